@@ -1,0 +1,125 @@
+#pragma once
+// The main frame: menus, the shared state every window reads (folders, colour table,
+// sequence clipboard), the dynamic menus (recent files, bookmarks, accessory
+// applications) and the registry of alignment windows.
+#include "platform/mdiframe.h"
+#include "platform/menus.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class TColorTable;
+
+class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
+  Q_OBJECT
+ public:
+  static constexpr int kSlots = 50;
+  static constexpr int kMaxAccessories = 100;
+  static constexpr int kMaxBookmarks = 600;
+
+  explicit TAlignMainForm(QWidget* owner = nullptr);
+  ~TAlignMainForm() override;
+
+  // One sequence held by the sequence clipboard shared by alignment and contig windows.
+  struct copyStruct {
+    std::string title;
+    std::string sequence;
+    int seqType = 1;
+  };
+
+  // Shared state.
+  std::string programDir;
+  std::string tempDir;
+  std::string databaseDir;
+  std::unique_ptr<TColorTable> colorTable;
+  std::string versionText;
+  std::string helpFile;
+
+  // Registry of alignment windows.
+  std::array<QWidget*, kSlots> alignWindows{};
+  std::array<int, kSlots> slotAlive{};
+  std::array<unsigned char, kSlots> slotUsed{};
+  int openWindowCount = 0;
+  QWidget* sharedTraceWindow = nullptr;
+
+  // Dynamic menus.
+  std::array<QAction*, kMaxAccessories> accessoryItems{};
+  int accessoryCount = 0;
+  std::array<QAction*, 4> recentFileItems{};
+  std::array<std::string, 4> recentFiles;
+  std::vector<QAction*> bookmarkItems;
+  std::vector<std::string> bookmarkAddresses;
+  int bookmarkCount = 0;
+
+  std::vector<copyStruct> copyBuffer;
+  int copyCount = 0;
+  int drawCount = 0;
+
+  // Items of the menu bar by their form names ("FileMenu", "WWW1", "N11", ...).
+  QAction* item(const std::string& name) const;
+  QMenu* menu(const std::string& name) const;
+  QToolBar* speedBar() const { return speedBar_; }
+
+  // Menu and tool-bar handlers (sender unused, as on every handler).
+  void FileNewClick(QObject* sender = nullptr);
+  void FileOpenClick(QObject* sender = nullptr);
+  void OpenAs1Click(QObject* sender = nullptr);
+  void NewText1Click(QObject* sender = nullptr);
+  void NewfromClipboard1Click(QObject* sender = nullptr);
+  void FileExitClick(QObject* sender = nullptr);
+  void HelpAboutClick(QObject* sender = nullptr);
+  void Contents1Click(QObject* sender = nullptr);
+  void Colortable1Click(QObject* sender = nullptr);
+  void Tile1Click(QObject* sender = nullptr);
+  void Cascade1Click(QObject* sender = nullptr);
+  void Preferences2Click(QObject* sender = nullptr);
+  void ViewBookmarks1Click(QObject* sender = nullptr);
+  void WebBrowser1Click(QObject* sender = nullptr);
+  void ChangeExternalBrowser1Click(QObject* sender = nullptr);
+
+  // Opening files (the content tests come with the opening work).
+  void OpenFileByContent(const std::string& fileName, bool intoExisting, int slot);
+
+  // Bookmarks and the browser.
+  void BuildBookmarkMenu();
+  void WriteDefaultBookmarks();
+  void LaunchBrowser(const std::string& address);  // "0": no address
+  void OpenUrl(const char* address);
+
+  void RefreshRecentFilesMenu();
+  void MarkWindowSlotClosed(int slot);
+
+  // Path of bookmark.txt, accApp.ini.
+  std::string bookmarkFile() const;
+  std::string accessoryFile() const;
+
+  // The dynamic-menu dispatch of every menu command (see commandMessage).
+  bool commandMessage(int id) override;
+
+  // Adds a child window to the frame and shows it.
+  void addChildWindow(QWidget* w);
+
+  // Resolves the "<VELMORA>", "<TERVALA>" and "$" prefixes of a folder setting.
+  static std::string resolveFolderSetting(const std::string& value, const std::string& programDir);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildMenus();
+  void startupSteps();
+  void buildAccessoryMenu();
+  void makeRecentFileItems();
+  enum class FolderKind { Temp, Database };
+  bool testFolder(std::string& folder, FolderKind kind, bool& chosen);
+  void setupFolder(FolderKind kind);
+
+  std::map<std::string, QAction*> items_;
+  QToolBar* speedBar_ = nullptr;
+};

@@ -1,0 +1,2 @@
+// The sequence store and formats live here.
+namespace docs {}

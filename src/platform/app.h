@@ -1,0 +1,47 @@
+#pragma once
+// Application-wide services: the message pump, busy cursor, screen, clock, clipboard
+// text. Tests swap the screen, clock and clipboard through Services.
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+struct ScreenSize {
+  int width = 1024;
+  int height = 768;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  virtual ScreenSize screen();
+  virtual int64_t millisecondsSinceEpoch();
+  virtual std::string clipboardText();              // cp1252
+  virtual void setClipboardText(const std::string& text);
+};
+
+Services& services();
+void setServices(Services* s);  // nullptr restores the real ones
+
+// Lets queued events run (the Windows "ProcessMessages").
+void processMessages();
+
+// Shows the wait cursor while alive.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Memory figures for the about boxes, from /proc.
+struct MemoryStatus {
+  uint64_t totalPhysicalBytes = 0;
+  int memoryLoadPercent = 0;   // 0..100
+};
+MemoryStatus memoryStatus();
+// Bytes of stack still free below the current frame on the calling thread.
+uint64_t remainingStack();
+
+}  // namespace plat

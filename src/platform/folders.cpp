@@ -1,0 +1,153 @@
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+std::string stripSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+std::string envOr(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : std::string();
+}
+}  // namespace
+
+std::string programFolder() {
+  std::string home = envOr("VELMORA_HOME");
+  if (!home.empty()) return stripSlash(home);
+  std::error_code ec;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return stripSlash(exe.parent_path().string());
+  return stripSlash(fs::current_path().string());
+}
+
+std::string settingsFolder() {
+  std::string dir = envOr("VELMORA_WINDIR");
+  if (dir.empty()) {
+    std::string xdg = envOr("XDG_CONFIG_HOME");
+    if (!xdg.empty()) dir = xdg + "/velmora";
+    else dir = envOr("HOME") + "/.config/velmora";
+  }
+  dir = stripSlash(dir);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+std::string settingsFile(std::string_view bareName) { return settingsFolder() + "/" + std::string(bareName); }
+
+std::string nativePath(std::string_view p) {
+  std::string r(p);
+  std::replace(r.begin(), r.end(), '\\', '/');
+  return r;
+}
+
+std::string joinPath(std::string_view a, std::string_view b) {
+  std::string l = nativePath(a), r = nativePath(b);
+  if (l.empty()) return r;
+  while (!r.empty() && r.front() == '/') r.erase(r.begin());
+  if (l.back() != '/') l.push_back('/');
+  return l + r;
+}
+
+std::string fileNameOf(std::string_view path) {
+  auto p = path.find_last_of("/\\");
+  return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+std::string folderOf(std::string_view path) {
+  auto p = path.find_last_of("/\\");
+  if (p == std::string_view::npos) return std::string();
+  if (p == 0) return "/";
+  return std::string(path.substr(0, p));
+}
+
+std::string changeExtension(std::string_view path, std::string_view ext) {
+  std::string name = fileNameOf(path);
+  auto dot = name.rfind('.');
+  std::string base(path.substr(0, path.size() - (dot == std::string::npos ? 0 : name.size() - dot)));
+  return base + std::string(ext);
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool folderExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::string findFileNoCase(const std::string& path) {
+  if (fileExists(path)) return path;
+  std::string dir = folderOf(path), name = fileNameOf(path);
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  QString want = QString::fromStdString(name);
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (QString::fromStdString(it->path().filename().string()).compare(want, Qt::CaseInsensitive) == 0 &&
+        it->is_regular_file(ec))
+      return it->path().string();
+  }
+  return std::string();
+}
+
+bool canOpenForReading(const std::string& path) {
+  if (!fileExists(path)) return false;
+  std::ifstream f(path, std::ios::binary);
+  return bool(f);
+}
+
+bool createFolders(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return folderExists(path);
+}
+
+bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool renameFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+std::vector<std::string> listFiles(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+  QSaveFile f(QString::fromStdString(path));
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+// Where things live: the program folder (read-only seed data), the settings folder
+// (what Windows called its own folder), and path helpers.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// $VELMORA_HOME, else the folder of the running executable. No trailing slash.
+std::string programFolder();
+// $VELMORA_WINDIR, else $XDG_CONFIG_HOME/velmora, else ~/.config/velmora; created when missing.
+std::string settingsFolder();
+// A settings file opened by bare name ("Velmora.ini") lives in the settings folder.
+std::string settingsFile(std::string_view bareName);
+
+// Joins with '/', turning stored backslash separators into '/'.
+std::string joinPath(std::string_view a, std::string_view b);
+std::string nativePath(std::string_view p);  // '\\' -> '/'
+std::string fileNameOf(std::string_view path);
+std::string folderOf(std::string_view path);  // without trailing slash
+std::string changeExtension(std::string_view path, std::string_view ext);  // ext with its dot
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+// Exact name first, then a case-insensitive match in the same folder; empty when none.
+std::string findFileNoCase(const std::string& path);
+bool canOpenForReading(const std::string& path);
+bool createFolders(const std::string& path);  // with missing parents
+bool removeFile(const std::string& path);
+bool renameFile(const std::string& from, const std::string& to);
+std::vector<std::string> listFiles(const std::string& folder);  // plain files, names only, sorted
+
+// Writes to a temporary file in the target's folder and renames it over the target, so a
+// failed write leaves the previous file as it was.
+bool writeFileAtomic(const std::string& path, std::string_view bytes);
+
+}  // namespace plat

@@ -1,0 +1,54 @@
+#pragma once
+// Form bases: modal dialogs shown through a driver that tests script, and MDI child
+// windows with a close query.
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+
+namespace plat {
+
+// Modal results, as the Windows forms name them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+class ModalDriver {
+ public:
+  virtual ~ModalDriver() = default;
+  // Plays the user's part for one modal form and returns its modal result.
+  virtual int run(QDialog& form) = 0;
+};
+
+void setModalDriver(ModalDriver* d);  // nullptr: forms run their own event loop
+ModalDriver* modalDriver();
+
+// Shows a dialog modally; every modal form of the program goes through here.
+int showModal(QDialog& form);
+
+// A modal form: buttons set modalResult and close, as on Windows.
+class ModalForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ModalForm(QWidget* owner = nullptr);
+  void setModalResult(int r) { done(r); }
+  int showModal() { return plat::showModal(*this); }
+};
+
+// Finds a child control by its object name (the form description's control name).
+template <class T>
+T* control(QObject* form, const char* name) {
+  return form->findChild<T*>(QString::fromLatin1(name));
+}
+
+// An MDI child window: its closeQuery may refuse the close (the user cancelled a save).
+class ChildForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChildForm(QWidget* parent = nullptr);
+  // Return false to keep the window open.
+  virtual bool closeQuery() { return true; }
+  virtual void formClose() {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+};
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+#pragma once
+// Initialisation files as the Windows profile functions treat them: case-insensitive
+// sections and keys, sections in file order, a default at every read, write-through to
+// disk. Every IniFile on one path shares one image, so a write is seen by the next read.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class IniImage;
+
+class IniFile {
+ public:
+  // A bare name ("Velmora.ini") means the settings folder; a path is taken as it stands.
+  explicit IniFile(const std::string& nameOrPath);
+  ~IniFile();
+  IniFile(const IniFile&) = default;
+  IniFile& operator=(const IniFile&) = default;
+
+  const std::string& path() const { return path_; }
+
+  std::string readString(std::string_view section, std::string_view key, std::string_view def) const;
+  int readInteger(std::string_view section, std::string_view key, int def) const;
+  bool readBool(std::string_view section, std::string_view key, bool def) const;
+
+  // Each write goes to disk at once; false when the file could not be written.
+  bool writeString(std::string_view section, std::string_view key, std::string_view value);
+  bool writeInteger(std::string_view section, std::string_view key, int value);
+  bool writeBool(std::string_view section, std::string_view key, bool value);
+
+  std::vector<std::string> readSections() const;                       // file order
+  std::vector<std::string> readSection(std::string_view section) const;  // key names, file order
+  bool sectionExists(std::string_view section) const;
+  bool valueExists(std::string_view section, std::string_view key) const;
+  bool eraseSection(std::string_view section);
+  bool deleteKey(std::string_view section, std::string_view key);
+
+  // Forget every cached image (tests switch settings folders between cases).
+  static void clearCache();
+
+ private:
+  std::string path_;
+  std::shared_ptr<IniImage> image_;
+};
+
+}  // namespace plat

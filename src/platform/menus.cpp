@@ -1,0 +1,131 @@
+#include "platform/menus.h"
+
+#include "platform/errors.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+int gNextId = 100;
+std::unordered_map<int, QPointer<QAction>>& registry() {
+  static std::unordered_map<int, QPointer<QAction>> r;
+  return r;
+}
+
+std::unordered_map<int, std::function<void()>>& handlers() {
+  static std::unordered_map<int, std::function<void()>> h;
+  return h;
+}
+
+void fill(QMenu* menu, const std::vector<MenuDecl>& items, std::map<std::string, QAction*>& byName) {
+  for (const auto& d : items) {
+    QAction* a = addMenuItem(menu, d);
+    if (!d.name.empty()) byName[d.name] = a;
+    if (!d.items.empty()) fill(a->menu(), d.items, byName);
+  }
+}
+}  // namespace
+
+QString captionText(const std::string& caption) { return fromCp1252(caption); }
+
+int commandId(QAction* a) {
+  QVariant v = a->property("velmoraCommandId");
+  if (v.isValid()) return v.toInt();
+  int id = gNextId++;
+  a->setProperty("velmoraCommandId", id);
+  registry()[id] = a;
+  QObject::connect(a, &QObject::destroyed, [id] {
+    registry().erase(id);
+    handlers().erase(id);
+  });
+  return id;
+}
+
+QAction* actionForCommand(int id) {
+  auto it = registry().find(id);
+  return it == registry().end() ? nullptr : it->second.data();
+}
+
+QAction* addMenuItem(QMenu* menu, const MenuDecl& d, QAction* before) {
+  QAction* a;
+  if (d.caption == "-") {
+    a = new QAction(menu);
+    a->setSeparator(true);
+  } else if (!d.items.empty()) {
+    auto* sub = new QMenu(captionText(d.caption), menu);
+    a = sub->menuAction();
+  } else {
+    a = new QAction(captionText(d.caption), menu);
+  }
+  menu->insertAction(before, a);
+  if (!d.name.empty()) a->setObjectName(QString::fromStdString(d.name));
+  a->setProperty("velmoraGroupIndex", d.groupIndex);
+  if (!d.hint.empty()) a->setStatusTip(fromCp1252(d.hint));
+  if (!d.shortcut.empty()) setShortcutText(a, d.shortcut);
+  a->setEnabled(d.enabled);
+  int id = commandId(a);
+  if (d.handler) handlers()[id] = d.handler;
+  if (!a->menu()) QObject::connect(a, &QAction::triggered, a, [a] { dispatchCommand(a); });
+  return a;
+}
+
+std::map<std::string, QAction*> buildMenuBar(QMenuBar* bar, const std::vector<MenuDecl>& menus) {
+  std::map<std::string, QAction*> byName;
+  for (const auto& m : menus) {
+    auto* menu = bar->addMenu(captionText(m.caption));
+    QAction* a = menu->menuAction();
+    if (!m.name.empty()) {
+      a->setObjectName(QString::fromStdString(m.name));
+      menu->setObjectName(QString::fromStdString(m.name));
+      byName[m.name] = a;
+    }
+    a->setProperty("velmoraGroupIndex", m.groupIndex);
+    commandId(a);
+    fill(menu, m.items, byName);
+  }
+  return byName;
+}
+
+std::string shortcutToText(const QAction* a) {
+  return a->shortcut().toString(QKeySequence::PortableText).toStdString();
+}
+
+void setShortcutText(QAction* a, const std::string& text) {
+  a->setShortcut(QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText));
+}
+
+int groupIndex(const QAction* a) { return a->property("velmoraGroupIndex").toInt(); }
+
+}  // namespace plat
+
+namespace plat {
+
+bool runHandler(QAction* a) {
+  auto it = handlers().find(commandId(a));
+  if (it == handlers().end()) return false;
+  auto h = it->second;  // the handler may destroy the action
+  guard(h);
+  return true;
+}
+
+void dispatchCommand(QAction* a) {
+  QPointer<QAction> guardA(a);
+  int id = commandId(a);
+  // Walk the item's owners up to the window that holds the menu.
+  for (QObject* o = a->parent(); o; o = o->parent()) {
+    if (auto* sink = dynamic_cast<CommandSink*>(o)) {
+      if (sink->commandMessage(id)) return;
+      break;
+    }
+  }
+  if (guardA) runHandler(guardA);
+}
+
+}  // namespace plat

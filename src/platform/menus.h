@@ -1,0 +1,60 @@
+#pragma once
+// Menus declared as data. Every item gets a command identifier, so a window can
+// dispatch items made at run time by comparing identifiers, as Windows code did.
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QWidget;
+
+namespace plat {
+
+struct MenuDecl {
+  std::string caption;              // "&Open..." ; "-" is a separator
+  std::string name;                 // object name, the form description's item name
+  std::function<void()> handler;    // empty: no handler of its own
+  std::string shortcut;             // "Ctrl+O"
+  int groupIndex = 0;
+  std::string hint;
+  std::vector<MenuDecl> items;      // a submenu when not empty
+  bool enabled = true;
+};
+
+// Builds a menu bar; returns the items by name (submenus by their menuAction()).
+std::map<std::string, QAction*> buildMenuBar(QMenuBar* bar, const std::vector<MenuDecl>& menus);
+QAction* addMenuItem(QMenu* menu, const MenuDecl& d, QAction* before = nullptr);
+
+// Command identifiers: unique per action for the whole run.
+int commandId(QAction* a);
+QAction* actionForCommand(int id);
+
+// Caption with '&' accelerators to Qt's form (same syntax); "&&" stays literal.
+QString captionText(const std::string& caption);
+
+// Shortcut <-> text in the form the settings store ("Ctrl+Shift+S", empty for none).
+std::string shortcutToText(const QAction* a);
+void setShortcutText(QAction* a, const std::string& text);
+
+// Group index of an item (kept as a property for menu merging decisions).
+int groupIndex(const QAction* a);
+
+// A window that sees every menu command of its menus before their handlers run, as a
+// Windows window procedure sees WM_COMMAND. Return true when the command was handled.
+class CommandSink {
+ public:
+  virtual ~CommandSink() = default;
+  virtual bool commandMessage(int id) = 0;
+};
+// Sends the command to the sink owning the item, then runs the item's handler unless
+// the sink handled it.
+void dispatchCommand(QAction* a);
+// Runs only the item's own handler (the "standard processing").
+bool runHandler(QAction* a);
+
+}  // namespace plat

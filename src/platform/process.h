@@ -1,0 +1,40 @@
+#pragma once
+// Starting outside programs: always an argument list, never a shell command line built
+// from outside values. Generated scripts quote every value they substitute.
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct ProcessRequest {
+  std::string program;             // full path or a name found on PATH
+  std::vector<std::string> args;   // without the program itself
+  std::string workDir;             // empty: the current folder
+  bool wait = true;
+};
+
+struct ProcessResult {
+  bool started = false;
+  int exitCode = -1;
+};
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  virtual ProcessResult run(const ProcessRequest& r) = 0;
+};
+
+ProcessRunner& processRunner();
+void setProcessRunner(ProcessRunner* r);  // nullptr restores the real runner
+
+// Finds a program named like "readseq.exe": apps/readseq.exe, apps/readseq, then
+// readseq (or readseq.exe) on PATH. Empty when none is found.
+std::string locateProgram(const std::string& name, const std::string& programDir);
+
+// Runs a generated script with /bin/sh.
+ProcessResult runScript(const std::string& scriptPath, bool wait, const std::string& workDir = "");
+
+// 'value' for /bin/sh, embedded single quotes escaped.
+std::string shellQuote(const std::string& value);
+
+}  // namespace plat

@@ -1,0 +1,197 @@
+#include "platform/text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace plat {
+
+namespace {
+// The 0x80..0x9F block of code page 1252; 0 marks the five unassigned codes.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+}  // namespace
+
+QString fromCp1252(std::string_view s) {
+  QString out;
+  out.resize(qsizetype(s.size()));
+  QChar* d = out.data();
+  for (size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    char16_t u = c;
+    if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80]) u = kHigh[c - 0x80];
+    d[i] = QChar(u);
+  }
+  return out;
+}
+
+std::string toCp1252(const QString& s) {
+  std::string out;
+  out.reserve(size_t(s.size()));
+  for (QChar qc : s) {
+    char16_t u = qc.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      out.push_back(char(u));
+      continue;
+    }
+    char b = '?';
+    for (int k = 0; k < 32; ++k)
+      if (kHigh[k] && kHigh[k] == u) { b = char(0x80 + k); break; }
+    // The unassigned codes round-trip as themselves.
+    if (b == '?' && u >= 0x80 && u < 0xA0 && !kHigh[u - 0x80]) b = char(u);
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return r;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return r;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::optional<int> parseInt(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  size_t i = 0;
+  bool neg = false;
+  if (s[i] == '+' || s[i] == '-') { neg = s[i] == '-'; ++i; }
+  int base = 10;
+  if (i < s.size() && s[i] == '$') { base = 16; ++i; }
+  else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
+  if (i >= s.size()) return std::nullopt;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFLL) return std::nullopt;
+  }
+  if (base == 16) {
+    // Hex texts name a 32-bit pattern.
+    auto u = static_cast<uint32_t>(v);
+    int r = static_cast<int>(u);
+    return neg ? -r : r;
+  }
+  if (neg) v = -v;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+int strToIntDef(std::string_view s, int def) {
+  auto v = parseInt(s);
+  return v ? *v : def;
+}
+
+std::optional<double> parseDouble(std::string_view s, char decimalSeparator) {
+  std::string t = trim(s);
+  if (t.empty()) return std::nullopt;
+  for (char& c : t) {
+    if (c == decimalSeparator) c = '.';
+    else if (c == '.' && decimalSeparator != '.') return std::nullopt;
+  }
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size() || errno == ERANGE) return std::nullopt;
+  return v;
+}
+
+std::string toString(long long v) { return std::to_string(v); }
+
+std::string formatFloat(std::string_view picture, double value, char decimalSeparator, char thousandSeparator) {
+  // Split the picture into the numeric part and quoted literals before and after it.
+  std::string prefix, suffix, numeric;
+  bool inQuote = false;
+  char quote = 0;
+  bool seenNumeric = false;
+  for (char c : picture) {
+    if (inQuote) {
+      if (c == quote) inQuote = false;
+      else (seenNumeric ? suffix : prefix).push_back(c);
+      continue;
+    }
+    if (c == '\'' || c == '"') { inQuote = true; quote = c; continue; }
+    if (c == '0' || c == '#' || c == ',' || c == '.') { numeric.push_back(c); seenNumeric = true; continue; }
+    (seenNumeric ? suffix : prefix).push_back(c);
+  }
+  size_t dot = numeric.find('.');
+  std::string intPic = numeric.substr(0, dot);
+  std::string fracPic = dot == std::string::npos ? "" : numeric.substr(dot + 1);
+  bool group = intPic.find(',') != std::string::npos;
+  int minInt = 0;
+  for (char c : intPic) if (c == '0') ++minInt;
+  int minFrac = 0, maxFrac = 0;
+  for (char c : fracPic) {
+    if (c == '0') { ++maxFrac; minFrac = maxFrac; }
+    else if (c == '#') ++maxFrac;
+  }
+  bool neg = value < 0;
+  double a = std::fabs(value);
+  double scale = std::pow(10.0, maxFrac);
+  double rounded = std::floor(a * scale + 0.5);
+  auto whole = static_cast<unsigned long long>(std::floor(rounded / scale));
+  auto frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
+  std::string ws = whole == 0 && minInt == 0 ? "" : std::to_string(whole);
+  while (int(ws.size()) < minInt) ws.insert(ws.begin(), '0');
+  if (group && ws.size() > 3) {
+    std::string g;
+    int n = 0;
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
+      if (n && n % 3 == 0) g.push_back(thousandSeparator);
+      g.push_back(*it);
+      ++n;
+    }
+    ws.assign(g.rbegin(), g.rend());
+  }
+  std::string fs;
+  if (maxFrac > 0) {
+    fs = std::to_string(frac);
+    while (int(fs.size()) < maxFrac) fs.insert(fs.begin(), '0');
+    while (int(fs.size()) > minFrac && fs.back() == '0') fs.pop_back();
+  }
+  std::string out = prefix;
+  if (neg && (whole || frac)) out.push_back('-');
+  out += ws;
+  if (!fs.empty()) { out.push_back(decimalSeparator); out += fs; }
+  out += suffix;
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,14 @@
+// Every test program runs with an offscreen application object, so windows and
+// fonts work without a display.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,126 @@
+#include "harness/scripted.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+using plat::Button;
+
+ScriptedDialogs::ScriptedDialogs() { plat::setDialogs(this); }
+
+ScriptedDialogs::~ScriptedDialogs() {
+  plat::setDialogs(nullptr);
+  EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted dialog answer(s) were never asked for";
+}
+
+void ScriptedDialogs::answerMessage(Button b) {
+  Answer a{Answer::Message};
+  a.button = b;
+  answers_.push_back(a);
+}
+void ScriptedDialogs::answerOpen(std::vector<std::string> files, int filterIndex) {
+  Answer a{Answer::Open};
+  a.files.files = std::move(files);
+  a.files.filterIndex = filterIndex;
+  answers_.push_back(a);
+}
+void ScriptedDialogs::answerSave(std::string file, int filterIndex) {
+  Answer a{Answer::Save};
+  if (!file.empty()) a.files.files.push_back(std::move(file));
+  a.files.filterIndex = filterIndex;
+  answers_.push_back(a);
+}
+void ScriptedDialogs::answerFolder(std::optional<std::string> folder) {
+  Answer a{Answer::Folder};
+  a.folder = std::move(folder);
+  answers_.push_back(a);
+}
+void ScriptedDialogs::answerColor(std::optional<unsigned> c) {
+  Answer a{Answer::Color};
+  a.color = c;
+  answers_.push_back(a);
+}
+
+std::vector<std::string> ScriptedDialogs::messageTexts() const {
+  std::vector<std::string> out;
+  for (const auto& m : messages) out.push_back(m.text);
+  return out;
+}
+
+ScriptedDialogs::Answer ScriptedDialogs::take(Answer::Kind k, const char* what) {
+  if (answers_.empty() || answers_.front().kind != k) {
+    ADD_FAILURE() << "unexpected " << what;
+    Answer a{k};
+    a.button = plat::Cancel;
+    return a;
+  }
+  Answer a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+Button ScriptedDialogs::message(const plat::MessageRequest& r) {
+  messages.push_back(r);
+  // A box with only OK has nothing to decide.
+  if (r.buttons == plat::Ok && (answers_.empty() || answers_.front().kind != Answer::Message)) return plat::Ok;
+  if (answers_.empty() || answers_.front().kind != Answer::Message) {
+    ADD_FAILURE() << "unexpected question: \"" << r.text << "\"";
+    return (r.buttons & plat::Cancel) ? plat::Cancel : ((r.buttons & plat::No) ? plat::No : plat::Ok);
+  }
+  return take(Answer::Message, "message").button;
+}
+
+plat::FileAnswer ScriptedDialogs::openFile(const plat::FileRequest& r) {
+  fileRequests.push_back(r);
+  return take(Answer::Open, ("open dialog \"" + r.title + "\"").c_str()).files;
+}
+
+plat::FileAnswer ScriptedDialogs::saveFile(const plat::FileRequest& r) {
+  fileRequests.push_back(r);
+  return take(Answer::Save, ("save dialog \"" + r.title + "\"").c_str()).files;
+}
+
+std::optional<std::string> ScriptedDialogs::selectFolder(const std::string& caption, const std::string& start) {
+  folderRequests.push_back(start);
+  return take(Answer::Folder, "folder dialog").folder;
+}
+
+std::optional<unsigned> ScriptedDialogs::chooseColor(unsigned) { return take(Answer::Color, "colour dialog").color; }
+
+ScriptedForms::ScriptedForms() { plat::setModalDriver(this); }
+ScriptedForms::~ScriptedForms() {
+  plat::setModalDriver(nullptr);
+  EXPECT_TRUE(scripts_.empty()) << scripts_.size() << " scripted form(s) were never shown";
+}
+
+void ScriptedForms::expect(std::string className, std::function<int(QDialog&)> script) {
+  scripts_.emplace_back(std::move(className), std::move(script));
+}
+
+int ScriptedForms::run(QDialog& form) {
+  std::string cls = form.metaObject()->className();
+  shown.push_back(cls);
+  if (scripts_.empty() || scripts_.front().first != cls) {
+    ADD_FAILURE() << "unexpected modal form " << cls;
+    return plat::mrCancel;
+  }
+  auto script = std::move(scripts_.front().second);
+  scripts_.pop_front();
+  form.setResult(0);
+  int r = script(form);
+  return r;
+}
+
+ScriptedProcesses::ScriptedProcesses() { plat::setProcessRunner(this); }
+ScriptedProcesses::~ScriptedProcesses() { plat::setProcessRunner(nullptr); }
+
+plat::ProcessResult ScriptedProcesses::run(const plat::ProcessRequest& r) {
+  runs.push_back(r);
+  if (onRun) return onRun(r);
+  return {true, 0};
+}
+
+FakeServices::FakeServices() { plat::setServices(this); }
+FakeServices::~FakeServices() { plat::setServices(nullptr); }
+
+}  // namespace testing_support
