@@ -1,0 +1,73 @@
+#include "aligneditor/TColorTable.h"
+
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/stringlist.h"
+#include "platform/text.h"
+
+namespace colortab {
+
+namespace {
+constexpr size_t kMaxLine = 1499;
+
+std::string_view cut(std::string_view l) { return l.size() > kMaxLine ? l.substr(0, kMaxLine) : l; }
+}  // namespace
+
+LoadResult parse(std::string_view text, Rows& rows, std::string* badLine) {
+  plat::LineReader reader(text);
+  bool inSection = false;
+  std::array<Colour, kCodes>* row = &rows.amino;
+  std::string_view line;
+  while (!reader.atEnd()) {
+    if (inSection) {
+      reader.next(line);
+      line = cut(line);
+      if (line != "/////") {
+        auto v = plat::parseInt(plat::trim(line));
+        if (!v) {
+          if (badLine) *badLine = std::string(line);
+          return LoadResult::BadColourLine;
+        }
+        std::string_view chars;
+        if (!reader.next(chars)) chars = std::string_view();
+        chars = cut(chars);
+        for (unsigned char c : chars)
+          if (c < kCodes) (*row)[c] = Colour(*v);
+        line = chars;
+      } else {
+        inSection = false;
+      }
+    } else {
+      reader.next(line);
+      line = cut(line);
+    }
+    if (line == "/amino acids/") {
+      row = &rows.amino;
+      inSection = true;
+    } else if (line == "/nucleotides/") {
+      row = &rows.nucleotide;
+      inSection = true;
+    } else if (line == "/////" || line.empty()) {
+      inSection = false;
+    }
+  }
+  return LoadResult::Ok;
+}
+
+}  // namespace colortab
+
+TColorTable::TColorTable(QObject*, const std::string& folder) : programFolder(folder) {}
+
+std::string TColorTable::path() const { return plat::joinPath(programFolder, "tables/color.tab"); }
+
+void TColorTable::LoadColorTable() {
+  rows = colortab::Rows{};
+  std::string text;
+  if (!plat::loadFile(path(), text)) {
+    plat::showMessage("color table file not found");
+    return;
+  }
+  std::string bad;
+  if (colortab::parse(text, rows, &bad) == colortab::LoadResult::BadColourLine)
+    plat::showMessage("color table file: \"" + bad + "\" is not a colour value; the rest of the file was not read");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The one residue colour table the whole program shares: a colour per character for
+// protein rows and for nucleotide rows, plus the view flags and column shades of the
+// window that painted last.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QObject;
+
+namespace colortab {
+
+using Colour = uint32_t;  // 0x00BBGGRR
+constexpr int kCodes = 127;
+constexpr int kShadeColumns = 400;
+
+struct Rows {
+  std::array<Colour, kCodes> amino{};       // row 0: residue class 0
+  std::array<Colour, kCodes> nucleotide{};  // row 1: residue class 1
+};
+
+enum class LoadResult { Ok, NotFound, BadColourLine };
+
+// Parses color.tab text into rows (already cleared by the caller). On a colour line that
+// is not an integer the load stops there, keeping what was read before it.
+LoadResult parse(std::string_view text, Rows& rows, std::string* badLine = nullptr);
+
+}  // namespace colortab
+
+class TColorTable {
+ public:
+  TColorTable(QObject* owner, const std::string& programFolder);
+
+  // (Re)reads color.tab from the tables folder; a missing file says so and leaves every
+  // colour 0.
+  void LoadColorTable();
+
+  colortab::Colour colour(int residueClass, unsigned char c) const {
+    if (c >= colortab::kCodes) return 0;
+    return residueClass == 0 ? rows.amino[c] : rows.nucleotide[c];
+  }
+  std::string path() const;
+
+  colortab::Rows rows;
+  std::string programFolder;
+  bool inverse = false;
+  bool strength = false;
+  bool strengthInverse = false;
+  std::array<colortab::Colour, colortab::kShadeColumns> columnShades{};
+  std::array<colortab::Colour, colortab::kShadeColumns> inverseColumnShades{};
+  colortab::Colour background = 0xFFFFFF;
+};

@@ -1,0 +1,55 @@
+#include "app/entry.h"
+
+#include "app/TAlignMainForm.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QApplication>
+
+namespace app {
+
+std::string joinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line.push_back(' ');
+    line += argv[i];
+  }
+  return line;
+}
+
+namespace {
+
+class GuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  // An error escaping an event handler is reported and the program goes on.
+  bool notify(QObject* receiver, QEvent* e) override {
+    try {
+      return QApplication::notify(receiver, e);
+    } catch (const plat::SilentAbort&) {
+      return false;
+    } catch (...) {
+      plat::messageBox(plat::currentErrorText(), "", plat::Ok, plat::Icon::Error);
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  GuardedApplication application(argc, argv);
+  QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
+  QApplication::setDesktopFileName("velmora");
+
+  auto* mainForm = new TAlignMainForm;
+  mainForm->setAttribute(Qt::WA_DeleteOnClose);
+  mainForm->show();
+
+  std::string commandLine = joinCommandLine(argc, argv);
+  if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
+
+  return application.exec();
+}
+
+}  // namespace app

@@ -1,0 +1,139 @@
+#pragma once
+// Rich text: our own RTF reader and writer over QTextDocument, and the rich-edit control
+// (a plain-text view for plain files of any size, a rich view once text is formatted).
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+class QTextDocument;
+class QStackedLayout;
+class QTimer;
+
+namespace plat {
+
+// True when the bytes begin as an RTF file does ("{\rtf").
+bool looksLikeRtf(std::string_view bytes);
+
+// Writes the document as RTF (code page 1252; other characters as \u escapes). Every
+// text, font names included, escapes \ { } and bytes of 128 and above.
+std::string writeRtf(const QTextDocument& doc);
+
+// Replaces the document's contents with the RTF text; false (document untouched) when
+// the bytes are not RTF. Unknown destinations are skipped.
+bool readRtf(std::string_view rtf, QTextDocument& doc);
+
+// Escapes one 8-bit text for an RTF body.
+std::string rtfEscape(std::string_view cp1252);
+
+// Plain text as the controls hold it: CR LF, LF and CR end lines; one final line break
+// adds no empty line.
+QString plainFromBytes(std::string_view cp1252);
+// Each line followed by CR LF (an empty text gives no bytes).
+std::string bytesFromPlain(const QString& text);
+
+class PlainView;
+class RichView;
+
+// The rich-edit control. Plain text goes into a plain-text view that copes with very large
+// files (big loads are appended in slices while the window is already usable); formatting
+// switches it to a rich view holding the same text.
+class RichEdit : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RichEdit(QWidget* parent = nullptr);
+  ~RichEdit() override;
+
+  // Load and save mode: plain-text mode reads and writes files as plain text.
+  bool plainTextMode() const { return plainMode_; }
+  void setPlainTextMode(bool on) { plainMode_ = on; }
+
+  // Loads a file (RTF unless in plain-text mode or not RTF); throws plat::Error when the
+  // file cannot be read. Returns true when the text came in as rich text.
+  bool loadFromFile(const std::string& path);
+  bool loadFromBytes(std::string bytes);
+  // Writes RTF, or in plain-text mode each line with CR LF, through an atomic save;
+  // throws plat::Error when the file cannot be written.
+  void saveToFile(const std::string& path);
+  std::string saveToBytes();
+
+  // The lines, as a string list would see them.
+  void clear();
+  void addLine(std::string_view cp1252);
+  std::string text() const;                 // every line followed by CR LF
+  void setText(std::string_view cp1252);
+  QString plainText() const;
+  int lineCount() const;
+
+  bool modified() const;
+  void setModified(bool m);
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on);
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool on);
+  void setMargins(int left, int right);
+
+  // Selection, in characters from the start of the text.
+  QTextCursor textCursor() const;
+  void setTextCursor(const QTextCursor& c);
+  int selStart() const;
+  int selLength() const;
+  void setSelection(int start, int length);
+  void selectAll();
+  QString selText() const;
+  void ensureCursorVisible();
+
+  // Formatting of the selection and of its paragraph; setting any switches to rich view.
+  QTextCharFormat selAttributes() const;
+  void mergeSelAttributes(const QTextCharFormat& f);
+  QTextBlockFormat paragraph() const;
+  void setParagraph(const QTextBlockFormat& f);
+  bool numbering() const;
+  void setNumbering(bool on);
+
+  // Forward search from a position; -1 when there is no hit.
+  int find(const QString& what, int from, bool wholeWord, bool matchCase);
+
+  void undo();
+  void cut();
+  void copy();
+  void paste();
+
+  QTextDocument* document() const;
+  QWidget* view() const;    // the widget that shows the text now
+  bool isRich() const { return current_ != nullptr && current_ == richWidget(); }
+  // Text still being appended from a big load; finishLoading appends it at once.
+  bool loading() const { return !pending_.empty(); }
+  void finishLoading();
+
+  static constexpr int kMaxLength = 50'000'000;
+
+ signals:
+  void selectionChanged();
+  void modificationChanged(bool);
+
+ private:
+  QWidget* richWidget() const;
+  void useRich();
+  void usePlain();
+  void applyViewSettings(QWidget* w);
+  void loadPlain(std::string bytes);
+  void appendSlice();
+  QTextCursor cursor() const;
+
+  QStackedLayout* stack_;
+  PlainView* plain_ = nullptr;
+  RichView* rich_ = nullptr;
+  QWidget* current_ = nullptr;
+  bool plainMode_ = false;
+  bool wordWrap_ = true;
+  bool readOnly_ = false;
+  int marginLeft_ = 0, marginRight_ = 0;
+  std::string pending_;       // bytes of a big load not appended yet
+  size_t pendingPos_ = 0;
+  QTimer* sliceTimer_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,119 @@
+#include "harness/folders_fixture.h"
+#include "platform/inifile.h"
+
+#include <gtest/gtest.h>
+
+using plat::IniFile;
+using testing_support::readText;
+using testing_support::TempFolders;
+using testing_support::writeText;
+
+namespace {
+
+const char* kSample =
+    "; comment line\r\n"
+    "[General Defaults]\r\n"
+    "Recent File 0=/data/a.fas\r\n"
+    "  temp directory = <Tervala>\\Temp  \r\n"
+    "count=12\r\n"
+    "bad=12x\r\n"
+    "hex=$1F\r\n"
+    "quoted=\"two words\"\r\n"
+    "\r\n"
+    "[WWW]\r\n"
+    "Default Browser=none\r\n"
+    "[zeta]\r\n"
+    "[Alpha]\r\n"
+    "k=v\r\n";
+
+TEST(IniFile, ReadsLikeTheProfileFunctions) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), kSample);
+  IniFile ini("Velmora.ini");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* want;
+  } cases[] = {
+      {"General Defaults", "Recent File 0", "", "/data/a.fas"},
+      {"general defaults", "RECENT FILE 0", "", "/data/a.fas"},  // case-insensitive
+      {"General Defaults", "temp directory", "", "<Tervala>\\Temp"},  // blanks around key and value trimmed
+      {"General Defaults", "quoted", "", "two words"},
+      {"General Defaults", "missing", "dflt", "dflt"},
+      {"No Such Section", "x", "d", "d"},
+      {"www", "default browser", "", "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.readString(c.section, c.key, c.def), c.want) << c.section << "/" << c.key;
+
+  EXPECT_EQ(ini.readInteger("General Defaults", "count", 5), 12);
+  EXPECT_EQ(ini.readInteger("General Defaults", "bad", 5), 5);    // not an integer: the default
+  EXPECT_EQ(ini.readInteger("General Defaults", "quoted", -1), -1);
+  EXPECT_EQ(ini.readInteger("General Defaults", "hex", 0), 31);
+  EXPECT_EQ(ini.readInteger("General Defaults", "missing", 7), 7);
+  EXPECT_TRUE(ini.readBool("General Defaults", "count", false));  // non-zero is true
+  EXPECT_TRUE(ini.readBool("General Defaults", "bad", true));
+  EXPECT_FALSE(ini.readBool("General Defaults", "bad", false));
+
+  std::vector<std::string> order{"General Defaults", "WWW", "zeta", "Alpha"};
+  EXPECT_EQ(ini.readSections(), order);  // file order, not sorted
+  std::vector<std::string> keys{"Recent File 0", "temp directory", "count", "bad", "hex", "quoted"};
+  EXPECT_EQ(ini.readSection("GENERAL DEFAULTS"), keys);
+}
+
+TEST(IniFile, WritesThroughAndIsSeenByTheNextReader) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), kSample);
+  IniFile a("Velmora.ini");
+  IniFile b("Velmora.ini");
+  ASSERT_TRUE(a.writeString("www", "DEFAULT BROWSER", "/usr/bin/firefox"));
+  EXPECT_EQ(b.readString("WWW", "Default Browser", ""), "/usr/bin/firefox");
+  ASSERT_TRUE(a.writeInteger("General Defaults", "new key", 42));
+  ASSERT_TRUE(a.writeBool("New Section", "flag", true));
+  ASSERT_TRUE(a.writeBool("New Section", "off", false));
+
+  // On disk: the replaced line keeps its key spelling, new keys follow the section's last
+  // entry, new sections go at the end, every line ends CR LF.
+  std::string disk = readText(tf.settings("Velmora.ini"));
+  EXPECT_NE(disk.find("Default Browser=/usr/bin/firefox\r\n"), std::string::npos);
+  EXPECT_NE(disk.find("quoted=\"two words\"\r\nnew key=42\r\n"), std::string::npos);
+  EXPECT_NE(disk.find("[New Section]\r\nflag=1\r\noff=0\r\n"), std::string::npos);
+  EXPECT_NE(disk.find("; comment line\r\n"), std::string::npos);
+
+  // A fresh image (another process) sees the same.
+  IniFile::clearCache();
+  IniFile c("Velmora.ini");
+  EXPECT_EQ(c.readInteger("general defaults", "NEW KEY", 0), 42);
+  EXPECT_TRUE(c.readBool("New Section", "flag", false));
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
+  TempFolders tf;
+  IniFile ini(tf.program("apps/none.ini"));
+  EXPECT_TRUE(ini.readSections().empty());
+  EXPECT_EQ(ini.readString("a", "b", "def"), "def");
+  ASSERT_TRUE(ini.writeString("a", "b", "c"));
+  EXPECT_EQ(readText(tf.program("apps/none.ini")), "[a]\r\nb=c\r\n");
+}
+
+TEST(IniFile, SeesChangesMadeBehindItsBack) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), "[s]\r\nk=1\r\n");
+  IniFile ini("Velmora.ini");
+  EXPECT_EQ(ini.readInteger("s", "k", 0), 1);
+  writeText(tf.settings("Velmora.ini"), "[s]\r\nk=22\r\n");
+  EXPECT_EQ(ini.readInteger("s", "k", 0), 22);
+}
+
+TEST(IniFile, EraseAndDelete) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), kSample);
+  IniFile ini("Velmora.ini");
+  ASSERT_TRUE(ini.deleteKey("General Defaults", "count"));
+  EXPECT_FALSE(ini.valueExists("General Defaults", "count"));
+  ASSERT_TRUE(ini.eraseSection("www"));
+  EXPECT_FALSE(ini.sectionExists("WWW"));
+  EXPECT_TRUE(ini.sectionExists("zeta"));
+}
+
+}  // namespace

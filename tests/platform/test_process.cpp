@@ -1,0 +1,85 @@
+#include "harness/folders_fixture.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using testing_support::readText;
+using testing_support::TempFolders;
+using testing_support::writeText;
+
+namespace {
+
+// Arguments reach the program one by one, with shell characters untouched.
+TEST(Process, ArgumentsAreNeverSeenByAShell) {
+  TempFolders tf;
+  std::string out = tf.root() + "/args.txt";
+  std::string marker = tf.root() + "/injected";
+  std::string script = tf.root() + "/echo.sh";
+  writeText(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"\n");
+  chmod(script.c_str(), 0755);
+  setenv("OUT", out.c_str(), 1);
+  std::vector<std::string> args = {"a b", "$(touch " + marker + ")", "x;touch " + marker, "'q'", "*"};
+  auto r = plat::processRunner().run({script, args, tf.root(), true});
+  unsetenv("OUT");
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0);
+  std::string want;
+  for (const auto& a : args) want += a + "\n";
+  EXPECT_EQ(readText(out), want);
+  EXPECT_FALSE(plat::fileExists(marker));
+}
+
+TEST(Process, MissingProgramDoesNotStart) {
+  auto r = plat::processRunner().run({"/no/such/program", {}, "", true});
+  EXPECT_FALSE(r.started);
+}
+
+TEST(Process, ShellQuotingSurvivesTheShell) {
+  TempFolders tf;
+  std::string value = "it's $(rm -rf /) `x` \"y\"";
+  std::string out = tf.root() + "/q.txt";
+  std::string script = tf.root() + "/gen.sh";
+  writeText(script, "printf '%s' " + plat::shellQuote(value) + " > " + plat::shellQuote(out) + "\n");
+  auto r = plat::runScript(script, true);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(readText(out), value);
+}
+
+TEST(Process, LocatesProgramsInAppsThenOnPath) {
+  TempFolders tf;
+  std::string app = tf.program("apps/mytool");
+  writeText(app, "#!/bin/sh\n");
+  chmod(app.c_str(), 0755);
+  EXPECT_EQ(plat::locateProgram("mytool.exe", tf.programDir()), app);
+  EXPECT_EQ(plat::locateProgram("MYTOOL.EXE", tf.programDir()), "");  // names are case-sensitive here
+  std::string sh = plat::locateProgram("sh.exe", tf.programDir());
+  EXPECT_TRUE(sh.size() > 3 && sh.substr(sh.size() - 3) == "/sh") << sh;
+  EXPECT_EQ(plat::locateProgram("no-such-tool.exe", tf.programDir()), "");
+}
+
+TEST(Folders, AtomicWriteKeepsTheOldFileWhenItFails) {
+  TempFolders tf;
+  std::string dir = tf.root() + "/ro";
+  std::string f = dir + "/keep.txt";
+  writeText(f, "old");
+  chmod(dir.c_str(), 0555);
+  bool ok = plat::writeFileAtomic(f, "new");
+  chmod(dir.c_str(), 0755);
+  if (geteuid() != 0) EXPECT_FALSE(ok);  // root may write anyway
+  if (!ok) EXPECT_EQ(readText(f), "old");
+  EXPECT_TRUE(plat::writeFileAtomic(f, "new"));
+  EXPECT_EQ(readText(f), "new");
+}
+
+TEST(Folders, PathHelpers) {
+  EXPECT_EQ(plat::joinPath("/a/b", "tables\\color.tab"), "/a/b/tables/color.tab");
+  EXPECT_EQ(plat::joinPath("/a/b/", "/c"), "/a/b/c");
+  EXPECT_EQ(plat::fileNameOf("/x/y/z.fas"), "z.fas");
+  EXPECT_EQ(plat::folderOf("/x/y/z.fas"), "/x/y");
+  EXPECT_EQ(plat::changeExtension("/x/y.abi", ".scf"), "/x/y.scf");
+  EXPECT_EQ(plat::changeExtension("/x.d/y", ".scf"), "/x.d/y.scf");
+}
+
+}  // namespace
