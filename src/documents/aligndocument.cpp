@@ -1,0 +1,108 @@
+#include "documents/aligndocument.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+
+namespace docs {
+
+DocumentHost& AlignDocument::nullHost() {
+  static DocumentHost h;
+  return h;
+}
+
+seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, std::string typeText,
+                                      int32_t residueClass, HeaderTexts h, bool markModified) {
+  if (seqCount() >= kMaxSequences) {
+    plat::showMessage("You've reached the maximum number of sequences supported: " + std::to_string(kMaxSequences));
+    showSequenceCount();
+    throw plat::SilentAbort();
+  }
+  auto rec = std::make_unique<seqStruct>();
+  seqStruct& s = *rec;
+  s.title = std::move(title);
+  s.data.inColor = sequencesInColor;
+  s.data.residues = std::move(residues);
+  const auto len = int32_t(s.data.residues.size());
+  if (len > alignLength) alignLength = len;
+  s.lengthAtLoad = len;
+  s.typeText = std::move(typeText);
+  s.data.residueClass = residueClass;
+  s.changed = markModified;
+  s.locus = std::move(h.locus);
+  s.definition = std::move(h.definition);
+  s.accession = std::move(h.accession);
+  s.pidNid = std::move(h.pidNid);
+  s.dbSource = std::move(h.dbSource);
+  s.keywords = std::move(h.keywords);
+  s.source = std::move(h.source);
+  s.reference = std::move(h.reference);
+  s.comment = std::move(h.comment);
+  s.features = std::move(h.features);
+  seqs.push_back(std::move(rec));
+  host_->sequenceAdded();
+  if (markModified) {
+    host_->updateLayout();
+    modified = true;
+    showSequenceCount();
+  }
+  return s;
+}
+
+void AlignDocument::replaceSequence(int index, std::string title, SharedText residues, std::string typeText,
+                                    int32_t residueClass, HeaderTexts h) {
+  seqStruct& s = *seqs.at(size_t(index));
+  s.title = std::move(title);
+  s.data.residues = std::move(residues);
+  const auto len = int32_t(s.data.residues.size());
+  if (len > alignLength) alignLength = len;
+  s.lengthAtLoad = len;
+  s.typeText = std::move(typeText);
+  s.data.residueClass = residueClass;
+  s.selected = true;
+  s.locus = std::move(h.locus);
+  s.definition = std::move(h.definition);
+  s.accession = std::move(h.accession);
+  s.pidNid = std::move(h.pidNid);
+  s.dbSource = std::move(h.dbSource);
+  s.keywords = std::move(h.keywords);
+  s.source = std::move(h.source);
+  s.reference = std::move(h.reference);
+  s.comment = std::move(h.comment);
+  s.features = std::move(h.features);
+  modified = true;
+  s.changed = true;
+  host_->repaintSequences();
+}
+
+int AlignDocument::countSequences() const {
+  return int(std::count_if(seqs.begin(), seqs.end(), [](const auto& s) { return s->data.residueClass < 2; }));
+}
+
+std::string AlignDocument::sequenceCountText() const {
+  return std::to_string(countSequences()) + " total sequences";
+}
+
+void AlignDocument::showSequenceCount() { host_->showSequenceCount(sequenceCountText()); }
+
+void AlignDocument::updateAlignmentLength() {
+  size_t longest = 0;
+  for (const auto& s : seqs) longest = std::max(longest, s->data.residues.size());
+  alignLength = int32_t(longest);
+  host_->updateLayout();
+}
+
+void AlignDocument::rebuildGroupMembers() {
+  for (auto& g : groups) g.members.clear();
+  for (const auto& s : seqs) {
+    const int g = s->groupIndex;
+    if (g >= 0 && g < int(groups.size())) groups[size_t(g)].members.push_back(s.get());
+  }
+}
+
+bool AlignDocument::hasConsensusRow() const {
+  return std::any_of(seqs.begin(), seqs.end(), [](const auto& s) { return s->consensusRow; });
+}
+
+}  // namespace docs

@@ -1,0 +1,196 @@
+#pragma once
+// The alignment document: sequence records, groups, features, markers and the
+// one-level undo snapshot. Plain data; the alignment window owns one per pane and
+// implements DocumentHost to be told when to lay out, repaint and show counts.
+#include "documents/sharedtext.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docs {
+
+constexpr int kMaxSequences = 20000;
+// Above this many cells (columns x records) no undo snapshot is taken.
+constexpr int64_t kUndoCellLimit = 40000000;
+
+// Document format codes, as Save and the readers use them.
+enum FormatCode : int32_t {
+  FormatNone = 0, FormatGenBank = 1, FormatPhylip4 = 2, FormatPhylip3 = 3, FormatFasta = 4,
+  FormatPir = 5, FormatProject = 6, FormatClustal = 7, FormatGcg = 8, FormatRaw = 9
+};
+
+// Residue classes: only protein and nucleotide rows count as sequences.
+enum ResidueClass : int32_t { ClassProtein = 0, ClassNucleotide = 1, ClassSequenceMask = 3, ClassStructureMask = 4 };
+
+struct annotationStruct {
+  std::string description;
+  std::string name;
+  int32_t trueStart = 0;   // residue numbers, from 1, without gaps
+  int32_t trueEnd = 0;
+  int32_t alignStart = 0;  // alignment columns
+  int32_t alignEnd = 0;
+  int32_t shape = 0;       // 0 rectangle, 1 oval, 2 diamond, 3 arrow
+  int32_t color = 0;       // 0x00BBGGRR
+  int32_t keyIndex = 0;    // feature key 0..67
+};
+
+struct seqData {
+  bool hasSelection = false;
+  bool inColor = false;
+  int32_t selStart = 0;      // columns from 1 over the whole alignment
+  int32_t selEnd = 0;
+  int32_t selViewStart = 0;  // the same, from the view's left edge
+  int32_t selViewEnd = 0;
+  int32_t residueClass = ClassNucleotide;
+  SharedText residues;       // residue letters and the gaps '-', '~', '.'
+  std::string savedResidues; // the nucleotides while a translation is shown
+  int32_t hitViewStart = 0;
+  int32_t hitViewEnd = 0;
+  int32_t selScroll = 0;
+};
+
+struct seqStruct {
+  std::string title;
+  seqData data;
+  bool consensusRow = false;
+  int32_t lengthAtLoad = 0;
+  std::string typeText;
+  bool selected = false;
+  bool changed = false;
+  std::string locus, definition, accession, pidNid, dbSource, keywords, source, reference;
+  std::string features;
+  std::string comment;
+  std::vector<annotationStruct> annotations;
+  bool gapsLocked = false;
+  int32_t groupIndex = -1;
+
+  int annotationCount() const { return int(annotations.size()); }
+};
+
+struct groupStruct {
+  int32_t color = 0;
+  std::string description;
+  std::string name;
+  bool lockAlignment = false;
+  std::vector<seqStruct*> members;  // the document's own records, in record order
+
+  int memberCount() const { return int(members.size()); }
+};
+
+// A positional marker: where its image stands, in document columns and rows.
+struct Marker {
+  double column = 0;
+  double row = 0;
+  bool inRuler = false;  // placed in the ruler strip: keeps its place when rows scroll
+};
+
+// A column anchor: where its image stands and the column it holds against moves.
+struct Anchor {
+  int32_t placementColumn = 0;
+  int32_t anchoredColumn = 0;  // from 1
+};
+
+// The ten GenBank header texts in file order (comment before features, unlike the record).
+struct HeaderTexts {
+  std::string locus, definition, accession, pidNid, dbSource, keywords, source, reference, comment, features;
+};
+
+// What the document needs from the window that shows it. Every call has a no-op default.
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+  virtual void showSequenceCount(const std::string& caption) {}  // numSeqsLabel
+  virtual void sequenceAdded() {}      // the window makes its first row controls lazily
+  virtual void updateLayout() {}
+  virtual void repaintSequences() {}
+  virtual void setUndoEnabled(bool enabled) {}
+  virtual void processMessages() {}    // let the user interface run during long reads
+  virtual void closeWindow() {}        // a read was stopped by closing the window
+  // Progress window of long reads.
+  virtual void progressStart(const std::string& label) {}
+  virtual void progressPercent(int percent) {}
+  virtual void progressLabel(const std::string& label) {}
+  virtual void progressEnd() {}
+};
+
+// The one-level undo snapshot. Copy records are kept and reused across snapshots;
+// residue texts are shared with the document until either side writes.
+struct UndoSnapshot {
+  std::vector<std::unique_ptr<seqStruct>> seqs;  // grows, never shrinks
+  int32_t count = 0;
+  int32_t alignLength = 0;
+  std::vector<groupStruct> groups;  // members point at the copy records
+  bool cursorPlaced = false;
+  int32_t cursorColumn = 0;
+  int32_t cursorSeq = 0;
+  bool disabled = false;  // the document was too big: no undo for the window's life
+  bool available = false; // a snapshot is held and not yet restored
+};
+
+class AlignDocument {
+ public:
+  AlignDocument() = default;
+  AlignDocument(const AlignDocument&) = delete;
+  AlignDocument& operator=(const AlignDocument&) = delete;
+
+  // Records in display order; seqs.size() is the record count.
+  std::vector<std::unique_ptr<seqStruct>> seqs;
+  std::vector<groupStruct> groups;
+  int32_t alignLength = 0;
+  int32_t seqMaskIndex = -1;
+  int32_t numberingMaskIndex = -1;
+  seqStruct* structureMask = nullptr;
+  int32_t formatCode = FormatNone;
+  std::string fileName;
+  bool modified = false;
+  bool sequencesInColor = false;
+  bool loading = false;  // a reader runs and lets the user interface in; closing clears it
+  std::vector<Marker> markers;
+  std::vector<Anchor> anchors;
+  // The edit cursor, kept here so the snapshot can hold it.
+  bool cursorPlaced = false;
+  int32_t cursorColumn = 0;
+  int32_t cursorSeq = 0;
+  UndoSnapshot undo;
+
+  void setHost(DocumentHost* h) { host_ = h ? h : &nullHost(); }
+  DocumentHost& host() const { return *host_; }
+
+  int seqCount() const { return int(seqs.size()); }
+  seqStruct& operator[](int i) { return *seqs[size_t(i)]; }
+  const seqStruct& operator[](int i) const { return *seqs[size_t(i)]; }
+
+  // Appends one record. At the limit it shows the limit message, refreshes the count
+  // and throws plat::SilentAbort. markModified: the record is a change (layout, modified
+  // flag and count label follow).
+  seqStruct& addSequence(std::string title, SharedText residues, std::string typeText, int32_t residueClass,
+                         HeaderTexts headers = {}, bool markModified = false);
+  // Overwrites the texts of record index (which must exist) and selects it; the caller
+  // takes the undo snapshot first. Selection, features, group and lock stay.
+  void replaceSequence(int index, std::string title, SharedText residues, std::string typeText,
+                       int32_t residueClass, HeaderTexts headers = {});
+
+  int countSequences() const;              // records of class 0 and 1
+  std::string sequenceCountText() const;   // "N total sequences"
+  void showSequenceCount();
+  // alignLength = the longest residue text; then the window lays out again.
+  void updateAlignmentLength();
+  // Rebuilds every group's member list from the records' groupIndex, in record order.
+  void rebuildGroupMembers();
+  bool hasConsensusRow() const;
+
+  // Undo. saveUndo applies the size rule and copies the document; restoreUndo brings it
+  // back (nothing without a snapshot, when switched off or when nothing was modified).
+  // Both return whether they did anything.
+  bool saveUndo();
+  bool restoreUndo();
+
+ private:
+  static DocumentHost& nullHost();
+  DocumentHost* host_ = &nullHost();
+};
+
+}  // namespace docs

@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the text format readers and writers.
+#include "documents/aligndocument.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace docs::fmt {
+
+inline bool printable(unsigned char c) { return c >= 33 && c <= 126; }
+
+// The file's text ends at its first NUL byte.
+inline std::string_view untilNul(std::string_view t) {
+  const size_t z = t.find('\0');
+  return z == std::string_view::npos ? t : t.substr(0, z);
+}
+
+// Residue letters that make a record protein or RNA.
+enum : uint8_t { kProteinLetter = 1, kRnaLetter = 2 };
+constexpr std::array<uint8_t, 256> makeLetterKinds() {
+  std::array<uint8_t, 256> t{};
+  for (char c : std::string_view("DdEeFfIiLlPpQq")) t[static_cast<unsigned char>(c)] = kProteinLetter;
+  t['U'] = t['u'] = kRnaLetter;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kLetterKind = makeLetterKinds();
+
+// Type text and class of one record under the FASTA rules: any U gives RNA and sets the
+// read's RNA mark; otherwise protein letters give protein while the mark is clear.
+struct MarkedClassifier {
+  bool rnaMark = false;
+  void decide(uint8_t seen, std::string& type, int32_t& cls) {
+    if (seen & kRnaLetter) {
+      type = "RNA"; cls = ClassNucleotide; rnaMark = true;
+    } else if ((seen & kProteinLetter) && !rnaMark) {
+      type = "Protein"; cls = ClassProtein;
+    } else {
+      type = "DNA"; cls = ClassNucleotide;
+    }
+  }
+};
+
+// The rule of the PHYLIP, GCG and Clustal readers: the last protein letter or U decides.
+struct LastLetterClassifier {
+  uint8_t last = 0;
+  void see(unsigned char c) { if (kLetterKind[c]) last = kLetterKind[c]; }
+  const char* type() const { return last == kProteinLetter ? "Protein" : last == kRnaLetter ? "RNA" : "DNA"; }
+  int32_t cls() const { return last == kProteinLetter ? ClassProtein : ClassNucleotide; }
+};
+
+// Gives back spare capacity of a residue text read in pieces, so the store stays near
+// its residue bytes.
+inline void trimCapacity(std::string& s) {
+  if (s.capacity() - s.size() > s.size() / 16) s.shrink_to_fit();
+}
+
+// Count label, repaint, modified flag cleared: how every reader finishes.
+void finishRead(AlignDocument& doc);
+
+// Asks the consensus question when the document holds a consensus row; false on No.
+bool consensusQuestion(const AlignDocument& doc);
+// Replaces the file atomically; reports "Unable to Save File in specified location" on failure.
+bool saveBytes(const std::string& path, std::string_view bytes);
+// After a complete write: repaint when asked, set the format code and file name, clear modified.
+void finishWrite(AlignDocument& doc, const std::string& path, int32_t code, bool repaint);
+
+// Shown when a file holds more sequences than a document can; the read stops with nothing added.
+void tooManySequences();
+
+// Integer conversion of a header count; a bad text raises plat::Error.
+int32_t toInt(std::string_view s);
+
+}  // namespace docs::fmt

@@ -1,0 +1,209 @@
+// PHYLIP 3.2 (sequential) and PHYLIP 4 (interleaved) reading and writing.
+#include "documents/formatcommon.h"
+#include "documents/textformats.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+
+namespace docs {
+
+using fmt::printable;
+
+namespace {
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+size_t skipWhile(const char* t, size_t n, size_t i, bool (*pred)(char)) {
+  while (i < n && pred(t[i])) ++i;
+  return i;
+}
+
+size_t skipNonPrintable(const char* t, size_t n, size_t i) {
+  while (i < n && !printable(static_cast<unsigned char>(t[i]))) ++i;
+  return i;
+}
+
+void checkHeader(int32_t count, int32_t length) {
+  if (count < 0 || length < 0)
+    throw plat::Error("The PHYLIP header gives a negative number of sequences or length");
+}
+
+// The name column: the first ten characters of the title, filled to 13.
+std::string nameColumn(const std::string& title) {
+  std::string c = title.substr(0, 10);
+  c.resize(13, ' ');
+  return c;
+}
+
+// Residue j of a row as written: short rows end in '-', and every gap is a '-'.
+inline char written(const std::string& r, size_t j) {
+  if (j >= r.size()) return '-';
+  const char c = r[j];
+  return (c == '.' || c == '~') ? '-' : c;
+}
+
+size_t countWritten(const AlignDocument& doc) {
+  return size_t(std::count_if(doc.seqs.begin(), doc.seqs.end(), [](const auto& s) { return !s->consensusRow; }));
+}
+
+}  // namespace
+
+void readPhylip3(AlignDocument& doc, std::string_view input) {
+  const std::string_view text = fmt::untilNul(input);
+  const size_t n = text.size();
+  const char* t = text.data();
+  try {
+    size_t i = skipWhile(t, n, 0, isBlankOrTab);
+    size_t e = i;
+    while (e < n && t[e] != ' ') ++e;
+    const int32_t count = fmt::toInt(text.substr(i, e - i));
+    i = skipWhile(t, n, e, isBlankOrTab);
+    e = i;
+    while (e < n && t[e] != ' ' && t[e] != '\r' && t[e] != '\n') ++e;
+    const int32_t length = fmt::toInt(text.substr(i, e - i));
+    checkHeader(count, length);
+    i = e;
+    while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
+    i = skipNonPrintable(t, n, i);
+
+    auto isGapOrEnd = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    for (int32_t s = 0; s < count && i < n; ++s) {
+      const size_t nameEnd = std::min(n, i + 10);
+      std::string name(t + i, nameEnd - i);
+      i = nameEnd;
+      while (i < n && isGapOrEnd(t[i])) ++i;
+      fmt::LastLetterClassifier cls;
+      std::string res;
+      res.reserve(std::min(size_t(length), n - i));
+      while (res.size() < size_t(length) && i < n) {
+        const auto c = static_cast<unsigned char>(t[i++]);
+        if (!printable(c)) continue;
+        res += char(c);
+        cls.see(c);
+      }
+      fmt::trimCapacity(res);
+      doc.addSequence(std::move(name), std::move(res), cls.type(), cls.cls());
+      while (i < n && isGapOrEnd(t[i])) ++i;
+    }
+  } catch (...) {
+    doc.showSequenceCount();
+    doc.host().repaintSequences();
+    throw;
+  }
+  fmt::finishRead(doc);
+}
+
+void readPhylip4(AlignDocument& doc, std::string_view input) {
+  const std::string_view text = fmt::untilNul(input);
+  const size_t n = text.size();
+  const char* t = text.data();
+  try {
+    size_t i = skipWhile(t, n, 0, isBlankOrTab);
+    size_t e = i;
+    while (e < n && !isBlankOrTab(t[e])) ++e;
+    const int32_t count = fmt::toInt(text.substr(i, e - i));
+    i = skipWhile(t, n, e, isBlankOrTab);
+    e = i;
+    while (e < n && t[e] != '\t' && t[e] != '\n' && t[e] != '\r' && t[e] != ' ') ++e;
+    const int32_t length = fmt::toInt(text.substr(i, e - i));
+    checkHeader(count, length);
+    if (count > kMaxSequences) {
+      fmt::tooManySequences();  // rather than read a garbled part
+    }
+    i = skipNonPrintable(t, n, e);
+
+    const auto N = size_t(count);
+    std::vector<std::string> names(N), res(N);
+    std::vector<fmt::LastLetterClassifier> cls(N);
+    // Enough for a well-formed file, bounded by the text so a false length can't reserve much.
+    const size_t expect = std::min(size_t(length), (n - i) / std::max<size_t>(N, 1) + 16);
+    for (auto& r : res) r.reserve(expect);
+
+    size_t lastCount = 0;  // residues of the last sequence so far
+    bool firstBlock = true;
+    while (i < n && N > 0) {
+      const bool fullAtStart = lastCount >= size_t(length);
+      const size_t blockStart = i;
+      for (size_t s = 0; s < N; ++s) {
+        if (firstBlock) {
+          const size_t nameEnd = std::min(n, i + 10);
+          names[s].assign(t + i, nameEnd - i);
+          i = nameEnd;
+        }
+        size_t c = lastCount;
+        i = skipWhile(t, n, i, isBlankOrTab);
+        while (i < n && t[i] != '\r' && t[i] != '\n' && c < size_t(length)) {
+          const auto ch = static_cast<unsigned char>(t[i++]);
+          if (!printable(ch)) continue;
+          res[s] += char(ch);
+          cls[s].see(ch);
+          ++c;
+          if (s == N - 1) ++lastCount;
+        }
+        i = skipNonPrintable(t, n, i);
+      }
+      firstBlock = false;
+      if (fullAtStart || i == blockStart) break;
+    }
+    for (size_t s = 0; s < N; ++s) {
+      fmt::trimCapacity(res[s]);
+      doc.addSequence(std::move(names[s]), std::move(res[s]), cls[s].type(), cls[s].cls());
+    }
+  } catch (...) {
+    doc.showSequenceCount();
+    doc.host().repaintSequences();
+    throw;
+  }
+  fmt::finishRead(doc);
+}
+
+// Gaps are normalised in the text written only; the document keeps its own rows.
+bool writePhylip4(AlignDocument& doc, const std::string& path) {
+  if (!fmt::consensusQuestion(doc)) return false;
+  const size_t L = size_t(std::max(doc.alignLength, 0));
+  std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + "\r\n";
+  out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
+  const std::string blank(13, ' ');
+  for (size_t b = 0; b <= L / 50; ++b) {
+    const size_t first = 50 * b;
+    const size_t k = std::min<size_t>(L - first, 50);
+    for (const auto& s : doc.seqs) {
+      if (s->consensusRow) continue;
+      out += b == 0 ? nameColumn(s->title) : blank;
+      const std::string& r = s->data.residues;
+      for (size_t j = 1; j <= k; ++j) {
+        out += written(r, first + j - 1);
+        if (j % 10 == 0) out += ' ';
+      }
+      out += "\r\n";
+    }
+    out += "\r\n";
+  }
+  if (!fmt::saveBytes(path, out)) return false;
+  fmt::finishWrite(doc, path, FormatPhylip4, true);
+  return true;
+}
+
+bool writePhylip3(AlignDocument& doc, const std::string& path) {
+  if (!fmt::consensusQuestion(doc)) return false;
+  const size_t L = size_t(std::max(doc.alignLength, 0));
+  std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + " I\r\n";
+  out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
+  for (const auto& s : doc.seqs) {
+    if (s->consensusRow) continue;
+    out += nameColumn(s->title);
+    const std::string& r = s->data.residues;
+    for (size_t pos = 1; pos <= L; ++pos) {
+      out += written(r, pos - 1);
+      if (pos % 10 == 0 && pos % 50 != 0) out += ' ';
+      if (pos % 50 == 0 && pos != L) out += "\r\n             ";
+    }
+    out += "\r\n";
+  }
+  if (!fmt::saveBytes(path, out)) return false;
+  fmt::finishWrite(doc, path, FormatPhylip3, true);
+  return true;
+}
+
+}  // namespace docs

@@ -1,0 +1,117 @@
+// NBRF/PIR reading and writing.
+#include "documents/formatcommon.h"
+#include "documents/textformats.h"
+
+#include <cstring>
+
+namespace docs {
+
+using fmt::printable;
+
+namespace {
+
+bool isTagAt(const char* t, size_t n, size_t i) {
+  if (i + 4 > n || t[i] != '>' || t[i + 3] != ';') return false;
+  static constexpr const char* kTags[] = {"P1", "DL", "F1", "DC", "RL", "RC", "N1", "N3"};
+  for (const char* tag : kTags)
+    if (t[i + 1] == tag[0] && t[i + 2] == tag[1]) return true;
+  return false;
+}
+
+// Past one line end: CR, LF or CR LF.
+size_t skipLineEnd(const char* t, size_t n, size_t i) {
+  if (i < n && t[i] == '\r') {
+    ++i;
+    if (i < n && t[i] == '\n') ++i;
+  } else if (i < n && t[i] == '\n') {
+    ++i;
+  }
+  return i;
+}
+
+size_t toLineEnd(const char* t, size_t n, size_t i) {
+  while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
+  return i;
+}
+
+}  // namespace
+
+void readPir(AlignDocument& doc, std::string_view input) {
+  const std::string_view text = fmt::untilNul(input);
+  const size_t n = text.size();
+  const char* t = text.data();
+  fmt::MarkedClassifier classifier;
+  try {
+    size_t p = 0;
+    for (;;) {
+      while (p < n && !isTagAt(t, n, p)) {
+        const void* gt = p + 1 < n ? std::memchr(t + p + 1, '>', n - p - 1) : nullptr;
+        p = gt ? size_t(static_cast<const char*>(gt) - t) : n;
+      }
+      if (p >= n) break;
+
+      // Title: the first run of printable bytes on the header line; two spaces end the search.
+      std::string title;
+      for (size_t i = p + 4; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c == '\r' || c == '\n' || (c == ' ' && i + 1 < n && t[i + 1] == ' ')) break;
+        if (printable(c)) {
+          size_t e = i;
+          while (e < n && printable(static_cast<unsigned char>(t[e]))) ++e;
+          title.assign(t + i, e - i);
+          break;
+        }
+      }
+      // Skip the rest of the header line and the whole description line.
+      size_t i = skipLineEnd(t, n, toLineEnd(t, n, p + 4));
+      i = skipLineEnd(t, n, toLineEnd(t, n, i));
+
+      std::string res;
+      uint8_t seen = 0;
+      for (; i < n && t[i] != '*' && t[i] != '>'; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (!printable(c)) continue;
+        res += char(c);
+        seen |= fmt::kLetterKind[c];
+      }
+      std::string type;
+      int32_t cls = ClassNucleotide;
+      classifier.decide(seen, type, cls);
+      doc.addSequence(std::move(title), std::move(res), std::move(type), cls);
+      p = i;
+    }
+  } catch (...) {
+    doc.showSequenceCount();
+    doc.host().repaintSequences();
+    throw;
+  }
+  fmt::finishRead(doc);
+}
+
+bool writePir(AlignDocument& doc, const std::string& path) {
+  if (!fmt::consensusQuestion(doc)) return false;
+  std::string out;
+  for (const auto& s : doc.seqs) {
+    if (s->consensusRow) continue;
+    const bool nucleotide = s->data.residueClass == ClassNucleotide;
+    const std::string& r = s->data.residues;
+    out += nucleotide ? ">DL;" : ">P1;";
+    out += s->title;
+    out += "\r\n";
+    out += s->title;
+    out += "  ";
+    out += std::to_string(r.size());
+    out += nucleotide ? " bp" : " aa";
+    for (size_t i = 1; i <= r.size(); ++i) {
+      if ((i - 1) % 50 == 0) out += "\r\n ";
+      out += r[i - 1];
+      if (i % 10 == 0 && i % 50 != 0) out += ' ';
+    }
+    out += "*\r\n\r\n";
+  }
+  if (!fmt::saveBytes(path, out)) return false;
+  fmt::finishWrite(doc, path, FormatPir, doc.modified);
+  return true;
+}
+
+}  // namespace docs

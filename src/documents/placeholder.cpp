@@ -1,2 +1,0 @@
-// The sequence store and formats live here.
-namespace docs {}

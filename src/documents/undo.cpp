@@ -1,0 +1,104 @@
+// The one-level undo snapshot of an alignment document.
+#include "documents/aligndocument.h"
+
+#include "platform/dialogs.h"
+
+#include <new>
+
+namespace docs {
+
+namespace {
+
+const char* const kTooBig = "The document is too big to allocate memory for undo function.\nUndo will be disbaled";
+
+// Copies groups with member lists pointing into `records`, built from groupIndex in record order.
+void copyGroups(const std::vector<groupStruct>& from, std::vector<groupStruct>& to,
+                const std::vector<std::unique_ptr<seqStruct>>& records, int count) {
+  to.clear();
+  to.reserve(from.size());
+  for (const auto& g : from) {
+    groupStruct c;
+    c.color = g.color;
+    c.description = g.description;
+    c.name = g.name;
+    c.lockAlignment = g.lockAlignment;
+    to.push_back(std::move(c));
+  }
+  for (int i = 0; i < count; ++i) {
+    const int g = records[size_t(i)]->groupIndex;
+    if (g >= 0 && g < int(to.size())) to[size_t(g)].members.push_back(records[size_t(i)].get());
+  }
+}
+
+}  // namespace
+
+bool AlignDocument::saveUndo() {
+  // 64-bit: 20000 rows of ~107000 columns overflow a 32-bit product.
+  if (int64_t(alignLength) * int64_t(seqCount()) > kUndoCellLimit && !undo.disabled) {
+    undo.disabled = true;
+    undo.available = false;
+    plat::showMessage(kTooBig);
+    host_->setUndoEnabled(false);
+  }
+  if (undo.disabled) return false;
+
+  try {
+    undo.available = false;
+    const int n = seqCount();
+    undo.alignLength = alignLength;
+    undo.count = n;
+    if (int(undo.seqs.size()) < n) undo.seqs.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+      auto& copy = undo.seqs[size_t(i)];
+      if (!copy) copy = std::make_unique<seqStruct>();
+      *copy = *seqs[size_t(i)];  // residues shared until either side writes
+    }
+    copyGroups(groups, undo.groups, undo.seqs, n);
+  } catch (const std::bad_alloc&) {
+    // Out of memory while copying: go on without undo rather than fail the edit.
+    undo.disabled = true;
+    undo.groups.clear();
+    plat::showMessage(kTooBig);
+    host_->setUndoEnabled(false);
+    return false;
+  }
+  undo.available = true;
+  host_->setUndoEnabled(true);
+  undo.cursorPlaced = cursorPlaced;
+  undo.cursorColumn = cursorColumn;
+  undo.cursorSeq = cursorSeq;
+  modified = true;
+  return true;
+}
+
+bool AlignDocument::restoreUndo() {
+  // Without a snapshot (none taken yet, or already used) there is nothing to go back to.
+  if (undo.disabled || !modified || !undo.available) return false;
+  undo.available = false;
+  host_->setUndoEnabled(false);
+
+  const int n = undo.count;
+  if (int(seqs.size()) > n) seqs.resize(size_t(n));
+  while (int(seqs.size()) < n) seqs.push_back(std::make_unique<seqStruct>());
+  for (int i = 0; i < n; ++i) *seqs[size_t(i)] = *undo.seqs[size_t(i)];
+  alignLength = undo.alignLength;
+  copyGroups(undo.groups, groups, seqs, n);
+
+  // Records past the snapshot are gone: no role may still name them.
+  if (seqMaskIndex >= n) seqMaskIndex = -1;
+  if (numberingMaskIndex >= n) numberingMaskIndex = -1;
+  if (structureMask) {
+    bool live = false;
+    for (const auto& s : seqs) live = live || s.get() == structureMask;
+    if (!live) structureMask = nullptr;
+  }
+
+  updateAlignmentLength();
+  cursorPlaced = undo.cursorPlaced;
+  cursorColumn = undo.cursorColumn;
+  cursorSeq = undo.cursorSeq;
+  host_->repaintSequences();
+  return true;
+}
+
+}  // namespace docs
