@@ -1,0 +1,185 @@
+// FASTA reading and writing.
+#include "doc_testing.h"
+
+using namespace docs;
+using doctest::DocTest;
+using doctest::kLineEnds;
+using doctest::withLineEnds;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class FastaTest : public DocTest {};
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Strings titles, residues, types;
+};
+
+TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
+  const std::vector<ReadCase> cases = {
+      {"wrapped", ">one\nACGT\nAC\n>two\nGG\n", {"one", "two"}, {"ACGTAC", "GG"}, {"DNA/1", "DNA/1"}},
+      {"name, word, comment", ">  sp1 second  comment here\nAC\n", {"sp1 second"}, {"AC"}, {"DNA/1"}},
+      {"spaces only header", ">   \nAC\n", {""}, {"AC"}, {"DNA/1"}},
+      {"single trailing space", ">abc \nAC", {"abc "}, {"AC"}, {"DNA/1"}},
+      {"text before first record", "junk\n>a\nAC", {"a"}, {"AC"}, {"DNA/1"}},
+      {"no record", "just text\n", {}, {}, {}},
+      {"header without body", ">a", {"a"}, {""}, {"DNA/1"}},
+      {"digits kept, spaces not", ">a\nAC 12 GT\n", {"a"}, {"AC12GT"}, {"DNA/1"}},
+      {"gaps kept", ">a\n--AC..~T\n", {"a"}, {"--AC..~T"}, {"DNA/1"}},
+      {"lower-case nucleotides", ">a\nacgtn\n", {"a"}, {"acgtn"}, {"DNA/1"}},
+      {"protein", ">a\nMKVEF\n", {"a"}, {"MKVEF"}, {"Protein/0"}},
+      {"RNA mark persists", ">r\nACGU\n>p\nMKVEF\n>d\nACGT\n", {"r", "p", "d"}, {"ACGU", "MKVEF", "ACGT"},
+       {"RNA/1", "DNA/1", "DNA/1"}},
+      {"U after protein letters", ">a\nEEU\n>b\nEE\n", {"a", "b"}, {"EEU", "EE"}, {"RNA/1", "DNA/1"}},
+      {"'>' inside a line starts a record", ">a\nAC>b x\nGT\n", {"a", "b x"}, {"AC", "GT"}, {"DNA/1", "DNA/1"}},
+      {"star before next record dropped", ">a\nACGTACGTACGTACGT*\n>b\nACGTACGTACGTACGTACGT\n", {"a", "b"},
+       {"ACGTACGTACGTACGT", "ACGTACGTACGTACGTACGT"}, {"DNA/1", "DNA/1"}},
+      {"star near the end dropped", ">a\nAC*GT\n", {"a"}, {"ACGT"}, {"DNA/1"}},
+      {"star inside a long record kept", ">a\nAC*GTACGTACGTAC\n", {"a"}, {"AC*GTACGTACGTAC"}, {"DNA/1"}},
+      {"slash like star", ">a\nAC/GTACGTACGTAC/\n", {"a"}, {"AC/GTACGTACGTAC"}, {"DNA/1"}},
+      {"empty file", "", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(std::string(c.name) + (eol == "\n" ? " LF" : eol == "\r" ? " CR" : " CRLF"));
+      AlignDocument d;
+      readFasta(d, withLineEnds(c.text, eol));
+      Strings t, r, ty;
+      for (const auto& s : d.seqs) {
+        t.push_back(s->title);
+        r.push_back(s->data.residues);
+        ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
+      }
+      EXPECT_EQ(t, c.titles);
+      EXPECT_EQ(r, c.residues);
+      EXPECT_EQ(ty, c.types);
+    }
+  }
+}
+
+TEST_F(FastaTest, ReadEndsAtNulAndFinishesTheDocument) {
+  doc.modified = true;
+  readFasta(doc, std::string(">a\nAC\0>b\nGG\n", 13));
+  EXPECT_EQ(titles(), Strings{"a"});
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(host.counts, Strings{"1 total sequences"});
+  EXPECT_EQ(host.repaints, 1);
+  EXPECT_TRUE(host.progress.empty());
+}
+
+TEST_F(FastaTest, ProgressWindowOnlyAboveHundredThousandBytes) {
+  std::string text = ">a\n" + std::string(100000 - 3, 'A');
+  ASSERT_EQ(text.size(), 100000u);
+  readFasta(doc, text);
+  EXPECT_TRUE(host.progress.empty());
+
+  AlignDocument d2;
+  doctest::RecordingHost h2;
+  d2.setHost(&h2);
+  readFasta(d2, text + "C");
+  ASSERT_GE(h2.progress.size(), 4u);
+  EXPECT_EQ(h2.progress.front(), "start:This is a long file ... Please be patient");
+  EXPECT_EQ(h2.progress[h2.progress.size() - 3], "pct:100");
+  EXPECT_EQ(h2.progress[h2.progress.size() - 2], "label:Parsing ... This may take a little while");
+  EXPECT_EQ(h2.progress.back(), "end");
+  // At most one step per whole percent, rising.
+  int last = -1, steps = 0;
+  for (const auto& p : h2.progress)
+    if (p.rfind("pct:", 0) == 0) {
+      const int v = std::stoi(p.substr(4));
+      EXPECT_GT(v, last);
+      last = v;
+      ++steps;
+    }
+  EXPECT_LE(steps, 101);
+  EXPECT_EQ(d2[0].data.residues.size(), 99998u);
+}
+
+TEST_F(FastaTest, LimitStopsTheReadKeepingWhatWasAdded) {
+  const SharedText row(std::string("AC"));
+  for (int i = 0; i < kMaxSequences - 1; ++i) doc.addSequence("s", row, "DNA", ClassNucleotide);
+  readFasta(doc, ">x\nA\n>y\nC\n>z\nG\n");
+  EXPECT_EQ(doc.seqCount(), 20000);
+  EXPECT_EQ(doc[19999].title, "x");
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"You've reached the maximum number of sequences supported: 20000"});
+  EXPECT_EQ(host.counts.back(), "20000 total sequences");
+}
+
+TEST_F(FastaTest, WritesFiftyPerLineWithCrLf) {
+  add("fifty", std::string(50, 'A'));
+  add("fifty-one", std::string(50, 'C') + "G");
+  add("empty", "");
+  add("gaps", "A-.~");
+  doc.modified = true;
+  const auto file = path("out.fas");
+  ASSERT_TRUE(writeFasta(doc, file));
+  EXPECT_EQ(slurp(file), ">fifty\r\n" + std::string(50, 'A') + "\r\n\r\n" +
+                             ">fifty-one\r\n" + std::string(50, 'C') + "\r\nG\r\n" +
+                             ">empty\r\n\r\n" +
+                             ">gaps\r\nA-.~\r\n");
+  EXPECT_EQ(doc.formatCode, FormatFasta);
+  EXPECT_EQ(doc.fileName, file);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(host.repaints, 1);
+}
+
+TEST_F(FastaTest, ConsensusQuestionDecidesTheWrite) {
+  add("a", "AC");
+  add("Consensus", "A?");
+  doc[1].consensusRow = true;
+  const auto file = path("c.fas");
+  const std::string question =
+      "This document contains a consensus sequence.\nBecause this sequence may contain non-standard characters,\n"
+      "the consesus sequence(s) will not be saved in this format.\nTo save a consensus sequence, you must save in "
+      "Tervala format.\nContinue with save?";
+
+  dialogs.answerMessage(plat::No);
+  EXPECT_FALSE(writeFasta(doc, file));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, question);
+  EXPECT_EQ(dialogs.messages[0].caption, "Confirmation");
+  EXPECT_EQ(dialogs.messages[0].buttons, plat::Yes | plat::No);
+  EXPECT_EQ(dialogs.messages[0].icon, plat::Icon::Question);
+  EXPECT_EQ(doc.formatCode, FormatNone);
+
+  dialogs.answerMessage(plat::Yes);
+  EXPECT_TRUE(writeFasta(doc, file));
+  EXPECT_EQ(slurp(file), ">a\r\nAC\r\n");
+}
+
+TEST_F(FastaTest, FailedSaveKeepsTheDocumentAndTheOldFile) {
+  add("a", "AC");
+  doc.modified = true;
+  doc.fileName = "old.fas";
+  doc.formatCode = FormatGenBank;
+  EXPECT_FALSE(writeFasta(doc, path("missing/folder/x.fas")));
+  // A target that can't be replaced (a folder) stays as it was.
+  QDir(QString::fromStdString(dir.path().toStdString())).mkdir("taken");
+  EXPECT_FALSE(writeFasta(doc, path("taken")));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("taken"))).isDir());
+  EXPECT_EQ(dialogs.messageTexts(),
+            Strings(2, "Unable to Save File in specified location"));
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.fileName, "old.fas");
+  EXPECT_EQ(doc.formatCode, FormatGenBank);
+}
+
+TEST_F(FastaTest, RoundTripKeepsTitlesAndResidues) {
+  add("alpha beta", std::string(120, 'A') + "--..~~");
+  add("prot", "MKVEFLLQ", ClassProtein, "Protein");
+  const auto file = path("rt.fas");
+  ASSERT_TRUE(writeFasta(doc, file));
+  AlignDocument back;
+  readFasta(back, slurp(file));
+  ASSERT_EQ(back.seqCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back[i].title, doc[i].title);
+    EXPECT_EQ(back[i].data.residues, doc[i].data.residues);
+    EXPECT_EQ(back[i].typeText, doc[i].typeText);
+  }
+}
+
+}  // namespace
