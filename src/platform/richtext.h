@@ -113,6 +113,7 @@ class RichEdit : public QWidget {
  signals:
   void selectionChanged();
   void modificationChanged(bool);
+  void loaded(bool rich);  // after every load from bytes or a file
 
  private:
   QWidget* richWidget() const;
@@ -130,6 +131,7 @@ class RichEdit : public QWidget {
   bool plainMode_ = false;
   bool wordWrap_ = true;
   bool readOnly_ = false;
+  bool fresh_ = true;         // cleared and nothing added since
   int marginLeft_ = 0, marginRight_ = 0;
   std::string pending_;       // bytes of a big load not appended yet
   size_t pendingPos_ = 0;

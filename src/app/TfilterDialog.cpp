@@ -1,0 +1,77 @@
+#include "app/TfilterDialog.h"
+
+#include "app/TMainForm.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/richtext.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+TfilterDialog::TfilterDialog(QWidget* owner) : plat::ModalForm(owner) {
+  setObjectName(QStringLiteral("filterDialog"));
+  setWindowTitle(QStringLiteral("Unknown File Format"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(394, 110);
+  auto* v = new QVBoxLayout(this);
+  Memo1 = new QTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setFocusPolicy(Qt::NoFocus);
+  Memo1->setReadOnly(true);
+  Memo1->setPlainText(QStringLiteral(
+      "This file format is not recognized by Velmora.  Would you like to try to import \n"
+      "the file into GenBank format?  The file can then be saved in a known format."));
+  Memo1->selectAll();
+  Memo1->setAlignment(Qt::AlignHCenter);
+  Memo1->moveCursor(QTextCursor::Start);
+  Memo1->viewport()->setAutoFillBackground(false);
+  v->addWidget(Memo1, 1);
+  auto* h = new QHBoxLayout;
+  Button1 = new QPushButton(QStringLiteral("Yes"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button2 = new QPushButton(QStringLiteral("No"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button3 = new QPushButton(QStringLiteral("About Filter"), this);
+  Button3->setObjectName(QStringLiteral("Button3"));
+  h->addWidget(Button1);
+  h->addWidget(Button2);
+  h->addWidget(Button3);
+  v->addLayout(h);
+  connect(Button1, &QPushButton::clicked, this, &TfilterDialog::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfilterDialog::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, [this] { plat::guard([this] { Button3Click(); }); });
+  programFolder.clear();
+}
+
+void TfilterDialog::showEvent(QShowEvent* e) {
+  FormShow();
+  plat::ModalForm::showEvent(e);
+}
+
+void TfilterDialog::FormShow() { importChosen = 0; }
+
+void TfilterDialog::Button1Click() {
+  importChosen = 1;
+  done(plat::mrOk);
+}
+
+void TfilterDialog::Button2Click() {
+  importChosen = 0;
+  done(plat::mrCancel);
+}
+
+void TfilterDialog::reject() { done(plat::mrCancel); }
+
+void TfilterDialog::Button3Click() {
+  // The notes open in a text window; this dialog stays open.
+  auto* w = new TMainForm(nullptr, mainWindow);
+  w->setWindowTitle(QStringLiteral("About Import Filter"));
+  const std::string path = plat::joinPath(plat::joinPath(programFolder, "apps"), "ReadSeq.txt");
+  const std::string found = plat::findFileNoCase(path);
+  w->show();
+  w->raise();
+  w->RichEdit1->loadFromFile(found.empty() ? path : found);
+}

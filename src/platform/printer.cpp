@@ -1,0 +1,108 @@
+#include "platform/printer.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+
+namespace plat {
+
+namespace {
+Printer::DialogScript& script() {
+  static Printer::DialogScript s;
+  return s;
+}
+}  // namespace
+
+Printer& Printer::get() {
+  static Printer p;
+  return p;
+}
+
+Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  if (!printersInstalled()) printer_->setOutputFormat(QPrinter::PdfFormat);
+}
+
+Printer::~Printer() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+QPrinter& Printer::device() { return *printer_; }
+
+bool Printer::printersInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+void Printer::setDialogScript(DialogScript s) { script() = std::move(s); }
+
+void Printer::setPdfFile(const std::string& path) {
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setOutputFileName(QString::fromStdString(path));
+}
+
+std::string Printer::pdfFile() const { return printer_->outputFileName().toStdString(); }
+
+bool Printer::choose(QWidget* parent) {
+  if (script()) return script()(*this);
+  if (!printersInstalled()) {
+    FileRequest r;
+    r.title = "Print to PDF";
+    r.filter = "PDF Files (*.PDF)|*.PDF";
+    r.defaultExt = "pdf";
+    FileAnswer a = dialogs().saveFile(r);
+    if (a.files.empty()) return false;
+    setPdfFile(a.files.front());
+    return true;
+  }
+  // The system dialog offers the printers and "Print to File" (PDF).
+  printer_->setOutputFileName(QString());
+  printer_->setOutputFormat(QPrinter::NativeFormat);
+  QPrintDialog d(printer_.get(), parent);
+  return d.exec() == QDialog::Accepted;
+}
+
+bool Printer::printDocument(const QTextDocument& doc, const std::string& title) {
+  printer_->setDocName(QString::fromStdString(title));
+  const QString out = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
+  if (!out.isEmpty()) QFile::remove(out);
+  doc.print(printer_.get());
+  // QTextDocument reports nothing; a missing output file means the job failed.
+  if (!out.isEmpty() && !QFileInfo(out).isFile()) throw Error("Unable to print to \"" + out.toStdString() + "\"");
+  return true;
+}
+
+bool Printer::beginDoc(const std::string& title) {
+  printer_->setDocName(QString::fromStdString(title));
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(printer_.get())) {
+    painter_.reset();
+    throw Error("Printing failed: the printer could not be started");
+  }
+  return true;
+}
+
+QPainter& Printer::painter() {
+  if (!painter_) throw Error("Printing not in progress");
+  return *painter_;
+}
+
+bool Printer::newPage() { return painter_ && printer_->newPage(); }
+
+bool Printer::endDoc() {
+  if (!painter_) return false;
+  bool ok = painter_->end();
+  painter_.reset();
+  return ok;
+}
+
+bool Printer::printing() const { return painter_ && painter_->isActive(); }
+
+QRect Printer::pageRect() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()); }
+
+int Printer::resolution() const { return printer_->resolution(); }
+
+}  // namespace plat

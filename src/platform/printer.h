@@ -1,0 +1,58 @@
+#pragma once
+// The one printer of the program. With no printer installed, or when the user asks for a
+// file, output goes to a PDF file; tests choose the file through a scripted print dialog.
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPainter;
+class QPrinter;
+class QTextDocument;
+class QWidget;
+
+namespace plat {
+
+class Printer {
+ public:
+  static Printer& get();
+
+  QPrinter& device();
+  // Installed printers (empty on a machine without any).
+  static bool printersInstalled();
+
+  // The print dialog: a printer chooser when printers are installed, else a save dialog
+  // for a PDF file ("Print to PDF"). False when cancelled.
+  bool choose(QWidget* parent = nullptr);
+  // Output to this PDF file from now on.
+  void setPdfFile(const std::string& path);
+  std::string pdfFile() const;
+
+  // Prints a whole text document, paginated, with the job title.
+  bool printDocument(const QTextDocument& doc, const std::string& title);
+
+  // Free drawing: begin a job, draw page after page, end it.
+  bool beginDoc(const std::string& title);
+  QPainter& painter();
+  bool newPage();
+  bool endDoc();
+  bool printing() const;
+  QRect pageRect() const;  // printable area in device pixels
+  int resolution() const;  // dots per inch
+
+  // Tests replace the print dialog: the function plays the user (for example setPdfFile)
+  // and returns false for Cancel. An empty function restores the real dialog.
+  using DialogScript = std::function<bool(Printer&)>;
+  static void setDialogScript(DialogScript script);
+
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  ~Printer();
+
+ private:
+  Printer();
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace plat
