@@ -165,14 +165,15 @@ std::string writeRtf(const QTextDocument& doc) {
       default: break;
     }
     int li = twips(bf.leftMargin()), fi = twips(bf.textIndent()), ri = twips(bf.rightMargin());
-    if (b.textList()) {
-      // A bullet: the marker text for plain readers, the numbering destination for rich ones.
-      body += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'b7}}";
-    }
     if (fi) body += "\\fi" + std::to_string(fi);
     if (li) body += "\\li" + std::to_string(li);
     if (ri) body += "\\ri" + std::to_string(ri);
-    body += ' ';
+    if (b.textList()) {
+      // A bullet: the marker text for plain readers, the numbering destination for rich ones.
+      body += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'b7}}";
+    } else {
+      body += ' ';
+    }
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
@@ -315,8 +316,9 @@ class RtfReader {
     f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(s.italic);
     f.setFontUnderline(s.underline);
-    if (s.color > 0 && size_t(s.color) <= colors_.size() && colors_[size_t(s.color) - 1].isValid())
-      f.setForeground(colors_[size_t(s.color) - 1]);
+    // Entry 0 of the colour table is usually the empty "auto" entry.
+    if (s.color >= 0 && size_t(s.color) < colors_.size() && colors_[size_t(s.color)].isValid())
+      f.setForeground(colors_[size_t(s.color)]);
     return f;
   }
 

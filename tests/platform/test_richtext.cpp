@@ -1,0 +1,298 @@
+// RTF writer and reader, plain-text line handling and the rich-edit control.
+#include "harness/folders_fixture.h"
+#include "platform/richtext.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using testing_support::TempFolders;
+using testing_support::readText;
+using testing_support::writeText;
+
+QTextCharFormat fmt(bool bold, bool italic, bool underline, double pt = 0, QString family = {}, QColor color = {}) {
+  QTextCharFormat f;
+  f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(italic);
+  f.setFontUnderline(underline);
+  if (pt > 0) f.setFontPointSize(pt);
+  if (!family.isEmpty()) f.setFontFamilies(QStringList{family});
+  if (color.isValid()) f.setForeground(color);
+  return f;
+}
+
+// A document with every kind of formatting the text window can produce.
+void buildSample(QTextDocument& doc) {
+  doc.setDefaultFont(QFont(QStringLiteral("Courier New"), 9));
+  QTextCursor c(&doc);
+  c.insertText(QStringLiteral("plain "), fmt(false, false, false));
+  c.insertText(QStringLiteral("bold"), fmt(true, false, false, 14, QStringLiteral("Arial")));
+  c.insertText(QStringLiteral(" it"), fmt(false, true, false));
+  c.insertText(QStringLiteral(" ul"), fmt(false, false, true, 0, {}, QColor(255, 0, 0)));
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  centred.setLeftMargin(40);
+  centred.setTextIndent(-20);
+  centred.setRightMargin(10);
+  c.insertBlock(centred);
+  c.insertText(QStringLiteral("back\\slash {braces} caf\u00e9 \u20ac \u03a9\ttab"), fmt(false, false, false));
+  c.insertBlock(QTextBlockFormat());
+  c.createList(QTextListFormat::ListDisc);
+  c.insertText(QStringLiteral("bullet one"));
+  c.insertBlock();
+  c.insertText(QStringLiteral("bullet two"));
+  QTextBlockFormat right;
+  right.setAlignment(Qt::AlignRight);
+  c.insertBlock(right);
+  c.setBlockFormat(right);
+  if (QTextList* l = c.currentList()) l->remove(c.block());
+  c.insertText(QStringLiteral("right"));
+  c.insertBlock(QTextBlockFormat());  // an empty last-but-one paragraph
+  c.insertBlock(QTextBlockFormat());
+  c.insertText(QStringLiteral("end"));
+}
+
+struct Run {
+  QString text;
+  bool bold, italic, underline;
+  int size;
+};
+
+std::vector<Run> runsOf(const QTextDocument& doc) {
+  std::vector<Run> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      QTextCharFormat f = it.fragment().charFormat();
+      out.push_back({it.fragment().text(), f.fontWeight() >= QFont::DemiBold, f.fontItalic(), f.fontUnderline(),
+                     int(f.fontPointSize())});
+    }
+  return out;
+}
+
+TEST(RtfWriter, EscapesBackslashBracesAndHighBytesEverywhere) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  c.insertText(QStringLiteral("a\\b{c}d \u00e9\u20ac\u03a9"),
+               fmt(false, false, false, 0, QStringLiteral("We{ird}\\Font\u00e9")));
+  const std::string rtf = plat::writeRtf(doc);
+  for (unsigned char ch : rtf) EXPECT_LT(ch, 128u) << "raw byte in RTF";
+  EXPECT_NE(rtf.find("a\\\\b\\{c\\}d \\'e9\\'80\\u937?"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("We\\{ird\\}\\\\Font\\'e9;"), std::string::npos) << rtf;
+  EXPECT_EQ(plat::rtfEscape("x\\{}\xe9\x80"), "x\\\\\\{\\}\\'e9\\'80");
+}
+
+TEST(RtfRoundTrip, KeepsTextFormattingAndParagraphs) {
+  QTextDocument doc;
+  buildSample(doc);
+  const std::string rtf = plat::writeRtf(doc);
+  QTextDocument back;
+  back.setDefaultFont(doc.defaultFont());  // as the rich-edit control has its own
+  ASSERT_TRUE(plat::readRtf(rtf, back));
+  EXPECT_EQ(back.toRawText(), doc.toRawText());
+  ASSERT_EQ(back.blockCount(), doc.blockCount());
+
+  auto a = runsOf(doc), b = runsOf(back);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].text.toStdString());
+    EXPECT_EQ(a[i].text, b[i].text);
+    EXPECT_EQ(a[i].bold, b[i].bold);
+    EXPECT_EQ(a[i].italic, b[i].italic);
+    EXPECT_EQ(a[i].underline, b[i].underline);
+  }
+  // Font, size and colour of the formatted runs.
+  QTextBlock first = back.begin();
+  auto it = first.begin();
+  ++it;
+  QTextCharFormat bold = it.fragment().charFormat();
+  EXPECT_EQ(bold.fontPointSize(), 14);
+  EXPECT_EQ(bold.property(QTextFormat::FontFamilies).toStringList().value(0), "Arial");
+  ++it;
+  ++it;
+  EXPECT_EQ(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+
+  // Paragraph formats, bullets.
+  for (QTextBlock x = doc.begin(), y = back.begin(); x.isValid(); x = x.next(), y = y.next()) {
+    SCOPED_TRACE(x.text().toStdString());
+    EXPECT_EQ(x.blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              y.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+    EXPECT_NEAR(x.blockFormat().leftMargin(), y.blockFormat().leftMargin(), 0.1);
+    EXPECT_NEAR(x.blockFormat().textIndent(), y.blockFormat().textIndent(), 0.1);
+    EXPECT_NEAR(x.blockFormat().rightMargin(), y.blockFormat().rightMargin(), 0.1);
+    EXPECT_EQ(x.textList() != nullptr, y.textList() != nullptr);
+  }
+  // Writing what was read gives the same file.
+  EXPECT_EQ(plat::writeRtf(back), rtf);
+}
+
+TEST(RtfReader, ReadsForeignRtfAndSkipsWhatItDoesNotShow) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern Courier New;}}\r\n"
+      "{\\colortbl ;\\red0\\green0\\blue255;}\r\n{\\*\\generator Some Writer 5.1;}{\\info{\\title T}}\r\n"
+      "\\viewkind4\\uc1\\pard\\qc\\f0\\fs20 Hello \\b bold\\b0  \\cf1 blue\\cf0\\par\r\n"
+      "\\pard\\f1 caf\\'e9 \\u8364? \\u-3? {\\*\\unknowndest hidden}{\\pict\\wmetafile8 0123abcd}end\\line next\\tab x\\par\r\n"
+      "\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'B7}}item\\par\r\n}";
+  QTextDocument doc;
+  ASSERT_TRUE(plat::readRtf(rtf, doc));
+  EXPECT_EQ(doc.toRawText(), QStringLiteral("Hello bold blue\u2029caf\u00e9 \u20ac \ufffd "
+                                            "end\u2028next\tx\u2029item"));
+  QTextBlock b = doc.begin();
+  EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  auto it = b.begin();
+  ++it;
+  EXPECT_EQ(it.fragment().text(), "bold");
+  EXPECT_TRUE(it.fragment().charFormat().fontWeight() >= QFont::Bold);
+  ++it;
+  ++it;
+  EXPECT_EQ(it.fragment().text(), "blue");
+  EXPECT_EQ(it.fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+  EXPECT_EQ(doc.lastBlock().textList() != nullptr, true);
+}
+
+TEST(RtfReader, LeavesTheDocumentAloneWhenTheBytesAreNotRtf) {
+  QTextDocument doc;
+  doc.setPlainText("keep");
+  EXPECT_FALSE(plat::readRtf("plain text {\\rtf1 later}", doc));
+  EXPECT_EQ(doc.toPlainText(), "keep");
+}
+
+TEST(RtfWriter, IsReadByAnIndependentReader) {
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  TempFolders folders;
+  QTextDocument doc;
+  buildSample(doc);
+  const std::string path = folders.root() + "/sample.rtf";
+  writeText(path, plat::writeRtf(doc));
+  const std::string out = folders.root() + "/sample.html";
+  ASSERT_EQ(std::system(("unrtf --html '" + path + "' > '" + out + "' 2>/dev/null").c_str()), 0);
+  const std::string html = readText(out);
+  for (const char* want : {"plain ", "<b>bold</b>", "<i> it</i>", "back\\slash {braces} caf&eacute; &euro; &Omega;",
+                           "bullet one", "bullet two", "right", "end"})
+    EXPECT_NE(html.find(want), std::string::npos) << want << "\n" << html;
+}
+
+TEST(PlainText, LinesEndAtCrLfLfOrCrAndAreWrittenWithCrLf) {
+  struct Case {
+    std::string in;
+    QString text;
+    std::string out;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb", "a\r\nb\r\n"},
+      {"a\nb", "a\nb", "a\r\nb\r\n"},
+      {"a\rb\r", "a\nb", "a\r\nb\r\n"},
+      {"a\r\n\r\nb\r\n", "a\n\nb", "a\r\n\r\nb\r\n"},
+      {"", "", ""},
+      {"\xe9\x80\xa0z\r\n", QStringLiteral("\u00e9\u20ac\u00a0z"), "\xe9\x80\xa0z\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(plat::plainFromBytes(c.in), c.text);
+    EXPECT_EQ(plat::bytesFromPlain(c.text), c.out);
+  }
+}
+
+class RichEditTest : public ::testing::Test {
+ protected:
+  TempFolders folders;
+  plat::RichEdit edit;
+};
+
+TEST_F(RichEditTest, LinesAddedOneByOneReadBackWithCrLf) {
+  EXPECT_EQ(edit.lineCount(), 0);
+  edit.addLine("");
+  edit.addLine("first");
+  edit.addLine("caf\xe9");
+  EXPECT_EQ(edit.lineCount(), 3);
+  EXPECT_EQ(edit.text(), "\r\nfirst\r\ncaf\xe9\r\n");
+  edit.clear();
+  edit.addLine("again");
+  EXPECT_EQ(edit.text(), "again\r\n");
+}
+
+TEST_F(RichEditTest, BigPlainFileIsUsableAtOnceAndComplete) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (6u << 20); ++i) bytes += "line " + std::to_string(i) + " ACGT\xe9\r\n";
+  const std::string path = folders.root() + "/big.txt";
+  writeText(path, bytes);
+  EXPECT_FALSE(edit.loadFromFile(path));
+  EXPECT_TRUE(edit.loading());
+  EXPECT_LT(edit.document()->characterCount(), int(bytes.size()));
+  // The rest arrives through the event loop.
+  for (int i = 0; i < 1000 && edit.loading(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(edit.loading());
+  EXPECT_FALSE(edit.modified());
+  edit.setPlainTextMode(true);
+  edit.saveToFile(folders.root() + "/copy.txt");
+  EXPECT_EQ(readText(folders.root() + "/copy.txt"), bytes);
+}
+
+TEST_F(RichEditTest, SavingWhileABigLoadRunsWritesTheWholeText) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (5u << 20); ++i) bytes += std::to_string(i) + "\n";
+  edit.loadFromBytes(bytes);
+  ASSERT_TRUE(edit.loading());
+  edit.setPlainTextMode(true);
+  std::string crlf;
+  for (char ch : bytes) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  EXPECT_EQ(edit.saveToBytes(), crlf);
+}
+
+TEST_F(RichEditTest, RtfLoadsIntoTheRichViewAndFormattingSwitchesAPlainOne) {
+  QTextDocument doc;
+  buildSample(doc);
+  EXPECT_TRUE(edit.loadFromBytes(plat::writeRtf(doc)));
+  EXPECT_TRUE(edit.isRich());
+  EXPECT_EQ(edit.document()->toRawText(), doc.toRawText());
+
+  edit.loadFromBytes("one two\r\nthree\r\n");
+  EXPECT_FALSE(edit.isRich());
+  edit.setSelection(4, 3);
+  QTextCharFormat b;
+  b.setFontWeight(QFont::Bold);
+  edit.mergeSelAttributes(b);
+  EXPECT_TRUE(edit.isRich());
+  EXPECT_EQ(edit.selText(), "two");
+  EXPECT_EQ(edit.plainText(), "one two\nthree");
+  EXPECT_GE(edit.selAttributes().fontWeight(), QFont::Bold);
+}
+
+TEST_F(RichEditTest, MissingFileRaisesTheFileError) {
+  try {
+    edit.loadFromFile(folders.root() + "/none.txt");
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot open file"), std::string::npos);
+  }
+}
+
+TEST_F(RichEditTest, FindHonoursWholeWordAndCase) {
+  edit.setText("Abc abcd abc ABC");
+  struct Case {
+    int from;
+    bool whole, matchCase;
+    int want;
+  } cases[] = {
+      {0, false, false, 0}, {1, false, false, 4}, {0, true, false, 0}, {1, true, false, 9},
+      {0, true, true, 9},   {10, true, true, -1}, {10, false, false, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(edit.find("abc", c.from, c.whole, c.matchCase), c.want);
+  }
+}
+
+}  // namespace
