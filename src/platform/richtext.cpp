@@ -620,7 +620,9 @@ void RichEdit::useRich() {
     applyViewSettings(rich_);
     stack_->addWidget(rich_);
   }
-  // The same text, the same selection and modified flag, now in the rich view.
+  // The same text, the same selection and modified flag, now in the rich view; the
+  // selection does not change for the user, so no selection signal.
+  const QSignalBlocker quietRich(rich_), quietPlain(plain_);
   QTextCursor old = plain_->textCursor();
   bool mod = plain_->document()->isModified();
   bool hadFocus = plain_->hasFocus();
