@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+#include "settings/prefkeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -187,8 +188,7 @@ void TAlignMainForm::startupSteps() {
   drawCount = 0;
 
   plat::IniFile ini(kIni);
-  for (int k = 0; k < 4; ++k)
-    recentFiles[size_t(k)] = ini.readString("General Defaults", "Recent File " + std::to_string(k), "");
+  for (int k = 0; k < 4; ++k) recentFiles[size_t(k)] = settings::readString(ini, settings::keys::RecentFile[k]);
   makeRecentFileItems();
 
   setupFolder(FolderKind::Temp);
@@ -248,8 +248,7 @@ void TAlignMainForm::RefreshRecentFilesMenu() {
     it = nullptr;
   }
   plat::IniFile ini(kIni);
-  for (int k = 0; k < 4; ++k)
-    recentFiles[size_t(k)] = ini.readString("General Defaults", "Recent File " + std::to_string(k), "");
+  for (int k = 0; k < 4; ++k) recentFiles[size_t(k)] = settings::readString(ini, settings::keys::RecentFile[k]);
   makeRecentFileItems();
 }
 
@@ -290,11 +289,11 @@ bool TAlignMainForm::testFolder(std::string& folder, FolderKind kind, bool& chos
 
 void TAlignMainForm::setupFolder(FolderKind kind) {
   const bool temp = kind == FolderKind::Temp;
-  const char* key = temp ? "temp directory" : "BLAST database directory";
+  const settings::ReaderDefault& setting =
+      temp ? settings::readerDefaults::MainFrameTempDirectory : settings::readerDefaults::MainFrameDatabaseDirectory;
   plat::IniFile ini(kIni);
   std::string& folder = temp ? tempDir : databaseDir;
-  folder = resolveFolderSetting(ini.readString("General Defaults", key, temp ? "<Tervala>\\Temp" : "<Tervala>\\database"),
-                                programDir);
+  folder = resolveFolderSetting(settings::readString(ini, setting), programDir);
   if (folder.empty()) throw plat::Error("Unable to create directory");
   if (!plat::folderExists(folder)) plat::createFolders(folder);
   bool chosen = false;
@@ -305,7 +304,7 @@ void TAlignMainForm::setupFolder(FolderKind kind) {
                            : "Your database directory can still not be written to.\n"
                              "Attempts to create a BLAST database will fail.");
   else if (chosen)
-    ini.writeString("General Defaults", key, folder);
+    settings::write(ini, *setting.key, folder);
 }
 
 bool TAlignMainForm::commandMessage(int id) {

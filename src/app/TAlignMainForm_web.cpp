@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
+#include "settings/prefkeys.h"
 
 #include <QAction>
 #include <QLabel>
@@ -111,7 +112,7 @@ std::string locateProgramFile() {
 void TAlignMainForm::LaunchBrowser(const std::string& address) {
   plat::IniFile ini(kIni);
   for (;;) {
-    std::string b = ini.readString("WWW", "Default Browser", "none");
+    std::string b = settings::readString(ini, settings::keys::DefaultBrowser);
     std::vector<std::string> args;
     if (b == "none") {
       // No browser chosen: the desktop's opener stands in for the system default browser.
@@ -130,17 +131,17 @@ void TAlignMainForm::LaunchBrowser(const std::string& address) {
       std::string chosen = locateProgramFile();
       if (!chosen.empty()) {
         b = chosen;
-        ini.writeString("WWW", "Default Browser", b);
+        settings::write(ini, settings::keys::DefaultBrowser, b);
       }
     }
     if (!plat::canOpenForReading(b)) {
-      ini.writeString("WWW", "Default Browser", "incorrect");
+      settings::write(ini, settings::keys::DefaultBrowser, "incorrect");
       continue;
     }
     if (address != "0") args.push_back(address);
     plat::ProcessResult r = plat::processRunner().run({b, args, "", false});
     if (!r.started) {
-      ini.writeString("WWW", "Default Browser", "incorrect");
+      settings::write(ini, settings::keys::DefaultBrowser, "incorrect");
       continue;
     }
     return;
@@ -153,7 +154,10 @@ void TAlignMainForm::ChangeExternalBrowser1Click(QObject*) {
   plat::showModal(form);
   if (!form.locateChosen) return;
   std::string chosen = locateProgramFile();
-  if (!chosen.empty()) plat::IniFile(kIni).writeString("WWW", "Default Browser", chosen);
+  if (!chosen.empty()) {
+    plat::IniFile ini(kIni);
+    settings::write(ini, settings::keys::DefaultBrowser, chosen);
+  }
 }
 
 void TAlignMainForm::HelpAboutClick(QObject*) {

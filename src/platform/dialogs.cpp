@@ -120,6 +120,7 @@ Dialogs* gCurrent = nullptr;
 
 Dialogs& dialogs() { return gCurrent ? *gCurrent : gQtDialogs; }
 void setDialogs(Dialogs* d) { gCurrent = d; }
+Dialogs* dialogsOverride() { return gCurrent; }
 
 void showMessage(const std::string& text) { dialogs().message({text, "", Ok, Icon::None}); }
 

@@ -53,6 +53,7 @@ class Dialogs {
 // The current implementation (Qt dialogs unless a test installed its own).
 Dialogs& dialogs();
 void setDialogs(Dialogs* d);  // nullptr restores the Qt implementation
+Dialogs* dialogsOverride();    // what setDialogs installed, or nullptr
 
 // The common shorthand: an information box with OK and the application title.
 void showMessage(const std::string& text);

@@ -48,6 +48,7 @@ bool isExecutable(const std::string& p) { return fileExists(p) && ::access(p.c_s
 
 ProcessRunner& processRunner() { return gRunner ? *gRunner : gReal; }
 void setProcessRunner(ProcessRunner* r) { gRunner = r; }
+ProcessRunner* processRunnerOverride() { return gRunner; }
 
 std::string locateProgram(const std::string& name, const std::string& programDir) {
   std::string base = name;

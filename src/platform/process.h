@@ -26,6 +26,7 @@ class ProcessRunner {
 
 ProcessRunner& processRunner();
 void setProcessRunner(ProcessRunner* r);  // nullptr restores the real runner
+ProcessRunner* processRunnerOverride();
 
 // Finds a program named like "readseq.exe": apps/readseq.exe, apps/readseq, then
 // readseq (or readseq.exe) on PATH. Empty when none is found.

@@ -1,5 +1,7 @@
 // Every test program runs with an offscreen application object, so windows and
 // fonts work without a display.
+#include "harness/scripted.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::installStrictDoubles();
   return RUN_ALL_TESTS();
 }

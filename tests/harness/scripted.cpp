@@ -6,10 +6,10 @@ namespace testing_support {
 
 using plat::Button;
 
-ScriptedDialogs::ScriptedDialogs() { plat::setDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() : previous_(plat::dialogsOverride()) { plat::setDialogs(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
-  plat::setDialogs(nullptr);
+  if (plat::dialogsOverride() == this) plat::setDialogs(previous_);
   EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted dialog answer(s) were never asked for";
 }
 
@@ -87,9 +87,9 @@ std::optional<std::string> ScriptedDialogs::selectFolder(const std::string& capt
 
 std::optional<unsigned> ScriptedDialogs::chooseColor(unsigned) { return take(Answer::Color, "colour dialog").color; }
 
-ScriptedForms::ScriptedForms() { plat::setModalDriver(this); }
+ScriptedForms::ScriptedForms() : previous_(plat::modalDriver()) { plat::setModalDriver(this); }
 ScriptedForms::~ScriptedForms() {
-  plat::setModalDriver(nullptr);
+  if (plat::modalDriver() == this) plat::setModalDriver(previous_);
   EXPECT_TRUE(scripts_.empty()) << scripts_.size() << " scripted form(s) were never shown";
 }
 
@@ -111,8 +111,10 @@ int ScriptedForms::run(QDialog& form) {
   return r;
 }
 
-ScriptedProcesses::ScriptedProcesses() { plat::setProcessRunner(this); }
-ScriptedProcesses::~ScriptedProcesses() { plat::setProcessRunner(nullptr); }
+ScriptedProcesses::ScriptedProcesses() : previous_(plat::processRunnerOverride()) { plat::setProcessRunner(this); }
+ScriptedProcesses::~ScriptedProcesses() {
+  if (plat::processRunnerOverride() == this) plat::setProcessRunner(previous_);
+}
 
 plat::ProcessResult ScriptedProcesses::run(const plat::ProcessRequest& r) {
   runs.push_back(r);
@@ -120,7 +122,52 @@ plat::ProcessResult ScriptedProcesses::run(const plat::ProcessRequest& r) {
   return {true, 0};
 }
 
+namespace {
+
+class StrictDialogs final : public plat::Dialogs {
+ public:
+  plat::Button message(const plat::MessageRequest& r) override {
+    ADD_FAILURE() << "message box shown with no scripted dialogs: \"" << r.text << "\"";
+    return (r.buttons & plat::Cancel) ? plat::Cancel : ((r.buttons & plat::No) ? plat::No : plat::Ok);
+  }
+  plat::FileAnswer openFile(const plat::FileRequest& r) override {
+    ADD_FAILURE() << "open dialog with no scripted dialogs: " << r.title;
+    return {};
+  }
+  plat::FileAnswer saveFile(const plat::FileRequest& r) override {
+    ADD_FAILURE() << "save dialog with no scripted dialogs: " << r.title;
+    return {};
+  }
+  std::optional<std::string> selectFolder(const std::string&, const std::string&) override {
+    ADD_FAILURE() << "folder dialog with no scripted dialogs";
+    return std::nullopt;
+  }
+  std::optional<unsigned> chooseColor(unsigned) override {
+    ADD_FAILURE() << "colour dialog with no scripted dialogs";
+    return std::nullopt;
+  }
+};
+
+class StrictForms final : public plat::ModalDriver {
+ public:
+  int run(QDialog& form) override {
+    ADD_FAILURE() << "modal form " << form.metaObject()->className() << " shown with no script";
+    return plat::mrCancel;
+  }
+};
+
+}  // namespace
+
+void installStrictDoubles() {
+  static StrictDialogs dialogs;
+  static StrictForms forms;
+  plat::setDialogs(&dialogs);
+  plat::setModalDriver(&forms);
+}
+
 FakeServices::FakeServices() { plat::setServices(this); }
-FakeServices::~FakeServices() { plat::setServices(nullptr); }
+FakeServices::~FakeServices() {
+  if (&plat::services() == this) plat::setServices(nullptr);
+}
 
 }  // namespace testing_support

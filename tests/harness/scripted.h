@@ -49,6 +49,7 @@ class ScriptedDialogs : public plat::Dialogs {
   };
   Answer take(Answer::Kind k, const char* what);
   std::deque<Answer> answers_;
+  plat::Dialogs* previous_;
 };
 
 // Plays modal forms: each script gets the form, fills its controls and returns the modal result.
@@ -62,6 +63,7 @@ class ScriptedForms : public plat::ModalDriver {
   int run(QDialog& form) override;
 
  private:
+  plat::ModalDriver* previous_;
   std::deque<std::pair<std::string, std::function<int(QDialog&)>>> scripts_;
 };
 
@@ -73,7 +75,14 @@ class ScriptedProcesses : public plat::ProcessRunner {
   // Called for each run; may write the program's outputs. Default: started, exit 0.
   std::function<plat::ProcessResult(const plat::ProcessRequest&)> onRun;
   plat::ProcessResult run(const plat::ProcessRequest& r) override;
+
+ private:
+  plat::ProcessRunner* previous_;
 };
+
+// Installed for the whole test run: any dialog or modal form that no test scripted fails
+// the test instead of waiting for a user who is not there.
+void installStrictDoubles();
 
 class FakeServices : public plat::Services {
  public:
