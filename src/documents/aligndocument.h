@@ -187,6 +187,9 @@ class AlignDocument {
   // Both return whether they did anything.
   bool saveUndo();
   bool restoreUndo();
+  // The copy itself, without the size rule: O(records), residue texts are shared.
+  // Throws std::bad_alloc when memory runs out (saveUndo turns that into undo off).
+  void takeSnapshot();
 
  private:
   static DocumentHost& nullHost();

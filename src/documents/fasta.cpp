@@ -3,7 +3,15 @@
 #include "documents/textformats.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace docs {
 
@@ -31,6 +39,151 @@ constexpr std::array<uint8_t, 256> makeBodyKinds() {
 }
 constexpr auto kBodyKind = makeBodyKinds();
 
+// Copies a line to out when it holds residue bytes only (no blanks, controls, '*' or
+// '/') and adds its protein and RNA letters to `seen`; false (out scribbled) otherwise.
+bool copyPlainLine(const char* s, char* out, size_t len, uint8_t& seen) {
+  size_t k = 0;
+  unsigned bad = 0, protein = 0, rna = 0;
+#if defined(__SSE2__)
+  const __m128i lowest = _mm_set1_epi8(32), highest = _mm_set1_epi8(127), lowerBit = _mm_set1_epi8(0x20);
+  const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/'), u = _mm_set1_epi8('u');
+  const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
+                l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q');
+  __m128i vbad = _mm_setzero_si128(), vprot = _mm_setzero_si128(), vrna = _mm_setzero_si128();
+  for (; k + 16 <= len; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
+    // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, lowest), _mm_cmplt_epi8(v, highest));
+    vbad = _mm_or_si128(vbad, _mm_or_si128(_mm_cmpeq_epi8(ok, _mm_setzero_si128()),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, star), _mm_cmpeq_epi8(v, slash))));
+    const __m128i lc = _mm_or_si128(v, lowerBit);
+    vprot = _mm_or_si128(vprot, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, d), _mm_cmpeq_epi8(lc, e)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(lc, f), _mm_cmpeq_epi8(lc, i))));
+    vprot = _mm_or_si128(vprot, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)),
+                                              _mm_cmpeq_epi8(lc, q)));
+    vrna = _mm_or_si128(vrna, _mm_cmpeq_epi8(lc, u));
+  }
+  bad = unsigned(_mm_movemask_epi8(vbad));
+  protein = unsigned(_mm_movemask_epi8(vprot));
+  rna = unsigned(_mm_movemask_epi8(vrna));
+#endif
+  for (; k < len; ++k) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    out[k] = char(c);
+    bad |= kBodyKind[c] != kKeep;
+    protein |= fmt::kLetterKind[c] == fmt::kProteinLetter;
+    rna |= fmt::kLetterKind[c] == fmt::kRnaLetter;
+  }
+  if (bad) return false;
+  seen |= (protein ? fmt::kProteinLetter : 0) | (rna ? fmt::kRnaLetter : 0);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+struct ParsedRecord {
+  std::string title;
+  SharedText residues;
+  uint8_t seen = 0;  // protein and RNA letters met
+};
+
+// Progress of a read on the user-interface thread: at most one step per whole percent.
+struct Progress {
+  DocumentHost* host = nullptr;
+  size_t n = 1;
+  size_t next = 0;
+  int last = -1;
+  void at(size_t k) {
+    const int pct = int(uint64_t(k) * 100 / n);
+    if (pct != last) {
+      last = pct;
+      host->progressPercent(pct);
+    }
+    next = size_t((uint64_t(pct + 1) * n + 99) / 100);
+  }
+};
+
+// Parses the records whose '>' lies in [begin, end); end is a record start or the text's end.
+// Touches nothing but its own output, so parts of one text can be parsed side by side.
+void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& block,
+                  std::vector<ParsedRecord>& out, Progress* progress) {
+  size_t p = begin;
+  for (;;) {
+    const void* gt = p < end ? std::memchr(t + p, '>', end - p) : nullptr;
+    if (!gt) break;
+    size_t h = size_t(static_cast<const char*>(gt) - t) + 1;
+
+    // Title: from the first printable byte of the header line up to two spaces or the line end.
+    while (h < n && t[h] != '\r' && t[h] != '\n' && !printable(static_cast<unsigned char>(t[h]))) ++h;
+    size_t te = h;
+    if (h < n && printable(static_cast<unsigned char>(t[h]))) {
+      while (te < n && t[te] != '\r' && t[te] != '\n' && !(t[te] == ' ' && te + 1 < n && t[te + 1] == ' ')) ++te;
+    }
+    ParsedRecord rec;
+    rec.title.assign(t + h, te - h);
+    while (te < n && t[te] != '\r' && t[te] != '\n') ++te;
+    p = te < n ? te + 1 : n;
+
+    // Body: up to the next '>' or the end of the text, a line at a time.
+    const void* next = p < n ? std::memchr(t + p, '>', n - p) : nullptr;
+    const size_t bodyEnd = next ? size_t(static_cast<const char*>(next) - t) : n;
+    char* o = block.cursor();
+    size_t len = 0;
+    size_t i = p;
+    while (i < bodyEnd) {
+      if (progress && i >= progress->next) progress->at(i);
+      const void* nl = std::memchr(t + i, '\n', bodyEnd - i);
+      const size_t lineEnd = nl ? size_t(static_cast<const char*>(nl) - t) : bodyEnd;
+      size_t contentEnd = lineEnd;
+      if (contentEnd > i && t[contentEnd - 1] == '\r') --contentEnd;
+      if (copyPlainLine(t + i, o + len, contentEnd - i, rec.seen)) {
+        len += contentEnd - i;
+      } else {
+        for (size_t j = i; j < contentEnd; ++j) {
+          const auto c = static_cast<unsigned char>(t[j]);
+          const uint8_t kind = kBodyKind[c];
+          if (kind == kSkip) continue;
+          if (kind == kStarOrSlash) {
+            // Dropped when the next record starts within four bytes or the text ends within ten.
+            if ((next && bodyEnd - j <= 4) || n - j - 1 < 10) continue;
+          }
+          o[len++] = char(c);
+          rec.seen |= fmt::kLetterKind[c];
+        }
+      }
+      i = lineEnd < bodyEnd ? lineEnd + 1 : bodyEnd;
+    }
+    rec.residues = block.take(len);
+    out.push_back(std::move(rec));
+    p = bodyEnd;
+  }
+}
+
+// Where the text splits into parts for parallel parsing: at '>' bytes that open a line,
+// which always start a record (a '>' inside a header line doesn't).
+std::vector<size_t> partStarts(const char* t, size_t n, size_t parts) {
+  std::vector<size_t> starts{0};
+  for (size_t k = 1; k < parts; ++k) {
+    size_t q = std::max(starts.back() + 1, n / parts * k);
+    for (;;) {
+      const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
+      if (!gt) return starts;
+      q = size_t(static_cast<const char*>(gt) - t);
+      if (t[q - 1] == '\n' || t[q - 1] == '\r') break;
+      ++q;
+    }
+    starts.push_back(q);
+  }
+  return starts;
+}
+
+// Big texts are parsed in parts on several threads: filling hundreds of megabytes of
+// fresh memory is bound by one core's write rate.
+constexpr size_t kParallelFrom = size_t(8) << 20;
+
 }  // namespace
 
 void readFasta(AlignDocument& doc, std::string_view input) {
@@ -38,84 +191,58 @@ void readFasta(AlignDocument& doc, std::string_view input) {
   const size_t n = text.size();
   const char* t = text.data();
   DocumentHost& host = doc.host();
-  const bool progress = n > kProgressThreshold;
-  if (progress) host.progressStart("This is a long file ... Please be patient");
+  const bool showProgress = n > kProgressThreshold;
+  if (showProgress) host.progressStart("This is a long file ... Please be patient");
+  Progress progress{&host, n};
 
-  int lastPercent = -1;
-  size_t nextReport = progress ? 0 : SIZE_MAX;
-  auto report = [&](size_t k) {
-    const int pct = int(uint64_t(k) * 100 / n);
-    if (pct != lastPercent) {
-      lastPercent = pct;
-      host.progressPercent(pct);
+  const size_t threads = n >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+  const std::vector<size_t> starts = partStarts(t, n, threads);
+  const size_t parts = starts.size();
+  std::vector<std::unique_ptr<TextBlock>> blocks(parts);
+  std::vector<std::vector<ParsedRecord>> records(parts);
+  std::vector<std::exception_ptr> failures(parts);
+  auto parsePart = [&](size_t k, Progress* pr) {
+    try {
+      const size_t end = k + 1 < parts ? starts[k + 1] : n;
+      blocks[k] = std::make_unique<TextBlock>(end - starts[k]);  // residues never outnumber the bytes
+      parseRecords(t, n, starts[k], end, *blocks[k], records[k], pr);
+      blocks[k]->shrinkToFit();
+    } catch (...) {
+      failures[k] = std::current_exception();
     }
-    nextReport = size_t((uint64_t(pct + 1) * n + 99) / 100);
   };
 
   fmt::MarkedClassifier classifier;
   const bool finished = plat::guard([&] {
-    size_t p = 0;
-    for (;;) {
-      const void* gt = p < n ? std::memchr(t + p, '>', n - p) : nullptr;
-      if (!gt) break;
-      size_t h = size_t(static_cast<const char*>(gt) - t) + 1;
-
-      // Title: from the first printable byte of the header line up to two spaces or the line end.
-      while (h < n && t[h] != '\r' && t[h] != '\n' && !printable(static_cast<unsigned char>(t[h]))) ++h;
-      size_t te = h;
-      if (h < n && printable(static_cast<unsigned char>(t[h]))) {
-        while (te < n && t[te] != '\r' && t[te] != '\n' && !(t[te] == ' ' && te + 1 < n && t[te + 1] == ' ')) ++te;
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < parts; ++k) workers.emplace_back(parsePart, k, nullptr);
+    parsePart(0, showProgress && parts == 1 ? &progress : nullptr);
+    for (auto& w : workers) w.join();
+    for (size_t k = 0; k < parts; ++k) {
+      if (failures[k]) std::rethrow_exception(failures[k]);
+      if (showProgress && parts > 1) progress.at(k + 1 < parts ? starts[k + 1] : n - 1);
+      // The RNA mark runs through the file in order, so types are decided here.
+      for (auto& rec : records[k]) {
+        std::string type;
+        int32_t cls = ClassNucleotide;
+        classifier.decide(rec.seen, type, cls);
+        doc.addSequence(std::move(rec.title), std::move(rec.residues), std::move(type), cls);
       }
-      std::string title(t + h, te - h);
-      while (te < n && t[te] != '\r' && t[te] != '\n') ++te;
-      p = te < n ? te + 1 : n;
-
-      // Body: up to the next '>' or the end of the text.
-      const void* next = p < n ? std::memchr(t + p, '>', n - p) : nullptr;
-      const size_t bodyEnd = next ? size_t(static_cast<const char*>(next) - t) : n;
-      std::string res;
-      res.resize(bodyEnd - p);
-      char* out = res.data();
-      size_t len = 0;
-      uint8_t seen = 0;
-      size_t i = p;
-      while (i < bodyEnd) {
-        if (nextReport <= i) report(i);
-        const size_t segEnd = std::min(bodyEnd, nextReport);
-        for (; i < segEnd; ++i) {
-          const auto c = static_cast<unsigned char>(t[i]);
-          const uint8_t kind = kBodyKind[c];
-          if (kind == kSkip) continue;
-          if (kind == kStarOrSlash) {
-            // Dropped when the next record starts within four bytes or the text ends within ten.
-            if ((next && bodyEnd - i <= 4) || n - i - 1 < 10) continue;
-          }
-          out[len++] = char(c);
-          seen |= fmt::kLetterKind[c];
-        }
-      }
-      res.resize(len);
-      fmt::trimCapacity(res);
-
-      std::string type;
-      int32_t cls = ClassNucleotide;
-      classifier.decide(seen, type, cls);
-      doc.addSequence(std::move(title), std::move(res), std::move(type), cls);
-      p = bodyEnd;
+      records[k].clear();
     }
   });
   if (!finished) {
-    if (progress) host.progressEnd();
+    if (showProgress) host.progressEnd();
     showAfterError(doc);
     return;
   }
-  if (progress) {
+  if (showProgress) {
     host.progressPercent(100);
     host.progressLabel("Parsing ... This may take a little while");
   }
   doc.showSequenceCount();
   host.repaintSequences();
-  if (progress) host.progressEnd();
+  if (showProgress) host.progressEnd();
   doc.modified = false;
 }
 
@@ -130,10 +257,10 @@ bool writeFasta(AlignDocument& doc, const std::string& path) {
     out += '>';
     out += s->title;
     out += "\r\n";
-    const std::string& r = s->data.residues;
+    const std::string_view r = s->data.residues;
     for (size_t i = 0; i < r.size(); i += 50) {
       const size_t k = std::min<size_t>(50, r.size() - i);
-      out.append(r, i, k);
+      out.append(r.substr(i, k));
       if (k == 50) out += "\r\n";
     }
     out += "\r\n";

@@ -81,7 +81,7 @@ bool writeFormattedText(const AlignDocument& doc, const std::string& path, int r
       out += name;
       // The row as written: filled with '.' to the alignment length.
       std::string chars;
-      const std::string& r = s->data.residues;
+      const std::string_view r = s->data.residues;
       for (long j = b * R; j < b * R + k; ++j) chars += size_t(j) < r.size() ? r[size_t(j)] : '.';
       appendGrouped(out, chars);
       out += "\r\n";

@@ -1,9 +1,9 @@
 // The read-only formats: GCG, raw and Clustal.
 #include "documents/formatcommon.h"
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/stringlist.h"
 
 namespace docs {
 
@@ -34,8 +34,8 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // Line-ending bytes of the Clustal reader: controls and the upper half.
 bool endsClustalLine(unsigned char c) { return c < 32 || c >= 128; }
 
-bool openWhole(const std::string& path, std::string& bytes) {
-  if (plat::loadFile(path, bytes)) return true;
+bool opened(const MappedFile& file, const std::string& path) {
+  if (file.ok()) return true;
   plat::showMessage("Error opening " + path);
   return false;
 }
@@ -94,9 +94,9 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
 }
 
 void readRaw(AlignDocument& doc, const std::string& path) {
-  std::string bytes;
-  if (!openWhole(path, bytes)) return;
-  const std::string_view text = fmt::untilNul(bytes);
+  const MappedFile file(path);
+  if (!opened(file, path)) return;
+  const std::string_view text = fmt::untilNul(file.text());
   const bool finished = plat::guard([&] {
     std::string res;
     res.reserve(text.size());
@@ -122,9 +122,9 @@ void readRaw(AlignDocument& doc, const std::string& path) {
 }
 
 void readClustal(AlignDocument& doc, const std::string& path) {
-  std::string bytes;
-  if (!openWhole(path, bytes)) return;
-  const std::string_view text = fmt::untilNul(bytes);
+  const MappedFile file(path);
+  if (!opened(file, path)) return;
+  const std::string_view text = fmt::untilNul(file.text());
   const size_t n = text.size();
   const char* t = text.data();
   auto at = [&](size_t k) { return static_cast<unsigned char>(t[k]); };

@@ -37,7 +37,7 @@ std::string nameColumn(const std::string& title) {
 }
 
 // Residue j of a row as written: short rows end in '-', and every gap is a '-'.
-inline char written(const std::string& r, size_t j) {
+inline char written(std::string_view r, size_t j) {
   if (j >= r.size()) return '-';
   const char c = r[j];
   return (c == '.' || c == '~') ? '-' : c;
@@ -171,7 +171,7 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
     for (const auto& s : doc.seqs) {
       if (s->consensusRow) continue;
       out += b == 0 ? nameColumn(s->title) : blank;
-      const std::string& r = s->data.residues;
+      const std::string_view r = s->data.residues;
       for (size_t j = 1; j <= k; ++j) {
         out += written(r, first + j - 1);
         if (j % 10 == 0) out += ' ';
@@ -193,7 +193,7 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
     out += nameColumn(s->title);
-    const std::string& r = s->data.residues;
+    const std::string_view r = s->data.residues;
     for (size_t pos = 1; pos <= L; ++pos) {
       out += written(r, pos - 1);
       if (pos % 10 == 0 && pos % 50 != 0) out += ' ';

@@ -94,7 +94,7 @@ bool writePir(AlignDocument& doc, const std::string& path) {
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
     const bool nucleotide = s->data.residueClass == ClassNucleotide;
-    const std::string& r = s->data.residues;
+    const std::string_view r = s->data.residues;
     out += nucleotide ? ">DL;" : ">P1;";
     out += s->title;
     out += "\r\n";

@@ -2,6 +2,11 @@
 // Residue texts shared between a document, its undo snapshot and split panes.
 // Copying is a reference-count bump; the first write through edit() makes the
 // text private, so an edit never reaches another holder.
+//
+// A text is either its own string or a slice of a block that a reader filled for many
+// records at once (TextBlock): big files then cost one allocation instead of one per
+// record, and the block lives as long as any slice of it.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,44 +17,79 @@ class SharedText {
  public:
   SharedText() = default;
   SharedText(std::string s)  // NOLINT: implicit on purpose, texts arrive as std::string
-      : p_(s.empty() ? nullptr : std::make_shared<std::string>(std::move(s))) {}
+      : own_(s.empty() ? nullptr : std::make_shared<std::string>(std::move(s))) {}
   SharedText(const char* s) : SharedText(std::string(s)) {}
+  SharedText(std::string_view s) : SharedText(std::string(s)) {}
+  // A slice of a block; `block` keeps the bytes alive.
+  SharedText(std::shared_ptr<const char> block, const char* data, size_t size)
+      : slice_(size ? std::shared_ptr<const char>(std::move(block), data) : nullptr), size_(size) {}
 
-  const std::string& str() const { return p_ ? *p_ : emptyText(); }
-  operator const std::string&() const { return str(); }
-  std::string_view view() const { return str(); }
-  const char* c_str() const { return str().c_str(); }
-  size_t size() const { return p_ ? p_->size() : 0; }
+  std::string_view view() const {
+    if (own_) return *own_;
+    return slice_ ? std::string_view(slice_.get(), size_) : std::string_view();
+  }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+  size_t size() const { return own_ ? own_->size() : size_; }
   size_t length() const { return size(); }
   bool empty() const { return size() == 0; }
-  char operator[](size_t i) const { return (*p_)[i]; }
+  char operator[](size_t i) const { return view()[i]; }
 
   // A private, writable text: copied first when someone else shares it.
   std::string& edit() {
-    if (!p_) p_ = std::make_shared<std::string>();
-    else if (p_.use_count() > 1) p_ = std::make_shared<std::string>(*p_);
-    return *p_;
+    if (!own_) {
+      own_ = std::make_shared<std::string>(view());
+      slice_.reset();
+      size_ = 0;
+    } else if (own_.use_count() > 1) {
+      own_ = std::make_shared<std::string>(*own_);
+    }
+    return *own_;
   }
   SharedText& operator=(std::string s) {
     *this = SharedText(std::move(s));
     return *this;
   }
 
-  bool sharesWith(const SharedText& o) const { return p_ && p_ == o.p_; }
-  // Bytes held for this text (its buffer), for memory accounting.
-  size_t capacity() const { return p_ ? p_->capacity() : 0; }
+  bool sharesWith(const SharedText& o) const {
+    return (own_ && own_ == o.own_) || (slice_ && !own_ && !o.own_ && slice_.get() == o.slice_.get());
+  }
+  // Bytes this text holds on its own (a slice's bytes belong to its block).
+  size_t capacity() const { return own_ ? own_->capacity() : size_; }
 
-  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.view() == b; }
-  friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.view() == b; }
 
  private:
-  static const std::string& emptyText() {
-    static const std::string e;
-    return e;
-  }
-  std::shared_ptr<std::string> p_;
+  std::shared_ptr<std::string> own_;
+  std::shared_ptr<const char> slice_;
+  size_t size_ = 0;
+};
+
+// One block that a reader fills with the residue texts of many records, front to back.
+// Its memory is committed up front in one go, and the unused tail is given back at the end.
+class TextBlock {
+ public:
+  explicit TextBlock(size_t capacity);
+  ~TextBlock();
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+
+  char* cursor() { return base_ + used_; }
+  size_t room() const { return capacity_ - used_; }
+  // The next `size` bytes written at cursor() become one text.
+  SharedText take(size_t size);
+  void shrinkToFit();  // call once the reader is done
+
+ private:
+  char* base_ = nullptr;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
+  bool mapped_ = false;
+  std::shared_ptr<void> memory_;
+  std::shared_ptr<const char> owner_;
 };
 
 }  // namespace docs

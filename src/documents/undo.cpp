@@ -43,17 +43,7 @@ bool AlignDocument::saveUndo() {
   if (undo.disabled) return false;
 
   try {
-    undo.available = false;
-    const int n = seqCount();
-    undo.alignLength = alignLength;
-    undo.count = n;
-    if (int(undo.seqs.size()) < n) undo.seqs.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-      auto& copy = undo.seqs[size_t(i)];
-      if (!copy) copy = std::make_unique<seqStruct>();
-      *copy = *seqs[size_t(i)];  // residues shared until either side writes
-    }
-    copyGroups(groups, undo.groups, undo.seqs, n);
+    takeSnapshot();
   } catch (const std::bad_alloc&) {
     // Out of memory while copying: go on without undo rather than fail the edit.
     undo.disabled = true;
@@ -62,13 +52,27 @@ bool AlignDocument::saveUndo() {
     host_->setUndoEnabled(false);
     return false;
   }
-  undo.available = true;
   host_->setUndoEnabled(true);
+  modified = true;
+  return true;
+}
+
+void AlignDocument::takeSnapshot() {
+  undo.available = false;
+  const int n = seqCount();
+  undo.alignLength = alignLength;
+  undo.count = n;
+  if (int(undo.seqs.size()) < n) undo.seqs.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    auto& copy = undo.seqs[size_t(i)];
+    if (!copy) copy = std::make_unique<seqStruct>();
+    *copy = *seqs[size_t(i)];  // residues shared until either side writes
+  }
+  copyGroups(groups, undo.groups, undo.seqs, n);
   undo.cursorPlaced = cursorPlaced;
   undo.cursorColumn = cursorColumn;
   undo.cursorSeq = cursorSeq;
-  modified = true;
-  return true;
+  undo.available = true;
 }
 
 bool AlignDocument::restoreUndo() {

@@ -63,7 +63,7 @@ class DocTest : public ::testing::Test {
   }
   std::vector<std::string> residues() const {
     std::vector<std::string> v;
-    for (const auto& s : doc.seqs) v.push_back(s->data.residues);
+    for (const auto& s : doc.seqs) v.push_back(s->data.residues.str());
     return v;
   }
   std::vector<std::string> types() const {

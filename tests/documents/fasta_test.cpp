@@ -40,6 +40,14 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
       {"star inside a long record kept", ">a\nAC*GTACGTACGTAC\n", {"a"}, {"AC*GTACGTACGTAC"}, {"DNA/1"}},
       {"slash like star", ">a\nAC/GTACGTACGTAC/\n", {"a"}, {"AC/GTACGTACGTAC"}, {"DNA/1"}},
       {"empty file", "", {}, {}, {}},
+      // Lines longer than 16 bytes take the whole-line path; each odd byte must still count.
+      {"long line protein letter", ">a\n" + std::string(20, 'A') + "e" + std::string(19, 'C') + "\n", {"a"},
+       {std::string(20, 'A') + "e" + std::string(19, 'C')}, {"Protein/0"}},
+      {"long line u", ">a\n" + std::string(30, 'G') + "u" + std::string(9, 'C') + "\n", {"a"},
+       {std::string(30, 'G') + "u" + std::string(9, 'C')}, {"RNA/1"}},
+      {"long line odd bytes", ">a\n" + std::string(17, 'A') + "\t \x7f\xe9" + std::string(17, 'C') + "!~*\n" +
+       std::string(40, 'T') + "\n", {"a"}, {std::string(17, 'A') + std::string(17, 'C') + "!~*" + std::string(40, 'T')},
+       {"DNA/1"}},
   };
   for (const auto& c : cases) {
     for (const auto& eol : kLineEnds) {
@@ -49,7 +57,7 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
       Strings t, r, ty;
       for (const auto& s : d.seqs) {
         t.push_back(s->title);
-        r.push_back(s->data.residues);
+        r.push_back(s->data.residues.str());
         ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
       }
       EXPECT_EQ(t, c.titles);
@@ -95,6 +103,39 @@ TEST_F(FastaTest, ProgressWindowOnlyAboveHundredThousandBytes) {
     }
   EXPECT_LE(steps, 101);
   EXPECT_EQ(d2[0].data.residues.size(), 99998u);
+}
+
+// Big texts are parsed in parts side by side; the result must be that of one pass.
+TEST_F(FastaTest, BigTextsReadInPartsAsInOnePass) {
+  const int records = 3000, length = 3000;
+  std::string text;
+  Strings wantTitles, wantResidues, wantTypes;
+  for (int r = 0; r < records; ++r) {
+    // A '>' inside the header must not be taken for a record start.
+    const std::string title = "r" + std::to_string(r) + ">x";
+    std::string res(size_t(length), "ACGT"[r % 4]);
+    if (r == 7) res[100] = 'U';               // sets the RNA mark for the rest of the file
+    if (r % 2 == 1) res[length / 2] = 'E';    // protein letters, no longer counted after the mark
+    text += ">" + title + "  comment\r\n";
+    for (int j = 0; j < length; j += 60) text += res.substr(size_t(j), 60) + "\r\n";
+    text += "*\r\n";                          // dropped: the next record follows at once
+    wantTitles.push_back(title);
+    wantResidues.push_back(res);
+    wantTypes.push_back(r == 7 ? "RNA/1" : r % 2 == 1 && r < 7 ? "Protein/0" : "DNA/1");
+  }
+  ASSERT_GT(text.size(), size_t(8) << 20);
+  readFasta(doc, text);
+  EXPECT_EQ(titles(), wantTitles);
+  EXPECT_EQ(residues(), wantResidues);
+  EXPECT_EQ(types(), wantTypes);
+  EXPECT_EQ(host.counts, Strings{"3000 total sequences"});
+  int last = -1;
+  for (const auto& p : host.progress)
+    if (p.rfind("pct:", 0) == 0) {
+      EXPECT_GT(std::stoi(p.substr(4)), last);
+      last = std::stoi(p.substr(4));
+    }
+  EXPECT_EQ(last, 100);
 }
 
 TEST_F(FastaTest, LimitStopsTheReadKeepingWhatWasAdded) {

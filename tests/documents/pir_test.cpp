@@ -42,7 +42,7 @@ TEST_F(PirTest, ReadsTheTableOfCasesWithEveryLineEnd) {
       Strings t, r, ty;
       for (const auto& s : d.seqs) {
         t.push_back(s->title);
-        r.push_back(s->data.residues);
+        r.push_back(s->data.residues.str());
         ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
       }
       EXPECT_EQ(t, c.titles);

@@ -114,3 +114,27 @@ TEST(StripGapChars, RemovesTheThreeGapCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers put many records' residues in one block; a copy must keep its bytes alive and
+// an edit must stay in its own record.
+TEST(SharedBlocks, SlicesOutliveTheirDocumentAndEditAlone) {
+  for (size_t len : {size_t(4), size_t(3) << 20}) {  // small blocks and mapped ones
+    SCOPED_TRACE(len);
+    const std::string a(len, 'A'), b(len, 'G');
+    seqStruct copy;
+    {
+      AlignDocument d;
+      readFasta(d, ">a\n" + a + "\n>b\n" + b + "\n");
+      ASSERT_EQ(d.seqCount(), 2);
+      copy = d[1];
+      d[0].data.residues.edit()[0] = 'T';
+      EXPECT_EQ(d[1].data.residues, b);
+      EXPECT_EQ(d[0].data.residues.view().substr(0, 2), "TA");
+    }
+    EXPECT_EQ(copy.data.residues, b);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Start-up of the main frame to an idle window, offscreen: median of 10 runs, beside the
+// floor Qt itself sets (a bare main window with a menu bar and a child area).
+#include "app/TAlignMainForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+template <class Make>
+double medianMs(Make make) {
+  std::vector<double> t;
+  for (int i = 0; i < 10; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    auto* w = make();
+    w->show();
+    QCoreApplication::processEvents();
+    t.push_back(double(timer.nsecsElapsed()) / 1e6);
+    delete w;
+    QCoreApplication::processEvents();
+  }
+  std::sort(t.begin(), t.end());
+  return (t[4] + t[5]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A throw-away settings folder, so the bench never touches the user's.
+  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
+  std::filesystem::create_directories(settings);
+  setenv("VELMORA_WINDIR", settings.c_str(), 1);
+  QApplication app(argc, argv);
+
+  double bare = medianMs([] {
+    auto* w = new QMainWindow;
+    auto* m = w->menuBar()->addMenu("&File");
+    m->addAction("E&xit");
+    w->setCentralWidget(new QMdiArea);
+    return w;
+  });
+  double ours = medianMs([] { return new TAlignMainForm; });
+  std::printf("start-up to idle main window (median of 10): velmora %.2f ms, bare Qt main window %.2f ms, ratio %.2f\n",
+              ours, bare, ours / bare);
+  std::filesystem::remove_all(settings);
+  return ours < 300 ? 0 : 1;
+}
