@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
     // Clustal with 60 columns per block, a conservation line and a blank line after each.
     std::ofstream f(clustal, std::ios::binary);
     std::string block;
+    std::vector<int> ungapped(size_t(rows), 0);  // the running counts at the line ends
     f << "CLUSTAL W (1.83) multiple sequence alignment\n\n\n";
     for (int j = 0; j < cols; j += 60) {
       const int k = std::min(60, cols - j);
@@ -170,8 +173,11 @@ int main(int argc, char** argv) {
         std::string name = "seq" + std::to_string(r);
         name.resize(16, ' ');
         block += name;
-        block.append(residues, size_t(r) * size_t(cols) + size_t(j), size_t(k));
-        block += ' ' + std::to_string(j + k) + '\n';
+        const size_t from = size_t(r) * size_t(cols) + size_t(j);
+        block.append(residues, from, size_t(k));
+        ungapped[size_t(r)] += int(std::count_if(residues.begin() + long(from), residues.begin() + long(from) + k,
+                                                 [](char c) { return c != '-'; }));
+        block += ' ' + std::to_string(ungapped[size_t(r)]) + '\n';
       }
       block += std::string(16, ' ') + std::string(size_t(k), '*') + "\n\n";
       f << block;
