@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
   std::filesystem::create_directories(settings);
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
+  setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 1);
   QApplication app(argc, argv);
 
   double bare = medianMs([] {
