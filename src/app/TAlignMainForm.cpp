@@ -30,6 +30,8 @@ const char* const kIni = "Velmora.ini";
 TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   setWindowTitle("Velmora alignment and multiple phrap editor");
   buildMenus();
+  wireOpenCommands();
+  wireWindowCommands();
   plat::guardOperation("Startup routine in Main Window", [this] { startupSteps(); });
 }
 
@@ -353,15 +355,8 @@ void TAlignMainForm::addChildWindow(QWidget* w) {
   w->show();
 }
 
-void TAlignMainForm::FileNewClick(QObject*) {}
-void TAlignMainForm::FileOpenClick(QObject*) {}
-void TAlignMainForm::OpenAs1Click(QObject*) {}
-void TAlignMainForm::NewText1Click(QObject*) {}
-void TAlignMainForm::NewfromClipboard1Click(QObject*) {}
-void TAlignMainForm::Preferences2Click(QObject*) {}
-
-void TAlignMainForm::OpenFileByContent(const std::string& fileName, bool, int) {
-  plat::showMessage("Opening files is not available yet:\n" + fileName);
+void TAlignMainForm::wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*)) {
+  if (QAction* a = item(itemName)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
 }
 
 void TAlignMainForm::FileExitClick(QObject*) { close(); }

@@ -113,6 +113,11 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
 
  private:
   void buildMenus();
+  // Each group of commands gives its declared menu items their handlers.
+  void wireOpenCommands();     // TAlignMainForm_open.cpp
+  void wireWindowCommands();   // TAlignMainForm_commands.cpp
+  // Gives the named item (and the tool button of the same command) its handler.
+  void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();
   void buildAccessoryMenu();
   void makeRecentFileItems();

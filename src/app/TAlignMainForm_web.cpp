@@ -86,10 +86,6 @@ void TAlignMainForm::BuildBookmarkMenu() {
     plat::showMessage("Too many bookmarks\nOnly the first " + std::to_string(kMaxBookmarks) + " ar active");
 }
 
-void TAlignMainForm::ViewBookmarks1Click(QObject*) {
-  // Shown in the text window, which comes with the text report work.
-}
-
 void TAlignMainForm::OpenUrl(const char* address) { LaunchBrowser(address ? std::string(address) : std::string()); }
 
 void TAlignMainForm::WebBrowser1Click(QObject*) { LaunchBrowser("0"); }

@@ -107,6 +107,11 @@ int groupIndex(const QAction* a) { return a->property("velmoraGroupIndex").toInt
 
 namespace plat {
 
+void setHandler(QAction* a, std::function<void()> handler) {
+  handlers()[commandId(a)] = std::move(handler);
+  a->setEnabled(true);
+}
+
 bool runHandler(QAction* a) {
   auto it = handlers().find(commandId(a));
   if (it == handlers().end()) return false;

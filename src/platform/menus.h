@@ -54,6 +54,8 @@ class CommandSink {
 // Sends the command to the sink owning the item, then runs the item's handler unless
 // the sink handled it.
 void dispatchCommand(QAction* a);
+// Gives a declared item its handler (and enables it) once the command exists.
+void setHandler(QAction* a, std::function<void()> handler);
 // Runs only the item's own handler (the "standard processing").
 bool runHandler(QAction* a);
 
