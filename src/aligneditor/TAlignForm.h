@@ -1,0 +1,231 @@
+#pragma once
+// The alignment window: one document (AlignDocument) shown as a grid of residues with
+// a names panel and a ruler. Methods live in TAlignForm_*.cpp by concern:
+//   construct (constructor, view defaults, dynamic menus), open (reading by format
+//   label, masks, recent files), menus (the window's menu declaration), and the display
+//   files (layout, painting, view modes).
+#include "aligneditor/alignmainwindow.h"
+#include "documents/aligndocument.h"
+#include "platform/canvas.h"
+#include "platform/childwindow.h"
+#include "platform/forms.h"
+#include "platform/menus.h"
+
+#include <QFont>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QToolButton;
+class TColorTable;
+
+class TAlignForm : public plat::ChildForm,
+                   public docs::DocumentHost,
+                   public MainFrameChild,
+                   public plat::CommandSink {
+  Q_OBJECT
+ public:
+  using seqStruct = docs::seqStruct;
+  using seqData = docs::seqData;
+  using annotationStruct = docs::annotationStruct;
+  using groupStruct = docs::groupStruct;
+
+  static constexpr int kFeatureKeys = 68;
+  static constexpr int kMaxBookmarks = 600;
+  static constexpr int kMaxAccessories = 100;
+  static constexpr int kRecentFiles = 4;
+  static constexpr int kRecentFilePosition = 28;  // File-menu index of the first recent file
+
+  // owner: the form's owner (main frame, main pane or source window); slot: the registry
+  // slot (0..49, -1 outside the registry); mainWindow: the main frame.
+  TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow);
+  ~TAlignForm() override;
+
+  // ---- Document -------------------------------------------------------------------
+  docs::AlignDocument doc;
+  int32_t& formatCode() { return doc.formatCode; }
+  std::string& fileName() { return doc.fileName; }
+
+  // ---- Construction fields --------------------------------------------------------
+  AlignMainWindow* mainWindow = nullptr;
+  int slotIndex = -1;
+  std::string programDir, tempDir, databaseDir;
+  std::array<std::string, kFeatureKeys> featureKeyNames;
+  int featureKeyCount = kFeatureKeys;
+  int rememberedHeight = 0;
+  bool editorExpanded = false;
+  char decimalSeparator = '.';
+  int idSimCutoff = 50;
+  int referenceSeq = 0;
+  int32_t defaultFeatureColor = 0xC0C0C0;
+  bool warnIgnoredResidues = true;
+  bool initializing = false;
+
+  // ---- Display state (metrics, ruler, fonts, colours) -----------------------------
+  double spacing = 0.85;
+  int cellWidth = 8;
+  int rowHeight = 12;
+  int namesWidth = 0;
+  int rulerHeight = 0;
+  int visibleColumns = 0;
+  int rulerStart = 1;
+  std::string rulerTicks;
+  std::string rulerNumbers;
+  QFont seqFont;      // residues
+  QFont titleFont;    // titles
+  QFont tickFont;     // ruler tick line (tickLabel)
+  QFont numberFont;   // ruler number line (Label2)
+  plat::WinColor windowColor = 0xFFFFFF;     // "Background Color"
+  plat::WinColor namesColor = 0xFFFFFF;      // "Title Background Color"
+  plat::WinColor sequenceColor = 0;          // font colour of seqFont
+  plat::WinColor titleColor = 0;             // font colour of titleFont
+  // The three shading modes; at most one is set. The opener switches them on.
+  bool inverseShading = false;
+  bool strengthShading = false;
+  bool strengthInverseShading = false;
+
+  // ---- Settings-driven view and edit state ----------------------------------------
+  bool reverseButtons = false;
+  bool insertGapMode = false, deleteGapMode = false, insertOthersMode = false, deleteOthersMode = false;
+  bool lockedBlockMove = true;
+  bool overwriteMode = false;
+  bool autoUpdate = false;
+  bool showPositionHint = true;
+  bool changeTitlesByClick = true;
+  bool idSimShading = false;
+  bool conservationPlot = false;
+  bool showControlBars = true;
+  bool grabDrag = false;
+  int editModeIndex = 0;  // 0 Select / Slide, 1 Edit, 2 Grab & Drag
+
+  // Split view.
+  bool hasSplitPartner = false;
+  bool isSplitPartner = false;
+  bool splitSideBySide = false;
+  TAlignForm* splitPartnerPane = nullptr;
+  TAlignForm* splitMain = nullptr;
+
+  // Calculation settings (LoadAnalysisPreferences).
+  std::string nucleotideIncluded;
+  std::string aminoIncluded;
+  bool countNonIncluded = true;
+  std::array<plat::WinColor, 5> basePairColors{};  // Watson-Crick, wobble, mismatch, unknown, single
+  bool translationSettingsLoaded = false;
+  // Similarity matrix (LoadSimilarityMatrix): scores for 'A'..'Z' and '*'.
+  std::string similarityMatrixName;
+  std::array<std::array<int, 27>, 27> similarityMatrix{};
+  // Motif search position.
+  int searchSeq = 0;
+  int searchPos = 0;
+
+  // Dynamic menus.
+  std::vector<QAction*> bookmarkItems;
+  std::vector<std::string> bookmarkAddresses;
+  int bookmarkCount = 0;
+  std::array<QAction*, kMaxAccessories> accessoryItems{};
+  int accessoryCount = 0;
+  std::array<std::string, kRecentFiles> recentFiles;
+  std::array<QAction*, kRecentFiles> recentFileItems{};
+
+  // ---- Controls -------------------------------------------------------------------
+  QMenuBar* MainMenu = nullptr;
+  QWidget* SpeedBar = nullptr;   // control bar
+  QWidget* Panel3 = nullptr;     // tool-button bar
+  QWidget* Panel1 = nullptr;     // names panel (ruler header Panel2 above namesHost)
+  QWidget* Panel2 = nullptr;
+  QWidget* namesHost = nullptr;  // the names list (Names)
+  QWidget* rulerHost = nullptr;  // tickLabel and Label2
+  QWidget* gridHost = nullptr;   // the sequence rows
+  QScrollBar* HorizontalBar = nullptr;
+  QScrollBar* VerticalBar = nullptr;
+  QScrollBar* NamesBar = nullptr;
+  QWidget* placeHolder = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* numSeqsLabel = nullptr;
+  QLabel* maskLabel = nullptr;
+  QLabel* mask2Label = nullptr;
+  QLabel* MILabel = nullptr;
+  QLabel* toggleLabel = nullptr;
+  QCheckBox* ignoreCheck = nullptr;
+  QCheckBox* forceCheck = nullptr;
+  QComboBox* fontBox = nullptr;
+  QComboBox* fontSize = nullptr;
+  QComboBox* editMode = nullptr;
+  QComboBox* editModeMode = nullptr;
+  QComboBox* shadeBox = nullptr;
+  QComboBox* dotCharBox = nullptr;
+  QLineEdit* rulerStartBox = nullptr;
+
+  // Controls and menu items by their form names.
+  QToolButton* button(const std::string& name) const;
+  QAction* item(const std::string& name) const;
+  QMenu* menu(const std::string& name) const;
+  QWidget* control(const std::string& name) const;
+  bool buttonDown(const std::string& name) const;
+  void setButtonDown(const std::string& name, bool down);
+  void setItemChecked(const std::string& name, bool checked);
+
+  // ---- Display (defined by the display files) -------------------------------------
+  void RepaintSequences();
+  void UpdateLayout();
+  void FormResize();
+  void UpdateAlignmentLength();
+  void ApplyViewSettings();
+  void RefreshRow(int index);
+  void Inversebackgroundcolored1Click(QObject* sender = nullptr);
+  void StrengthofAlignment1Click(QObject* sender = nullptr);
+  void StrengthofAlignmetInverse1Click(QObject* sender = nullptr);
+
+  // ---- Construction helpers -------------------------------------------------------
+  void LoadAnalysisPreferences();
+  void LoadSimilarityMatrix();
+  void FillFontBox();
+  void TranslationToggleControl1Click(QObject* sender = nullptr);
+  // Rebuilds the two ruler texts for rulerStart.
+  void BuildRulerTexts();
+
+  // ---- Reading by format label ----------------------------------------------------
+  // source: the path for "Tervala", "Clustal" and "raw"; the whole content otherwise.
+  void OpenByFormat(const char* source, const std::string& label, int32_t code);
+  void FindMaskSequence();
+  void FindStructureMask();
+  void UpdateRecentFiles(TAlignForm* starter = nullptr);
+
+  // ---- Main frame interplay -------------------------------------------------------
+  void userCommand(int commandId) override;
+  QWidget* splitPartner() const override;
+  bool commandMessage(int id) override;
+  bool closeQuery() override;
+  void formClose() override;
+
+  // DocumentHost.
+  void showSequenceCount(const std::string& caption) override;
+  void updateLayout() override { UpdateLayout(); }
+  void repaintSequences() override { RepaintSequences(); }
+  void processMessages() override;
+  void closeWindow() override;
+
+ private:
+  void buildForm();
+  void buildMenus();
+  void constructSteps();
+  void readViewSettings();
+  void buildBookmarkItems();
+  void buildAccessoryItems();
+  void applyMenuShortcuts();
+  void makeRecentFileItems();
+  void applyMetrics();
+
+  std::map<std::string, QAction*> items_;
+  std::map<std::string, QWidget*> controls_;
+  bool released_ = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// What an alignment window needs of the main frame. The main frame implements it, so
+// this folder never includes app/ headers.
+#include <string>
+
+class QWidget;
+class TColorTable;
+
+class AlignMainWindow {
+ public:
+  virtual ~AlignMainWindow() = default;
+  virtual QWidget* frameWidget() = 0;
+  virtual std::string programFolder() const = 0;
+  virtual std::string tempFolder() const = 0;
+  virtual std::string databaseFolder() const = 0;
+  virtual TColorTable* sharedColorTable() = 0;
+  // Whether the single-sequence editor last closed with its header shown.
+  virtual bool editorExpandedDefault() const { return false; }
+  virtual bool hasActiveChild() const = 0;
+  // Registry: a registered window gives up its slot when it really closes.
+  virtual void releaseSlot(int slot) = 0;
+  // The main frame rebuilds its recent-file items from Velmora.ini.
+  virtual void refreshRecentFiles() = 0;
+  // Opens a file by its content (recent-file items of the window).
+  virtual void openFileByContent(const std::string& fileName, bool intoExisting, int slot) = 0;
+  virtual void openUrl(const std::string& address) = 0;
+  virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+};
