@@ -92,8 +92,6 @@ void TAlignMainForm::buildMenus() {
                {"-", "N3"},
                {"-", "N5"},
                {"Specify External Browser", "ChangeExternalBrowser1", h(&TAlignMainForm::ChangeExternalBrowser1Click)}};
-  // Viewing bookmarks needs the text window.
-  www.items[0].enabled = false;
 
   MenuDecl acc{"Accessory Application", "AccesoryApps1"};
   acc.groupIndex = 3;

@@ -82,6 +82,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
   void ViewBookmarks1Click(QObject* sender = nullptr);
   void WebBrowser1Click(QObject* sender = nullptr);
   void ChangeExternalBrowser1Click(QObject* sender = nullptr);
+  void ViewColorTable1Click(QObject* sender = nullptr);
 
   // Opening files (the content tests come with the opening work).
   void OpenFileByContent(const std::string& fileName, bool intoExisting, int slot);
@@ -119,6 +120,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
   // Gives the named item (and the tool button of the same command) its handler.
   void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();
+  void showTableFile(const std::string& title, const std::string& path);
   void buildAccessoryMenu();
   void makeRecentFileItems();
   enum class FolderKind { Temp, Database };

@@ -1,6 +1,8 @@
 #include "app/entry.h"
 
 #include "app/TAlignMainForm.h"
+#include "app/TmotifSearchForm.h"
+#include "app/TresidueWarnForm.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
@@ -45,6 +47,9 @@ int runProgram(int argc, char** argv) {
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
   mainForm->show();
+  // Both dialogs live for the whole run.
+  motifSearchForm = new TmotifSearchForm(mainForm);
+  residueWarnForm = new TresidueWarnForm(mainForm);
 
   std::string commandLine = joinCommandLine(argc, argv);
   if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });

@@ -13,6 +13,14 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
   setCentralWidget(area_);
 }
 
+MdiFrame::~MdiFrame() {
+  // Children die after this part of the frame: they must not call back into it.
+  for (QMdiSubWindow* s : area_->subWindowList()) {
+    disconnect(s, nullptr, this, nullptr);
+    if (s->widget()) disconnect(s->widget(), nullptr, this, nullptr);
+  }
+}
+
 QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   QMdiSubWindow* sub = area_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);

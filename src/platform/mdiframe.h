@@ -14,6 +14,7 @@ class MdiFrame : public QMainWindow {
   Q_OBJECT
  public:
   explicit MdiFrame(QWidget* parent = nullptr);
+  ~MdiFrame() override;
 
   QMdiArea* mdiArea() const { return area_; }
   // Adds a child window (shown inside the frame); returns its frame.

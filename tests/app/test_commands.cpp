@@ -1,0 +1,65 @@
+#include "app/TMainForm.h"
+#include "mainframe_fixture.h"
+#include "platform/richtext.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <filesystem>
+
+using testing_support::readText;
+
+namespace {
+
+TMainForm* lastTextWindow(TAlignMainForm& f) {
+  auto kids = f.childWindows();
+  return kids.empty() ? nullptr : qobject_cast<TMainForm*>(kids.back());
+}
+
+TEST_F(MainFrameTest, ViewBookmarksShowsTheFileInAPlainEditableWindow) {
+  start();
+  frame->item("ViewBookmarks1")->trigger();
+  TMainForm* w = lastTextWindow(*frame);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Velmora World Wide Web BookMarks");
+  EXPECT_EQ(w->fileName, programDir() + "/apps/bookmark.txt");
+  EXPECT_EQ(w->SaveDialog.filterIndex, 2);
+  EXPECT_FALSE(w->SpeedBar->isVisibleTo(w));
+  EXPECT_FALSE(w->Ruler->isVisibleTo(w));
+  for (const char* hidden : {"FileNew2", "FileSaveAs2", "FilePrint", "EditMenu", "Options1"})
+    EXPECT_FALSE(w->item(hidden)->isVisible()) << hidden;
+  EXPECT_TRUE(w->item("FileSave2")->isVisible());
+  std::string text = w->RichEdit1->text();
+  EXPECT_NE(text.find("name=BLAST at NCBI"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, ViewBookmarksWithTheFileGoneAsksFirst) {
+  start();
+  std::filesystem::remove(programDir() + "/apps/bookmark.txt");
+  dialogs->answerMessage(plat::No);
+  frame->ViewBookmarks1Click();
+  EXPECT_TRUE(frame->childWindows().empty());
+  dialogs->answerMessage(plat::Yes);
+  frame->ViewBookmarks1Click();
+  EXPECT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].caption, "Bookmarks not found");
+  ASSERT_NE(lastTextWindow(*frame), nullptr);
+  EXPECT_FALSE(readText(programDir() + "/apps/bookmark.txt").empty());
+}
+
+TEST_F(MainFrameTest, NewTextAndTheColourTableViewer) {
+  start();
+  frame->item("NewText1")->trigger();
+  TMainForm* t = lastTextWindow(*frame);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->windowTitle().toStdString(), "Untitled Text");
+
+  frame->item("ViewColorTable1")->trigger();
+  TMainForm* c = lastTextWindow(*frame);
+  ASSERT_NE(c, t);
+  EXPECT_EQ(c->windowTitle().toStdString(), "Color Table File");
+  EXPECT_NE(c->RichEdit1->text().find("/amino acids/"), std::string::npos);
+  EXPECT_FALSE(c->item("FileSave2")->isEnabled());
+  EXPECT_FALSE(c->item("FileSaveAs2")->isEnabled());
+}
+
+}  // namespace
