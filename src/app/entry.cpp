@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 
 namespace app {
 
@@ -37,6 +38,16 @@ class GuardedApplication : public QApplication {
   }
 };
 
+// Hints show at once; the hide pause has no Qt setting and keeps Qt's own timing.
+class HintStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_ToolTip_WakeUpDelay || hint == SH_ToolTip_FallAsleepDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -54,6 +65,7 @@ int runProgram(int argc, char** argv) {
   std::string commandLine = joinCommandLine(argc, argv);
   if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
 
+  QApplication::setStyle(new HintStyle);
   return application.exec();
 }
 
