@@ -1,0 +1,250 @@
+#include "documents/filekind.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace docs {
+
+namespace {
+
+unsigned char up(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 32) : u;
+}
+
+// The first n bytes of s, upper-cased, equal the literal (which has n characters).
+bool upperPrefixIs(std::string_view s, std::string_view lit) {
+  if (s.size() < lit.size()) return false;
+  for (std::size_t i = 0; i < lit.size(); ++i)
+    if (up(s[i]) != static_cast<unsigned char>(lit[i])) return false;
+  return true;
+}
+
+bool isBreak(unsigned char c) { return c == '\n' || c == '\r'; }
+
+// The text as the C string functions see it: up to its first zero byte.
+std::string_view untilZero(std::string_view t) {
+  const void* z = std::memchr(t.data(), 0, t.size());
+  return z ? t.substr(0, std::size_t(static_cast<const char*>(z) - t.data())) : t;
+}
+
+bool clustalHeader(std::string_view head) {
+  std::string s(untilZero(head.substr(0, std::min<std::size_t>(60, head.size()))));
+  for (char& c : s) c = static_cast<char>(up(c));
+  auto startsAt = [&](std::string_view word, std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p <= to && p + word.size() <= s.size(); ++p)
+      if (s.compare(p, word.size(), word) == 0) return true;
+    return false;
+  };
+  return startsAt("CLUSTAL", 0, 9) && startsAt("ALIGNMENT", 6, 50);
+}
+
+// After a line break at pos (LF or CR), the start of the next line: a CR LF or LF CR
+// pair counts as one break.
+std::size_t afterBreak(std::string_view t, std::size_t pos) {
+  unsigned char c = static_cast<unsigned char>(t[pos]);
+  if (pos + 1 < t.size()) {
+    unsigned char d = static_cast<unsigned char>(t[pos + 1]);
+    if (isBreak(d) && d != c) return pos + 2;
+  }
+  return pos + 1;
+}
+
+// Start of the next line after pos, or npos when no line break follows.
+std::size_t nextLine(std::string_view t, std::size_t pos) {
+  while (pos < t.size() && !isBreak(static_cast<unsigned char>(t[pos]))) ++pos;
+  if (pos >= t.size()) return std::string_view::npos;
+  return afterBreak(t, pos);
+}
+
+std::size_t skipBlanks(std::string_view t, std::size_t pos) {
+  while (pos < t.size() && t[pos] == ' ') ++pos;
+  return pos;
+}
+
+}  // namespace
+
+FileKind detectHeaderKind(std::string_view head, uint64_t L) {
+  head = head.substr(0, std::min<std::size_t>(head.size(), kHeaderBytes));
+  if (L >= 23 && head.substr(0, 23) == "**multiple phrap file**") return FileKind::Contig;
+  if (L >= 24 && upperPrefixIs(head, "**TERVALA PROJECT FILE")) return FileKind::Project;
+  if (clustalHeader(head)) return FileKind::Clustal;
+  if (L >= 18 && (upperPrefixIs(head, "MUTUAL INFORMATION") || upperPrefixIs(head, "HYDROPHOBIC MOMENT")))
+    return FileKind::MatrixTable;
+  if (L >= 5 && head.size() >= 5 && head.substr(0, 4) == "ABIF" && head[4] == 0) return FileKind::AbiTrace;
+  if (L >= 5 && head.size() >= 5 && head.substr(0, 4) == ".scf" && head[4] == 0) return FileKind::ScfTrace;
+  if (L >= 24 && upperPrefixIs(head, "**TERVALA PLASMID FILE**")) return FileKind::Plasmid;
+  return FileKind::Unknown;
+}
+
+bool isFastaText(std::string_view t) {
+  const std::size_t L = t.size();
+  std::size_t e = std::string_view::npos;
+  for (std::size_t i = 0; i < std::min<std::size_t>(1000, L); ++i)
+    if (t[i] == '>') {
+      e = i;
+      break;
+    }
+  if (e == std::string_view::npos) return false;
+  std::size_t o = std::string_view::npos;
+  for (std::size_t i = e + 1; i <= e + 999 && i < L; ++i) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= 33 && c <= 126 && isBreak(static_cast<unsigned char>(t[i - 1]))) {
+      o = i;
+      break;
+    }
+  }
+  if (o == std::string_view::npos) return false;
+  bool sawBreak = false;
+  for (std::size_t i = o; i <= o + 999 && i < L; ++i) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (isBreak(c)) sawBreak = true;
+    if (c == '>' && !sawBreak) return false;
+    if ((c < 32 || c >= 127) && !isBreak(c) && c != 0) return false;
+    if (c == '>' || c == 0) break;
+  }
+  return true;
+}
+
+int phylipVersion(std::string_view t) {
+  const std::size_t L = t.size();
+  if (L < 2 || t[1] < '0' || t[1] > '9') return 0;
+  std::size_t tpos = std::string_view::npos;
+  // The first line break must come by position 49.
+  for (std::size_t i = 2; i < L && i <= 49; ++i)
+    if (isBreak(static_cast<unsigned char>(t[i]))) {
+      tpos = i;
+      break;
+    }
+  if (tpos == std::string_view::npos) return 0;
+  int letters = 0;
+  for (std::size_t i = 2; i < tpos; ++i) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= 65 && c <= 122) ++letters;
+  }
+  if (letters > 1) return 0;
+  std::size_t p = L;
+  for (std::size_t i = tpos + 2; i < L; ++i)
+    if (isBreak(static_cast<unsigned char>(t[i]))) {
+      p = i;
+      break;
+    }
+  if (p + 2 >= L) return 0;
+  unsigned char c = static_cast<unsigned char>(t[p + 2]);
+  if (c == ' ') return 3;
+  if (c >= 33 && c <= 126) return 4;
+  return 0;
+}
+
+bool isGcgText(std::string_view full) {
+  std::string_view t = untilZero(full);
+  std::string first(t.substr(0, std::min<std::size_t>(100, t.size())));
+  for (char& c : first) c = static_cast<char>(up(c));
+  if (first.find("LENGTH:") == std::string::npos) return false;
+  std::size_t pos = nextLine(t, 0);
+  if (pos == std::string_view::npos) return false;
+  pos = nextLine(t, pos);
+  if (pos == std::string_view::npos) return false;
+  pos = skipBlanks(t, pos);
+  if (pos >= t.size() || t[pos] != '1') return false;
+  pos = nextLine(t, pos);
+  if (pos == std::string_view::npos) return true;
+  pos = skipBlanks(t, pos);
+  return pos >= t.size() || t[pos] == '5';
+}
+
+bool isRawText(std::string_view t) {
+  static constexpr std::string_view forbidden(" (){}[];:,\\<>=", 14);
+  const std::size_t n = std::min<std::size_t>(5000, t.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (t[i] == 0 || forbidden.find(t[i]) != std::string_view::npos) return false;
+  return true;
+}
+
+bool isTreeText(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || isBreak(static_cast<unsigned char>(t[i])))) ++i;
+  if (i >= t.size() || t[i] != '(') return false;
+  int depth = 0;
+  for (; i < t.size() && t[i] != ';'; ++i) {
+    if (t[i] == '(') ++depth;
+    else if (t[i] == ')' && --depth < 0) return false;
+  }
+  return true;
+}
+
+FileKind detectTextKind(std::string_view t) {
+  std::string_view z = untilZero(t);
+  if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
+      z.find("ORIGIN") != std::string_view::npos)
+    return FileKind::GenBank;
+  for (std::string_view code : {">P1;", ">DL;", ">F1;", ">DC;", ">RL;", ">RC;", ">N1;", ">N3;"})
+    if (z.find(code) != std::string_view::npos) return FileKind::Pir;
+  if (isFastaText(t)) return FileKind::Fasta;
+  if (int v = phylipVersion(t)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;
+  if (isGcgText(t)) return FileKind::Gcg;
+  if (isRawText(t)) return FileKind::Raw;
+  if (isTreeText(t)) return FileKind::Tree;
+  return FileKind::Unknown;
+}
+
+FileKind detectFileKind(std::string_view content) {
+  FileKind k = detectHeaderKind(content.substr(0, std::min(content.size(), kHeaderBytes)), content.size());
+  return k != FileKind::Unknown ? k : detectTextKind(content);
+}
+
+const char* formatLabel(FileKind k) {
+  switch (k) {
+    case FileKind::Project: return "Tervala";
+    case FileKind::Clustal: return "Clustal";
+    case FileKind::GenBank: return "GenBank";
+    case FileKind::Pir: return "PIR";
+    case FileKind::Fasta: return "Fasta";
+    case FileKind::Phylip3: return "Phylip3";
+    case FileKind::Phylip4: return "Phylip4";
+    case FileKind::Gcg: return "GCG";
+    case FileKind::Raw: return "raw";
+    default: return "0";
+  }
+}
+
+int32_t formatCodeOf(FileKind k) {
+  switch (k) {
+    case FileKind::Project: return 6;
+    case FileKind::Clustal: return 7;
+    case FileKind::GenBank: return 1;
+    case FileKind::Pir: return 5;
+    case FileKind::Fasta: return 4;
+    case FileKind::Phylip3: return 3;
+    case FileKind::Phylip4: return 2;
+    case FileKind::Gcg: return 8;
+    case FileKind::Raw: return 9;
+    default: return 0;
+  }
+}
+
+const char* kindName(FileKind k) {
+  switch (k) {
+    case FileKind::Contig: return "contig alignment file";
+    case FileKind::Project: return "project file";
+    case FileKind::Clustal: return "Clustal alignment";
+    case FileKind::MatrixTable: return "matrix data table";
+    case FileKind::AbiTrace: return "ABI trace file";
+    case FileKind::ScfTrace: return "SCF trace file";
+    case FileKind::Plasmid: return "plasmid map file";
+    case FileKind::GenBank: return "GenBank file";
+    case FileKind::Pir: return "NBRF/PIR file";
+    case FileKind::Fasta: return "Fasta file";
+    case FileKind::Phylip3: return "Phylip 3.2 file";
+    case FileKind::Phylip4: return "Phylip 4 file";
+    case FileKind::Gcg: return "GCG file";
+    case FileKind::Raw: return "raw sequence file";
+    case FileKind::Tree: return "Phylip (Newick) tree file";
+    case FileKind::Unknown: return "file of unknown format";
+  }
+  return "";
+}
+
+}  // namespace docs

@@ -1,0 +1,54 @@
+#pragma once
+// What a file is, decided from its bytes alone by a fixed sequence of tests; the first
+// test that matches decides. The open dialog's filter (which only suppresses the
+// readseq offer) is the caller's business.
+#include <cstdint>
+#include <string_view>
+
+namespace docs {
+
+enum class FileKind {
+  Contig,         // 1  "**multiple phrap file**"
+  Project,        // 2  "**TERVALA PROJECT FILE"
+  Clustal,        // 3
+  MatrixTable,    // 4  "MUTUAL INFORMATION" / "HYDROPHOBIC MOMENT"
+  AbiTrace,       // 5
+  ScfTrace,       // 6
+  Plasmid,        // 7  "**TERVALA PLASMID FILE**"
+  GenBank,        // 8
+  Pir,            // 9
+  Fasta,          // 10
+  Phylip3,        // 11
+  Phylip4,        // 11
+  Gcg,            // 12
+  Raw,            // 13
+  Tree,           // 14
+  Unknown         // 15/16: readseq offer, then text
+};
+
+// Number of bytes the header tests look at.
+constexpr std::size_t kHeaderBytes = 60;
+
+// Tests 1 to 7 on the first min(60, length) bytes of a file of fileLength bytes.
+// Unknown when none matches.
+FileKind detectHeaderKind(std::string_view head, uint64_t fileLength);
+// Tests 8 to 14 on the whole file text.
+FileKind detectTextKind(std::string_view text);
+// All tests on a whole file.
+FileKind detectFileKind(std::string_view content);
+
+// The single tests, exposed for their own tests.
+bool isFastaText(std::string_view t);
+// 3: Phylip 3.2, 4: Phylip 4, 0: not Phylip.
+int phylipVersion(std::string_view t);
+bool isGcgText(std::string_view t);
+bool isRawText(std::string_view t);
+bool isTreeText(std::string_view t);
+
+// The format label and document code an alignment kind opens with ("0" and 0 for others).
+const char* formatLabel(FileKind k);
+int32_t formatCodeOf(FileKind k);
+// A name for messages ("contig file", "ABI trace", ...).
+const char* kindName(FileKind k);
+
+}  // namespace docs

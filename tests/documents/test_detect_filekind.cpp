@@ -1,0 +1,161 @@
+// Deciding a file's kind from its bytes: each test at its boundaries, and the order in
+// which the tests run.
+#include "documents/filekind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using docs::FileKind;
+
+namespace {
+
+struct Case {
+  const char* what;
+  std::string content;
+  FileKind expected;
+};
+
+std::string withZero(std::string s, std::size_t at) {
+  s[at] = '\0';
+  return s;
+}
+
+std::string spaces(std::size_t n) { return std::string(n, ' '); }
+
+std::string name(FileKind k) { return docs::kindName(k); }
+
+void runTable(const std::vector<Case>& cases) {
+  for (const Case& c : cases)
+    EXPECT_EQ(name(docs::detectFileKind(c.content)), name(c.expected)) << c.what;
+}
+
+}  // namespace
+
+TEST(DetectFileKind, HeaderMagicsAndTheirLengths) {
+  runTable({
+      {"contig magic", "**multiple phrap file**\r\n", FileKind::Contig},
+      {"contig magic exactly 23 bytes", "**multiple phrap file**", FileKind::Contig},
+      {"contig magic in capitals is not a contig file", "**MULTIPLE PHRAP FILE**\r\n", FileKind::Unknown},
+      {"project magic, mixed case", "**Tervala project file02", FileKind::Project},
+      {"project magic needs 24 bytes", "**TERVALA PROJECT FILE0", FileKind::Unknown},
+      {"matrix table", "MUTUAL INFORMATION\t1\t2", FileKind::MatrixTable},
+      {"matrix table, exactly 18 bytes, lower case", "hydrophobic moment", FileKind::MatrixTable},
+      {"matrix table one byte short", "HYDROPHOBIC MOMEN", FileKind::Unknown},
+      {"ABI trace", std::string("ABIF\0\x65rest", 10), FileKind::AbiTrace},
+      {"ABI whose fifth byte is not 0 goes on to the text tests", "ABIF\x01rest", FileKind::Raw},
+      {"ABI file of 4 bytes", "ABIF", FileKind::Raw},
+      {"SCF trace", std::string(".scf\0\0\0\0", 8), FileKind::ScfTrace},
+      {"plasmid magic, lower case", "**tervala plasmid file**", FileKind::Plasmid},
+      {"plasmid magic one byte short", "**TERVALA PLASMID FILE*", FileKind::Unknown},
+  });
+}
+
+TEST(DetectFileKind, ClustalWordsAtTheirPositions) {
+  const std::string line = "CLUSTAL W (1.83) multiple sequence alignment\r\n\r\nseq1 ACGT\r\n";
+  runTable({
+      {"standard first line", line, FileKind::Clustal},
+      {"lower case words", "clustal x alignment\n", FileKind::Clustal},
+      {"CLUSTAL at position 9", spaces(9) + line, FileKind::Clustal},
+      {"CLUSTAL at position 10", spaces(10) + line, FileKind::Unknown},
+      {"ALIGNMENT at position 6", " CLUSTALIGNMENT", FileKind::Clustal},
+      {"ALIGNMENT at position 5", "CLUSTALIGNMENT", FileKind::Raw},
+      {"ALIGNMENT starting at 50", "CLUSTAL" + spaces(43) + "ALIGNMENT\n", FileKind::Clustal},
+      {"ALIGNMENT starting at 51 (outside the 60 bytes' window)", "CLUSTAL" + spaces(44) + "ALIGNMENT\n",
+       FileKind::Unknown},
+      {"zero byte before ALIGNMENT cuts the header", withZero("CLUSTAL W x multiple sequence alignment\n", 11),
+       FileKind::Unknown},
+  });
+}
+
+TEST(DetectFileKind, TextTestsInTheirOrder) {
+  runTable({
+      {"GenBank", "LOCUS       x\nDEFINITION  y\nORIGIN\n        1 acgt\n//\n", FileKind::GenBank},
+      {"GenBank with a PIR code in a comment", "LOCUS x\nCOMMENT >P1;\nDEFINITION y\nORIGIN\n", FileKind::GenBank},
+      {"GenBank words after a zero byte are not seen",
+       withZero("LOCUS x\nDEFINITION y\n_ORIGIN\n", 22), FileKind::Unknown},
+      {"GenBank words in lower case", "locus x\ndefinition y\norigin\n", FileKind::Unknown},
+      {"PIR", ">P1;seq1\ntitle\nACGT*\n", FileKind::Pir},
+      {"PIR with a later code", "text\n>N3;x\nrna\nACGU*\n", FileKind::Pir},
+      {"Fasta", ">seq1 one\nACGT\nACGT\n>seq2\nTTTT\n", FileKind::Fasta},
+      {"Fasta with CR only", ">seq1\rACGT\r>seq2\rTT\r", FileKind::Fasta},
+      {"Phylip 3.2", " 2 8\r\nseq1      ACGT\r\n ACGT\r\nseq2      TTTT\r\n", FileKind::Phylip3},
+      {"Phylip 4", " 2 4\r\nseq1      ACGT\r\nseq2      TTTT\r\n", FileKind::Phylip4},
+      {"GCG", "x.seq  Length: 8  Type: N\n\n  1 ACGTACGT\n", FileKind::Gcg},
+      {"raw", "ACGTACGTACGT\nACGT\n", FileKind::Raw},
+      {"empty file is raw", "", FileKind::Raw},
+      {"CR-only raw text", "ACGT\rACGT\r", FileKind::Raw},
+      {"tree", "((a:1,b:2):3,c:4);\n", FileKind::Tree},
+      {"words of text", "some words of text\n", FileKind::Unknown},
+  });
+}
+
+TEST(DetectFileKind, FastaWindows) {
+  const std::string seq = "\nACGT\n";
+  runTable({
+      {"first '>' at byte 999", std::string(999, 'x') + ">a" + seq, FileKind::Fasta},
+      // Without a '>' in the first 1000 bytes the text is raw (no forbidden byte).
+      {"first '>' at byte 1000", std::string(1000, 'x') + ">a" + seq, FileKind::Unknown},
+      {"sequence line starts 999 after '>'", ">" + std::string(997, 'a') + "\nA\n", FileKind::Fasta},
+      {"sequence line starts 1000 after '>'", ">" + std::string(998, 'a') + "\nA\n", FileKind::Unknown},
+      {"tab in the sequence line", ">a\nAC\tGT\n", FileKind::Unknown},
+      {"empty sequence: second line begins with '>'", ">a\n>b\nACGT\n", FileKind::Unknown},
+      {"'>' inside a sequence line", ">a\nAC>GT\n", FileKind::Unknown},
+      {"high byte in the sequence", ">a\nAC\xe9GT\n", FileKind::Unknown},
+      // The scan covers 1000 bytes from the sequence line; a bad byte after them is not seen.
+      {"bad byte at scan byte 1000", ">a\n" + std::string(1000, 'A') + "\t\n", FileKind::Fasta},
+      {"bad byte at scan byte 999", ">a\n" + std::string(999, 'A') + "\t\n", FileKind::Unknown},
+      {"zero byte ends the scan", withZero(">a\nACGT?\t\n", 7), FileKind::Fasta},
+      {"header only", ">a only a title", FileKind::Unknown},
+  });
+}
+
+TEST(DetectFileKind, PhylipBoundaries) {
+  runTable({
+      {"line break at position 49", " 2" + std::string(47, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Phylip3},
+      {"line break at position 50", " 2" + std::string(48, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Unknown},
+      // Line breaks are taken as two bytes: with LF alone the third line's second byte decides.
+      {"LF only: second byte of line 3", " 2 8\ns1 ACGT\n  ACGT\n", FileKind::Phylip3},
+      {"LF only: blank then letter on line 3", " 2 8\ns1 ACGT\n ACGT\n", FileKind::Phylip4},
+      {"one letter in the first line", " 2 8 I\r\ns1 ACGT\r\nx\r\n", FileKind::Phylip4},
+      {"two letters in the first line", " 2 8 IS\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
+      {"one-digit count without a leading blank", "2 8\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
+      {"third line begins with a control byte", " 2 8\r\ns1 ACGT\r\n\tx\r\n", FileKind::Unknown},
+      {"byte p+2 past the end", " 2 8\r\ns1 ACGT\r\n", FileKind::Unknown},
+      {"second line without a break: p = L", " 2 8\r\ns1 ACGT", FileKind::Unknown},
+  });
+}
+
+TEST(DetectFileKind, GcgLines) {
+  runTable({
+      {"one sequence line ending the text", "Length: 4\n\n 1 ACGT", FileKind::Gcg},
+      {"fourth line begins with 5 after blanks", "LENGTH: 60\r\n\r\n   1 ACGT\r\n   51 ACGT\r\n", FileKind::Gcg},
+      {"third line not beginning with 1", "LENGTH: 4\n\n 2 ACGT\n", FileKind::Unknown},
+      {"fourth line not beginning with 5", "LENGTH: 4\n\n 1 ACGT\n 6 A\n", FileKind::Unknown},
+      {"LENGTH: beyond the first 100 bytes", std::string(100, 'x') + "LENGTH:\n\n1 A\n", FileKind::Unknown},
+      {"LF CR pairs count as one break", "Length: 4\n\r\n\r1 ACGT\n\r5", FileKind::Gcg},
+  });
+}
+
+TEST(DetectFileKind, RawAndTreeLimits) {
+  runTable({
+      {"forbidden byte at 4999", std::string(4999, 'A') + "=", FileKind::Unknown},
+      {"forbidden byte at 5000 is not looked at", std::string(5000, 'A') + " words", FileKind::Raw},
+      {"zero byte in the first 5000", withZero("ACGTACGT", 3), FileKind::Unknown},
+      {"tree after blank lines", "\r\n  \n(a,(b,c));", FileKind::Tree},
+      {"tree without ';'", "(a,(b,c)", FileKind::Tree},
+      {"tree whose depth drops below 0", "(a,b));(", FileKind::Unknown},
+      {"closing after ';' is not looked at", "(a,b);))", FileKind::Tree},
+  });
+}
+
+TEST(DetectFileKind, LabelsAndCodes) {
+  struct Row { FileKind k; const char* label; int code; };
+  for (Row r : {Row{FileKind::GenBank, "GenBank", 1}, Row{FileKind::Phylip4, "Phylip4", 2},
+                Row{FileKind::Phylip3, "Phylip3", 3}, Row{FileKind::Fasta, "Fasta", 4}, Row{FileKind::Pir, "PIR", 5},
+                Row{FileKind::Project, "Tervala", 6}, Row{FileKind::Clustal, "Clustal", 7},
+                Row{FileKind::Gcg, "GCG", 8}, Row{FileKind::Raw, "raw", 9}, Row{FileKind::Tree, "0", 0}}) {
+    EXPECT_STREQ(docs::formatLabel(r.k), r.label);
+    EXPECT_EQ(docs::formatCodeOf(r.k), r.code) << r.label;
+  }
+}
