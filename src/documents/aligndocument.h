@@ -4,6 +4,7 @@
 // implements DocumentHost to be told when to lay out, repaint and show counts.
 #include "documents/sharedtext.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 namespace docs {
 
 constexpr int kMaxSequences = 20000;
+// Trees that one document can keep associated with it.
+constexpr int kMaxTrees = 50;
+constexpr int kMaxTreeChildren = 10;
 // Above this many cells (columns x records) no undo snapshot is taken.
 constexpr int64_t kUndoCellLimit = 40000000;
 
@@ -85,12 +89,34 @@ struct Marker {
   double column = 0;
   double row = 0;
   bool inRuler = false;  // placed in the ruler strip: keeps its place when rows scroll
+  std::string hint;      // "Positional marker #n" when the editor placed it
 };
 
 // A column anchor: where its image stands and the column it holds against moves.
 struct Anchor {
   int32_t placementColumn = 0;
   int32_t anchoredColumn = 0;  // from 1
+  std::string hint;            // "Column Anchor #n" when the editor placed it
+};
+
+// One node of an associated tree. Parent and children are indexes into the tree's
+// node array, -1 for none, so the tree copies and stores without pointer fix-ups.
+struct TreeNode {
+  bool leaf = false;
+  bool visited = false;
+  double x = 0;  // drawing position as the tree window laid it out
+  double y = 0;
+  double branchLength = -1;  // -1: not given
+  int32_t parent = -1;
+  std::array<int32_t, kMaxTreeChildren> children{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t childCount = 0;
+  std::string label;
+};
+
+// A tree associated with the document (at most kMaxTrees of them).
+struct Tree {
+  std::vector<TreeNode> nodes;
+  bool lengthsMissing = false;  // the tree window shows no distances
 };
 
 // The ten GenBank header texts in file order (comment before features, unlike the record).
@@ -150,6 +176,7 @@ class AlignDocument {
   bool loading = false;  // a reader runs and lets the user interface in; closing clears it
   std::vector<Marker> markers;
   std::vector<Anchor> anchors;
+  std::vector<Tree> trees;  // associated trees, in order of import
   // The edit cursor, kept here so the snapshot can hold it.
   bool cursorPlaced = false;
   int32_t cursorColumn = 0;

@@ -1,0 +1,508 @@
+// GenBank reading and writing.
+#include "documents/genbank.h"
+
+#include "documents/featurekeys.h"
+#include "documents/formatcommon.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <array>
+
+namespace docs {
+
+namespace {
+
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Byte kinds of the ORIGIN section.
+enum : uint8_t { kPass, kDigit, kBlank, kLineEnd, kResidue, kEnd };
+constexpr std::array<uint8_t, 256> makeOriginKinds() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 33; c <= 126; ++c) t[size_t(c)] = kResidue;
+  for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = kDigit;
+  t[' '] = t['\t'] = kBlank;
+  t['\r'] = t['\n'] = kLineEnd;
+  t['/'] = t[0] = kEnd;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kOriginKind = makeOriginKinds();
+
+// Every CR gets its LF, so the collected texts hold CR LF whatever the file used.
+void pairCarriageReturns(std::string& s) {
+  if (s.find('\r') == std::string::npos) return;
+  std::string out;
+  out.reserve(s.size() + 16);
+  for (size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n')) out += '\n';
+  }
+  s = std::move(out);
+}
+
+class GenBankScanner {
+ public:
+  GenBankScanner(AlignDocument& doc, std::string_view text) : doc_(doc), t_(text.data()), n_(text.size()) {}
+
+  void run() {
+    size_t e = 0;
+    while (e < n_ && !stopped_) {
+      size_t p = e;
+      while (p < n_ && t_[p] == ' ') ++p;
+      const size_t next = keyword(p, p - e);
+      if (next != kNone) {
+        e = next;
+        if (atLineHead(e)) continue;  // the next keyword line may start right here
+      } else {
+        e = p;
+      }
+      while (e < n_ && !isBreak(t_[e])) ++e;
+      if (e < n_) ++e;
+    }
+  }
+
+ private:
+  static constexpr size_t kNone = size_t(-1);
+
+  bool at(size_t p, std::string_view letters) const {
+    return n_ - p >= letters.size() && std::string_view(t_ + p, letters.size()) == letters;
+  }
+  // Only blanks between the line's start and e.
+  bool atLineHead(size_t e) const {
+    while (e > 0 && t_[e - 1] == ' ') --e;
+    return e == 0 || isBreak(t_[e - 1]);
+  }
+  // Past the rest of a keyword, but never past its line.
+  size_t skip(size_t p, size_t count) const {
+    const size_t end = std::min(n_, p + count);
+    while (p < end && !isBreak(t_[p])) ++p;
+    return p;
+  }
+  size_t lineEnd(size_t p) const {
+    while (p < n_ && !isBreak(t_[p])) ++p;
+    return p;
+  }
+  // Up to three blanks in a row, a line end or the end of the text.
+  size_t untilThreeBlanks(size_t p) const {
+    while (p < n_ && !isBreak(t_[p]) && !(t_[p] == ' ' && at(p, "   "))) ++p;
+    return p;
+  }
+
+  // Tries the keywords at p (the line's first non-blank, `blanks` after the line start).
+  // Keywords count only at the start of a line, or indented like the entry's DEFINITION.
+  size_t keyword(size_t p, size_t blanks) {
+    if (p >= n_) return kNone;
+    if (at(p, "LOCUS")) return locus(p);
+    if (at(p, "DEFINITION")) return definition(p, blanks);
+    if (blanks != 0 && blanks != k_) return kNone;
+    switch (t_[p]) {
+      case 'T': if (at(p, "TIT")) return title(p); break;
+      case 'S':
+        if (at(p, "SQM")) return maskLine(p, pendingSeqMask_);
+        if (at(p, "SOU")) return collect(skip(p, 6), entry_.source, "SOURCE");
+        break;
+      case 'N':
+        if (at(p, "NBM")) return maskLine(p, pendingNumberingMask_);
+        if (at(p, "NID")) return nonBlanks(skip(p, 3), entry_.pidNid);
+        break;
+      case 'A': if (at(p, "ACC")) return nonBlanks(skip(p, 9), entry_.accession); break;
+      case 'P': if (at(p, "PID")) return nonBlanks(skip(p, 3), entry_.pidNid); break;
+      case 'D': if (at(p, "DBS")) return collect(skip(p, 8), entry_.dbSource, "DBSOURCE"); break;
+      case 'K': if (at(p, "KEY")) return collect(skip(p, 8), entry_.keywords, "KEYWORDS"); break;
+      case 'R': if (at(p, "REF")) return collect(skip(p, 9), entry_.reference, "REFERENCE"); break;
+      case 'C': if (at(p, "COM")) return collect(skip(p, 7), entry_.comment, "COMMENT"); break;
+      case 'F': if (at(p, "FEA")) return collect(skip(p, 8), entry_.features, "FEATURES"); break;
+      case 'O': if (at(p, "ORI")) return origin(p); break;
+      default: break;
+    }
+    return kNone;
+  }
+
+  size_t locus(size_t p) {
+    const size_t end = lineEnd(p + 5);
+    entry_.locus += "LOCUS";
+    entry_.locus.append(t_ + p + 5, end - p - 5);
+    size_t e = end;
+    while (e < n_ && isBreak(t_[e])) ++e;
+    return e;
+  }
+
+  size_t definition(size_t p, size_t blanks) {
+    k_ = blanks;  // the entry's keyword indentation
+    entry_.definition += "DEFINITION";
+    size_t e = p + 10;
+    if (title_.empty()) {
+      size_t b = e;
+      while (b < n_ && t_[b] == ' ') ++b;
+      size_t f = b;
+      while (f < n_ && !isBreak(t_[f]) && !(t_[f] == ' ' && at(f, "  "))) ++f;
+      title_.assign(t_ + b, f - b);
+    }
+    return collect(e, entry_.definition, {});
+  }
+
+  size_t title(size_t p) {
+    size_t e = skip(p, 5);
+    while (e < n_ && t_[e] == ' ') ++e;
+    const size_t end = untilThreeBlanks(e);
+    title_.assign(t_ + e, end - e);
+    std::string upper = title_;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (upper == "MASK") {
+      if (doc_.seqMaskIndex == -1) pendingSeqMask_ = true;
+      if (doc_.numberingMaskIndex == -1) pendingNumberingMask_ = true;
+    }
+    return end;
+  }
+
+  size_t maskLine(size_t p, bool& pending) {
+    pending = true;
+    return untilThreeBlanks(skip(p, 3));
+  }
+
+  size_t nonBlanks(size_t e, std::string& out) {
+    for (; e < n_ && !isBreak(t_[e]); ++e)
+      if (t_[e] != ' ') out += t_[e];
+    return e;
+  }
+
+  // A keyword's text up to the next keyword line; continuation lines lose the entry's
+  // keyword indentation.
+  size_t collect(size_t e, std::string& out, std::string_view word) {
+    out += word;
+    const size_t k = k_;
+    while (e < n_) {
+      const char c = t_[e];
+      if (c != ' ' && !(e + 1 < n_ && t_[e + 1] == ' ') && !isBreak(c) && e >= k + 1 && isBreak(t_[e - k - 1]))
+        break;
+      out += c;
+      ++e;
+      if (e + 1 < n_ && t_[e] == '\r' && t_[e + 1] == '\r') ++e;  // a doubled CR loses one
+      if (e < n_ && t_[e] == ' ' && isBreak(t_[e - 1])) e = std::min(n_, e + k);
+    }
+    return e;
+  }
+
+  size_t origin(size_t p) {
+    size_t e = lineEnd(skip(p, 5));
+    std::string residues;
+    residues.reserve(std::min<size_t>(n_ - e, 1 << 16));
+    int digits = 0;
+    for (; e < n_; ++e) {
+      const auto c = static_cast<unsigned char>(t_[e]);
+      switch (kOriginKind[c]) {
+        case kEnd: goto done;
+        case kDigit:
+          if (digits >= 0) ++digits;
+          else residues += char(c);
+          break;
+        case kBlank:
+          if (digits >= 1) digits = -1;
+          break;
+        case kLineEnd: digits = 0; break;
+        case kResidue: residues += char(c); break;
+        default: break;
+      }
+    }
+  done:
+    addRecord(std::move(residues));
+    return e;
+  }
+
+  void addRecord(std::string residues) {
+    // The first 899 residues decide: the last protein letter or U among them wins.
+    std::string type = "DNA";
+    int32_t cls = ClassNucleotide;
+    const size_t decide = std::min<size_t>(residues.size(), 899);
+    for (size_t i = 0; i < decide; ++i) {
+      const uint8_t kind = fmt::kLetterKind[static_cast<unsigned char>(residues[i])];
+      if (kind == fmt::kProteinLetter) {
+        type = "Protein";
+        cls = ClassProtein;
+      } else if (kind == fmt::kRnaLetter) {
+        type = "RNA";
+        cls = ClassNucleotide;
+      }
+    }
+    fmt::trimCapacity(residues);
+    for (std::string* s : {&entry_.definition, &entry_.dbSource, &entry_.keywords, &entry_.source,
+                           &entry_.reference, &entry_.comment, &entry_.features})
+      pairCarriageReturns(*s);
+
+    const int index = doc_.seqCount();
+    HeaderTexts h = std::move(entry_);
+    entry_ = HeaderTexts{};
+    std::string title = std::move(title_);
+    title_.clear();
+    doc_.addSequence(std::move(title), std::move(residues), std::move(type), cls, std::move(h));
+    // Masks are set only once their record exists.
+    if (pendingSeqMask_) doc_.seqMaskIndex = index;
+    if (pendingNumberingMask_) doc_.numberingMaskIndex = index;
+    pendingSeqMask_ = pendingNumberingMask_ = false;
+
+    DocumentHost& host = doc_.host();
+    const int count = doc_.seqCount();
+    if (count == 200) host.repaintSequences();  // the first rows show while the rest loads
+    host.processMessages();
+    if (count % 100 == 0) host.showSequenceCount(std::to_string(count) + " sequences loaded ...");
+    if (!doc_.loading) stopped_ = true;
+  }
+
+  AlignDocument& doc_;
+  const char* t_;
+  size_t n_;
+  size_t k_ = 0;  // keyword indentation, learnt from DEFINITION lines
+  HeaderTexts entry_;
+  std::string title_;
+  bool pendingSeqMask_ = false;
+  bool pendingNumberingMask_ = false;
+  bool stopped_ = false;
+};
+
+// ---------------------------------------------------------------- writing
+
+constexpr std::string_view kBlanks = "                              ";  // 30
+
+void blanks(std::string& out, size_t count) { out.append(kBlanks.substr(0, count)); }
+
+// One stored text with its line breaks as CR LF (a CR without LF counts as a break too).
+void putLines(std::string& out, std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\r') {
+      if (i + 1 >= s.size() || s[i + 1] != '\n') out += "\r\n";
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+}
+
+void endLine(std::string& out, std::string_view s) {
+  if (s.empty() || !isBreak(s.back())) out += "\r\n";
+}
+
+void singleLine(std::string& out, std::string_view s) {
+  putLines(out, s);
+  endLine(out, s);
+}
+
+// A stored text written line by line; `indent` writes what starts a continuation line
+// and may move i past its blanks.
+template <class Indent>
+void block(std::string& out, std::string_view t, Indent indent) {
+  const size_t m = t.size();
+  for (size_t i = 0; i < m; ++i) {
+    if (i > 0 && isBreak(t[i - 1]) && !isBreak(t[i])) indent(i);
+    const char c = t[i];
+    if (c == '\r') {
+      if (i + 1 >= m || t[i + 1] != '\n') out += "\r\n";
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  endLine(out, t);
+}
+
+// Continuation lines indented by 12 blanks, whatever they had.
+void headerBlock(std::string& out, std::string_view t, std::string_view word, std::string_view padded) {
+  if (!startsWith(t, word)) out += padded;
+  const size_t m = t.size();
+  block(out, t, [&](size_t& i) {
+    if (i + 1 < m) blanks(out, 12);
+    while (t[i] == ' ' && i + 1 < m) ++i;
+  });
+}
+
+void referenceBlock(std::string& out, std::string_view t) {
+  if (!startsWith(t, "REFERENCE")) out += "REFERENCE   1\r\n";
+  const size_t m = t.size();
+  block(out, t, [&](size_t& i) {
+    while (t[i] == ' ' && i + 1 < m) ++i;
+    const std::string_view rest = t.substr(i);
+    if (startsWith(rest, "REFERENCE")) return;
+    for (std::string_view sub : {"AUTHORS", "TITLE", "JOURNAL", "MEDLINE", "REMARK", "STRAIN"})
+      if (startsWith(rest, sub)) {
+        blanks(out, 2);
+        return;
+      }
+    if (i + 1 < m) blanks(out, 12);
+  });
+}
+
+void featuresBlock(std::string& out, std::string_view t) {
+  if (!startsWith(t, "FEATURES")) out += "FEATURES             Location/Qualifiers\r\n";
+  const size_t m = t.size();
+  block(out, t, [&](size_t& i) {
+    const size_t lineStart = i;
+    while (t[i] == ' ' && i + 1 < m) ++i;
+    std::string head(t.substr(i, 8));
+    for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (head == "FEATURES") return;
+    size_t w = i;
+    while (w < m && t[w] != ' ' && !isBreak(t[w])) ++w;
+    // A word that happens to be a key inside a qualifier's text (indented 21) stays a
+    // qualifier line: only lines indented less can be key lines.
+    if (i - lineStart < 21 && featureKeyIndex(t.substr(i, w - i)) > 0) blanks(out, 5);
+    else if (i + 1 < m) blanks(out, 21);
+  });
+}
+
+// A feature's description as qualifier lines: later lines indented by at least 21 blanks.
+std::string qualifierText(std::string_view d) {
+  std::string lf;
+  lf.reserve(d.size());
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] == '\r') {
+      if (i + 1 >= d.size() || d[i + 1] != '\n') lf += '\n';
+    } else {
+      lf += d[i];
+    }
+  }
+  std::string out;
+  out.reserve(lf.size() + 32);
+  for (size_t i = 0; i < lf.size(); ++i) {
+    out += lf[i];
+    if (lf[i] == '\n') {
+      size_t have = 0;
+      while (i + 1 + have < lf.size() && lf[i + 1 + have] == ' ') ++have;
+      if (have < 21) blanks(out, 21 - have);
+    }
+  }
+  return out;
+}
+
+void featuresFromAnnotations(std::string& out, const seqStruct& s) {
+  if (s.annotations.empty()) return;
+  out += "FEATURES             Location/Qualifiers\r\n";
+  for (const auto& a : s.annotations) {
+    out += "     ";
+    const std::string_view name =
+        kFeatureKeyNames[a.keyIndex >= 0 && a.keyIndex < kFeatureKeyCount ? size_t(a.keyIndex) : 0];
+    out.append(name.substr(0, 16));
+    if (name.size() < 16) blanks(out, 16 - name.size());
+    out += std::to_string(a.trueStart);
+    out += "..";
+    out += std::to_string(a.trueEnd);
+    out += "\r\n";
+    const std::string d = qualifierText(a.description);
+    blanks(out, 21);
+    if (d.size() > 1 && d[0] == '/') {
+      putLines(out, d);
+    } else {
+      // A quote inside a note is doubled, as GenBank escapes it.
+      std::string quoted;
+      for (char c : d) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+      }
+      out += "/note=\"";
+      putLines(out, quoted);
+      out += '"';
+    }
+    out += "\r\n";
+  }
+}
+
+void residueLines(std::string& out, std::string_view r) {
+  const size_t n = r.size();
+  for (size_t j = 0; j < n; j += 50) {
+    out += "\r\n";
+    const std::string number = std::to_string(j + 1);
+    if (number.size() < 9) blanks(out, 9 - number.size());
+    out += number;
+    out += ' ';
+    const size_t end = std::min(n, j + 50);
+    for (size_t b = j; b < end; b += 5) {
+      const size_t e = std::min(end, b + 5);
+      out.append(r.data() + b, e - b);
+      if (e % 5 == 0 && e - j < 50) out += ' ';
+    }
+  }
+  out += "\r\n//\r\n";
+}
+
+void entry(std::string& out, const AlignDocument& doc, int index, bool annotationsAsFeatures) {
+  const seqStruct& s = doc[index];
+  const std::string_view r = s.data.residues.view();
+  const std::string length = std::to_string(r.size()) + (s.data.residueClass == ClassNucleotide ? " bp" : " aa");
+
+  if (s.locus.empty()) {
+    out += "LOCUS       " + s.title + "       " + length + "\r\n";
+  } else {
+    if (!startsWith(s.locus, "LOCUS")) out += "LOCUS       ";
+    singleLine(out, s.locus);
+  }
+  if (s.definition.empty()) out += "DEFINITION  " + s.title + "     " + length + "\r\n";
+  else headerBlock(out, s.definition, "DEFINITION", "DEFINITION  ");
+  out += "TITLE       ";
+  singleLine(out, s.title);
+  if (index == doc.seqMaskIndex) out += "SQM\r\n";
+  if (index == doc.numberingMaskIndex) out += "NBM\r\n";
+  if (!s.accession.empty()) {
+    out += "ACCESSION   ";
+    singleLine(out, s.accession);
+  }
+  if (!s.pidNid.empty()) {
+    out += s.data.residueClass != ClassProtein ? "NID         " : "PID         ";
+    singleLine(out, s.pidNid);
+  }
+  if (!s.dbSource.empty()) headerBlock(out, s.dbSource, "DBSOURCE", "DBSOURCE    ");
+  if (!s.keywords.empty()) headerBlock(out, s.keywords, "KEYWORDS", "KEYWORDS    ");
+  if (!s.source.empty()) headerBlock(out, s.source, "SOURCE", "SOURCE      ");
+  if (!s.reference.empty()) referenceBlock(out, s.reference);
+  if (!s.comment.empty()) headerBlock(out, s.comment, "COMMENT", "COMMENT     ");
+  if (annotationsAsFeatures) featuresFromAnnotations(out, s);
+  else if (!s.features.empty()) featuresBlock(out, s.features);
+  out += "ORIGIN\r\n";
+  residueLines(out, r);
+}
+
+}  // namespace
+
+bool readGenBank(AlignDocument& doc, std::string_view input) {
+  const std::string_view text = fmt::untilNul(input);
+  doc.loading = true;
+  try {
+    GenBankScanner(doc, text).run();
+  } catch (...) {
+    // The limit refusal or a failure: what was read stays, the window is usable again.
+    doc.loading = false;
+    doc.showSequenceCount();
+    doc.host().repaintSequences();
+    throw;
+  }
+  const bool closed = !doc.loading;
+  if (closed) doc.host().closeWindow();
+  fmt::finishRead(doc);
+  doc.loading = false;
+  return !closed;
+}
+
+std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations) {
+  size_t total = 0;
+  for (const auto& s : doc.seqs) total += s->data.residues.size() * 66 / 50 + 256 + s->features.size() * 2;
+  std::string out;
+  out.reserve(total);
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (!doc[i].consensusRow) entry(out, doc, i, featuresFromAnnotations);
+  return out;
+}
+
+bool writeGenBank(AlignDocument& doc, const std::string& path) {
+  if (!fmt::consensusQuestion(doc)) return false;
+  if (!fmt::saveBytes(path, genBankText(doc, false))) return false;
+  fmt::finishWrite(doc, path, FormatGenBank, doc.modified);
+  return true;
+}
+
+bool writeGenBankFeatures(const AlignDocument& doc, const std::string& path) {
+  if (!fmt::consensusQuestion(doc)) return false;
+  return fmt::saveBytes(path, genBankText(doc, true));
+}
+
+}  // namespace docs

@@ -1,0 +1,30 @@
+#pragma once
+// GenBank flat files: one record per entry that has an ORIGIN section, its header
+// sections kept as texts in the record so that saving gives them back.
+#include "documents/aligndocument.h"
+
+#include <string>
+#include <string_view>
+
+namespace docs {
+
+// Appends one record per entry of the file's bytes (up to the first NUL), never marked
+// as changed. Sets the loading flag while it reads and lets the user interface run after
+// every record (DocumentHost::processMessages); when the window clears the flag meanwhile,
+// the read stops after that record, host().closeWindow() is called and the result is
+// false. TITLE "MASK", SQM and NBM lines set the document's sequence and numbering masks.
+// At the 20000-record limit the records read so far stay and plat::SilentAbort passes on.
+bool readGenBank(AlignDocument& doc, std::string_view text);
+
+// Writes every record but consensus rows (asking first when there are any), with the
+// stored header texts. On success: format code GenBank, file name, modified cleared.
+// False when nothing was written (No to the question, or a reported save failure).
+bool writeGenBank(AlignDocument& doc, const std::string& path);
+// The same entries with a FEATURES table made from each record's features; an export,
+// the document stays as it was.
+bool writeGenBankFeatures(const AlignDocument& doc, const std::string& path);
+
+// The file's bytes as the two writers produce them.
+std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations);
+
+}  // namespace docs

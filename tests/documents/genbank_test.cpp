@@ -1,0 +1,394 @@
+// GenBank reading and writing.
+#include "doc_testing.h"
+
+#include "documents/featurekeys.h"
+#include "documents/genbank.h"
+#include "platform/errors.h"
+
+using namespace docs;
+using doctest::DocTest;
+using doctest::kLineEnds;
+using doctest::withLineEnds;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream f(std::string(VELMORA_FIXTURES) + "/documents/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string eolName(const std::string& eol) { return eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF"; }
+
+class GenBankTest : public DocTest {
+ protected:
+  std::string written(bool fromAnnotations = false) { return genBankText(doc, fromAnnotations); }
+};
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Strings titles, residues, types;
+};
+
+TEST_F(GenBankTest, ReadsTheTableOfCasesWithEveryLineEnd) {
+  const std::string protein899 = std::string(898, 'a') + "e" + std::string(10, 'u');
+  const std::string late = std::string(899, 'a') + "e";
+  const std::vector<ReadCase> cases = {
+      {"numbered blocks", "ORIGIN\n        1 acgta cgtac\n       11 gg\n//\n", {""}, {"acgtacgtacgg"}, {"DNA/1"}},
+      {"digit after the first blank is a residue", "ORIGIN\n1 a1c 2\n//\n", {""}, {"a1c2"}, {"DNA/1"}},
+      {"gaps and stars kept", "ORIGIN\n1 ac-g.t~*\n//\n", {""}, {"ac-g.t~*"}, {"DNA/1"}},
+      {"no ORIGIN, no record", "LOCUS x\nDEFINITION  y\n//\n", {}, {}, {}},
+      {"protein letter", "ORIGIN\n1 mkvlq\n//\n", {""}, {"mkvlq"}, {"Protein/0"}},
+      {"U after the last protein letter", "ORIGIN\n1 eau\n//\n", {""}, {"eau"}, {"RNA/1"}},
+      {"protein letter after U", "ORIGIN\n1 uae\n//\n", {""}, {"uae"}, {"Protein/0"}},
+      {"only the first 899 residues decide", "ORIGIN\n" + late + "\n//\n", {""}, {late}, {"DNA/1"}},
+      {"899th decides, later U ignored", "ORIGIN\n" + protein899 + "\n//\n", {""}, {protein899}, {"Protein/0"}},
+      {"title from DEFINITION up to two blanks", "DEFINITION  Homo sapiens gene  rest\nORIGIN\n1 a\n//\n",
+       {"Homo sapiens gene"}, {"a"}, {"DNA/1"}},
+      {"TITLE replaces, ends at three blanks",
+       "DEFINITION  def title\nTITLE       my  own title   junk\nORIGIN\n1 a\n//\n", {"my  own title"}, {"a"},
+       {"DNA/1"}},
+      {"TITLE before DEFINITION kept", "TITLE       first\nDEFINITION  second\nORIGIN\n1 a\n//\n", {"first"},
+       {"a"}, {"DNA/1"}},
+      {"two entries, texts emptied between", "DEFINITION  one\nORIGIN\n1 aa\n//\nORIGIN\n1 me\n//\n", {"one", ""},
+       {"aa", "me"}, {"DNA/1", "Protein/0"}},
+      {"entry without ORIGIN joins the next", "DEFINITION  one\n//\nDEFINITION  two\nORIGIN\n1 a\n//\n", {"one"},
+       {"a"}, {"DNA/1"}},
+      {"keyword letters mid-line are not keywords", "LOCUS x\nVERSION     ORIGIN COM ACC\nORIGIN\n1 ac\n//\n",
+       {""}, {"ac"}, {"DNA/1"}},
+      {"ORIGIN without end line", "ORIGIN\n1 acg", {""}, {"acg"}, {"DNA/1"}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
+      AlignDocument d;
+      EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
+      Strings t, r, ty;
+      for (const auto& s : d.seqs) {
+        t.push_back(s->title);
+        r.push_back(s->data.residues.str());
+        ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
+      }
+      EXPECT_EQ(t, c.titles);
+      EXPECT_EQ(r, c.residues);
+      EXPECT_EQ(ty, c.types);
+      EXPECT_FALSE(d.loading);
+    }
+  }
+}
+
+TEST_F(GenBankTest, KeepsTheHeaderTextsOfAStandardEntry) {
+  ASSERT_TRUE(readGenBank(doc, fixture("two_entries.gb")));
+  ASSERT_EQ(doc.seqCount(), 2);
+  const seqStruct& d = doc[0];
+  EXPECT_EQ(d.title, "Synthetic test construct vlm1, partial sequence");
+  EXPECT_EQ(d.locus, "LOCUS       VLM0001                  120 bp    DNA     linear   SYN 01-JAN-2024");
+  EXPECT_EQ(d.definition,
+            "DEFINITION  Synthetic test construct vlm1, partial sequence\r\n            spanning two lines.\r\n");
+  EXPECT_EQ(d.accession, "VLM0001VLM0009");
+  EXPECT_EQ(d.keywords, "KEYWORDS    test; synthetic.\r\n");
+  EXPECT_EQ(d.source,
+            "SOURCE      synthetic construct\r\n  ORGANISM  synthetic construct\r\n"
+            "            other sequences; artificial sequences.\r\n");
+  // Both reference blocks, and the COMPLEMENT in a title is no keyword.
+  EXPECT_EQ(d.reference,
+            "REFERENCE   1  (bases 1 to 120)\r\n  AUTHORS   Doe,J. and Roe,R.\r\n  TITLE     A first study\r\n"
+            "  JOURNAL   Unpublished\r\nREFERENCE   2  (bases 1 to 60)\r\n  AUTHORS   Poe,E.\r\n"
+            "  TITLE     Accurate COMPLEMENT of things\r\n  JOURNAL   Submitted (01-JAN-2024) Nowhere\r\n");
+  EXPECT_EQ(d.comment, "COMMENT     Made by hand for the reader's tests.\r\n");
+  EXPECT_EQ(d.features.substr(0, 45), "FEATURES             Location/Qualifiers\r\n   ");
+  EXPECT_NE(d.features.find("     CDS             join(10..30,40..90)\r\n"), std::string::npos);
+  EXPECT_EQ(d.features.substr(d.features.size() - 20), "/translation=\"MKV\"\r\n");
+  EXPECT_EQ(d.data.residues.size(), 120u);
+  EXPECT_EQ(d.typeText, "DNA");
+  EXPECT_TRUE(d.pidNid.empty());
+  EXPECT_FALSE(d.changed);
+
+  const seqStruct& p = doc[1];
+  EXPECT_EQ(p.title, "hypothetical protein vlmP [synthetic construct].");
+  EXPECT_EQ(p.typeText, "Protein");
+  EXPECT_EQ(p.data.residueClass, ClassProtein);
+  EXPECT_EQ(p.data.residues.size(), 64u);
+  EXPECT_EQ(p.dbSource, "DBSOURCE    accession VLM0001.1\r\n");
+  EXPECT_EQ(p.reference.substr(0, 34), "REFERENCE   1  (residues 1 to 64)\r");
+}
+
+TEST_F(GenBankTest, CollectedTextsGetCrLfWhateverTheFileUsed) {
+  const std::string text = "DEFINITION  a\n            b\nKEYWORDS    k\nCOMMENT     c\nORIGIN\n1 a\n//\n";
+  for (const auto& eol : kLineEnds) {
+    SCOPED_TRACE(eolName(eol));
+    AlignDocument d;
+    readGenBank(d, withLineEnds(text, eol));
+    ASSERT_EQ(d.seqCount(), 1);
+    const std::string lf = eol == "\n" ? "\n" : "\r\n";
+    EXPECT_EQ(d[0].definition, "DEFINITION  a" + lf + "            b" + lf);
+    EXPECT_EQ(d[0].keywords, "KEYWORDS    k" + lf);  // also at the very end
+    EXPECT_EQ(d[0].comment, "COMMENT     c" + lf);
+  }
+}
+
+TEST_F(GenBankTest, MaskLinesSetTheMasksOnlyForRecordsThatExist) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int seqMask, numberingMask;
+  };
+  const std::vector<Case> cases = {
+      {"TITLE mask sets both", "ORIGIN\n1 a\n//\nTITLE       Mask\nORIGIN\n1 *\n//\n", 1, 1},
+      {"SQM only", "ORIGIN\n1 a\n//\nSQM\nORIGIN\n1 *\n//\n", 1, -1},
+      {"NBM only", "NBM\nORIGIN\n1 a\n//\n", -1, 0},
+      {"SQM replaces a set mask", "SQM\nORIGIN\n1 a\n//\nSQM\nORIGIN\n1 a\n//\n", 1, -1},
+      {"TITLE mask keeps a set mask", "SQM\nORIGIN\n1 a\n//\nTITLE       MASK\nORIGIN\n1 a\n//\n", 0, 1},
+      {"mask line of an entry without residues", "ORIGIN\n1 a\n//\nSQM\nNBM\n", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlignDocument d;
+    readGenBank(d, c.text);
+    EXPECT_EQ(d.seqMaskIndex, c.seqMask);
+    EXPECT_EQ(d.numberingMaskIndex, c.numberingMask);
+  }
+}
+
+TEST_F(GenBankTest, ShowsProgressAndStopsWhenTheWindowIsClosed) {
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "ORIGIN\n1 ac\n//\n";
+  doc.modified = true;
+  EXPECT_TRUE(readGenBank(doc, text));
+  EXPECT_EQ(doc.seqCount(), 250);
+  EXPECT_EQ(host.messagesRun, 250);
+  EXPECT_EQ(host.counts, (Strings{"100 sequences loaded ...", "200 sequences loaded ...", "250 total sequences"}));
+  EXPECT_EQ(host.repaints, 2);  // the first screen at 200, then the end
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(host.closes, 0);
+
+  AlignDocument d;
+  doctest::RecordingHost h;
+  d.setHost(&h);
+  h.onProcessMessages = [&] {
+    if (d.seqCount() == 3) d.loading = false;  // the window's close handler
+  };
+  EXPECT_FALSE(readGenBank(d, text));
+  EXPECT_EQ(d.seqCount(), 3);
+  EXPECT_EQ(h.closes, 1);
+  EXPECT_FALSE(d.loading);
+}
+
+TEST_F(GenBankTest, TheLimitKeepsWhatWasReadAndEndsTheRead) {
+  for (int i = 0; i < kMaxSequences - 1; ++i) doc.addSequence("r", "a", "DNA", ClassNucleotide);
+  EXPECT_THROW(readGenBank(doc, "ORIGIN\n1 a\n//\nORIGIN\n1 c\n//\nORIGIN\n1 g\n//\n"), plat::SilentAbort);
+  EXPECT_EQ(doc.seqCount(), kMaxSequences);
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"You've reached the maximum number of sequences supported: 20000"});
+  EXPECT_FALSE(doc.loading);
+  EXPECT_EQ(host.counts.back(), "20000 total sequences");
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST_F(GenBankTest, WritesARecordWithoutHeadersInTheFixedLayout) {
+  add("one", "ACGTACGTACGT");
+  add("prot", "MKV", ClassProtein, "Protein");
+  doc.seqMaskIndex = 0;
+  doc.numberingMaskIndex = 1;
+  EXPECT_EQ(written(),
+            "LOCUS       one       12 bp\r\n"
+            "DEFINITION  one     12 bp\r\n"
+            "TITLE       one\r\n"
+            "SQM\r\n"
+            "ORIGIN\r\n"
+            "\r\n"
+            "        1 ACGTA CGTAC GT\r\n"
+            "//\r\n"
+            "LOCUS       prot       3 aa\r\n"
+            "DEFINITION  prot     3 aa\r\n"
+            "TITLE       prot\r\n"
+            "NBM\r\n"
+            "ORIGIN\r\n"
+            "\r\n"
+            "        1 MKV\r\n"
+            "//\r\n");
+}
+
+TEST_F(GenBankTest, ResidueLinesHoldFiftyInBlocksOfFive) {
+  struct Case {
+    size_t length;
+    std::string lastLine;
+  };
+  const std::vector<Case> cases = {
+      {50, "        1 aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa"},
+      {51, "       51 a"},
+      {55, "       51 aaaaa "},  // a last line ending on a block keeps its blank
+      {1000, "      951 aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    AlignDocument d;
+    d.addSequence("x", std::string(c.length, 'a'), "DNA", ClassNucleotide);
+    const std::string out = genBankText(d, false);
+    const size_t end = out.rfind("\r\n//\r\n");
+    ASSERT_NE(end, std::string::npos);
+    const size_t start = out.rfind("\r\n", end - 1) + 2;
+    EXPECT_EQ(out.substr(start, end - start), c.lastLine);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 6 + long((c.length + 49) / 50));
+  }
+}
+
+TEST_F(GenBankTest, MaskRowsAreWrittenAsAminoAcidsWithNid) {
+  doc.addSequence("Mask", "****", "Sequence Mask", ClassSequenceMask, HeaderTexts{.pidNid = "g1"});
+  const std::string out = written();
+  EXPECT_NE(out.find("LOCUS       Mask       4 aa\r\n"), std::string::npos);
+  EXPECT_NE(out.find("NID         g1\r\n"), std::string::npos);
+}
+
+TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
+  HeaderTexts h;
+  h.locus = "LOCUS       X 4 bp";
+  h.definition = "DEFINITION  first\n   second";  // no line end at the end
+  h.accession = "AB1";
+  h.pidNid = "g7";
+  h.keywords = "KEYWORDS    k.\r\n";
+  h.source = "SOURCE      s\r\n  ORGANISM  o\r\n      tax.\r\n";
+  h.reference = "REFERENCE   1\r\n  AUTHORS   A.\r\n     TITLE T\r\n  PUBMED   9\r\nREFERENCE   2\r\n  JOURNAL J\r\n";
+  h.comment = "note only";
+  h.features = "FEATURES             Location/Qualifiers\r\n  gene 1..4\r\n      /gene=\"g\"\r\n"
+               "                     /note=\"a\r\n                     protein x\"\r\n";
+  doc.addSequence("t", "acgt", "DNA", ClassNucleotide, h);
+  EXPECT_EQ(written(),
+            "LOCUS       X 4 bp\r\n"
+            "DEFINITION  first\r\n"
+            "            second\r\n"
+            "TITLE       t\r\n"
+            "ACCESSION   AB1\r\n"
+            "NID         g7\r\n"
+            "KEYWORDS    k.\r\n"
+            "SOURCE      s\r\n"
+            "            ORGANISM  o\r\n"
+            "            tax.\r\n"
+            "REFERENCE   1\r\n"
+            "  AUTHORS   A.\r\n"
+            "  TITLE T\r\n"
+            "            PUBMED   9\r\n"
+            "REFERENCE   2\r\n"
+            "  JOURNAL J\r\n"
+            "COMMENT     note only\r\n"
+            "FEATURES             Location/Qualifiers\r\n"
+            "     gene 1..4\r\n"
+            "                     /gene=\"g\"\r\n"
+            "                     /note=\"a\r\n"
+            "                     protein x\"\r\n"  // a key word inside a qualifier stays a qualifier
+            "ORIGIN\r\n"
+            "\r\n"
+            "        1 acgt\r\n"
+            "//\r\n");
+}
+
+TEST_F(GenBankTest, MissingKeywordsAreSupplied) {
+  doc.addSequence("t", "a", "DNA", ClassNucleotide,
+                  HeaderTexts{.locus = "t 1 bp", .reference = "  AUTHORS   A.", .features = "gene 1..1\n/gene=\"g\""});
+  const std::string out = written();
+  EXPECT_NE(out.find("LOCUS       t 1 bp\r\n"), std::string::npos);
+  EXPECT_NE(out.find("REFERENCE   1\r\n  AUTHORS   A.\r\n"), std::string::npos);
+  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\r\ngene 1..1\r\n                     /gene=\"g\"\r\n"),
+            std::string::npos);
+}
+
+TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
+  add("t", "acgtacgtac");
+  auto& a = doc[0].annotations;
+  a.push_back({.description = "coding \"part\"", .name = "c", .trueStart = 3, .trueEnd = 9, .keyIndex = 10});
+  a.push_back({.description = "/gene=\"x\"\r\n/note=\"y\"", .trueStart = 1, .trueEnd = 2, .keyIndex = 58});
+  a.push_back({.description = "a\nb", .trueStart = 4, .trueEnd = 4, .keyIndex = 99});
+  doc[0].features = "FEATURES  stored text is not used";
+  const std::string out = written(true);
+  const size_t f = out.find("FEATURES");
+  ASSERT_NE(f, std::string::npos);
+  EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f),
+            "FEATURES             Location/Qualifiers\r\n"
+            "     CDS             3..9\r\n"
+            "                     /note=\"coding \"\"part\"\"\"\r\n"
+            "     stem_loop       1..2\r\n"
+            "                     /gene=\"x\"\r\n"
+            "                     /note=\"y\"\r\n"
+            "     Undefined       4..4\r\n"
+            "                     /note=\"a\r\n"
+            "                     b\"\r\n");
+  doc[0].annotations.clear();
+  EXPECT_EQ(written(true).find("FEATURES"), std::string::npos);
+}
+
+TEST_F(GenBankTest, ConsensusRowsAskAndAreLeftOut) {
+  add("a", "ac");
+  add("Consensus", "a?");
+  doc[1].consensusRow = true;
+  doc.modified = true;
+  dialogs.answerMessage(plat::No);
+  EXPECT_FALSE(writeGenBank(doc, path("x.gb")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("x.gb"))));
+  EXPECT_TRUE(doc.modified);
+
+  dialogs.answerMessage(plat::Yes);
+  ASSERT_TRUE(writeGenBank(doc, path("x.gb")));
+  const std::string out = slurp(path("x.gb"));
+  EXPECT_EQ(out.find("Consensus"), std::string::npos);
+  EXPECT_EQ(doc.formatCode, FormatGenBank);
+  EXPECT_EQ(doc.fileName, path("x.gb"));
+  EXPECT_FALSE(doc.modified);
+}
+
+TEST_F(GenBankTest, FeatureExportLeavesTheDocumentAlone) {
+  add("a", "ac");
+  doc.modified = true;
+  doc.fileName = "orig";
+  ASSERT_TRUE(writeGenBankFeatures(doc, path("f.gb")));
+  EXPECT_EQ(doc.fileName, "orig");
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.formatCode, FormatNone);
+}
+
+TEST_F(GenBankTest, AFailedSaveIsReportedAndChangesNothing) {
+  add("a", "ac");
+  doc.modified = true;
+  EXPECT_FALSE(writeGenBank(doc, path("missing/dir/x.gb")));
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location"});
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.formatCode, FormatNone);
+  EXPECT_TRUE(doc.fileName.empty());
+}
+
+TEST_F(GenBankTest, ReadingOurOwnOutputGivesTheSameRecords) {
+  ASSERT_TRUE(readGenBank(doc, fixture("two_entries.gb")));
+  doc.seqMaskIndex = 1;
+  const std::string first = written();
+  AlignDocument again;
+  readGenBank(again, first);
+  ASSERT_EQ(again.seqCount(), doc.seqCount());
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    EXPECT_EQ(again[i].title, doc[i].title);
+    EXPECT_EQ(again[i].data.residues, doc[i].data.residues);
+    EXPECT_EQ(again[i].typeText, doc[i].typeText);
+    EXPECT_EQ(again[i].accession, doc[i].accession);
+    EXPECT_EQ(again[i].reference, doc[i].reference);  // every block survives
+    EXPECT_EQ(again[i].definition, doc[i].definition);
+  }
+  EXPECT_EQ(again.seqMaskIndex, 1);
+  EXPECT_EQ(genBankText(again, false), first);  // a second round changes nothing
+}
+
+TEST_F(GenBankTest, FeatureKeyLookup) {
+  EXPECT_EQ(featureKeyIndex("CDS"), 10);
+  EXPECT_EQ(featureKeyIndex("cds"), 10);
+  EXPECT_EQ(featureKeyIndex("gene"), 18);
+  EXPECT_EQ(featureKeyIndex("STEM_LOOP"), 58);
+  EXPECT_EQ(featureKeyIndex("variation"), 67);
+  EXPECT_EQ(featureKeyIndex("undefined"), 0);
+  EXPECT_EQ(featureKeyIndex("/gene"), 0);
+  EXPECT_EQ(featureKeyIndex(""), 0);
+  EXPECT_EQ(kFeatureKeyNames[0], "Undefined");
+  EXPECT_EQ(kFeatureKeyNames[58], "stem_loop ");
+}
+
+}  // namespace
