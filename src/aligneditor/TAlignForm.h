@@ -14,6 +14,7 @@
 #include <QFont>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class QMenuBar;
 class QScrollBar;
 class QToolButton;
 class TColorTable;
+class TSeqLabel;
+class TitleLabel;
+class TruleLab;
+class TNames;
+struct SeqPaintContext;
+namespace plat {
+class WindowlessHost;
+}
 
 class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
@@ -228,4 +237,51 @@ class TAlignForm : public plat::ChildForm,
   std::map<std::string, QAction*> items_;
   std::map<std::string, QWidget*> controls_;
   bool released_ = false;
+  // display ------------------------------------------------------------------------
+  // Row pools, scroll state and the painters' shared state; defined by the display files
+  // (TAlignForm_display.cpp, TAlignForm_scroll.cpp, TAlignForm_viewmodes.cpp).
+ public:
+  static constexpr int kRowPairs = 500;
+  std::array<TSeqLabel*, kRowPairs> seqRows{};    // slot k shows sequence VerticalBar position + k
+  std::array<TitleLabel*, kRowPairs> titleRows{};
+  int rowPairCount = 0;
+  int visibleRows = 0;
+  int firstShownRow = 0, lastShownRow = -1;
+  int crunchFactor = 1;            // residues per cell in the features-only view
+  TruleLab* tickLabel = nullptr;   // ruler tick line
+  TruleLab* Label2 = nullptr;      // ruler number line
+  TNames* Names = nullptr;         // the names list, parent of the title controls
+  plat::WindowlessHost* rowArea = nullptr;  // paints the row controls
+  plat::WindowlessHost* rulerArea = nullptr;
+
+  int alignLength() const { return doc.alignLength; }
+  int hpos() const;  // HorizontalBar position (0 without the bar)
+  int vpos() const;
+  void RefreshRows(int first, int last);
+  void ClearResidueSelection(TAlignForm* origin = nullptr);
+  void ShiftSelectionToScroll(int index, int position);
+  void ComputeStrengthShading(int firstColumn, int columnCount);
+  void VerticalBarChange(QObject* sender = nullptr);
+  void HorizontalBarChange(QObject* sender = nullptr);
+  void NamesBarChange(QObject* sender = nullptr);
+  void speedScrollChange(int speed);
+  void NormalView1Click(QObject* sender = nullptr);
+  // Residues were rewritten in place: the cached column counts of the shading are dropped.
+  void ResiduesChanged();
+  // The painters' shared state, refreshed before every paint pass.
+  SeqPaintContext& paintContext();
+  TColorTable* colorTable();
+
+ private:
+  struct DisplayParts;
+  DisplayParts& display();
+  void ensureDisplayHosts();
+  void createRowPair(int slot, int seq, int rowWidth);
+  void rebuildRuler(int numberLength);
+  void placeMarkers();
+  struct DisplayPartsDeleter {
+    void operator()(DisplayParts* d) const;  // defined where DisplayParts is complete
+  };
+  std::unique_ptr<DisplayParts, DisplayPartsDeleter> display_;
+  bool inDisplayLayout_ = false;
 };

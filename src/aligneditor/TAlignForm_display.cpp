@@ -1,0 +1,394 @@
+// The alignment window on screen: layout arithmetic applied to the window, the full
+// refresh, single rows, the view flags pushed into the shared colour table.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_displayparts.h"
+
+#include "platform/text.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Calls back when the watched widget changes size.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) fn_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+// Puts `child` into `area` so that it always fills it.
+void fillWith(QWidget* area, QWidget* child) {
+  auto* lay = new QVBoxLayout(area);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->addWidget(child);
+}
+
+const char* const kDefaultCalc = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
+
+// Included characters with the lower-case form of every capital, as the settings loader
+// makes them.
+std::string withLowerCase(std::string s) {
+  if (s.empty()) s = kDefaultCalc;
+  std::string out = s;
+  for (char c : s)
+    if (c >= 'A' && c <= 'Z' && out.find(char(c + 32)) == std::string::npos) out += char(c + 32);
+  return out;
+}
+}  // namespace
+
+void TAlignForm::DisplayPartsDeleter::operator()(DisplayParts* d) const { delete d; }
+
+TAlignForm::DisplayParts& TAlignForm::display() {
+  if (!display_) display_.reset(new DisplayParts);
+  return *display_;
+}
+
+TColorTable* TAlignForm::colorTable() {
+  if (mainWindow)
+    if (TColorTable* t = mainWindow->sharedColorTable()) return t;
+  auto& d = display();
+  if (!d.ownTable) d.ownTable = std::make_unique<TColorTable>(nullptr, programDir);
+  return d.ownTable.get();
+}
+
+int TAlignForm::hpos() const { return HorizontalBar ? HorizontalBar->value() : 0; }
+int TAlignForm::vpos() const { return VerticalBar ? VerticalBar->value() : 0; }
+
+SeqPaintContext& TAlignForm::paintContext() {
+  auto& c = display().ctx;
+  c.doc = &doc;
+  c.crunchFactor = std::max(1, crunchFactor);
+  c.lineSpacing = spacing;
+  c.dotIdentity = conservationPlot;
+  c.referenceSeq = referenceSeq;
+  c.windowColor = windowColor;
+  c.featSeq = buttonDown("featSeqButton");
+  c.featOnly = buttonDown("featOnlyButton");
+  c.basePair = buttonDown("basePairBtn");
+  c.dotChar = dotCharBox && !dotCharBox->currentText().isEmpty() ? plat::toCp1252(dotCharBox->currentText()) : ".";
+  c.seqFont = seqFont;
+  c.textColor = sequenceColor;
+  c.hpos = hpos();
+  c.vpos = vpos();
+  auto calc = alignview::IncludedChars::from(withLowerCase(aminoIncluded), withLowerCase(nucleotideIncluded));
+  if (!(calc == c.calc)) c.calc = calc;
+  c.prepare();
+  return c;
+}
+
+void TAlignForm::ensureDisplayHosts() {
+  auto& d = display();
+  if (rowArea) return;
+  rowArea = new plat::WindowlessHost(gridHost ? gridHost : this);
+  rowArea->setObjectName("rowArea");
+  if (gridHost) fillWith(gridHost, rowArea);
+  rowArea->beforePaint = [this] {
+    paintContext();
+    rowArea->background = windowColor;
+  };
+  Names = new TNames(namesHost ? namesHost : this);
+  Names->setObjectName("Names");
+  if (namesHost) Names->setGeometry(0, 0, namesHost->width(), namesHost->height());
+  Names->beforePaint = [this] { Names->background = namesColor; };
+  if (namesHost)
+    namesHost->installEventFilter(new ResizeWatch(this, [this] {
+      Names->setGeometry(Names->x(), 0, std::max(namesHost->width() - Names->x(), namesWidth - Names->x()),
+                         namesHost->height());
+    }));
+  rulerArea = new plat::WindowlessHost(rulerHost ? rulerHost : this);
+  rulerArea->setObjectName("rulerArea");
+  if (rulerHost) fillWith(rulerHost, rulerArea);
+  rulerArea->beforePaint = [this] {
+    display().rulerOwner.featOnly = buttonDown("featOnlyButton");
+    display().rulerOwner.crunchFactor = crunchFactor;
+    display().rulerOwner.windowColor = windowColor;
+    rulerArea->background = windowColor;
+  };
+  d.tick = std::make_unique<TruleLab>(&d.rulerOwner);
+  d.numbers = std::make_unique<TruleLab>(&d.rulerOwner);
+  tickLabel = d.tick.get();
+  Label2 = d.numbers.get();
+  tickLabel->setHost(rulerArea);
+  Label2->setHost(rulerArea);
+  tickLabel->visible = Label2->visible = true;
+  rowArea->installEventFilter(new ResizeWatch(this, [this] {
+    if (inDisplayLayout_ || doc.seqCount() == 0) return;
+    RepaintSequences();
+  }));
+  if (HorizontalBar && !d.connected)
+    connect(HorizontalBar, &QScrollBar::valueChanged, this, [this] { HorizontalBarChange(HorizontalBar); });
+  if (VerticalBar && !d.connected)
+    connect(VerticalBar, &QScrollBar::valueChanged, this, [this] { VerticalBarChange(VerticalBar); });
+  if (NamesBar && !d.connected) {
+    NamesBar->setRange(0, 800);
+    NamesBar->setSingleStep(5);
+    NamesBar->setPageStep(40);
+    connect(NamesBar, &QScrollBar::valueChanged, this, [this] { NamesBarChange(NamesBar); });
+  }
+  d.connected = true;
+  rowArea->show();
+  Names->show();
+  rulerArea->show();
+}
+
+void TAlignForm::UpdateLayout() {
+  ensureDisplayHosts();
+  inDisplayLayout_ = true;
+  if (doc.seqCount() > 0) {
+    auto m = alignview::CellMetrics::of(seqFont);
+    cellWidth = m.cellWidth;
+    rowHeight = std::max(1, int(m.fontHeight * spacing));
+    alignview::LayoutInput in;
+    in.cellWidth = cellWidth;
+    in.rowHeight = rowHeight;
+    if (rowArea->width() > 0 && rowArea->height() > 0) {
+      // The form's layout already gives the row area its place beside the names, under
+      // the ruler and inside the scroll bars.
+      in.clientWidth = rowArea->width();
+      in.clientHeight = rowArea->height() + 1;
+    } else {
+      in.clientWidth = width();
+      in.clientHeight = height();
+      in.namesWidth = namesWidth;
+      in.rowsTop = rulerHeight;
+      in.namesBarHeight = NamesBar ? NamesBar->height() : 0;
+      in.verticalBarShown = VerticalBar && !VerticalBar->isHidden();
+      in.verticalBarWidth = VerticalBar ? VerticalBar->width() : 0;
+    }
+    in.alignLength = doc.alignLength;
+    in.seqCount = doc.seqCount();
+    in.hpos = hpos();
+    in.vpos = vpos();
+    in.featOnly = buttonDown("featOnlyButton");
+    in.crunchFactor = std::max(1, crunchFactor);
+    auto r = alignview::computeLayout(in);
+    visibleColumns = r.visibleCols;
+    visibleRows = r.visibleRows;
+    if (HorizontalBar) {
+      QSignalBlocker block(HorizontalBar);
+      HorizontalBar->setRange(0, r.horizontal.max);
+      HorizontalBar->setValue(r.horizontal.position);
+      HorizontalBar->setVisible(r.horizontal.visible);
+    }
+    if (VerticalBar) {
+      QSignalBlocker block(VerticalBar);
+      VerticalBar->setRange(0, r.vertical.max);
+      VerticalBar->setValue(r.vertical.position);
+      VerticalBar->setVisible(r.vertical.visible);
+    }
+  }
+  if (HorizontalBar && doc.alignLength - visibleColumns < HorizontalBar->value()) {
+    QSignalBlocker block(HorizontalBar);
+    HorizontalBar->setValue(std::max(0, doc.alignLength - visibleColumns));
+  }
+  inDisplayLayout_ = false;
+}
+
+void TAlignForm::rebuildRuler(int numberLength) {
+  if (rulerTicks.empty()) rulerTicks = alignview::rulerTickPattern();
+  int hp = hpos();
+  bool featOnly = buttonDown("featOnlyButton");
+  QFont tf = tickFont.family().isEmpty() ? seqFont : tickFont;
+  QFont nf = numberFont.family().isEmpty() ? seqFont : numberFont;
+  auto tm = alignview::CellMetrics::of(tf), nm = alignview::CellMetrics::of(nf);
+  int w = rulerArea ? std::max(rulerArea->width(), 1) : 2000;
+  tickLabel->font = tf;
+  Label2->font = nf;
+  tickLabel->fontColor = Label2->fontColor = sequenceColor;
+  tickLabel->color = Label2->color = windowColor;
+  tickLabel->setBounds(0, 0, w, 3 * tm.fontHeight / 4);
+  Label2->setBounds(0, tickLabel->height, w, nm.fontHeight);
+  tickLabel->text = alignview::tickLine(rulerStart, hp, rulerTicks);
+  rulerNumbers = alignview::numberLine(hp, rulerStart, numberLength, featOnly ? std::max(1, crunchFactor) : 1);
+  Label2->text = rulerNumbers;
+  tickLabel->Repaint();
+  Label2->Repaint();
+}
+
+void TAlignForm::createRowPair(int slot, int seq, int rowWidth) {
+  auto& d = display();
+  const auto& rec = doc[seq];
+  auto row = std::make_unique<TSeqLabel>(&d.ctx, hpos(), visibleColumns, rec.data.inColor, rec.data.residueClass,
+                                         colorTable());
+  row->form = this;
+  row->lineSpacing = spacing;
+  row->showHint = showPositionHint;
+  row->width = rowWidth;
+  row->height = std::max(1, int(alignview::CellMetrics::of(seqFont).fontHeight * spacing));
+  row->setHost(rowArea);
+  auto title = std::make_unique<TitleLabel>();
+  title->font = seqFont;
+  title->height = row->height;
+  title->setHost(Names);
+  seqRows[size_t(slot)] = row.get();
+  titleRows[size_t(slot)] = title.get();
+  d.rows.push_back(std::move(row));
+  d.titles.push_back(std::move(title));
+  ++rowPairCount;
+}
+
+void TAlignForm::RepaintSequences() {
+  UpdateLayout();
+  const int count = doc.seqCount();
+  const int vp = vpos(), hp = hpos();
+  const int endRow = visibleRows > count ? count : std::min(count, vp + visibleRows);
+
+  for (int k = std::max(0, endRow - vp); k < rowPairCount; ++k) {
+    if (seqRows[size_t(k)]->visible) seqRows[size_t(k)]->setVisible(false);
+    if (titleRows[size_t(k)]->visible) titleRows[size_t(k)]->setVisible(false);
+  }
+  rebuildRuler((visibleColumns / 10 + 1) * 20);
+  if (strengthShading || strengthInverseShading) ComputeStrengthShading(hp + 1, visibleColumns);
+
+  const int rowWidth = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;
+  for (int i = vp; i < endRow; ++i)
+    if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(i - vp, i, rowWidth);
+
+  const QFont& tf = seqFont;
+  for (int i = vp; i < endRow; ++i) {
+    int k = i - vp;
+    if (k >= rowPairCount) break;
+    auto& rec = doc[i];
+    TitleLabel* t = titleRows[size_t(k)];
+    TSeqLabel* r = seqRows[size_t(k)];
+    plat::WinColor bg, fg;
+    if (rec.selected) {
+      bg = titleColor;
+      fg = namesColor;
+    } else {
+      bg = rec.groupIndex >= 0 && rec.groupIndex < int(doc.groups.size()) ? plat::WinColor(doc.groups[size_t(rec.groupIndex)].color)
+                                                                         : namesColor;
+      fg = titleColor;
+    }
+    int h = rowHeight;
+    bool titleChanged = t->text != rec.title || t->color != bg || t->fontColor != fg || !(t->font == tf);
+    t->text = rec.title;
+    t->color = bg;
+    t->fontColor = fg;
+    t->font = tf;
+    t->setBounds(1, k * rowHeight, 800, h);
+    if (titleChanged) t->Repaint();
+
+    r->setBounds(0, k * rowHeight, rowWidth, h);
+    r->seqIndex = i;
+    std::string_view res = rec.data.residues.view();
+    std::string_view slice = size_t(hp) < res.size() ? res.substr(size_t(hp), size_t(std::max(0, visibleColumns)))
+                                                     : std::string_view();
+    r->text.assign(slice);
+    rec.data.hitViewStart = rec.data.selViewStart;
+    rec.data.hitViewEnd = rec.data.selViewEnd;
+    r->selected = rec.data.hasSelection;
+    r->selFirstCol = rec.data.selStart;
+    r->selLastCol = rec.data.selEnd;
+    r->selFirstCell = rec.data.selViewStart;
+    r->selLastCell = rec.data.selViewEnd;
+    r->cellCount = visibleColumns;
+    r->invFirstCell = rec.data.hitViewStart;
+    r->invLastCell = rec.data.hitViewEnd;
+    r->selScrollPos = r->selScrollPos2 = rec.data.selScroll;
+    r->residueClass = rec.data.residueClass;
+    r->inColor = rec.data.inColor;
+    r->lineSpacing = spacing;
+    r->Repaint();  // the picture may change with the same text (selection, shading)
+    t->setVisible(true);
+    r->setVisible(true);
+  }
+  firstShownRow = vp;
+  lastShownRow = endRow - 1;
+}
+
+void TAlignForm::RefreshRow(int i) {
+  ensureDisplayHosts();
+  const int vp = vpos(), hp = hpos();
+  if (i < vp || i >= vp + visibleRows || i >= doc.seqCount()) return;
+  int k = i - vp;
+  if (k > rowPairCount || k >= kRowPairs) return;
+  if (k == rowPairCount) createRowPair(k, i, std::max(1, width() - namesWidth));
+  auto& rec = doc[i];
+  TSeqLabel* r = seqRows[size_t(k)];
+  r->selected = rec.data.hasSelection;
+  r->inColor = rec.data.inColor;
+  r->selFirstCol = rec.data.selStart;
+  r->selLastCol = rec.data.selEnd;
+  r->selFirstCell = rec.data.selViewStart;
+  r->selLastCell = rec.data.selViewEnd;
+  r->invFirstCell = rec.data.hitViewStart;
+  r->invLastCell = rec.data.hitViewEnd;
+  r->selScrollPos = r->selScrollPos2 = rec.data.selScroll;
+  r->residueClass = rec.data.residueClass;
+  r->seqIndex = i;
+  std::string_view res = rec.data.residues.view();
+  std::string_view slice =
+      size_t(hp) < res.size() ? res.substr(size_t(hp), size_t(std::max(0, visibleColumns))) : std::string_view();
+  r->text.assign(slice);
+  r->Repaint();
+}
+
+void TAlignForm::RefreshRows(int first, int last) {
+  for (int i = first; i <= last && i < doc.seqCount(); ++i) RefreshRow(i);
+}
+
+void TAlignForm::ApplyViewSettings() {
+  TColorTable* table = colorTable();
+  table->inverse = inverseShading;
+  table->strength = strengthShading;
+  table->strengthInverse = strengthInverseShading;
+  table->background = windowColor;
+  for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->colorTable = table;
+  const int vp = vpos();
+  for (int i = vp; i < vp + visibleRows && i < doc.seqCount(); ++i) RefreshRow(i);
+}
+
+void TAlignForm::UpdateAlignmentLength() {
+  int longest = 0;
+  for (int i = 0; i < doc.seqCount(); ++i) longest = std::max(longest, int(doc[i].data.residues.size()));
+  doc.alignLength = longest;
+  UpdateLayout();
+  if (hasSplitPartner && splitPartnerPane) {
+    splitPartnerPane->doc.alignLength = doc.alignLength;
+    if (splitSideBySide && cellWidth > 0) doc.alignLength += splitPartnerPane->width() / cellWidth;
+    splitPartnerPane->UpdateLayout();
+    splitPartnerPane->HorizontalBarChange(splitPartnerPane);
+  } else if (isSplitPartner && splitMain) {
+    splitMain->doc.alignLength = doc.alignLength + (splitSideBySide && cellWidth > 0 ? width() / cellWidth : 0);
+    splitMain->UpdateLayout();
+    splitMain->HorizontalBarChange(splitMain);
+  }
+}
+
+void TAlignForm::FormResize() {
+  if (!isVisible() && width() <= 0) return;
+  if (height() > 32) rememberedHeight = height();
+  UpdateLayout();
+  if (rulerHeight < height() || rowArea->height() > 0) RepaintSequences();
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->RepaintSequences();
+}
+
+void TAlignForm::ResiduesChanged() { display().stats.invalidate(); }
+
+void TAlignForm::ComputeStrengthShading(int first, int n) {
+  if (doc.seqCount() == 0) return;
+  auto& d = display();
+  d.stats.sync(doc, paintContext().calc);
+  std::vector<int> levels;
+  if (!alignview::strengthLevels(doc, d.stats, first, n, levels)) return;
+  TColorTable* table = colorTable();
+  for (size_t k = 0; k < levels.size() && k < size_t(colortab::kShadeColumns); ++k) {
+    uint32_t g = uint32_t(levels[k]), inv = 255u - g;
+    table->columnShades[k] = g | (g << 8) | (g << 16);
+    table->inverseColumnShades[k] = inv | (inv << 8) | (inv << 16);
+  }
+  ApplyViewSettings();
+}

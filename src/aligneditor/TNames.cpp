@@ -1,0 +1,52 @@
+#include "aligneditor/TNames.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+int keyState(const QMouseEvent* e) {
+  int k = 0;
+  if (e->buttons() & Qt::LeftButton) k |= 1;
+  if (e->buttons() & Qt::RightButton) k |= 2;
+  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
+  if (e->modifiers() & Qt::ControlModifier) k |= 8;
+  if (e->buttons() & Qt::MiddleButton) k |= 16;
+  return k;
+}
+}  // namespace
+
+TNames::TNames(QWidget* parent) : plat::WindowlessHost(parent) { setFocusPolicy(Qt::ClickFocus); }
+
+int TNames::marker(Message msg, int k) {
+  switch (msg) {
+    case LeftDown: return k == 1 ? 25 : (k == 5 || k == 9) ? 26 : k;
+    case LeftUp: return k == 0 ? 25 : k == 4 ? 26 : k == 8 ? 27 : k;
+    case RightUp:
+    case Move:
+    case LeftDouble: return 25;
+    case KeyDown: return k;
+  }
+  return k;
+}
+
+void TNames::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && forward) forward(LeftDown, marker(LeftDown, keyState(e)), e->position().toPoint());
+}
+
+void TNames::mouseReleaseEvent(QMouseEvent* e) {
+  if (!forward) return;
+  if (e->button() == Qt::LeftButton) forward(LeftUp, marker(LeftUp, keyState(e)), e->position().toPoint());
+  else if (e->button() == Qt::RightButton) forward(RightUp, 25, e->position().toPoint());
+}
+
+void TNames::mouseMoveEvent(QMouseEvent* e) {
+  if (forward) forward(Move, 25, e->position().toPoint());
+}
+
+void TNames::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && forward) forward(LeftDouble, 25, e->position().toPoint());
+}
+
+void TNames::keyPressEvent(QKeyEvent* e) {
+  if (forward) forward(KeyDown, e->key(), QPoint());
+}

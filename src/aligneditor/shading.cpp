@@ -1,0 +1,116 @@
+#include "aligneditor/shading.h"
+
+#include "documents/aligndocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace alignview {
+
+IncludedChars IncludedChars::from(std::string_view aminoChars, std::string_view nucleotideChars) {
+  IncludedChars s;
+  for (unsigned char c : aminoChars) s.amino[c] = true;
+  for (unsigned char c : nucleotideChars) s.nucleotide[c] = true;
+  return s;
+}
+
+void ColumnStats::invalidate() {
+  std::fill(ready_.begin(), ready_.end(), 0);
+  built_ = 0;
+}
+
+void ColumnStats::sync(const docs::AlignDocument& doc, const IncludedChars& included) {
+  bool same = included == included_ && int(prints_.size()) == doc.seqCount();
+  prints_.resize(size_t(doc.seqCount()));
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const auto& d = doc[i].data;
+    std::string_view v = d.residues.view();
+    RowPrint p{v.data(), v.size(), d.residueClass};
+    if (!(prints_[size_t(i)] == p)) {
+      prints_[size_t(i)] = p;
+      same = false;
+    }
+  }
+  included_ = included;
+  if (!same) invalidate();
+}
+
+const ColumnCounts& ColumnStats::column(const docs::AlignDocument& doc, int j) {
+  if (j < 1) return empty_;
+  int idx = j - 1;
+  int block = idx / kBlock;
+  if (size_t(block) >= ready_.size()) {
+    ready_.resize(size_t(block) + 1, 0);
+    counts_.resize(ready_.size() * kBlock);
+  }
+  if (!ready_[size_t(block)]) buildBlock(doc, block);
+  return counts_[size_t(idx)];
+}
+
+void ColumnStats::buildBlock(const docs::AlignDocument& doc, int block) {
+  size_t first = size_t(block) * kBlock;
+  ColumnCounts* out = &counts_[first];
+  for (int k = 0; k < kBlock; ++k) out[k] = ColumnCounts{};
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const auto& d = doc[i].data;
+    if (d.residueClass != 0 && d.residueClass != 1) continue;
+    std::string_view v = d.residues.view();
+    if (v.size() <= first) continue;
+    const auto& inc = d.residueClass == 0 ? included_.amino : included_.nucleotide;
+    size_t end = std::min(v.size(), first + kBlock);
+    for (size_t c = first; c < end; ++c) {
+      ColumnCounts& cc = out[c - first];
+      unsigned char ch = (unsigned char)v[c];
+      ++cc.rows;
+      if (ch >= 'a' && ch <= 'z') {
+        if (inc[ch]) ++cc.letters[ch - 'a'];
+      } else if (ch >= 'A' && ch <= 'Z') {
+        if (inc[ch]) ++cc.letters[ch - 'A'];
+      } else {
+        ++cc.others;
+      }
+    }
+  }
+  ready_[size_t(block)] = 1;
+  ++built_;
+}
+
+bool strengthScale(const docs::AlignDocument& doc, double& scale) {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    int cls = doc[i].data.residueClass;
+    if (cls == 2) continue;
+    scale = cls == 0 ? 255.0 / 3.044522437723 : 255.0 / 1.609437912434;
+    return true;
+  }
+  return false;
+}
+
+bool strengthLevels(const docs::AlignDocument& doc, ColumnStats& stats, int first, int n,
+                    std::vector<int>& levels) {
+  levels.clear();
+  double scale = 0;
+  if (doc.seqCount() == 0 || !strengthScale(doc, scale)) return false;
+  levels.reserve(size_t(std::max(0, n)));
+  int rot = 0;  // rotating bin of non-letters: "A", once per call
+  for (int j = first; j < first + n; ++j) {
+    const ColumnCounts& cc = stats.column(doc, j);
+    double h = 0;
+    if (cc.rows > 0) {
+      std::array<uint32_t, 26> bins = cc.letters;
+      uint32_t whole = cc.others / 26, rest = cc.others % 26;
+      for (int b = 0; b < 26; ++b) bins[size_t(b)] += whole;
+      for (uint32_t t = 0; t < rest; ++t) ++bins[size_t((rot + int(t)) % 26)];
+      rot = int((uint32_t(rot) + cc.others) % 26);
+      for (uint32_t c : bins) {
+        if (!c) continue;
+        double p = double(c) / double(cc.rows);
+        h -= p * std::log(p);
+      }
+    }
+    int g = int(h * scale);
+    levels.push_back(g > 215 ? 215 : (g < 0 ? 0 : g));
+  }
+  return true;
+}
+
+}  // namespace alignview

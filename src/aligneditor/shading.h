@@ -1,0 +1,74 @@
+#pragma once
+// Strength-of-alignment shading: an information (entropy) measure per alignment column,
+// turned into a grey level. Letter counts are kept per column in blocks filled on first
+// use and dropped when the document changes, so a repaint reads counts instead of
+// walking every sequence.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docs {
+class AlignDocument;
+}
+
+namespace alignview {
+
+// Which characters count for their letter, one set per residue class (0 protein,
+// 1 nucleotide).
+struct IncludedChars {
+  std::array<bool, 256> amino{};
+  std::array<bool, 256> nucleotide{};
+  static IncludedChars from(std::string_view aminoChars, std::string_view nucleotideChars);
+  bool operator==(const IncludedChars&) const = default;
+};
+
+// Counts of one column over the residue rows (class 0 and 1) that reach it.
+struct ColumnCounts {
+  std::array<uint32_t, 26> letters{};  // included letters, case folded
+  uint32_t rows = 0;                   // rows long enough to have the column
+  uint32_t others = 0;                 // gaps, digits, symbols: spread over rotating bins
+};
+
+class ColumnStats {
+ public:
+  static constexpr int kBlock = 64;
+
+  // Brings the cache in step with the document: a changed row (its text replaced or
+  // resized), count or character set drops every block.
+  void sync(const docs::AlignDocument& doc, const IncludedChars& included);
+  // Drops every block; edits that rewrite residues in place call this.
+  void invalidate();
+  // Counts of 1-based column j (zero counts beyond the longest row).
+  const ColumnCounts& column(const docs::AlignDocument& doc, int j);
+  int blocksBuilt() const { return built_; }
+
+ private:
+  struct RowPrint {
+    const char* data;
+    size_t size;
+    int32_t cls;
+    bool operator==(const RowPrint&) const = default;
+  };
+  void buildBlock(const docs::AlignDocument& doc, int block);
+
+  std::vector<RowPrint> prints_;
+  IncludedChars included_{};
+  std::vector<ColumnCounts> counts_;
+  std::vector<uint8_t> ready_;
+  ColumnCounts empty_{};
+  int built_ = 0;
+};
+
+// Scale of the information measure: 255 / ln 21 for proteins, 255 / ln 5 otherwise,
+// chosen by the first row whose class is not 2. false when no row qualifies.
+bool strengthScale(const docs::AlignDocument& doc, double& scale);
+
+// Grey levels 0..215 of n columns from `first`; the rotating bin of non-letters starts
+// at "A" once per call. Returns false (and leaves `levels` empty) when the document is
+// empty or has no qualifying row.
+bool strengthLevels(const docs::AlignDocument& doc, ColumnStats& stats, int first, int n,
+                    std::vector<int>& levels);
+
+}  // namespace alignview
