@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace docs {
 
@@ -186,8 +187,10 @@ class GenBankScanner {
 
   size_t origin(size_t p) {
     size_t e = lineEnd(skip(p, 5));
-    std::string residues;
-    residues.reserve(std::min<size_t>(n_ - e, 1 << 16));
+    // Residues gather in one scratch text kept across entries; each record then gets an
+    // exact-size copy.
+    std::string& residues = scratch_;
+    residues.clear();
     int digits = 0;
     for (; e < n_; ++e) {
       const auto c = static_cast<unsigned char>(t_[e]);
@@ -206,7 +209,7 @@ class GenBankScanner {
       }
     }
   done:
-    addRecord(std::move(residues));
+    addRecord(std::string(residues));
     return e;
   }
 
@@ -225,7 +228,6 @@ class GenBankScanner {
         cls = ClassNucleotide;
       }
     }
-    fmt::trimCapacity(residues);
     for (std::string* s : {&entry_.definition, &entry_.dbSource, &entry_.keywords, &entry_.source,
                            &entry_.reference, &entry_.comment, &entry_.features})
       pairCarriageReturns(*s);
@@ -255,6 +257,7 @@ class GenBankScanner {
   size_t k_ = 0;  // keyword indentation, learnt from DEFINITION lines
   HeaderTexts entry_;
   std::string title_;
+  std::string scratch_;
   bool pendingSeqMask_ = false;
   bool pendingNumberingMask_ = false;
   bool stopped_ = false;
@@ -410,18 +413,25 @@ void featuresFromAnnotations(std::string& out, const seqStruct& s) {
 
 void residueLines(std::string& out, std::string_view r) {
   const size_t n = r.size();
+  char line[96];  // CR LF, 9 columns of number, a blank, 50 residues with 9 blanks between blocks, one more
   for (size_t j = 0; j < n; j += 50) {
-    out += "\r\n";
-    const std::string number = std::to_string(j + 1);
-    if (number.size() < 9) blanks(out, 9 - number.size());
-    out += number;
-    out += ' ';
+    char* p = line;
+    *p++ = '\r';
+    *p++ = '\n';
+    char digits[24];
+    size_t d = 0;
+    for (size_t v = j + 1; v; v /= 10) digits[d++] = char('0' + v % 10);
+    for (size_t b = d; b < 9; ++b) *p++ = ' ';
+    while (d) *p++ = digits[--d];
+    *p++ = ' ';
     const size_t end = std::min(n, j + 50);
     for (size_t b = j; b < end; b += 5) {
       const size_t e = std::min(end, b + 5);
-      out.append(r.data() + b, e - b);
-      if (e % 5 == 0 && e - j < 50) out += ' ';
+      std::memcpy(p, r.data() + b, e - b);
+      p += e - b;
+      if (e % 5 == 0 && e - j < 50) *p++ = ' ';
     }
+    out.append(line, size_t(p - line));
   }
   out += "\r\n//\r\n";
 }
@@ -484,8 +494,16 @@ bool readGenBank(AlignDocument& doc, std::string_view input) {
 }
 
 std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations) {
+  // Enough for the whole file, so the text is never moved while it grows.
   size_t total = 0;
-  for (const auto& s : doc.seqs) total += s->data.residues.size() * 66 / 50 + 256 + s->features.size() * 2;
+  for (const auto& s : doc.seqs) {
+    total += s->data.residues.size() * 72 / 50 + 3 * s->title.size() + 256;
+    for (const std::string* h : {&s->locus, &s->definition, &s->accession, &s->pidNid, &s->dbSource, &s->keywords,
+                                 &s->source, &s->reference, &s->comment, &s->features})
+      total += h->size() * 2;
+    if (featuresFromAnnotations)
+      for (const auto& a : s->annotations) total += 80 + a.description.size() * 2;
+  }
   std::string out;
   out.reserve(total);
   for (int i = 0; i < doc.seqCount(); ++i)
