@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -149,6 +150,7 @@ class TAlignForm : public plat::ChildForm,
   QMenuBar* MainMenu = nullptr;
   QWidget* SpeedBar = nullptr;   // control bar
   QWidget* Panel3 = nullptr;     // tool-button bar
+  QWidget* body = nullptr;       // the display area: the controls below are placed in its coordinates
   QWidget* Panel1 = nullptr;     // names panel (ruler header Panel2 above namesHost)
   QWidget* Panel2 = nullptr;
   QWidget* namesHost = nullptr;  // the names list (Names)
@@ -205,6 +207,8 @@ class TAlignForm : public plat::ChildForm,
   // ---- Reading by format label ----------------------------------------------------
   // source: the path for "Tervala", "Clustal" and "raw"; the whole content otherwise.
   void OpenByFormat(const char* source, const std::string& label, int32_t code);
+  // The same with the content as a view (a mapped file need not end in a NUL).
+  void OpenByFormat(std::string_view source, const std::string& label, int32_t code);
   void FindMaskSequence();
   void FindStructureMask();
   void UpdateRecentFiles(TAlignForm* starter = nullptr);
@@ -222,6 +226,8 @@ class TAlignForm : public plat::ChildForm,
   void repaintSequences() override { RepaintSequences(); }
   void processMessages() override;
   void closeWindow() override;
+  // Closes the window (its MDI frame when it has one), as the close box does.
+  void closeForm();
 
  private:
   void buildForm();
@@ -237,6 +243,10 @@ class TAlignForm : public plat::ChildForm,
   std::map<std::string, QAction*> items_;
   std::map<std::string, QWidget*> controls_;
   bool released_ = false;
+
+ public:
+  // Set by the constructor when the main frame had no active child: the window opens maximised.
+  bool openMaximized = false;
   // display ------------------------------------------------------------------------
   // Row pools, scroll state and the painters' shared state; defined by the display files
   // (TAlignForm_display.cpp, TAlignForm_scroll.cpp, TAlignForm_viewmodes.cpp).

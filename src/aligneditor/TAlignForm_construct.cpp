@@ -1,22 +1,447 @@
-// Construction of the alignment window: controls, defaults and saved view settings.
+// Construction of the alignment window: defaults, saved view settings, feature-key
+// names, the ruler texts and metrics, and the dynamic menus (bookmarks, accessory
+// applications, shortcuts, recent files).
 #include "aligneditor/TAlignForm.h"
 
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QToolButton>
 
-TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main)
-    : plat::ChildForm(owner), mainWindow(main), slotIndex(slot) {
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kIni = "Velmora.ini";
+constexpr const char* kView = "View Default";
+constexpr const char* kMode = "Default Mode";
+constexpr const char* kToggling = "Translation Toggling";
+
+const std::array<const char*, TAlignForm::kFeatureKeys> kKeyNames = {
+    "Undefined", "3'clip", "3'UTR", "5'clip", "5'UTR", "-10_signal", "-35_signal", "-", "allele", "attenuator",
+    "CDS", "C_region", "CAAT_signal", "conflict", "D-loop", "D_segment", "enhancer", "exon", "Gene", "iDNA",
+    "intron", "J_segment", "LTR", "mat_peptide", "misc_binding", "misc_difference", "misc_feature", "misc_recomb",
+    "misc_RNA", "misc_signal", "misc_structure", "modified_base", "mRNA", "mutation", "N_region", "old_sequence",
+    "polyA_signal", "polyA_site", "precursor_RNA", "prim_transcript", "primer_bind", "promoter", "Protein",
+    "protein_bind", "RBS", "Region", "repeat_region", "repeat_unit", "rep_origin", "rRNA", "S_region", "satellite",
+    "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
+    "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
+
+// Characters included in calculations: each once, letters upper-cased, then the
+// lower-case form of every included capital added.
+std::string includedSet(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (out.find(u) == std::string::npos) out += u;
+  }
+  std::string lowers;
+  for (char c : out)
+    if (c >= 'A' && c <= 'Z') lowers += char(c + 32);
+  return out + lowers;
+}
+
+plat::MenuDecl dynamicItem(const std::string& caption, int groupIndex = 0) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.groupIndex = groupIndex;
+  return d;
+}
+
+}  // namespace
+
+TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::ChildForm(nullptr) {
+  // 1. The form with its controls and menus. The owner frees the window with itself.
+  setObjectName("AlignForm");
+  resize(700, 450);
+  if (owner && (!main || owner != main->frameWidget())) connect(owner, &QObject::destroyed, this, [this] {
+      released_ = true;  // the registry went with its owner
+      deleteLater();
+    });
   doc.setHost(this);
+  buildForm();
+  plat::guardOperation("setup of Alignment form", [&] {
+    initializing = true;
+    slotIndex = slot;
+    mainWindow = main;
+    constructSteps();
+  });
+  initializing = false;
 }
 
 TAlignForm::~TAlignForm() { doc.setHost(nullptr); }
+
+void TAlignForm::constructSteps() {
+  // 2. Feature-key names.
+  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = kKeyNames[size_t(i)];
+  featureKeyCount = kFeatureKeys;
+  // 3. The document and its snapshot start empty (a fresh AlignDocument).
+  doc.formatCode = docs::FormatNone;
+  doc.modified = false;
+  // 4.
+  inverseShading = strengthShading = strengthInverseShading = false;
+  hasSplitPartner = isSplitPartner = splitSideBySide = false;
+  spacing = 0.85;
+  HorizontalBar->hide();
+  VerticalBar->hide();
+  // 5. Geometry.
+  namesWidth = Panel1->width() + 1;
+  placeHolder->resize(0, placeHolder->height());
+  HorizontalBar->setValue(0);
+  NamesBar->setValue(0);
+  // 6.
+  if (mainWindow) {
+    editorExpanded = mainWindow->editorExpandedDefault();
+    programDir = mainWindow->programFolder();
+    tempDir = mainWindow->tempFolder();
+    databaseDir = mainWindow->databaseFolder();
+  }
+  // 7.
+  doc.sequencesInColor = false;
+  setItemChecked("BlackWhite1", true);
+  rulerStart = 1;
+  BuildRulerTexts();
+  rulerStartBox->setText("1");
+  seqFont = QFont("Courier New");
+  seqFont.setPixelSize(15);
+  titleFont = seqFont;
+  tickFont = numberFont = seqFont;
+  // 8.
+  LoadAnalysisPreferences();
+  // 9, 10.
+  readViewSettings();
+  // 11.
+  doc.seqMaskIndex = doc.numberingMaskIndex = -1;
+  searchSeq = searchPos = 0;
+  // 12.
+  applyMetrics();
+  // 13.
+  FillFontBox();
+  fontBox->setCurrentText(seqFont.family());
+  rememberedHeight = height();
+  // 14, 15, 16.
+  buildBookmarkItems();
+  buildAccessoryItems();
+  applyMenuShortcuts();
+  // 17.
+  grabDrag = editModeIndex == 2;
+  setButtonDown("GandD", grabDrag);
+  // 18.
+  {
+    plat::IniFile ini(kIni);
+    ignoreCheck->setChecked(ini.readBool(kToggling, "Ignore gaps in codons", false));
+    forceCheck->setChecked(ini.readBool(kToggling, "Force contiguous codons", false));
+  }
+  TranslationToggleControl1Click();
+  // 19.
+  setItemChecked("AutoUpdateOptions1", autoUpdate);
+  if (QAction* a = item("SaveOptionsasDefault1")) a->setVisible(!autoUpdate);
+  // 20.
+  if (!showControlBars) {
+    SpeedBar->hide();
+    Panel3->hide();
+    rulerHeight = Panel1->y() + Panel2->height();
+    if (QAction* a = item("ControlBar1")) a->setText("Show Control Bar");
+  }
+  // 21 and 23 place the ruler and the splitter: the layout code does that from these metrics.
+  // 22. The decimal separator of the system's number format.
+  {
+    QString t = QLocale::system().toString(8.345, 'f', 3).left(5);
+    decimalSeparator = t.size() >= 2 ? plat::toCp1252(t.mid(1, 1))[0] : '.';
+  }
+  // 24.
+  {
+    plat::IniFile ini(kIni);
+    idSimCutoff = ini.readInteger(kView, "Id/Sim CutOff", 50);
+  }
+  shadeBox->setCurrentIndex(idSimCutoff < 1 ? 0 : std::min(idSimCutoff / 10, shadeBox->count() - 1));
+  referenceSeq = 0;
+  dotCharBox->setCurrentIndex(1);
+  dotCharBox->setVisible(conservationPlot);
+  LoadSimilarityMatrix();
+  // 25.
+  {
+    plat::IniFile ini(kIni);
+    for (int k = 0; k < kRecentFiles; ++k)
+      recentFiles[size_t(k)] = settings::readString(ini, settings::keys::RecentFile[k]);
+  }
+  makeRecentFileItems();
+  // 27.
+  openMaximized = mainWindow && !mainWindow->hasActiveChild();
+  defaultFeatureColor = 0xC0C0C0;
+  warnIgnoredResidues = true;
+  doc.formatCode = docs::FormatNone;
+}
+
+void TAlignForm::BuildRulerTexts() {
+  rulerTicks.clear();
+  rulerTicks.reserve(765);
+  for (int i = 0; i < 153; ++i) rulerTicks += "''''|";
+  rulerNumbers.assign(55, ' ');
+  for (int n = rulerStart; n <= rulerStart + 48; ++n) {
+    if (n % 10 != 0) continue;
+    std::string num = std::to_string(n);
+    const size_t k = num.size();
+    // Insert at 1-based position n, then delete k characters from n + k + 1 (1-based).
+    size_t at = std::min(size_t(n - 1), rulerNumbers.size());
+    rulerNumbers.insert(at, num);
+    size_t del = size_t(n) + k;  // 0-based start of the deletion
+    if (del < rulerNumbers.size()) rulerNumbers.erase(del, k);
+  }
+}
+
+void TAlignForm::readViewSettings() {
+  plat::IniFile ini(kIni);
+  auto b = [&](const char* key, bool def) { return ini.readBool(kView, key, def); };
+  auto setDown = [&](const char* btn, const char* menuItem, bool on) {
+    setButtonDown(btn, on);
+    if (menuItem) setItemChecked(menuItem, on);
+  };
+
+  spacing = plat::parseDouble(ini.readString(kView, "Spacing", "0.85")).value_or(0.85);
+  showControlBars = b("Show Control Bars", true);
+
+  doc.sequencesInColor = b("Color", false);
+  setItemChecked("Color1", doc.sequencesInColor);
+  setItemChecked("BlackWhite1", !doc.sequencesInColor);
+  setButtonDown(doc.sequencesInColor ? "inColorButton" : "monoButton", true);
+
+  if (b("Bold", false)) {
+    setItemChecked("Bold1", true);
+    setButtonDown("BoldButton", true);
+    for (QFont* f : {&seqFont, &titleFont, &numberFont, &tickFont}) f->setBold(true);
+  }
+  seqFont.setFamily(plat::fromCp1252(ini.readString(kView, "Font", "Courier New")));
+  const int size = ini.readInteger(kView, "Size", 11);
+  seqFont.setPointSize(std::max(1, size));
+  titleFont = seqFont;
+  fontSize->setCurrentIndex(size - 5);
+
+  editModeIndex = ini.readInteger(kMode, "Mode", 0);
+  editMode->setCurrentIndex(editModeIndex >= 0 && editModeIndex <= 2 ? editModeIndex : -1);
+  setItemChecked("SlideResidues1", editModeIndex == 0);
+  setItemChecked("EditResidues1", editModeIndex == 1);
+  setItemChecked("GrabDrag1", editModeIndex == 2);
+  editModeMode->setVisible(editModeIndex == 1);
+  overwriteMode = ini.readBool(kMode, "Overwrite Mode", false);
+  editModeMode->setCurrentIndex(overwriteMode ? 1 : 0);
+
+  windowColor = plat::WinColor(ini.readInteger(kView, "Background Color", 0xFFFFFF));
+  namesColor = plat::WinColor(ini.readInteger(kView, "Title Background Color", 0xFFFFFF));
+  sequenceColor = plat::WinColor(ini.readInteger(kView, "Sequence Color", 0));
+  titleColor = plat::WinColor(ini.readInteger(kView, "Title Color", 0));
+  tickFont = numberFont = seqFont;
+
+  const bool mi = b("Mutual Information Examiner", false);
+  MILabel->setVisible(mi);
+  for (const char* n : {"xLab", "yLab", "xValue", "yValue", "MICalc", "maskNums"}) control(n)->setVisible(mi);
+  setItemChecked("MIExam", mi);
+  setButtonDown("MIButton", mi);
+  numSeqsLabel->setVisible(!mi);
+
+  reverseButtons = b("Reverse Buttons", false);
+  setDown("reverseButton", "ReverseMouseButtonsforSequenceManipulation1", reverseButtons);
+  // The toggle handler below flips the controls, so they start opposite to the setting.
+  toggleLabel->setVisible(!b("Translation Toggle Control", false));
+
+  insertGapMode = b("Insert", false);
+  setDown("insertButton", "Insertgapwithrightmouseclick1", insertGapMode);
+  deleteGapMode = b("Delete", false);
+  setDown("deleteButton", "Deletegapwithrightmouseclick1", deleteGapMode);
+  insertOthersMode = b("Insert Others", false);
+  setDown("insertOtherButton", "Insertgapinallothersequenceswithrightmouseclick1", insertOthersMode);
+  deleteOthersMode = b("Delete Others", false);
+  setDown("deleteOtherButton", "Deletegapinallothersequenceswithrightmouseclick1", deleteOthersMode);
+  lockedBlockMove = b("shift down", true);
+  setDown("shiftDownButton", "Movedownstreamsequenceasalockedblock1", lockedBlockMove);
+  setDown("shiftUpButton", "Slideselectedresiduesfreely1", !lockedBlockMove);
+
+  setDown("normalColorButton", "NormalView1", b("Normal Color", true));
+  setDown("backColorButton", "Inversebackgroundcolored1", b("Back Color", false));
+  setDown("alignButton", "StrengthofAlignment1", b("Align", false));
+  setDown("backAlignButton", "StrengthofAlignmetInverse1", b("Align Back", false));
+  idSimShading = b("Similarity/Identity shading", false);
+  setDown("simIdButton", "IdentitySimilarityshading1", idSimShading);
+  setDown("featSeqButton", "SequencesandGraphicalFeatures1", b("Sequences and Features", false));
+  setDown("featOnlyButton", "GraphicalFeatures1", b("Features only", false));
+  conservationPlot = b("Conservation plot", false);
+  setDown("dotConsButton", "Conservationplot1", conservationPlot);
+  if (b("In Color", true)) setButtonDown("inColorButton", true);
+  if (b("Monochrome", false)) setButtonDown("monoButton", true);
+  autoUpdate = b("Auto-Update", false);
+  showPositionHint = b("Show sequence position by mouse", true);
+  setItemChecked("Showsequencepositionbymousearrow1", showPositionHint);
+  changeTitlesByClick = b("Change titles with mouse click", true);
+  setItemChecked("ChangeTitlesbyclickingselectedtitles1", changeTitlesByClick);
+  setButtonDown("ignoreAnchors", b("Ignore column anchors when aligning", false));
+}
+
+void TAlignForm::applyMetrics() {
+  QFontMetrics fm(seqFont);
+  cellWidth = std::max(1, fm.horizontalAdvance("AWMQ") / 4);
+  rowHeight = int(fm.height() * spacing);
+  tickFont = numberFont = seqFont;
+  const int tickH = QFontMetrics(tickFont).height();
+  const int numH = QFontMetrics(numberFont).height();
+  Panel2->resize(Panel2->width(), tickH / 2 + numH);
+  rulerHeight = Panel1->y() + Panel2->height();
+  visibleColumns = (body->width() - namesWidth) / cellWidth;
+}
+
+void TAlignForm::LoadAnalysisPreferences() {
+  plat::IniFile ini(kIni);
+  nucleotideIncluded = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
+  aminoIncluded = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
+  using namespace settings::keys;
+  const settings::PrefKey* colours[5] = {&RnaWatsonCrick, &RnaWobble, &RnaMismatch, &RnaUnknownOrGap,
+                                         &RnaSingleStranded};
+  for (int i = 0; i < 5; ++i) basePairColors[size_t(i)] = plat::WinColor(settings::readInt(ini, *colours[i]));
+  countNonIncluded = settings::readBool(ini, CountNonIncludedResidues);
+  if (!doc.loading && !initializing) RepaintSequences();
+}
+
+void TAlignForm::LoadSimilarityMatrix() {
+  // The matrix file itself is read by the identity/similarity shading work; here the
+  // setting is taken so that work finds it.
+  plat::IniFile ini(kIni);
+  similarityMatrixName = ini.readString(kView, "Similarity Matrix", "Blosum62");
+  idSimCutoff = ini.readInteger(kView, "Id/Sim CutOff", 50);
+}
+
+void TAlignForm::FillFontBox() {
+  QStringList fams = QFontDatabase::families();
+  fams.sort();
+  fontBox->clear();
+  fontBox->addItems(fams);
+}
+
+void TAlignForm::TranslationToggleControl1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->TranslationToggleControl1Click();
+    return;
+  }
+  auto apply = [](TAlignForm* w) {
+    if (!w->toggleLabel->isHidden()) {
+      w->ignoreCheck->hide();
+      w->toggleLabel->hide();
+      w->forceCheck->hide();
+      w->setItemChecked("TranslationToggleControl1", false);
+      if (w->idSimShading) w->shadeBox->show();
+    } else {
+      w->ignoreCheck->show();
+      w->toggleLabel->show();
+      w->forceCheck->show();
+      w->setItemChecked("TranslationToggleControl1", true);
+      w->MILabel->hide();
+      for (const char* n : {"xLab", "yLab", "xValue", "yValue", "MICalc", "maskNums"}) w->control(n)->hide();
+      w->numSeqsLabel->show();
+      w->shadeBox->hide();
+    }
+  };
+  apply(this);
+  if (hasSplitPartner && splitPartnerPane) apply(splitPartnerPane);
+}
+
+void TAlignForm::buildBookmarkItems() {
+  std::ifstream in(plat::joinPath(programDir, "apps/bookmark.txt"), std::ios::binary);
+  if (!in) return;
+  QMenu* web = menu("Internet1");
+  std::vector<std::string> lines;
+  {
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // Lines are read up to 1999 characters; the rest of a longer line is dropped.
+      if (line.size() > 1999) line.resize(1999);
+      lines.push_back(std::move(line));
+    }
+  }
+  int found = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 5, "name=") != 0) continue;
+    if (i + 1 >= lines.size() || lines[i + 1].compare(0, 8, "address=") != 0) {
+      ++i;  // the line after a name is not tested as a name line
+      continue;
+    }
+    std::string name = lines[i].substr(lines[i].find('=') + 1);
+    std::string address = lines[i + 1].substr(lines[i + 1].find('=') + 1);
+    ++i;
+    if (found < kMaxBookmarks) {
+      auto acts = web->actions();
+      QAction* before = acts.size() >= 2 ? acts[acts.size() - 2] : nullptr;
+      bookmarkItems.push_back(plat::addMenuItem(web, dynamicItem(name), before));
+      bookmarkAddresses.push_back(address);
+      ++bookmarkCount;
+    }
+    ++found;
+  }
+  if (found >= kMaxBookmarks) plat::showMessage("Too many bookmarks\nOnly the first 600 ar active");
+}
+
+void TAlignForm::buildAccessoryItems() {
+  plat::IniFile acc(plat::joinPath(programDir, "apps/accApp.ini"));
+  std::vector<std::string> names = acc.readSections();
+  accessoryCount = 0;
+  if (int(names.size()) - 1 > kMaxAccessories) plat::showMessage("Too many accessory apps\nOnly the first 100 will be loaded");
+  const size_t n = std::min(names.size(), size_t(kMaxAccessories));
+  std::sort(names.begin(), names.begin() + std::ptrdiff_t(n));  // byte-wise
+  QMenu* m = menu("Accessory1");
+  for (size_t j = 0; j < n; ++j) {
+    if (acc.readBool(names[j], "Don't create menu item", false)) continue;
+    accessoryItems[size_t(accessoryCount++)] = plat::addMenuItem(m, dynamicItem(names[j]));
+  }
+}
+
+void TAlignForm::applyMenuShortcuts() {
+  plat::IniFile ini(kIni);
+  auto caption = [](QAction* a) { return plat::toCp1252(a->text()); };
+  auto apply = [&](const std::string& section, QAction* a) {
+    if (a->isSeparator()) return;
+    plat::setShortcutText(a, ini.readString(section, caption(a), plat::shortcutToText(a)));
+  };
+  for (QAction* top : MainMenu->actions()) {
+    if (!top->menu()) continue;
+    const std::string topCaption = caption(top);
+    for (QAction* i : top->menu()->actions()) {
+      apply(topCaption, i);
+      if (!i->menu()) continue;
+      const std::string sub = caption(i);
+      for (QAction* j : i->menu()->actions()) apply(sub, j);
+    }
+  }
+}
+
+void TAlignForm::makeRecentFileItems() {
+  QMenu* fileMenu = menu("FileMenu");
+  for (auto& it : recentFileItems) {
+    delete it;
+    it = nullptr;
+  }
+  for (int k = 0; k < kRecentFiles; ++k) {
+    if (recentFiles[size_t(k)].empty()) continue;
+    auto acts = fileMenu->actions();
+    const int pos = kRecentFilePosition + k;
+    QAction* before = pos < acts.size() ? acts[pos] : nullptr;
+    recentFileItems[size_t(k)] = plat::addMenuItem(fileMenu, dynamicItem(recentFiles[size_t(k)], 9), before);
+  }
+}
 
 QToolButton* TAlignForm::button(const std::string& name) const {
   auto it = controls_.find(name);
@@ -47,21 +472,3 @@ void TAlignForm::setItemChecked(const std::string& name, bool checked) {
     a->setChecked(checked);
   }
 }
-
-void TAlignForm::LoadAnalysisPreferences() {}
-void TAlignForm::LoadSimilarityMatrix() {}
-void TAlignForm::FillFontBox() {}
-void TAlignForm::TranslationToggleControl1Click(QObject*) {}
-void TAlignForm::BuildRulerTexts() {}
-void TAlignForm::OpenByFormat(const char*, const std::string&, int32_t code) { doc.formatCode = code; }
-void TAlignForm::FindMaskSequence() {}
-void TAlignForm::FindStructureMask() {}
-void TAlignForm::UpdateRecentFiles(TAlignForm*) {}
-void TAlignForm::userCommand(int id) { commandMessage(id); }
-QWidget* TAlignForm::splitPartner() const { return splitPartnerPane; }
-bool TAlignForm::commandMessage(int) { return false; }
-bool TAlignForm::closeQuery() { return true; }
-void TAlignForm::formClose() {}
-void TAlignForm::showSequenceCount(const std::string&) {}
-void TAlignForm::processMessages() {}
-void TAlignForm::closeWindow() { close(); }

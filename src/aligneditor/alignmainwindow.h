@@ -24,5 +24,9 @@ class AlignMainWindow {
   // Opens a file by its content (recent-file items of the window).
   virtual void openFileByContent(const std::string& fileName, bool intoExisting, int slot) = 0;
   virtual void openUrl(const std::string& address) = 0;
+  // The main frame's "&New Alignment", "&Open..." and "Open As &Text".
+  virtual void newAlignment() = 0;
+  virtual void openFiles() = 0;
+  virtual void openAsText() = 0;
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
 };

@@ -2,6 +2,7 @@
 // The main frame: menus, the shared state every window reads (folders, colour table,
 // sequence clipboard), the dynamic menus (recent files, bookmarks, accessory
 // applications) and the registry of alignment windows.
+#include "aligneditor/alignmainwindow.h"
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 
@@ -9,14 +10,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
 class QMenu;
 class QToolBar;
 class TColorTable;
+class TAlignForm;
 
-class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
+class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public AlignMainWindow {
   Q_OBJECT
  public:
   static constexpr int kSlots = 50;
@@ -84,8 +87,41 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
   void ChangeExternalBrowser1Click(QObject* sender = nullptr);
   void ViewColorTable1Click(QObject* sender = nullptr);
 
-  // Opening files (the content tests come with the opening work).
+  // Opening files by their content (TAlignMainForm_open.cpp). slot: the window that
+  // receives the file when intoExisting is true.
   void OpenFileByContent(const std::string& fileName, bool intoExisting, int slot);
+  void OpenAsText(const std::string& fileName);
+  // The open dialog's filter index as "&Open..." last set it; 5 (Phylip) suppresses the
+  // readseq offer.
+  int openFilterIndex = 1;
+
+  // Registry. Makes a window in the lowest free slot and reads data into it by label
+  // ("0": an empty window). Returns the slot, -1 when all 50 are in use, -5 when the
+  // user closed the window while it was reading. readPath: the file the path readers
+  // ("Tervala", "Clustal", "raw") open when it is not the title (temporary files).
+  int NewAlignmentWindow(std::string_view data, const std::string& label, int code, std::string title,
+                         const std::string& readPath = "");
+  // The registered window of a slot in use, or nullptr.
+  TAlignForm* alignWindow(int slot) const;
+  void SetAlignmentWindowCaption(int slot, const std::string& caption);
+
+  // AlignMainWindow.
+  QWidget* frameWidget() override { return this; }
+  std::string programFolder() const override { return programDir; }
+  std::string tempFolder() const override { return tempDir; }
+  std::string databaseFolder() const override { return databaseDir; }
+  TColorTable* sharedColorTable() override { return colorTable.get(); }
+  bool hasActiveChild() const override { return activeChild() != nullptr; }
+  void releaseSlot(int slot) override;
+  void refreshRecentFiles() override { RefreshRecentFilesMenu(); }
+  void openFileByContent(const std::string& fileName, bool intoExisting, int slot) override {
+    OpenFileByContent(fileName, intoExisting, slot);
+  }
+  void openUrl(const std::string& address) override { OpenUrl(address.c_str()); }
+  void startAccessory(const std::string& name, QWidget* source) override;
+  void newAlignment() override { FileNewClick(); }
+  void openFiles() override { FileOpenClick(); }
+  void openAsText() override { OpenAs1Click(); }
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();
@@ -126,6 +162,10 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink {
   enum class FolderKind { Temp, Database };
   bool testFolder(std::string& folder, FolderKind kind, bool& chosen);
   void setupFolder(FolderKind kind);
+  // The content routine; imported: the file is a temporary conversion result.
+  void openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported);
+  bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
+  void openAsTextWindow(const std::string& fileName, const std::string& name);
 
   std::map<std::string, QAction*> items_;
   QToolBar* speedBar_ = nullptr;

@@ -1,13 +1,377 @@
-// Opening files and new alignment windows.
+// Opening files: the registry of alignment windows, "&New Alignment", opening by
+// content, "&Open...", "Open As &Text" and the readseq conversion.
+#include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
+#include "app/TMainForm.h"
+#include "app/TfilterDialog.h"
+#include "documents/filekind.h"
+#include "documents/mappedfile.h"
+#include "documents/textformats.h"
+#include "external/accessory.h"
+#include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/process.h"
+#include "platform/richtext.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
 
-void TAlignMainForm::wireOpenCommands() {}
+#if __has_include("documents/genbank.h")
+#include "documents/genbank.h"
+#define VELMORA_HAVE_GENBANK 1
+#endif
+#if __has_include("documents/projectfile.h")
+#include "documents/projectfile.h"
+#define VELMORA_HAVE_PROJECT 1
+#endif
 
-void TAlignMainForm::FileNewClick(QObject*) {}
-void TAlignMainForm::FileOpenClick(QObject*) {}
-void TAlignMainForm::OpenAs1Click(QObject*) {}
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolBar>
 
-void TAlignMainForm::OpenFileByContent(const std::string& fileName, bool, int) {
-  plat::showMessage("Opening files is not available yet:\n" + fileName);
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kIni = "Velmora.ini";
+// Commands pass this name for a temporary file of the current folder.
+constexpr const char* kImportedName = "~temp.~~~";
+
+const char* const kOpenFilter =
+    "Contig Alignment Files (*caf)|*.caf|"
+    "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
+    "Fasta Files (*.fas, *.fst, *.fsa)|*.fas; *.fst; *.fsa|"
+    "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"
+    "Phylip Files (*.phy)|*.phy|"
+    "Text files (*.txt*, *.rtf)|*.txt*; *.rtf|"
+    "Plasmid Files (*.pmd)|*.pmd|"
+    "Tervala Project (*.tvl)|*.tvl|"
+    "Clustal Files (*.aln)|*.aln|"
+    "ABI Files (*.abi, *.ab1)|*.abi;*.ab1|"
+    "GCG Files (*.gcg)|*.gcg|"
+    "Sequence/Alignment files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;*.aln;*.ab1;*.gcg|"
+    "All Files (*.*)|*.*";
+
+const char* const kTooManyDocuments =
+    "Error:  Too many documents open.\nYou can have a maximum of 50 open documents\n"
+    "Close at least one window, then try again";
+const char* const kClosedWhileLoading = "User intervention:  Window closed while loading file.";
+const char* const kTooManyForTrace =
+    "Unable to open a new sequence window.\nYou can have a maximum of 50 open alignment windows\n"
+    "Close at least one alignment window, then try again\n(only alignment windiws are limited)";
+
+bool pathLabel(const std::string& label) { return label == "Tervala" || label == "Clustal" || label == "raw"; }
+
+}  // namespace
+
+void TAlignMainForm::wireOpenCommands() {
+  wire("FileNew", &TAlignMainForm::FileNewClick);
+  wire("FileOpen", &TAlignMainForm::FileOpenClick);
+  wire("OpenAs1", &TAlignMainForm::OpenAs1Click);
+  for (const char* name : {"OpenButton", "SpeedButton1"})
+    if (auto* a = speedBar()->findChild<QAction*>(name)) a->setEnabled(true);
+}
+
+// ---- Registry --------------------------------------------------------------------
+
+TAlignForm* TAlignMainForm::alignWindow(int slot) const {
+  if (slot < 0 || slot >= kSlots || !slotUsed[size_t(slot)]) return nullptr;
+  return dynamic_cast<TAlignForm*>(alignWindows[size_t(slot)]);
+}
+
+void TAlignMainForm::SetAlignmentWindowCaption(int slot, const std::string& caption) {
+  if (TAlignForm* w = alignWindow(slot)) {
+    w->setWindowTitle(plat::fromCp1252(caption));
+    w->doc.fileName = caption;
+  }
+}
+
+int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string& label, int code, std::string title,
+                                       const std::string& readPath) {
+  // 1. Untitled naming: every open window whose name begins "Untitled" counts.
+  if (title.empty()) {
+    int n = 0;
+    for (int k = 0; k < kSlots; ++k)
+      if (TAlignForm* w = alignWindow(k); w && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++n;
+    title = n == 0 ? "Untitled" : "Untitled" + std::to_string(n);
+  }
+  // 2, 3.
+  for (int k = 0; k < kSlots; ++k)
+    if (!slotUsed[size_t(k)]) alignWindows[size_t(k)] = nullptr;
+  int k = 0;
+  while (k < kSlots && slotUsed[size_t(k)]) ++k;
+  if (k == kSlots) return -1;
+
+  // 4. MDI children show as they are made, so the user can close one while it reads.
+  auto* w = new TAlignForm(this, k, this);
+  QPointer<TAlignForm> alive(w);
+  alignWindows[size_t(k)] = w;
+  slotAlive[size_t(k)] = 1;
+  slotUsed[size_t(k)] = 1;
+  w->setWindowTitle(plat::fromCp1252(title));
+  QMdiSubWindow* sub = addChild(w);
+  if (w->openMaximized) sub->showMaximized();
+  else sub->show();
+  // 5.
+  if (w->showControlBars && w->Edit1) w->Edit1->setFocus();
+  // 6.
+  ++openWindowCount;
+  w->doc.fileName = title;
+  w->FormResize();
+
+  auto finish = [&] {
+    // 9. The shading modes whose buttons the view defaults put down.
+    if (w->buttonDown("backColorButton")) w->Inversebackgroundcolored1Click();
+    if (w->buttonDown("backAlignButton")) w->StrengthofAlignmetInverse1Click();
+    if (w->buttonDown("alignButton")) w->StrengthofAlignment1Click();
+    // 10.
+    w->show();
+    if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      s->raise();
+      mdiArea()->setActiveSubWindow(s);
+    }
+    w->FormResize();
+  };
+
+  // 7.
+  if (label != "0") {
+    w->setWindowTitle(plat::fromCp1252(title));
+    w->doc.fileName = title;
+    const std::string path = readPath.empty() ? title : readPath;
+    try {
+      w->OpenByFormat(pathLabel(label) ? std::string_view(path) : data, label, code);
+    } catch (...) {
+      // The records read so far stay: show the window before the error goes on.
+      if (alive && slotAlive[size_t(k)]) finish();
+      throw;
+    }
+  }
+  // 8.
+  if (!alive || !slotAlive[size_t(k)]) return -5;
+  finish();
+  return k;
+}
+
+void TAlignMainForm::releaseSlot(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  slotUsed[size_t(slot)] = 0;
+  --openWindowCount;
+  MarkWindowSlotClosed(slot);
+}
+
+void TAlignMainForm::FileNewClick(QObject*) {
+  if (NewAlignmentWindow({}, "0", 0, "") == -1)
+    plat::showMessage(
+        "Error:  Too many alignment documents open.\nYou can have a maximum of 50 open alignment windows\n"
+        "Close at least one alignment window, then try again\n(only alignment windiws are limited)");
+}
+
+void TAlignMainForm::startAccessory(const std::string& name, QWidget* source) {
+  external::startAccessoryApplication(programDir, source, name, this);
+}
+
+// ---- Opening by content ------------------------------------------------------------
+
+void TAlignMainForm::OpenFileByContent(const std::string& fileName, bool intoExisting, int slot) {
+  openByContent(fileName, intoExisting, slot, false);
+}
+
+void TAlignMainForm::openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // 0. Directories and missing files are not found.
+  if (!fs::is_regular_file(fs::path(fileName), ec)) {
+    plat::showMessage("File not found");
+    return;
+  }
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    plat::showMessage("File not found");
+    return;
+  }
+  const uint64_t L = fs::file_size(fs::path(fileName), ec);
+  std::string head(std::min<uint64_t>(L, docs::kHeaderBytes), '\0');
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(size_t(in.gcount()));
+  in.close();
+
+  docs::FileKind kind = docs::detectHeaderKind(head, L);
+  std::unique_ptr<docs::MappedFile> mapped;
+  std::string_view text;
+  if (kind == docs::FileKind::Unknown) {
+    mapped = std::make_unique<docs::MappedFile>(fileName);
+    if (!mapped->ok()) {
+      plat::showMessage("File not found");
+      return;
+    }
+    text = mapped->text();
+    kind = docs::detectTextKind(text);
+  }
+
+  using K = docs::FileKind;
+  switch (kind) {
+    case K::Contig:
+    case K::MatrixTable:
+    case K::AbiTrace:
+    case K::ScfTrace:
+    case K::Plasmid:
+    case K::Tree:
+      // These windows come with later work; say what the file is rather than misread it.
+      plat::showMessage(fileName + "\nis a " + docs::kindName(kind) +
+                        ". Windows for this kind of file are not available yet.");
+      return;
+    case K::Unknown:
+      // 15. The readseq offer, unless the open dialog was last set to Phylip files; a
+      // converted file that is still unknown is not offered again.
+      if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
+      // 16.
+      openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName);
+      return;
+    default:
+      break;
+  }
+
+  const std::string label = docs::formatLabel(kind);
+  int code = docs::formatCodeOf(kind);
+  if (mapped == nullptr && !pathLabel(label)) {
+    mapped = std::make_unique<docs::MappedFile>(fileName);
+    text = mapped->text();
+  }
+
+  if (intoExisting) {
+    TAlignForm* w = alignWindow(slot);
+    if (!w) return;
+    docs::AlignDocument& d = w->doc;
+    switch (kind) {
+      case K::Project:
+#ifdef VELMORA_HAVE_PROJECT
+        if (docs::readProject(d, fileName) != docs::ProjectRead::Read) return;
+        break;
+#else
+        plat::showMessage("Project files cannot be read yet.");
+        return;
+#endif
+      case K::Clustal: docs::readClustal(d, fileName); break;
+      case K::GenBank:
+#ifdef VELMORA_HAVE_GENBANK
+        if (!docs::readGenBank(d, text)) return;
+        break;
+#else
+        plat::showMessage("GenBank files cannot be read yet.");
+        return;
+#endif
+      case K::Pir: docs::readPir(d, text); break;
+      case K::Fasta: docs::readFasta(d, text); break;
+      case K::Phylip3: docs::readPhylip3(d, text); break;
+      case K::Phylip4: docs::readPhylip4(d, text); break;
+      case K::Gcg:
+        if (!docs::readGcg(d, text)) return;
+        break;
+      case K::Raw: docs::readRaw(d, fileName); break;
+      default: return;
+    }
+    d.modified = true;
+    return;
+  }
+
+  // A temporary file opens as an imported document: untitled or "imported file", code 0,
+  // so Save asks for a name instead of writing into the temporary file.
+  std::string title = fileName;
+  if (imported) {
+    title.clear();
+    code = docs::FormatNone;
+  } else if (fileName == kImportedName) {
+    title = "imported file";
+    code = docs::FormatNone;
+  }
+  const int r = NewAlignmentWindow(text, label, code, title, fileName);
+  if (r == -1) plat::showMessage(kTooManyDocuments);
+  else if (r == -5 && (kind == K::Project || kind == K::GenBank)) plat::showMessage(kClosedWhileLoading);
+}
+
+bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot) {
+  TfilterDialog dlg(this);
+  dlg.mainWindow = this;
+  dlg.programFolder = programDir;
+  dlg.showModal();
+  if (!dlg.importChosen) return false;
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string P = plat::joinPath(tempDir, "~temp.tmp");
+  plat::removeFile(P);  // a stale result must not pass for this conversion's
+  const std::string readseq = plat::locateProgram("readseq.exe", programDir);
+  if (!readseq.empty()) {
+    // Full paths as separate arguments; an absolute input path cannot pass for an option.
+    const std::string input = fs::absolute(fs::path(fileName), ec).string();
+    plat::processRunner().run({readseq, {"-a", "-f2", input, "-o" + P}, "", true});
+  }
+  if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
+    openByContent(P, intoExisting, intoExisting ? slot : 0, true);
+    plat::removeFile(P);
+    return true;
+  }
+  plat::showMessage("Unknown file format");
+  if (plat::fileExists(P)) plat::removeFile(P);
+  return false;
+}
+
+void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromCp1252("Text File: " + name));
+  w->RichEdit1->loadFromFile(fileName);
+  if (childWindows().size() == 1)
+    if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
+  w->fileName = name;
+  w->RichEdit1->setModified(false);
+  w->FormResize();
+}
+
+// ---- Menu commands -----------------------------------------------------------------
+
+void TAlignMainForm::FileOpenClick(QObject*) {
+  plat::FileRequest r;
+  {
+    plat::IniFile ini(kIni);
+    r.filterIndex = settings::readInt(ini, settings::keys::OpenFileFilter);
+    r.initialDir = settings::readString(ini, settings::keys::OpenFileDirectory);
+  }
+  openFilterIndex = r.filterIndex;
+  r.title = "Open File ...";
+  r.filter = kOpenFilter;
+  r.multiSelect = true;
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  if (a.files.empty()) return;
+  openFilterIndex = a.filterIndex;
+  {
+    plat::BusyCursor busy;
+    for (const std::string& f : a.files) plat::guard([&] { OpenFileByContent(f, false, 0); });
+  }
+  // The dialog leaves the process in the folder of the chosen files.
+  plat::IniFile ini(kIni);
+  settings::write(ini, settings::keys::OpenFileFilter, a.filterIndex);
+  settings::write(ini, settings::keys::OpenFileDirectory, plat::folderOf(a.files.front()));
+}
+
+void TAlignMainForm::OpenAs1Click(QObject*) {
+  plat::FileRequest r;
+  r.filter = "Open as Text|*.*";
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  if (!a.files.empty()) OpenAsText(a.files.front());
+}
+
+void TAlignMainForm::OpenAsText(const std::string& fileName) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromCp1252("Text: " + fileName));
+  w->RichEdit1->loadFromFile(fileName);
+  w->RichEdit1->setModified(false);
+  if (childWindows().size() == 1)
+    if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
+  w->FormResize();
 }

@@ -208,7 +208,8 @@ TEST_F(MainFrameTest, DynamicItemsAreDispatchedByTheirCommand) {
   frame->accessoryItems[0]->trigger();
   auto texts = dialogs->messageTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_NE(texts[0].find("/data/recent.fas"), std::string::npos);
+  // The recent file is opened by its content; this one does not exist.
+  EXPECT_EQ(texts[0], "File not found");
   EXPECT_NE(texts[1].find("Tool A"), std::string::npos);
 }
 

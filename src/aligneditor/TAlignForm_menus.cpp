@@ -1,0 +1,253 @@
+// The alignment window's controls and menus, declared as its form description. Commands
+// that later work fills in stand disabled, so menu positions are as designed (the recent
+// files go in at File-menu position 28).
+#include "aligneditor/TAlignForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+plat::MenuDecl decl(const char* caption, const char* name, std::function<void()> handler = {}) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.handler = std::move(handler);
+  return d;
+}
+
+plat::MenuDecl sep(const char* name) { return decl("-", name); }
+
+plat::MenuDecl later(const char* caption, const char* name) {
+  plat::MenuDecl d = decl(caption, name);
+  d.enabled = false;
+  return d;
+}
+
+// View and edit options whose handlers come with the display and editing work.
+plat::MenuDecl checkItem(const char* caption, const char* name) { return later(caption, name); }
+
+}  // namespace
+
+void TAlignForm::buildMenus() {
+  using plat::MenuDecl;
+  auto fwd = [this](void (AlignMainWindow::*fn)()) {
+    return [this, fn] {
+      if (mainWindow) (mainWindow->*fn)();
+    };
+  };
+  MenuDecl file = decl("&File", "FileMenu");
+  file.items = {
+      decl("&New Alignment", "FileNew", fwd(&AlignMainWindow::newAlignment)),   // 0
+      decl("&Open...", "FileOpen", fwd(&AlignMainWindow::openFiles)),           // 1
+      decl("Open As &Text", "OpenAs1", fwd(&AlignMainWindow::openAsText)),      // 2
+      later("New Text", "NewText1"),                                          // 3
+      later("New from Clipboard", "NewfromClipboard1"),                       // 4
+      sep("N1"),                                                            // 5
+      later("&Save", "FileSave"),                                             // 6
+      later("Save &As...", "FileSaveAs"),                                     // 7
+      later("Revert to Saved", "RevertToSaved1"),                             // 8
+      sep("N2"),                                                            // 9
+      later("&Import Sequences...", "Import1"),                               // 10
+      later("Import from Clipboard", "ImportfromClipboard1"),                 // 11
+      later("Append Alignment", "AppendAlignment1"),                          // 12
+      later("Merge by Reference Sequence", "Merge1"),                         // 13
+      sep("N3"),                                                            // 14
+      later("Export through readseq", "ExportReadseq1"),                      // 15
+      later("Translated alignment", "Translatedalignment1"),                  // 16
+      later("Spliced alignment", "Splicedalignment1"),                        // 17
+      later("Export as Text", "ExportasText1"),                               // 18
+      later("Export as Rich Text", "ExportasRichText1"),                      // 19
+      sep("N4"),                                                            // 20
+      later("Save &Options as Default", "SaveOptionsasDefault1"),             // 21
+      later("Auto-Update Options", "AutoUpdateOptions1"),                     // 22
+      sep("N5"),                                                            // 23
+      later("&Print Alignment as &Text", "PrintAlignmentasText1"),            // 24
+      later("&Graphic View", "GraphicPrintofAlignment1"),                     // 25
+      later("Print &Window", "Print1"),                                       // 26
+      sep("N6"),                                                            // 27
+      sep("N7"),                                                            // 28: recent files go before this
+      decl("&Close", "FileExitItem", [this] { closeForm(); }),
+  };
+
+  MenuDecl view = decl("&View", "View1");
+  view.items = {checkItem("Color", "Color1"),
+                checkItem("Black && White", "BlackWhite1"),
+                checkItem("Bold", "Bold1"),
+                sep("N20"),
+                checkItem("Normal View", "NormalView1"),
+                checkItem("Inverse (background colored)", "Inversebackgroundcolored1"),
+                checkItem("Strength of Alignment", "StrengthofAlignment1"),
+                checkItem("Strength of Alignment (inverse)", "StrengthofAlignmetInverse1"),
+                checkItem("Identity / Similarity shading", "IdentitySimilarityshading1"),
+                checkItem("Conservation plot", "Conservationplot1"),
+                checkItem("Sequences and Graphical Features", "SequencesandGraphicalFeatures1"),
+                checkItem("Graphical Features only", "GraphicalFeatures1"),
+                sep("N21"),
+                checkItem("Mutual Information &Examiner", "MIExam"),
+                checkItem("Translation Toggle Control", "TranslationToggleControl1"),
+                later("Hide Control Bar", "ControlBar1")};
+
+  MenuDecl edit = decl("&Edit", "EditMenu");
+  edit.items = {later("&Undo", "EditUndo"),
+                sep("N30"),
+                checkItem("Select / Slide Residues", "SlideResidues1"),
+                checkItem("Edit Residues", "EditResidues1"),
+                checkItem("Grab && Drag", "GrabDrag1"),
+                sep("N31"),
+                checkItem("Reverse mouse buttons for sequence manipulation",
+                          "ReverseMouseButtonsforSequenceManipulation1"),
+                checkItem("Insert gap with right mouse click", "Insertgapwithrightmouseclick1"),
+                checkItem("Delete gap with right mouse click", "Deletegapwithrightmouseclick1"),
+                checkItem("Insert gap in all other sequences with right mouse click",
+                          "Insertgapinallothersequenceswithrightmouseclick1"),
+                checkItem("Delete gap in all other sequences with right mouse click",
+                          "Deletegapinallothersequenceswithrightmouseclick1"),
+                checkItem("Move downstream sequence as a locked block", "Movedownstreamsequenceasalockedblock1"),
+                checkItem("Slide selected residues freely", "Slideselectedresiduesfreely1"),
+                sep("N32"),
+                checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
+                checkItem("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
+                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1")};
+
+  MenuDecl www = decl("World Wide We&b", "Internet1");
+  www.groupIndex = 3;
+  www.items = {later("View Bookmarks", "ViewBookmarks2"), sep("N40"), later("Specify External Browser", "SpecifyBrowser1")};
+
+  MenuDecl acc = decl("&Accessory Application", "Accessory1");
+  acc.groupIndex = 3;
+
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, www, acc});
+  // The last separator above Close stays; the "-" before the recent files is N6.
+}
+
+void TAlignForm::buildForm() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  root->setMenuBar(MainMenu);
+  buildMenus();
+
+  auto named = [this](QWidget* w, const char* name) {
+    w->setObjectName(name);
+    controls_[name] = w;
+    return w;
+  };
+
+  SpeedBar = named(new QWidget(this), "SpeedBar");
+  auto* sb = new QHBoxLayout(SpeedBar);
+  sb->setContentsMargins(2, 1, 2, 1);
+  fontBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontBox"));
+  fontBox->setEditable(true);
+  fontSize = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontSize"));
+  for (int s = 5; s <= 25; ++s) fontSize->addItem(QString::number(s));
+  editMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editMode"));
+  editMode->addItems({"Select / Slide", "Edit", "Grab & Drag"});
+  editModeMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editModeMode"));
+  editModeMode->addItems({"Insert", "Overwrite"});
+  shadeBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "shadeBox"));
+  for (int p = 0; p <= 100; p += 10) shadeBox->addItem(QString("shade threshold %1 %").arg(p));
+  dotCharBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "dotCharBox"));
+  {
+    std::string chars = " .,/?<>~`!@#$%^&*()-_+={}[]|\\;:\"'";
+    for (char c = 'a'; c <= 'z'; ++c) chars += c;
+    for (char c = 'A'; c <= 'Z'; ++c) chars += c;
+    chars += "1234567890";
+    for (char c : chars) dotCharBox->addItem(QString(QChar(c)));
+  }
+  rulerStartBox = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "rulerStartBox"));
+  numSeqsLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "numSeqsLabel"));
+  maskLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "maskLabel"));
+  mask2Label = static_cast<QLabel*>(named(new QLabel(SpeedBar), "mask2Label"));
+  MILabel = static_cast<QLabel*>(named(new QLabel("MI", SpeedBar), "MILabel"));
+  named(new QLabel("x", SpeedBar), "xLab");
+  named(new QLabel("y", SpeedBar), "yLab");
+  named(new QLineEdit(SpeedBar), "xValue");
+  named(new QLineEdit(SpeedBar), "yValue");
+  named(new QPushButton("Calc", SpeedBar), "MICalc");
+  named(new QCheckBox("Mask nmbrs.", SpeedBar), "maskNums");
+  toggleLabel = static_cast<QLabel*>(named(new QLabel("Translation toggle:", SpeedBar), "toggleLabel"));
+  ignoreCheck = static_cast<QCheckBox*>(named(new QCheckBox("Ignore gaps in codons", SpeedBar), "ignoreCheck"));
+  forceCheck = static_cast<QCheckBox*>(named(new QCheckBox("Force contiguous codons", SpeedBar), "forceCheck"));
+  named(new QLabel(SpeedBar), "posLabel");
+  Edit1 = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "Edit1"));
+  Edit1->setFixedHeight(0);
+  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
+                        "numSeqsLabel", "maskLabel", "mask2Label", "MILabel", "xLab", "xValue", "yLab", "yValue",
+                        "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "Edit1"})
+    sb->addWidget(control(n));
+  sb->addStretch(1);
+  root->addWidget(SpeedBar);
+
+  Panel3 = named(new QWidget(this), "Panel3");
+  auto* tb = new QHBoxLayout(Panel3);
+  tb->setContentsMargins(2, 1, 2, 1);
+  struct Btn { const char* name; const char* text; const char* hint; };
+  static const Btn buttons[] = {
+      {"PrintButton", "Prn", "Print"},
+      {"BoldButton", "B", "Sequences in bold type"},
+      {"inColorButton", "Col", "Sequences in color"},
+      {"monoButton", "B/W", "Monochrome"},
+      {"normalColorButton", "N", "Normal view"},
+      {"backColorButton", "Inv", "Inverse (background colored)"},
+      {"alignButton", "Str", "Strength of alignment"},
+      {"backAlignButton", "StI", "Strength of alignment (inverse)"},
+      {"simIdButton", "Id", "Identity / similarity shading"},
+      {"featSeqButton", "SF", "Sequences and features"},
+      {"featOnlyButton", "F", "Features only"},
+      {"dotConsButton", ".", "View conservation by plotting identities to a  standard as a dot"},
+      {"reverseButton", "Rev", "Reverse mouse buttons"},
+      {"insertButton", "+", "Insert gap with right mouse click"},
+      {"deleteButton", "-", "Delete gap with right mouse click"},
+      {"insertOtherButton", "+o", "Insert gap in all other sequences"},
+      {"deleteOtherButton", "-o", "Delete gap in all other sequences"},
+      {"shiftDownButton", "Blk", "Move downstream sequence as a locked block"},
+      {"shiftUpButton", "Free", "Slide selected residues freely"},
+      {"GandD", "G&&D", "Grab & Drag"},
+      {"MIButton", "MI", "Mutual information examiner"},
+      {"ignoreAnchors", "Anc", "Ignore column anchors when aligning"},
+  };
+  for (const Btn& b : buttons) {
+    auto* t = new QToolButton(Panel3);
+    named(t, b.name);
+    t->setText(b.text);
+    t->setToolTip(b.hint);
+    t->setCheckable(true);
+    tb->addWidget(t);
+  }
+  tb->addStretch(1);
+  root->addWidget(Panel3);
+
+  // The display area; its children are placed by the layout code in body coordinates.
+  body = named(new QWidget(this), "body");
+  root->addWidget(body, 1);
+  Panel1 = named(new QWidget(body), "Panel1");
+  Panel1->setGeometry(0, 0, 120, 300);
+  Panel2 = named(new QWidget(Panel1), "Panel2");
+  Panel2->setGeometry(0, 0, 120, 30);
+  namesHost = named(new QWidget(Panel1), "Names");
+  namesHost->setGeometry(0, 30, 120, 250);
+  NamesBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, Panel1), "NamesBar"));
+  NamesBar->setRange(0, 800);
+  NamesBar->setSingleStep(5);
+  NamesBar->setPageStep(40);
+  rulerHost = named(new QWidget(body), "rulerHost");
+  gridHost = named(new QWidget(body), "gridHost");
+  HorizontalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, body), "HorizontalBar"));
+  VerticalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Vertical, body), "VerticalBar"));
+  placeHolder = named(new QWidget(body), "placeHolder");
+  named(new QWidget(body), "nameSplit")->setFixedWidth(3);
+  named(new QToolButton(body), "splitButton");
+}

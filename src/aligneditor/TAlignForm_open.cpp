@@ -1,0 +1,174 @@
+// Reading a file into a fresh window by its format label, the masks found among the
+// records, the recent-file list, and the window's close handling and dynamic menu items.
+#include "aligneditor/TAlignForm.h"
+
+#include "documents/textformats.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
+
+#if __has_include("documents/genbank.h")
+#include "documents/genbank.h"
+#define VELMORA_HAVE_GENBANK 1
+#endif
+#if __has_include("documents/projectfile.h")
+#include "documents/projectfile.h"
+#define VELMORA_HAVE_PROJECT 1
+#endif
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+std::string_view untilNul(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+}  // namespace
+
+void TAlignForm::OpenByFormat(const char* source, const std::string& label, int32_t code) {
+  // Path labels take the text as it stands; content labels stop at the first NUL.
+  OpenByFormat(untilNul(source), label, code);
+}
+
+void TAlignForm::OpenByFormat(std::string_view source, const std::string& label, int32_t code) {
+  doc.formatCode = code;
+  const std::string path(source);
+  if (label == "GenBank") {
+#ifdef VELMORA_HAVE_GENBANK
+    if (!docs::readGenBank(doc, source)) return;  // closed while loading: the window is going
+#else
+    plat::showMessage("GenBank files cannot be read yet.");
+#endif
+  } else if (label == "PIR") {
+    docs::readPir(doc, source);
+  } else if (label == "Fasta") {
+    docs::readFasta(doc, source);
+  } else if (label == "Phylip3") {
+    docs::readPhylip3(doc, source);
+  } else if (label == "Phylip4") {
+    docs::readPhylip4(doc, source);
+  } else if (label == "Tervala") {
+#ifdef VELMORA_HAVE_PROJECT
+    if (docs::readProject(doc, path) == docs::ProjectRead::Closed) return;
+#else
+    plat::showMessage("Project files cannot be read yet.");
+#endif
+  } else if (label == "Clustal") {
+    docs::readClustal(doc, path);
+  } else if (label == "GCG") {
+    if (!docs::readGcg(doc, source)) return;
+  } else if (label == "raw") {
+    docs::readRaw(doc, path);
+  }
+  if (label != "GenBank" && label != "Tervala") FindMaskSequence();
+  if (label != "Tervala") FindStructureMask();
+  // An imported document (code 0: a converted or temporary file) has no file of its own
+  // to come back to, so it does not enter the recent files.
+  if (code != docs::FormatNone) UpdateRecentFiles(this);
+}
+
+void TAlignForm::FindMaskSequence() {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (plat::upper(doc[i].title) != "MASK") continue;
+    doc.seqMaskIndex = doc.numberingMaskIndex = i;
+    maskLabel->setText(plat::fromCp1252(doc[i].title));
+    mask2Label->setText(plat::fromCp1252(doc[i].title));
+    return;
+  }
+}
+
+void TAlignForm::FindStructureMask() {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const std::string t = plat::upper(doc[i].title);
+    if (t == "STRUCTURE MASK" || t == "RNA STRUCTURE MASK" || t == "PAIRING MASK" || t == "RNA PAIRING MASK") {
+      doc.structureMask = &doc[i];
+      return;
+    }
+  }
+}
+
+void TAlignForm::UpdateRecentFiles(TAlignForm* starter) {
+  if (isSplitPartner && splitMain) {
+    splitMain->UpdateRecentFiles(starter);
+    return;
+  }
+  const std::string name = plat::upper(doc.fileName);
+  for (int k = 0; k < 3; ++k)
+    if (plat::upper(recentFiles[size_t(k)]) == name) return;
+  for (int k = kRecentFiles - 1; k > 0; --k) recentFiles[size_t(k)] = recentFiles[size_t(k - 1)];
+  recentFiles[0] = doc.fileName;
+  makeRecentFileItems();
+  {
+    plat::IniFile ini("Velmora.ini");
+    for (int k = 0; k < kRecentFiles; ++k) settings::write(ini, settings::keys::RecentFile[k], recentFiles[size_t(k)]);
+  }
+  if (mainWindow) mainWindow->refreshRecentFiles();
+  if (hasSplitPartner && splitPartnerPane) {
+    splitPartnerPane->recentFiles = recentFiles;
+    splitPartnerPane->makeRecentFileItems();
+  }
+}
+
+bool TAlignForm::commandMessage(int id) {
+  if (isSplitPartner && splitMain) {
+    // The partner's dynamic items stand at the same places as the main pane's.
+    for (int k = 0; k < kRecentFiles; ++k)
+      if (recentFileItems[size_t(k)] && plat::commandId(recentFileItems[size_t(k)]) == id && splitMain->recentFileItems[size_t(k)])
+        return splitMain->commandMessage(plat::commandId(splitMain->recentFileItems[size_t(k)]));
+  }
+  for (int k = 0; k < kRecentFiles; ++k)
+    if (recentFileItems[size_t(k)] && plat::commandId(recentFileItems[size_t(k)]) == id) {
+      const std::string name = recentFiles[size_t(k)];
+      if (mainWindow) plat::guard([&] { mainWindow->openFileByContent(name, false, 0); });
+      return true;
+    }
+  for (int i = 0; i < bookmarkCount; ++i)
+    if (plat::commandId(bookmarkItems[size_t(i)]) == id) {
+      const std::string address = bookmarkAddresses[size_t(i)];
+      if (mainWindow) plat::guard([&] { mainWindow->openUrl(address); });
+      return true;
+    }
+  for (int j = 0; j < accessoryCount; ++j)
+    if (plat::commandId(accessoryItems[size_t(j)]) == id) {
+      const std::string name = plat::toCp1252(accessoryItems[size_t(j)]->text());
+      if (mainWindow) plat::guard([&] { mainWindow->startAccessory(name, this); });
+      return true;
+    }
+  return false;
+}
+
+void TAlignForm::userCommand(int id) { commandMessage(id); }
+
+QWidget* TAlignForm::splitPartner() const { return splitPartnerPane; }
+
+bool TAlignForm::closeQuery() {
+  if (doc.loading) {
+    // The reader stops after its current record and closes the window itself.
+    doc.loading = false;
+    plat::showMessage("Loading terminated by user");
+    return false;
+  }
+  return true;
+}
+
+void TAlignForm::formClose() {
+  if (released_) return;
+  released_ = true;
+  if (!isSplitPartner && slotIndex >= 0 && mainWindow) mainWindow->releaseSlot(slotIndex);
+}
+
+void TAlignForm::closeForm() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+void TAlignForm::showSequenceCount(const std::string& caption) { numSeqsLabel->setText(plat::fromCp1252(caption)); }
+
+void TAlignForm::processMessages() { plat::processMessages(); }
+
+void TAlignForm::closeWindow() { closeForm(); }

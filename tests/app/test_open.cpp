@@ -1,0 +1,356 @@
+// Opening files: the registry of alignment windows, opening by content into new and
+// existing windows, "&Open...", "Open As &Text", recent files and the readseq conversion.
+#include "aligneditor/TAlignForm.h"
+#include "app/TMainForm.h"
+#include "app/TfilterDialog.h"
+#include "mainframe_fixture.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/process.h"
+#include "platform/richtext.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace {
+
+struct OpenTest : MainFrameTest {
+  void SetUp() override { start(); }
+
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::string p = folders.root() + "/files/" + name;
+    writeText(p, bytes);
+    return p;
+  }
+  std::vector<TAlignForm*> alignWindows() const {
+    std::vector<TAlignForm*> out;
+    for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+      if (TAlignForm* w = frame->alignWindow(k)) out.push_back(w);
+    return out;
+  }
+  TAlignForm* lastWindow() const {
+    auto all = alignWindows();
+    return all.empty() ? nullptr : all.back();
+  }
+  std::vector<TMainForm*> textWindows() const {
+    std::vector<TMainForm*> out;
+    for (QWidget* w : frame->childWindows())
+      if (auto* t = dynamic_cast<TMainForm*>(w)) out.push_back(t);
+    return out;
+  }
+  void closeSlot(int k) {
+    TAlignForm* w = frame->alignWindow(k);
+    ASSERT_NE(w, nullptr);
+    w->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static std::vector<std::string> titles(const TAlignForm* w) {
+    std::vector<std::string> out;
+    for (int i = 0; i < w->doc.seqCount(); ++i) out.push_back(w->doc[i].title);
+    return out;
+  }
+  void expectPrompt(bool yes) {
+    forms->expect("TfilterDialog", [yes](QDialog& d) {
+      auto& f = static_cast<TfilterDialog&>(d);
+      EXPECT_EQ(f.programFolder, plat::programFolder());
+      yes ? f.Button1Click() : f.Button2Click();
+      return f.result();
+    });
+  }
+};
+
+const char* const kClustal =
+    "CLUSTAL W (1.83) multiple sequence alignment\n\n\none        ACGTACGT 8\ntwo        ACGAACGT 8\n"
+    "           *** ****\n\n";
+const char* const kFasta = ">one\r\nACGTACGT\r\n>mask\r\n11110000\r\n>two\r\nACGTTCGT\r\n";
+
+TEST_F(OpenTest, NewAlignmentNamesUntitledWindowsByCountAndReusesTheLowestSlot) {
+  frame->FileNewClick();
+  frame->FileNewClick();
+  frame->FileNewClick();
+  auto ws = alignWindows();
+  ASSERT_EQ(ws.size(), 3u);
+  EXPECT_EQ(ws[0]->doc.fileName, "Untitled");
+  EXPECT_EQ(ws[1]->doc.fileName, "Untitled1");
+  EXPECT_EQ(ws[2]->windowTitle().toStdString(), "Untitled2");
+  EXPECT_EQ(frame->openWindowCount, 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ws[size_t(k)]->slotIndex, k);
+
+  closeSlot(0);
+  EXPECT_EQ(frame->openWindowCount, 2);
+  EXPECT_EQ(frame->slotUsed[0], 0);
+  EXPECT_EQ(frame->slotAlive[0], 0);
+  // Two untitled windows are left, so the new one in slot 0 is named 2 again.
+  frame->FileNewClick();
+  ASSERT_NE(frame->alignWindow(0), nullptr);
+  EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled2");
+  // Names beginning "Untitled" all count.
+  frame->SetAlignmentWindowCaption(0, "Untitled from Clipboard");
+  EXPECT_EQ(frame->NewAlignmentWindow("ignored", "0", 0, ""), 3);
+  EXPECT_EQ(frame->alignWindow(3)->doc.fileName, "Untitled3");
+  EXPECT_EQ(frame->alignWindow(3)->doc.seqCount(), 0);
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(OpenTest, FiftyWindowsAtMostWithTheirMessages) {
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(frame->NewAlignmentWindow({}, "0", 0, ""), i);
+  frame->FileNewClick();
+  ASSERT_EQ(dialogs->messageTexts(),
+            (std::vector<std::string>{
+                "Error:  Too many alignment documents open.\nYou can have a maximum of 50 open alignment windows\n"
+                "Close at least one alignment window, then try again\n(only alignment windiws are limited)"}));
+  EXPECT_EQ(frame->openWindowCount, 50);
+  EXPECT_EQ(frame->NewAlignmentWindow({}, "0", 0, ""), -1);
+
+  frame->OpenFileByContent(file("a.fas", kFasta), false, 0);
+  EXPECT_EQ(dialogs->messageTexts().back(),
+            "Error:  Too many documents open.\nYou can have a maximum of 50 open documents\n"
+            "Close at least one window, then try again");
+
+  closeSlot(7);
+  EXPECT_EQ(frame->NewAlignmentWindow({}, "0", 0, ""), 7);
+}
+
+TEST_F(OpenTest, EachTextFormatOpensInItsOwnWindowWithItsCode) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int code;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Row> rows = {
+      {"a.fas", kFasta, 4, {"one", "mask", "two"}},
+      {"a.pir", ">P1;one\r\nfirst\r\nACGT*\r\n", 5, {"one"}},
+      {"a.aln", kClustal, 7, {"one", "two", "Clustal Consensus"}},
+      {"a.phy", " 2 4\r\none       ACGT\r\ntwo       ACGA\r\n", 2, {"one       ", "two       "}},
+      {"s.phy", " 2 8\r\none       ACGT\r\n ACGT\r\ntwo       ACGA\r\n ACGA\r\n", 3, {"one       ", "two       "}},
+      {"a.gcg", "a.seq  Length: 8  Type: N  Check: 1  ..\r\n\r\n       1 ACGTACGT\r\n", 8, {}},
+      {"a.raw", "ACGTACGT\r\n", 9, {}},
+      {"a.gb",
+       "LOCUS       one   8 bp\r\nDEFINITION  first\r\nORIGIN\r\n        1 acgtacgt\r\n//\r\n", 1, {}},
+  };
+  for (const Row& r : rows) {
+    const std::string path = file(r.name, r.bytes);
+    frame->OpenFileByContent(path, false, 0);
+    TAlignForm* w = lastWindow();
+    ASSERT_NE(w, nullptr) << r.name;
+    EXPECT_EQ(w->doc.formatCode, r.code) << r.name;
+    EXPECT_EQ(w->doc.fileName, path) << r.name;
+    EXPECT_EQ(w->windowTitle().toStdString(), path) << r.name;
+    EXPECT_EQ(w->doc.seqCount() > 0, true) << r.name;
+    if (!r.titles.empty()) EXPECT_EQ(titles(w), r.titles) << r.name;
+    EXPECT_FALSE(w->doc.modified) << r.name;
+    closeSlot(w->slotIndex);
+  }
+  EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messageTexts().front();
+}
+
+TEST_F(OpenTest, FastaOpeningFindsTheMaskAndEntersTheRecentFiles) {
+  const std::string a = file("a.fas", kFasta);
+  frame->OpenFileByContent(a, false, 0);
+  TAlignForm* w = lastWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->doc.seqMaskIndex, 1);
+  EXPECT_EQ(w->doc.numberingMaskIndex, 1);
+  EXPECT_EQ(w->maskLabel->text().toStdString(), "mask");
+  EXPECT_EQ(frame->recentFiles[0], a);
+  EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "Recent File 0", ""), a);
+  ASSERT_NE(frame->recentFileItems[0], nullptr);
+  EXPECT_EQ(frame->recentFileItems[0]->text().toStdString(), a);
+  ASSERT_NE(w->recentFileItems[0], nullptr);
+
+  // The main frame's recent-file item opens the file again.
+  frame->commandMessage(plat::commandId(frame->recentFileItems[0]));
+  EXPECT_EQ(alignWindows().size(), 2u);
+  // So does the alignment window's own item.
+  w->commandMessage(plat::commandId(w->recentFileItems[0]));
+  EXPECT_EQ(alignWindows().size(), 3u);
+  EXPECT_EQ(frame->recentFiles[1], "");
+}
+
+TEST_F(OpenTest, IntoExistingAddsRecordsAndMarksTheDocumentModified) {
+  frame->FileNewClick();
+  TAlignForm* w = frame->alignWindow(0);
+  frame->OpenFileByContent(file("a.aln", kClustal), true, 0);
+  frame->OpenFileByContent(file("b.fas", ">three\nTTTT\n"), true, 0);
+  EXPECT_EQ(titles(w), (std::vector<std::string>{"one", "two", "Clustal Consensus", "three"}));
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_EQ(w->doc.formatCode, 0);
+  EXPECT_EQ(alignWindows().size(), 1u);
+  // Import does not pass through the recent files.
+  EXPECT_EQ(frame->recentFiles[0], "");
+}
+
+TEST_F(OpenTest, TemporaryImportNameOpensAsImportedDocument) {
+  const std::string dir = folders.root() + "/cwd";
+  writeText(dir + "/~temp.~~~", "LOCUS       one   8 bp\nDEFINITION  x\nORIGIN\n        1 acgtacgt\n//\n");
+  const std::string old = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  frame->OpenFileByContent("~temp.~~~", false, 0);
+  std::filesystem::current_path(old);
+  TAlignForm* w = lastWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->doc.fileName, "imported file");
+  EXPECT_EQ(w->doc.formatCode, 0);
+  EXPECT_EQ(w->doc.seqCount(), 1);
+  EXPECT_EQ(frame->recentFiles[0], "");
+}
+
+TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
+  struct Row { const char* name; std::string bytes; const char* kind; };
+  const std::vector<Row> rows = {
+      {"c.caf", "**multiple phrap file**\r\n", "contig alignment file"},
+      {"m.txt", "MUTUAL INFORMATION\t1\t2\n", "matrix data table"},
+      {"t.ab1", std::string("ABIF\0\0\0", 7), "ABI trace file"},
+      {"t.scf", std::string(".scf\0\0\0", 7), "SCF trace file"},
+      {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
+      {"t.tre", "((a,b),c);\n", "Phylip (Newick) tree file"},
+  };
+  for (const Row& r : rows) {
+    const std::string p = file(r.name, r.bytes);
+    frame->OpenFileByContent(p, false, 0);
+    EXPECT_EQ(dialogs->messageTexts().back(),
+              p + "\nis a " + r.kind + ". Windows for this kind of file are not available yet.");
+  }
+  EXPECT_TRUE(alignWindows().empty());
+}
+
+TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
+  frame->OpenFileByContent(folders.root() + "/nothing.fas", false, 0);
+  frame->OpenFileByContent(folders.root(), false, 0);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"File not found", "File not found"}));
+}
+
+TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
+  writeText(folders.settings("Velmora.ini"), "[General Defaults]\r\nOpen File Filter=3\r\nOpen File Directory=/x/y\r\n");
+  plat::IniFile::clearCache();
+  const std::string a = file("a.fas", kFasta), b = file("b.pir", ">P1;b\nbee\nACGT*\n");
+  dialogs->answerOpen({a, b}, 4);
+  frame->FileOpenClick();
+  ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+  const plat::FileRequest& r = dialogs->fileRequests[0];
+  EXPECT_EQ(r.title, "Open File ...");
+  EXPECT_EQ(r.filterIndex, 3);
+  EXPECT_EQ(r.initialDir, "/x/y");
+  EXPECT_TRUE(r.multiSelect);
+  EXPECT_EQ(std::count(r.filter.begin(), r.filter.end(), '|'), 25);
+  auto ws = alignWindows();
+  ASSERT_EQ(ws.size(), 2u);
+  EXPECT_EQ(ws[0]->doc.fileName, a);
+  EXPECT_EQ(ws[1]->doc.fileName, b);
+  plat::IniFile ini("Velmora.ini");
+  EXPECT_EQ(ini.readInteger("General Defaults", "Open File Filter", 0), 4);
+  EXPECT_EQ(ini.readString("General Defaults", "Open File Directory", ""), folders.root() + "/files");
+  EXPECT_EQ(frame->openFilterIndex, 4);
+
+  // Cancelling writes nothing.
+  dialogs->answerOpen({}, 9);
+  frame->FileOpenClick();
+  EXPECT_EQ(ini.readInteger("General Defaults", "Open File Filter", 0), 4);
+}
+
+TEST_F(OpenTest, OpenDialogDefaultsToTheProgramFolder) {
+  dialogs->answerOpen({});
+  frame->FileOpenClick();
+  EXPECT_EQ(dialogs->fileRequests.at(0).filterIndex, 1);
+  EXPECT_EQ(dialogs->fileRequests.at(0).initialDir, programDir());
+}
+
+TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {
+  const std::string a = file("a.fas", kFasta);
+  dialogs->answerOpen({a});
+  frame->OpenAs1Click();
+  EXPECT_EQ(dialogs->fileRequests.at(0).filter, "Open as Text|*.*");
+  auto ts = textWindows();
+  ASSERT_EQ(ts.size(), 1u);
+  EXPECT_EQ(ts[0]->windowTitle().toStdString(), "Text: " + a);
+  EXPECT_EQ(ts[0]->fileName, "Untitled");
+  EXPECT_TRUE(ts[0]->RichEdit1->plainText().contains("ACGTTCGT"));
+  EXPECT_FALSE(ts[0]->RichEdit1->modified());
+  EXPECT_TRUE(alignWindows().empty());
+}
+
+// Words with blanks match no test: the readseq prompt, then text.
+TEST_F(OpenTest, UnknownTextAsksForReadseqUnlessThePhylipFilterWasChosen) {
+  const std::string p = file("notes.txt", "some words of text\n");
+  expectPrompt(false);
+  frame->OpenFileByContent(p, false, 0);
+  EXPECT_TRUE(processes.runs.empty());
+  auto ts = textWindows();
+  ASSERT_EQ(ts.size(), 1u);
+  EXPECT_EQ(ts[0]->windowTitle().toStdString(), "Text File: " + p);
+  EXPECT_EQ(ts[0]->fileName, p);
+
+  frame->openFilterIndex = 5;
+  frame->OpenFileByContent(p, false, 0);  // no prompt
+  EXPECT_EQ(textWindows().size(), 2u);
+}
+
+TEST_F(OpenTest, ReadseqIsRunWithAnArgumentListAndAFailedConversionEndsAsText) {
+  const std::string p = file("odd name; $(x).txt", "some words of text\n");
+  expectPrompt(true);
+  processes.onRun = [](const plat::ProcessRequest&) { return plat::ProcessResult{true, 1}; };
+  frame->OpenFileByContent(p, false, 0);
+  ASSERT_EQ(processes.runs.size(), 1u);
+  const plat::ProcessRequest& r = processes.runs[0];
+  EXPECT_EQ(plat::fileNameOf(r.program), "readseq");
+  EXPECT_EQ(r.args, (std::vector<std::string>{"-a", "-f2", p, "-o" + frame->tempDir + "/~temp.tmp"}));
+  EXPECT_TRUE(r.wait);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Unknown file format"}));
+  EXPECT_EQ(textWindows().size(), 1u);
+}
+
+// An EMBL entry: no reader here takes it, readseq turns it into GenBank.
+TEST_F(OpenTest, ReadseqConvertsAFileNoReaderTakesIntoAnImportedDocument) {
+  if (plat::locateProgram("readseq.exe", programDir()).empty()) GTEST_SKIP() << "readseq is not installed";
+  plat::setProcessRunner(nullptr);  // the real program
+  const std::string p = file("entry.embl",
+                             "ID   SEQ1       standard; DNA; UNC; 12 BP.\n"
+                             "DE   first test sequence\n"
+                             "SQ   Sequence 12 BP;\n"
+                             "     ACGTACGTAC GT\n"
+                             "//\n"
+                             "ID   SEQ2       standard; DNA; UNC; 8 BP.\n"
+                             "DE   second\n"
+                             "SQ   Sequence 8 BP;\n"
+                             "     TTTTGGGG\n"
+                             "//\n");
+  expectPrompt(true);
+  frame->OpenFileByContent(p, false, 0);
+  EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messageTexts().front();
+  TAlignForm* w = lastWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->doc.seqCount(), 2);
+  EXPECT_EQ(std::string(w->doc[0].data.residues.view()), "ACGTACGTACGT");
+  EXPECT_EQ(std::string(w->doc[1].data.residues.view()), "TTTTGGGG");
+  // Imported: untitled, no format, the temporary file gone and not in the recent files.
+  EXPECT_EQ(w->doc.fileName, "Untitled");
+  EXPECT_EQ(w->doc.formatCode, 0);
+  EXPECT_FALSE(plat::fileExists(frame->tempDir + "/~temp.tmp"));
+  EXPECT_EQ(frame->recentFiles[0], "");
+}
+
+TEST_F(OpenTest, ToolBarButtonsAndMenuItemsAreWired) {
+  for (const char* name : {"FileNew", "FileOpen", "OpenAs1"}) EXPECT_TRUE(frame->item(name)->isEnabled()) << name;
+  QAction* newButton = frame->speedBar()->findChild<QAction*>("SpeedButton1");
+  ASSERT_NE(newButton, nullptr);
+  EXPECT_TRUE(newButton->isEnabled());
+  newButton->trigger();
+  EXPECT_EQ(alignWindows().size(), 1u);
+  // The alignment window's own "&New Alignment" reaches the main frame.
+  lastWindow()->item("FileNew")->trigger();
+  EXPECT_EQ(alignWindows().size(), 2u);
+}
+
+}  // namespace
