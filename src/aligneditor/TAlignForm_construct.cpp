@@ -197,13 +197,13 @@ void TAlignForm::BuildRulerTexts() {
   rulerNumbers.assign(55, ' ');
   for (int n = rulerStart; n <= rulerStart + 48; ++n) {
     if (n % 10 != 0) continue;
-    std::string num = std::to_string(n);
-    const size_t k = num.size();
-    // Insert at 1-based position n, then delete k characters from n + k + 1 (1-based).
-    size_t at = std::min(size_t(n - 1), rulerNumbers.size());
-    rulerNumbers.insert(at, num);
-    size_t del = size_t(n) + k;  // 0-based start of the deletion
-    if (del < rulerNumbers.size()) rulerNumbers.erase(del, k);
+    const std::string num = std::to_string(n);
+    // The number begins under its column (counted from the ruler's start) and
+    // overwrites the blanks there, so the line keeps its length.
+    const size_t at = size_t(n - rulerStart);
+    if (at >= rulerNumbers.size()) continue;
+    const std::string part = num.substr(0, rulerNumbers.size() - at);
+    rulerNumbers.replace(at, part.size(), part);
   }
 }
 
