@@ -286,6 +286,7 @@ class TAlignForm : public plat::ChildForm,
   struct DisplayParts;
   DisplayParts& display();
   void ensureDisplayHosts();
+  void placeAreas();  // the names, ruler and row areas and the bars, in body coordinates
   void createRowPair(int slot, int seq, int rowWidth);
   void rebuildRuler(int numberLength);
   void placeMarkers();

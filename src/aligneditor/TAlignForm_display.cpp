@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QStyle>
 
 namespace {
 // Calls back when the watched widget changes size.
@@ -26,14 +26,6 @@ class ResizeWatch : public QObject {
  private:
   std::function<void()> fn_;
 };
-
-// Puts `child` into `area` so that it always fills it.
-void fillWith(QWidget* area, QWidget* child) {
-  auto* lay = new QVBoxLayout(area);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-  lay->addWidget(child);
-}
 
 const char* const kDefaultCalc = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
 
@@ -93,23 +85,15 @@ void TAlignForm::ensureDisplayHosts() {
   if (rowArea) return;
   rowArea = new plat::WindowlessHost(gridHost ? gridHost : this);
   rowArea->setObjectName("rowArea");
-  if (gridHost) fillWith(gridHost, rowArea);
   rowArea->beforePaint = [this] {
     paintContext();
     rowArea->background = windowColor;
   };
   Names = new TNames(namesHost ? namesHost : this);
-  Names->setObjectName("Names");
-  if (namesHost) Names->setGeometry(0, 0, namesHost->width(), namesHost->height());
+  Names->setObjectName("NamesList");
   Names->beforePaint = [this] { Names->background = namesColor; };
-  if (namesHost)
-    namesHost->installEventFilter(new ResizeWatch(this, [this] {
-      Names->setGeometry(Names->x(), 0, std::max(namesHost->width() - Names->x(), namesWidth - Names->x()),
-                         namesHost->height());
-    }));
   rulerArea = new plat::WindowlessHost(rulerHost ? rulerHost : this);
   rulerArea->setObjectName("rulerArea");
-  if (rulerHost) fillWith(rulerHost, rulerArea);
   rulerArea->beforePaint = [this] {
     display().rulerOwner.featOnly = buttonDown("featOnlyButton");
     display().rulerOwner.crunchFactor = crunchFactor;
@@ -123,24 +107,69 @@ void TAlignForm::ensureDisplayHosts() {
   tickLabel->setHost(rulerArea);
   Label2->setHost(rulerArea);
   tickLabel->visible = Label2->visible = true;
-  rowArea->installEventFilter(new ResizeWatch(this, [this] {
-    if (inDisplayLayout_ || doc.seqCount() == 0) return;
-    RepaintSequences();
-  }));
-  if (HorizontalBar && !d.connected)
+  if (body)
+    body->installEventFilter(new ResizeWatch(this, [this] {
+      if (!inDisplayLayout_) FormResize();
+    }));
+  if (HorizontalBar)
     connect(HorizontalBar, &QScrollBar::valueChanged, this, [this] { HorizontalBarChange(HorizontalBar); });
-  if (VerticalBar && !d.connected)
+  if (VerticalBar)
     connect(VerticalBar, &QScrollBar::valueChanged, this, [this] { VerticalBarChange(VerticalBar); });
-  if (NamesBar && !d.connected) {
+  if (NamesBar) {
     NamesBar->setRange(0, 800);
     NamesBar->setSingleStep(5);
     NamesBar->setPageStep(40);
     connect(NamesBar, &QScrollBar::valueChanged, this, [this] { NamesBarChange(NamesBar); });
   }
   d.connected = true;
+  placeAreas();
   rowArea->show();
   Names->show();
   rulerArea->show();
+}
+
+void TAlignForm::placeAreas() {
+  QWidget* client = body ? body : this;
+  const int cw = client->width(), ch = client->height();
+  const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool vShown = VerticalBar && !VerticalBar->isHidden();
+  const bool hShown = HorizontalBar && !HorizontalBar->isHidden();
+  const int areaW = std::max(0, cw - namesWidth - (vShown ? barExtent + 1 : 0));
+  const int namesBarH = NamesBar ? barExtent : 0;
+  QWidget* split = control("splitButton");
+  const bool splitShown = split && !hasSplitPartner && !isSplitPartner;
+  if (split) {
+    split->setVisible(splitShown);
+    if (splitShown) split->setGeometry(cw - barExtent, 0, barExtent, barExtent);
+  }
+  if (Panel1) Panel1->setGeometry(0, 0, std::max(1, namesWidth - 1), ch);
+  const int band = Panel2 ? Panel2->height() : rulerHeight;
+  if (Panel2) Panel2->setGeometry(0, 0, std::max(1, namesWidth - 1), band);
+  if (namesHost) namesHost->setGeometry(0, band, std::max(1, namesWidth - 1), std::max(0, ch - band - namesBarH));
+  if (NamesBar) NamesBar->setGeometry(0, ch - namesBarH, std::max(1, namesWidth - 1), namesBarH);
+  if (QWidget* ns = control("nameSplit")) {
+    ns->setGeometry(namesWidth - ns->width(), 0, ns->width(), ch);
+    ns->raise();
+  }
+  if (rulerHost) rulerHost->setGeometry(namesWidth, 0, areaW, rulerHeight);
+  if (gridHost) gridHost->setGeometry(namesWidth, rulerHeight, areaW, std::max(0, ch - rulerHeight - namesBarH));
+  if (HorizontalBar) {
+    int pw = placeHolder ? placeHolder->width() : 0;
+    int w = isSplitPartner && splitSideBySide ? cw : cw - namesWidth - pw;
+    HorizontalBar->setGeometry(isSplitPartner && splitSideBySide ? 0 : namesWidth, ch - barExtent, std::max(1, w), barExtent);
+  }
+  if (VerticalBar) {
+    int top = splitShown ? barExtent + 1 : 0;
+    int h = ch - top - (hShown ? barExtent + 1 : 0);
+    VerticalBar->setGeometry(cw - barExtent, top, barExtent, std::max(1, h));
+    VerticalBar->raise();
+  }
+  if (rowArea) {
+    QWidget* g = gridHost ? gridHost : this;
+    rowArea->setGeometry(0, 0, gridHost ? g->width() : areaW, gridHost ? g->height() : ch);
+  }
+  if (rulerArea) rulerArea->setGeometry(0, 0, rulerHost ? rulerHost->width() : areaW, rulerHeight);
+  if (Names && namesHost) Names->setGeometry(Names->x(), 0, namesWidth - Names->x(), namesHost->height());
 }
 
 void TAlignForm::UpdateLayout() {
@@ -150,49 +179,51 @@ void TAlignForm::UpdateLayout() {
     auto m = alignview::CellMetrics::of(seqFont);
     cellWidth = m.cellWidth;
     rowHeight = std::max(1, int(m.fontHeight * spacing));
+    QWidget* client = body ? body : this;
     alignview::LayoutInput in;
+    in.clientWidth = client->width();
+    in.clientHeight = client->height();
+    in.namesWidth = namesWidth;
+    in.rowsTop = rulerHeight;
+    in.namesBarHeight = NamesBar ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    in.verticalBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     in.cellWidth = cellWidth;
     in.rowHeight = rowHeight;
-    if (rowArea->width() > 0 && rowArea->height() > 0) {
-      // The form's layout already gives the row area its place beside the names, under
-      // the ruler and inside the scroll bars.
-      in.clientWidth = rowArea->width();
-      in.clientHeight = rowArea->height() + 1;
-    } else {
-      in.clientWidth = width();
-      in.clientHeight = height();
-      in.namesWidth = namesWidth;
-      in.rowsTop = rulerHeight;
-      in.namesBarHeight = NamesBar ? NamesBar->height() : 0;
-      in.verticalBarShown = VerticalBar && !VerticalBar->isHidden();
-      in.verticalBarWidth = VerticalBar ? VerticalBar->width() : 0;
-    }
     in.alignLength = doc.alignLength;
     in.seqCount = doc.seqCount();
     in.hpos = hpos();
     in.vpos = vpos();
     in.featOnly = buttonDown("featOnlyButton");
     in.crunchFactor = std::max(1, crunchFactor);
-    auto r = alignview::computeLayout(in);
+    // The vertical bar narrows the area; a second pass settles a bar that just came or went.
+    alignview::LayoutResult r;
+    for (int pass = 0; pass < 2; ++pass) {
+      in.verticalBarShown = VerticalBar && !VerticalBar->isHidden();
+      r = alignview::computeLayout(in);
+      if (HorizontalBar) {
+        QSignalBlocker block(HorizontalBar);
+        HorizontalBar->setRange(0, r.horizontal.max);
+        HorizontalBar->setValue(r.horizontal.position);
+        HorizontalBar->setVisible(r.horizontal.visible);
+      }
+      if (!VerticalBar) break;
+      bool was = in.verticalBarShown;
+      {
+        QSignalBlocker block(VerticalBar);
+        VerticalBar->setRange(0, r.vertical.max);
+        VerticalBar->setValue(r.vertical.position);
+        VerticalBar->setVisible(r.vertical.visible);
+      }
+      if (was == r.vertical.visible) break;
+    }
     visibleColumns = r.visibleCols;
     visibleRows = r.visibleRows;
-    if (HorizontalBar) {
-      QSignalBlocker block(HorizontalBar);
-      HorizontalBar->setRange(0, r.horizontal.max);
-      HorizontalBar->setValue(r.horizontal.position);
-      HorizontalBar->setVisible(r.horizontal.visible);
-    }
-    if (VerticalBar) {
-      QSignalBlocker block(VerticalBar);
-      VerticalBar->setRange(0, r.vertical.max);
-      VerticalBar->setValue(r.vertical.position);
-      VerticalBar->setVisible(r.vertical.visible);
-    }
   }
   if (HorizontalBar && doc.alignLength - visibleColumns < HorizontalBar->value()) {
     QSignalBlocker block(HorizontalBar);
     HorizontalBar->setValue(std::max(0, doc.alignLength - visibleColumns));
   }
+  placeAreas();
   inDisplayLayout_ = false;
 }
 
@@ -252,7 +283,7 @@ void TAlignForm::RepaintSequences() {
   rebuildRuler((visibleColumns / 10 + 1) * 20);
   if (strengthShading || strengthInverseShading) ComputeStrengthShading(hp + 1, visibleColumns);
 
-  const int rowWidth = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;
+  const int rowWidth = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;  // the parent's width
   for (int i = vp; i < endRow; ++i)
     if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(i - vp, i, rowWidth);
 
@@ -315,7 +346,7 @@ void TAlignForm::RefreshRow(int i) {
   if (i < vp || i >= vp + visibleRows || i >= doc.seqCount()) return;
   int k = i - vp;
   if (k > rowPairCount || k >= kRowPairs) return;
-  if (k == rowPairCount) createRowPair(k, i, std::max(1, width() - namesWidth));
+  if (k == rowPairCount) createRowPair(k, i, rowArea && rowArea->width() > 0 ? rowArea->width() : 1000);
   auto& rec = doc[i];
   TSeqLabel* r = seqRows[size_t(k)];
   r->selected = rec.data.hasSelection;
@@ -369,10 +400,11 @@ void TAlignForm::UpdateAlignmentLength() {
 }
 
 void TAlignForm::FormResize() {
-  if (!isVisible() && width() <= 0) return;
+  if (inDisplayLayout_) return;
   if (height() > 32) rememberedHeight = height();
   UpdateLayout();
-  if (rulerHeight < height() || rowArea->height() > 0) RepaintSequences();
+  QWidget* client = body ? body : this;
+  if (rulerHeight < client->height()) RepaintSequences();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->RepaintSequences();
 }
 
