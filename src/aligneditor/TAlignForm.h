@@ -33,6 +33,7 @@ class TSeqLabel;
 class TitleLabel;
 class TruleLab;
 class TNames;
+class TProgMeter;
 struct SeqPaintContext;
 namespace plat {
 class WindowlessHost;
@@ -276,6 +277,12 @@ class TAlignForm : public plat::ChildForm,
   void NamesBarChange(QObject* sender = nullptr);
   void speedScrollChange(int speed);
   void NormalView1Click(QObject* sender = nullptr);
+  // The progress window of long reads (DocumentHost).
+  TProgMeter* progMeter = nullptr;
+  void progressStart(const std::string& label) override;
+  void progressPercent(int percent) override;
+  void progressLabel(const std::string& label) override;
+  void progressEnd() override;
   // Residues were rewritten in place: the cached column counts of the shading are dropped.
   void ResiduesChanged();
   // The painters' shared state, refreshed before every paint pass.

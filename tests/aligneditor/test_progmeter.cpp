@@ -52,3 +52,26 @@ TEST(ProgMeter, TheUserCannotCloseIt) {
   QCoreApplication::sendEvent(&m, &esc);
   EXPECT_TRUE(m.isVisible());
 }
+
+#include "aligneditor/TAlignForm.h"
+#include "documents/textformats.h"
+#include "harness/folders_fixture.h"
+
+TEST(ProgMeter, ALongFastaReadShowsAndFreesTheWindow) {
+  testing_support::TempFolders folders;
+  TAlignForm w(nullptr, -1, nullptr);
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += ">s" + std::to_string(i) + "\n" + std::string(1000, 'A') + "\n";
+  w.progressStart("This is a long file ... Please be patient");
+  ASSERT_NE(w.progMeter, nullptr);
+  EXPECT_TRUE(w.progMeter->isVisible());
+  EXPECT_EQ(w.progMeter->Label1->text(), "This is a long file ... Please be patient");
+  w.progressPercent(55);
+  EXPECT_EQ(w.progMeter->progPercent->text(), "55%");
+  EXPECT_EQ(w.progMeter->ProgressBar1->value(), 55);
+  w.progressEnd();
+  EXPECT_EQ(w.progMeter, nullptr);
+  docs::readFasta(w.doc, text);  // above the size threshold: start, steps and end
+  EXPECT_EQ(w.progMeter, nullptr);
+  EXPECT_EQ(w.doc.seqCount(), 200);
+}
