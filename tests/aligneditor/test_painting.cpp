@@ -293,6 +293,7 @@ TEST_F(RowPainting, TitlesAndRulerCells) {
   ruler.width = 6 * W;
   ruler.height = ctx.metrics.fontHeight;
   QImage line(ruler.width, ruler.height, QImage::Format_RGB32);
+  line.fill(Qt::white);
   {
     plat::Canvas c(line);
     ruler.Paint(c);
