@@ -37,7 +37,8 @@ void TAlignForm::OpenByFormat(const char* source, const std::string& label, int3
 
 void TAlignForm::OpenByFormat(std::string_view source, const std::string& label, int32_t code) {
   doc.formatCode = code;
-  const std::string path(source);
+  // Only the path labels take the text as a path; content is never copied.
+  auto path = [&] { return std::string(source); };
   if (label == "GenBank") {
 #ifdef VELMORA_HAVE_GENBANK
     if (!docs::readGenBank(doc, source)) return;  // closed while loading: the window is going
@@ -54,16 +55,16 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
     docs::readPhylip4(doc, source);
   } else if (label == "Tervala") {
 #ifdef VELMORA_HAVE_PROJECT
-    if (docs::readProject(doc, path) == docs::ProjectRead::Closed) return;
+    if (docs::readProject(doc, path()) == docs::ProjectRead::Closed) return;
 #else
     plat::showMessage("Project files cannot be read yet.");
 #endif
   } else if (label == "Clustal") {
-    docs::readClustal(doc, path);
+    docs::readClustal(doc, path());
   } else if (label == "GCG") {
     if (!docs::readGcg(doc, source)) return;
   } else if (label == "raw") {
-    docs::readRaw(doc, path);
+    docs::readRaw(doc, path());
   }
   if (label != "GenBank" && label != "Tervala") FindMaskSequence();
   if (label != "Tervala") FindStructureMask();

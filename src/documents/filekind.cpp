@@ -180,8 +180,13 @@ FileKind detectTextKind(std::string_view t) {
   if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
       z.find("ORIGIN") != std::string_view::npos)
     return FileKind::GenBank;
-  for (std::string_view code : {">P1;", ">DL;", ">F1;", ">DC;", ">RL;", ">RC;", ">N1;", ">N3;"})
-    if (z.find(code) != std::string_view::npos) return FileKind::Pir;
+  // One pass over the '>' marks for all eight PIR codes (big Fasta files have many).
+  for (size_t i = z.find('>'); i != std::string_view::npos && i + 3 < z.size(); i = z.find('>', i + 1)) {
+    if (z[i + 3] != ';') continue;
+    const std::string_view code = z.substr(i + 1, 2);
+    for (std::string_view c : {"P1", "DL", "F1", "DC", "RL", "RC", "N1", "N3"})
+      if (code == c) return FileKind::Pir;
+  }
   if (isFastaText(t)) return FileKind::Fasta;
   if (int v = phylipVersion(t)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;
   if (isGcgText(t)) return FileKind::Gcg;
