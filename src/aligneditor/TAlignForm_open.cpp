@@ -10,14 +10,8 @@
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
-#if __has_include("documents/genbank.h")
 #include "documents/genbank.h"
-#define VELMORA_HAVE_GENBANK 1
-#endif
-#if __has_include("documents/projectfile.h")
 #include "documents/projectfile.h"
-#define VELMORA_HAVE_PROJECT 1
-#endif
 
 #include <QAction>
 #include <QLabel>
@@ -40,11 +34,7 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
   // Only the path labels take the text as a path; content is never copied.
   auto path = [&] { return std::string(source); };
   if (label == "GenBank") {
-#ifdef VELMORA_HAVE_GENBANK
     if (!docs::readGenBank(doc, source)) return;  // closed while loading: the window is going
-#else
-    plat::showMessage("GenBank files cannot be read yet.");
-#endif
   } else if (label == "PIR") {
     docs::readPir(doc, source);
   } else if (label == "Fasta") {
@@ -54,11 +44,7 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
   } else if (label == "Phylip4") {
     docs::readPhylip4(doc, source);
   } else if (label == "Tervala") {
-#ifdef VELMORA_HAVE_PROJECT
     if (docs::readProject(doc, path()) == docs::ProjectRead::Closed) return;
-#else
-    plat::showMessage("Project files cannot be read yet.");
-#endif
   } else if (label == "Clustal") {
     docs::readClustal(doc, path());
   } else if (label == "GCG") {

@@ -18,14 +18,8 @@
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
-#if __has_include("documents/genbank.h")
 #include "documents/genbank.h"
-#define VELMORA_HAVE_GENBANK 1
-#endif
-#if __has_include("documents/projectfile.h")
 #include "documents/projectfile.h"
-#define VELMORA_HAVE_PROJECT 1
-#endif
 
 #include <QAction>
 #include <QLineEdit>
@@ -250,22 +244,12 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
     docs::AlignDocument& d = w->doc;
     switch (kind) {
       case K::Project:
-#ifdef VELMORA_HAVE_PROJECT
         if (docs::readProject(d, fileName) != docs::ProjectRead::Read) return;
         break;
-#else
-        plat::showMessage("Project files cannot be read yet.");
-        return;
-#endif
       case K::Clustal: docs::readClustal(d, fileName); break;
       case K::GenBank:
-#ifdef VELMORA_HAVE_GENBANK
         if (!docs::readGenBank(d, text)) return;
         break;
-#else
-        plat::showMessage("GenBank files cannot be read yet.");
-        return;
-#endif
       case K::Pir: docs::readPir(d, text); break;
       case K::Fasta: docs::readFasta(d, text); break;
       case K::Phylip3: docs::readPhylip3(d, text); break;

@@ -3,6 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "app/TMainForm.h"
 #include "app/TfilterDialog.h"
+#include "documents/projectfile.h"
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
@@ -351,6 +352,26 @@ TEST_F(OpenTest, ToolBarButtonsAndMenuItemsAreWired) {
   // The alignment window's own "&New Alignment" reaches the main frame.
   lastWindow()->item("FileNew")->trigger();
   EXPECT_EQ(alignWindows().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenTest, ProjectFileOpensByItsMagicAndKeepsItsOwnMasks) {
+  docs::AlignDocument d;
+  d.addSequence("one", std::string("ACGT"), "DNA", docs::ClassNucleotide);
+  d.addSequence("RNA Structure Mask", std::string("(..)"), "DNA", docs::ClassNucleotide);
+  const std::string p = folders.root() + "/files/a.tvl";
+  writeText(p, docs::projectBytes(d));
+  frame->OpenFileByContent(p, false, 0);
+  TAlignForm* w = lastWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->doc.formatCode, 6);
+  EXPECT_EQ(titles(w), (std::vector<std::string>{"one", "RNA Structure Mask"}));
+  // The structure mask comes from the file, not from the titles.
+  EXPECT_EQ(w->doc.structureMask, nullptr);
+  EXPECT_EQ(frame->recentFiles[0], p);
 }
 
 }  // namespace
