@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -302,4 +303,42 @@ class TAlignForm : public plat::ChildForm,
   };
   std::unique_ptr<DisplayParts, DisplayPartsDeleter> display_;
   bool inDisplayLayout_ = false;
+
+  // saving and exporting ------------------------------------------------------------
+  // Save, Save As, the close question, Revert to Saved (TAlignForm_save.cpp) and the
+  // readseq export and print command (TAlignForm_export.cpp).
+ public:
+  // Gives the File-menu items and the Save tool button their handlers; the constructor runs it.
+  void wireSaveCommands();
+  void Save1Click(QObject* sender = nullptr);        // "&Save": a partner pane hands over first
+  void FileSaveClick(QObject* sender = nullptr);     // Save
+  void FileSaveAsClick(QObject* sender = nullptr);   // "Save &As..."
+  // Save and Save As; true only when a file was written.
+  bool SaveDocument();
+  bool SaveAlignmentAs();
+  // The question about unsaved changes; true when the window may close. The close
+  // handler asks it for a modified main pane.
+  bool AskSaveChanges();
+  void RevertToggledTranslations();
+  void ReverttoSaved1Click(QObject* sender = nullptr);
+  // The formatted-text layout, its two values asked in the text export dialog; true when written.
+  bool WriteFormattedText(const std::string& path);
+  void Export1Click(QObject* sender = nullptr);                // export through readseq
+  void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
+
+  // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
+  // installs them at start-up.
+  struct SaveHooks {
+    // The text export dialog: false when cancelled, else the residues per row and title characters.
+    std::function<bool(QWidget* owner, int& residuesPerRow, int& titleChars)> askTextLayout;
+    // The print preview of the window's document, with its printing.
+    std::function<void(TAlignForm& source)> printAsText;
+  };
+  static SaveHooks& saveHooks();
+
+ private:
+  bool writeByCode(int32_t code, const std::string& path);
+  bool writeTest(const std::string& path);
+  void afterWrite();
+  bool revertFromFile();
 };

@@ -1,0 +1,442 @@
+// Saving the document (Save, Save As with its remembered type and folder), the question
+// about unsaved changes on close, toggled translations put back before writing, and
+// Revert to Saved.
+#include "aligneditor/TAlignForm.h"
+
+#include "documents/filekind.h"
+#include "documents/genbank.h"
+#include "documents/projectfile.h"
+#include "documents/textformats.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr const char* kPermissionDenied =
+    "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked";
+
+// The Save As dialog's types; index k + 1 is the filter index the settings store.
+struct SaveType {
+  const char* description;
+  const char* patterns;
+  const char* extension;
+};
+constexpr SaveType kSaveTypes[] = {
+    {"GenBank Files (*.gb, *.gbk, *.gen, *.gnk)", "*.gbk; *.gen; *.gb; *.gnk", ".gb"},
+    {"Phylip 4 (*.phy)", "*.phy", ".phy"},
+    {"Phylip 3.2 (*.phy)", "*.phy", ".phy"},
+    {"NBRF/PIR (*.nbr, *.pir)", "*.pir; *.nbr", ".pir"},
+    {"Fasta (*.fas, *.fst, *.fsa)", "*.fas; *.fst; *.fsa", ".fas"},
+    {"Text Files (*.txt)", "*.txt", ".txt"},
+    {"Tervala Project (*.tvl)", "*.tvl", ".tvl"},
+    {"All Files (*.*)", "*.*", ""},
+};
+constexpr int kTextFilter = 6;
+constexpr int kAllFilesFilter = 8;
+
+std::string saveFilter() {
+  std::string f;
+  for (const SaveType& t : kSaveTypes) {
+    if (!f.empty()) f += '|';
+    f += std::string(t.description) + '|' + t.patterns;
+  }
+  return f;
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The chosen name with the type's extension added when it has none of its own; empty
+// when the name is a folder. A dot counts only after the last separator and before the
+// last character.
+std::string completeName(std::string name, const std::string& extension) {
+  const int n = int(name.size());
+  if (n == 0 || isSeparator(name.back())) return {};
+  bool dotSeen = false;
+  for (int i = n - 2; i >= 1; --i) {
+    if (name[size_t(i)] == '.') {
+      dotSeen = true;
+      break;
+    }
+    if (isSeparator(name[size_t(i)])) break;
+  }
+  if (dotSeen) return name;
+  if (name.back() == '.') name.pop_back();
+  return name + extension;
+}
+
+// Lets the user interface run while a revert reads, and stops the read when the user
+// closes the window meanwhile (the window's loading flag is cleared by its close handler).
+class RevertHost : public docs::DocumentHost {
+ public:
+  RevertHost(TAlignForm& form, docs::AlignDocument& fresh) : form_(form), fresh_(fresh) {}
+  void processMessages() override {
+    plat::processMessages();
+    if (!form_.doc.loading) fresh_.loading = false;
+  }
+  void closeWindow() override { stopped = true; }
+  void showSequenceCount(const std::string& caption) override { form_.showSequenceCount(caption); }
+  bool stopped = false;
+
+ private:
+  TAlignForm& form_;
+  docs::AlignDocument& fresh_;
+};
+
+// The partner pane shows copies of the main pane's records.
+void copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
+  to.seqs.clear();
+  to.structureMask = nullptr;
+  for (const auto& s : from.seqs) {
+    to.seqs.push_back(std::make_unique<docs::seqStruct>(*s));
+    if (from.structureMask == s.get()) to.structureMask = to.seqs.back().get();
+  }
+  to.alignLength = from.alignLength;
+  to.seqMaskIndex = from.seqMaskIndex;
+  to.numberingMaskIndex = from.numberingMaskIndex;
+  to.modified = from.modified;
+  to.rebuildGroupMembers();
+}
+
+}  // namespace
+
+TAlignForm::SaveHooks& TAlignForm::saveHooks() {
+  static SaveHooks hooks;
+  return hooks;
+}
+
+void TAlignForm::wireSaveCommands() {
+  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+  };
+  wire("FileSave", &TAlignForm::Save1Click);
+  wire("FileSaveAs", &TAlignForm::FileSaveAsClick);
+  wire("RevertToSaved1", &TAlignForm::ReverttoSaved1Click);
+  wire("ExportReadseq1", &TAlignForm::Export1Click);
+  if (saveHooks().printAsText) wire("PrintAlignmentasText1", &TAlignForm::PrintAlignmentasText1Click);
+}
+
+// ---- Save ---------------------------------------------------------------------------
+
+void TAlignForm::Save1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->Save1Click(sender);
+    return;
+  }
+  FileSaveClick(sender);
+}
+
+void TAlignForm::FileSaveClick(QObject*) { SaveDocument(); }
+
+void TAlignForm::FileSaveAsClick(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->FileSaveAsClick();
+    return;
+  }
+  SaveAlignmentAs();
+}
+
+bool TAlignForm::SaveDocument() {
+  bool written = false;
+  switch (doc.formatCode) {
+    case docs::FormatNone:
+      written = SaveAlignmentAs();
+      break;
+    case docs::FormatClustal:
+    case docs::FormatGcg:
+    case docs::FormatRaw:
+      // No writer for these: the user picks a format.
+      RevertToggledTranslations();
+      written = SaveAlignmentAs();
+      break;
+    default: {
+      RevertToggledTranslations();
+      if (plat::fileExists(doc.fileName) && !writeTest(doc.fileName)) return false;
+      plat::BusyCursor busy;
+      written = writeByCode(doc.formatCode, doc.fileName);
+      if (written)
+        if (QAction* undo = item("EditUndo")) {
+          undo->setEnabled(false);
+          undo->setText(QStringLiteral("Undo last change"));
+        }
+    }
+  }
+  // A cancelled dialog or a failed write leaves the marks and recent files as they were.
+  if (!written) return false;
+  afterWrite();
+  UpdateRecentFiles(this);
+  return true;
+}
+
+bool TAlignForm::SaveAlignmentAs() {
+  for (;;) {
+    plat::FileRequest r;
+    {
+      plat::IniFile ini("Velmora.ini");
+      r.title = "Save Alignment ...";
+      r.filter = saveFilter();
+      r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
+      r.initialDir = settings::readString(ini, settings::keys::SaveFileDirectory);
+      r.fileName = plat::fileNameOf(doc.fileName);
+    }
+    const plat::FileAnswer a = plat::dialogs().saveFile(r);
+    if (a.files.empty()) return false;
+    RevertToggledTranslations();
+    const std::string chosen = a.files.front();
+    {
+      plat::IniFile ini("Velmora.ini");
+      settings::write(ini, settings::keys::SaveFileFilter, a.filterIndex);
+      settings::write(ini, settings::keys::SaveFileDirectory, plat::folderOf(chosen));
+    }
+    const int filter = a.filterIndex;
+    if (filter < 1 || filter >= kAllFilesFilter) {
+      plat::showMessage("Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down");
+      continue;
+    }
+    const std::string name = completeName(chosen, kSaveTypes[filter - 1].extension);
+    if (name.empty()) return false;
+    if (plat::fileExists(name) && !writeTest(name)) return false;
+    bool written = false;
+    switch (filter) {
+      case 1: written = writeByCode(docs::FormatGenBank, name); break;
+      case 2: written = writeByCode(docs::FormatPhylip4, name); break;
+      case 3: written = writeByCode(docs::FormatPhylip3, name); break;
+      case 4: written = writeByCode(docs::FormatPir, name); break;
+      case 5: written = writeByCode(docs::FormatFasta, name); break;
+      case kTextFilter: written = WriteFormattedText(name); break;
+      default: written = writeByCode(docs::FormatProject, name); break;
+    }
+    if (!written) return false;
+    // The caption names the file only once it holds the document.
+    setWindowTitle(plat::fromCp1252(name));
+    if (QAction* undo = item("EditUndo")) {
+      undo->setEnabled(false);
+      undo->setText(QStringLiteral("Undo last change"));
+    }
+    afterWrite();
+    return true;
+  }
+}
+
+bool TAlignForm::writeByCode(int32_t code, const std::string& path) {
+  switch (code) {
+    case docs::FormatGenBank: return docs::writeGenBank(doc, path);
+    case docs::FormatPhylip4: return docs::writePhylip4(doc, path);
+    case docs::FormatPhylip3: return docs::writePhylip3(doc, path);
+    case docs::FormatFasta: return docs::writeFasta(doc, path);
+    case docs::FormatPir: return docs::writePir(doc, path);
+    case docs::FormatProject: return docs::writeProject(doc, path);
+    default: return false;
+  }
+}
+
+bool TAlignForm::WriteFormattedText(const std::string& path) {
+  int residuesPerRow = 60, titleChars = 10;  // the dialog's own defaults
+  if (const auto& ask = saveHooks().askTextLayout)
+    if (!ask(this, residuesPerRow, titleChars)) return false;
+  return docs::writeFormattedText(doc, path, residuesPerRow, titleChars);
+}
+
+// The existing file can be opened for writing; it is neither created nor truncated.
+bool TAlignForm::writeTest(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  plat::showMessage(kPermissionDenied);
+  return false;
+}
+
+void TAlignForm::afterWrite() {
+  for (auto& s : doc.seqs) s->changed = false;
+  if (hasSplitPartner && splitPartnerPane) {
+    docs::AlignDocument& p = splitPartnerPane->doc;
+    p.fileName = doc.fileName;
+    p.formatCode = doc.formatCode;
+    p.modified = doc.modified;
+    for (auto& s : p.seqs) s->changed = false;
+  }
+}
+
+// ---- Unsaved changes ----------------------------------------------------------------
+
+bool TAlignForm::AskSaveChanges() {
+  if (!doc.modified) return true;
+  const plat::Button b = plat::messageBox("Save Changes to file " + doc.fileName + "?", "Confirmation",
+                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+  if (b == plat::No) return true;
+  if (b == plat::Yes) {
+    // Only a document that reached its file may go; otherwise its changes stay on screen.
+    bool saved = false;
+    plat::guard([&] { saved = SaveDocument(); });
+    return saved;
+  }
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setWindowState(Qt::WindowNoState);
+  return false;
+}
+
+// ---- Toggled translations -----------------------------------------------------------
+
+void TAlignForm::RevertToggledTranslations() {
+  std::vector<int> toggled;
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].data.residueClass == docs::ClassProtein && !doc[i].data.savedResidues.empty()) toggled.push_back(i);
+  if (toggled.empty()) return;
+  // The toggled records end selected, and only they, as the translation engine leaves them.
+  auto putBack = [&](docs::AlignDocument& d) {
+    for (auto& s : d.seqs) s->selected = false;
+    for (int i : toggled) {
+      if (i >= d.seqCount()) continue;
+      docs::seqStruct& s = d[i];
+      s.selected = true;
+      if (s.data.savedResidues.empty()) continue;
+      s.data.residues = std::move(s.data.savedResidues);
+      s.data.savedResidues.clear();
+      s.data.residueClass = docs::ClassNucleotide;
+    }
+  };
+  putBack(doc);
+  doc.updateAlignmentLength();
+  ResiduesChanged();
+  RepaintSequences();
+  if (hasSplitPartner && splitPartnerPane) {
+    putBack(splitPartnerPane->doc);
+    splitPartnerPane->doc.updateAlignmentLength();
+    splitPartnerPane->ResiduesChanged();
+    splitPartnerPane->RepaintSequences();
+  }
+}
+
+// ---- Revert to Saved ----------------------------------------------------------------
+
+void TAlignForm::ReverttoSaved1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->ReverttoSaved1Click(sender);
+    return;
+  }
+  {
+    plat::IniFile ini("Velmora.ini");
+    if (settings::readBool(ini, settings::keys::VerifyRevertToSaved) &&
+        plat::messageBox("Are you sure you want to revert to your last saved copy of this file?", "Confirmation",
+                         plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+      return;
+  }
+  revertFromFile();
+}
+
+bool TAlignForm::revertFromFile() {
+  // An untitled or imported document has no file of its own to go back to.
+  if (doc.formatCode == docs::FormatNone) return false;
+  const std::string path = doc.fileName;
+  std::error_code ec;
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+      plat::showMessage("File not found");
+      return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      plat::showMessage("File not found");
+      return false;
+    }
+  }
+
+  // Read into a fresh document; the window's own changes only go once the file is in.
+  docs::AlignDocument fresh;
+  RevertHost host(*this, fresh);
+  fresh.setHost(&host);
+  const int oldV = VerticalBar ? VerticalBar->value() : 0;
+  const int oldH = HorizontalBar ? HorizontalBar->value() : 0;
+  const docs::FileKind kind = docs::detectFileKind(bytes);
+  std::string_view text(bytes.data(), std::min(bytes.size(), bytes.find('\0')));
+  bool read = true;
+  doc.loading = true;  // a close meanwhile stops the read instead of freeing the window under it
+  try {
+    using K = docs::FileKind;
+    switch (kind) {
+      case K::Project: read = docs::readProject(fresh, path) == docs::ProjectRead::Read; break;
+      case K::Clustal: docs::readClustal(fresh, path); break;
+      case K::GenBank: read = docs::readGenBank(fresh, text); break;
+      case K::Pir: docs::readPir(fresh, text); break;
+      case K::Fasta: docs::readFasta(fresh, text); break;
+      case K::Phylip3: docs::readPhylip3(fresh, text); break;
+      case K::Phylip4: docs::readPhylip4(fresh, text); break;
+      case K::Gcg: read = docs::readGcg(fresh, text); break;
+      case K::Raw: docs::readRaw(fresh, path); break;
+      default:
+        doc.loading = false;
+        plat::showMessage("Unknown file format");
+        return false;
+    }
+  } catch (...) {
+    doc.loading = false;
+    fresh.setHost(nullptr);
+    throw;
+  }
+  const bool closeAsked = !doc.loading || host.stopped;
+  doc.loading = false;
+  fresh.setHost(nullptr);
+  if (closeAsked) {
+    // The user closed the window during the read: the document stays as it was and the
+    // close goes on, with its question about unsaved changes.
+    closeForm();
+    return false;
+  }
+  if (!read) return false;
+
+  // The document before the revert stays one Undo away, as after deleting every record.
+  doc.saveUndo();
+  const bool project = doc.formatCode == docs::FormatProject;
+  doc.seqs = std::move(fresh.seqs);
+  doc.alignLength = fresh.alignLength;
+  doc.seqMaskIndex = fresh.seqMaskIndex;
+  doc.numberingMaskIndex = fresh.numberingMaskIndex;
+  doc.structureMask = fresh.structureMask;
+  doc.cursorPlaced = false;
+  if (project) {
+    // A project file keeps its own groups, markers, anchors and trees.
+    doc.groups = std::move(fresh.groups);
+    doc.markers = std::move(fresh.markers);
+    doc.anchors = std::move(fresh.anchors);
+    doc.trees = std::move(fresh.trees);
+  }
+  doc.rebuildGroupMembers();
+  if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount()) {
+    maskLabel->setText(plat::fromCp1252(doc[doc.seqMaskIndex].title));
+    mask2Label->setText(plat::fromCp1252(doc[doc.seqMaskIndex].title));
+  }
+  // As after every read into an open window, the document counts as changed.
+  doc.modified = true;
+  doc.showSequenceCount();
+  doc.updateAlignmentLength();
+  ResiduesChanged();
+  RepaintSequences();
+  if (VerticalBar) VerticalBar->setValue(std::min(oldV, VerticalBar->maximum()));
+  if (HorizontalBar) HorizontalBar->setValue(std::min(oldH, HorizontalBar->maximum()));
+  if (hasSplitPartner && splitPartnerPane) {
+    copyRecordsTo(doc, splitPartnerPane->doc);
+    splitPartnerPane->ResiduesChanged();
+    splitPartnerPane->RepaintSequences();
+  }
+  return true;
+}

@@ -1,0 +1,333 @@
+// Save, Save As with its remembered type and folder, and the question about unsaved changes.
+#include "savewindow_fixture.h"
+
+#include <QAction>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testing_support::readText;
+
+namespace {
+
+constexpr const char* kPermissionDenied =
+    "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked";
+constexpr const char* kChooseType =
+    "Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down";
+
+bool anyChanged(const docs::AlignDocument& d) {
+  for (const auto& s : d.seqs)
+    if (s->changed) return true;
+  return false;
+}
+
+// An existing file that cannot be opened for writing, even by root; empty when there is none.
+std::string unwritableFile(const std::string& folder) {
+  const std::string p = folder + "/readonly.fas";
+  testing_support::writeText(p, ">old\r\nAC\r\n");
+  ::chmod(p.c_str(), 0444);
+  if (::access(p.c_str(), W_OK) != 0) return p;
+  for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/notes"})
+    if (plat::fileExists(sys) && ::access(sys, W_OK) != 0) return sys;
+  return {};
+}
+
+using SaveTest = SaveWindowTest;
+
+TEST_F(SaveTest, EveryWritableTypeIsWrittenAndReadsBackUnchanged) {
+  struct Case {
+    int filter;
+    const char* name;
+    int32_t code;
+  } cases[] = {{1, "doc.gb", docs::FormatGenBank}, {2, "doc4.phy", docs::FormatPhylip4},
+               {3, "doc3.phy", docs::FormatPhylip3}, {4, "doc.pir", docs::FormatPir},
+               {5, "doc.fas", docs::FormatFasta}, {7, "doc.tvl", docs::FormatProject}};
+  threeRecords(true);
+  const auto original = records(w->doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markChanged();
+    dialogs->answerSave(path(c.name), c.filter);
+    ASSERT_TRUE(w->SaveAlignmentAs());
+    EXPECT_EQ(w->doc.formatCode, c.code);
+    EXPECT_EQ(w->doc.fileName, path(c.name));
+    EXPECT_FALSE(w->doc.modified);
+    EXPECT_FALSE(anyChanged(w->doc));
+    EXPECT_EQ(w->windowTitle().toStdString(), path(c.name));
+    auto back = readBack(path(c.name));
+    EXPECT_EQ(records(*back), original);
+
+    // Save writes the same format to the same file, without a dialog.
+    const std::string first = readText(path(c.name));
+    markChanged();
+    testing_support::writeText(path(c.name), "stale");
+    EXPECT_TRUE(w->SaveDocument());
+    EXPECT_EQ(readText(path(c.name)), first);
+    EXPECT_EQ(w->doc.formatCode, c.code);
+    EXPECT_FALSE(w->doc.modified);
+  }
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(SaveTest, SaveAsRemembersTypeAndFolderAndOffersThemNextTime) {
+  threeRecords();
+  openedAs(docs::FormatNone, "Untitled");
+  dialogs->answerSave(path("sub/out.pir"), 4);
+  plat::createFolders(path("sub"));
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  EXPECT_EQ(ini("General Defaults", "Save File Filter"), "4");
+  EXPECT_EQ(ini("General Defaults", "Save File Directory"), path("sub"));
+  dialogs->answerSave("");
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  const plat::FileRequest& first = dialogs->fileRequests[0];
+  EXPECT_EQ(first.title, "Save Alignment ...");
+  EXPECT_EQ(first.filterIndex, 1);  // defaults: GenBank in the program folder
+  EXPECT_EQ(first.initialDir, folders.programDir());
+  EXPECT_EQ(first.fileName, "Untitled");
+  EXPECT_EQ(first.filter,
+            "GenBank Files (*.gb, *.gbk, *.gen, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|Phylip 4 (*.phy)|*.phy|"
+            "Phylip 3.2 (*.phy)|*.phy|NBRF/PIR (*.nbr, *.pir)|*.pir; *.nbr|Fasta (*.fas, *.fst, *.fsa)|"
+            "*.fas; *.fst; *.fsa|Text Files (*.txt)|*.txt|Tervala Project (*.tvl)|*.tvl|All Files (*.*)|*.*");
+  const plat::FileRequest& second = dialogs->fileRequests[1];
+  EXPECT_EQ(second.filterIndex, 4);
+  EXPECT_EQ(second.initialDir, path("sub"));
+  EXPECT_EQ(second.fileName, "out.pir");
+}
+
+TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
+  struct Case {
+    std::string typed;
+    int filter;
+    std::string written;  // empty: nothing is written
+    bool fasta;           // the written file holds FASTA
+  } cases[] = {
+      {"plain", 5, "plain.fas", true},
+      {"dotted.", 5, "dotted.fas", true},       // the dot is not doubled
+      {"notes.txt", 5, "notes.txt", true},      // a name's own extension wins over the type
+      {"seqs", 1, "seqs.gb", false},
+      {"seqs4", 2, "seqs4.phy", false},
+      {"proj", 7, "proj.tvl", false},
+      {"dir.v2/name", 5, "dir.v2/name.fas", true},  // a dot in a folder is no extension
+  };
+  threeRecords();
+  plat::createFolders(path("dir.v2"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs->answerSave(path(c.typed), c.filter);
+    ASSERT_TRUE(w->SaveAlignmentAs());
+    EXPECT_TRUE(plat::fileExists(path(c.written)));
+    EXPECT_EQ(w->doc.fileName, path(c.written));
+    if (c.fasta) EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\r");
+  }
+  // A folder name writes nothing.
+  openedAs(docs::FormatFasta, path("plain.fas"));
+  dialogs->answerSave(path("dir.v2/"), 5);
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  EXPECT_EQ(w->doc.fileName, path("plain.fas"));
+  EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+}
+
+TEST_F(SaveTest, AllFilesAsksForATypeAndOpensTheDialogAgain) {
+  threeRecords();
+  dialogs->answerSave(path("x.fas"), 8);
+  dialogs->answerSave(path("x"), 5);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{kChooseType});
+  EXPECT_FALSE(plat::fileExists(path("x.fas.fas")));
+  EXPECT_TRUE(plat::fileExists(path("x.fas")));
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[1].filterIndex, 8);  // remembered, as every accepted dialog is
+}
+
+TEST_F(SaveTest, FormattedTextLeavesTheDocumentAsItWas) {
+  threeRecords();
+  openedAs(docs::FormatFasta, path("own.fas"));
+  markChanged();
+  int asked = 0;
+  TAlignForm::saveHooks().askTextLayout = [&](QWidget* owner, int& r, int& t) {
+    ++asked;
+    EXPECT_EQ(owner, w);
+    r = 20;
+    t = 5;
+    return true;
+  };
+  dialogs->answerSave(path("report"), 6);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  EXPECT_EQ(asked, 1);
+  const std::string text = readText(path("report.txt"));
+  EXPECT_EQ(text.substr(0, 4 + 16), "\r\n\r\n     Alignment: ");
+  EXPECT_NE(text.find("alpha   ACGTACGTAC -GT"), std::string::npos);
+  EXPECT_EQ(w->doc.fileName, path("own.fas"));
+  EXPECT_EQ(w->doc.formatCode, docs::FormatFasta);
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_EQ(w->windowTitle().toStdString(), path("report.txt"));
+
+  // Cancelling the text export dialog writes nothing.
+  TAlignForm::saveHooks().askTextLayout = [](QWidget*, int&, int&) { return false; };
+  dialogs->answerSave(path("other.txt"), 6);
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  EXPECT_FALSE(plat::fileExists(path("other.txt")));
+}
+
+TEST_F(SaveTest, SaveWithoutAWriterAsksForANameAndACancelChangesNothing) {
+  // Untitled, Clustal, GCG and raw documents: cancelling writes nothing and leaves the
+  // changed marks and the recent files as they were.
+  for (int32_t code : {docs::FormatNone, docs::FormatClustal, docs::FormatGcg, docs::FormatRaw}) {
+    SCOPED_TRACE(code);
+    w->doc.seqs.clear();
+    threeRecords();
+    openedAs(code, path("input.aln"));
+    markChanged();
+    dialogs->answerSave("");
+    EXPECT_FALSE(w->SaveDocument());
+    EXPECT_TRUE(anyChanged(w->doc));
+    EXPECT_TRUE(w->doc.modified);
+    EXPECT_EQ(ini("General Defaults", "Recent File 0"), "<none>");
+    EXPECT_EQ(main.recentRefreshes, 0);
+  }
+  // Accepted: written, marks cleared, the new file first in the recent files.
+  openedAs(docs::FormatClustal, path("input.aln"));
+  markChanged();
+  dialogs->answerSave(path("fromclustal"), 5);
+  ASSERT_TRUE(w->SaveDocument());
+  EXPECT_FALSE(anyChanged(w->doc));
+  EXPECT_EQ(w->doc.formatCode, docs::FormatFasta);
+  EXPECT_EQ(ini("General Defaults", "Recent File 0"), path("fromclustal.fas"));
+  EXPECT_EQ(main.recentRefreshes, 1);
+}
+
+TEST_F(SaveTest, SaveWritesTheOwnFormatClearsMarksAndUpdatesRecentFiles) {
+  threeRecords();
+  const std::string p = file("own.fas", ">old\r\nA\r\n");
+  openedAs(docs::FormatFasta, p);
+  markChanged();
+  QAction* undo = w->item("EditUndo");
+  ASSERT_NE(undo, nullptr);
+  undo->setEnabled(true);
+  w->item("FileSave")->trigger();  // the menu item runs Save through its handler
+  EXPECT_EQ(readBack(p)->seqCount(), 3);
+  EXPECT_FALSE(anyChanged(w->doc));
+  EXPECT_FALSE(w->doc.modified);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(undo->text().toStdString(), "Undo last change");
+  EXPECT_EQ(ini("General Defaults", "Recent File 0"), p);
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
+  threeRecords();
+  struct Case {
+    std::string target;
+    std::string message;
+  };
+  std::vector<Case> cases = {{folders.root() + "/missing/folder/doc.fas", "Unable to Save File in specified location"}};
+  const std::string locked = unwritableFile(folders.root());
+  if (!locked.empty()) cases.push_back({locked, kPermissionDenied});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string before = readText(c.target);
+    openedAs(docs::FormatFasta, c.target);
+    markChanged();
+    EXPECT_FALSE(w->SaveDocument());
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back().text, c.message);
+    EXPECT_EQ(readText(c.target), before);
+    EXPECT_TRUE(w->doc.modified);
+    EXPECT_TRUE(anyChanged(w->doc));
+    EXPECT_EQ(ini("General Defaults", "Recent File 0"), "<none>");
+  }
+  // Save As onto a file that cannot be written stops before writing anything.
+  if (!locked.empty()) {
+    openedAs(docs::FormatNone, "Untitled");
+    dialogs->answerSave(locked, 5);
+    EXPECT_FALSE(w->SaveAlignmentAs());
+    EXPECT_EQ(dialogs->messages.back().text, kPermissionDenied);
+    EXPECT_EQ(w->doc.fileName, "Untitled");
+    EXPECT_NE(w->windowTitle().toStdString(), locked);
+  }
+}
+
+TEST_F(SaveTest, ConsensusQuestionDeclinedWritesNothing) {
+  threeRecords();
+  w->doc[2].consensusRow = true;
+  const std::string p = file("cons.fas", ">old\r\nAC\r\n");
+  openedAs(docs::FormatFasta, p);
+  markChanged();
+  dialogs->answerMessage(plat::No);
+  EXPECT_FALSE(w->SaveDocument());
+  EXPECT_EQ(readText(p), ">old\r\nAC\r\n");
+  EXPECT_TRUE(anyChanged(w->doc));
+}
+
+TEST_F(SaveTest, ToggledTranslationsAreSavedAsTheirNucleotides) {
+  threeRecords();
+  docs::seqStruct& s = w->doc[1];
+  s.data.savedResidues = s.data.residues.str();
+  s.data.residues = std::string("TRV");
+  s.data.residueClass = docs::ClassProtein;
+  w->doc[0].selected = true;
+  const std::string p = file("toggled.fas", "");
+  openedAs(docs::FormatFasta, p);
+  ASSERT_TRUE(w->SaveDocument());
+  auto back = readBack(p);
+  EXPECT_EQ((*back)[1].data.residues.str(), "ACGTTCGTACAGT");
+  EXPECT_EQ(s.data.residues.str(), "ACGTTCGTACAGT");
+  EXPECT_TRUE(s.data.savedResidues.empty());
+  EXPECT_EQ(s.data.residueClass, docs::ClassNucleotide);
+  // The toggled records end selected, and only they.
+  EXPECT_FALSE(w->doc[0].selected);
+  EXPECT_TRUE(w->doc[1].selected);
+}
+
+// ---- The question about unsaved changes -------------------------------------------
+
+struct AskCase {
+  const char* name;
+  bool modified;
+  std::vector<plat::Button> answers;  // the question, then any writer question
+  bool saveDialogCancelled;            // an untitled document: Save As is cancelled
+  bool writeFails;
+  bool mayClose;
+  bool written;
+};
+
+TEST_F(SaveTest, TheCloseQuestionLetsTheWindowGoOnlyWhenNothingIsLost) {
+  const AskCase cases[] = {
+      {"unmodified", false, {}, false, false, true, false},
+      {"No", true, {plat::No}, false, false, true, false},
+      {"Cancel", true, {plat::Cancel}, false, false, false, false},
+      {"Yes", true, {plat::Yes}, false, false, true, true},
+      {"Yes, Save As cancelled", true, {plat::Yes}, true, false, false, false},
+      {"Yes, write failed", true, {plat::Yes}, false, true, false, false},
+  };
+  threeRecords();
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto script = std::make_unique<testing_support::ScriptedDialogs>();
+    std::string target = c.writeFails ? folders.root() + "/nowhere/x.fas" : path(std::string(c.name) + ".fas");
+    if (c.saveDialogCancelled) openedAs(docs::FormatNone, "Untitled");
+    else openedAs(docs::FormatFasta, target);
+    if (c.modified) markChanged();
+    for (plat::Button b : c.answers) script->answerMessage(b);
+    if (c.saveDialogCancelled) script->answerSave("");
+    EXPECT_EQ(w->AskSaveChanges(), c.mayClose);
+    EXPECT_EQ(plat::fileExists(target), c.written);
+    if (c.modified) {
+      ASSERT_FALSE(script->messages.empty());
+      const plat::MessageRequest& q = script->messages.front();
+      EXPECT_EQ(q.text, "Save Changes to file " + (c.saveDialogCancelled ? std::string("Untitled") : target) + "?");
+      EXPECT_EQ(q.caption, "Confirmation");
+      EXPECT_EQ(q.buttons, plat::Yes | plat::No | plat::Cancel);
+      EXPECT_EQ(q.icon, plat::Icon::Question);
+      // Whatever kept the window open kept its changes too.
+      if (!c.mayClose) EXPECT_TRUE(w->doc.modified);
+      if (!c.mayClose) EXPECT_TRUE(anyChanged(w->doc));
+    } else {
+      EXPECT_TRUE(script->messages.empty());
+    }
+    if (c.writeFails) EXPECT_EQ(script->messages.back().text, "Unable to Save File in specified location");
+  }
+}
+
+}  // namespace
