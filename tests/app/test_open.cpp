@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -372,6 +373,29 @@ TEST_F(OpenTest, ProjectFileOpensByItsMagicAndKeepsItsOwnMasks) {
   // The structure mask comes from the file, not from the titles.
   EXPECT_EQ(w->doc.structureMask, nullptr);
   EXPECT_EQ(frame->recentFiles[0], p);
+}
+
+}  // namespace
+
+namespace {
+
+// The user closes the window while its GenBank file is read: the read stops, the window
+// goes and its slot is free again.
+TEST_F(OpenTest, ClosingTheWindowWhileItReadsGivesUpTheSlot) {
+  std::string gb;
+  for (int i = 0; i < 3; ++i)
+    gb += "LOCUS       s" + std::to_string(i) + "   4 bp\nDEFINITION  d\nORIGIN\n        1 acgt\n//\n";
+  const std::string p = file("three.gb", gb);
+  QTimer::singleShot(0, frame.get(), [this] {
+    if (TAlignForm* w = frame->alignWindow(0)) w->closeForm();
+  });
+  frame->OpenFileByContent(p, false, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Loading terminated by user",
+                                                               "User intervention:  Window closed while loading file."}));
+  EXPECT_EQ(frame->openWindowCount, 0);
+  EXPECT_EQ(frame->slotUsed[0], 0);
+  EXPECT_EQ(frame->alignWindow(0), nullptr);
 }
 
 }  // namespace
