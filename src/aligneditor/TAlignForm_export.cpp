@@ -103,6 +103,9 @@ void TAlignForm::Export1Click(QObject* sender) {
     plat::removeFile(output);
     plat::showMessage("Unable to Save File in specified location");
   }
+  // Formats of one sequence each put the further sequences in files numbered "_2", "_3", ...
+  for (int k = 2; plat::fileExists(output + "_" + std::to_string(k)); ++k)
+    if (!plat::renameFile(output + "_" + std::to_string(k), target + "_" + std::to_string(k))) break;
 }
 
 void TAlignForm::PrintAlignmentasText1Click(QObject* sender) {

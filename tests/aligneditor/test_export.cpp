@@ -1,0 +1,207 @@
+// Export through readseq: the real readseq for each format offered, and a scripted one for
+// the arguments and the failure paths.
+#include "savewindow_fixture.h"
+
+#include "platform/process.h"
+
+#include <QAction>
+
+#include <cstdlib>
+#include <sstream>
+
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace {
+
+struct ExportTest : SaveWindowTest {
+  void SetUp() override {
+    SaveWindowTest::SetUp();
+    w->doc.addSequence("first", std::string("ACGTACGTACGGTTCA"), "DNA", docs::ClassNucleotide);
+    w->doc.addSequence("second", std::string("ACGAACGTACGGTTCT"), "DNA", docs::ClassNucleotide);
+    w->doc.addSequence("third", std::string("TCGAACGTACGGATCT"), "DNA", docs::ClassNucleotide);
+    w->doc.updateAlignmentLength();
+    w->doc.formatCode = docs::FormatGenBank;
+    w->doc.fileName = path("own.gb");
+    w->doc.modified = true;
+  }
+  std::string tempInput() const { return main.temp + "/~temp.~~~"; }
+  // The sequences of a file as readseq reads it back, as FASTA records.
+  std::vector<std::pair<std::string, std::string>> readseqBack(const std::string& p) {
+    const std::string out = folders.root() + "/back.fas";
+    plat::removeFile(out);
+    plat::processRunner().run({plat::locateProgram("readseq.exe", main.program), {"-a", "-f8", p, "-o" + out}, "", true});
+    std::vector<std::pair<std::string, std::string>> recs;
+    std::istringstream in(readText(out));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      if (line[0] == '>') recs.emplace_back(line.substr(1, line.find(',') - 1), "");
+      else if (!recs.empty()) recs.back().second += line;
+    }
+    return recs;
+  }
+};
+
+TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
+  if (plat::locateProgram("readseq.exe", main.program).empty()) GTEST_SKIP() << "readseq is not installed";
+  enum Check { All, FirstOnly, Text };
+  struct Case {
+    int filter;
+    const char* target;
+    Check check;
+  } cases[] = {
+      {1, "out.ig", All},    {2, "out.emb", All},  {3, "out.gcg", FirstOnly}, {4, "out.sdr", FirstOnly},
+      {5, "out.fch", Text},  {6, "out.txt", Text}, {7, "out.pir", All},       {8, "out.msf", All},
+      {9, "out.asn", All},   {10, "out.nex", All},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    dialogs->answerSave(path(c.target), c.filter);
+    w->item("ExportReadseq1")->trigger();
+    ASSERT_TRUE(plat::fileExists(path(c.target)));
+    const std::string written = readText(path(c.target));
+    switch (c.check) {
+      case All: {
+        auto back = readseqBack(path(c.target));
+        ASSERT_EQ(back.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_NE(back[size_t(i)].first.find(w->doc[i].title), std::string::npos);
+          EXPECT_EQ(back[size_t(i)].second, w->doc[i].data.residues.str());
+        }
+        break;
+      }
+      case FirstOnly: {
+        auto back = readseqBack(path(c.target));
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back[0].second, "ACGTACGTACGGTTCA");
+        break;
+      }
+      case Text: {
+        std::string letters;
+        for (char ch : written)
+          if (ch != ' ' && ch != '\r' && ch != '\n') letters += ch;
+        EXPECT_NE(letters.find("ACGTACGTACGGTTCA"), std::string::npos) << written;
+        break;
+      }
+    }
+    // The export is no save: the document is what it was.
+    EXPECT_EQ(w->doc.formatCode, docs::FormatGenBank);
+    EXPECT_EQ(w->doc.fileName, path("own.gb"));
+    EXPECT_TRUE(w->doc.modified);
+  }
+  // Formats of one sequence put the others in numbered files beside the target.
+  for (const char* f : {"out.gcg_2", "out.gcg_3", "out.txt_2", "out.txt_3"}) EXPECT_TRUE(plat::fileExists(path(f))) << f;
+  EXPECT_NE(readText(path("out.gcg_3")).find("TCGAACGTAC"), std::string::npos);
+  // No temporary output is left beside the targets.
+  for (const std::string& f : plat::listFiles(folders.root() + "/files"))
+    EXPECT_EQ(f.find(".~"), std::string::npos) << f;
+  EXPECT_TRUE(dialogs->messages.empty());
+  // The temporary input is the document as FASTA.
+  EXPECT_EQ(readText(tempInput()).substr(0, 8), ">first\r\n");
+}
+
+TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
+  testing_support::ScriptedProcesses processes;
+  processes.onRun = [](const plat::ProcessRequest& r) {
+    writeText(r.args.back().substr(2), "converted");
+    return plat::ProcessResult{true, 0};
+  };
+  const std::pair<int, const char*> numbers[] = {{1, "-f1"},  {2, "-f4"},  {3, "-f5"},  {4, "-f6"},  {5, "-f7"},
+                                                 {6, "-f13"}, {7, "-f14"}, {8, "-f15"}, {9, "-f16"}, {10, "-f17"}};
+  for (auto [filter, option] : numbers) {
+    SCOPED_TRACE(option);
+    writeText(path("with space's name"), "old content");  // an existing target is replaced
+    dialogs->answerSave(path("with space's name"), filter);
+    w->Export1Click();
+    ASSERT_FALSE(processes.runs.empty());
+    const plat::ProcessRequest& r = processes.runs.back();
+    EXPECT_EQ(r.program, plat::locateProgram("readseq.exe", main.program));
+    ASSERT_EQ(r.args.size(), 4u);
+    EXPECT_EQ(r.args[0], "-a");
+    EXPECT_EQ(r.args[1], option);
+    EXPECT_EQ(r.args[2], tempInput());
+    EXPECT_EQ(r.args[3].substr(0, 2), "-o");
+    EXPECT_EQ(plat::folderOf(r.args[3].substr(2)), folders.root() + "/files");  // beside the target
+    EXPECT_TRUE(r.wait);
+    EXPECT_EQ(readText(path("with space's name")), "converted");
+  }
+  EXPECT_EQ(processes.runs.size(), 10u);
+  // The dialog: no title of its own, the ten types in order.
+  ASSERT_FALSE(dialogs->fileRequests.empty());
+  EXPECT_EQ(dialogs->fileRequests[0].title, "");
+  EXPECT_EQ(dialogs->fileRequests[0].filter,
+            "IG/Stanford (*.stn, *.ig)|*.stn; *.ig|EMBL (*.emb)|*.emb|GCG (single seq only) (*.gcg)|*.gcg|"
+            "DNAStrider (*.sdr)|*.sdr|Fitch (*.fch)|*.fch|Plain/Raw (single seq only) (*.txt)|*.txt|"
+            "PIR/CODATA (*.pir, *.cod, *.cda)|*.pir; *.cod; *.cda; |MSF (*.msf)|*.msf|ASN.1 (*.asn)|*.asn|"
+            "PAUP/NEXUS (*.pau, *.nex)|*.pau; *.nex");
+}
+
+TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {
+  struct Case {
+    const char* name;
+    std::function<plat::ProcessResult(const plat::ProcessRequest&)> readseq;
+  } cases[] = {
+      {"writes nothing", [](const plat::ProcessRequest&) { return plat::ProcessResult{true, 0}; }},
+      {"writes an empty file",
+       [](const plat::ProcessRequest& r) {
+         writeText(r.args.back().substr(2), "");
+         return plat::ProcessResult{true, 0};
+       }},
+      {"fails",
+       [](const plat::ProcessRequest& r) {
+         writeText(r.args.back().substr(2), "partial");
+         return plat::ProcessResult{true, 255};
+       }},
+      {"cannot start", [](const plat::ProcessRequest&) { return plat::ProcessResult{false, -1}; }},
+  };
+  const std::string target = path("kept.emb");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScriptedProcesses processes;
+    processes.onRun = c.readseq;
+    auto script = std::make_unique<testing_support::ScriptedDialogs>();
+    writeText(target, "the user's own file");
+    script->answerSave(target, 2);
+    w->Export1Click();
+    EXPECT_EQ(readText(target), "the user's own file");
+    EXPECT_EQ(script->messageTexts(),
+              std::vector<std::string>{"Export failed: readseq could not convert the alignment.\n" + target +
+                                       " was not written."});
+    EXPECT_EQ(plat::listFiles(folders.root() + "/files"), std::vector<std::string>{"kept.emb"});
+  }
+}
+
+TEST_F(ExportTest, DecliningTheConsensusQuestionStopsTheExport) {
+  testing_support::ScriptedProcesses processes;
+  w->doc[2].consensusRow = true;
+  writeText(tempInput(), ">stale\r\nAAAA\r\n");  // an earlier export's copy
+  dialogs->answerSave(path("x.msf"), 8);
+  dialogs->answerMessage(plat::No);
+  w->Export1Click();
+  EXPECT_TRUE(processes.runs.empty());
+  EXPECT_FALSE(plat::fileExists(path("x.msf")));
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_EQ(w->doc.fileName, path("own.gb"));
+}
+
+TEST_F(ExportTest, CancelledDialogAndMissingReadseq) {
+  testing_support::ScriptedProcesses processes;
+  dialogs->answerSave("");
+  w->Export1Click();
+  EXPECT_TRUE(processes.runs.empty());
+
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", folders.root().c_str(), 1);
+  dialogs->answerSave(path("x.emb"), 2);
+  w->Export1Click();
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(processes.runs.empty());
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"Export failed: readseq could not be found.\n" + path("x.emb") + " was not written."});
+  EXPECT_FALSE(plat::fileExists(path("x.emb")));
+}
+
+}  // namespace
