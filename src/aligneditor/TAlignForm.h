@@ -310,6 +310,7 @@ class TAlignForm : public plat::ChildForm,
  public:
   // Gives the File-menu items and the Save tool button their handlers; the constructor runs it.
   void wireSaveCommands();
+  void wireViewCommands();
   void Save1Click(QObject* sender = nullptr);        // "&Save": a partner pane hands over first
   void FileSaveClick(QObject* sender = nullptr);     // Save
   void FileSaveAsClick(QObject* sender = nullptr);   // "Save &As..."

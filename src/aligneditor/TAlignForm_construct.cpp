@@ -77,6 +77,8 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
     });
   doc.setHost(this);
   buildForm();
+  wireViewCommands();
+  wireSaveCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

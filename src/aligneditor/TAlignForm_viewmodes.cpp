@@ -3,6 +3,9 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 
+#include "platform/errors.h"
+#include "platform/menus.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
@@ -62,4 +65,23 @@ void TAlignForm::Inversebackgroundcolored1Click(QObject* sender) { runViewMode(*
 void TAlignForm::StrengthofAlignment1Click(QObject* sender) { runViewMode(*this, sender, Mode::Strength); }
 void TAlignForm::StrengthofAlignmetInverse1Click(QObject* sender) {
   runViewMode(*this, sender, Mode::StrengthInverse);
+}
+
+void TAlignForm::wireViewCommands() {
+  struct Command {
+    const char* item;
+    const char* button;
+    void (TAlignForm::*handler)(QObject*);
+  };
+  static const Command commands[] = {
+      {"NormalView1", "normalColorButton", &TAlignForm::NormalView1Click},
+      {"Inversebackgroundcolored1", "backColorButton", &TAlignForm::Inversebackgroundcolored1Click},
+      {"StrengthofAlignment1", "alignButton", &TAlignForm::StrengthofAlignment1Click},
+      {"StrengthofAlignmetInverse1", "backAlignButton", &TAlignForm::StrengthofAlignmetInverse1Click},
+  };
+  for (const Command& c : commands) {
+    auto run = [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); };
+    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
+    if (QToolButton* b = button(c.button)) connect(b, &QToolButton::clicked, this, run);
+  }
 }

@@ -15,7 +15,8 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
 
 MdiFrame::~MdiFrame() {
   // Children die after this part of the frame: they must not call back into it.
-  for (QMdiSubWindow* s : area_->subWindowList()) {
+  // Also windows already closed but not yet deleted.
+  for (QMdiSubWindow* s : findChildren<QMdiSubWindow*>()) {
     disconnect(s, nullptr, this, nullptr);
     if (s->widget()) disconnect(s->widget(), nullptr, this, nullptr);
   }
