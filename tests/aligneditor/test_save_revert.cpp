@@ -3,6 +3,7 @@
 #include "savewindow_fixture.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <filesystem>
 #include <unistd.h>
@@ -167,6 +168,28 @@ TEST_F(RevertTest, ADamagedProjectFileLeavesTheDocument) {
   EXPECT_EQ(dialogs->messages.size(), 1u);  // the reader says why
   EXPECT_EQ(titles(w->doc), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(w->doc.trees.size(), 1u);
+}
+
+TEST_F(RevertTest, ClosingTheWindowDuringTheReadStopsItAndKeepsTheDocument) {
+  // GenBank is read with the user interface running, so the user can close the window.
+  docs::AlignDocument saved;
+  saved.addSequence("one", std::string("ACGTACGT"), "DNA", docs::ClassNucleotide);
+  saved.addSequence("two", std::string("ACGAACGT"), "DNA", docs::ClassNucleotide);
+  saved.updateAlignmentLength();
+  const std::string p = path("saved.gb");
+  ASSERT_TRUE(docs::writeGenBank(saved, p));
+  docs::readFasta(w->doc, kSavedFasta);
+  openedAs(docs::FormatGenBank, p);
+  editedSinceSave(w->doc);
+  w->doc.modified = false;  // the close then asks nothing about saving
+  w->show();
+  QTimer::singleShot(0, w, [this] { w->closeForm(); });
+  w->ReverttoSaved1Click();
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Loading terminated by user"});
+  EXPECT_EQ(titles(w->doc), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(w->doc[0].data.residues.str(), "TTTTACGT");
+  EXPECT_FALSE(w->doc.loading);
+  EXPECT_FALSE(w->isVisible());  // the close the user asked for went on afterwards
 }
 
 }  // namespace
