@@ -12,24 +12,18 @@ DocumentHost& AlignDocument::nullHost() {
   return h;
 }
 
-seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, std::string typeText,
-                                      int32_t residueClass, HeaderTexts h, bool markModified) {
-  if (seqCount() >= kMaxSequences) {
-    plat::showMessage("You've reached the maximum number of sequences supported: " + std::to_string(kMaxSequences));
-    showSequenceCount();
-    throw plat::SilentAbort();
-  }
-  auto rec = std::make_unique<seqStruct>();
-  seqStruct& s = *rec;
+namespace {
+
+// What adding and replacing a record both set: title, residues, type and header texts.
+void fillRecord(seqStruct& s, std::string title, SharedText residues, std::string typeText, int32_t residueClass,
+                HeaderTexts h, int32_t& alignLength) {
   s.title = std::move(title);
-  s.data.inColor = sequencesInColor;
   s.data.residues = std::move(residues);
   const auto len = int32_t(s.data.residues.size());
   if (len > alignLength) alignLength = len;
   s.lengthAtLoad = len;
   s.typeText = std::move(typeText);
   s.data.residueClass = residueClass;
-  s.changed = markModified;
   s.locus = std::move(h.locus);
   s.definition = std::move(h.definition);
   s.accession = std::move(h.accession);
@@ -40,6 +34,22 @@ seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, st
   s.reference = std::move(h.reference);
   s.comment = std::move(h.comment);
   s.features = std::move(h.features);
+}
+
+}  // namespace
+
+seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, std::string typeText,
+                                      int32_t residueClass, HeaderTexts h, bool markModified) {
+  if (seqCount() >= kMaxSequences) {
+    plat::showMessage("You've reached the maximum number of sequences supported: " + std::to_string(kMaxSequences));
+    showSequenceCount();
+    throw plat::SilentAbort();
+  }
+  auto rec = std::make_unique<seqStruct>();
+  seqStruct& s = *rec;
+  s.data.inColor = sequencesInColor;
+  fillRecord(s, std::move(title), std::move(residues), std::move(typeText), residueClass, std::move(h), alignLength);
+  s.changed = markModified;
   seqs.push_back(std::move(rec));
   host_->sequenceAdded();
   if (markModified) {
@@ -53,24 +63,8 @@ seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, st
 void AlignDocument::replaceSequence(int index, std::string title, SharedText residues, std::string typeText,
                                     int32_t residueClass, HeaderTexts h) {
   seqStruct& s = *seqs.at(size_t(index));
-  s.title = std::move(title);
-  s.data.residues = std::move(residues);
-  const auto len = int32_t(s.data.residues.size());
-  if (len > alignLength) alignLength = len;
-  s.lengthAtLoad = len;
-  s.typeText = std::move(typeText);
-  s.data.residueClass = residueClass;
+  fillRecord(s, std::move(title), std::move(residues), std::move(typeText), residueClass, std::move(h), alignLength);
   s.selected = true;
-  s.locus = std::move(h.locus);
-  s.definition = std::move(h.definition);
-  s.accession = std::move(h.accession);
-  s.pidNid = std::move(h.pidNid);
-  s.dbSource = std::move(h.dbSource);
-  s.keywords = std::move(h.keywords);
-  s.source = std::move(h.source);
-  s.reference = std::move(h.reference);
-  s.comment = std::move(h.comment);
-  s.features = std::move(h.features);
   modified = true;
   s.changed = true;
   host_->repaintSequences();
