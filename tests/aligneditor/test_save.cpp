@@ -118,7 +118,9 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
     ASSERT_TRUE(w->SaveAlignmentAs());
     EXPECT_TRUE(plat::fileExists(path(c.written)));
     EXPECT_EQ(w->doc.fileName, path(c.written));
-    if (c.fasta) EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\r");
+    if (c.fasta) {
+      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\r");
+    }
   }
   // A folder name writes nothing.
   openedAs(docs::FormatFasta, path("plain.fas"));
@@ -321,12 +323,18 @@ TEST_F(SaveTest, TheCloseQuestionLetsTheWindowGoOnlyWhenNothingIsLost) {
       EXPECT_EQ(q.buttons, plat::Yes | plat::No | plat::Cancel);
       EXPECT_EQ(q.icon, plat::Icon::Question);
       // Whatever kept the window open kept its changes too.
-      if (!c.mayClose) EXPECT_TRUE(w->doc.modified);
-      if (!c.mayClose) EXPECT_TRUE(anyChanged(w->doc));
+      if (!c.mayClose) {
+        EXPECT_TRUE(w->doc.modified);
+      }
+      if (!c.mayClose) {
+        EXPECT_TRUE(anyChanged(w->doc));
+      }
     } else {
       EXPECT_TRUE(script->messages.empty());
     }
-    if (c.writeFails) EXPECT_EQ(script->messages.back().text, "Unable to Save File in specified location");
+    if (c.writeFails) {
+      EXPECT_EQ(script->messages.back().text, "Unable to Save File in specified location");
+    }
   }
 }
 

@@ -171,7 +171,9 @@ TEST_F(PreviewTest, TitleWidthOutsideItsRangeIsSetToTheNearerBound) {
     f.titleRead->setText(c.typed);
     f.Button2Click();
     EXPECT_EQ(f.titleRead->text().toStdString(), c.after);
-    if (std::string(c.typed) != c.after) EXPECT_EQ(script->messageTexts(), std::vector<std::string>{"Value must be between 5 and 30"});
+    if (std::string(c.typed) != c.after) {
+      EXPECT_EQ(script->messageTexts(), std::vector<std::string>{"Value must be between 5 and 30"});
+    }
   }
 }
 
@@ -313,7 +315,9 @@ TEST_F(PreviewTest, CloseLeavesPrintingToTheAlignmentWindowAndPrintPrintsOnce) {
     EXPECT_EQ(caption, "Print Preview: " + name);
     EXPECT_EQ(title, "Alignment: " + name);
     EXPECT_EQ(dialogsShown, c.printDialogs);
-    if (c.printDialogs > 0) EXPECT_GE(pdfPages(readText(pdf)), 1);
+    if (c.printDialogs > 0) {
+      EXPECT_GE(pdfPages(readText(pdf)), 1);
+    }
     EXPECT_EQ(plat::fileExists(plat::joinPath(w->tempDir, "~output.tmp")), c.fileKept);
   }
 }
