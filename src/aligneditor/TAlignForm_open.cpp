@@ -140,6 +140,8 @@ bool TAlignForm::closeQuery() {
     plat::showMessage("Loading terminated by user");
     return false;
   }
+  // Cancel, or a save that did not happen, keeps the window and its changes.
+  if (!isSplitPartner && doc.modified && !AskSaveChanges()) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/TAlignMainForm.h"
 
 #include "aligneditor/TColorTable.h"
+#include "app/TprnForm.h"
 #include "app/mainframe_child.h"
 #include "external/accessory.h"
 #include "platform/app.h"
@@ -29,6 +30,7 @@ const char* const kIni = "Velmora.ini";
 
 TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   setWindowTitle("Velmora alignment and multiple phrap editor");
+  installAlignmentDialogs();
   buildMenus();
   wireOpenCommands();
   wireWindowCommands();
@@ -366,11 +368,6 @@ void TAlignMainForm::Contents1Click(QObject*) {
   // Windows help files cannot be shown here; the HTML help opens in the browser.
   std::string index = plat::joinPath(programDir, "help/index.html");
   if (plat::fileExists(index)) LaunchBrowser(index);
-}
-
-void TAlignMainForm::Colortable1Click(QObject*) {
-  // The editor writes color.tab; every open alignment repaints with the reloaded table.
-  colorTable->LoadColorTable();
 }
 
 void TAlignMainForm::closeEvent(QCloseEvent* e) {
