@@ -13,6 +13,7 @@ void TAlignMainForm::wireWindowCommands() {
   wire("NewText1", &TAlignMainForm::NewText1Click);
   wire("ViewBookmarks1", &TAlignMainForm::ViewBookmarks1Click);
   wire("ViewColorTable1", &TAlignMainForm::ViewColorTable1Click);
+  wire("Colortable1", &TAlignMainForm::Colortable1Click);
 }
 
 void TAlignMainForm::NewText1Click(QObject*) {
