@@ -1,6 +1,7 @@
 #include "app/TMainForm.h"
 
 #include "app/TAlignMainForm.h"
+#include "app/fontsizebox.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -599,21 +600,9 @@ void TMainForm::FontNameChange(QObject*) {
 }
 
 void TMainForm::FontSizeChange(QObject*) {
-  const int n = plat::strToIntDef(plat::toCp1252(FontSize->text()), 0);
-  if (updating || n == 0) return;
-  if (n < 0) {
-    plat::showMessage("The number must be between 1 and 1638.");
-    FontSize->setText(QStringLiteral("1"));
-  } else if (n > 1638) {
-    plat::showMessage("The number must be between 1 and 1638.");
-    FontSize->setText(QStringLiteral("1638"));
-  }
-  const int now = plat::strToIntDef(plat::toCp1252(FontSize->text()), 0);
-  if (now <= 0) return;
-  {
-    const QSignalBlocker block(UpDown1);
-    UpDown1->setValue(now);
-  }
+  if (updating) return;
+  const int now = checkedFontSize(FontSize, UpDown1);
+  if (now == 0) return;
   QTextCharFormat f;
   f.setFontPointSize(now);
   RichEdit1->mergeSelAttributes(f);
