@@ -276,6 +276,10 @@ ProjectImage parseProject(std::string_view b) {
   checkIndex(img.numberingMask, n, "the numbering mask record", 32);
   img.records.reserve(size_t(n));
   size_t sections = kProjectHeaderSize;
+  // Records lie back to back in every file a writer makes; offsets that make records share
+  // bytes would let a small file expand into copies far beyond its size.
+  const size_t recordRoom = b.size() - kProjectHeaderSize - 4 * size_t(n);
+  size_t recordBytes = 0;
   for (int32_t i = 0; i < n; ++i) {
     In table(b, kProjectHeaderSize + 4 * size_t(i));
     const int32_t offset = table.i32("the offset table");
@@ -285,6 +289,9 @@ ProjectImage parseProject(std::string_view b) {
     in.seek(size_t(offset));
     readRecord(in, img, i, n);
     sections = in.pos();
+    recordBytes += sections - size_t(offset);
+    if (recordBytes > recordRoom)
+      throw Damaged{"the records overlap: " + recordName(i) + " shares its bytes with another", size_t(offset)};
   }
   if (img.version >= 2) {
     in.seek(sections);

@@ -405,6 +405,9 @@ TEST_F(DamagedProjectTest, EveryBadCountLengthOffsetAndIndexIsRefused) {
   hugeOffset[203] = '\x7f';
   std::string negativeOffset = projectFile(m1, -1, -1, {good});
   negativeOffset[203] = '\x80';
+  Bytes sharedRecord;  // two offsets, one record's bytes
+  sharedRecord.raw(m1).i32(2).i32(-1).i32(-1).b.resize(200, '\0');
+  sharedRecord.i32(208).i32(208).raw(good);
   const std::vector<Case> cases = {
       {"short header", std::string("**Tervala project file02\1\0\0\0", 28), "shorter than"},
       {"negative record count", projectFile(m1, -1, -1, {}).replace(24, 4, "\xff\xff\xff\xff", 4), "record count of -1"},
@@ -412,6 +415,7 @@ TEST_F(DamagedProjectTest, EveryBadCountLengthOffsetAndIndexIsRefused) {
        "record count of 10000"},
       {"offset past the end", hugeOffset, "past the end"},
       {"negative offset", negativeOffset, "past the end"},
+      {"two offsets naming one record", sharedRecord.b, "records overlap"},
       {"negative text length", projectFile(m1, -1, -1, {good}).replace(204, 4, "\xfe\xff\xff\xff", 4),
        "negative text length"},
       {"huge text length", projectFile(m1, -1, -1, {good}).replace(204, 4, "\xff\xff\xff\x7f", 4), "ends inside"},
