@@ -327,13 +327,14 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       if (!brushClear) cells.fill(n * W, std::min(width, (n + 139) * W), brush);
     }
 
-    // Selection: drawn again from the stored range, so it survives repaints.
-    if (selected) {
-      invFirstCell = selFirstCell;
-      invLastCell = selLastCell;
-      invRect = selectionRect();
-      if (!invRect.isEmpty()) canvas.invertRect(invRect);
-    }
+  }
+  // Selection: drawn again from the stored range, so it survives repaints; the
+  // features-only view shows it over the shapes too.
+  if (selected) {
+    invFirstCell = selFirstCell;
+    invLastCell = selLastCell;
+    invRect = selectionRect();
+    if (!invRect.isEmpty()) canvas.invertRect(invRect);
   }
   canvas.setTextColor(T);
 }

@@ -246,6 +246,12 @@ TEST_F(RowPainting, FeatureShapesInTheFeaturesOnlyView) {
   EXPECT_EQ(img.pixel(20 * W - 1, 0), blue);
   EXPECT_EQ(img.pixel(20 * W, 0), white);
   EXPECT_EQ(img.pixel(0, H / 2), plat::toQColor(kBlack).rgb());  // the bar across the row
+  // A selection shows over the shapes as well.
+  row.SelectCells(0, 9, 0, false);
+  row.Paint(canvas);
+  EXPECT_EQ(img.pixel(0, 0), plat::toQColor(kBlack).rgb());
+  EXPECT_EQ(img.pixel(9 * W, 0), plat::toQColor(0x00FFFF).rgb());  // blue inverted
+  EXPECT_EQ(img.pixel(10 * W, 0), blue);
 }
 
 TEST_F(RowPainting, CopiedCellsMatchCellsDrawnThroughTheCanvas) {
