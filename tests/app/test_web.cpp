@@ -1,10 +1,13 @@
 #include "app/TalignAbout.h"
 #include "app/TfindBrowserForm.h"
+#include "app/mainframe_child.h"
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +229,41 @@ TEST_F(MainFrameTest, AboutBoxShowsTheVersionAndMemoryFigures) {
     return int(plat::mrOk);
   });
   frame->HelpAboutClick();
+}
+
+}  // namespace
+
+namespace {
+
+// A registered window whose second pane is a child of the frame of its own.
+struct PaneWindow : QWidget, MainFrameChild {
+  QWidget* partner = nullptr;
+  std::vector<int> commands;
+  void userCommand(int id) override { commands.push_back(id); }
+  QWidget* splitPartner() const override { return partner; }
+};
+
+TEST_F(MainFrameTest, ACommandOfAnActiveSplitPaneReachesItOnceAndWindowItemsStillRun) {
+  start();
+  frame->show();
+  PaneWindow main;
+  auto* pane = new PaneWindow;
+  main.partner = pane;
+  frame->addChildWindow(pane);
+  frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(pane->parentWidget()));
+  ASSERT_EQ(frame->activeChild(), pane);
+  frame->alignWindows[3] = &main;
+  frame->slotAlive[3] = 1;
+  frame->alignWindows[4] = &main;  // a window gone: its slot is cleared on the way
+
+  const int about = plat::commandId(frame->item("HelpAbout"));
+  EXPECT_TRUE(frame->commandMessage(about));  // the frame does not show the about box as well
+  const int tile = plat::commandId(frame->item("Tile1"));
+  EXPECT_FALSE(frame->commandMessage(tile));  // Window menu items go on to the frame
+  EXPECT_EQ(pane->commands, (std::vector<int>{about, tile}));
+  EXPECT_EQ(frame->alignWindows[4], nullptr);
+  EXPECT_EQ(frame->alignWindows[3], &main);
+  frame->alignWindows[3] = nullptr;
 }
 
 }  // namespace
