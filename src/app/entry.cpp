@@ -38,7 +38,7 @@ class GuardedApplication : public QApplication {
   }
 };
 
-// Hints show at once; the hide pause has no Qt setting and keeps Qt's own timing.
+// Hints show at once.
 class HintStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -48,7 +48,23 @@ class HintStyle : public QProxyStyle {
   }
 };
 
+// Qt has no application-wide hide pause: each widget gets it just before its first hint.
+class HintHidePause : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::ToolTip)
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->toolTipDuration() < 0)
+        w->setToolTipDuration(kHintHidePauseMs);
+    return false;
+  }
+};
+
 }  // namespace
+
+void installHintHidePause() {
+  if (auto* a = QCoreApplication::instance()) a->installEventFilter(new HintHidePause(a));
+}
 
 int runProgram(int argc, char** argv) {
   GuardedApplication application(argc, argv);
@@ -66,6 +82,7 @@ int runProgram(int argc, char** argv) {
   if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
 
   QApplication::setStyle(new HintStyle);
+  installHintHidePause();
   return application.exec();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenuBar>
 #include <filesystem>
 
@@ -205,6 +207,19 @@ TEST(CommandLine, ArgumentsJoinWithBlanksIntoOneName) {
   char* argv[] = {a0, a1, a2, a3};
   EXPECT_EQ(app::joinCommandLine(4, argv), "/data/my file.fas \"q\"");
   EXPECT_EQ(app::joinCommandLine(1, argv), "");
+}
+
+TEST(Hints, StayUpForTwentySeconds) {
+  app::installHintHidePause();
+  QWidget plain, own;
+  own.setToolTipDuration(500);
+  for (QWidget* w : {&plain, &own}) {
+    w->setToolTip("hint");
+    QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(w, &e);
+  }
+  EXPECT_EQ(plain.toolTipDuration(), 20000);
+  EXPECT_EQ(own.toolTipDuration(), 500);
 }
 
 TEST_F(MainFrameTest, ClosingDeletesTildeFilesOfTheAppsFolderAndWritesNoSettings) {
