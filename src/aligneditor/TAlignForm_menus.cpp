@@ -51,8 +51,8 @@ void TAlignForm::buildMenus() {
       decl("&New Alignment", "FileNew", fwd(&AlignMainWindow::newAlignment)),   // 0
       decl("&Open...", "FileOpen", fwd(&AlignMainWindow::openFiles)),           // 1
       decl("Open As &Text", "OpenAs1", fwd(&AlignMainWindow::openAsText)),      // 2
-      later("New Text", "NewText1"),                                          // 3
-      later("New from Clipboard", "NewfromClipboard1"),                       // 4
+      decl("New Text", "NewText1", fwd(&AlignMainWindow::newText)),             // 3
+      decl("New from Clipboard", "NewfromClipboard1", fwd(&AlignMainWindow::newFromClipboard)),  // 4
       sep("N1"),                                                            // 5
       later("&Save", "FileSave"),                                             // 6
       later("Save &As...", "FileSaveAs"),                                     // 7

@@ -28,5 +28,8 @@ class AlignMainWindow {
   virtual void newAlignment() = 0;
   virtual void openFiles() = 0;
   virtual void openAsText() = 0;
+  // "New Text" and "New from Clipboard", run by the main frame.
+  virtual void newText() {}
+  virtual void newFromClipboard() {}
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
 };

@@ -122,6 +122,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void newAlignment() override { FileNewClick(); }
   void openFiles() override { FileOpenClick(); }
   void openAsText() override { OpenAs1Click(); }
+  void newText() override { NewText1Click(); }
+  void newFromClipboard() override { NewfromClipboard1Click(); }
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

@@ -1,7 +1,10 @@
 // Small commands of the main frame that other windows reuse.
 #include "app/TAlignMainForm.h"
 #include "app/TMainForm.h"
+#include "aligneditor/TAlignForm.h"
+#include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
@@ -11,6 +14,7 @@
 
 void TAlignMainForm::wireWindowCommands() {
   wire("NewText1", &TAlignMainForm::NewText1Click);
+  wire("NewfromClipboard1", &TAlignMainForm::NewfromClipboard1Click);
   wire("ViewBookmarks1", &TAlignMainForm::ViewBookmarks1Click);
   wire("ViewColorTable1", &TAlignMainForm::ViewColorTable1Click);
   wire("Colortable1", &TAlignMainForm::Colortable1Click);
@@ -22,7 +26,20 @@ void TAlignMainForm::NewText1Click(QObject*) {
   w->RichEdit1->setModified(false);
 }
 
-void TAlignMainForm::NewfromClipboard1Click(QObject*) {}
+void TAlignMainForm::NewfromClipboard1Click(QObject*) {
+  std::string tmp = plat::joinPath(tempDir, "~out.tmp");
+  if (!plat::writeFileAtomic(tmp, plat::services().clipboardText())) throw plat::Error("Cannot create file " + tmp);
+  auto before = slotUsed;
+  OpenFileByContent(tmp, false, 0);
+  int slot = -1;
+  for (int k = 0; k < kSlots; ++k)
+    if (slotUsed[size_t(k)] != before[size_t(k)]) slot = k;
+  if (slot >= 0) {
+    SetAlignmentWindowCaption(slot, "Untitled from Clipboard");
+    if (TAlignForm* w = alignWindow(slot)) w->doc.modified = true;
+  }
+  plat::removeFile(tmp);
+}
 void TAlignMainForm::Preferences2Click(QObject*) {}
 
 void TAlignMainForm::ViewBookmarks1Click(QObject*) {

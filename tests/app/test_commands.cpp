@@ -1,4 +1,6 @@
+#include "aligneditor/TAlignForm.h"
 #include "app/TMainForm.h"
+#include "platform/folders.h"
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 
@@ -60,6 +62,31 @@ TEST_F(MainFrameTest, NewTextAndTheColourTableViewer) {
   EXPECT_NE(c->RichEdit1->text().find("/amino acids/"), std::string::npos);
   EXPECT_FALSE(c->item("FileSave2")->isEnabled());
   EXPECT_FALSE(c->item("FileSaveAs2")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, NewFromClipboardOpensTheTextAsAnUntitledModifiedAlignment) {
+  start();
+  services.clipboard = ">one\r\nACGTACGT\r\n>two\r\nACGTTCGT\r\n";
+  frame->item("NewfromClipboard1")->trigger();
+  int slot = -1;
+  for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+    if (frame->slotUsed[size_t(k)]) slot = k;
+  ASSERT_GE(slot, 0);
+  TAlignForm* w = frame->alignWindow(slot);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Untitled from Clipboard");
+  EXPECT_EQ(w->doc.seqs.size(), 2u);
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_FALSE(plat::fileExists(frame->tempDir + "/~out.tmp"));
+  // The window's own "New Text" item reaches the main frame.
+  size_t before = frame->childWindows().size();
+  w->item("NewText1")->trigger();
+  EXPECT_EQ(frame->childWindows().size(), before + 1);
+  w->doc.modified = false;  // no save question at tear-down
 }
 
 }  // namespace
