@@ -1,7 +1,9 @@
 // Repaint of the alignment grid: a 1600 x 1000 pixel area over a 20000-column alignment of
 // 10000 sequences in each view mode, one column further right every frame (so every row's
 // text changes), beside plain QPainter cell fills and one-character drawText calls of the
-// same cell count. Then the cost of a frame at 100, 2000 and 20000 sequences.
+// same cell count. Then the cost of a frame at 100, 2000 and 20000 sequences, and one
+// scroll step of the window itself.
+#include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
 #include "aligneditor/TSeqLabel.h"
 #include "aligneditor/shading.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScrollBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +90,20 @@ struct Grid {
     }
     host.render(QRect(0, 0, kWidth, kHeight));
   }
+
+  // One column further as the window does it when only the position changed: the picture
+  // of the full cells moves left by a cell and what it uncovered is painted.
+  void shiftedFrame(int hpos, int vpos) {
+    ctx.hpos = hpos;
+    for (int k = 0; k < visibleRows; ++k) {
+      auto& r = *rows[size_t(k)];
+      auto v = doc[vpos + k].data.residues.view();
+      r.text.assign(v.substr(std::min(v.size(), size_t(hpos)), size_t(cols)));
+    }
+    const int W = ctx.metrics.cellWidth;
+    QRegion uncovered = host.shift(QRect(0, 0, cols * W, visibleRows * ctx.rowHeight), -W, 0);
+    for (const QRect& r : uncovered) host.render(r);
+  }
 };
 
 double msPerFrame(Grid& g, int frames, int vpos) {
@@ -160,6 +177,22 @@ int main(int argc, char** argv) {
   }
   std::printf("target < 8 ms/frame: %s\n", met ? "met" : "MISSED");
 
+  // A one-column scroll step of the grid in the colour view: all painted again against
+  // the painted picture moved by a cell and one new column painted.
+  {
+    for (auto& r : g.rows) r->inColor = true;
+    g.table.inverse = g.table.strength = g.table.strengthInverse = false;
+    double whole = msPerFrame(g, frames, 0);
+    g.frame(0, 0);
+    const long before = g.ctx.cellsPainted;
+    QElapsedTimer t;
+    t.start();
+    for (int f = 1; f <= frames; ++f) g.shiftedFrame(f, 0);
+    double moved = double(t.nsecsElapsed()) / 1e6 / frames;
+    std::printf("one-column scroll step: %.3f ms painted whole, %.3f ms moved (%ld cells painted per step)\n", whole,
+                moved, (g.ctx.cellsPainted - before) / frames);
+  }
+
   std::printf("\nframe cost by sequence count (strength view, 2000 columns, view in the middle rows):\n");
   for (int n : {100, 2000, 20000}) {
     docs::AlignDocument d;
@@ -172,6 +205,45 @@ int main(int argc, char** argv) {
     s.table.strength = false;
     double normal = msPerFrame(s, frames, vpos);
     std::printf("  %5d sequences: %.2f ms/frame colour view, %.2f ms/frame strength view\n", n, normal, strength);
+  }
+
+  // The window scrolled one column (or row) at a time: the bar's step, then the paint
+  // events it asked for. Painting everything again is forced by asking for the whole area.
+  std::printf("\none scroll step of the window (%d x %d px rows, 2000 sequences, colour view):\n", kWidth, kHeight);
+  {
+    TAlignForm w(nullptr, -1, nullptr);
+    w.resize(kWidth + 260, kHeight + 90);
+    w.show();
+    std::mt19937 rng(3);
+    for (int i = 0; i < 2000; ++i) {
+      std::string s(5000, 'A');
+      for (auto& c : s) c = "ACGTACGT-N"[rng() % 10];
+      w.doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
+      w.doc[i].data.inColor = true;
+    }
+    w.UpdateAlignmentLength();
+    w.RepaintSequences();
+    QApplication::processEvents();
+    auto steps = [&](QScrollBar* bar, bool whole) {
+      QElapsedTimer t;
+      t.start();
+      for (int f = 0; f < frames; ++f) {
+        if (whole) {
+          w.rowArea->invalidate(w.rowArea->rect());
+          w.rulerArea->invalidate(w.rulerArea->rect());
+        }
+        bar->setValue(bar->value() + 1);
+        QApplication::processEvents();
+      }
+      return double(t.nsecsElapsed()) / 1e6 / frames;
+    };
+    std::printf("  area %d columns x %d rows\n", w.visibleColumns, w.visibleRows);
+    double hWhole = steps(w.HorizontalBar, true), hMoved = steps(w.HorizontalBar, false);
+    double vWhole = steps(w.VerticalBar, true), vMoved = steps(w.VerticalBar, false);
+    std::printf("  one column: %.3f ms/step painted whole, %.3f ms/step moved (%.1fx)\n", hWhole, hMoved,
+                hWhole / hMoved);
+    std::printf("  one row:    %.3f ms/step painted whole, %.3f ms/step moved (%.1fx)\n", vWhole, vMoved,
+                vWhole / vMoved);
   }
   return 0;
 }

@@ -298,6 +298,11 @@ class TAlignForm : public plat::ChildForm,
   void createRowPair(int slot, int seq, int rowWidth);
   void rebuildRuler(int numberLength);
   void placeMarkers();
+  // A scroll by a few columns or rows moves the picture already painted and paints only
+  // what it uncovers; anything else that changed falls back to painting it all.
+  struct ScrollShot;
+  void takeScrollShot(ScrollShot& shot);
+  void shiftScrolledPicture(const ScrollShot& shot);
   struct DisplayPartsDeleter {
     void operator()(DisplayParts* d) const;  // defined where DisplayParts is complete
   };

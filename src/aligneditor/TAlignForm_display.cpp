@@ -338,6 +338,8 @@ void TAlignForm::RepaintSequences() {
   }
   firstShownRow = vp;
   lastShownRow = endRow - 1;
+  display().shownH = hp;
+  display().shownV = vp;
 }
 
 void TAlignForm::RefreshRow(int i) {
@@ -347,6 +349,7 @@ void TAlignForm::RefreshRow(int i) {
   int k = i - vp;
   if (k > rowPairCount || k >= kRowPairs) return;
   if (k == rowPairCount) createRowPair(k, i, rowArea && rowArea->width() > 0 ? rowArea->width() : 1000);
+  if (hp != display().shownH || vp != display().shownV) display().shownH = -1;
   auto& rec = doc[i];
   TSeqLabel* r = seqRows[size_t(k)];
   r->selected = rec.data.hasSelection;

@@ -13,6 +13,37 @@
 #include <memory>
 #include <vector>
 
+// Everything besides the scroll position that the picture of the rows and the ruler
+// depends on; a scroll moves the picture only while it stays the same.
+struct ShiftKey {
+  QFont seqFont, tickFont, numberFont;
+  double spacing = 0;
+  int crunch = 0, referenceSeq = 0, visibleColumns = 0, visibleRows = 0, rowPairCount = 0, seqCount = 0,
+      alignLength = 0, rulerStart = 0, cellWidth = 0, rowHeight = 0;
+  plat::WinColor windowColor = 0, sequenceColor = 0;
+  bool inverse = false, strength = false, strengthInverse = false, dotIdentity = false, basePair = false;
+  std::string dotChar;
+  const TColorTable* table = nullptr;
+  QSize rowArea, rulerArea;
+  bool operator==(const ShiftKey&) const = default;
+};
+
+struct TAlignForm::ScrollShot {
+  struct Row {
+    int seqIndex = 0, residueClass = 0, selFirstCell = 0, selLastCell = 0;
+    bool inColor = false, selected = false, visible = false;
+    QRect bounds;
+    std::string text;
+  };
+  bool ok = false;
+  int h = 0, v = 0, shownRows = 0;
+  ShiftKey key;
+  std::vector<Row> rows;
+  std::string tick, numbers;
+  QRect tickBounds, numberBounds;
+  std::array<colortab::Colour, colortab::kShadeColumns> shades{}, inverseShades{};
+};
+
 struct TAlignForm::DisplayParts {
   SeqPaintContext ctx;
   RulerOwner rulerOwner;
@@ -22,4 +53,6 @@ struct TAlignForm::DisplayParts {
   std::vector<std::unique_ptr<TitleLabel>> titles;
   std::unique_ptr<TruleLab> tick, numbers;
   bool connected = false;
+  // The scroll position the rows' slices were last made for; -1 once a row left it.
+  int shownH = -1, shownV = -1;
 };

@@ -34,8 +34,133 @@ void TAlignForm::ClearResidueSelection(TAlignForm* origin) {
   }
 }
 
+namespace {
+ShiftKey shiftKeyOf(TAlignForm& w, const SeqPaintContext& c) {
+  ShiftKey k;
+  k.seqFont = w.seqFont;
+  k.tickFont = w.tickFont;
+  k.numberFont = w.numberFont;
+  k.spacing = w.spacing;
+  k.crunch = w.crunchFactor;
+  k.referenceSeq = w.referenceSeq;
+  k.visibleColumns = w.visibleColumns;
+  k.visibleRows = w.visibleRows;
+  k.rowPairCount = w.rowPairCount;
+  k.seqCount = w.doc.seqCount();
+  k.alignLength = w.doc.alignLength;
+  k.rulerStart = w.rulerStart;
+  k.cellWidth = c.metrics.cellWidth;
+  k.rowHeight = c.rowHeight;
+  k.windowColor = w.windowColor;
+  k.sequenceColor = w.sequenceColor;
+  k.inverse = w.inverseShading;
+  k.strength = w.strengthShading;
+  k.strengthInverse = w.strengthInverseShading;
+  k.dotIdentity = c.dotIdentity;
+  k.basePair = c.basePair;
+  k.dotChar = c.dotChar;
+  k.table = w.colorTable();
+  k.rowArea = w.rowArea ? w.rowArea->size() : QSize();
+  k.rulerArea = w.rulerArea ? w.rulerArea->size() : QSize();
+  return k;
+}
+
+// Character m of a slice, or -1 past its end.
+int charAt(const std::string& t, int m) { return m >= 0 && m < int(t.size()) ? int((unsigned char)t[size_t(m)]) : -1; }
+}  // namespace
+
+void TAlignForm::takeScrollShot(ScrollShot& s) {
+  s.ok = false;
+  if (!rowArea || !rulerArea || !tickLabel || !Label2) return;
+  auto& d = display();
+  // Features are drawn clipped to the view and the similarity shades follow the visible
+  // cells, so neither picture can be moved. Identity dots and base pairs follow other
+  // rows, which may have changed unseen. Glyphs drawn through the canvas (slanted fonts,
+  // mask rows, longer dot strings) may reach into the cell beside them.
+  const SeqPaintContext& c = paintContext();
+  if (d.shownH < 0 || idSimShading || c.featSeq || c.featOnly || c.dotIdentity || c.basePair || !c.directCells ||
+      c.seqFont.italic() || c.dotChar.size() > 1)
+    return;
+  if (!rowArea->current(rowArea->rect()) || !rulerArea->current(rulerArea->rect())) return;
+  s.h = d.shownH;
+  s.v = d.shownV;
+  s.key = shiftKeyOf(*this, c);
+  s.rows.resize(size_t(rowPairCount));
+  s.shownRows = 0;
+  for (int k = 0; k < rowPairCount; ++k) {
+    const TSeqLabel& r = *seqRows[size_t(k)];
+    auto& o = s.rows[size_t(k)];
+    o = {r.seqIndex, r.residueClass, r.selFirstCell, r.selLastCell, r.inColor, r.selected, r.visible, r.bounds(),
+         r.text};
+    if (r.idSimShading || (r.visible && r.residueClass != 0 && r.residueClass != 1)) return;
+    if (r.visible) ++s.shownRows;
+  }
+  s.tick = tickLabel->text;
+  s.numbers = Label2->text;
+  s.tickBounds = tickLabel->bounds();
+  s.numberBounds = Label2->bounds();
+  const TColorTable* t = colorTable();
+  s.shades = t->columnShades;
+  s.inverseShades = t->inverseColumnShades;
+  s.ok = true;
+}
+
+void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
+  if (!s.ok || !rowArea || !rulerArea) return;
+  const int dx = hpos() - s.h, dy = vpos() - s.v;
+  if ((dx != 0) == (dy != 0)) return;
+  const SeqPaintContext& c = paintContext();
+  if (idSimShading || c.featSeq || c.featOnly || !(shiftKeyOf(*this, c) == s.key)) return;
+  if (rowPairCount != int(s.rows.size())) return;
+  const int V = visibleColumns, R = s.shownRows, W = c.metrics.cellWidth, H = rowHeight;
+  if (V <= 0 || R <= 0 || std::abs(dx) >= V || std::abs(dy) >= R || H != c.rowHeight) return;
+  // Every row must show what the row dy slots away showed, dx columns along.
+  for (int k = 0; k < rowPairCount; ++k) {
+    const TSeqLabel& r = *seqRows[size_t(k)];
+    if (r.visible != (k < R) || r.bounds() != s.rows[size_t(k)].bounds) return;
+    if (k >= R) continue;
+    if (r.bounds() != QRect(0, k * H, r.width, H) || r.idSimShading) return;
+    const int j = k + dy;
+    if (j < 0 || j >= R) continue;  // uncovered: painted anew
+    const auto& o = s.rows[size_t(j)];
+    if (!o.visible || r.seqIndex != o.seqIndex || r.residueClass != o.residueClass || r.inColor != o.inColor ||
+        r.selected != o.selected)
+      return;
+    if (r.selected && (r.selFirstCell != o.selFirstCell - dx || r.selLastCell != o.selLastCell - dx)) return;
+    for (int m = std::max(0, -dx); m < std::min(V, V - dx); ++m)
+      if (charAt(r.text, m) != charAt(o.text, m + dx)) return;
+  }
+  // The strength shades go by visible cell; they are recomputed from the new first
+  // column (non-letters rotate through the bins from there), so the shade a column gets
+  // can change with the position. Moving is right only when every shade moved with it.
+  if (s.key.strength || s.key.strengthInverse) {
+    const TColorTable* t = colorTable();
+    auto shade = [](const auto& a, int m, colortab::Colour past) {
+      return m < colortab::kShadeColumns ? a[size_t(m)] : past;
+    };
+    for (int m = std::max(0, -dx); m < std::min(V, V - dx); ++m)
+      if (shade(t->columnShades, m, 0) != shade(s.shades, m + dx, 0) ||
+          shade(t->inverseColumnShades, m, 0xFFFFFF) != shade(s.inverseShades, m + dx, 0xFFFFFF))
+        return;
+  }
+  rowArea->shift(QRect(0, 0, V * W, R * H), -dx * W, -dy * H);
+
+  // Each ruler line moves by its own font's cells when its characters moved with the view.
+  auto moveLine = [&](const TruleLab* l, const std::string& old, const QRect& oldBounds) {
+    if (!l->visible || l->bounds() != oldBounds) return;
+    const int cw = alignview::CellMetrics::of(l->font).cellWidth, n = l->width / cw;
+    for (int m = std::max(0, -dx); m < std::min(n, n - dx); ++m)
+      if (charAt(l->text, m) != charAt(old, m + dx)) return;
+    rulerArea->shift(QRect(0, l->top, n * cw, l->height), -dx * cw, 0);
+  };
+  moveLine(tickLabel, s.tick, s.tickBounds);
+  moveLine(Label2, s.numbers, s.numberBounds);
+}
+
 void TAlignForm::VerticalBarChange(QObject*) {
   if (inDisplayLayout_) return;
+  ScrollShot shot;
+  takeScrollShot(shot);
   if (splitSideBySide) {
     TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
     if (other && other->VerticalBar && other->VerticalBar->value() != vpos()) {
@@ -45,10 +170,13 @@ void TAlignForm::VerticalBarChange(QObject*) {
     }
   }
   RepaintSequences();
+  shiftScrolledPicture(shot);
 }
 
 void TAlignForm::HorizontalBarChange(QObject*) {
   if (inDisplayLayout_) return;
+  ScrollShot shot;
+  takeScrollShot(shot);
   const int hp = hpos();
   // Only records that hold a selection carry cells to move; walking the others would
   // make scrolling cost grow with the document.
@@ -59,10 +187,13 @@ void TAlignForm::HorizontalBarChange(QObject*) {
   } else {
     const int vp = vpos();
     for (int i = vp; i < vp + visibleRows && i < doc.seqCount(); ++i) RefreshRow(i);
+    display().shownH = hp;
+    display().shownV = vp;
     rebuildRuler(200);
   }
   // With the strength or similarity shading the full refresh rebuilt the ruler already.
   if (strengthShading || strengthInverseShading || idSimShading) rebuildRuler(200);
+  shiftScrolledPicture(shot);
 }
 
 void TAlignForm::NamesBarChange(QObject*) {

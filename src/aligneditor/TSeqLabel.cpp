@@ -74,7 +74,7 @@ void TSeqLabel::SelectCells(int firstCell, int lastCell, int hpos, bool invertNo
   selected = true;
   if (visible && invertNow) {
     invRect = selectionRect();
-    if (host()) host()->update(invRect.translated(left, top));
+    if (host()) host()->invalidate(invRect.translated(left, top));
   }
 }
 
@@ -85,7 +85,7 @@ void TSeqLabel::UnselectCells() {
   selected = false;
   selFirstCol = selLastCol = selFirstCell = selLastCell = 0;
   invFirstCell = invLastCell = 0;
-  if (had && host() && !r.isEmpty()) host()->update(r.translated(left, top));
+  if (had && host() && !r.isEmpty()) host()->invalidate(r.translated(left, top));
 }
 
 namespace {
@@ -216,6 +216,16 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
     alignview::RowCells cells(canvas, cache, width, direct);
     const std::string_view row = text;
     const int n = int(row.size());
+    // Only the cells under the clip are drawn, so a narrow repaint costs a narrow strip.
+    // Glyphs drawn through the canvas may reach into a neighbour: one cell more each side.
+    int mFirst = 0, mEnd = n;
+    if (p.hasClipping()) {
+      QRect clip = p.clipBoundingRect().toAlignedRect();
+      const int margin = cells.direct() && !brushClear && o.dotChar.size() <= 1 ? 0 : 1;
+      mFirst = std::clamp(clip.left() / W - margin, 0, n);
+      mEnd = std::clamp(clip.right() / W + 1 + margin, mFirst, n);
+    }
+    o.cellsPainted += mEnd - mFirst;
     std::string_view refRow;
     bool dots = dotIdentity && o.doc && seqIndex != o.referenceSeq && o.referenceSeq >= 0 &&
                 o.referenceSeq < o.doc->seqCount();
@@ -252,7 +262,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
     const bool strength = (table.strength || table.strengthInverse) && !o.featSeq && !o.featOnly && residueRow;
     if (strength) {
       bool dark = (B & 0xFF) < 128 && ((B >> 8) & 0xFF) < 128 && ((B >> 16) & 0xFF) < 128;
-      for (int m = 0; m < n; ++m) {
+      for (int m = mFirst; m < mEnd; ++m) {
         WinColor shade = m < colortab::kShadeColumns ? table.columnShades[size_t(m)] : 0;
         WinColor inv = m < colortab::kShadeColumns ? table.inverseColumnShades[size_t(m)] : 0xFFFFFF;
         if (table.strengthInverse) {
@@ -269,7 +279,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       fillRest();
     } else if (residueRow && (colourOn || table.inverse)) {
       if (!o.featSeq) brush = B;
-      for (int m = 0; m < n; ++m) {
+      for (int m = mFirst; m < mEnd; ++m) {
         unsigned char ch = (unsigned char)row[size_t(m)];
         WinColor c = tableColour(ch);
         bool shaded = false;
@@ -302,7 +312,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       fillRest();
     } else if (!fixedPitch || (idSimShading && residueRow) || dotIdentity || o.basePair) {
       if (!o.featSeq) brush = B;
-      for (int m = 0; m < n; ++m) {
+      for (int m = mFirst; m < mEnd; ++m) {
         unsigned char ch = (unsigned char)row[size_t(m)];
         textColour = 0;
         if (idSimShading && residueRow) {
@@ -323,7 +333,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       if (!brushClear) cells.fill(n * W, width, brush);
     } else {
       // The whole line in one go on Windows: the text followed by 139 blanks, opaque.
-      for (int m = 0; m < n; ++m) draw(m, true);
+      for (int m = mFirst; m < mEnd; ++m) draw(m, true);
       if (!brushClear) cells.fill(n * W, std::min(width, (n + 139) * W), brush);
     }
 

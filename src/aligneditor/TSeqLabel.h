@@ -36,6 +36,7 @@ struct SeqPaintContext {
   int hpos = 0, vpos = 0;
   alignview::IncludedChars calc;  // residue characters included in calculations
   bool directCells = true;        // copy cached cells into image targets
+  mutable long cellsPainted = 0;  // residue cells drawn by the rows, for measurements
 
   // Font metrics and cell pictures; prepare() brings them in step with seqFont.
   void prepare();

@@ -51,6 +51,15 @@ class WindowlessHost : public QWidget {
   std::function<void(QMouseEvent*, int kind)> mouse;  // kind: 0 press, 1 move, 2 release, 3 double
   // Paints `area` (host coordinates) into the host's image, as the paint event does.
   void render(const QRect& area);
+  // Asks for `area` to be painted again at the next paint event.
+  void invalidate(const QRect& area);
+  // True when the image holds everything in `area` as last asked for: nothing waits there.
+  bool current(const QRect& area) const;
+  // Moves the image's pixels inside `band` by (dx, dy) and shows them without painting them
+  // again; only the part of `band` the move uncovered, and what was asked for outside the
+  // band, gets painted. Call once the controls already hold their new state. Returns the
+  // uncovered part.
+  QRegion shift(const QRect& band, int dx, int dy);
   const QImage& image() const { return image_; }
   int paintCount() const { return paints_; }
 
@@ -66,6 +75,8 @@ class WindowlessHost : public QWidget {
   std::vector<Windowless*> items_;
   QImage image_;
   int paints_ = 0;
+  QRegion pending_;  // asked for, not painted yet
+  QRegion fresh_;    // moved by shift(): correct in the image, shown without painting
 };
 
 }  // namespace plat

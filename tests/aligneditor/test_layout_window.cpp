@@ -7,7 +7,9 @@
 #include "harness/folders_fixture.h"
 #include "platform/inifile.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,97 @@ TEST_F(WindowDisplay, ViewModesGoIntoTheSharedTable) {
   w->NormalView1Click();
   EXPECT_FALSE(w->colorTable()->strength);
   EXPECT_FALSE(w->strengthShading);
+}
+
+// A scroll moves the picture already painted and paints only what it uncovers: the rows
+// and the ruler must come out exactly as a full repaint at the same position.
+TEST_F(WindowDisplay, ScrolledPictureEqualsAFullRepaint) {
+  open(120, 600, "[View Default]\r\nColor=1\r\n");
+  std::mt19937 rng(5);
+  for (int i = 0; i < w->doc.seqCount(); ++i) {
+    // Some columns conserved, some mixed with gaps: shades that differ column by column.
+    std::string s(600, 'A');
+    for (size_t c = 0; c < s.size(); ++c)
+      s[c] = c % 5 == 0 ? 'G' : c % 5 == 1 ? "AAAC"[rng() % 4] : "ACGTACGT-N"[rng() % 10];
+    w->doc[i].data.residues = s;
+  }
+  ASSERT_FALSE(w->HorizontalBar->isHidden());
+  ASSERT_FALSE(w->VerticalBar->isHidden());
+  const int V = w->visibleColumns, R = w->visibleRows;
+  ASSERT_GT(V, 12);
+  ASSERT_GT(R, 6);
+  const int page = w->HorizontalBar->pageStep(), vpage = w->VerticalBar->pageStep();
+  struct Step {
+    int dx, dy;
+  } steps[] = {{1, 0}, {3, 0}, {page, 0}, {-1, 0}, {-3, 0}, {-page, 0},
+               {0, 1}, {0, 3}, {0, vpage}, {0, -1}, {0, -3}, {0, -vpage}};
+  // The paint events the window asked for, as the event loop delivers them.
+  auto settle = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->rowArea->current(w->rowArea->rect()));
+    EXPECT_TRUE(w->rulerArea->current(w->rulerArea->rect()));
+  };
+  auto cells = [&] { return w->paintContext().cellsPainted; };
+  struct Mode {
+    const char* name;
+    void (TAlignForm::*click)(QObject*);
+    bool moves;  // whether a one-column step always moves the picture
+  } modes[] = {{"normal", &TAlignForm::NormalView1Click, true},
+               {"inverse", &TAlignForm::Inversebackgroundcolored1Click, true},
+               {"strength", &TAlignForm::StrengthofAlignment1Click, false}};
+  for (const auto& mode : modes) {
+    (w.get()->*mode.click)(nullptr);
+    w->HorizontalBar->setValue(200);
+    w->VerticalBar->setValue(40);
+    // A selection across the visible columns of a few rows.
+    for (int i = 40; i < 46; ++i) {
+      auto& d = w->doc[i].data;
+      d.hasSelection = true;
+      d.selStart = 205;
+      d.selEnd = 230;
+      w->ShiftSelectionToScroll(i, w->hpos());
+    }
+    w->RepaintSequences();
+    for (auto st : steps) {
+      settle();
+      const long before = cells();
+      if (st.dx) w->HorizontalBar->setValue(w->hpos() + st.dx);
+      if (st.dy) w->VerticalBar->setValue(w->vpos() + st.dy);
+      settle();
+      const long painted = cells() - before;
+      QImage rows = w->rowArea->image().copy(), ruler = w->rulerArea->image().copy();
+      w->rowArea->render(w->rowArea->rect());
+      w->rulerArea->render(w->rulerArea->rect());
+      SCOPED_TRACE(std::string(mode.name) + " dx " + std::to_string(st.dx) + " dy " + std::to_string(st.dy));
+      EXPECT_TRUE(rows == w->rowArea->image());
+      EXPECT_TRUE(ruler == w->rulerArea->image());
+      if (mode.moves) {
+        if (st.dx == 1 || st.dx == -1) EXPECT_EQ(painted, R);  // one column
+        if (st.dy == 1 || st.dy == -1) EXPECT_EQ(painted, V);  // one row
+        if (st.dx == 3 || st.dx == -3) EXPECT_EQ(painted, 3 * R);
+      } else if (st.dx == 1 || st.dx == -1) {
+        // The shades are worked out again from the new first column: the picture moves
+        // only when every column kept its shade, else it is painted whole.
+        EXPECT_TRUE(painted == R || painted == long(V) * R) << painted;
+      }
+    }
+  }
+  // A selection changed and not painted yet when the scroll comes: everything is painted.
+  w->NormalView1Click(nullptr);
+  settle();
+  auto& d = w->doc[w->vpos() + 1].data;
+  d.hasSelection = true;
+  d.selStart = w->hpos() + 2;
+  d.selEnd = w->hpos() + 6;
+  w->ShiftSelectionToScroll(w->vpos() + 1, w->hpos());
+  w->RefreshRow(w->vpos() + 1);
+  const long before = cells();
+  w->HorizontalBar->setValue(w->hpos() + 1);
+  settle();
+  EXPECT_EQ(cells() - before, long(V) * R);
+  QImage rows = w->rowArea->image().copy();
+  w->rowArea->render(w->rowArea->rect());
+  EXPECT_TRUE(rows == w->rowArea->image());
 }
 
 }  // namespace
