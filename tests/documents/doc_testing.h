@@ -15,6 +15,23 @@
 
 namespace doctest {
 
+// Compact views of a document's records.
+inline std::vector<std::string> titlesOf(const docs::AlignDocument& d) {
+  std::vector<std::string> v;
+  for (const auto& s : d.seqs) v.push_back(s->title);
+  return v;
+}
+inline std::vector<std::string> residuesOf(const docs::AlignDocument& d) {
+  std::vector<std::string> v;
+  for (const auto& s : d.seqs) v.push_back(s->data.residues.str());
+  return v;
+}
+inline std::vector<std::string> typesOf(const docs::AlignDocument& d) {
+  std::vector<std::string> v;
+  for (const auto& s : d.seqs) v.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
+  return v;
+}
+
 struct RecordingHost : docs::DocumentHost {
   std::vector<std::string> counts;
   int added = 0, layouts = 0, repaints = 0, closes = 0, messagesRun = 0;
@@ -56,21 +73,9 @@ class DocTest : public ::testing::Test {
            const std::string& type = "DNA") {
     doc.addSequence(title, residues, type, cls);
   }
-  std::vector<std::string> titles() const {
-    std::vector<std::string> v;
-    for (const auto& s : doc.seqs) v.push_back(s->title);
-    return v;
-  }
-  std::vector<std::string> residues() const {
-    std::vector<std::string> v;
-    for (const auto& s : doc.seqs) v.push_back(s->data.residues.str());
-    return v;
-  }
-  std::vector<std::string> types() const {
-    std::vector<std::string> v;
-    for (const auto& s : doc.seqs) v.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
-    return v;
-  }
+  std::vector<std::string> titles() const { return titlesOf(doc); }
+  std::vector<std::string> residues() const { return residuesOf(doc); }
+  std::vector<std::string> types() const { return typesOf(doc); }
 
   testing_support::ScriptedDialogs dialogs;
   RecordingHost host;
@@ -89,5 +94,6 @@ inline std::string withLineEnds(std::string text, const std::string& eol) {
 }
 
 inline const std::vector<std::string> kLineEnds = {"\n", "\r\n", "\r"};
+inline std::string eolName(const std::string& eol) { return eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF"; }
 
 }  // namespace doctest

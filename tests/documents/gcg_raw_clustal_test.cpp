@@ -8,6 +8,10 @@ using namespace docs;
 using doctest::DocTest;
 using doctest::kLineEnds;
 using doctest::withLineEnds;
+using doctest::eolName;
+using doctest::residuesOf;
+using doctest::titlesOf;
+using doctest::typesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -24,7 +28,7 @@ class ReadOnlyFormatsTest : public DocTest {
 
 TEST_F(ReadOnlyFormatsTest, GcgTakesNameAndLettersWithEveryLineEnd) {
   for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF");
+    SCOPED_TRACE(eolName(eol));
     AlignDocument d;
     EXPECT_TRUE(readGcg(d, withLineEnds(fixtureText("abc1.gcg"), eol)));
     ASSERT_EQ(d.seqCount(), 1);
@@ -111,7 +115,7 @@ TEST_F(ReadOnlyFormatsTest, MissingFilesAreReported) {
 
 TEST_F(ReadOnlyFormatsTest, ClustalJoinsBlocksAndAddsTheConsensusRow) {
   for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF");
+    SCOPED_TRACE(eolName(eol));
     AlignDocument d;
     doctest::RecordingHost h;
     d.setHost(&h);

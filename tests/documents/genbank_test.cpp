@@ -9,6 +9,10 @@ using namespace docs;
 using doctest::DocTest;
 using doctest::kLineEnds;
 using doctest::withLineEnds;
+using doctest::eolName;
+using doctest::residuesOf;
+using doctest::titlesOf;
+using doctest::typesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -20,7 +24,6 @@ std::string fixture(const std::string& name) {
   return s.str();
 }
 
-std::string eolName(const std::string& eol) { return eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF"; }
 
 class GenBankTest : public DocTest {
  protected:
@@ -66,15 +69,9 @@ TEST_F(GenBankTest, ReadsTheTableOfCasesWithEveryLineEnd) {
       SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
       AlignDocument d;
       EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
-      Strings t, r, ty;
-      for (const auto& s : d.seqs) {
-        t.push_back(s->title);
-        r.push_back(s->data.residues.str());
-        ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
-      }
-      EXPECT_EQ(t, c.titles);
-      EXPECT_EQ(r, c.residues);
-      EXPECT_EQ(ty, c.types);
+      EXPECT_EQ(titlesOf(d), c.titles);
+      EXPECT_EQ(residuesOf(d), c.residues);
+      EXPECT_EQ(typesOf(d), c.types);
       EXPECT_FALSE(d.loading);
     }
   }

@@ -7,6 +7,10 @@ using namespace docs;
 using doctest::DocTest;
 using doctest::kLineEnds;
 using doctest::withLineEnds;
+using doctest::eolName;
+using doctest::residuesOf;
+using doctest::titlesOf;
+using doctest::typesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -36,7 +40,7 @@ TEST_F(PhylipTest, InterleavedBlocksJoinWithEveryLineEnd) {
   }
   for (const std::string tail : {"", "trailing words after the last block\n"}) {
     for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(tail + (eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF"));
+      SCOPED_TRACE(tail + eolName(eol));
       AlignDocument d;
       readPhylip4(d, withLineEnds(text + tail, eol));
       ASSERT_EQ(d.seqCount(), 3);
@@ -55,7 +59,7 @@ TEST_F(PhylipTest, SequentialNamesKeepTheirFillAndSequencesSpanLines) {
       "seq1      ACGTACGTAC GTACGTACGT\n  ACGTU\n"
       "longname12MKVEF\nMKVEFMKVEF\nMKVEFMKVEF\n";
   for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CRLF");
+    SCOPED_TRACE(eolName(eol));
     AlignDocument d;
     readPhylip3(d, withLineEnds(text, eol));
     ASSERT_EQ(d.seqCount(), 2);

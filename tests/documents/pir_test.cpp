@@ -5,6 +5,10 @@ using namespace docs;
 using doctest::DocTest;
 using doctest::kLineEnds;
 using doctest::withLineEnds;
+using doctest::eolName;
+using doctest::residuesOf;
+using doctest::titlesOf;
+using doctest::typesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -36,18 +40,12 @@ TEST_F(PirTest, ReadsTheTableOfCasesWithEveryLineEnd) {
   };
   for (const auto& c : cases) {
     for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(std::string(c.name) + (eol == "\n" ? " LF" : eol == "\r" ? " CR" : " CRLF"));
+      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
       AlignDocument d;
       readPir(d, withLineEnds(c.text, eol));
-      Strings t, r, ty;
-      for (const auto& s : d.seqs) {
-        t.push_back(s->title);
-        r.push_back(s->data.residues.str());
-        ty.push_back(s->typeText + "/" + std::to_string(s->data.residueClass));
-      }
-      EXPECT_EQ(t, c.titles);
-      EXPECT_EQ(r, c.residues);
-      EXPECT_EQ(ty, c.types);
+      EXPECT_EQ(titlesOf(d), c.titles);
+      EXPECT_EQ(residuesOf(d), c.residues);
+      EXPECT_EQ(typesOf(d), c.types);
     }
   }
 }
