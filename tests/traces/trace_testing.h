@@ -1,0 +1,145 @@
+#pragma once
+// Shared pieces of the trace tests: a builder of small ABI files, the package sample
+// files, and running the io_lib tools.
+#include "traces/tracerecord.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tracetest {
+
+inline std::string be32s(uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+inline std::string be16s(uint16_t v) { return {char(v >> 8), char(v)}; }
+inline std::string shorts(const std::vector<int>& v) {
+  std::string s;
+  for (int x : v) s += be16s(uint16_t(x));
+  return s;
+}
+inline std::string pstring(const std::string& s) { return char(s.size()) + s; }
+
+// An ABI file: the header, each entry's data (when over 4 bytes) after it, then the
+// directory, entries in the order added.
+struct AbiBuilder {
+  struct Item {
+    std::string tag;
+    int32_t number;
+    uint16_t type;
+    uint16_t elemSize;
+    uint32_t count;
+    std::string data;
+  };
+  std::vector<Item> items;
+
+  AbiBuilder& add(const std::string& tag, int32_t number, uint16_t type, uint16_t elemSize, uint32_t count,
+                  const std::string& data) {
+    items.push_back({tag, number, type, elemSize, count, data});
+    return *this;
+  }
+  AbiBuilder& text(const std::string& tag, int32_t number, const std::string& s) {
+    const std::string p = pstring(s);
+    return add(tag, number, 18, 1, uint32_t(p.size()), p);
+  }
+  AbiBuilder& chars(const std::string& tag, int32_t number, const std::string& s) {
+    return add(tag, number, 2, 1, uint32_t(s.size()), s);
+  }
+  AbiBuilder& samples(const std::string& tag, int32_t number, const std::vector<int>& v) {
+    return add(tag, number, 4, 2, uint32_t(v.size()), shorts(v));
+  }
+  AbiBuilder& short1(const std::string& tag, int32_t number, int v) { return add(tag, number, 4, 2, 1, be16s(uint16_t(v))); }
+
+  // Offset of the directory and of each entry's data, as laid out by bytes().
+  std::string bytes(std::vector<size_t>* entryAt = nullptr, size_t* dirAt = nullptr) const {
+    std::string body;
+    std::vector<uint32_t> offsets;
+    const size_t start = 128;
+    for (const auto& it : items) {
+      offsets.push_back(uint32_t(start + body.size()));
+      if (it.data.size() > 4) body += it.data;
+    }
+    const size_t dir = start + body.size();
+    std::string f = "ABIF" + be16s(101);
+    f += "tdir" + be32s(1) + be16s(1023) + be16s(28) + be32s(uint32_t(items.size())) +
+         be32s(uint32_t(28 * items.size())) + be32s(uint32_t(dir)) + be32s(0);
+    f.resize(start, '\0');
+    f += body;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const auto& it = items[i];
+      if (entryAt) entryAt->push_back(f.size());
+      std::string e = it.tag.substr(0, 4) + be32s(uint32_t(it.number)) + be16s(it.type) + be16s(it.elemSize) +
+                      be32s(it.count) + be32s(uint32_t(it.data.size()));
+      if (it.data.size() > 4) {
+        e += be32s(offsets[i]);
+      } else {
+        std::string inl = it.data;
+        inl.resize(4, '\0');
+        e += inl;
+      }
+      e += be32s(0);
+      f += e;
+    }
+    if (dirAt) *dirAt = dir;
+    return f;
+  }
+};
+
+inline const uint8_t* u8(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+inline void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+inline const char* const kAbiSamples = "/usr/share/doc/python-biopython-doc/Tests/Abi";
+
+// A package sample file's bytes ("310.ab1"), unpacked; empty when the package is missing.
+inline std::string sampleAbi(const std::string& name) {
+  const std::string plain = std::string(kAbiSamples) + "/" + name;
+  std::ifstream test(plain, std::ios::binary);
+  if (test) return slurp(plain);
+  QProcess p;
+  p.start("gzip", {"-dc", QString::fromStdString(plain + ".gz")});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+#define REQUIRE_SAMPLE(var, name)                                                             \
+  const std::string var = ::tracetest::sampleAbi(name);                                       \
+  if (var.empty()) GTEST_SKIP() << "python-biopython-doc's " << name << " is not installed"
+
+// Runs a program; its standard output, or nullopt-like empty with ok false.
+struct ToolRun {
+  bool ok = false;
+  std::string out, err;
+};
+inline ToolRun runTool(const QString& program, const QStringList& args) {
+  ToolRun r;
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(120000)) return r;
+  r.out = p.readAllStandardOutput().toStdString();
+  r.err = p.readAllStandardError().toStdString();
+  r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return r;
+}
+inline bool haveProgram(const char* name) {
+  QProcess p;
+  p.start("/bin/sh", {"-c", QString("command -v %1").arg(name)});
+  return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+}  // namespace tracetest
