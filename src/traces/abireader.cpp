@@ -1,6 +1,8 @@
 #include "traces/abireader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -8,7 +10,13 @@ namespace traces {
 
 namespace {
 
+constexpr uint32_t tagKey(const char* t) {
+  return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
+         uint32_t(uint8_t(t[3]));
+}
+
 struct Entry {
+  uint32_t key;  // the four tag letters
   char name[4];
   int32_t number;
   uint16_t type;
@@ -45,6 +53,7 @@ class Reader {
       const uint8_t* p = d_ + at;
       Entry e;
       std::copy(p, p + 4, e.name);
+      e.key = be32(p);
       e.number = int32_t(be32(p + 4));
       e.type = be16(p + 8);
       e.count = be32(p + 12);
@@ -55,7 +64,7 @@ class Reader {
     return true;
   }
 
-  static bool is(const Entry& e, const char* tag) { return std::equal(e.name, e.name + 4, tag); }
+  static bool is(const Entry& e, const char* tag) { return e.key == tagKey(tag); }
 
   // Highest tag number; of equal numbers the later entry.
   const Entry* highest(const char* tag) const {
@@ -141,8 +150,14 @@ class Reader {
     return true;
   }
 
+  // Extremes of a channel as read: the highest sample, and the lowest leaving out the first.
+  struct Extremes {
+    int32_t max = INT32_MIN;
+    int32_t minAfterFirst = INT32_MAX;
+  };
+
   // count signed 16-bit samples; the count must fit in the entry's data.
-  bool channel(const Entry* e, std::vector<int32_t>& out, uint32_t& count) {
+  bool channel(const Entry* e, std::vector<int32_t>& out, uint32_t& count, Extremes& x) {
     out.clear();
     count = 0;
     if (!e) return true;
@@ -151,9 +166,23 @@ class Reader {
     if (uint64_t(e->count) * 2 > b->size())
       return fail("the sample count of " + label(*e) + " (" + std::to_string(e->count) + ") exceeds its " +
                   std::to_string(b->size()) + " bytes of data");
-    out.resize(e->count);
+    const size_t n = e->count;
+    out.resize(n);
     const uint8_t* p = b->data();
-    for (uint32_t i = 0; i < e->count; ++i) out[i] = int16_t(be16(p + 2 * size_t(i)));
+    int32_t* o = out.data();
+    // 16-bit extremes first: that loop runs on packed 16-bit lanes.
+    auto sample = [p](size_t i) { return int16_t(uint16_t((p[2 * i] << 8) | p[2 * i + 1])); };
+    if (n) {
+      int16_t mx = sample(0), mn = INT16_MAX;
+      for (size_t i = 1; i < n; ++i) {
+        const int16_t v = sample(i);
+        mx = std::max(mx, v);
+        mn = std::min(mn, v);
+      }
+      x.max = mx;
+      if (n > 1) x.minAfterFirst = mn;
+    }
+    for (size_t i = 0; i < n; ++i) o[i] = sample(i);
     count = e->count;
     return true;
   }
@@ -183,7 +212,10 @@ TraceRead readAbi(const uint8_t* data, size_t size, std::string_view path) {
   const Entry* called = r.highest("PBAS");
   const Entry* editable = r.lowest("PBAS");
   if (!r.bytesText(called, t.calledSequence) || !r.bytesText(editable, t.editableSequence)) return refused();
-  if (editable) t.editableBasesOffset = r.dataOffset(*editable);
+  if (editable) {
+    t.editableBasesOffset = r.dataOffset(*editable);
+    t.editableBasesSize = editable->size;
+  }
   t.baseCount = uint32_t(t.calledSequence.size());
 
   if (!r.text(r.highest("SMPL"), t.sampleName)) return refused();
@@ -198,16 +230,19 @@ TraceRead readAbi(const uint8_t* data, size_t size, std::string_view path) {
     for (size_t i = 0; i < n; ++i) t.peakPositions[i] = be16(b->data() + 2 * i);
   }
 
+  // Maxima from 0; the raw minimum from 32000, leaving out each channel's first sample.
+  int32_t traceMax = 0, rawMax = 0, rawMin = 32000;
   for (int j = 0; j < 4; ++j) {
-    if (!r.channel(r.numbered("DATA", 9 + j), t.traces[size_t(j)], t.traceCounts[size_t(j)])) return refused();
-    if (!r.channel(r.numbered("DATA", 1 + j), t.rawTraces[size_t(j)], t.rawCounts[size_t(j)])) return refused();
-    for (int32_t v : t.traces[size_t(j)]) t.traceMax = std::max(t.traceMax, v);
-    const auto& raw = t.rawTraces[size_t(j)];
-    for (size_t i = 0; i < raw.size(); ++i) {
-      t.rawMax = std::max(t.rawMax, raw[i]);
-      if (i > 0) t.rawMin = std::min(t.rawMin, raw[i]);
-    }
+    Reader::Extremes tx, rx;
+    if (!r.channel(r.numbered("DATA", 9 + j), t.traces[size_t(j)], t.traceCounts[size_t(j)], tx)) return refused();
+    if (!r.channel(r.numbered("DATA", 1 + j), t.rawTraces[size_t(j)], t.rawCounts[size_t(j)], rx)) return refused();
+    traceMax = std::max(traceMax, tx.max);
+    rawMax = std::max(rawMax, rx.max);
+    rawMin = std::min(rawMin, rx.minAfterFirst);
   }
+  t.traceMax = traceMax;
+  t.rawMax = rawMax;
+  t.rawMin = rawMin;
 
   if (!r.text(r.highest("GELN"), t.gelName) || !r.text(r.highest("PDMF"), t.dyeSetPrimer) ||
       !r.text(r.highest("CMNT"), t.comment) || !r.text(r.secondLowest("SPAC"), t.basecallerName) ||

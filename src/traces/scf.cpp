@@ -1,6 +1,6 @@
 #include "traces/scf.h"
 
-#include "platform/folders.h"
+#include "traces/replacefile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -211,21 +211,23 @@ std::string scfBytes(const TraceRecord& t, std::string_view comment) {
   put32(f, 40, 2);
   put32(f, 44, uint32_t(t.codeSet));
 
-  std::vector<uint16_t> a(points);
+  // Second differences in one pass: x[j] - 2 x[j-1] + x[j-2], with zeros before the start,
+  // in 16-bit arithmetic.
   static const char kOrder[] = "ACGT";
   for (size_t k = 0; k < 4; ++k) {
     const size_t c = t.baseOrder.find(kOrder[k]);
     const std::vector<int32_t>* src = c < 4 ? &t.traces[c] : nullptr;
+    const size_t have = src ? std::min(src->size(), points) : 0;
+    const int32_t* x = have ? src->data() : nullptr;
+    auto* o = reinterpret_cast<unsigned char*>(f.data() + kHeader + k * 2 * points);
+    uint16_t x1 = 0, x2 = 0;  // the two samples before j
     for (size_t j = 0; j < points; ++j) {
-      const int32_t x = src && j < src->size() ? (*src)[j] : 0;
-      a[j] = uint16_t(std::clamp(x, 0, 65535));
-    }
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t j = points; j-- > 1;) a[j] = uint16_t(a[j] - a[j - 1]);
-    char* o = f.data() + kHeader + k * 2 * points;
-    for (size_t j = 0; j < points; ++j) {
-      o[2 * j] = char(a[j] >> 8);
-      o[2 * j + 1] = char(a[j]);
+      const uint16_t v = j < have ? uint16_t(std::clamp(x[j], 0, 65535)) : 0;
+      const uint16_t d = uint16_t(v - 2 * x1 + x2);
+      o[2 * j] = uint8_t(d >> 8);
+      o[2 * j + 1] = uint8_t(d);
+      x2 = x1;
+      x1 = v;
     }
   }
   const uint32_t lastPeak = t.peakPositions.empty() ? 0 : t.peakPositions.back();
@@ -236,13 +238,14 @@ std::string scfBytes(const TraceRecord& t, std::string_view comment) {
   return f;
 }
 
-bool writeScfFile(TraceRecord& t, const std::string& path, std::string_view versionText, std::string_view dateText) {
+bool writeScfFile(TraceRecord& t, const std::string& path, std::string_view versionText, std::string_view dateText,
+                  bool syncToDisk) {
   t.fileName = path;
   t.comment = scfComment(t, versionText, dateText);
   const std::string bytes = scfBytes(t, t.comment);
   t.scfVersion = "3.00";
   t.sampleSize = 2;
-  if (!plat::writeFileAtomic(path, bytes)) return false;
+  if (!replaceFile(path, bytes, syncToDisk)) return false;
   t.fromScf = true;
   t.baseCount = uint32_t(t.editableSequence.size());
   return true;

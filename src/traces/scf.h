@@ -16,10 +16,12 @@ std::string scfComment(const TraceRecord& t, std::string_view versionText, std::
 // baseOrder (zeros for a missing letter), samples clamped to 0..65535, every editable base.
 std::string scfBytes(const TraceRecord& t, std::string_view comment);
 
-// Writes the record as SCF 3.00, replacing path atomically. The record takes the new
-// comment, path as its file name and the SCF header values even when the write fails,
-// as a saved window does; false when the file could not be written.
-bool writeScfFile(TraceRecord& t, const std::string& path, std::string_view versionText, std::string_view dateText);
+// Writes the record as SCF 3.00, replacing path atomically (flushed to disk first unless a
+// batch asks otherwise). The record takes the new comment, path as its file name and the
+// SCF header values even when the write fails, as a saved window does; false when the file
+// could not be written.
+bool writeScfFile(TraceRecord& t, const std::string& path, std::string_view versionText, std::string_view dateText,
+                  bool syncToDisk = true);
 
 // Shown when a trace cannot be saved.
 inline constexpr const char* kScfSaveFailedText =

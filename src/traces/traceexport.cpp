@@ -1,6 +1,6 @@
 #include "traces/traceexport.h"
 
-#include "platform/folders.h"
+#include "traces/replacefile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -141,8 +141,8 @@ std::string traceValuesText(const TraceRecord& t, const ExportOptions& o) {
   return s;
 }
 
-bool exportTraceValues(const std::string& path, const TraceRecord& t, const ExportOptions& o) {
-  return plat::writeFileAtomic(path, traceValuesText(t, o));
+bool exportTraceValues(const std::string& path, const TraceRecord& t, const ExportOptions& o, bool syncToDisk) {
+  return replaceFile(path, traceValuesText(t, o), syncToDisk);
 }
 
 }  // namespace traces

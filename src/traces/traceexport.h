@@ -23,7 +23,8 @@ inline constexpr const char* kPanelExportNotice =
 // The export text; the SCF layout when t.fromScf is set (and no panel notice is given).
 std::string traceValuesText(const TraceRecord& t, const ExportOptions& o);
 
-// Writes the export, replacing path atomically; false when the file could not be written.
-bool exportTraceValues(const std::string& path, const TraceRecord& t, const ExportOptions& o);
+// Writes the export, replacing path atomically (flushed to disk first unless a batch asks
+// otherwise); false when the file could not be written.
+bool exportTraceValues(const std::string& path, const TraceRecord& t, const ExportOptions& o, bool syncToDisk = true);
 
 }  // namespace traces

@@ -1,10 +1,15 @@
 #include "traces/tracefile.h"
 
-#include "documents/mappedfile.h"
 #include "traces/abireader.h"
 #include "traces/scf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace traces {
 
@@ -30,16 +35,58 @@ TraceRead readAnyTrace(const uint8_t* data, size_t size, std::string_view path) 
   return k == TraceKind::Abi ? readAbi(data, size, path) : readScf(data, size, path);
 }
 
+namespace {
+
+// The whole file in one uninitialised buffer: a trace is read once, whole, and a plain
+// read is cheaper than mapping for files of this size.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  bool ok = false;
+};
+
+FileBytes load(const std::string& path) {
+  FileBytes f;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return f;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    f.size = size_t(st.st_size);
+    f.data.reset(new uint8_t[f.size ? f.size : 1]);
+    size_t got = 0;
+    while (got < f.size) {
+      const ssize_t n = ::read(fd, f.data.get() + got, f.size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    f.size = got;  // a file that shrank while read is read as it now is
+    f.ok = true;
+  }
+  ::close(fd);
+  return f;
+}
+
+}  // namespace
+
 TraceRead readTraceFile(const std::string& path, TraceKind kind) {
-  docs::MappedFile f(path);
-  if (!f.ok()) {
+  const FileBytes f = load(path);
+  if (!f.ok) {
     TraceRead r;
     r.reason = "File not found";
     return r;
   }
-  const auto t = f.text();
-  const auto* p = reinterpret_cast<const uint8_t*>(t.data());
-  return kind == TraceKind::Abi ? readAbi(p, t.size(), path) : readScf(p, t.size(), path);
+  return kind == TraceKind::Abi ? readAbi(f.data.get(), f.size, path) : readScf(f.data.get(), f.size, path);
+}
+
+TraceRead readAnyTraceFile(const std::string& path) {
+  const FileBytes f = load(path);
+  if (!f.ok) {
+    TraceRead r;
+    r.reason = "File not found";
+    return r;
+  }
+  return readAnyTrace(f.data.get(), f.size, path);
 }
 
 }  // namespace traces

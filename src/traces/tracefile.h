@@ -16,5 +16,6 @@ bool traceKindOf(const uint8_t* data, size_t size, TraceKind& kind);
 
 // Reads an ABI or SCF file by its first bytes.
 TraceRead readAnyTrace(const uint8_t* data, size_t size, std::string_view path = {});
+TraceRead readAnyTraceFile(const std::string& path);
 
 }  // namespace traces

@@ -34,6 +34,7 @@ struct TraceRecord {
   uint8_t runMonth = 0, runDay = 0, runHour = 0, runMinute = 0;
 
   uint32_t editableBasesOffset = 0;  // ABI file offset of the editable bases
+  uint32_t editableBasesSize = 0;    // and their size in bytes there
   int32_t sampleSize = 0;
   int32_t codeSet = 0;
   std::string codeSetName, scfVersion;

@@ -184,6 +184,7 @@ TEST(AbiReader, EditableBasesOffsetPointsAtTheLowestPbasData) {
   const auto r = read(f);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(f.substr(r.record.editableBasesOffset, 6), "ACGTAC");
+  EXPECT_EQ(r.record.editableBasesSize, 6u);
   // Four bases are held in the entry: the offset is that of the entry's value field.
   AbiBuilder s;
   s.chars("PBAS", 1, "ACGT");

@@ -2,8 +2,6 @@
 // "key<TAB>value" line per field, texts in hex; for comparison with independent readers.
 #include "traces/tracefile.h"
 
-#include "documents/mappedfile.h"
-
 #include <cstdio>
 #include <string>
 
@@ -34,14 +32,8 @@ std::string list(const V& v) {
 int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     const std::string path = argv[a];
-    docs::MappedFile f(path);
     std::printf("file\t%s\n", path.c_str());
-    if (!f.ok()) {
-      std::printf("refused\tFile not found\n");
-      continue;
-    }
-    const auto bytes = f.text();
-    const auto r = traces::readAnyTrace(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
+    const auto r = traces::readAnyTraceFile(path);
     if (!r.ok) {
       std::printf("refused\t%s\n", r.reason.c_str());
       continue;

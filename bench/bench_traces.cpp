@@ -1,0 +1,168 @@
+// Trace reading and ABI-to-SCF conversion, against Biopython and io_lib on the same
+// files in the same run.
+//
+//   reading 3730.ab1 (all twelve channels): mean of 50 in-process reads (the best of 7
+//     such rounds on each side), ours against Biopython's SeqIO.read(..., "abi"); also the
+//     first read of a fresh process;
+//   ABI to SCF of 200 copies of 3730.ab1 to disk: our converter in a fresh process
+//     against convert_trace -out_format scf -fofn on the same list.
+#include "traces/scf.h"
+#include "traces/tracefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const char* const kSample = "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz";
+
+double seconds(const std::function<void()>& fn) {
+  const auto t0 = Clock::now();
+  fn();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Runs a program; its standard output, or empty with ok false.
+bool run(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(-1);
+  if (out) *out = p.readAllStandardOutput();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::printf("  (%s failed: %s)\n", qPrintable(program), p.readAllStandardError().left(300).constData());
+    return false;
+  }
+  return true;
+}
+
+// Converts every "input output" line of a list, as convert_trace's -fofn does.
+int convertList(const char* fofn) {
+  std::ifstream in(fofn);
+  std::string from, to;
+  int failed = 0;
+  while (in >> from >> to) {
+    auto r = traces::readTraceFile(from, traces::TraceKind::Abi);
+    if (!r.ok || !traces::writeScfFile(r.record, to, "Velmora", "12/14/2026", false)) ++failed;
+  }
+  return failed ? 1 : 0;
+}
+
+const char* const kBiopythonTiming = R"(
+import sys, time, warnings
+warnings.simplefilter('ignore')
+t0 = time.perf_counter()
+from Bio import SeqIO
+t1 = time.perf_counter()
+SeqIO.read(sys.argv[1], 'abi')
+t2 = time.perf_counter()
+n = 50
+mean = 1e300
+for _ in range(7):
+    start = time.perf_counter()
+    for _ in range(n):
+        r = SeqIO.read(sys.argv[1], 'abi')
+    mean = min(mean, (time.perf_counter() - start) / n)
+assert len(r.annotations['abif_raw']['DATA12']) > 0
+print('%.9f %.9f %.9f' % (t1 - t0, t2 - t1, mean))
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--convert") == 0) return convertList(argv[2]);
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QString abi = dir.path() + "/3730.ab1";
+  {
+    QByteArray bytes;
+    if (!run("gzip", {"-dc", kSample}, &bytes) || bytes.isEmpty()) {
+      std::printf("%s is missing: install python-biopython-doc\n", kSample);
+      return 1;
+    }
+    QFile f(abi);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+  }
+  const std::string path = abi.toStdString();
+
+  // Reading.
+  traces::TraceRead r;
+  const double first = seconds([&] { r = traces::readTraceFile(path, traces::TraceKind::Abi); });
+  if (!r.ok) {
+    std::printf("cannot read %s: %s\n", path.c_str(), r.reason.c_str());
+    return 1;
+  }
+  const int n = 50;
+  // The best of several rounds of 50 on both sides: the machine may be shared.
+  const int rounds = 7;
+  size_t samples = 0;  // keeps the reads from being optimised away
+  double ours = 1e300;
+  for (int round = 0; round < rounds; ++round)
+    ours = std::min(ours, seconds([&] {
+             for (int i = 0; i < n; ++i) {
+               const auto again = traces::readTraceFile(path, traces::TraceKind::Abi);
+               samples += again.record.traces[3].size() + again.record.rawTraces[3].size();
+             }
+           }) / n);
+  if (samples != size_t(rounds) * n * (r.record.traceCounts[3] + r.record.rawCounts[3]))
+    std::printf("  (reads differ)\n");
+  std::printf("Reading 3730.ab1 (%u + %u samples per channel, %zu bases)\n", r.record.traceCounts[0],
+              r.record.rawCounts[0], r.record.calledSequence.size());
+  QByteArray out;
+  if (run("/usr/bin/python3", {"-c", kBiopythonTiming, abi}, &out)) {
+    double imp = 0, bfirst = 0, mean = 0;
+    std::sscanf(out.constData(), "%lf %lf %lf", &imp, &bfirst, &mean);
+    std::printf("  first read, fresh process:    velmora %9.3f ms   Biopython %9.3f ms (after %.0f ms import)\n",
+                first * 1e3, bfirst * 1e3, imp * 1e3);
+    std::printf("  mean of %d reads (best of 7): velmora %9.3f ms   Biopython %9.3f ms   Biopython/velmora %.1fx (target >= 20x)\n",
+                n, ours * 1e3, mean * 1e3, mean / ours);
+  } else {
+    std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
+  }
+
+  // Conversion of 200 copies.
+  const int copies = 200;
+  QDir(dir.path()).mkpath("in");
+  QDir(dir.path()).mkpath("ours");
+  QDir(dir.path()).mkpath("theirs");
+  std::string oursList, theirsList;
+  for (int i = 0; i < copies; ++i) {
+    const QString in = QString("%1/in/c%2.ab1").arg(dir.path()).arg(i, 3, 10, QChar('0'));
+    QFile::copy(abi, in);
+    oursList += in.toStdString() + " " + QString("%1/ours/c%2.scf").arg(dir.path()).arg(i).toStdString() + "\n";
+    theirsList += in.toStdString() + " " + QString("%1/theirs/c%2.scf").arg(dir.path()).arg(i).toStdString() + "\n";
+  }
+  const QString oursFofn = dir.path() + "/ours.fofn", theirsFofn = dir.path() + "/theirs.fofn";
+  std::ofstream(oursFofn.toStdString()) << oursList;
+  std::ofstream(theirsFofn.toStdString()) << theirsList;
+  std::printf("ABI to SCF, %d copies of 3730.ab1 to disk (each a fresh process; best of 3)\n", copies);
+  double bestOurs = 1e300, bestTheirs = 1e300;
+  bool theirsOk = true;
+  for (int round = 0; round < 3; ++round) {
+    bestOurs = std::min(bestOurs, seconds([&] {
+      if (!run(QCoreApplication::applicationFilePath(), {"--convert", oursFofn})) std::printf("  (our conversion failed)\n");
+    }));
+    double t = seconds([&] {
+      theirsOk = run("convert_trace", {"-out_format", "scf", "-fofn", theirsFofn}) && theirsOk;
+    });
+    bestTheirs = std::min(bestTheirs, t);
+  }
+  if (theirsOk)
+    std::printf("  velmora %7.3f s   convert_trace %7.3f s   convert_trace/velmora %.2fx (target >= 1x, aim 2x)\n",
+                bestOurs, bestTheirs, bestTheirs / bestOurs);
+  else
+    std::printf("  velmora %7.3f s   convert_trace unavailable\n", bestOurs);
+  return 0;
+}
