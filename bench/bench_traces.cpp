@@ -132,32 +132,31 @@ int main(int argc, char** argv) {
     std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
   }
 
-  // Conversion of 200 copies.
+  // Conversion of 200 copies, each round into new, empty folders.
   const int copies = 200;
   QDir(dir.path()).mkpath("in");
-  QDir(dir.path()).mkpath("ours");
-  QDir(dir.path()).mkpath("theirs");
-  std::string oursList, theirsList;
-  for (int i = 0; i < copies; ++i) {
-    const QString in = QString("%1/in/c%2.ab1").arg(dir.path()).arg(i, 3, 10, QChar('0'));
-    QFile::copy(abi, in);
-    oursList += in.toStdString() + " " + QString("%1/ours/c%2.scf").arg(dir.path()).arg(i).toStdString() + "\n";
-    theirsList += in.toStdString() + " " + QString("%1/theirs/c%2.scf").arg(dir.path()).arg(i).toStdString() + "\n";
-  }
-  const QString oursFofn = dir.path() + "/ours.fofn", theirsFofn = dir.path() + "/theirs.fofn";
-  std::ofstream(oursFofn.toStdString()) << oursList;
-  std::ofstream(theirsFofn.toStdString()) << theirsList;
-  std::printf("ABI to SCF, %d copies of 3730.ab1 to disk (each a fresh process; best of 3)\n", copies);
+  for (int i = 0; i < copies; ++i)
+    QFile::copy(abi, QString("%1/in/c%2.ab1").arg(dir.path()).arg(i, 3, 10, QChar('0')));
+  auto listFor = [&](const QString& folder) {
+    QDir(dir.path()).mkpath(folder);
+    std::string list;
+    for (int i = 0; i < copies; ++i)
+      list += QString("%1/in/c%2.ab1 %1/%3/c%2.scf\n").arg(dir.path()).arg(i, 3, 10, QChar('0')).arg(folder).toStdString();
+    const QString fofn = dir.path() + "/" + folder + ".fofn";
+    std::ofstream(fofn.toStdString()) << list;
+    return fofn;
+  };
+  std::printf("ABI to SCF, %d copies of 3730.ab1 to new files (each a fresh process; best of 3)\n", copies);
   double bestOurs = 1e300, bestTheirs = 1e300;
   bool theirsOk = true;
   for (int round = 0; round < 3; ++round) {
+    const QString oursFofn = listFor(QString("ours%1").arg(round)), theirsFofn = listFor(QString("theirs%1").arg(round));
     bestOurs = std::min(bestOurs, seconds([&] {
       if (!run(QCoreApplication::applicationFilePath(), {"--convert", oursFofn})) std::printf("  (our conversion failed)\n");
     }));
-    double t = seconds([&] {
+    bestTheirs = std::min(bestTheirs, seconds([&] {
       theirsOk = run("convert_trace", {"-out_format", "scf", "-fofn", theirsFofn}) && theirsOk;
-    });
-    bestTheirs = std::min(bestTheirs, t);
+    }));
   }
   if (theirsOk)
     std::printf("  velmora %7.3f s   convert_trace %7.3f s   convert_trace/velmora %.2fx (target >= 1x, aim 2x)\n",
