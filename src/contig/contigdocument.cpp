@@ -1,0 +1,1009 @@
+#include "contig/contigdocument.h"
+
+#include "contig/featurepos.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace contig {
+
+namespace {
+
+char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+// Bases (non-gap characters) in columns 1..c.
+int basesUpTo(std::string_view text, int c) {
+  c = std::clamp(c, 0, int(text.size()));
+  int k = 0;
+  for (int i = 0; i < c; ++i) k += isGapChar(text[size_t(i)]) ? 0 : 1;
+  return k;
+}
+
+// Column of the k-th base, 0 when there is none.
+int columnOfBase(std::string_view text, int k) {
+  if (k < 1) return 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!isGapChar(text[i]) && --k == 0) return int(i) + 1;
+  return 0;
+}
+
+// Track position of the k-th track base, 0 when there is none.
+int trackPosOfBase(std::string_view track, int k) {
+  if (k < 1) return 0;
+  for (size_t i = 0; i < track.size(); ++i)
+    if (!isTrackPad(track[i]) && --k == 0) return int(i) + 1;
+  return 0;
+}
+
+int trackBasesUpTo(std::string_view track, int t) {
+  t = std::clamp(t, 0, int(track.size()));
+  int k = 0;
+  for (int i = 0; i < t; ++i) k += isTrackPad(track[size_t(i)]) ? 0 : 1;
+  return k;
+}
+
+// First track base at or after position `from`, 0 when there is none.
+int nextTrackBase(std::string_view track, int from) {
+  for (int i = std::max(from, 1); i <= int(track.size()); ++i)
+    if (!isTrackPad(track[size_t(i) - 1])) return i;
+  return 0;
+}
+
+bool isDeleteCode(int ch) { return ch == kTraceDeleteCode || (ch >= 0 && ch < 256 && isGapChar(char(ch))); }
+
+// Quality arrays must be one longer than their texts; rows added without qualities get
+// "no quality" everywhere before an edit touches them.
+void fitQualities(SharedText& q, size_t textLength) {
+  if (q.size() == textLength + 1) return;
+  std::string& s = q.edit();
+  s.resize(textLength + 1, char(kNoQuality));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- column counts
+
+struct ContigDocument::Counts {
+  std::vector<int32_t> a, g, c, t, gap, reach;
+  void ensure(size_t n) {
+    if (reach.size() >= n) return;
+    for (auto* v : {&a, &g, &c, &t, &gap, &reach}) v->resize(n, 0);
+  }
+  void apply(std::string_view text, size_t from, size_t to, int sign) {
+    ensure(to);
+    for (size_t i = from; i < to; ++i) {
+      reach[i] += sign;
+      switch (plainChar(text[i])) {
+        case 'A': case 'a': a[i] += sign; break;
+        case 'G': case 'g': g[i] += sign; break;
+        case 'C': case 'c': c[i] += sign; break;
+        case 'T': case 't': t[i] += sign; break;
+        case '-': case '~': case '.': gap[i] += sign; break;
+        default: break;
+      }
+    }
+  }
+};
+
+ContigDocument::ContigDocument(plat::Dialogs* dialogs, ContigHost* host)
+    : dialogs_(dialogs), host_(host), counts_(std::make_unique<Counts>()) {}
+
+ContigDocument::~ContigDocument() = default;
+
+void ContigDocument::setUndoCapacity(int levels) { undoCapacity_ = std::clamp(levels, 1, 500); }
+
+void ContigDocument::message(const std::string& text) {
+  if (dialogs_) dialogs_->message(plat::MessageRequest{text, "", plat::Ok, plat::Icon::None});
+}
+
+void ContigDocument::uncount(seqStruct& r) {
+  if (!r.counted) return;
+  const auto v = r.countedText.view();
+  counts_->apply(v, 0, v.size(), -1);
+  r.counted = false;
+  r.countedText = SharedText();
+}
+
+void ContigDocument::syncCounts() {
+  for (auto& rp : rows_) {
+    seqStruct& r = *rp;
+    if (!r.isContigRow()) {
+      uncount(r);
+      continue;
+    }
+    const auto now = r.seqData.sequence.view();
+    if (!r.counted) {
+      counts_->apply(now, 0, now.size(), +1);
+    } else if (!r.countedText.sharesWith(r.seqData.sequence)) {
+      // Only the changed stretch is counted again.
+      const auto old = r.countedText.view();
+      size_t p = 0;
+      const size_t common = std::min(old.size(), now.size());
+      while (p < common && old[p] == now[p]) ++p;
+      size_t oldEnd = old.size(), newEnd = now.size();
+      if (old.size() == now.size()) {
+        while (oldEnd > p && old[oldEnd - 1] == now[newEnd - 1]) --oldEnd, --newEnd;
+      }
+      counts_->apply(old, p, oldEnd, -1);
+      counts_->apply(now, p, newEnd, +1);
+    }
+    r.countedText = r.seqData.sequence;
+    r.counted = true;
+  }
+}
+
+// ---------------------------------------------------------------- row store
+
+int ContigDocument::indexOf(const seqStruct* r) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].get() == r) return int(i);
+  return -1;
+}
+
+int ContigDocument::findStandard() const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i]->isStandard) return int(i);
+  return -1;
+}
+
+int ContigDocument::findConsensus() const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i]->isConsensus) return int(i);
+  return -1;
+}
+
+bool ContigDocument::addSequence(const std::string& title, SharedText sequence, const std::string& typeName,
+                                 int32_t typeCode, bool addAsNew) {
+  auto r = std::make_unique<seqStruct>();
+  r->title = title;
+  r->seqData.sequence = std::move(sequence);
+  r->typeName = typeName;
+  r->seqType = typeCode;
+  r->seqData.type = typeCode;
+  return addRow(std::move(r), addAsNew);
+}
+
+bool ContigDocument::addRow(std::unique_ptr<seqStruct> r, bool addAsNew) {
+  if (rowCount() >= kMaxContigRows) {
+    message("You've reached the maximum number of contigs supported: " + std::to_string(kMaxContigRows));
+    showSequenceCount();
+    return false;
+  }
+  r->seqData.inColor = sequencesInColor;
+  r->counted = false;
+  r->countedText = SharedText();
+  if (int(r->seqData.sequence.size()) > longestRow) longestRow = int(r->seqData.sequence.size());
+  if (addAsNew) r->changed = true;
+  rows_.push_back(std::move(r));
+  if (addAsNew) {
+    if (host_) host_->updateLayout();
+    modified = true;
+    showSequenceCount();
+  }
+  return true;
+}
+
+std::string ContigDocument::sequenceCountText() const {
+  int n = 0;
+  for (auto& r : rows_) n += r->isContigRow() ? 1 : 0;
+  return std::to_string(n) + " total contigs";
+}
+
+void ContigDocument::showSequenceCount() {
+  if (host_) host_->showSequenceCount(sequenceCountText());
+}
+
+void ContigDocument::updateAlignmentLength() {
+  int longest = 0;
+  for (auto& r : rows_)
+    if (!r->isConsensus) longest = std::max(longest, int(r->seqData.sequence.size()));
+  longestRow = longest;
+  for (auto& r : rows_)
+    if (r->isConsensus && int(r->seqData.sequence.size()) > longest) r->seqData.sequence.edit().resize(size_t(longest));
+  if (host_) host_->updateLayout();
+}
+
+UndoRecord ContigDocument::deleteRows(const std::vector<int>& descendingIndexes) {
+  auto rec = std::make_unique<ContigUndoRecord>();
+  rec->kind = ContigUndoRecord::DeletedRows;
+  for (int i : descendingIndexes) {
+    if (!validRow(i)) continue;
+    uncount(*rows_[size_t(i)]);
+    rec->deletedRows.push_back(std::move(rows_[size_t(i)]));
+    rows_.erase(rows_.begin() + i);
+    rec->deletedIndexes.push_back(i);
+    ++rec->entryCount;
+  }
+  return rec;
+}
+
+void ContigDocument::moveRow(int from, int to) {
+  if (!validRow(from) || !validRow(to) || from == to) return;
+  auto r = std::move(rows_[size_t(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(r));
+}
+
+// ---------------------------------------------------------------- undo
+
+UndoRecord ContigDocument::AddRowToUndo(UndoRecord rec, int rowIndex, int kind, int shiftPosition, int shiftAmount,
+                                        int movedFrom, int movedTo) {
+  if (!rec) {
+    rec = std::make_unique<ContigUndoRecord>();
+    rec->kind = kind;
+  } else if (rec->kind != kind) {
+    return nullptr;
+  }
+  if (rec->entryCount >= kMaxContigRows) return rec;
+  if (kind == ContigUndoRecord::RowMoves) {
+    rec->movedFrom.push_back(movedFrom);
+    rec->movedTo.push_back(movedTo);
+    ++rec->entryCount;
+    return rec;
+  }
+  if (kind != ContigUndoRecord::RowState || !validRow(rowIndex)) return rec;
+  const seqStruct& r = row(rowIndex);
+  rec->rowIndex.push_back(rowIndex);
+  rec->savedSequence.push_back(r.seqData.sequence);
+  const bool contigRow = r.isContigRow();
+  rec->savedColumnQualities.push_back(contigRow ? r.columnQualities : SharedText());
+  rec->savedEditTrack.push_back(contigRow ? r.editTrack : SharedText());
+  rec->savedTrackQualities.push_back(contigRow ? r.trackQualities : SharedText());
+  rec->shiftPosition.push_back(contigRow ? shiftPosition : -1);
+  rec->shiftAmount.push_back(contigRow ? shiftAmount : -1);
+  rec->removedReadBytes.emplace_back();
+  rec->savedAnnotationCounts.push_back(r.annotationCount());
+  rec->savedAnnotations.push_back(r.annotations);
+  ++rec->entryCount;
+  return rec;
+}
+
+UndoRecord ContigDocument::entry(UndoRecord rec, int row, int shiftPosition, int shiftAmount) {
+  return AddRowToUndo(std::move(rec), row, ContigUndoRecord::RowState, shiftPosition, shiftAmount, -1, -1);
+}
+
+std::vector<std::pair<int32_t, char>>* ContigDocument::removedLog(ContigUndoRecord* rec, int row) {
+  if (!rec || rec->rowIndex.empty() || rec->rowIndex.back() != row) return nullptr;
+  return &rec->removedReadBytes.back();
+}
+
+void ContigDocument::PushUndo(UndoRecord rec) {
+  if (!rec) return;
+  while (!undoStack_.empty() && int(undoStack_.size()) >= undoCapacity_) undoStack_.pop_front();
+  undoStack_.push_back(std::move(rec));
+  if (host_) host_->setUndoEnabled(true);
+}
+
+void ContigDocument::resetUndo() {
+  undoStack_.clear();
+  if (host_) host_->setUndoEnabled(false);
+}
+
+void ContigDocument::restoreReads(seqStruct& r, int b, int c, const std::vector<std::pair<int32_t, char>>& removed) {
+  if (b < 0) return;
+  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  if (c < 0) {
+    // A deleted position: the reads that covered it get their byte back, the reads
+    // behind it move back.
+    std::vector<char> logged(size_t(n), 0);
+    for (auto& [j, byte] : removed) {
+      if (j < 0 || j >= n) continue;
+      logged[size_t(j)] = 1;
+      auto& text = r.readSeqs[size_t(j)];
+      const size_t at = size_t(std::clamp(b - r.paddedStart[size_t(j)], 0, int(text.size())));
+      text.insert(at, 1, byte);
+      r.paddedEnd[size_t(j)] -= c;
+    }
+    for (int j = 0; j < n; ++j) {
+      if (logged[size_t(j)] || r.paddedStart[size_t(j)] < b) continue;
+      r.paddedStart[size_t(j)] -= c;
+      r.paddedEnd[size_t(j)] -= c;
+    }
+    return;
+  }
+  for (int j = 0; j < n; ++j) {
+    int32_t& s = r.paddedStart[size_t(j)];
+    int32_t& e = r.paddedEnd[size_t(j)];
+    if (s > b) {
+      s -= c;
+      e -= c;
+    } else if (e >= b && b > 0) {
+      auto& text = r.readSeqs[size_t(j)];
+      const int at = b - s - 1;  // the (b - s)-th character
+      if (at >= 0 && size_t(at) < text.size()) text.erase(size_t(at), size_t(c));
+      e -= c;
+    }
+  }
+}
+
+void ContigDocument::Undo() {
+  if (undoStack_.empty()) {
+    if (host_) host_->setUndoEnabled(false);
+    return;
+  }
+  UndoRecord rec = std::move(undoStack_.back());
+  undoStack_.pop_back();
+  if (rec->kind == ContigUndoRecord::RowState) {
+    std::vector<int> restored;
+    for (int i = 0; i < rec->entryCount; ++i) {
+      const int ri = rec->rowIndex[size_t(i)];
+      if (!validRow(ri)) continue;
+      seqStruct& r = row(ri);
+      r.seqData.sequence = rec->savedSequence[size_t(i)];
+      if (r.isContigRow()) {
+        r.columnQualities = rec->savedColumnQualities[size_t(i)];
+        r.editTrack = rec->savedEditTrack[size_t(i)];
+        r.trackQualities = rec->savedTrackQualities[size_t(i)];
+        restoreReads(r, rec->shiftPosition[size_t(i)], rec->shiftAmount[size_t(i)], rec->removedReadBytes[size_t(i)]);
+      }
+      r.annotations = rec->savedAnnotations[size_t(i)];
+      restored.push_back(ri);
+    }
+    updateAlignmentLength();
+    UpdateConsensusRange(1, longestRow);
+    for (int ri : restored) UpdateSummaryRows(ri, ri);
+  } else if (rec->kind == ContigUndoRecord::DeletedRows) {
+    for (int i = rec->entryCount - 1; i >= 0; --i) {
+      const int at = std::clamp(rec->deletedIndexes[size_t(i)], 0, rowCount());
+      rows_.insert(rows_.begin() + at, std::move(rec->deletedRows[size_t(i)]));
+    }
+    updateAlignmentLength();
+    UpdateConsensusRange(1, longestRow);
+    UpdateSummaryRows(0, rowCount() - 1);
+  } else if (rec->kind == ContigUndoRecord::RowMoves) {
+    for (int i = rec->entryCount - 1; i >= 0; --i) moveRow(rec->movedTo[size_t(i)], rec->movedFrom[size_t(i)]);
+  }
+  if (host_) {
+    host_->repaintSequences();
+    host_->layoutSummaryPanel();
+    if (undoStack_.empty()) host_->setUndoEnabled(false);
+  }
+}
+
+// ---------------------------------------------------------------- base edits
+
+bool ContigDocument::askStandardChange() {
+  if (!dialogs_) return false;
+  return dialogs_->message(plat::MessageRequest{
+             "Warning:  this change will alter your STANDARD.\nAre you sure you want to do this?", "Confirmation",
+             plat::Yes | plat::No, plat::Icon::Question}) == plat::Yes;
+}
+
+void ContigDocument::RefreshTraceWindowsOfRow(int row) {
+  if (host_ && validRow(row)) host_->refreshTraceWindowsOfRow(rows_[size_t(row)].get());
+}
+
+void ContigDocument::insertTrackPos(seqStruct& r, int t, char ch, unsigned char quality) {
+  r.editTrack.edit().insert(size_t(t) - 1, 1, ch);
+  r.trackQualities.edit().insert(size_t(t), 1, char(quality));
+  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  for (int j = 0; j < n; ++j) {
+    int32_t& s = r.paddedStart[size_t(j)];
+    int32_t& e = r.paddedEnd[size_t(j)];
+    if (t < s) {
+      ++s;
+      ++e;
+    } else if (t <= e) {
+      auto& text = r.readSeqs[size_t(j)];
+      text.insert(std::min(size_t(t - s), text.size()), 1, '*');
+      ++e;
+    }
+  }
+}
+
+void ContigDocument::deleteTrackPos(seqStruct& r, int t, std::vector<std::pair<int32_t, char>>* removed) {
+  r.editTrack.edit().erase(size_t(t) - 1, 1);
+  r.trackQualities.edit().erase(size_t(t), 1);
+  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  for (int j = 0; j < n; ++j) {
+    int32_t& s = r.paddedStart[size_t(j)];
+    int32_t& e = r.paddedEnd[size_t(j)];
+    if (t < s) {
+      --s;
+      --e;
+    } else if (t <= e) {
+      auto& text = r.readSeqs[size_t(j)];
+      const size_t at = size_t(t - s);
+      if (at < text.size()) {
+        if (removed) removed->emplace_back(j, text[at]);
+        text.erase(at, 1);
+      }
+      --e;
+    }
+  }
+}
+
+void ContigDocument::ShiftQualities(int row, int first, int newLength, int oldLength, int count, int mode) {
+  if (!validRow(row)) return;
+  seqStruct& r = this->row(row);
+  if (!r.isContigRow() || newLength < 0 || count < 0) return;
+  const SharedText old = r.columnQualities;
+  auto oldAt = [&](int i) { return i >= 0 && i <= oldLength ? char(qualityAt(old, size_t(i))) : char(kNoQuality); };
+  std::string q(size_t(newLength) + 1, char(kNoQuality));
+  q[0] = old.empty() ? char(0) : old[0];
+  for (int j = 1; j <= newLength; ++j) {
+    if (j < first) q[size_t(j)] = oldAt(j);
+    else if (mode == 0) q[size_t(j)] = oldAt(j + count);
+    else if (j >= first + count) q[size_t(j)] = oldAt(j - count);
+  }
+  r.columnQualities = std::move(q);
+}
+
+void ContigDocument::insertColumn(int row, int column, char ch) {
+  auto& text = this->row(row).seqData.sequence;
+  const int oldLength = int(text.size());
+  text.edit().insert(size_t(column) - 1, 1, ch);
+  ShiftQualities(row, column, oldLength + 1, oldLength, 1, 1);
+  ShiftAnnotations(row, ShiftInsert, 1, column);
+}
+
+void ContigDocument::cutColumns(int row, int first, int count) {
+  auto& text = this->row(row).seqData.sequence;
+  const int oldLength = int(text.size());
+  text.edit().erase(size_t(first) - 1, size_t(count));
+  ShiftQualities(row, first, oldLength - count, oldLength, count, 0);
+  ShiftAnnotations(row, ShiftDelete, count, first);
+}
+
+void ContigDocument::setEditedQuality(seqStruct& r, int t, int column, bool convert) {
+  if (!convert) return;
+  const char q = char(editQuality & 0xFF);
+  if (t >= 1 && size_t(t) < r.trackQualities.size()) r.trackQualities.edit()[size_t(t)] = q;
+  if (column >= 1 && size_t(column) < r.columnQualities.size()) r.columnQualities.edit()[size_t(column)] = q;
+}
+
+UndoRecord ContigDocument::overwrite(int row, int column, char ch, bool convert, UndoRecord rec, bool withUndo) {
+  if (!validRow(row)) return rec;
+  seqStruct& r = this->row(row);
+  const int L = int(r.seqData.sequence.size());
+  if (column < 1 || column > L) return rec;
+  if (rec && rec->kind != ContigUndoRecord::RowState) return nullptr;
+  if (r.isConsensus) {
+    if (!withUndo) return rec;
+    rec = entry(std::move(rec), row);
+    RefreshTraceWindowsOfRow(row);
+    return rec;
+  }
+  if (r.isStandard) {
+    if (!withUndo || !askStandardChange()) return rec;
+    rec = entry(std::move(rec), row);
+    r.seqData.sequence.edit()[size_t(column) - 1] = ch;
+    return rec;
+  }
+  fitQualities(r.columnQualities, size_t(L));
+  fitQualities(r.trackQualities, r.editTrack.size());
+  const bool chGap = isGapChar(ch);
+  const auto text = r.seqData.sequence.view();
+  const char q = char(editQuality & 0xFF);
+  if (isGapChar(text[size_t(column) - 1])) {
+    if (chGap) return rec;
+    const int k = basesUpTo(text, column - 1);
+    int t = 1;
+    if (k > 0) {
+      const int p = trackPosOfBase(r.editTrack.view(), k);
+      t = p ? p + 1 : int(r.editTrack.size()) + 1;
+    }
+    const char slot = t <= int(r.editTrack.size()) ? r.editTrack[size_t(t) - 1] : '\0';
+    if (slot == '^' || (slot == '*' && withUndo)) {
+      if (withUndo) rec = entry(std::move(rec), row);
+      r.editTrack.edit()[size_t(t) - 1] = slot == '*' ? storedForm(ch) : plainChar(ch);
+      setEditedQuality(r, t, column, convert);
+    } else {
+      if (withUndo) rec = entry(std::move(rec), row, t + 1, 1);
+      insertTrackPos(r, t, storedForm(ch), convert ? static_cast<unsigned char>(q) : kNoQuality);
+      if (convert) r.columnQualities.edit()[size_t(column)] = q;
+    }
+    r.seqData.sequence.edit()[size_t(column) - 1] = ch;
+  } else {
+    const int t = trackPosOfBase(r.editTrack.view(), basesUpTo(text, column));
+    if (t == 0) return rec;  // the row's track has fewer bases than its text
+    const char held = r.editTrack[size_t(t) - 1];
+    if (isEditedByte(held)) {
+      if (chGap) {
+        if (withUndo) rec = entry(std::move(rec), row, t, -1);
+        deleteTrackPos(r, t, withUndo ? removedLog(rec.get(), row) : nullptr);
+        r.columnQualities.edit()[size_t(column)] = char(kNoQuality);
+      } else {
+        if (withUndo) rec = entry(std::move(rec), row);
+        r.editTrack.edit()[size_t(t) - 1] = storedForm(ch);
+        setEditedQuality(r, t, column, convert);
+      }
+    } else {
+      if (withUndo) rec = entry(std::move(rec), row);
+      if (chGap) {
+        r.editTrack.edit()[size_t(t) - 1] = '^';
+        r.trackQualities.edit()[size_t(t)] = char(kNoQuality);
+        r.columnQualities.edit()[size_t(column)] = char(kNoQuality);
+      } else {
+        r.editTrack.edit()[size_t(t) - 1] = plainChar(ch);
+        setEditedQuality(r, t, column, convert);
+      }
+    }
+    r.seqData.sequence.edit()[size_t(column) - 1] = ch;
+  }
+  if (withUndo) RefreshTraceWindowsOfRow(row);
+  return rec;
+}
+
+UndoRecord ContigDocument::OverwriteBase(int row, int column, char ch, bool convert, UndoRecord rec) {
+  return overwrite(row, column, ch, convert, std::move(rec), true);
+}
+
+void ContigDocument::OverwriteBaseNoUndo(int row, int column, char ch, bool convert) {
+  overwrite(row, column, ch, convert, nullptr, false);
+}
+
+UndoRecord ContigDocument::InsertBase(int row, int column, char ch, bool convert, UndoRecord rec) {
+  if (!validRow(row)) return rec;
+  seqStruct& r = this->row(row);
+  const int L = int(r.seqData.sequence.size());
+  if (column < 1 || column > L + 1) return rec;
+  if (rec && rec->kind != ContigUndoRecord::RowState) return nullptr;
+  if (r.isConsensus) {
+    rec = entry(std::move(rec), row);
+    RefreshTraceWindowsOfRow(row);
+    return rec;
+  }
+  if (r.isStandard) {
+    if (!askStandardChange()) return rec;
+    rec = entry(std::move(rec), row);
+    insertColumn(row, column, ch);
+    return rec;
+  }
+  fitQualities(r.columnQualities, size_t(L));
+  fitQualities(r.trackQualities, r.editTrack.size());
+  const char q = char(editQuality & 0xFF);
+  if (isGapChar(ch)) {
+    rec = entry(std::move(rec), row);
+    insertColumn(row, column, ch);
+  } else {
+    const int k = basesUpTo(r.seqData.sequence.view(), column - 1);
+    int t = 1;
+    if (k > 0) {
+      const int p = trackPosOfBase(r.editTrack.view(), k);
+      t = p ? p + 1 : int(r.editTrack.size()) + 1;
+    }
+    const char slot = t <= int(r.editTrack.size()) ? r.editTrack[size_t(t) - 1] : '\0';
+    if (slot == '^') {
+      rec = entry(std::move(rec), row);
+      r.editTrack.edit()[size_t(t) - 1] = plainChar(ch);
+      insertColumn(row, column, ch);
+      setEditedQuality(r, t, column, convert);
+    } else {
+      rec = entry(std::move(rec), row, t + 1, 1);
+      insertTrackPos(r, t, storedForm(ch), convert ? static_cast<unsigned char>(q) : kNoQuality);
+      insertColumn(row, column, ch);
+      if (convert) r.columnQualities.edit()[size_t(column)] = q;
+    }
+  }
+  RefreshTraceWindowsOfRow(row);
+  return rec;
+}
+
+UndoRecord ContigDocument::deleteColumns(int row, int first, int count, UndoRecord rec, bool withUndo) {
+  if (!validRow(row) || count < 1) return rec;
+  seqStruct& r = this->row(row);
+  const int L = int(r.seqData.sequence.size());
+  if (first < 1 || first > L || count > L - first + 1) return rec;
+  if (rec && rec->kind != ContigUndoRecord::RowState) return nullptr;
+  if (!r.isContigRow()) {
+    if (withUndo) rec = entry(std::move(rec), row);
+    cutColumns(row, first, count);
+    if (withUndo) RefreshTraceWindowsOfRow(row);
+    return rec;
+  }
+  fitQualities(r.columnQualities, size_t(L));
+  fitQualities(r.trackQualities, r.editTrack.size());
+  std::vector<int> marks;  // assembled bases that become '^' when the range is cut
+  int range = 0;           // columns first..first+range-1 are still to be cut
+  bool lastWasInserted = false;
+  auto flush = [&]() {
+    if (withUndo) rec = entry(std::move(rec), row);
+    if (!marks.empty()) {
+      std::string& track = r.editTrack.edit();
+      for (int p : marks) track[size_t(p) - 1] = '^';
+    }
+    cutColumns(row, first, range);
+    marks.clear();
+    range = 0;
+  };
+  const int k0 = basesUpTo(r.seqData.sequence.view(), first - 1);
+  int p = nextTrackBase(r.editTrack.view(), k0 ? trackPosOfBase(r.editTrack.view(), k0) + 1 : 1);
+  for (int i = 0; i < count; ++i) {
+    const int column = first + range;
+    lastWasInserted = false;
+    if (isGapChar(r.seqData.sequence[size_t(column) - 1]) || p == 0) {
+      ++range;
+      continue;
+    }
+    if (!isEditedByte(r.editTrack[size_t(p) - 1])) {
+      marks.push_back(p);
+      ++range;
+      p = nextTrackBase(r.editTrack.view(), p + 1);
+      continue;
+    }
+    // A base the user inserted: its track position goes, so it has its own record.
+    if (range > 0) {
+      flush();
+      if (withUndo) PushUndo(std::move(rec));
+    }
+    if (withUndo) rec = entry(std::move(rec), row, p, -1);
+    deleteTrackPos(r, p, withUndo ? removedLog(rec.get(), row) : nullptr);
+    if (withUndo) PushUndo(std::move(rec));
+    cutColumns(row, first, 1);
+    p = nextTrackBase(r.editTrack.view(), p);
+    lastWasInserted = true;
+  }
+  if (range > 0) flush();
+  if (withUndo) RefreshTraceWindowsOfRow(row);
+  if (lastWasInserted) return nullptr;
+  return rec;
+}
+
+UndoRecord ContigDocument::DeleteColumns(int row, int first, int count, UndoRecord rec) {
+  return deleteColumns(row, first, count, std::move(rec), true);
+}
+
+void ContigDocument::DeleteColumnsNoUndo(int row, int first, int count) {
+  deleteColumns(row, first, count, nullptr, false);
+}
+
+UndoRecord ContigDocument::EditBaseFromTrace(const seqStruct* record, int trackPos, int ch, bool convert,
+                                             UndoRecord rec) {
+  const int row = indexOf(record);
+  if (row < 0) return rec;
+  seqStruct& r = this->row(row);
+  const int T = int(r.editTrack.size());
+  if (!r.isContigRow() || trackPos < 1 || trackPos > T) return rec;
+  if (rec && rec->kind != ContigUndoRecord::RowState) return nullptr;
+  const int L = int(r.seqData.sequence.size());
+  fitQualities(r.columnQualities, size_t(L));
+  fitQualities(r.trackQualities, size_t(T));
+  const int t = trackPos;
+  const char held = r.editTrack[size_t(t) - 1];
+  const int k = trackBasesUpTo(r.editTrack.view(), t);
+  if (k == 0) return rec;  // a pad before the row's first base
+  int c = columnOfBase(r.seqData.sequence.view(), k);
+  if (c == 0) return rec;  // the track has more bases than the text
+  const bool del = isDeleteCode(ch);
+  const char base = char(ch);
+  if (isTrackPad(held) && c < L && isGapChar(r.seqData.sequence[size_t(c)])) ++c;
+  const auto fill = [&](char was) { return was == '*' ? storedForm(base) : plainChar(base); };
+  if (isTrackPad(held)) {
+    if (del) return rec;
+    rec = entry(std::move(rec), row);
+    if (isGapChar(r.seqData.sequence[size_t(c) - 1])) {
+      r.seqData.sequence.edit()[size_t(c) - 1] = base;
+    } else {
+      ++c;
+      insertColumn(row, c, base);
+    }
+    r.editTrack.edit()[size_t(t) - 1] = fill(held);
+    setEditedQuality(r, t, c, convert);
+  } else if (isEditedByte(held)) {
+    if (del) {
+      rec = entry(std::move(rec), row, t, -1);
+      deleteTrackPos(r, t, removedLog(rec.get(), row));
+      cutColumns(row, c, 1);
+    } else {
+      rec = entry(std::move(rec), row);
+      r.seqData.sequence.edit()[size_t(c) - 1] = base;
+      r.editTrack.edit()[size_t(t) - 1] = storedForm(base);
+      setEditedQuality(r, t, c, convert);
+    }
+  } else {
+    rec = entry(std::move(rec), row);
+    if (del) {
+      cutColumns(row, c, 1);
+      r.trackQualities.edit()[size_t(t)] = char(kNoQuality);
+      r.editTrack.edit()[size_t(t) - 1] = '^';
+    } else {
+      r.seqData.sequence.edit()[size_t(c) - 1] = base;
+      r.editTrack.edit()[size_t(t) - 1] = plainChar(base);
+      setEditedQuality(r, t, c, convert);
+    }
+  }
+  updateAlignmentLength();
+  UpdateConsensusRange(c, c);
+  UpdateSummaryRows(row, row);
+  RefreshTraceWindowsOfRow(row);
+  return rec;
+}
+
+int ContigDocument::ReadPosToColumn(const seqStruct* record, int row, int trackPos) const {
+  if (record) row = indexOf(record);
+  if (!validRow(row)) return -1;
+  const seqStruct& r = this->row(row);
+  if (!r.isContigRow()) return -1;
+  const int T = int(r.editTrack.size());
+  if (T == 0) return 0;
+  const int p = std::clamp(trackPos, 1, T);
+  if (isTrackPad(r.editTrack[size_t(p) - 1])) return -1;
+  return std::max(columnOfBase(r.seqData.sequence.view(), trackBasesUpTo(r.editTrack.view(), p)), 1);
+}
+
+int ContigDocument::ColumnToTrackPos(int row, int column) const {
+  if (!validRow(row)) return -1;
+  const seqStruct& r = this->row(row);
+  const int T = int(r.editTrack.size());
+  if (!r.isContigRow() || T == 0) return -1;
+  const auto text = r.seqData.sequence.view();
+  const int k = basesUpTo(text, column);
+  const bool onBase = column >= 1 && column <= int(text.size()) && !isGapChar(text[size_t(column) - 1]);
+  int t = trackPosOfBase(r.editTrack.view(), onBase ? k : k + 1);
+  if (t == 0) t = T;
+  return std::clamp(t, 1, T);
+}
+
+int ContigDocument::ColumnToReadPos(int row, int column) const { return ColumnToTrackPos(row, column); }
+
+int ContigDocument::ColumnToConsensusPos(int row, int column) const {
+  const int t = ColumnToTrackPos(row, column);
+  if (t < 0) return -1;
+  const seqStruct& r = this->row(row);
+  int n = 0;
+  for (int i = 0; i < t; ++i) {
+    const char c = r.editTrack[size_t(i)];
+    n += (c != '*' && !isEditedByte(c)) ? 1 : 0;
+  }
+  return std::clamp(n, 1, int(r.editTrack.size()));
+}
+
+// ---------------------------------------------------------------- consensus
+
+char ContigDocument::consensusColumn(int column) {
+  const size_t i = size_t(column) - 1;
+  const Counts& k = *counts_;
+  const int32_t reach = i < k.reach.size() ? k.reach[i] : 0;
+  if (column < 1 || reach == 0) return nonConsensusChar;
+  const int32_t gap = k.gap[i];
+  const int32_t total = countGapsForConsensus ? reach : reach - gap;
+  struct Candidate {
+    char letter;
+    int32_t count;
+  };
+  const Candidate cands[5] = {{'A', k.a[i]}, {'G', k.g[i]}, {'C', k.c[i]}, {'T', k.t[i]}, {'-', gap}};
+  const int candidates = includeGapsInConsensus ? 5 : 4;
+  auto qualifies = [&](const Candidate& c) { return total > 0 && double(c.count) / double(total) >= consensusThreshold; };
+  char result = nonConsensusChar;
+  int32_t w = -1;
+  for (int j = 0; j < candidates; ++j)
+    if (qualifies(cands[j]) && cands[j].count > w) {
+      result = cands[j].letter;
+      w = cands[j].count;
+    }
+  const int s = findStandard();
+  if (s >= 0 && w >= 0) {
+    const auto stdText = row(s).seqData.sequence.view();
+    if (i < stdText.size()) {
+      char sc = upper(plainChar(stdText[i]));
+      if (isGapChar(sc)) sc = '-';
+      for (int j = 0; j < candidates; ++j)
+        if (cands[j].letter == sc && cands[j].count == w && qualifies(cands[j])) result = sc;
+    }
+  }
+  return result;
+}
+
+void ContigDocument::ComputeConsensus() {
+  syncCounts();
+  int L = 0;
+  for (auto& r : rows_) L = std::max(L, int(r->seqData.sequence.size()));
+  std::string text(size_t(L), ' ');
+  for (int i = 1; i <= L; ++i) text[size_t(i) - 1] = consensusColumn(i);
+  if (!addSequence("consensus", std::move(text), "DNA", 1, false)) return;
+  seqStruct& cons = row(rowCount() - 1);
+  cons.isConsensus = true;
+  cons.joinLevel = 1;
+  if (rowCount() > 2 && rows_[0]->isStandard) moveRow(rowCount() - 1, 1);
+}
+
+void ContigDocument::UpdateConsensusRange(int first, int last) {
+  const int ci = findConsensus();
+  if (ci < 0) {
+    ComputeConsensus();
+    return;
+  }
+  syncCounts();
+  first = std::max(first, 1);
+  if (last >= first) {
+    std::string& text = row(ci).seqData.sequence.edit();
+    for (int i = first; i <= last; ++i) {
+      const char c = consensusColumn(i);
+      if (size_t(i) <= text.size()) text[size_t(i) - 1] = c;
+      else text.push_back(c);
+    }
+  }
+  if (host_) host_->refreshRow(ci);
+}
+
+// ---------------------------------------------------------------- summary figures
+
+namespace {
+bool notCountedBase(char c) { return c == '*' || c == '^' || c == '?' || static_cast<unsigned char>(c) == kStoredQuestion; }
+}  // namespace
+
+int ContigDocument::SummaryLength(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  int n = 0;
+  for (char c : this->row(row).editTrack.view()) n += notCountedBase(c) ? 0 : 1;
+  return n;
+}
+
+double ContigDocument::AverageQuality(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  const seqStruct& r = this->row(row);
+  const auto track = r.editTrack.view();
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 1; i <= track.size(); ++i) {
+    const unsigned char q = qualityAt(r.trackQualities, i);
+    if (q < 128 && !notCountedBase(track[i - 1])) {
+      sum += q;
+      ++n;
+    }
+  }
+  return n ? sum / n : std::nan("");
+}
+
+int ContigDocument::SummaryChanges(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  const auto E = this->row(row).editTrack.view();
+  const auto C = this->row(row).assemblyConsensus.view();
+  size_t i = 0, j = 0;
+  int changes = 0;
+  while (i < E.size() && j < C.size()) {
+    while (i < E.size()) {
+      const char b = E[i];
+      if (b == '*' || isEditedByte(b)) {
+        ++i;
+      } else if (b == '^') {
+        if (j < C.size()) ++j;
+        ++i;
+      } else {
+        break;
+      }
+    }
+    if (i < E.size() && j < C.size() && upper(E[i]) != upper(C[j])) ++changes;
+    ++i;
+    ++j;
+  }
+  return changes;
+}
+
+int ContigDocument::SummaryInsertions(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  int n = 0;
+  for (char c : this->row(row).editTrack.view())
+    n += isEditedByte(c) && static_cast<unsigned char>(c) != kStoredQuestion ? 1 : 0;
+  return n;
+}
+
+int ContigDocument::SummaryDeletions(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  const auto E = this->row(row).editTrack.view();
+  return int(std::count(E.begin(), E.end(), '^'));
+}
+
+int ContigDocument::ApparentInsertions(int row) const {
+  const int s = findStandard();
+  if (!validRow(row) || !this->row(row).isContigRow() || s < 0) return kNoFigure;
+  const auto R = this->row(row).seqData.sequence.view();
+  const auto S = this->row(s).seqData.sequence.view();
+  auto insertedAt = [&](size_t i) {
+    if (i >= R.size()) return false;
+    const char c = R[i];
+    return isGapChar(S[i]) && !isGapChar(c) && c != '?' && static_cast<unsigned char>(c) != kStoredQuestion;
+  };
+  size_t i = 0;
+  while (i < S.size() && isGapChar(S[i])) ++i;
+  int n = 0;
+  while (i < S.size()) {
+    if (insertedAt(i)) {
+      ++n;
+      while (i < S.size() && insertedAt(i)) ++i;
+    }
+    ++i;
+  }
+  return n;
+}
+
+int ContigDocument::ApparentDeletions(int row) const {
+  const int s = findStandard();
+  if (!validRow(row) || !this->row(row).isContigRow() || s < 0) return kNoFigure;
+  const auto R = this->row(row).seqData.sequence.view();
+  const auto S = this->row(s).seqData.sequence.view();
+  auto deletedAt = [&](size_t i) { return isGapChar(R[i]) && i < S.size() && !isGapChar(S[i]); };
+  size_t i = 0;
+  while (i < S.size() && isGapChar(S[i])) ++i;
+  int n = 0;
+  while (i < R.size()) {
+    if (deletedAt(i)) {
+      ++n;
+      while (i < R.size() && deletedAt(i)) ++i;
+      while (i < R.size() && isGapChar(R[i])) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+double ContigDocument::identityTo(int row, int reference) const {
+  if (!validRow(row) || !this->row(row).isContigRow() || reference < 0) return kNoFigure;
+  const auto A = this->row(reference).seqData.sequence.view();
+  const auto B = this->row(row).seqData.sequence.view();
+  const size_t m = std::min(A.size(), B.size());
+  int compared = 0, identical = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const char a = A[i];
+    char b = B[i];
+    if (isGapChar(a) && (isGapChar(b) || b == '?' || static_cast<unsigned char>(b) == kStoredQuestion)) continue;
+    b = plainChar(b);
+    ++compared;
+    identical += upper(plainChar(a)) == upper(b) ? 1 : 0;
+  }
+  const auto longer = A.size() > B.size() ? A : B;
+  for (size_t i = m; i < longer.size(); ++i) compared += isGapChar(longer[i]) ? 0 : 1;
+  return compared ? double(identical) / compared * 100.0 : std::nan("");
+}
+
+double ContigDocument::IdentityToStandard(int row) const { return identityTo(row, findStandard()); }
+double ContigDocument::IdentityToConsensus(int row) const { return identityTo(row, findConsensus()); }
+
+std::string formatFigure(double value) {
+  if (std::isnan(value)) return "";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", std::round(value * 10.0) / 10.0);
+  return buf;
+}
+
+void ContigDocument::UpdateSummaryRows(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, rowCount() - 1);
+  for (int i = first; i <= last; ++i) {
+    auto& labels = row(i).summaryLabels;
+    auto setInt = [&](int at, int v) {
+      if (v != kNoFigure) labels[size_t(at)] = std::to_string(v);
+    };
+    auto setReal = [&](int at, double v) {
+      if (v != kNoFigure) labels[size_t(at)] = formatFigure(v);
+    };
+    setInt(0, SummaryLength(i));
+    setInt(4, SummaryChanges(i));
+    setInt(5, SummaryInsertions(i));
+    setInt(6, SummaryDeletions(i));
+    setInt(7, ApparentInsertions(i));
+    setInt(8, ApparentDeletions(i));
+    setReal(1, AverageQuality(i));
+    setReal(2, IdentityToStandard(i));
+    setReal(3, IdentityToConsensus(i));
+  }
+}
+
+// ---------------------------------------------------------------- feature positions
+
+void ContigDocument::AlignPosFromTruePos(int row) {
+  if (!validRow(row)) return;
+  featureColumnsFromTrue(this->row(row).seqData.sequence.view(), this->row(row).annotations);
+}
+
+void ContigDocument::TruePosFromAlignPos(int row) {
+  if (!validRow(row)) return;
+  featureTrueFromColumns(this->row(row).seqData.sequence.view(), this->row(row).annotations);
+}
+
+void ContigDocument::ShiftAnnotations(int row, int kind, int count, int column) {
+  if (!validRow(row)) return;
+  seqStruct& r = this->row(row);
+  if (r.isConsensus || r.annotations.empty()) return;
+  bool reached = false;
+  for (auto& f : r.annotations) reached = reached || f.alignStart >= column || f.alignEnd >= column;
+  shiftFeatureColumns(r.annotations, kind, count, column);
+  // A base inserted before a feature moves its residue numbers as well as its columns.
+  if (reached) TruePosFromAlignPos(row);
+}
+
+}  // namespace contig
