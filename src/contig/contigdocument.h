@@ -76,6 +76,8 @@ class ContigDocument {
 
   void setDialogs(plat::Dialogs* d) { dialogs_ = d; }
   void setHost(ContigHost* h) { host_ = h; }
+  // An information box with OK (nothing when no dialogs were given).
+  void message(const std::string& text);
 
   // Settings the window reads from "phrap contig editor".
   bool autoConvertEdits = true;
@@ -177,7 +179,6 @@ class ContigDocument {
   // Per-column base counts of the contig rows, kept in step from the rows that changed.
   void syncCounts();
   void uncount(seqStruct& r);
-  void message(const std::string& text);
 
   std::vector<std::unique_ptr<seqStruct>> rows_;
   std::deque<UndoRecord> undoStack_;

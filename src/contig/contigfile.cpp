@@ -1,0 +1,372 @@
+#include "contig/contigfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace contig {
+
+namespace {
+
+// Smallest sizes on file, for checking counts against the bytes left.
+constexpr size_t kMinReadRecord = 7 * 4 + 1 + 6 * 4;
+constexpr size_t kMinExtraItem = 4 + 2 * 4;
+constexpr size_t kMinAnnotation = 6 * 4 + 4 + 4;
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view b, size_t pos = 0) : b_(b), pos_(pos) {}
+  size_t pos() const { return pos_; }
+  size_t left() const { return b_.size() - pos_; }
+  bool i32(int32_t& v) {
+    if (left() < 4) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(b_.data() + pos_);
+    v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    pos_ += 4;
+    return true;
+  }
+  bool byte(uint8_t& v) {
+    if (left() < 1) return false;
+    v = static_cast<uint8_t>(b_[pos_++]);
+    return true;
+  }
+  bool bytes(size_t n, std::string_view& out) {
+    if (left() < n) return false;
+    out = b_.substr(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  // A length and that many bytes; a text is cut at a zero byte inside it. `stored` gets
+  // the length on file, which sizes the quality block that follows some texts.
+  bool text(std::string& out, size_t* stored = nullptr, bool negativeIsEmpty = false) {
+    int32_t n;
+    if (!i32(n)) return false;
+    if (n < 0 && !negativeIsEmpty) return false;
+    std::string_view v;
+    if (n > 0 && !bytes(size_t(n), v)) return false;
+    if (stored) *stored = n > 0 ? size_t(n) : 0;
+    out.assign(v.substr(0, v.find('\0')));
+    return true;
+  }
+  // A count of records of at least `minSize` bytes each that must fit in the bytes left.
+  bool count(int32_t& n, size_t minSize) {
+    if (!i32(n)) return false;
+    return n >= 0 && uint64_t(n) * minSize <= left();
+  }
+
+ private:
+  std::string_view b_;
+  size_t pos_;
+};
+
+// A quality block of stored + 1 bytes, cut to the text it belongs to.
+bool quality(Cursor& c, size_t stored, size_t textLength, SharedText& out) {
+  std::string_view v;
+  if (!c.bytes(stored + 1, v)) return false;
+  out = SharedText(v.substr(0, textLength + 1));
+  return true;
+}
+
+bool readRow(Cursor& c, ContigFileLayout layout, seqStruct& r) {
+  std::string text;
+  size_t stored = 0;
+  uint8_t flag;
+  if (!c.text(r.title) || !c.text(text, &stored)) return false;
+  r.seqData.sequence = std::move(text);
+  if (!c.byte(flag)) return false;
+  r.isStandard = flag != 0;
+  if (!c.byte(flag)) return false;
+  r.isConsensus = flag != 0;
+  r.joinLevel = 1;
+  if (!r.isContigRow()) return true;
+  if (!quality(c, stored, r.seqData.sequence.size(), r.columnQualities)) return false;
+  if (!c.text(text, &stored)) return false;
+  r.editTrack = std::move(text);
+  if (!quality(c, stored, r.editTrack.size(), r.trackQualities)) return false;
+  if (!c.text(text, &stored)) return false;
+  r.assemblyConsensus = std::move(text);
+  if (!quality(c, stored, r.assemblyConsensus.size(), r.baseQualities)) return false;
+  if (!c.text(r.sourceFile) || !c.byte(flag)) return false;
+  r.complemented = flag != 0;
+  if (!c.byte(flag)) return false;
+  r.joinLevel = int8_t(flag);
+  int32_t n;
+  if (!c.count(n, kMinReadRecord)) return false;
+  r.resizeReads(n);
+  for (size_t j = 0; j < size_t(n); ++j) {
+    if (!c.text(r.readNames[j]) || !c.text(r.readSeqs[j]) || !c.text(r.readChem[j]) || !c.text(r.readDye[j]) ||
+        !c.text(r.readTime[j]) || !c.byte(r.readComplemented[j]) || !c.text(r.chromatFiles[j]) ||
+        !c.text(r.phdFiles[j]))
+      return false;
+    for (auto* v : {&r.qualClipStart, &r.qualClipEnd, &r.paddedStart, &r.paddedEnd, &r.alignClipStart, &r.alignClipEnd})
+      if (!c.i32((*v)[j])) return false;
+  }
+  if (layout != ContigFileLayout::V100) {
+    int32_t k;
+    if (!c.count(k, kMinExtraItem)) return false;
+    for (int32_t i = 0; i < k; ++i) {
+      std::string ignored;
+      int32_t a, b;
+      if (!c.text(ignored) || !c.i32(a) || !c.i32(b)) return false;
+    }
+  }
+  return true;
+}
+
+bool readAnnotations(Cursor& c, ContigFileLayout layout, std::vector<annotationStruct>& out) {
+  int32_t n;
+  if (!c.i32(n)) return false;
+  if (n < 1) return true;
+  if (uint64_t(n) * kMinAnnotation > c.left()) return false;
+  out.resize(size_t(n));
+  for (auto& a : out) {
+    if (!c.i32(a.alignStart) || !c.i32(a.alignEnd) || !c.i32(a.trueStart) || !c.i32(a.trueEnd) || !c.i32(a.color) ||
+        !c.i32(a.shape))
+      return false;
+    if (layout == ContigFileLayout::V130) {
+      if (!c.text(a.description, nullptr, true) || !c.i32(a.keyIndex) || !c.text(a.name, nullptr, true)) return false;
+    } else {
+      int32_t code;
+      if (!c.text(a.name, nullptr, true) || !c.i32(code)) return false;
+      a.keyIndex = FeatureTypeCodeToKeyIndex(code);
+    }
+  }
+  return true;
+}
+
+void putI32(std::string& out, int32_t v) {
+  const auto u = uint32_t(v);
+  const char b[4] = {char(u & 0xFF), char(u >> 8 & 0xFF), char(u >> 16 & 0xFF), char(u >> 24 & 0xFF)};
+  out.append(b, 4);
+}
+void putText(std::string& out, std::string_view s) {
+  putI32(out, int32_t(s.size()));
+  out.append(s);
+}
+// Exactly one byte more than the text, whatever the array held.
+void putQuality(std::string& out, const SharedText& q, size_t textLength) {
+  const auto v = q.view().substr(0, textLength + 1);
+  out.append(v);
+  out.append(textLength + 1 - v.size(), char(kNoQuality));
+}
+
+std::string fileNamePart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int FeatureTypeCodeToKeyIndex(int code) {
+  static constexpr int keys[] = {0, 17, 20, 53, 18, 45, 55, 63, 32, 44, 61, 10, 42};
+  return code >= 1 && code <= 12 ? keys[code] : 0;
+}
+
+ContigFileResult readContigFileBytes(std::string_view bytes, ContigDocument& doc,
+                                     const std::function<void(size_t)>& consumed) {
+  ContigFileResult result;
+  if (bytes.substr(0, kContigFileMagic.size()) != kContigFileMagic) {
+    result.status = ContigFileResult::NotAContigFile;
+    return result;
+  }
+  const size_t magic = kContigFileMagic.size();
+  ContigFileLayout layout = ContigFileLayout::Unversioned;
+  size_t start = magic;
+  if (bytes.substr(magic, 7) == "version") {
+    const auto version = bytes.substr(magic, kContigFileVersion.size());
+    if (version == "version1.0.0") layout = ContigFileLayout::V100;
+    else if (version == "version1.2.0") layout = ContigFileLayout::V120;
+    else if (version == "version1.3.0") layout = ContigFileLayout::V130;
+    else {
+      // A version this program does not know: its layout cannot be trusted.
+      result.status = ContigFileResult::Damaged;
+      return result;
+    }
+    start = magic + kContigFileVersion.size();
+  }
+  Cursor c(bytes, start);
+  int32_t n;
+  if (!c.count(n, 4 + 4 + 2)) {
+    result.status = ContigFileResult::Damaged;
+    return result;
+  }
+  const int first = doc.rowCount();
+  for (int32_t i = 0; i < n; ++i) {
+    auto r = std::make_unique<seqStruct>();
+    r->typeName = "DNA";
+    if (!readRow(c, layout, *r)) {
+      result.status = ContigFileResult::Damaged;
+      return result;
+    }
+    const bool consensus = r->isConsensus;
+    if (!doc.addRow(std::move(r))) {
+      result.status = ContigFileResult::RowLimit;
+      return result;
+    }
+    result.hadConsensus = result.hadConsensus || consensus;
+    ++result.rowsAdded;
+    if (consumed) consumed(c.pos());
+  }
+  if (layout == ContigFileLayout::V120 || layout == ContigFileLayout::V130) {
+    for (int i = first; i < doc.rowCount(); ++i) {
+      std::vector<annotationStruct> features;
+      if (!readAnnotations(c, layout, features)) {
+        result.status = ContigFileResult::Damaged;
+        return result;
+      }
+      doc.row(i).annotations = std::move(features);
+    }
+  }
+  return result;
+}
+
+std::string writeContigFileBytes(const ContigDocument& doc) {
+  size_t size = 64;
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    const auto& r = doc.row(i);
+    size += 64 + r.title.size() + 2 * r.seqData.sequence.size() + 2 * r.editTrack.size() +
+            2 * r.assemblyConsensus.size() + r.sourceFile.size() + size_t(r.annotationCount()) * 64;
+    for (int j = 0; j < r.readCount; ++j)
+      size += kMinReadRecord + r.readNames[size_t(j)].size() + r.readSeqs[size_t(j)].size() +
+              r.readChem[size_t(j)].size() + r.readDye[size_t(j)].size() + r.readTime[size_t(j)].size() +
+              r.chromatFiles[size_t(j)].size() + r.phdFiles[size_t(j)].size();
+  }
+  std::string out;
+  out.reserve(size);
+  out.append(kContigFileMagic);
+  out.append(kContigFileVersion);
+  putI32(out, doc.rowCount());
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    const auto& r = doc.row(i);
+    putText(out, r.title);
+    putText(out, r.seqData.sequence.view());
+    out.push_back(r.isStandard ? 1 : 0);
+    out.push_back(r.isConsensus ? 1 : 0);
+    if (!r.isContigRow()) continue;
+    putQuality(out, r.columnQualities, r.seqData.sequence.size());
+    putText(out, r.editTrack.view());
+    putQuality(out, r.trackQualities, r.editTrack.size());
+    putText(out, r.assemblyConsensus.view());
+    putQuality(out, r.baseQualities, r.assemblyConsensus.size());
+    putText(out, r.sourceFile);
+    out.push_back(r.complemented ? 1 : 0);
+    out.push_back(char(r.joinLevel));
+    putI32(out, r.readCount);
+    for (size_t j = 0; j < size_t(r.readCount); ++j) {
+      putText(out, r.readNames[j]);
+      putText(out, r.readSeqs[j]);
+      putText(out, r.readChem[j]);
+      putText(out, r.readDye[j]);
+      putText(out, r.readTime[j]);
+      out.push_back(char(r.readComplemented[j]));
+      putText(out, r.chromatFiles[j]);
+      putText(out, r.phdFiles[j]);
+      for (auto* v : {&r.qualClipStart, &r.qualClipEnd, &r.paddedStart, &r.paddedEnd, &r.alignClipStart, &r.alignClipEnd})
+        putI32(out, (*v)[j]);
+    }
+    putI32(out, 0);  // no extra items
+  }
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    const auto& r = doc.row(i);
+    putI32(out, r.annotationCount());
+    for (const auto& a : r.annotations) {
+      for (int32_t v : {a.alignStart, a.alignEnd, a.trueStart, a.trueEnd, a.color, a.shape}) putI32(out, v);
+      putText(out, a.description);
+      putI32(out, a.keyIndex);
+      putText(out, a.name);
+    }
+  }
+  return out;
+}
+
+void finishContigFileRead(ContigDocument& doc, bool hadConsensus) {
+  if (!hadConsensus) doc.ComputeConsensus();
+  doc.showSequenceCount();
+  doc.updateAlignmentLength();
+  doc.UpdateSummaryRows(0, doc.rowCount() - 1);
+  doc.UpdateConsensusRange(1, doc.longestRow);
+}
+
+bool ReadMultiplePhrapFile(const std::string& path, ContigDocument& doc) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    doc.message("Error: Unable to open file");
+    return false;
+  }
+  const size_t size = size_t(st.st_size);
+  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  ::close(fd);
+  if (size && map == MAP_FAILED) {
+    doc.message("Error: Unable to open file");
+    return false;
+  }
+  const char* base = static_cast<const char*>(map);
+  if (map) ::madvise(map, size, MADV_SEQUENTIAL);
+  // The rows take the bytes' place in memory: pages already read are given back.
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  size_t released = 0;
+  auto release = [&](size_t consumed) {
+    const size_t upTo = consumed / page * page;
+    if (upTo >= released + (size_t(8) << 20)) {
+      ::madvise(const_cast<char*>(base) + released, upTo - released, MADV_DONTNEED);
+      released = upTo;
+    }
+  };
+  const auto result = readContigFileBytes(std::string_view(base ? base : "", size), doc, release);
+  if (map) ::munmap(map, size);
+  switch (result.status) {
+    case ContigFileResult::Ok:
+      finishContigFileRead(doc, result.hadConsensus);
+      return true;
+    case ContigFileResult::NotAContigFile:
+      doc.message("File " + fileNamePart(path) + " is not a multiple contig alignment");
+      return false;
+    case ContigFileResult::RowLimit:
+    case ContigFileResult::Damaged:
+      doc.message("Error: Unable to open file");
+      return false;
+  }
+  return false;
+}
+
+bool WriteMultiplePhrapFile(const std::string& path, ContigDocument& doc) {
+  auto fail = [&](int fd, const std::string& temp) {
+    if (fd >= 0) ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
+    doc.message("Error: Unable to save file");
+    return false;
+  };
+  const std::string bytes = writeContigFileBytes(doc);
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail(-1, "");
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return fail(fd, temp);
+    done += size_t(w);
+  }
+  // The file keeps the mode of the one it replaces; a new one gets the usual mode.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) return fail(-1, temp);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(-1, temp);
+  return true;
+}
+
+}  // namespace contig
