@@ -318,15 +318,11 @@ void ContigDocument::restoreReads(seqStruct& r, int b, int c, const std::vector<
   }
 }
 
-void ContigDocument::Undo() {
-  if (undoStack_.empty()) {
-    if (host_) host_->setUndoEnabled(false);
-    return;
-  }
+int ContigDocument::restoreTopRecord(std::vector<int>& restored) {
+  if (undoStack_.empty()) return -1;
   UndoRecord rec = std::move(undoStack_.back());
   undoStack_.pop_back();
   if (rec->kind == ContigUndoRecord::RowState) {
-    std::vector<int> restored;
     for (int i = 0; i < rec->entryCount; ++i) {
       const int ri = rec->rowIndex[size_t(i)];
       if (!validRow(ri)) continue;
@@ -341,19 +337,32 @@ void ContigDocument::Undo() {
       r.annotations = rec->savedAnnotations[size_t(i)];
       restored.push_back(ri);
     }
-    updateAlignmentLength();
-    UpdateConsensusRange(1, longestRow);
-    for (int ri : restored) UpdateSummaryRows(ri, ri);
   } else if (rec->kind == ContigUndoRecord::DeletedRows) {
     for (int i = rec->entryCount - 1; i >= 0; --i) {
       const int at = std::clamp(rec->deletedIndexes[size_t(i)], 0, rowCount());
       rows_.insert(rows_.begin() + at, std::move(rec->deletedRows[size_t(i)]));
     }
+  } else if (rec->kind == ContigUndoRecord::RowMoves) {
+    for (int i = rec->entryCount - 1; i >= 0; --i) moveRow(rec->movedTo[size_t(i)], rec->movedFrom[size_t(i)]);
+  }
+  return rec->kind;
+}
+
+void ContigDocument::Undo() {
+  if (undoStack_.empty()) {
+    if (host_) host_->setUndoEnabled(false);
+    return;
+  }
+  std::vector<int> restored;
+  const int kind = restoreTopRecord(restored);
+  if (kind == ContigUndoRecord::RowState) {
+    updateAlignmentLength();
+    UpdateConsensusRange(1, longestRow);
+    for (int ri : restored) UpdateSummaryRows(ri, ri);
+  } else if (kind == ContigUndoRecord::DeletedRows) {
     updateAlignmentLength();
     UpdateConsensusRange(1, longestRow);
     UpdateSummaryRows(0, rowCount() - 1);
-  } else if (rec->kind == ContigUndoRecord::RowMoves) {
-    for (int i = rec->entryCount - 1; i >= 0; --i) moveRow(rec->movedTo[size_t(i)], rec->movedFrom[size_t(i)]);
   }
   if (host_) {
     host_->repaintSequences();
@@ -754,6 +763,12 @@ int ContigDocument::ColumnToConsensusPos(int row, int column) const {
 // ---------------------------------------------------------------- consensus
 
 char ContigDocument::consensusColumn(int column) {
+  syncCounts();
+  const int s = findStandard();
+  return consensusAt(column, s >= 0 ? &row(s).seqData.sequence : nullptr);
+}
+
+char ContigDocument::consensusAt(int column, const SharedText* standard) const {
   const size_t i = size_t(column) - 1;
   const Counts& k = *counts_;
   const int32_t reach = i < k.reach.size() ? k.reach[i] : 0;
@@ -774,9 +789,8 @@ char ContigDocument::consensusColumn(int column) {
       result = cands[j].letter;
       w = cands[j].count;
     }
-  const int s = findStandard();
-  if (s >= 0 && w >= 0) {
-    const auto stdText = row(s).seqData.sequence.view();
+  if (standard && w >= 0) {
+    const auto stdText = standard->view();
     if (i < stdText.size()) {
       char sc = upper(plainChar(stdText[i]));
       if (isGapChar(sc)) sc = '-';
@@ -791,8 +805,10 @@ void ContigDocument::ComputeConsensus() {
   syncCounts();
   int L = 0;
   for (auto& r : rows_) L = std::max(L, int(r->seqData.sequence.size()));
+  const int s = findStandard();
+  const SharedText* standard = s >= 0 ? &row(s).seqData.sequence : nullptr;
   std::string text(size_t(L), ' ');
-  for (int i = 1; i <= L; ++i) text[size_t(i) - 1] = consensusColumn(i);
+  for (int i = 1; i <= L; ++i) text[size_t(i) - 1] = consensusAt(i, standard);
   if (!addSequence("consensus", std::move(text), "DNA", 1, false)) return;
   seqStruct& cons = row(rowCount() - 1);
   cons.isConsensus = true;
@@ -809,9 +825,11 @@ void ContigDocument::UpdateConsensusRange(int first, int last) {
   syncCounts();
   first = std::max(first, 1);
   if (last >= first) {
+    const int s = findStandard();
+    const SharedText* standard = s >= 0 ? &row(s).seqData.sequence : nullptr;
     std::string& text = row(ci).seqData.sequence.edit();
     for (int i = first; i <= last; ++i) {
-      const char c = consensusColumn(i);
+      const char c = consensusAt(i, standard);
       if (size_t(i) <= text.size()) text[size_t(i) - 1] = c;
       else text.push_back(c);
     }

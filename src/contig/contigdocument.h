@@ -133,6 +133,9 @@ class ContigDocument {
                           int movedFrom, int movedTo);
   void PushUndo(UndoRecord rec);
   void Undo();
+  // The restore part of Undo: takes the top record off the stack and puts its rows back,
+  // without the consensus, figures and repaint that Undo then runs. Returns its kind.
+  int restoreTopRecord(std::vector<int>& restoredRows);
   void resetUndo();
   int undoCount() const { return int(undoStack_.size()); }
   const ContigUndoRecord& undoRecord(int i) const { return *undoStack_[size_t(i)]; }
@@ -176,6 +179,7 @@ class ContigDocument {
   UndoRecord deleteColumns(int row, int first, int count, UndoRecord rec, bool withUndo);
   void restoreReads(seqStruct& r, int b, int c, const std::vector<std::pair<int32_t, char>>& removed);
   double identityTo(int row, int reference) const;
+  char consensusAt(int column, const SharedText* standard) const;
   // Per-column base counts of the contig rows, kept in step from the rows that changed.
   void syncCounts();
   void uncount(seqStruct& r);

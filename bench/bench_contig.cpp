@@ -1,0 +1,252 @@
+// The contig model: one base inserted and deleted on a 50 kb row with its undo entries,
+// consensus and figures, then undone, at 20, 200 and 2000 rows; the undo part alone on a
+// 50 kb against a 1 kb row; the multiple-contig file read and written against a plain read
+// and write of the same bytes, each in a fresh process, with the reader's peak memory.
+#include "contig/contigdocument.h"
+#include "contig/contigfile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace contig;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(const std::function<void()>& fn) {
+  const auto t0 = Clock::now();
+  fn();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string randomBases(std::mt19937& rng, size_t n, const char* alphabet = "ACGT") {
+  std::string s(n, 'A');
+  const size_t k = std::strlen(alphabet);
+  for (auto& c : s) c = alphabet[rng() % k];
+  return s;
+}
+
+// A contig row of `length` columns with `reads` reads laid over its track.
+void fillContig(seqStruct& r, std::mt19937& rng, size_t length, int reads, size_t readLength) {
+  const std::string text = randomBases(rng, length);
+  r.seqData.sequence = text;
+  r.editTrack = text;
+  r.assemblyConsensus = text;
+  r.columnQualities = qualityArray(length, 40);
+  r.trackQualities = qualityArray(length, 40);
+  r.baseQualities = qualityArray(length, 40);
+  r.sourceFile = "/data/run1/assembly.fasta.screen.ace";
+  r.resizeReads(reads);
+  for (size_t j = 0; j < size_t(reads); ++j) {
+    const int start = int(rng() % std::max<size_t>(1, length - readLength)) + 1;
+    r.readNames[j] = "read" + std::to_string(j) + ".ab1";
+    r.readSeqs[j] = randomBases(rng, readLength, "ACGT*ACGTACGT");
+    r.readChem[j] = "term";
+    r.readDye[j] = "big";
+    r.readTime[j] = "Mon Dec 14 09:00:00 2026";
+    r.chromatFiles[j] = "/data/run1/chromat_dir/read" + std::to_string(j) + ".ab1";
+    r.phdFiles[j] = "/data/run1/phd_dir/read" + std::to_string(j) + ".ab1.phd.1";
+    r.paddedStart[j] = start;
+    r.paddedEnd[j] = start + int(readLength) - 1;
+    r.qualClipStart[j] = 20;
+    r.qualClipEnd[j] = int(readLength) - 20;
+    r.alignClipStart[j] = 1;
+    r.alignClipEnd[j] = int(readLength);
+  }
+}
+
+// Insert and delete one base on the edited row with what an edit command then runs, and
+// undo both; the time of one such cycle.
+double editCycle(int rows, size_t length) {
+  std::mt19937 rng(7);
+  ContigDocument doc;
+  doc.setUndoCapacity(10);
+  doc.addSequence("standard", randomBases(rng, length));
+  doc.row(0).isStandard = true;
+  seqStruct shared;
+  fillContig(shared, rng, length, 0, 0);
+  for (int i = 1; i < rows; ++i) {
+    auto r = std::make_unique<seqStruct>(shared);
+    if (i == 1) fillContig(*r, rng, length, 300, 600);
+    doc.addRow(std::move(r));
+  }
+  doc.ComputeConsensus();
+  doc.UpdateSummaryRows(0, doc.rowCount() - 1);
+  const int row = 2;
+  std::vector<double> times;
+  for (int k = 0; k < 21; ++k) {
+    const int column = int(length / 2) + k;
+    times.push_back(seconds([&] {
+      doc.PushUndo(doc.InsertBase(row, column, 'G', true, nullptr));
+      doc.updateAlignmentLength();
+      doc.UpdateConsensusRange(column, column);
+      doc.UpdateSummaryRows(row, row);
+      doc.PushUndo(doc.DeleteColumns(row, column, 1, nullptr));
+      doc.updateAlignmentLength();
+      doc.UpdateConsensusRange(column, column);
+      doc.UpdateSummaryRows(row, row);
+      doc.Undo();
+      doc.Undo();
+    }));
+  }
+  return median(times);
+}
+
+// AddRowToUndo and the restore of texts, qualities and reads, for an inserted base.
+double undoPart(size_t length) {
+  std::mt19937 rng(9);
+  ContigDocument doc;
+  doc.setUndoCapacity(10);
+  auto r = std::make_unique<seqStruct>();
+  fillContig(*r, rng, length, 300, std::min<size_t>(600, length / 2));
+  doc.addRow(std::move(r));
+  std::vector<double> times;
+  for (int k = 0; k < 51; ++k) {
+    const int column = int(length / 2);
+    double t = seconds([&] { doc.AddRowToUndo(nullptr, 0, ContigUndoRecord::RowState, column + 1, 1, -1, -1); });
+    doc.PushUndo(doc.InsertBase(0, column, 'G', true, nullptr));
+    std::vector<int> restored;
+    t += seconds([&] { doc.restoreTopRecord(restored); });
+    times.push_back(t);
+  }
+  return median(times);
+}
+
+// Runs fn in a fresh process and returns what it writes back (a few doubles).
+std::vector<double> inChild(const std::function<std::vector<double>()>& fn, size_t count) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const auto v = fn();
+    (void)!write(fds[1], v.data(), v.size() * sizeof(double));
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<double> v(count, -1);
+  (void)!read(fds[0], v.data(), count * sizeof(double));
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return v;
+}
+
+long statusKb(const char* key) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return -1;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+bool writeAll(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += size_t(w);
+  }
+  fsync(fd);
+  close(fd);
+  return done == bytes.size();
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Contig edits: insert + delete one base on a 50 kb row, consensus, figures, two undos\n");
+  double at20 = 0;
+  for (int rows : {20, 200, 2000}) {
+    const double t = editCycle(rows, 50000);
+    if (rows == 20) at20 = t;
+    std::printf("  %4d rows: %7.3f ms   ratio to 20 rows %.2f (target <= 1.5, under 5 ms)\n", rows, t * 1e3,
+                t / at20);
+  }
+  const double small = undoPart(1000), large = undoPart(50000);
+  std::printf("Undo part (AddRowToUndo + restore of texts, qualities, 300 reads)\n");
+  std::printf("  1 kb row %8.1f us   50 kb row %8.1f us   ratio %.2f (target <= 1.5)\n", small * 1e6, large * 1e6,
+              large / small);
+
+  // 200 rows x 30 kb with 300 reads each.
+  char dir[] = "/tmp/contigbenchXXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  const std::string path = std::string(dir) + "/big.caf", plain = std::string(dir) + "/plain.bin",
+                    ours = std::string(dir) + "/written.caf";
+  {
+    std::mt19937 rng(3);
+    ContigDocument doc;
+    for (int i = 0; i < 200; ++i) {
+      auto r = std::make_unique<seqStruct>();
+      r->title = "contig" + std::to_string(i);
+      fillContig(*r, rng, 30000, 300, 600);
+      doc.addRow(std::move(r));
+    }
+    if (!writeAll(path, writeContigFileBytes(doc))) return 1;
+  }
+  std::ifstream probe(path, std::ios::binary | std::ios::ate);
+  const double fileBytes = double(probe.tellg());
+  std::printf("Multiple-contig file, 200 rows x 30 kb, 300 reads each: %.1f MB\n", fileBytes / 1e6);
+
+  const auto plainRead = inChild([&] {
+    std::string bytes;
+    const double t = seconds([&] {
+      std::ifstream in(path, std::ios::binary | std::ios::ate);
+      bytes.resize(size_t(in.tellg()));
+      in.seekg(0);
+      in.read(bytes.data(), std::streamsize(bytes.size()));
+    });
+    return std::vector<double>{t};
+  }, 1);
+  const auto ourRead = inChild([&] {
+    ContigDocument doc;
+    const double before = double(statusKb("VmRSS:"));
+    resetPeak();
+    bool ok = false;
+    const double t = seconds([&] { ok = ReadMultiplePhrapFile(path, doc); });
+    const double peak = double(statusKb("VmHWM:")) - before;
+    return std::vector<double>{ok ? t : -1, peak * 1024};
+  }, 2);
+  std::printf("  read:  velmora %7.3f s   plain read %7.3f s   ratio %.2f (target <= 2)\n", ourRead[0], plainRead[0],
+              ourRead[0] / plainRead[0]);
+  std::printf("  reader peak memory %.1f MB = %.2f x the file (target < 1.5)\n", ourRead[1] / 1e6,
+              ourRead[1] / fileBytes);
+
+  const auto writes = inChild([&] {
+    ContigDocument doc;
+    ReadMultiplePhrapFile(path, doc);
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const double tPlain = seconds([&] { writeAll(plain, bytes); });
+    bytes = std::string();
+    const double tOurs = seconds([&] { WriteMultiplePhrapFile(ours, doc); });
+    return std::vector<double>{tOurs, tPlain};
+  }, 2);
+  std::printf("  write: velmora %7.3f s   plain write %7.3f s   ratio %.2f (target <= 2)\n", writes[0], writes[1],
+              writes[0] / writes[1]);
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  return 0;
+}
