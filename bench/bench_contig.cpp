@@ -82,13 +82,14 @@ double editCycle(int rows, size_t length) {
   doc.row(0).isStandard = true;
   seqStruct shared;
   fillContig(shared, rng, length, 0, 0);
-  for (int i = 1; i < rows; ++i) {
+  for (int i = 2; i < rows; ++i) {  // the standard, the contigs and the consensus make `rows`
     auto r = std::make_unique<seqStruct>(shared);
-    if (i == 1) fillContig(*r, rng, length, 300, 600);
+    if (i == 2) fillContig(*r, rng, length, 300, 600);
     doc.addRow(std::move(r));
   }
   doc.ComputeConsensus();
   doc.UpdateSummaryRows(0, doc.rowCount() - 1);
+  if (doc.rowCount() != rows || doc.findConsensus() != 1) std::printf("  (setup: %d rows)\n", doc.rowCount());
   const int row = 2;
   std::vector<double> times;
   for (int k = 0; k < 21; ++k) {
@@ -174,7 +175,12 @@ bool writeAll(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "edits") {
+    std::printf("2000 rows: %.3f ms\n", editCycle(2000, 50000) * 1e3);
+    return 0;
+  }
   std::printf("Contig edits: insert + delete one base on a 50 kb row, consensus, figures, two undos\n");
   double at20 = 0;
   for (int rows : {20, 200, 2000}) {

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -11,7 +12,7 @@ namespace contig {
 
 namespace {
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // Bases (non-gap characters) in columns 1..c.
 int basesUpTo(std::string_view text, int c) {
@@ -65,24 +66,35 @@ void fitQualities(SharedText& q, size_t textLength) {
 
 // ---------------------------------------------------------------- column counts
 
+// Column counts: for each column the votes of A, G, C, T and gaps, and how many contig
+// rows reach it. One small record per column keeps an update to one cache line; 16 bits
+// hold any count of the 2000 rows.
 struct ContigDocument::Counts {
-  std::vector<int32_t> a, g, c, t, gap, reach;
-  void ensure(size_t n) {
-    if (reach.size() >= n) return;
-    for (auto* v : {&a, &g, &c, &t, &gap, &reach}) v->resize(n, 0);
+  enum { A, G, C, T, Gap, Other, Reach, Slots = 8 };
+  struct Column {
+    int16_t n[Slots];
+  };
+  std::vector<Column> columns;
+  std::array<uint8_t, 256> kind{};
+  Counts() {
+    for (int b = 0; b < 256; ++b) {
+      switch (plainChar(char(b))) {
+        case 'A': case 'a': kind[size_t(b)] = A; break;
+        case 'G': case 'g': kind[size_t(b)] = G; break;
+        case 'C': case 'c': kind[size_t(b)] = C; break;
+        case 'T': case 't': kind[size_t(b)] = T; break;
+        case '-': case '~': case '.': kind[size_t(b)] = Gap; break;
+        default: kind[size_t(b)] = Other; break;
+      }
+    }
   }
   void apply(std::string_view text, size_t from, size_t to, int sign) {
-    ensure(to);
+    if (columns.size() < to) columns.resize(to, Column{});
+    Column* col = columns.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = from; i < to; ++i) {
-      reach[i] += sign;
-      switch (plainChar(text[i])) {
-        case 'A': case 'a': a[i] += sign; break;
-        case 'G': case 'g': g[i] += sign; break;
-        case 'C': case 'c': c[i] += sign; break;
-        case 'T': case 't': t[i] += sign; break;
-        case '-': case '~': case '.': gap[i] += sign; break;
-        default: break;
-      }
+      col[i].n[kind[p[i]]] = int16_t(col[i].n[kind[p[i]]] + sign);
+      col[i].n[Reach] = int16_t(col[i].n[Reach] + sign);
     }
   }
 };
@@ -762,6 +774,26 @@ int ContigDocument::ColumnToConsensusPos(int row, int column) const {
 
 // ---------------------------------------------------------------- consensus
 
+// The smallest count whose share of `total` reaches the threshold (total + 1 when none
+// does), worked out with the same division the rule is stated in.
+int32_t ContigDocument::leastWinningCount(int32_t total) const {
+  if (total <= 0) return 1;
+  if (leastThreshold_ != consensusThreshold) {
+    leastWinning_.clear();
+    leastThreshold_ = consensusThreshold;
+  }
+  if (size_t(total) >= leastWinning_.size()) {
+    size_t t = leastWinning_.size();
+    leastWinning_.resize(size_t(total) + 1);
+    for (; t < leastWinning_.size(); ++t) {
+      int32_t k = 0;
+      while (k <= int32_t(t) && !(t > 0 && double(k) / double(t) >= consensusThreshold)) ++k;
+      leastWinning_[t] = k;
+    }
+  }
+  return leastWinning_[size_t(total)];
+}
+
 char ContigDocument::consensusColumn(int column) {
   syncCounts();
   const int s = findStandard();
@@ -769,36 +801,58 @@ char ContigDocument::consensusColumn(int column) {
 }
 
 char ContigDocument::consensusAt(int column, const SharedText* standard) const {
-  const size_t i = size_t(column) - 1;
-  const Counts& k = *counts_;
-  const int32_t reach = i < k.reach.size() ? k.reach[i] : 0;
-  if (column < 1 || reach == 0) return nonConsensusChar;
-  const int32_t gap = k.gap[i];
-  const int32_t total = countGapsForConsensus ? reach : reach - gap;
-  struct Candidate {
-    char letter;
-    int32_t count;
-  };
-  const Candidate cands[5] = {{'A', k.a[i]}, {'G', k.g[i]}, {'C', k.c[i]}, {'T', k.t[i]}, {'-', gap}};
+  char c = nonConsensusChar;
+  if (column >= 1) consensusInto(&c, column, column, standard);
+  return c;
+}
+
+// The column rule over columns first..last, written to out[0..last-first].
+void ContigDocument::consensusInto(char* out, int first, int last, const SharedText* standard) const {
+  static constexpr char letters[5] = {'A', 'G', 'C', 'T', '-'};
+  // Candidate of a standard's character: A, G, C, T, any gap; -1 for others.
+  static const auto candidateOf = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int b = 0; b < 256; ++b) {
+      const char c = upper(plainChar(char(b)));
+      const char* at = std::char_traits<char>::find(letters, 4, c);
+      if (at) t[size_t(b)] = int8_t(at - letters);
+      if (isGapChar(c)) t[size_t(b)] = 4;
+    }
+    return t;
+  }();
   const int candidates = includeGapsInConsensus ? 5 : 4;
-  auto qualifies = [&](const Candidate& c) { return total > 0 && double(c.count) / double(total) >= consensusThreshold; };
-  char result = nonConsensusChar;
-  int32_t w = -1;
-  for (int j = 0; j < candidates; ++j)
-    if (qualifies(cands[j]) && cands[j].count > w) {
-      result = cands[j].letter;
-      w = cands[j].count;
+  leastWinningCount(rowCount());  // sizes the table for every total below
+  const int32_t* least = leastWinning_.data();
+  const auto& columns = counts_->columns;
+  const std::string_view stdText = standard ? standard->view() : std::string_view();
+  for (int col = first; col <= last; ++col) {
+    const size_t i = size_t(col) - 1;
+    char result = nonConsensusChar;
+    if (i < columns.size()) {
+      const int16_t* n = columns[i].n;
+      const int reach = n[Counts::Reach];
+      const int total = countGapsForConsensus ? reach : reach - n[Counts::Gap];
+      if (total > 0) {
+        const int need = total < int(leastWinning_.size()) ? least[total] : leastWinningCount(total);
+        int w = -1, winner = -1;
+        for (int j = 0; j < candidates; ++j)
+          if (n[j] >= need && n[j] > w) {
+            w = n[j];
+            winner = j;
+          }
+        if (winner >= 0) {
+          result = letters[winner];
+          // Among tied winners the standard's base wins.
+          if (i < stdText.size()) {
+            const int sc = candidateOf[static_cast<unsigned char>(stdText[i])];
+            if (sc >= 0 && sc < candidates && n[sc] == w) result = letters[sc];
+          }
+        }
+      }
     }
-  if (standard && w >= 0) {
-    const auto stdText = standard->view();
-    if (i < stdText.size()) {
-      char sc = upper(plainChar(stdText[i]));
-      if (isGapChar(sc)) sc = '-';
-      for (int j = 0; j < candidates; ++j)
-        if (cands[j].letter == sc && cands[j].count == w && qualifies(cands[j])) result = sc;
-    }
+    out[col - first] = result;
   }
-  return result;
 }
 
 void ContigDocument::ComputeConsensus() {
@@ -808,7 +862,7 @@ void ContigDocument::ComputeConsensus() {
   const int s = findStandard();
   const SharedText* standard = s >= 0 ? &row(s).seqData.sequence : nullptr;
   std::string text(size_t(L), ' ');
-  for (int i = 1; i <= L; ++i) text[size_t(i) - 1] = consensusAt(i, standard);
+  if (L > 0) consensusInto(text.data(), 1, L, standard);
   if (!addSequence("consensus", std::move(text), "DNA", 1, false)) return;
   seqStruct& cons = row(rowCount() - 1);
   cons.isConsensus = true;
@@ -828,10 +882,13 @@ void ContigDocument::UpdateConsensusRange(int first, int last) {
     const int s = findStandard();
     const SharedText* standard = s >= 0 ? &row(s).seqData.sequence : nullptr;
     std::string& text = row(ci).seqData.sequence.edit();
-    for (int i = first; i <= last; ++i) {
-      const char c = consensusAt(i, standard);
-      if (size_t(i) <= text.size()) text[size_t(i) - 1] = c;
-      else text.push_back(c);
+    // Columns past the text's end are appended to it.
+    const int inText = std::min(last, int(text.size()));
+    if (first <= inText) consensusInto(text.data() + first - 1, first, inText, standard);
+    if (last > inText) {
+      std::string tail(size_t(last - std::max(first, inText + 1) + 1), ' ');
+      consensusInto(tail.data(), std::max(first, inText + 1), last, standard);
+      text += tail;
     }
   }
   if (host_) host_->refreshRow(ci);
@@ -840,13 +897,38 @@ void ContigDocument::UpdateConsensusRange(int first, int last) {
 // ---------------------------------------------------------------- summary figures
 
 namespace {
-bool notCountedBase(char c) { return c == '*' || c == '^' || c == '?' || static_cast<unsigned char>(c) == kStoredQuestion; }
+
+// Byte classes of the figure scans, looked up instead of tested one by one.
+struct FigureTables {
+  std::array<uint8_t, 256> counted{};   // a track byte that counts as a base
+  std::array<uint8_t, 256> inserted{};  // a typed base other than '?'
+  std::array<uint8_t, 256> gap{};
+  std::array<uint8_t, 256> unknown{};   // '?' plain or typed
+  std::array<char, 256> upperPlain{};   // the upper-cased plain character
+  FigureTables() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = char(b);
+      counted[size_t(b)] = !(c == '*' || c == '^' || c == '?' || b == kStoredQuestion);
+      inserted[size_t(b)] = isEditedByte(c) && b != kStoredQuestion;
+      gap[size_t(b)] = isGapChar(c);
+      unknown[size_t(b)] = c == '?' || b == kStoredQuestion;
+      upperPlain[size_t(b)] = upper(plainChar(c));
+    }
+  }
+};
+const FigureTables& tables() {
+  static const FigureTables t;
+  return t;
+}
+inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
+
 }  // namespace
 
 int ContigDocument::SummaryLength(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  const auto& t = tables();
   int n = 0;
-  for (char c : this->row(row).editTrack.view()) n += notCountedBase(c) ? 0 : 1;
+  for (char c : this->row(row).editTrack.view()) n += t.counted[u8(c)];
   return n;
 }
 
@@ -854,22 +936,25 @@ double ContigDocument::AverageQuality(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
   const seqStruct& r = this->row(row);
   const auto track = r.editTrack.view();
-  double sum = 0;
+  const auto q = r.trackQualities.view();
+  const auto& t = tables();
+  const size_t known = q.size() > 0 ? std::min(track.size(), q.size() - 1) : 0;
+  int64_t sum = 0;
   int n = 0;
-  for (size_t i = 1; i <= track.size(); ++i) {
-    const unsigned char q = qualityAt(r.trackQualities, i);
-    if (q < 128 && !notCountedBase(track[i - 1])) {
-      sum += q;
-      ++n;
-    }
+  for (size_t i = 0; i < known; ++i) {
+    const uint8_t qi = u8(q[i + 1]);
+    const int take = t.counted[u8(track[i])] & (qi < 128);
+    sum += take * qi;
+    n += take;
   }
-  return n ? sum / n : std::nan("");
+  return n ? double(sum) / n : std::nan("");
 }
 
 int ContigDocument::SummaryChanges(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
   const auto E = this->row(row).editTrack.view();
   const auto C = this->row(row).assemblyConsensus.view();
+  const auto& t = tables();
   size_t i = 0, j = 0;
   int changes = 0;
   while (i < E.size() && j < C.size()) {
@@ -884,7 +969,7 @@ int ContigDocument::SummaryChanges(int row) const {
         break;
       }
     }
-    if (i < E.size() && j < C.size() && upper(E[i]) != upper(C[j])) ++changes;
+    if (i < E.size() && j < C.size()) changes += t.upperPlain[u8(E[i])] != t.upperPlain[u8(C[j])];
     ++i;
     ++j;
   }
@@ -893,9 +978,9 @@ int ContigDocument::SummaryChanges(int row) const {
 
 int ContigDocument::SummaryInsertions(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  const auto& t = tables();
   int n = 0;
-  for (char c : this->row(row).editTrack.view())
-    n += isEditedByte(c) && static_cast<unsigned char>(c) != kStoredQuestion ? 1 : 0;
+  for (char c : this->row(row).editTrack.view()) n += t.inserted[u8(c)];
   return n;
 }
 
@@ -910,20 +995,19 @@ int ContigDocument::ApparentInsertions(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow() || s < 0) return kNoFigure;
   const auto R = this->row(row).seqData.sequence.view();
   const auto S = this->row(s).seqData.sequence.view();
+  const auto& t = tables();
   auto insertedAt = [&](size_t i) {
-    if (i >= R.size()) return false;
-    const char c = R[i];
-    return isGapChar(S[i]) && !isGapChar(c) && c != '?' && static_cast<unsigned char>(c) != kStoredQuestion;
+    return i < R.size() && t.gap[u8(S[i])] && !t.gap[u8(R[i])] && !t.unknown[u8(R[i])];
   };
   size_t i = 0;
-  while (i < S.size() && isGapChar(S[i])) ++i;
+  while (i < S.size() && t.gap[u8(S[i])]) ++i;
   int n = 0;
   while (i < S.size()) {
     if (insertedAt(i)) {
       ++n;
       while (i < S.size() && insertedAt(i)) ++i;
     }
-    ++i;
+    ++i;  // the column after a run is passed over
   }
   return n;
 }
@@ -933,15 +1017,16 @@ int ContigDocument::ApparentDeletions(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow() || s < 0) return kNoFigure;
   const auto R = this->row(row).seqData.sequence.view();
   const auto S = this->row(s).seqData.sequence.view();
-  auto deletedAt = [&](size_t i) { return isGapChar(R[i]) && i < S.size() && !isGapChar(S[i]); };
+  const auto& t = tables();
+  auto deletedAt = [&](size_t i) { return t.gap[u8(R[i])] && i < S.size() && !t.gap[u8(S[i])]; };
   size_t i = 0;
-  while (i < S.size() && isGapChar(S[i])) ++i;
+  while (i < S.size() && t.gap[u8(S[i])]) ++i;
   int n = 0;
   while (i < R.size()) {
     if (deletedAt(i)) {
       ++n;
       while (i < R.size() && deletedAt(i)) ++i;
-      while (i < R.size() && isGapChar(R[i])) ++i;
+      while (i < R.size() && t.gap[u8(R[i])]) ++i;
     } else {
       ++i;
     }
@@ -953,18 +1038,17 @@ double ContigDocument::identityTo(int row, int reference) const {
   if (!validRow(row) || !this->row(row).isContigRow() || reference < 0) return kNoFigure;
   const auto A = this->row(reference).seqData.sequence.view();
   const auto B = this->row(row).seqData.sequence.view();
+  const auto& t = tables();
   const size_t m = std::min(A.size(), B.size());
   int compared = 0, identical = 0;
   for (size_t i = 0; i < m; ++i) {
-    const char a = A[i];
-    char b = B[i];
-    if (isGapChar(a) && (isGapChar(b) || b == '?' || static_cast<unsigned char>(b) == kStoredQuestion)) continue;
-    b = plainChar(b);
-    ++compared;
-    identical += upper(plainChar(a)) == upper(b) ? 1 : 0;
+    const uint8_t a = u8(A[i]), b = u8(B[i]);
+    const int counts = !(t.gap[a] & (t.gap[b] | t.unknown[b]));
+    compared += counts;
+    identical += counts & (t.upperPlain[a] == t.upperPlain[b]);
   }
   const auto longer = A.size() > B.size() ? A : B;
-  for (size_t i = m; i < longer.size(); ++i) compared += isGapChar(longer[i]) ? 0 : 1;
+  for (size_t i = m; i < longer.size(); ++i) compared += !t.gap[u8(longer[i])];
   return compared ? double(identical) / compared * 100.0 : std::nan("");
 }
 

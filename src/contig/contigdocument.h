@@ -180,6 +180,8 @@ class ContigDocument {
   void restoreReads(seqStruct& r, int b, int c, const std::vector<std::pair<int32_t, char>>& removed);
   double identityTo(int row, int reference) const;
   char consensusAt(int column, const SharedText* standard) const;
+  void consensusInto(char* out, int first, int last, const SharedText* standard) const;
+  int32_t leastWinningCount(int32_t total) const;
   // Per-column base counts of the contig rows, kept in step from the rows that changed.
   void syncCounts();
   void uncount(seqStruct& r);
@@ -190,6 +192,8 @@ class ContigDocument {
   plat::Dialogs* dialogs_ = nullptr;
   ContigHost* host_ = nullptr;
   std::unique_ptr<Counts> counts_;
+  mutable std::vector<int32_t> leastWinning_;  // by column total, for consensusThreshold
+  mutable double leastThreshold_ = -1;
 };
 
 // The nine figures as the summary cells show them ("" when nothing counts).
