@@ -15,7 +15,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -130,22 +129,18 @@ double undoPart(size_t length) {
   return median(times);
 }
 
-// Runs fn in a fresh process and returns what it writes back (a few doubles).
-std::vector<double> inChild(const std::function<std::vector<double>()>& fn, size_t count) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const auto v = fn();
-    (void)!write(fds[1], v.data(), v.size() * sizeof(double));
-    _exit(0);
-  }
-  close(fds[1]);
-  std::vector<double> v(count, -1);
-  (void)!read(fds[0], v.data(), count * sizeof(double));
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
+// Runs this program again with the arguments, in a fresh process, and reads back the
+// numbers it prints.
+std::vector<double> fresh(const std::string& args) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  FILE* p = popen(("'" + std::string(self) + "' " + args).c_str(), "r");
+  std::vector<double> v;
+  double x;
+  while (p && std::fscanf(p, "%lf", &x) == 1) v.push_back(x);
+  if (p) pclose(p);
   return v;
 }
 
@@ -175,10 +170,51 @@ bool writeAll(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  // The fresh-process halves of the file measurements.
+  if (mode == "read" && argc > 2) {
+    ContigDocument doc;
+    const double before = double(statusKb("VmRSS:"));
+    resetPeak();
+    bool ok = false;
+    const double t = seconds([&] { ok = ReadMultiplePhrapFile(argv[2], doc); });
+    std::printf("%f %f\n", ok ? t : -1.0, (double(statusKb("VmHWM:")) - before) * 1024);
+    return 0;
+  }
+  if (mode == "plainread" && argc > 2) {
+    std::string bytes;
+    const double t = seconds([&] {
+      std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
+      bytes.resize(size_t(in.tellg()));
+      in.seekg(0);
+      in.read(bytes.data(), std::streamsize(bytes.size()));
+    });
+    std::printf("%f\n", t);
+    return 0;
+  }
+  if (mode == "write" && argc > 3) {
+    ContigDocument doc;
+    ReadMultiplePhrapFile(argv[2], doc);
+    bool ok = false;
+    const double t = seconds([&] { ok = WriteMultiplePhrapFile(argv[3], doc); });
+    std::printf("%f\n", ok ? t : -1.0);
+    return 0;
+  }
+  if (mode == "plainwrite" && argc > 3) {
+    const std::string bytes = slurp(argv[2]);
+    const double t = seconds([&] { writeAll(argv[3], bytes); });
+    std::printf("%f\n", t);
+    return 0;
+  }
   if (mode == "edits") {
-    std::printf("2000 rows: %.3f ms\n", editCycle(2000, 50000) * 1e3);
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 2000;
+    std::printf("%d rows: %.3f ms\n", rows, editCycle(rows, 50000) * 1e3);
     return 0;
   }
   std::printf("Contig edits: insert + delete one base on a 50 kb row, consensus, figures, two undos\n");
@@ -208,51 +244,40 @@ int main(int argc, char** argv) {
       fillContig(*r, rng, 30000, 300, 600);
       doc.addRow(std::move(r));
     }
+    doc.ComputeConsensus();  // as a saved document has it
     if (!writeAll(path, writeContigFileBytes(doc))) return 1;
   }
   std::ifstream probe(path, std::ios::binary | std::ios::ate);
   const double fileBytes = double(probe.tellg());
   std::printf("Multiple-contig file, 200 rows x 30 kb, 300 reads each: %.1f MB\n", fileBytes / 1e6);
 
-  const auto plainRead = inChild([&] {
-    std::string bytes;
-    const double t = seconds([&] {
-      std::ifstream in(path, std::ios::binary | std::ios::ate);
-      bytes.resize(size_t(in.tellg()));
-      in.seekg(0);
-      in.read(bytes.data(), std::streamsize(bytes.size()));
-    });
-    return std::vector<double>{t};
-  }, 1);
-  const auto ourRead = inChild([&] {
-    ContigDocument doc;
-    const double before = double(statusKb("VmRSS:"));
-    resetPeak();
-    bool ok = false;
-    const double t = seconds([&] { ok = ReadMultiplePhrapFile(path, doc); });
-    const double peak = double(statusKb("VmHWM:")) - before;
-    return std::vector<double>{ok ? t : -1, peak * 1024};
-  }, 2);
-  std::printf("  read:  velmora %7.3f s   plain read %7.3f s   ratio %.2f (target <= 2)\n", ourRead[0], plainRead[0],
-              ourRead[0] / plainRead[0]);
-  std::printf("  reader peak memory %.1f MB = %.2f x the file (target < 1.5)\n", ourRead[1] / 1e6,
-              ourRead[1] / fileBytes);
-
-  const auto writes = inChild([&] {
-    ContigDocument doc;
-    ReadMultiplePhrapFile(path, doc);
-    std::string bytes;
-    {
-      std::ifstream in(path, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), {});
+  // Each first read and write in a fresh process; the plain ones first, so the page cache
+  // favours neither.
+  // Best of three each, against the noise of a shared machine.
+  auto bestOf = [&](const std::string& args) {
+    std::vector<double> best;
+    for (int i = 0; i < 3; ++i) {
+      const auto v = fresh(args);
+      if (v.empty() || v[0] < 0) return v;
+      if (best.empty() || v[0] < best[0]) best = v;
     }
-    const double tPlain = seconds([&] { writeAll(plain, bytes); });
-    bytes = std::string();
-    const double tOurs = seconds([&] { WriteMultiplePhrapFile(ours, doc); });
-    return std::vector<double>{tOurs, tPlain};
-  }, 2);
-  std::printf("  write: velmora %7.3f s   plain write %7.3f s   ratio %.2f (target <= 2)\n", writes[0], writes[1],
-              writes[0] / writes[1]);
+    return best;
+  };
+  const auto plainRead = bestOf("plainread '" + path + "'");
+  const auto ourRead = bestOf("read '" + path + "'");
+  const auto plainWrite = bestOf("plainwrite '" + path + "' '" + plain + "'");
+  const auto ourWrite = bestOf("write '" + path + "' '" + ours + "'");
+  if (plainRead.size() < 1 || ourRead.size() < 2 || plainWrite.size() < 1 || ourWrite.size() < 1) {
+    std::printf("  (a measuring process failed)\n");
+  } else {
+    std::printf("  read:  velmora %7.3f s   plain read  %7.3f s   ratio %.2f (target <= 2)\n", ourRead[0],
+                plainRead[0], ourRead[0] / plainRead[0]);
+    std::printf("  reader peak memory %.1f MB = %.2f x the file (target < 1.5)\n", ourRead[1] / 1e6,
+                ourRead[1] / fileBytes);
+    std::printf("  write: velmora %7.3f s   plain write %7.3f s   ratio %.2f (target <= 2)\n", ourWrite[0],
+                plainWrite[0], ourWrite[0] / plainWrite[0]);
+    std::printf("  written file identical to the one read: %s\n", slurp(ours) == slurp(path) ? "yes" : "NO");
+  }
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   return 0;
 }

@@ -88,6 +88,20 @@ struct ContigDocument::Counts {
       }
     }
   }
+  // One row's text changed from `old` to `now` over [from, oldEnd) and [from, newEnd).
+  void replace(std::string_view old, std::string_view now, size_t from, size_t oldEnd, size_t newEnd) {
+    const size_t both = std::min(oldEnd, newEnd);
+    if (columns.size() < both) columns.resize(both, Column{});
+    Column* col = columns.data();
+    const auto* o = reinterpret_cast<const unsigned char*>(old.data());
+    const auto* n = reinterpret_cast<const unsigned char*>(now.data());
+    for (size_t i = from; i < both; ++i) {
+      col[i].n[kind[o[i]]] = int16_t(col[i].n[kind[o[i]]] - 1);
+      col[i].n[kind[n[i]]] = int16_t(col[i].n[kind[n[i]]] + 1);
+    }
+    if (oldEnd > both) apply(old, both, oldEnd, -1);
+    if (newEnd > both) apply(now, both, newEnd, +1);
+  }
   void apply(std::string_view text, size_t from, size_t to, int sign) {
     if (columns.size() < to) columns.resize(to, Column{});
     Column* col = columns.data();
@@ -138,8 +152,7 @@ void ContigDocument::syncCounts() {
       if (old.size() == now.size()) {
         while (oldEnd > p && old[oldEnd - 1] == now[newEnd - 1]) --oldEnd, --newEnd;
       }
-      counts_->apply(old, p, oldEnd, -1);
-      counts_->apply(now, p, newEnd, +1);
+      counts_->replace(old, now, p, oldEnd, newEnd);
     }
     r.countedText = r.seqData.sequence;
     r.counted = true;
@@ -924,30 +937,38 @@ inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
 
 }  // namespace
 
-int ContigDocument::SummaryLength(int row) const {
-  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
-  const auto& t = tables();
-  int n = 0;
-  for (char c : this->row(row).editTrack.view()) n += t.counted[u8(c)];
-  return n;
-}
-
-double ContigDocument::AverageQuality(int row) const {
-  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+// Length, typed insertions, deletions and the average quality in one pass over the track.
+ContigDocument::TrackFigures ContigDocument::trackFigures(int row) const {
+  TrackFigures f;
   const seqStruct& r = this->row(row);
   const auto track = r.editTrack.view();
   const auto q = r.trackQualities.view();
   const auto& t = tables();
-  const size_t known = q.size() > 0 ? std::min(track.size(), q.size() - 1) : 0;
   int64_t sum = 0;
-  int n = 0;
-  for (size_t i = 0; i < known; ++i) {
-    const uint8_t qi = u8(q[i + 1]);
-    const int take = t.counted[u8(track[i])] & (qi < 128);
+  int qualities = 0;
+  for (size_t i = 0; i < track.size(); ++i) {
+    const uint8_t c = u8(track[i]);
+    const uint8_t qi = i + 1 < q.size() ? u8(q[i + 1]) : kNoQuality;
+    const int counted = t.counted[c];
+    f.length += counted;
+    f.insertions += t.inserted[c];
+    f.deletions += c == '^';
+    const int take = counted & (qi < 128);
     sum += take * qi;
-    n += take;
+    qualities += take;
   }
-  return n ? double(sum) / n : std::nan("");
+  f.averageQuality = qualities ? double(sum) / qualities : std::nan("");
+  return f;
+}
+
+int ContigDocument::SummaryLength(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  return trackFigures(row).length;
+}
+
+double ContigDocument::AverageQuality(int row) const {
+  if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
+  return trackFigures(row).averageQuality;
 }
 
 int ContigDocument::SummaryChanges(int row) const {
@@ -978,16 +999,12 @@ int ContigDocument::SummaryChanges(int row) const {
 
 int ContigDocument::SummaryInsertions(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
-  const auto& t = tables();
-  int n = 0;
-  for (char c : this->row(row).editTrack.view()) n += t.inserted[u8(c)];
-  return n;
+  return trackFigures(row).insertions;
 }
 
 int ContigDocument::SummaryDeletions(int row) const {
   if (!validRow(row) || !this->row(row).isContigRow()) return kNoFigure;
-  const auto E = this->row(row).editTrack.view();
-  return int(std::count(E.begin(), E.end(), '^'));
+  return trackFigures(row).deletions;
 }
 
 int ContigDocument::ApparentInsertions(int row) const {
@@ -1073,13 +1090,16 @@ void ContigDocument::UpdateSummaryRows(int first, int last) {
     auto setReal = [&](int at, double v) {
       if (v != kNoFigure) labels[size_t(at)] = formatFigure(v);
     };
-    setInt(0, SummaryLength(i));
-    setInt(4, SummaryChanges(i));
-    setInt(5, SummaryInsertions(i));
-    setInt(6, SummaryDeletions(i));
-    setInt(7, ApparentInsertions(i));
-    setInt(8, ApparentDeletions(i));
-    setReal(1, AverageQuality(i));
+    if (row(i).isContigRow()) {
+      const TrackFigures f = trackFigures(i);
+      setInt(0, f.length);
+      setInt(4, SummaryChanges(i));
+      setInt(5, f.insertions);
+      setInt(6, f.deletions);
+      setInt(7, ApparentInsertions(i));
+      setInt(8, ApparentDeletions(i));
+      setReal(1, f.averageQuality);
+    }
     setReal(2, IdentityToStandard(i));
     setReal(3, IdentityToConsensus(i));
   }

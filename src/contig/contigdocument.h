@@ -165,6 +165,11 @@ class ContigDocument {
 
  private:
   struct Counts;
+  struct TrackFigures {
+    int length = 0, insertions = 0, deletions = 0;
+    double averageQuality = 0;
+  };
+  TrackFigures trackFigures(int row) const;
   bool validRow(int row) const { return row >= 0 && row < rowCount(); }
   bool askStandardChange();
   // Track and column upkeep of a contig row.

@@ -139,17 +139,64 @@ bool readAnnotations(Cursor& c, ContigFileLayout layout, std::vector<annotationS
   return true;
 }
 
-void putI32(std::string& out, int32_t v) {
+// Output into a string, or through a buffer into a file descriptor.
+class Out {
+ public:
+  explicit Out(std::string* s) : s_(s) {}
+  explicit Out(int fd) : fd_(fd) { buf_.reserve(kBuffer); }
+  void append(std::string_view v) {
+    if (s_) {
+      s_->append(v);
+      return;
+    }
+    if (buf_.size() + v.size() > kBuffer) flush();
+    if (v.size() >= kBuffer) writeOut(v);
+    else buf_.append(v);
+  }
+  void append(size_t n, char c) {
+    while (n > 0) {
+      const size_t k = std::min<size_t>(n, 4096);
+      append(std::string(k, c));
+      n -= k;
+    }
+  }
+  void push_back(char c) { append(std::string_view(&c, 1)); }
+  bool flush() {
+    if (!buf_.empty()) writeOut(buf_);
+    buf_.clear();
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kBuffer = size_t(1) << 20;
+  void writeOut(std::string_view v) {
+    while (ok_ && !v.empty()) {
+      const ssize_t w = ::write(fd_, v.data(), v.size());
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok_ = false;
+        break;
+      }
+      v.remove_prefix(size_t(w));
+    }
+  }
+  std::string* s_ = nullptr;
+  int fd_ = -1;
+  std::string buf_;
+  bool ok_ = true;
+};
+
+void putI32(Out& out, int32_t v) {
   const auto u = uint32_t(v);
   const char b[4] = {char(u & 0xFF), char(u >> 8 & 0xFF), char(u >> 16 & 0xFF), char(u >> 24 & 0xFF)};
-  out.append(b, 4);
+  out.append(std::string_view(b, 4));
 }
-void putText(std::string& out, std::string_view s) {
+void putText(Out& out, std::string_view s) {
   putI32(out, int32_t(s.size()));
   out.append(s);
 }
 // Exactly one byte more than the text, whatever the array held.
-void putQuality(std::string& out, const SharedText& q, size_t textLength) {
+void putQuality(Out& out, const SharedText& q, size_t textLength) {
   const auto v = q.view().substr(0, textLength + 1);
   out.append(v);
   out.append(textLength + 1 - v.size(), char(kNoQuality));
@@ -225,7 +272,9 @@ ContigFileResult readContigFileBytes(std::string_view bytes, ContigDocument& doc
   return result;
 }
 
-std::string writeContigFileBytes(const ContigDocument& doc) {
+namespace {
+
+size_t estimatedSize(const ContigDocument& doc) {
   size_t size = 64;
   for (int i = 0; i < doc.rowCount(); ++i) {
     const auto& r = doc.row(i);
@@ -236,8 +285,10 @@ std::string writeContigFileBytes(const ContigDocument& doc) {
               r.readChem[size_t(j)].size() + r.readDye[size_t(j)].size() + r.readTime[size_t(j)].size() +
               r.chromatFiles[size_t(j)].size() + r.phdFiles[size_t(j)].size();
   }
-  std::string out;
-  out.reserve(size);
+  return size;
+}
+
+void writeContigFile(const ContigDocument& doc, Out& out) {
   out.append(kContigFileMagic);
   out.append(kContigFileVersion);
   putI32(out, doc.rowCount());
@@ -281,7 +332,16 @@ std::string writeContigFileBytes(const ContigDocument& doc) {
       putText(out, a.name);
     }
   }
-  return out;
+}
+
+}  // namespace
+
+std::string writeContigFileBytes(const ContigDocument& doc) {
+  std::string bytes;
+  bytes.reserve(estimatedSize(doc));
+  Out out(&bytes);
+  writeContigFile(doc, out);
+  return bytes;
 }
 
 void finishContigFileRead(ContigDocument& doc, bool hadConsensus) {
@@ -343,17 +403,12 @@ bool WriteMultiplePhrapFile(const std::string& path, ContigDocument& doc) {
     doc.message("Error: Unable to save file");
     return false;
   };
-  const std::string bytes = writeContigFileBytes(doc);
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return fail(-1, "");
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return fail(fd, temp);
-    done += size_t(w);
-  }
+  Out out(fd);
+  writeContigFile(doc, out);
+  if (!out.flush()) return fail(fd, temp);
   // The file keeps the mode of the one it replaces; a new one gets the usual mode.
   struct stat old {};
   mode_t mode;
