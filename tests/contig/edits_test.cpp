@@ -231,6 +231,18 @@ TEST_F(Edits, PositionMappings) {
   EXPECT_EQ(empty.ReadPosToColumn(nullptr, 0, 1), 0);
 }
 
+TEST_F(Edits, WithoutUndoAPadSlotGetsANewPosition) {
+  addContig(doc, "c", "A-C", "A*C", {{"AAC", 1}});
+  doc.OverwriteBaseNoUndo(0, 2, 'G', true);
+  EXPECT_EQ(str(doc.row(0).editTrack), std::string("A") + sG + "*C");  // the pad stays
+  EXPECT_EQ(doc.row(0).readSeqs[0], "A*AC");
+  doc.DeleteColumnsNoUndo(0, 1, 3);
+  EXPECT_EQ(str(doc.row(0).editTrack), "^*^");
+  EXPECT_EQ(str(doc.row(0).seqData.sequence), "");
+  EXPECT_EQ(doc.undoCount(), 0);
+  EXPECT_TRUE(host.traceRefreshes.empty());  // the caller repaints
+}
+
 TEST_F(Edits, ShiftQualitiesInsertsNoQualityAndDropsDeletedColumns) {
   addContig(doc, "c", "ACGT", "ACGT");
   auto& r = doc.row(0);
