@@ -849,11 +849,12 @@ void ContigDocument::consensusInto(char* out, int first, int last, const SharedT
       if (total > 0) {
         const int need = total < int(leastWinning_.size()) ? least[total] : leastWinningCount(total);
         int w = -1, winner = -1;
-        for (int j = 0; j < candidates; ++j)
-          if (n[j] >= need && n[j] > w) {
-            w = n[j];
-            winner = j;
-          }
+        for (int j = 0; j < candidates; ++j) {
+          const int c = n[j];
+          const bool better = (c >= need) & (c > w);
+          w = better ? c : w;
+          winner = better ? j : winner;
+        }
         if (winner >= 0) {
           result = letters[winner];
           // Among tied winners the standard's base wins.
