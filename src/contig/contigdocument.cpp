@@ -52,6 +52,11 @@ int nextTrackBase(std::string_view track, int from) {
   return 0;
 }
 
+// Reads whose arrays are all there (a record filled by hand may be short of some).
+int readsIn(const seqStruct& r) {
+  return int(std::min({size_t(std::max(r.readCount, 0)), r.paddedStart.size(), r.paddedEnd.size(), r.readSeqs.size()}));
+}
+
 bool isDeleteCode(int ch) { return ch == kTraceDeleteCode || (ch >= 0 && ch < 256 && isGapChar(char(ch))); }
 
 // Quality arrays must be one longer than their texts; rows added without qualities get
@@ -308,7 +313,7 @@ void ContigDocument::resetUndo() {
 
 void ContigDocument::restoreReads(seqStruct& r, int b, int c, const std::vector<std::pair<int32_t, char>>& removed) {
   if (b < 0) return;
-  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  const int n = readsIn(r);
   if (c < 0) {
     // A deleted position: the reads that covered it get their byte back, the reads
     // behind it move back.
@@ -412,7 +417,7 @@ void ContigDocument::RefreshTraceWindowsOfRow(int row) {
 void ContigDocument::insertTrackPos(seqStruct& r, int t, char ch, unsigned char quality) {
   r.editTrack.edit().insert(size_t(t) - 1, 1, ch);
   r.trackQualities.edit().insert(size_t(t), 1, char(quality));
-  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  const int n = readsIn(r);
   for (int j = 0; j < n; ++j) {
     int32_t& s = r.paddedStart[size_t(j)];
     int32_t& e = r.paddedEnd[size_t(j)];
@@ -430,7 +435,7 @@ void ContigDocument::insertTrackPos(seqStruct& r, int t, char ch, unsigned char 
 void ContigDocument::deleteTrackPos(seqStruct& r, int t, std::vector<std::pair<int32_t, char>>* removed) {
   r.editTrack.edit().erase(size_t(t) - 1, 1);
   r.trackQualities.edit().erase(size_t(t), 1);
-  const int n = std::min<int>(r.readCount, int(r.paddedStart.size()));
+  const int n = readsIn(r);
   for (int j = 0; j < n; ++j) {
     int32_t& s = r.paddedStart[size_t(j)];
     int32_t& e = r.paddedEnd[size_t(j)];

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 using namespace contig;
@@ -326,6 +327,36 @@ TEST_F(ContigFileOnDisk, AFailedWriteKeepsTheOldFile) {
   std::ifstream in(dir + "/old.caf", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(got, writeContigFileBytes(doc));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows from mutated files may disagree with themselves (a track with fewer bases than the
+// text, reads longer than their span): edits on them must not reach outside any text.
+TEST(ContigFile, EditsOnRowsFromMutatedFilesStayInBounds) {
+  std::mt19937 rng(5);
+  const std::string good = fileOf(ContigFileLayout::V130).s;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = good;
+    for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k) bytes[40 + rng() % (bytes.size() - 40)] = char(rng() % 256);
+    ContigDocument doc;
+    readContigFileBytes(bytes, doc);
+    doc.setUndoCapacity(50);
+    for (int i = 0; i < doc.rowCount(); ++i) {
+      const int L = int(doc.row(i).seqData.sequence.size());
+      const int T = int(doc.row(i).editTrack.size());
+      for (int c = 1; c <= L + 1; ++c) doc.PushUndo(doc.InsertBase(i, c, 'A', true, nullptr));
+      for (int c = 1; c <= L; ++c) doc.PushUndo(doc.OverwriteBase(i, c, "A-"[c % 2], true, nullptr));
+      for (int t = 1; t <= T; ++t) doc.PushUndo(doc.EditBaseFromTrace(&doc.row(i), t, t % 3 ? 'G' : '-', true, nullptr));
+      doc.PushUndo(doc.DeleteColumns(i, 1, int(doc.row(i).seqData.sequence.size()), nullptr));
+      doc.ReadPosToColumn(nullptr, i, 2);
+      doc.ColumnToConsensusPos(i, 2);
+      doc.UpdateSummaryRows(i, i);
+    }
+    while (doc.undoCount() > 0) doc.Undo();
+  }
 }
 
 }  // namespace
