@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -254,7 +256,25 @@ void TAlignMainForm::RefreshRecentFilesMenu() {
   makeRecentFileItems();
 }
 
-bool TAlignMainForm::testFolder(std::string& folder, FolderKind kind, bool& chosen) {
+namespace {
+bool samePlace(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const auto na = std::filesystem::weakly_canonical(std::filesystem::path(a), ec);
+  if (ec) return a == b;
+  const auto nb = std::filesystem::weakly_canonical(std::filesystem::path(b), ec);
+  return !ec && na == nb;
+}
+}  // namespace
+
+std::string TAlignMainForm::workingFolder(const std::string& base, FolderKind kind) {
+  if (kind == FolderKind::Database) return base;
+  // Temporary files keep their fixed names; a folder of this run's own keeps other users
+  // and other runs out of them, and goes when the program ends.
+  std::string own = plat::privateTempFolder(base);
+  return own.empty() ? base : own;
+}
+
+bool TAlignMainForm::testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen) {
   for (;;) {
     std::string probe = plat::joinPath(folder, "~~$$~tst.tmp");
     {
@@ -267,7 +287,7 @@ bool TAlignMainForm::testFolder(std::string& folder, FolderKind kind, bool& chos
     }
     std::string msg;
     if (kind == FolderKind::Temp)
-      msg = "The temp directory specified:\n" + folder + "\n" +
+      msg = "The temp directory specified:\n" + base + "\n" +
             "Does not appear to allow file writing (or could not be created).\n"
             "Tervala requires temp files to be written for several functions.\n"
             "Please select a default temporary swap directory.\n"
@@ -275,17 +295,18 @@ bool TAlignMainForm::testFolder(std::string& folder, FolderKind kind, bool& chos
             "If this happens, the security may be a little over-restrictive.\n"
             "Sorry for any inconvenience.";
     else
-      msg = "The database directory specified:\n" + folder + "\n" +
+      msg = "The database directory specified:\n" + base + "\n" +
             "Does not appear to allow file writing (or could not be created).\n"
             "Attempts to create BLAST databases will fail.\n"
             "Please select or create another database directory."
             "Sorry for any inconvenience.";
     plat::showMessage(msg);
     chosen = true;
-    auto pick = plat::dialogs().selectFolder("", folder);
+    auto pick = plat::dialogs().selectFolder("", base);
     if (!pick) return false;
-    folder = *pick;
-    plat::createFolders(folder);
+    base = *pick;
+    plat::createFolders(base);
+    folder = workingFolder(base, kind);
   }
 }
 
@@ -294,19 +315,24 @@ void TAlignMainForm::setupFolder(FolderKind kind) {
   const settings::ReaderDefault& setting =
       temp ? settings::readerDefaults::MainFrameTempDirectory : settings::readerDefaults::MainFrameDatabaseDirectory;
   plat::IniFile ini(kIni);
+  std::string base = resolveFolderSetting(settings::readString(ini, setting), programDir);
+  if (base.empty()) throw plat::Error("Unable to create directory");
+  // The program folder may be read-only and serves every user: its default places stand
+  // for the system temp folder and the user's own data folder.
+  if (samePlace(base, plat::joinPath(programDir, temp ? "Temp" : "database")))
+    base = temp ? QDir::tempPath().toStdString() : plat::dataFolder();
+  if (!plat::folderExists(base)) plat::createFolders(base);
   std::string& folder = temp ? tempDir : databaseDir;
-  folder = resolveFolderSetting(settings::readString(ini, setting), programDir);
-  if (folder.empty()) throw plat::Error("Unable to create directory");
-  if (!plat::folderExists(folder)) plat::createFolders(folder);
+  folder = workingFolder(base, kind);
   bool chosen = false;
-  bool ok = testFolder(folder, kind, chosen);
+  bool ok = testFolder(base, folder, kind, chosen);
   if (!ok)
     plat::showMessage(temp ? "Your temporary directory can still not be written to.\n"
                              "Some functions will fail with \"File not found\" errors."
                            : "Your database directory can still not be written to.\n"
                              "Attempts to create a BLAST database will fail.");
   else if (chosen)
-    settings::write(ini, *setting.key, folder);
+    settings::write(ini, *setting.key, base);
 }
 
 bool TAlignMainForm::commandMessage(int id) {

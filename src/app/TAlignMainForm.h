@@ -162,7 +162,10 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void buildAccessoryMenu();
   void makeRecentFileItems();
   enum class FolderKind { Temp, Database };
-  bool testFolder(std::string& folder, FolderKind kind, bool& chosen);
+  // base: the folder the setting names (replaced by the user's choice); folder: where the
+  // files go, a private folder inside base for temporary files.
+  bool testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen);
+  static std::string workingFolder(const std::string& base, FolderKind kind);
   void setupFolder(FolderKind kind);
   // The content routine; imported: the file is a temporary conversion result.
   void openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported);

@@ -5,6 +5,7 @@
 #include "app/TresidueWarnForm.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -83,7 +84,9 @@ int runProgram(int argc, char** argv) {
 
   QApplication::setStyle(new HintStyle);
   installHintHidePause();
-  return application.exec();
+  const int rc = application.exec();
+  plat::removePrivateTempFolders();
+  return rc;
 }
 
 }  // namespace app

@@ -52,6 +52,47 @@ std::string settingsFolder() {
 
 std::string settingsFile(std::string_view bareName) { return settingsFolder() + "/" + std::string(bareName); }
 
+std::string dataFolder() {
+  std::string xdg = envOr("XDG_DATA_HOME");
+  if (!xdg.empty()) return stripSlash(xdg) + "/velmora";
+  return envOr("HOME") + "/.local/share/velmora";
+}
+
+namespace {
+// Base folder -> the private folder made in it. Emptied (and the folders removed) at exit.
+struct PrivateFolders {
+  std::vector<std::pair<std::string, std::string>> made;
+  ~PrivateFolders() { removeAll(); }
+  void removeAll() {
+    for (const auto& [base, dir] : made) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+    made.clear();
+  }
+};
+PrivateFolders& privateFolders() {
+  static PrivateFolders p;
+  return p;
+}
+}  // namespace
+
+std::string privateTempFolder(const std::string& base) {
+  std::string root = stripSlash(base.empty() ? QDir::tempPath().toStdString() : nativePath(base));
+  auto& pf = privateFolders();
+  for (const auto& [b, dir] : pf.made)
+    if (b == root && folderExists(dir)) return dir;
+  std::string templ = joinPath(root, "velmora-XXXXXX");
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return std::string();  // mode 0700
+  std::string dir(buf.data());
+  pf.made.emplace_back(root, dir);
+  return dir;
+}
+
+void removePrivateTempFolders() { privateFolders().removeAll(); }
+
 std::string nativePath(std::string_view p) {
   std::string r(p);
   std::replace(r.begin(), r.end(), '\\', '/');

@@ -13,6 +13,14 @@ std::string programFolder();
 std::string settingsFolder();
 // A settings file opened by bare name ("Velmora.ini") lives in the settings folder.
 std::string settingsFile(std::string_view bareName);
+// $XDG_DATA_HOME/velmora, else ~/.local/share/velmora (not created here).
+std::string dataFolder();
+// A folder of this process's own (mode 0700) made inside base (the system temp folder when
+// base is empty), removed with everything in it when the program ends. Made once per base;
+// empty when it cannot be made.
+std::string privateTempFolder(const std::string& base = std::string());
+// Removes the private temporary folders made so far (also run at exit).
+void removePrivateTempFolders();
 
 // Joins with '/', turning stored backslash separators into '/'.
 std::string joinPath(std::string_view a, std::string_view b);

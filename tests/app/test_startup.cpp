@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <filesystem>
@@ -24,8 +25,15 @@ TEST_F(MainFrameTest, FreshStartShowsNoMessageAndSetsUpItsFolders) {
   // accApp.def becomes accApp.ini.
   EXPECT_TRUE(plat::fileExists(programDir() + "/apps/accApp.ini"));
   EXPECT_FALSE(plat::fileExists(programDir() + "/apps/accApp.def"));
-  EXPECT_EQ(frame->tempDir, programDir() + "/Temp");
-  EXPECT_EQ(frame->databaseDir, programDir() + "/database");
+  // Nothing is made beside the program: temporary files go to a private folder under the
+  // system temp folder, databases to the user's data folder.
+  EXPECT_FALSE(plat::folderExists(programDir() + "/Temp"));
+  EXPECT_FALSE(plat::folderExists(programDir() + "/database"));
+  EXPECT_EQ(plat::folderOf(frame->tempDir), QDir::tempPath().toStdString());
+  EXPECT_EQ(plat::fileNameOf(frame->tempDir).rfind("velmora-", 0), 0u);
+  EXPECT_EQ(std::filesystem::status(frame->tempDir).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(frame->databaseDir, folders.root() + "/data/velmora");
   EXPECT_TRUE(plat::folderExists(frame->tempDir));
   EXPECT_TRUE(plat::folderExists(frame->databaseDir));
   // The probe file is gone and a writable folder is not written back.
@@ -126,7 +134,7 @@ TEST_F(MainFrameTest, FolderSettingsResolveTheProgramFolderPrefixes) {
   for (const auto& c : cases) EXPECT_EQ(TAlignMainForm::resolveFolderSetting(c.value, "/prog"), c.want) << c.value;
   ini("[General Defaults]\r\ntemp directory=$\\mytemp\r\nBLAST database directory=<VeLmOrA>\\db\\blast\r\n");
   start();
-  EXPECT_EQ(frame->tempDir, programDir() + "/mytemp");
+  EXPECT_EQ(plat::folderOf(frame->tempDir), programDir() + "/mytemp");
   EXPECT_EQ(frame->databaseDir, programDir() + "/db/blast");
   EXPECT_TRUE(plat::folderExists(programDir() + "/db/blast"));
 }
@@ -175,8 +183,8 @@ TEST_F(MainFrameTest, AFolderChosenAfterAFailureIsWrittenBack) {
   ASSERT_EQ(dialogs->messages.size(), 2u);
   EXPECT_EQ(dialogs->messages[0].text, tempFailure(bad));
   EXPECT_EQ(dialogs->messages[1].text, tempFailure(bad));
-  EXPECT_EQ(frame->tempDir, good);
-  EXPECT_TRUE(plat::folderExists(good));
+  EXPECT_EQ(plat::folderOf(frame->tempDir), good);
+  EXPECT_TRUE(plat::folderExists(frame->tempDir));
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "temp directory", ""), good);
 }
 
@@ -191,6 +199,30 @@ TEST_F(MainFrameTest, TempFolderGivenUpWarnsAboutFileNotFoundErrors) {
             "Some functions will fail with \"File not found\" errors.");
   // Nothing chosen successfully: the setting stays as it was.
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "temp directory", ""), bad);
+}
+
+TEST_F(MainFrameTest, ADefaultSettingWrittenOutStillMeansTheUsersOwnFolders) {
+  // Whatever way the setting names the place beside the program, nothing is made there,
+  // so a read-only program folder starts without a message.
+  ini("[General Defaults]\r\ntemp directory=$\\Temp\r\nBLAST database directory=<VELMORA>\\database\r\n");
+  std::filesystem::permissions(programDir(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  start();
+  std::filesystem::permissions(programDir(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_EQ(plat::folderOf(frame->tempDir), QDir::tempPath().toStdString());
+  EXPECT_EQ(frame->databaseDir, folders.root() + "/data/velmora");
+}
+
+TEST(PrivateTempFolder, IsMadeOncePerBaseAndRemovedWithItsFiles) {
+  const std::string a = plat::privateTempFolder();
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(plat::privateTempFolder(), a);
+  testing_support::writeText(a + "/~temp.~~~", "x");
+  plat::removePrivateTempFolders();
+  EXPECT_FALSE(plat::folderExists(a));
+  const std::string b = plat::privateTempFolder();
+  EXPECT_NE(b, a);
+  EXPECT_TRUE(plat::folderExists(b));
 }
 
 TEST_F(MainFrameTest, AnEmptyTempSettingEndsTheStartUpWithAnErrorReport) {

@@ -22,6 +22,8 @@ TempFolders::TempFolders() {
   fs::copy(VELMORA_SOURCE_DATA, program_, fs::copy_options::recursive);
   setenv("VELMORA_HOME", program_.c_str(), 1);
   setenv("VELMORA_WINDIR", settings_.c_str(), 1);
+  // The user's data folder (the default database folder) is the test's own too.
+  setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
   plat::IniFile::clearCache();
 }
 
@@ -29,6 +31,7 @@ TempFolders::~TempFolders() {
   plat::IniFile::clearCache();
   unsetenv("VELMORA_HOME");
   unsetenv("VELMORA_WINDIR");
+  unsetenv("XDG_DATA_HOME");
   std::error_code ec;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
   for (auto& e : fs::recursive_directory_iterator(root_, ec))
