@@ -1,5 +1,6 @@
-// Export through readseq: the document goes to a temporary FASTA file, readseq converts
-// it into a temporary file beside the target, and only a good result replaces the target.
+// Export through readseq: the document goes to a temporary FASTA file, readseq converts it
+// under the target's own name in the temporary folder, and only a good result replaces the
+// target.
 // Also the print command, whose preview belongs to the main frame.
 #include "aligneditor/TAlignForm.h"
 
@@ -8,11 +9,11 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/stringlist.h"
 
 #include <QDir>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -41,6 +42,16 @@ std::string exportFilter() {
     f += std::string(t.description) + '|' + t.patterns;
   }
   return f;
+}
+
+// A rename where it can; across file systems the bytes go through an atomic save beside
+// the target, so the target is replaced whole or not at all.
+bool moveIntoPlace(const std::string& from, const std::string& to) {
+  if (plat::renameFile(from, to)) return true;
+  std::string bytes;
+  if (!plat::loadFile(from, bytes) || !plat::writeFileAtomic(to, bytes)) return false;
+  plat::removeFile(from);
+  return true;
 }
 
 }  // namespace
@@ -82,30 +93,40 @@ void TAlignForm::Export1Click(QObject* sender) {
     if (!written) return;
   }
 
-  // readseq writes beside the target, so the result replaces it in one rename.
-  const std::string output =
-      plat::joinPath(plat::folderOf(target), ".~" + plat::fileNameOf(target) + "." + std::to_string(::getpid()) + ".tmp");
-  plat::removeFile(output);
+  // readseq writes the output's name into some headers, so it converts under the final
+  // name, in a folder of its own inside the temporary folder; a good result then moves
+  // into place, replacing the target in one rename.
+  const std::string stage = plat::joinPath(folder, "~export");
+  std::error_code rmEc;
+  fs::remove_all(fs::path(stage), rmEc);
+  if (!plat::createFolders(stage)) {
+    plat::showMessage("Unable to Save File in specified location");
+    return;
+  }
+  const std::string name = plat::fileNameOf(target);
+  const std::string output = plat::joinPath(stage, name);
   plat::ProcessResult run;
   {
     plat::BusyCursor busy;
     run = plat::processRunner().run(
-        {readseq, {"-a", std::string("-f") + kExportTypes[index - 1].formatNumber, input, "-o" + output}, "", true});
+        {readseq, {"-a", std::string("-f") + kExportTypes[index - 1].formatNumber, input, "-o" + name}, stage, true});
   }
   const bool converted =
       run.started && run.exitCode == 0 && plat::fileExists(output) && fs::file_size(fs::path(output), ec) > 0 && !ec;
   if (!converted) {
-    plat::removeFile(output);
+    fs::remove_all(fs::path(stage), rmEc);
     plat::showMessage("Export failed: readseq could not convert the alignment.\n" + target + " was not written.");
     return;
   }
-  if (!plat::renameFile(output, target)) {
-    plat::removeFile(output);
+  if (!moveIntoPlace(output, target)) {
+    fs::remove_all(fs::path(stage), rmEc);
     plat::showMessage("Unable to Save File in specified location");
+    return;
   }
   // Formats of one sequence each put the further sequences in files numbered "_2", "_3", ...
   for (int k = 2; plat::fileExists(output + "_" + std::to_string(k)); ++k)
-    if (!plat::renameFile(output + "_" + std::to_string(k), target + "_" + std::to_string(k))) break;
+    if (!moveIntoPlace(output + "_" + std::to_string(k), target + "_" + std::to_string(k))) break;
+  fs::remove_all(fs::path(stage), rmEc);
 }
 
 void TAlignForm::PrintAlignmentasText1Click(QObject* sender) {

@@ -62,6 +62,9 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
     w->item("ExportReadseq1")->trigger();
     ASSERT_TRUE(plat::fileExists(path(c.target)));
     const std::string written = readText(path(c.target));
+    // Headers that name the file name the target, never a temporary file.
+    EXPECT_EQ(written.find("~"), std::string::npos) << written;
+    EXPECT_EQ(written.find(main.temp), std::string::npos) << written;
     switch (c.check) {
       case All: {
         auto back = readseqBack(path(c.target));
@@ -94,9 +97,12 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
   // Formats of one sequence put the others in numbered files beside the target.
   for (const char* f : {"out.gcg_2", "out.gcg_3", "out.txt_2", "out.txt_3"}) EXPECT_TRUE(plat::fileExists(path(f))) << f;
   EXPECT_NE(readText(path("out.gcg_3")).find("TCGAACGTAC"), std::string::npos);
-  // No temporary output is left beside the targets.
+  EXPECT_NE(readText(path("out.msf")).find(" out.msf  MSF: 16"), std::string::npos) << readText(path("out.msf"));
+  EXPECT_NE(readText(path("out.nex")).find("[out.nex -- data title]"), std::string::npos);
+  // No temporary output is left beside the targets, nor in the temporary folder.
   for (const std::string& f : plat::listFiles(folders.root() + "/files"))
     EXPECT_EQ(f.find(".~"), std::string::npos) << f;
+  EXPECT_FALSE(plat::folderExists(main.temp + "/~export"));
   EXPECT_TRUE(dialogs->messages.empty());
   // The temporary input is the document as FASTA.
   EXPECT_EQ(readText(tempInput()).substr(0, 8), ">first\r\n");
@@ -105,7 +111,7 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
 TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
   testing_support::ScriptedProcesses processes;
   processes.onRun = [](const plat::ProcessRequest& r) {
-    writeText(r.args.back().substr(2), "converted");
+    writeText(r.workDir + "/" + r.args.back().substr(2), "converted");
     return plat::ProcessResult{true, 0};
   };
   const std::pair<int, const char*> numbers[] = {{1, "-f1"},  {2, "-f4"},  {3, "-f5"},  {4, "-f6"},  {5, "-f7"},
@@ -122,8 +128,9 @@ TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
     EXPECT_EQ(r.args[0], "-a");
     EXPECT_EQ(r.args[1], option);
     EXPECT_EQ(r.args[2], tempInput());
-    EXPECT_EQ(r.args[3].substr(0, 2), "-o");
-    EXPECT_EQ(plat::folderOf(r.args[3].substr(2)), folders.root() + "/files");  // beside the target
+    // readseq converts under the target's own name, in a folder inside the temporary one.
+    EXPECT_EQ(r.args[3], "-owith space's name");
+    EXPECT_EQ(plat::folderOf(r.workDir), main.temp);
     EXPECT_TRUE(r.wait);
     EXPECT_EQ(readText(path("with space's name")), "converted");
   }
@@ -146,12 +153,12 @@ TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {
       {"writes nothing", [](const plat::ProcessRequest&) { return plat::ProcessResult{true, 0}; }},
       {"writes an empty file",
        [](const plat::ProcessRequest& r) {
-         writeText(r.args.back().substr(2), "");
+         writeText(r.workDir + "/" + r.args.back().substr(2), "");
          return plat::ProcessResult{true, 0};
        }},
       {"fails",
        [](const plat::ProcessRequest& r) {
-         writeText(r.args.back().substr(2), "partial");
+         writeText(r.workDir + "/" + r.args.back().substr(2), "partial");
          return plat::ProcessResult{true, 255};
        }},
       {"cannot start", [](const plat::ProcessRequest&) { return plat::ProcessResult{false, -1}; }},
