@@ -28,8 +28,49 @@ namespace plat {
 
 bool looksLikeRtf(std::string_view bytes) { return bytes.substr(0, 5) == "{\\rtf"; }
 
-QString plainFromBytes(std::string_view bytes) {
-  QString s = fromCp1252(bytes);
+bool isUtf8Text(std::string_view b) {
+  bool wide = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t n = b.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    wide = true;
+    size_t len;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;       // no overlong forms
+      else if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      else if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else
+      return false;
+    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return wide;
+}
+
+TextEncoding detectEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return TextEncoding::Utf8Bom;
+  return isUtf8Text(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
+}
+
+QString plainFromBytes(std::string_view bytes) { return plainFromBytes(bytes, TextEncoding::Cp1252); }
+
+QString plainFromBytes(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8Bom && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  QString s = encoding == TextEncoding::Cp1252 ? fromCp1252(bytes)
+                                               : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
   // One pass: CR LF and lone CR become LF.
   QChar* d = s.data();
   qsizetype out = 0, n = s.size();
@@ -50,16 +91,18 @@ namespace {
 bool isLineEnd(char16_t u) { return u == u'\n' || u == 0x2029 || u == 0x2028; }
 
 // Raw text of a document: paragraph and line separators kept, non-breaking spaces kept.
-std::string bytesFromRaw(const QString& raw) {
+std::string bytesFromRaw(const QString& raw, TextEncoding encoding = TextEncoding::Cp1252) {
   if (raw.isEmpty()) return {};
   std::string out;
+  if (encoding == TextEncoding::Utf8Bom) out = "\xEF\xBB\xBF";
   out.reserve(size_t(raw.size()) + size_t(raw.size()) / 16 + 2);
   qsizetype start = 0, n = raw.size();
   for (qsizetype i = 0; i <= n; ++i) {
     if (i == n || isLineEnd(raw[i].unicode())) {
       QString line = raw.mid(start, i - start);
       line.remove(QChar(0xFFFC));
-      out += toCp1252(line);
+      if (encoding == TextEncoding::Cp1252) out += toCp1252(line);
+      else out += line.toStdString();
       out += "\r\n";
       start = i + 1;
     }
@@ -587,7 +630,7 @@ void RichEdit::applyViewSettings(QWidget* w) {
     pv->setTabChangesFocus(false);
     pv->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     pv->setReadOnly(readOnly_);
-    pv->setViewportMargins(marginLeft_, 0, marginRight_, 0);
+    pv->setViewportMargins(marginLeft_, marginTop_, marginRight_, 0);
     connect(pv, &QPlainTextEdit::selectionChanged, this, &RichEdit::selectionChanged);
     connect(pv, &QPlainTextEdit::cursorPositionChanged, this, &RichEdit::selectionChanged);
     connect(pv, &QPlainTextEdit::modificationChanged, this, &RichEdit::modificationChanged);
@@ -598,7 +641,7 @@ void RichEdit::applyViewSettings(QWidget* w) {
     rv->setAcceptRichText(true);
     rv->setLineWrapMode(wordWrap_ ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     rv->setReadOnly(readOnly_);
-    rv->setViewportMargins(marginLeft_, 0, marginRight_, 0);
+    rv->setViewportMargins(marginLeft_, marginTop_, marginRight_, 0);
     connect(rv, &QTextEdit::selectionChanged, this, &RichEdit::selectionChanged);
     connect(rv, &QTextEdit::cursorPositionChanged, this, &RichEdit::selectionChanged);
     connect(rv->document(), &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
@@ -659,12 +702,12 @@ void RichEdit::loadPlain(std::string bytes) {
   QTextDocument* d = plain_->document();
   d->setUndoRedoEnabled(false);
   if (bytes.size() <= kWholeLoad) {
-    plain_->setPlainText(plainFromBytes(bytes));
+    plain_->setPlainText(plainFromBytes(bytes, encoding_));
     d->setUndoRedoEnabled(true);
   } else {
     // Big texts: the first slice now, the rest while the window is already usable.
     size_t end = sliceEnd(bytes, 0, kFirstSlice);
-    plain_->setPlainText(plainFromBytes(std::string_view(bytes).substr(0, end)));
+    plain_->setPlainText(plainFromBytes(std::string_view(bytes).substr(0, end), encoding_));
     pending_ = std::move(bytes);
     pendingPos_ = end;
     sliceTimer_->start();
@@ -682,7 +725,8 @@ void RichEdit::appendSlice() {
   bool mod = d->isModified();
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
-  c.insertText(QStringLiteral("\n") + plainFromBytes(std::string_view(pending_).substr(pendingPos_, end - pendingPos_)));
+  c.insertText(QStringLiteral("\n") + plainFromBytes(std::string_view(pending_).substr(pendingPos_, end - pendingPos_),
+                                                           encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8));
   d->setModified(mod);
   pendingPos_ = end;
   if (pendingPos_ >= pending_.size()) {
@@ -701,6 +745,7 @@ bool RichEdit::loadFromBytes(std::string bytes) {
   if (!plainMode_ && looksLikeRtf(bytes)) {
     sliceTimer_->stop();
     pending_.clear();
+    encoding_ = TextEncoding::Cp1252;
     useRich();
     readRtf(bytes, *rich_->document());
     rich_->document()->setModified(false);
@@ -709,6 +754,8 @@ bool RichEdit::loadFromBytes(std::string bytes) {
     emit loaded(true);
     return true;
   }
+  // A file that is valid UTF-8 is read as UTF-8 and saved back the same way.
+  encoding_ = detectEncoding(bytes);
   loadPlain(std::move(bytes));
   plain_->document()->setModified(false);
   emit loaded(false);
@@ -723,7 +770,7 @@ bool RichEdit::loadFromFile(const std::string& path) {
 
 std::string RichEdit::saveToBytes() {
   finishLoading();
-  if (plainMode_) return bytesFromRaw(document()->toRawText());
+  if (plainMode_) return bytesFromRaw(document()->toRawText(), encoding_);
   return writeRtf(*document());
 }
 
@@ -735,6 +782,7 @@ void RichEdit::clear() {
   sliceTimer_->stop();
   pending_.clear();
   document()->clear();
+  encoding_ = TextEncoding::Cp1252;
   fresh_ = true;
 }
 
@@ -757,6 +805,7 @@ std::string RichEdit::text() const {
 }
 
 void RichEdit::setText(std::string_view cp1252) {
+  encoding_ = TextEncoding::Cp1252;
   loadPlain(std::string(cp1252));
 }
 
@@ -785,11 +834,12 @@ void RichEdit::setReadOnly(bool on) {
   if (rich_) rich_->setReadOnly(on);
 }
 
-void RichEdit::setMargins(int left, int right) {
+void RichEdit::setMargins(int left, int right, int top) {
   marginLeft_ = left;
   marginRight_ = right;
-  plain_->setViewportMargins(left, 0, right, 0);
-  if (rich_) rich_->setViewportMargins(left, 0, right, 0);
+  marginTop_ = top;
+  plain_->setViewportMargins(left, top, right, 0);
+  if (rich_) rich_->setViewportMargins(left, top, right, 0);
 }
 
 QTextCursor RichEdit::cursor() const { return isRich() ? rich_->textCursor() : plain_->textCursor(); }

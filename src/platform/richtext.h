@@ -4,6 +4,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QMargins>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -28,9 +29,17 @@ bool readRtf(std::string_view rtf, QTextDocument& doc);
 // Escapes one 8-bit text for an RTF body.
 std::string rtfEscape(std::string_view cp1252);
 
+// How a plain-text file was read, so that it is saved back the same way.
+enum class TextEncoding { Cp1252, Utf8, Utf8Bom };
+// True when the bytes are valid UTF-8 holding at least one character beyond ASCII.
+bool isUtf8Text(std::string_view bytes);
+// UTF-8 with its byte-order mark, else UTF-8 when valid, else code page 1252.
+TextEncoding detectEncoding(std::string_view bytes);
+
 // Plain text as the controls hold it: CR LF, LF and CR end lines; one final line break
 // adds no empty line.
 QString plainFromBytes(std::string_view cp1252);
+QString plainFromBytes(std::string_view bytes, TextEncoding encoding);
 // Each line followed by CR LF (an empty text gives no bytes).
 std::string bytesFromPlain(const QString& text);
 
@@ -45,6 +54,10 @@ class RichEdit : public QWidget {
  public:
   explicit RichEdit(QWidget* parent = nullptr);
   ~RichEdit() override;
+
+  // The encoding the last plain-text load found; plain-text saves write it back.
+  TextEncoding encoding() const { return encoding_; }
+  void setEncoding(TextEncoding e) { encoding_ = e; }
 
   // Load and save mode: plain-text mode reads and writes files as plain text.
   bool plainTextMode() const { return plainMode_; }
@@ -73,7 +86,9 @@ class RichEdit : public QWidget {
   void setWordWrap(bool on);
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on);
-  void setMargins(int left, int right);
+  // Blank space around the text in pixels, as a page's margins on screen.
+  void setMargins(int left, int right, int top = 0);
+  QMargins margins() const { return QMargins(marginLeft_, marginTop_, marginRight_, 0); }
 
   // Selection, in characters from the start of the text.
   QTextCursor textCursor() const;
@@ -129,10 +144,11 @@ class RichEdit : public QWidget {
   RichView* rich_ = nullptr;
   QWidget* current_ = nullptr;
   bool plainMode_ = false;
+  TextEncoding encoding_ = TextEncoding::Cp1252;
   bool wordWrap_ = true;
   bool readOnly_ = false;
   bool fresh_ = true;         // cleared and nothing added since
-  int marginLeft_ = 0, marginRight_ = 0;
+  int marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0;
   std::string pending_;       // bytes of a big load not appended yet
   size_t pendingPos_ = 0;
   QTimer* sliceTimer_ = nullptr;

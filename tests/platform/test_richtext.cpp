@@ -240,6 +240,50 @@ TEST_F(RichEditTest, BigPlainFileIsUsableAtOnceAndComplete) {
   EXPECT_EQ(readText(folders.root() + "/copy.txt"), bytes);
 }
 
+TEST(PlainText, Utf8IsRecognisedOnlyWhenEveryByteSequenceIsValid) {
+  struct Case {
+    const char* bytes;
+    plat::TextEncoding want;
+  } cases[] = {
+      {"plain ASCII\r\n", plat::TextEncoding::Cp1252},              // the same bytes either way
+      {"caf\xc3\xa9 \xe2\x82\xac 5\r\n", plat::TextEncoding::Utf8},   // é and €
+      {"\xf0\x9f\x98\x80", plat::TextEncoding::Utf8},                 // four bytes
+      {"caf\xe9\r\n", plat::TextEncoding::Cp1252},                    // a cp1252 é
+      {"\xc3\xa9 then \xe9", plat::TextEncoding::Cp1252},             // valid, then not
+      {"\xc0\xaf", plat::TextEncoding::Cp1252},                       // overlong
+      {"\xed\xa0\x80", plat::TextEncoding::Cp1252},                   // a surrogate
+      {"\xe2\x82", plat::TextEncoding::Cp1252},                       // cut short
+      {"\xef\xbb\xbfplain", plat::TextEncoding::Utf8Bom},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::detectEncoding(c.bytes), c.want) << c.bytes;
+}
+
+TEST_F(RichEditTest, ATextFileIsSavedBackInTheEncodingItWasReadIn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString shown;
+  } cases[] = {
+      {"utf8", "caf\xc3\xa9 \xe2\x82\xac\r\nline 2\r\n", QString::fromUtf8("café €\nline 2")},
+      {"cp1252", "caf\xe9 \x80\r\nline 2\r\n", QString::fromUtf8("café €\nline 2")},
+      {"bom", "\xef\xbb\xbf" "caf\xc3\xa9\r\n", QString::fromUtf8("café")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folders.root() + "/" + c.name + ".txt", out = folders.root() + "/" + c.name + "-saved.txt";
+    writeText(in, c.bytes);
+    edit.setPlainTextMode(false);
+    EXPECT_FALSE(edit.loadFromFile(in));
+    EXPECT_EQ(edit.plainText(), c.shown);
+    edit.setPlainTextMode(true);
+    edit.saveToFile(out);
+    EXPECT_EQ(readText(out), c.bytes);
+  }
+  // Text the program puts in itself is code page 1252 again.
+  edit.setText("caf\xe9");
+  EXPECT_EQ(edit.saveToBytes(), "caf\xe9\r\n");
+}
+
 TEST_F(RichEditTest, SavingWhileABigLoadRunsWritesTheWholeText) {
   std::string bytes;
   for (int i = 0; bytes.size() < (5u << 20); ++i) bytes += std::to_string(i) + "\n";
