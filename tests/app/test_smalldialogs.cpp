@@ -164,6 +164,20 @@ TEST_F(DialogTest, AboutFilterShowsTheNotesAndKeepsTheDialogOpen) {
   delete notes;
 }
 
+TEST_F(DialogTest, TheShippedFilterNotesTellTheFormatsAndOptionsInUse) {
+  // The program folder's own notes, as the set-up copies them.
+  const std::string notes = testing_support::readText(folders.program("apps/ReadSeq.txt"));
+  ASSERT_FALSE(notes.empty());
+  for (const char* says : {"readseq -a -f2", "-a (all sequences)", "IG/Stanford (*.stn, *.ig)", "EMBL (*.emb)",
+                           "GCG (single seq only) (*.gcg)", "DNAStrider (*.sdr)", "Fitch (*.fch)",
+                           "Plain/Raw (single seq only) (*.txt)", "PIR/CODATA (*.pir, *.cod, *.cda)", "MSF (*.msf)",
+                           "ASN.1 (*.asn)", "PAUP/NEXUS (*.pau, *.nex)", "\"Sequence Alignment\""})
+    EXPECT_NE(notes.find(says), std::string::npos) << says;
+  // A text file of the program: every line ends in CR LF.
+  for (size_t i = notes.find('\n'); i != std::string::npos; i = notes.find('\n', i + 1))
+    EXPECT_EQ(notes[i - 1], '\r');
+}
+
 TEST_F(DialogTest, AboutFilterWithoutTheNotesReportsTheFileError) {
   TfilterDialog d;
   d.programFolder = folders.programDir();
