@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -21,7 +22,33 @@ bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
 const char* const kSectionHeader[2] = {"/amino acids/", "/nucleotides/"};
 
+// The swatch paints its colour itself: inside a disabled button a label's own background
+// would be drawn in the style's disabled look, a blank grey.
+class ColourSwatch : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setColour(const QColor& c) {
+    colour_ = c;
+    update();
+  }
+  QColor colour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), colour_);
+  }
+
+ private:
+  QColor colour_ = Qt::black;
+};
+
 }  // namespace
+
+QColor TColorTabForm::swatchColour(const Slot& slot) {
+  auto* sw = dynamic_cast<const ColourSwatch*>(slot.swatch);
+  return sw ? sw->colour() : QColor();
+}
 
 // ---- TCButton -------------------------------------------------------------------------
 
@@ -165,9 +192,7 @@ void TColorTabForm::placeSlot(Slot& slot, int s, int d) {
 }
 
 void TColorTabForm::showColour(Slot& slot) {
-  QPalette pal = slot.swatch->palette();
-  pal.setColor(QPalette::Window, plat::toQColor(plat::WinColor(uint32_t(slot.colour))));
-  slot.swatch->setPalette(pal);
+  static_cast<ColourSwatch*>(slot.swatch)->setColour(plat::toQColor(plat::WinColor(uint32_t(slot.colour))));
 }
 
 TColorTabForm::Slot& TColorTabForm::addSlot(int s, unsigned char c, int32_t colour) {
@@ -183,9 +208,8 @@ TColorTabForm::Slot& TColorTabForm::addSlot(int s, unsigned char c, int32_t colo
   slot.button = new QPushButton(this);
   slot.button->setEnabled(false);
   slot.button->setAutoDefault(false);
-  slot.swatch = new QLabel(slot.button);
+  slot.swatch = new ColourSwatch(slot.button);
   slot.swatch->setGeometry(2, 1, 5, 13);
-  slot.swatch->setAutoFillBackground(true);
   // Clicks over a slot belong to the editor, which finds the slot by position.
   slot.label->setAttribute(Qt::WA_TransparentForMouseEvents);
   slot.button->setAttribute(Qt::WA_TransparentForMouseEvents);

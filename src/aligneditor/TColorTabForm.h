@@ -4,6 +4,7 @@
 // picker, and the file written back.
 #include "platform/forms.h"
 
+#include <QColor>
 #include <QPushButton>
 #include <array>
 #include <cstdint>
@@ -102,6 +103,8 @@ class TColorTabForm : public plat::ModalForm {
   void RemoveAminoAcidSlot(unsigned char c) { removeSlot(0, c); }
   void RemoveNucleotideSlot(unsigned char c) { removeSlot(1, c); }
 
+  // The colour a slot's swatch shows.
+  static QColor swatchColour(const Slot& slot);
   // Geometry of slot d of section s.
   static QRect labelRect(int s, int d);
   static QRect buttonRect(int s, int d);

@@ -6,6 +6,8 @@
 #include "harness/scripted.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -217,6 +219,30 @@ TEST_F(ColorTabEditor, ClicksHitAColourButtonByItsRectangleBordersIncluded) {
   dialogs.answerColor(std::nullopt);
   release(f, TColorTabForm::buttonRect(0, 1).center());
   EXPECT_EQ(colours(f, 0), kept);
+}
+
+TEST_F(ColorTabEditor, EverySwatchShowsItsSlotsColourOnScreen) {
+  // Colour values are 0x00BBGGRR: red, green, blue and the row's own text colour.
+  table("/amino acids/\n255\nAC\n65280\nD\n/////\n/nucleotides/\n16711680\nG\n0\nT\n/////\n");
+  TColorTabForm f(nullptr, folders.programDir());
+  auto pixelOf = [&](int s, int d) {
+    const QImage shot = f.grab().toImage();
+    // The middle of the swatch, 2 pixels into its button and 1 down, 5 x 13 pixels.
+    return QColor(shot.pixel(TColorTabForm::buttonRect(s, d).topLeft() + QPoint(2 + 2, 1 + 6)));
+  };
+  struct Case {
+    int section, slot;
+    QColor want;
+  } cases[] = {{0, 0, Qt::red}, {0, 1, Qt::red}, {0, 2, Qt::green}, {1, 0, Qt::blue}, {1, 1, Qt::black}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.section) + "/" + std::to_string(c.slot));
+    EXPECT_EQ(pixelOf(c.section, c.slot), c.want);
+    EXPECT_EQ(TColorTabForm::swatchColour(f.sections[size_t(c.section)].items[size_t(c.slot)]), c.want);
+  }
+  // A colour picked for a slot shows at once.
+  dialogs.answerColor(0x00FFFF);  // yellow
+  release(f, TColorTabForm::buttonRect(1, 1).center());
+  EXPECT_EQ(pixelOf(1, 1), QColor(Qt::yellow));
 }
 
 TEST_F(ColorTabEditor, RemovingMovesLaterSlotsBackAcrossRows) {
