@@ -218,6 +218,11 @@ void TAlignForm::UpdateLayout() {
     }
     visibleColumns = r.visibleCols;
     visibleRows = r.visibleRows;
+  } else {
+    // An empty window still shows its ruler, whose numbers need the columns it spans.
+    cellWidth = alignview::CellMetrics::of(seqFont).cellWidth;
+    QWidget* client = body ? body : this;
+    visibleColumns = std::max(0, (client->width() - namesWidth) / std::max(1, cellWidth));
   }
   if (HorizontalBar && doc.alignLength - visibleColumns < HorizontalBar->value()) {
     QSignalBlocker block(HorizontalBar);
@@ -340,6 +345,7 @@ void TAlignForm::RepaintSequences() {
   lastShownRow = endRow - 1;
   display().shownH = hp;
   display().shownV = vp;
+  placeMarkers();
 }
 
 void TAlignForm::RefreshRow(int i) {

@@ -168,7 +168,7 @@ void TAlignForm::buildForm() {
     for (char c : chars) dotCharBox->addItem(QString(QChar(c)));
   }
   rulerStartBox = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "rulerStartBox"));
-  numSeqsLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "numSeqsLabel"));
+  numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total sequences", SpeedBar), "numSeqsLabel"));
   maskLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "maskLabel"));
   mask2Label = static_cast<QLabel*>(named(new QLabel(SpeedBar), "mask2Label"));
   MILabel = static_cast<QLabel*>(named(new QLabel("MI", SpeedBar), "MILabel"));

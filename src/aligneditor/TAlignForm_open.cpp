@@ -22,6 +22,15 @@ namespace {
 
 std::string_view untilNul(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 
+// The GenBank and project readers name the masks themselves; their labels show the titles.
+void showMaskTitles(TAlignForm& w) {
+  const docs::AlignDocument& d = w.doc;
+  if (d.seqMaskIndex >= 0 && d.seqMaskIndex < d.seqCount())
+    w.maskLabel->setText(plat::fromCp1252(d[d.seqMaskIndex].title));
+  if (d.numberingMaskIndex >= 0 && d.numberingMaskIndex < d.seqCount())
+    w.mask2Label->setText(plat::fromCp1252(d[d.numberingMaskIndex].title));
+}
+
 }  // namespace
 
 void TAlignForm::OpenByFormat(const char* source, const std::string& label, int32_t code) {
@@ -53,6 +62,7 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
     docs::readRaw(doc, path());
   }
   if (label != "GenBank" && label != "Tervala") FindMaskSequence();
+  else showMaskTitles(*this);
   if (label != "Tervala") FindStructureMask();
   // An imported document (code 0: a converted or temporary file) has no file of its own
   // to come back to, so it does not enter the recent files.

@@ -194,6 +194,7 @@ void TAlignForm::HorizontalBarChange(QObject*) {
   // With the strength or similarity shading the full refresh rebuilt the ruler already.
   if (strengthShading || strengthInverseShading || idSimShading) rebuildRuler(200);
   shiftScrolledPicture(shot);
+  placeMarkers();
 }
 
 void TAlignForm::NamesBarChange(QObject*) {

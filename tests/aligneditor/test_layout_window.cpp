@@ -5,9 +5,12 @@
 #include "aligneditor/TitleLabel.h"
 #include "aligneditor/TruleLab.h"
 #include "harness/folders_fixture.h"
+#include "documents/projectfile.h"
 #include "platform/inifile.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <cmath>
 #include <QScrollBar>
 #include <random>
 #include <gtest/gtest.h>
@@ -94,6 +97,105 @@ TEST_F(WindowDisplay, RulerFollowsTheHorizontalPosition) {
   w->HorizontalBar->setValue(1);
   EXPECT_EQ(w->tickLabel->text.substr(0, 10), "'''|''''|'");
   EXPECT_EQ(w->Label2->text.substr(8, 2), "10");
+}
+
+TEST_F(WindowDisplay, AnEmptyWindowCountsNoSequencesAndSpacesItsRulerNumbers) {
+  open(0, 0);
+  w->resize(1400, 600);
+  w->RepaintSequences();
+  EXPECT_EQ(w->numSeqsLabel->text().toStdString(), "0 total sequences");
+  ASSERT_GT(w->visibleColumns, 100);
+  // Each number begins over its column (100 and up one cell further left), none on another.
+  const std::string& line = w->Label2->text;
+  for (int n = 10; n < 100; n += 10) EXPECT_EQ(line.substr(size_t(n - 1), 3), std::to_string(n) + " ") << line;
+  EXPECT_EQ(line.substr(98, 3), "100") << line;
+}
+
+std::vector<QLabel*> pictures(const TAlignForm& w, const char* name) {
+  std::vector<QLabel*> out;
+  for (QObject* o : w.body->children())
+    if (o->objectName() == QLatin1String(name)) out.push_back(static_cast<QLabel*>(o));
+  return out;
+}
+
+TEST_F(WindowDisplay, MarkersAndAnchorsShowTheirPicturesAndFollowTheView) {
+  open(40, 600);
+  w->doc.markers = {{5.0, 3.0, false, "Positional marker #1"}, {8.5, -1.5, true, "Positional marker #2"}};
+  w->doc.anchors = {{10, 10, "Column Anchor #1"}};
+  w->RepaintSequences();
+  const int cw = w->cellWidth, rh = w->rowHeight, left0 = w->namesWidth, top0 = w->rulerHeight;
+  auto flags = pictures(*w, "markerFlag");
+  auto anchors = pictures(*w, "columnAnchor");
+  ASSERT_EQ(flags.size(), 2u);
+  ASSERT_EQ(anchors.size(), 1u);
+  for (QLabel* p : {flags[0], flags[1], anchors[0]}) {
+    EXPECT_EQ(p->size(), QSize(12, 12));
+    ASSERT_FALSE(p->pixmap().isNull());
+  }
+  EXPECT_EQ(flags[0]->toolTip().toStdString(), "Positional marker #1");
+  EXPECT_EQ(anchors[0]->toolTip().toStdString(), "Column Anchor #1");
+  EXPECT_EQ(flags[0]->pos(), QPoint(left0 + 5 * cw, top0 + 3 * rh));
+  EXPECT_TRUE(flags[0]->isVisible());
+  EXPECT_TRUE(flags[1]->isVisible());  // in the ruler strip
+  // Centred on its column, 10 pixels below the ruler's top.
+  EXPECT_EQ(anchors[0]->pos(), QPoint(left0 + 9 * cw + cw / 2 - 5, 10));
+
+  // Scrolling moves the pictures with the rows; a flag in the ruler strip keeps its height.
+  const QPoint ruler = flags[1]->pos();
+  w->VerticalBar->setValue(2);
+  EXPECT_EQ(flags[0]->pos(), QPoint(left0 + 5 * cw, top0 + 1 * rh));
+  EXPECT_EQ(flags[1]->pos(), ruler);
+  w->VerticalBar->setValue(4);
+  EXPECT_FALSE(flags[0]->isVisible());  // scrolled above the rows
+  w->HorizontalBar->setValue(3);
+  EXPECT_EQ(anchors[0]->pos().x(), left0 + 6 * cw + cw / 2 - 5);
+  EXPECT_EQ(flags[1]->pos().x(), int(std::trunc(8.5 * cw)) - 3 * cw + left0);
+  w->HorizontalBar->setValue(20);
+  EXPECT_FALSE(anchors[0]->isVisible());  // its column left the view
+
+  // The pictures follow the lists.
+  w->doc.markers.pop_back();
+  w->doc.anchors.clear();
+  w->RepaintSequences();
+  EXPECT_EQ(pictures(*w, "markerFlag").size(), 1u);
+  EXPECT_TRUE(pictures(*w, "columnAnchor").empty());
+}
+
+TEST_F(WindowDisplay, MaskLabelsShowTheMaskTitlesAfterGenBankAndProjectReads) {
+  const std::string gb =
+      "TITLE       first\nORIGIN\n1 acgt\n//\nTITLE       the numbers\nNBM\nORIGIN\n1 acgt\n//\n"
+      "TITLE       my mask\nSQM\nORIGIN\n1 **-*\n//\n";
+  std::string project;
+  {
+    docs::AlignDocument d;
+    d.addSequence("one", std::string("ACGT"), "DNA", 1);
+    d.addSequence("sequence mask", std::string("*-**"), "Sequence Mask", 3);
+    d.addSequence("numbering", std::string("ACGA"), "DNA", 1);
+    d.seqMaskIndex = 1;
+    d.numberingMaskIndex = 2;
+    d.markers = {{2.0, 1.0, false, "Positional marker #1"}};
+    d.anchors = {{3, 3, "Column Anchor #1"}};
+    project = docs::projectBytes(d);
+  }
+  const std::string path = folders.root() + "/masks.tvl";
+  testing_support::writeText(path, project);
+  struct Case {
+    const char* name;
+    std::string source, label;
+    int32_t code;
+    const char *mask, *numbering;
+    size_t flags, anchors;
+  } cases[] = {{"GenBank", gb, "GenBank", 1, "my mask", "the numbers", 0, 0},
+               {"project", path, "Tervala", 6, "sequence mask", "numbering", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(0, 0);
+    w->OpenByFormat(std::string_view(c.source), c.label, c.code);
+    EXPECT_EQ(w->maskLabel->text().toStdString(), c.mask);
+    EXPECT_EQ(w->mask2Label->text().toStdString(), c.numbering);
+    EXPECT_EQ(pictures(*w, "markerFlag").size(), c.flags);
+    EXPECT_EQ(pictures(*w, "columnAnchor").size(), c.anchors);
+  }
 }
 
 TEST_F(WindowDisplay, TitlesShowSelectionAndGroups) {
