@@ -550,7 +550,8 @@ void TprnForm::ApplyEditRect() {
   const Measures& m = measures;
   const int left = int(std::trunc(mg.left * m.screenPpiX));
   const int right = int(std::trunc(m.screenPpiX * m.printableWidthIn - mg.right * m.screenPpiX));
-  RichEdit1->setMargins(std::max(0, left), std::max(0, RichEdit1->width() - right));
+  const int top = int(std::trunc(mg.top * m.screenPpiY));
+  RichEdit1->setMargins(std::max(0, left), std::max(0, RichEdit1->width() - right), std::max(0, top));
 }
 
 QRect TprnForm::printRect() const {
@@ -572,10 +573,11 @@ void TprnForm::printText(const std::string& jobTitle) {
   plat::BusyCursor busy;
   auto laid = layoutPages(*RichEdit1->document(), &printer.device(), rect.size());
   const int pages = std::max(1, laid->pageCount());
+  const auto [first, last] = printer.pagesToPrint(pages);
   printer.beginDoc(jobTitle);
   try {
-    for (int k = 0; k < pages; ++k) {
-      if (k > 0) printer.newPage();
+    for (int k = first; k <= last; ++k) {
+      if (k > first) printer.newPage();
       drawPage(printer.painter(), *laid, rect, k);
     }
   } catch (...) {
@@ -628,8 +630,16 @@ void TprnForm::Button2Click() {
   ApplyEditRect();
 }
 
+int TprnForm::pageCount() {
+  CheckMarginsAndMeasure();
+  const QRect rect = printRect();
+  if (rect.width() <= 0 || rect.height() <= 0) return 0;
+  RichEdit1->finishLoading();
+  return layoutPages(*RichEdit1->document(), &plat::Printer::get().device(), rect.size())->pageCount();
+}
+
 void TprnForm::FilePrintClick() {
-  if (!plat::Printer::get().choose(this)) return;
+  if (!plat::Printer::get().choose(this, pageCount())) return;
   CheckMarginsAndMeasure();
   printText(plat::toCp1252(titleBox->text()));
   plat::removeFile(outputFile());
@@ -644,7 +654,10 @@ void TprnForm::CloseItClick() {
 
 void TprnForm::FileExitClick() { setModalResult(plat::mrCancel); }
 
-void TprnForm::Pagesetup1Click() { plat::Printer::get().choose(this); }
+void TprnForm::Pagesetup1Click() {
+  // Paper and orientation change the printable width that the page rectangle follows.
+  if (plat::Printer::get().setup(this)) ApplyEditRect();
+}
 
 void TprnForm::resScrollChange() { resRead->setText(QString::number(220 - resScroll->value())); }
 

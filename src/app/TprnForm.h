@@ -108,8 +108,11 @@ class TprnForm : public plat::ModalForm {
   void ApplyEditRect();
   // The page rectangle of Print, in printer pixels from the printable area's corner.
   QRect printRect() const;
-  // Prints the text within printRect() on the chosen printer.
+  // Prints the text within printRect() on the chosen printer: the pages the print dialog
+  // asked for.
   void printText(const std::string& jobTitle);
+  // Pages of the laid-out text on the chosen printer's paper (0 when the margins leave no room).
+  int pageCount();
 
   // Handlers.
   void Button2Click();  // Preview

@@ -5,16 +5,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace plat {
 
 namespace {
 Printer::DialogScript& script() {
+  static Printer::DialogScript s;
+  return s;
+}
+Printer::DialogScript& setupScript() {
   static Printer::DialogScript s;
   return s;
 }
@@ -38,6 +45,7 @@ QPrinter& Printer::device() { return *printer_; }
 bool Printer::printersInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 void Printer::setDialogScript(DialogScript s) { script() = std::move(s); }
+void Printer::setSetupScript(DialogScript s) { setupScript() = std::move(s); }
 
 void Printer::setPdfFile(const std::string& path) {
   printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -46,7 +54,10 @@ void Printer::setPdfFile(const std::string& path) {
 
 std::string Printer::pdfFile() const { return printer_->outputFileName().toStdString(); }
 
-bool Printer::choose(QWidget* parent) {
+bool Printer::choose(QWidget* parent, int pageCount) {
+  // Every job prints all its pages unless this dialog asks for a range.
+  printer_->setPrintRange(QPrinter::AllPages);
+  printer_->setFromTo(0, 0);
   if (script()) return script()(*this);
   if (!printersInstalled()) {
     FileRequest r;
@@ -62,7 +73,23 @@ bool Printer::choose(QWidget* parent) {
   printer_->setOutputFileName(QString());
   printer_->setOutputFormat(QPrinter::NativeFormat);
   QPrintDialog d(printer_.get(), parent);
+  d.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  if (pageCount > 0) d.setMinMax(1, pageCount);
   return d.exec() == QDialog::Accepted;
+}
+
+bool Printer::setup(QWidget* parent) {
+  if (setupScript()) return setupScript()(*this);
+  QPageSetupDialog d(printer_.get(), parent);
+  return d.exec() == QDialog::Accepted;
+}
+
+std::pair<int, int> Printer::pagesToPrint(int pageCount) const {
+  const int last = std::max(0, pageCount - 1);
+  if (printer_->printRange() != QPrinter::PageRange || printer_->fromPage() < 1) return {0, last};
+  const int from = std::min(printer_->fromPage() - 1, last);
+  const int to = printer_->toPage() < 1 ? last : std::clamp(printer_->toPage() - 1, from, last);
+  return {from, to};
 }
 
 bool Printer::printDocument(const QTextDocument& doc, const std::string& title) {

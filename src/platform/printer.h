@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QPainter;
 class QPrinter;
@@ -22,8 +23,15 @@ class Printer {
   static bool printersInstalled();
 
   // The print dialog: a printer chooser when printers are installed, else a save dialog
-  // for a PDF file ("Print to PDF"). False when cancelled.
-  bool choose(QWidget* parent = nullptr);
+  // for a PDF file ("Print to PDF"). pageCount > 0 offers a page range up to that page.
+  // False when cancelled.
+  bool choose(QWidget* parent = nullptr, int pageCount = 0);
+  // The printer set-up dialog: paper size, orientation and margins of the chosen printer.
+  // False when cancelled.
+  bool setup(QWidget* parent = nullptr);
+  // The pages (0-based, first and last) of a job of pageCount pages that the print dialog
+  // asked for: all of them unless a page range was chosen.
+  std::pair<int, int> pagesToPrint(int pageCount) const;
   // Output to this PDF file from now on.
   void setPdfFile(const std::string& path);
   std::string pdfFile() const;
@@ -44,6 +52,8 @@ class Printer {
   // and returns false for Cancel. An empty function restores the real dialog.
   using DialogScript = std::function<bool(Printer&)>;
   static void setDialogScript(DialogScript script);
+  // The same for the set-up dialog.
+  static void setSetupScript(DialogScript script);
 
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;

@@ -274,6 +274,64 @@ TEST_F(PreviewTest, APrintedPageKeepsItsTextInsideThePageRectangle) {
   }
 }
 
+TEST_F(PreviewTest, TheTopMarginStandsAboveTheTextOnScreen) {
+  add("first", "ACGTACGTAC");
+  TprnForm f(w);
+  f.sourceWindow = w;
+  f.Button2Click();
+  for (const char* top : {"1", "0.5", "2"}) {
+    SCOPED_TRACE(top);
+    f.topMarginRead->setText(top);
+    f.ApplyEditRect();
+    EXPECT_EQ(f.RichEdit1->margins().top(), int(std::trunc(std::stod(top) * f.measures.screenPpiY)));
+    EXPECT_EQ(f.RichEdit1->margins().left(), int(std::trunc(0.25 * f.measures.screenPpiX)));
+  }
+}
+
+TEST_F(PreviewTest, PrintSetupShowsThePrinterSetUpDialogNotThePrintDialog) {
+  TprnForm f(w);
+  f.sourceWindow = w;
+  int setups = 0, prints = 0;
+  plat::Printer::setSetupScript([&](plat::Printer&) { return ++setups, true; });
+  plat::Printer::setDialogScript([&](plat::Printer&) { return ++prints, false; });
+  auto* item = f.findChild<QAction*>("Pagesetup1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "Print Setup");
+  item->trigger();
+  plat::Printer::setSetupScript({});
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(prints, 0);
+}
+
+TEST_F(PreviewTest, PrintHonoursThePageRangeChosenInThePrintDialog) {
+  for (int i = 0; i < 300; ++i) add("row" + std::to_string(i), "ACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTAC");
+  TprnForm f(w);
+  f.sourceWindow = w;
+  f.Button2Click();
+  const int pages = f.pageCount();
+  ASSERT_GE(pages, 3);
+  struct Case {
+    const char* name;
+    int from, to;  // 0: all pages
+    int printed;
+  } cases[] = {{"all", 0, 0, pages}, {"page 2", 2, 2, 1}, {"2 to 3", 2, 3, 2}, {"2 to past the end", 2, 999, pages - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = folders.root() + "/range.pdf";
+    plat::Printer::setDialogScript([&](plat::Printer& p) {
+      p.setPdfFile(pdf);
+      if (c.from > 0) {
+        p.device().setPrintRange(QPrinter::PageRange);
+        p.device().setFromTo(c.from, c.to);
+      }
+      return true;
+    });
+    f.FilePrintClick();
+    EXPECT_EQ(pdfPages(readText(pdf)), c.printed);
+    f.printDone = false;
+  }
+}
+
 // ---- The opener ---------------------------------------------------------------------
 
 TEST_F(PreviewTest, CloseLeavesPrintingToTheAlignmentWindowAndPrintPrintsOnce) {

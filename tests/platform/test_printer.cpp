@@ -3,7 +3,11 @@
 #include "harness/scripted.h"
 #include "platform/printer.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPainter>
+#include <QPrinter>
+#include <QTimer>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -84,6 +88,40 @@ TEST_F(PrinterTest, UnwritableOutputIsReportedNotTakenForSuccess) {
   QTextDocument doc;
   doc.setPlainText("x");
   EXPECT_THROW(printer.printDocument(doc, "x"), std::exception);
+}
+
+TEST_F(PrinterTest, TheSetUpDialogIsTheRealPageSetupDialogAndCanBeCancelled) {
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* d = qobject_cast<QDialog*>(w)) {
+        shown = QString::fromLatin1(d->metaObject()->className());
+        accept ? d->accept() : d->reject();
+      }
+    });
+    EXPECT_EQ(plat::Printer::get().setup(), accept);
+    EXPECT_TRUE(shown.contains("PageSetupDialog")) << shown.toStdString();
+  }
+}
+
+TEST_F(PrinterTest, AJobPrintsThePagesOfTheChosenRange) {
+  QPrinter& d = plat::Printer::get().device();
+  struct Case {
+    bool range;
+    int from, to;
+    std::pair<int, int> want;
+  } cases[] = {{false, 0, 0, {0, 9}}, {true, 3, 5, {2, 4}}, {true, 12, 14, {9, 9}}, {true, 0, 0, {0, 9}}};
+  for (const Case& c : cases) {
+    d.setPrintRange(c.range ? QPrinter::PageRange : QPrinter::AllPages);
+    d.setFromTo(c.from, c.to);
+    EXPECT_EQ(plat::Printer::get().pagesToPrint(10), c.want) << c.from << "-" << c.to;
+  }
+  // The next print dialog starts from all pages again.
+  plat::Printer::setDialogScript([](plat::Printer&) { return true; });
+  plat::Printer::get().choose();
+  EXPECT_EQ(plat::Printer::get().pagesToPrint(10), std::make_pair(0, 9));
 }
 
 }  // namespace
