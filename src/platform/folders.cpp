@@ -138,10 +138,10 @@ bool folderExists(const std::string& path) {
 
 std::string findFileNoCase(const std::string& path) {
   if (fileExists(path)) return path;
-  std::string dir = folderOf(path), name = fileNameOf(path);
-  if (dir.empty()) dir = ".";
+  const std::string folder = folderOf(path);
+  const fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
   std::error_code ec;
-  QString want = QString::fromStdString(name);
+  QString want = QString::fromStdString(fileNameOf(path));
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     if (QString::fromStdString(it->path().filename().string()).compare(want, Qt::CaseInsensitive) == 0 &&
         it->is_regular_file(ec))

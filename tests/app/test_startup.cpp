@@ -76,7 +76,9 @@ TEST_F(MainFrameTest, AccessoryMenuIsSortedByteWiseAndLimitedTo100) {
     writeText(programDir() + "/apps/accApp.ini", sections(c.sections));
     start();
     EXPECT_EQ(dialogs->messages.size(), c.message ? 1u : 0u);
-    if (c.message) EXPECT_EQ(dialogs->messages[0].text, "Too many accessory apps\nOnly the first 100 will be loaded");
+    if (c.message) {
+      EXPECT_EQ(dialogs->messages[0].text, "Too many accessory apps\nOnly the first 100 will be loaded");
+    }
     ASSERT_EQ(frame->accessoryCount, 100);
     // Only the first 100 in file order take part in the sort (file order is descending here).
     int first = 1000 + c.sections - 100;
