@@ -421,10 +421,10 @@ bool TAlignForm::revertFromFile() {
     doc.trees = std::move(fresh.trees);
   }
   doc.rebuildGroupMembers();
-  if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount()) {
+  if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount())
     maskLabel->setText(plat::fromCp1252(doc[doc.seqMaskIndex].title));
-    mask2Label->setText(plat::fromCp1252(doc[doc.seqMaskIndex].title));
-  }
+  if (doc.numberingMaskIndex >= 0 && doc.numberingMaskIndex < doc.seqCount())
+    mask2Label->setText(plat::fromCp1252(doc[doc.numberingMaskIndex].title));
   // As after every read into an open window, the document counts as changed.
   doc.modified = true;
   doc.showSequenceCount();

@@ -212,8 +212,11 @@ void TAlignMainForm::buildAccessoryMenu() {
   std::string a = accessoryFile();
   if (!plat::fileExists(a)) {
     std::string d = a.substr(0, a.size() - 3) + "def";
-    if (plat::fileExists(d)) plat::renameFile(d, a);
-    else plat::showMessage("Could not find default accessory apps configuration file (" + d + ")");
+    if (plat::fileExists(d)) {
+      // A program folder the user may not write to: the defaults are read where they lie.
+      if (!plat::renameFile(d, a)) a = d;
+    } else
+      plat::showMessage("Could not find default accessory apps configuration file (" + d + ")");
   }
   plat::IniFile acc(a);
   std::vector<std::string> names = acc.readSections();

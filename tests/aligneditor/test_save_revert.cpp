@@ -3,6 +3,7 @@
 #include "savewindow_fixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTimer>
 
 #include <filesystem>
@@ -101,6 +102,8 @@ TEST_F(RevertTest, ProjectDocumentsDropTreesMarkersAndAnchorsAddedSinceTheSave) 
   docs::readFasta(w->doc, kSavedFasta);
   w->doc.markers.push_back({1, 0, false, "Positional marker #1"});
   w->doc.anchors.push_back({4, 4, "Column Anchor #1"});
+  w->doc.seqMaskIndex = 0;
+  w->doc.numberingMaskIndex = 1;
   const std::string p = path("saved.tvl");
   ASSERT_TRUE(docs::writeProject(w->doc, p));
   editedSinceSave(w->doc);
@@ -112,6 +115,9 @@ TEST_F(RevertTest, ProjectDocumentsDropTreesMarkersAndAnchorsAddedSinceTheSave) 
   EXPECT_TRUE(w->doc.trees.empty());
   EXPECT_TRUE(w->doc.modified);
   EXPECT_EQ(w->doc.formatCode, docs::FormatProject);
+  // Each mask label shows its own mask's title.
+  EXPECT_EQ(w->maskLabel->text().toStdString(), "one");
+  EXPECT_EQ(w->mask2Label->text().toStdString(), "two");
 }
 
 TEST_F(RevertTest, NothingChangesWhenTheFileCannotBeRead) {

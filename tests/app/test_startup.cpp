@@ -50,6 +50,17 @@ TEST_F(MainFrameTest, FreshStartShowsNoMessageAndSetsUpItsFolders) {
                                            "&Window", "&Help"}));
 }
 
+TEST_F(MainFrameTest, DefaultAccessoryDefinitionsThatCannotBeMovedAreReadWhereTheyLie) {
+  // Something in the way of accApp.ini keeps the move from happening, as a read-only
+  // program folder would.
+  writeText(programDir() + "/apps/accApp.def", "[One]\r\nProgram=one\r\n[Two]\r\nProgram=two\r\n");
+  std::filesystem::create_directories(programDir() + "/apps/accApp.ini/x");
+  start();
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_TRUE(plat::fileExists(programDir() + "/apps/accApp.def"));
+  EXPECT_EQ(frame->accessoryCount, 2);
+}
+
 TEST_F(MainFrameTest, MissingAccessoryDefinitionsAreReported) {
   std::filesystem::remove(programDir() + "/apps/accApp.def");
   start();
