@@ -111,11 +111,14 @@ TEST_F(TextWindowTest, PlainFilesSaveByteForByte) {
       {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
       {"caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n", "caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n"},
       {"unix\nlines", "unix\r\nlines\r\n"},
+      // UTF-8 shows as the characters it encodes and goes back as UTF-8.
+      {"caf\xc3\xa9 \xe2\x82\xac\r\n", "caf\xc3\xa9 \xe2\x82\xac\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     writeText(path("in.txt"), c.in);
     w->RichEdit1->loadFromFile(path("in.txt"));
+    EXPECT_EQ(w->RichEdit1->plainText().contains(QString::fromUtf8("é")), c.in.find("caf") != std::string::npos);
     EXPECT_EQ(w->SaveDialog.filterIndex, 2);
     w->SetDocumentName(path("out.txt"));
     w->FileSave2Click();
