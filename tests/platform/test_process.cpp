@@ -67,8 +67,12 @@ TEST(Folders, AtomicWriteKeepsTheOldFileWhenItFails) {
   chmod(dir.c_str(), 0555);
   bool ok = plat::writeFileAtomic(f, "new");
   chmod(dir.c_str(), 0755);
-  if (geteuid() != 0) EXPECT_FALSE(ok);  // root may write anyway
-  if (!ok) EXPECT_EQ(readText(f), "old");
+  if (geteuid() != 0) {
+    EXPECT_FALSE(ok);  // root may write anyway
+  }
+  if (!ok) {
+    EXPECT_EQ(readText(f), "old");
+  }
   EXPECT_TRUE(plat::writeFileAtomic(f, "new"));
   EXPECT_EQ(readText(f), "new");
 }
