@@ -1,0 +1,123 @@
+// Importing a big phrap .ace file (about 100 MB: 40 contigs of up to 40 kb with up to 3000
+// reads each) against Biopython's Bio.Sequencing.Ace.parse and staden's tg_index -A on the
+// same file in the same run. Every reader runs in a fresh process; its peak memory is
+// that process's maximum resident size.
+//
+// Size: VELMORA_BENCH_ACE_CONTIGS (default 40).
+#include "contigimport/aceparser.h"
+#include "documents/mappedfile.h"
+
+#include "acegen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Run {
+  double seconds = -1;
+  double peakMb = 0;
+};
+
+// Runs fn in a child process (or argv when given) and measures its wall time and peak memory.
+Run measure(const std::function<int()>& fn, const std::vector<std::string>& argv = {}, const std::string& cwd = {}) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (!argv.empty()) {
+      std::vector<char*> a;
+      for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+      a.push_back(nullptr);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execvp(a[0], a.data());
+      _exit(127);
+    }
+    _exit(fn());
+  }
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  Run r;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.peakMb = double(ru.ru_maxrss) / 1024.0;
+  }
+  return r;
+}
+
+void line(const char* what, const Run& r, double fileMb) {
+  if (r.seconds < 0) {
+    std::printf("  %-34s unavailable\n", what);
+    return;
+  }
+  std::printf("  %-34s %8.3f s   peak %7.1f MB (%.2f x the file)\n", what, r.seconds, r.peakMb, r.peakMb / fileMb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("big.ace").toStdString();
+  acegen::Shape shape;
+  shape.contigs = std::getenv("VELMORA_BENCH_ACE_CONTIGS") ? std::atoi(std::getenv("VELMORA_BENCH_ACE_CONTIGS")) : 40;
+  shape.minConsensus = 20000;
+  shape.maxConsensus = 40000;
+  shape.minReads = 2000;
+  shape.maxReads = 3000;
+  shape.minReadLength = 500;
+  shape.maxReadLength = 900;
+  shape.seed = 7;
+  {
+    const std::string text = acegen::generate(shape);
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::ifstream sz(path, std::ios::binary | std::ios::ate);
+  const double fileMb = double(sz.tellg()) / (1024.0 * 1024.0);
+  std::printf("phrap .ace import: %d contigs, %.1f MB\n", shape.contigs, fileMb);
+
+  size_t reads = 0;
+  const Run ours = measure([&] {
+    docs::MappedFile f(path);
+    if (!f.ok()) return 1;
+    std::vector<ace::Contig> kept;  // held as the rows would hold them
+    const ace::Result r = ace::parse(f.text(), {}, [&](ace::Contig&& c) {
+      reads += c.reads.size();
+      kept.push_back(std::move(c));
+      return true;
+    });
+    return r.outcome == ace::Outcome::Complete && kept.size() == size_t(shape.contigs) ? 0 : 2;
+  });
+  const Run bio = measure({}, {"/usr/bin/python3", "-c",
+                               "import sys\nfrom Bio.Sequencing import Ace\nn = sum(len(c.reads) for c in "
+                               "Ace.parse(open(sys.argv[1])))\n",
+                               path});
+  const std::string tg = QStandardPaths::findExecutable("tg_index").toStdString();
+  Run staden;
+  if (!tg.empty()) staden = measure({}, {tg, "-A", "-o", dir.filePath("tgdb").toStdString(), path}, dir.path().toStdString());
+
+  line("velmora ace::parse", ours, fileMb);
+  line("Biopython Bio.Sequencing.Ace.parse", bio, fileMb);
+  line("staden tg_index -A", staden, fileMb);
+  if (bio.seconds > 0) std::printf("  ratio Biopython / velmora: %.1f x (wanted at least 20)\n", bio.seconds / ours.seconds);
+  if (staden.seconds > 0) std::printf("  ratio tg_index / velmora:  %.2f x (wanted at least 1)\n", staden.seconds / ours.seconds);
+  std::printf("  velmora peak memory / file: %.2f (wanted under 2)\n", ours.peakMb / fileMb);
+  return 0;
+}
