@@ -75,7 +75,8 @@ inline std::string generate(const Shape& shape) {
     std::vector<R> rs;
     for (int r = 0; r < reads; ++r) {
       R x;
-      x.name = "K" + std::to_string(c) + "-r" + std::to_string(r) + (rng.next() % 2 ? "_T7.ab1" : ".s1");
+      x.name = std::string(1, 'K');
+      x.name += std::to_string(c) + "-r" + std::to_string(r) + (rng.next() % 2 ? "_T7.ab1" : ".s1");
       x.comp = rng.next() % 2 == 0;
       const int rl = rng.between(shape.minReadLength, shape.maxReadLength);
       x.start = rng.between(-20, len - 10);

@@ -4,8 +4,8 @@
 // that process's maximum resident size.
 //
 // Size: VELMORA_BENCH_ACE_CONTIGS (default 40).
-#include "contigimport/aceparser.h"
-#include "documents/mappedfile.h"
+#include "contig/contigdocument.h"
+#include "contigimport/aceimport.h"
 
 #include "acegen.h"
 
@@ -93,27 +93,27 @@ int main(int argc, char** argv) {
   const double fileMb = double(sz.tellg()) / (1024.0 * 1024.0);
   std::printf("phrap .ace import: %d contigs, %.1f MB\n", shape.contigs, fileMb);
 
-  size_t reads = 0;
   const Run ours = measure([&] {
-    docs::MappedFile f(path);
-    if (!f.ok()) return 1;
-    std::vector<ace::Contig> kept;  // held as the rows would hold them
-    const ace::Result r = ace::parse(f.text(), {}, [&](ace::Contig&& c) {
-      reads += c.reads.size();
-      kept.push_back(std::move(c));
-      return true;
-    });
-    return r.outcome == ace::Outcome::Complete && kept.size() == size_t(shape.contigs) ? 0 : 2;
+    contig::ContigDocument doc;
+    const ace::FileRead r = ace::ReadAceFile(doc, path);
+    return r == ace::FileRead::Read && doc.rowCount() == shape.contigs ? 0 : 2;
   });
   const Run bio = measure({}, {"/usr/bin/python3", "-c",
                                "import sys\nfrom Bio.Sequencing import Ace\nn = sum(len(c.reads) for c in "
                                "Ace.parse(open(sys.argv[1])))\n",
                                path});
-  const std::string tg = QStandardPaths::findExecutable("tg_index").toStdString();
+  // Debian keeps staden's tools out of PATH.
+  std::string tg = QStandardPaths::findExecutable("tg_index").toStdString();
+  if (tg.empty()) tg = QStandardPaths::findExecutable("tg_index", {"/usr/lib/staden/bin"}).toStdString();
   Run staden;
+  if (!tg.empty()) {
+    // Its wrapper script finds the program beside it only through PATH.
+    const std::string folder = tg.substr(0, tg.rfind('/'));
+    setenv("PATH", (folder + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
+  }
   if (!tg.empty()) staden = measure({}, {tg, "-A", "-o", dir.filePath("tgdb").toStdString(), path}, dir.path().toStdString());
 
-  line("velmora ace::parse", ours, fileMb);
+  line("velmora ReadAceFile into rows", ours, fileMb);
   line("Biopython Bio.Sequencing.Ace.parse", bio, fileMb);
   line("staden tg_index -A", staden, fileMb);
   if (bio.seconds > 0) std::printf("  ratio Biopython / velmora: %.1f x (wanted at least 20)\n", bio.seconds / ours.seconds);

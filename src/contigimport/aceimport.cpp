@@ -6,6 +6,8 @@
 #include "platform/inifile.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <memory>
 
 namespace ace {
@@ -71,12 +73,13 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig&& c, const std::string& title, c
 }  // namespace
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
-                      const ImportSettings& settings) {
+                      const ImportSettings& settings, const std::function<void(size_t)>& onContig) {
   const std::string title = titleOf(path);
   const std::string folder = plat::folderOf(path);
   const int before = doc.rowCount();
   bool full = false;
   const Result result = parse(bytes, settings.naming, [&](Contig&& c) {
+    if (onContig) onContig(c.endOffset);
     if (!doc.addRow(rowOf(std::move(c), title, path, folder, settings))) {
       full = true;
       return false;
@@ -102,7 +105,18 @@ FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
     doc.message("Error opening " + path);
     return FileRead::Failed;
   }
-  return ReadAceBytes(doc, file.text(), path, ImportSettings::fromIni());
+  // The text behind each contig is not looked at again: its pages go, so a big file does
+  // not stay in memory beside its rows.
+  const std::string_view text = file.text();
+  size_t dropped = 0;
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  return ReadAceBytes(doc, text, path, ImportSettings::fromIni(), [&](size_t consumed) {
+    const size_t upto = consumed / page * page;
+    if (upto > dropped + (size_t(8) << 20)) {
+      ::madvise(const_cast<char*>(text.data()) + dropped, upto - dropped, MADV_DONTNEED);
+      dropped = upto;
+    }
+  });
 }
 
 void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

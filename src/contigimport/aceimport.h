@@ -4,6 +4,7 @@
 // TcontigAlignForm::ImportAceFiles and ReadAceFile hand their document to these.
 #include "contigimport/aceparser.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ enum class FileRead {
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
+// The same on a file's bytes (for readers that already hold them); onContig is told how
+// far into the bytes each contig ended.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
-                      const ImportSettings& settings);
+                      const ImportSettings& settings, const std::function<void(size_t)>& onContig = {});
 
 // Reads every file in list order, showing progress on the second bar; stops at the row limit.
 void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);

@@ -55,6 +55,13 @@ class Lines {
 };
 
 void appendPrintable(std::string& out, std::string_view s) {
+  // Sequence lines are printable through and through: one append.
+  bool clean = true;
+  for (char c : s) clean &= printable(static_cast<unsigned char>(c));
+  if (clean) {
+    out.append(s);
+    return;
+  }
   size_t i = 0;
   while (i < s.size()) {
     size_t j = i;
@@ -100,6 +107,8 @@ bool isBqLine(std::string_view l) { return startsWith(l, "BQ") && (l.size() == 2
 // A line that ends a run of sequence lines in the new layout.
 bool endsSequence(std::string_view l) {
   if (l.size() < 2) return false;
+  // Every record keyword has a blank, a tab or '{' (or the line end) as its third character.
+  if (l.size() > 2 && l[2] != ' ' && l[2] != '\t' && l[2] != '{') return false;
   return startsWith(l, "QA ") || startsWith(l, "RD ") || startsWith(l, "CO ") || startsWith(l, "AF ") ||
          startsWith(l, "BS ") || isBqLine(l) || isDsLine(l) || isTagOpen(l);
 }
@@ -115,7 +124,12 @@ bool nextSignedRun(std::string_view s, size_t& p, std::string_view& run) {
   return true;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) {
+  std::string q(1, '"');
+  q.append(s);
+  q += '"';
+  return q;
+}
 
 struct Failure {
   Outcome outcome;
@@ -344,6 +358,7 @@ Result parseNew(std::string_view bytes, const NamingRule& naming, const ContigSi
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
     ++res.contigsHanded;
+    contig.endOffset = have ? size_t(line.data() - bytes.data()) : bytes.size();
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
       return res;
@@ -458,6 +473,7 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::NotAce, contig.line, {}});
     ++res.contigsHanded;
+    contig.endOffset = have ? size_t(line.data() - bytes.data()) : bytes.size();
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
       return res;

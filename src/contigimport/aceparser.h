@@ -28,6 +28,7 @@ struct Read {
 
 struct Contig {
   size_t line = 0;               // line of its header (from 1)
+  size_t endOffset = 0;          // bytes of the file read when the contig was complete
   bool complemented = false;
   std::string paddedConsensus;   // case kept, '*' pads included
   std::string consensus;         // the same without its pads
