@@ -1,13 +1,10 @@
 #include "contigimport/aceimport.h"
 
 #include "contig/contigdocument.h"
-#include "documents/mappedfile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
 #include <algorithm>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <memory>
 
 namespace ace {
@@ -72,51 +69,52 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig&& c, const std::string& title, c
 
 }  // namespace
 
-FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
-                      const ImportSettings& settings, const std::function<void(size_t)>& onContig) {
+namespace {
+
+// Appends the contigs that parse hands over and takes a failed file's rows out again.
+template <class Parse>
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, Parse parse) {
   const std::string title = titleOf(path);
   const std::string folder = plat::folderOf(path);
   const int before = doc.rowCount();
   bool full = false;
-  const Result result = parse(bytes, settings.naming, [&](Contig&& c) {
-    if (onContig) onContig(c.endOffset);
+  const std::optional<Result> result = parse([&](Contig&& c) {
     if (!doc.addRow(rowOf(std::move(c), title, path, folder, settings))) {
       full = true;
       return false;
     }
     return true;
   });
-  if (!result.keepsContigs() && doc.rowCount() > before) {
+  if (!result) {
+    doc.message("Error opening " + path);
+    return FileRead::Failed;
+  }
+  if (!result->keepsContigs() && doc.rowCount() > before) {
     std::vector<int> gone;
     for (int i = doc.rowCount() - 1; i >= before; --i) gone.push_back(i);
     doc.deleteRows(gone);
     doc.updateAlignmentLength();
   }
   if (full) return FileRead::RowLimit;
-  const std::string text = message(result, plat::fileNameOf(path));
+  const std::string text = message(*result, plat::fileNameOf(path));
   if (text.empty()) return FileRead::Read;
   doc.message(text);
-  return result.outcome == Outcome::NoContigs ? FileRead::Read : FileRead::Failed;
+  return result->outcome == Outcome::NoContigs ? FileRead::Read : FileRead::Failed;
+}
+
+}  // namespace
+
+FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
+                      const ImportSettings& settings) {
+  return readInto(doc, path, settings, [&](const ContigSink& sink) {
+    return std::optional<Result>(parse(bytes, settings.naming, sink));
+  });
 }
 
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
-  docs::MappedFile file(path);
-  if (!file.ok()) {
-    doc.message("Error opening " + path);
-    return FileRead::Failed;
-  }
-  // The text behind each contig is not looked at again: its pages go, so a big file does
-  // not stay in memory beside its rows.
-  const std::string_view text = file.text();
-  size_t dropped = 0;
-  const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  return ReadAceBytes(doc, text, path, ImportSettings::fromIni(), [&](size_t consumed) {
-    const size_t upto = consumed / page * page;
-    if (upto > dropped + (size_t(8) << 20)) {
-      ::madvise(const_cast<char*>(text.data()) + dropped, upto - dropped, MADV_DONTNEED);
-      dropped = upto;
-    }
-  });
+  const ImportSettings settings = ImportSettings::fromIni();
+  return readInto(doc, path, settings,
+                  [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
 }
 
 void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

@@ -4,7 +4,6 @@
 // TcontigAlignForm::ImportAceFiles and ReadAceFile hand their document to these.
 #include "contigimport/aceparser.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,9 @@ enum class FileRead {
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
-// The same on a file's bytes (for readers that already hold them); onContig is told how
-// far into the bytes each contig ended.
+// The same on a file's bytes, for callers that already hold them.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
-                      const ImportSettings& settings, const std::function<void(size_t)>& onContig = {});
+                      const ImportSettings& settings);
 
 // Reads every file in list order, showing progress on the second bar; stops at the row limit.
 void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ace {
 
@@ -11,47 +14,86 @@ bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// The file's lines, ending at LF, CR LF or CR; each view points into the file's bytes.
+// The file's lines, ending at LF, CR LF or CR. Either over bytes already in memory, or
+// read from a file through a window that is refilled in place, so a big file never
+// occupies memory of its own beside the rows made from it. A line's view stays valid
+// until the next call.
 class Lines {
  public:
-  explicit Lines(std::string_view t) : t_(t) {
-    lf_ = find('\n');
-    cr_ = find('\r');
+  explicit Lines(std::string_view t) : buf_(t.data()), filled_(t.size()), total_(t.size()), eof_(true) {}
+  Lines(int fd, size_t total, size_t window) : fd_(fd), total_(total), window_(window) {
+    buf_ = window_.data();
+    refill();
   }
 
   // The next line without its end; false at the end of the text.
   bool next(std::string_view& line) {
-    const size_t n = t_.size();
-    if (pos_ >= n) return false;
-    // The next LF and CR are found once and kept, so lines of one kind never rescan the other.
-    if (lf_ < pos_) lf_ = find('\n');
-    if (cr_ < pos_) cr_ = find('\r');
-    size_t end, after;
-    if (cr_ < lf_) {
-      end = cr_;
-      after = cr_ + 1 == lf_ ? lf_ + 1 : cr_ + 1;
-    } else {
-      end = lf_;
-      after = lf_ < n ? lf_ + 1 : n;
+    for (;;) {
+      if (pos_ >= filled_ && !refill()) return false;
+      // The next LF and CR are found once and kept, so lines of one kind never rescan for the other.
+      if (lf_ < pos_ || lf_ == kUnknown) lf_ = find('\n');
+      if (cr_ < pos_ || cr_ == kUnknown) cr_ = find('\r');
+      const size_t term = std::min(lf_, cr_);
+      // A line must end inside what is read, and a CR at its edge may have its LF behind it.
+      if (!eof_ && (term >= filled_ || (term == cr_ && cr_ + 1 >= filled_))) {
+        if (refill()) continue;
+      }
+      size_t end, after;
+      if (cr_ < lf_) {
+        end = cr_;
+        after = cr_ + 1 == lf_ ? lf_ + 1 : cr_ + 1;
+      } else {
+        end = std::min(lf_, filled_);
+        after = std::min(end + 1, filled_);
+      }
+      line = std::string_view(buf_ + pos_, end - pos_);
+      pos_ = after;
+      ++lineNo_;
+      return true;
     }
-    line = t_.substr(pos_, end - pos_);
-    pos_ = after;
-    ++lineNo_;
-    return true;
   }
   size_t lineNo() const { return lineNo_; }
-  size_t remaining() const { return t_.size() - pos_; }
+  size_t remaining() const { return total_ > base_ + pos_ ? total_ - base_ - pos_ : 0; }
 
  private:
+  static constexpr size_t kUnknown = size_t(-1);
+
   size_t find(char c) const {
-    const void* p = std::memchr(t_.data() + pos_, c, t_.size() - pos_);
-    return p ? size_t(static_cast<const char*>(p) - t_.data()) : t_.size();
+    const void* p = std::memchr(buf_ + pos_, c, filled_ - pos_);
+    return p ? size_t(static_cast<const char*>(p) - buf_) : filled_;
   }
 
-  std::string_view t_;
-  size_t pos_ = 0;
+  // Moves the unread rest to the front and reads more behind it; false when nothing came.
+  bool refill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(window_.data(), window_.data() + pos_, filled_ - pos_);
+      base_ += pos_;
+      filled_ -= pos_;
+      pos_ = 0;
+    }
+    if (filled_ == window_.size()) window_.resize(window_.size() * 2);  // a line longer than the window
+    buf_ = window_.data();
+    lf_ = cr_ = kUnknown;
+    const ssize_t got = ::read(fd_, window_.data() + filled_, window_.size() - filled_);
+    if (got <= 0) {
+      eof_ = true;
+      return false;
+    }
+    filled_ += size_t(got);
+    return true;
+  }
+
+  int fd_ = -1;
+  const char* buf_ = nullptr;
+  size_t pos_ = 0;       // in buf_
+  size_t filled_ = 0;    // bytes in buf_
+  size_t base_ = 0;      // file offset of buf_[0]
+  size_t total_ = 0;
   size_t lineNo_ = 0;
-  size_t lf_ = 0, cr_ = 0;
+  size_t lf_ = kUnknown, cr_ = kUnknown;
+  bool eof_ = false;
+  std::vector<char> window_;
 };
 
 void appendPrintable(std::string& out, std::string_view s) {
@@ -245,9 +287,8 @@ size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
 
 // ---- the phrap layout ----
 
-Result parseNew(std::string_view bytes, const NamingRule& naming, const ContigSink& sink) {
+Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
   Result res;
-  Lines lines(bytes);
   std::string_view line;
   bool have = lines.next(line);  // the AS line; its counts are not read
   if (have) have = lines.next(line);
@@ -358,7 +399,6 @@ Result parseNew(std::string_view bytes, const NamingRule& naming, const ContigSi
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
     ++res.contigsHanded;
-    contig.endOffset = have ? size_t(line.data() - bytes.data()) : bytes.size();
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
       return res;
@@ -473,7 +513,6 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::NotAce, contig.line, {}});
     ++res.contigsHanded;
-    contig.endOffset = have ? size_t(line.data() - bytes.data()) : bytes.size();
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
       return res;
@@ -518,8 +557,42 @@ bool toInt32(std::string_view s, int32_t& out) {
 }
 
 Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink& sink) {
-  if (startsWith(bytes, "AS ")) return parseNew(bytes, naming, sink);
+  if (startsWith(bytes, "AS ")) {
+    Lines lines(bytes);
+    return parseNew(lines, naming, sink);
+  }
   return parseOld(bytes, naming, sink);
+}
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  char head[3] = {};
+  const ssize_t got = ::pread(fd, head, 3, 0);
+  std::optional<Result> r;
+  if (got == 3 && std::string_view(head, 3) == "AS ") {
+    Lines lines(fd, size_t(st.st_size), std::max<size_t>(windowBytes, 1));
+    r = parseNew(lines, naming, sink);
+  } else {
+    // The old layout is read whole.
+    std::string text(size_t(st.st_size), '\0');
+    size_t n = 0;
+    while (n < text.size()) {
+      const ssize_t k = ::pread(fd, text.data() + n, text.size() - n, off_t(n));
+      if (k <= 0) break;
+      n += size_t(k);
+    }
+    text.resize(n);
+    r = parseOld(text, naming, sink);
+  }
+  ::close(fd);
+  return r;
 }
 
 Parsed parse(std::string_view bytes, const NamingRule& naming) {

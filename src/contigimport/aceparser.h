@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,6 @@ struct Read {
 
 struct Contig {
   size_t line = 0;               // line of its header (from 1)
-  size_t endOffset = 0;          // bytes of the file read when the contig was complete
   bool complemented = false;
   std::string paddedConsensus;   // case kept, '*' pads included
   std::string consensus;         // the same without its pads
@@ -73,6 +73,11 @@ using ContigSink = std::function<bool(Contig&&)>;
 
 // Reads a whole file's bytes. A file that does not begin with "AS " is read in the old layout.
 Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink& sink);
+
+// The same from a file, read through a window of windowBytes (the phrap layout) so that
+// only the contigs take memory; nothing when the file cannot be opened.
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes = size_t(4) << 20);
 
 struct Parsed {
   Result result;

@@ -387,3 +387,51 @@ TEST(AceParser, CutsInsideEachRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read through a small window gives what the same bytes in memory give, whatever
+// the line ends and wherever a window edge falls.
+TEST(AceParser, FilesReadThroughAWindowMatchTheirBytes) {
+  acegen::Shape shape;
+  shape.contigs = 2;
+  shape.maxConsensus = 300;
+  shape.maxReads = 3;
+  shape.maxReadLength = 90;
+  const std::string lf = acegen::generate(shape);
+  std::string crlf, cr;
+  for (char c : lf) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  const std::string path = ::testing::TempDir() + "/window.ace";
+  for (const std::string* text : std::vector<const std::string*>{&lf, &crlf, &cr}) {
+    std::ofstream(path, std::ios::binary) << *text;
+    const auto whole = ace::parse(*text);
+    ASSERT_EQ(whole.contigs.size(), 2u);
+    for (size_t window : {1u, 2u, 7u, 64u, 1000u}) {
+      SCOPED_TRACE(window);
+      std::vector<ace::Contig> got;
+      const auto r = ace::parseFile(path, {}, [&](ace::Contig&& c) {
+        got.push_back(std::move(c));
+        return true;
+      }, window);
+      ASSERT_TRUE(r.has_value());
+      EXPECT_EQ(r->outcome, ace::Outcome::Complete);
+      ASSERT_EQ(got.size(), 2u);
+      for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(got[i].paddedConsensus, whole.contigs[i].paddedConsensus);
+        EXPECT_EQ(got[i].qualities, whole.contigs[i].qualities);
+        ASSERT_EQ(got[i].reads.size(), whole.contigs[i].reads.size());
+        for (size_t k = 0; k < got[i].reads.size(); ++k) {
+          EXPECT_EQ(got[i].reads[k].paddedText, whole.contigs[i].reads[k].paddedText);
+          EXPECT_EQ(got[i].reads[k].time, whole.contigs[i].reads[k].time);
+          EXPECT_EQ(got[i].reads[k].alignClipEnd, whole.contigs[i].reads[k].alignClipEnd);
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(ace::parseFile(path + ".missing", {}, [](ace::Contig&&) { return true; }).has_value());
+}
+
+}  // namespace
