@@ -31,6 +31,7 @@ namespace {
 struct Run {
   double seconds = -1;
   double peakMb = 0;
+  long pageFaults = 0;  // minor faults: on a loaded virtual machine these dominate
 };
 
 // Runs fn in a child process (or argv when given) and measures its wall time and peak memory.
@@ -58,6 +59,7 @@ Run measure(const std::function<int()>& fn, const std::vector<std::string>& argv
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.peakMb = double(ru.ru_maxrss) / 1024.0;
+    r.pageFaults = ru.ru_minflt;
   }
   return r;
 }
@@ -67,7 +69,8 @@ void line(const char* what, const Run& r, double fileMb) {
     std::printf("  %-34s unavailable\n", what);
     return;
   }
-  std::printf("  %-34s %8.3f s   peak %7.1f MB (%.2f x the file)\n", what, r.seconds, r.peakMb, r.peakMb / fileMb);
+  std::printf("  %-34s %8.3f s   peak %7.1f MB (%.2f x the file)   %ld page faults\n", what, r.seconds, r.peakMb,
+              r.peakMb / fileMb, r.pageFaults);
 }
 
 }  // namespace

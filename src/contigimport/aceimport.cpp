@@ -28,7 +28,8 @@ std::string titleOf(const std::string& path) {
 
 namespace {
 
-std::unique_ptr<contig::seqStruct> rowOf(Contig&& c, const std::string& title, const std::string& path,
+// Takes the contig's texts; its tables stay with the parser for the next contig.
+std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, const std::string& path,
                                          const std::string& folder, const ImportSettings& settings) {
   auto r = std::make_unique<contig::seqStruct>();
   r->title = title;
@@ -79,7 +80,7 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
   const int before = doc.rowCount();
   bool full = false;
   const std::optional<Result> result = parse([&](Contig&& c) {
-    if (!doc.addRow(rowOf(std::move(c), title, path, folder, settings))) {
+    if (!doc.addRow(rowOf(c, title, path, folder, settings))) {
       full = true;
       return false;
     }

@@ -294,6 +294,7 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
   if (have) have = lines.next(line);
   int contigIndex = -1;
   bool sawContig = false;
+  Contig contig;
   Failure f{Outcome::Complete, 0, {}};
   auto fail = [&](const Failure& x) {
     res.outcome = x.outcome;
@@ -312,10 +313,15 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
       have = lines.next(line);
       continue;
     }
-    // CO record.
+    // CO record. The contig record is reused, so its tables keep their room from one
+    // contig to the next when the sink takes only their contents.
     ++contigIndex;
     sawContig = true;
-    Contig contig;
+    contig.reads.clear();
+    contig.qualities.clear();
+    contig.paddedConsensus.clear();
+    contig.consensus.clear();
+    contig.complemented = false;
     contig.line = lines.lineNo();
     const std::string_view rest = line.substr(3);
     size_t after = 0;
@@ -329,6 +335,8 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
       }
     }
     contig.paddedConsensus.reserve(reserveHint(line, 2, lines.remaining()));
+    // The read count of the CO line; each read takes far more than 16 bytes of the file.
+    contig.reads.reserve(reserveHint(line, 3, lines.remaining() / 16));
 
     // Consensus lines up to BQ.
     while ((have = lines.next(line)) && !endsSequence(line)) appendPrintable(contig.paddedConsensus, line);
