@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +33,11 @@ struct Run {
   double seconds = -1;
   double peakMb = 0;
   long pageFaults = 0;  // minor faults: on a loaded virtual machine these dominate
+  double userSeconds = 0, systemSeconds = 0;
 };
 
-// Runs fn in a child process (or argv when given) and measures its wall time and peak memory.
-Run measure(const std::function<int()>& fn, const std::vector<std::string>& argv = {}, const std::string& cwd = {}) {
+// Runs a program as a fresh process and measures its wall time, peak memory and page faults.
+Run measure(const std::function<int()>& fn, const std::vector<std::string>& argv, const std::string& cwd = {}) {
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -60,6 +62,8 @@ Run measure(const std::function<int()>& fn, const std::vector<std::string>& argv
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.peakMb = double(ru.ru_maxrss) / 1024.0;
     r.pageFaults = ru.ru_minflt;
+    r.userSeconds = double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) / 1e6;
+    r.systemSeconds = double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6;
   }
   return r;
 }
@@ -69,13 +73,19 @@ void line(const char* what, const Run& r, double fileMb) {
     std::printf("  %-34s unavailable\n", what);
     return;
   }
-  std::printf("  %-34s %8.3f s   peak %7.1f MB (%.2f x the file)   %ld page faults\n", what, r.seconds, r.peakMb,
-              r.peakMb / fileMb, r.pageFaults);
+  std::printf("  %-34s %8.3f s (user %.3f, system %.3f)   peak %7.1f MB (%.2f x the file)   %ld page faults\n", what,
+              r.seconds, r.userSeconds, r.systemSeconds, r.peakMb, r.peakMb / fileMb, r.pageFaults);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The import itself, run as a fresh process of its own by the measurement below.
+  if (argc == 4 && std::string(argv[1]) == "--import") {
+    contig::ContigDocument doc;
+    const ace::FileRead r = ace::ReadAceFile(doc, argv[2]);
+    return r == ace::FileRead::Read && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2;
+  }
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string path = dir.filePath("big.ace").toStdString();
@@ -96,11 +106,8 @@ int main(int argc, char** argv) {
   const double fileMb = double(sz.tellg()) / (1024.0 * 1024.0);
   std::printf("phrap .ace import: %d contigs, %.1f MB\n", shape.contigs, fileMb);
 
-  const Run ours = measure([&] {
-    contig::ContigDocument doc;
-    const ace::FileRead r = ace::ReadAceFile(doc, path);
-    return r == ace::FileRead::Read && doc.rowCount() == shape.contigs ? 0 : 2;
-  });
+  const Run ours = measure({}, {QCoreApplication::applicationFilePath().toStdString(), "--import", path,
+                                std::to_string(shape.contigs)});
   const Run bio = measure({}, {"/usr/bin/python3", "-c",
                                "import sys\nfrom Bio.Sequencing import Ace\nn = sum(len(c.reads) for c in "
                                "Ace.parse(open(sys.argv[1])))\n",
@@ -119,7 +126,10 @@ int main(int argc, char** argv) {
   line("velmora ReadAceFile into rows", ours, fileMb);
   line("Biopython Bio.Sequencing.Ace.parse", bio, fileMb);
   line("staden tg_index -A", staden, fileMb);
-  if (bio.seconds > 0) std::printf("  ratio Biopython / velmora: %.1f x (wanted at least 20)\n", bio.seconds / ours.seconds);
+  if (bio.seconds > 0) {
+    std::printf("  ratio Biopython / velmora: %.1f x (wanted at least 20)\n", bio.seconds / ours.seconds);
+    std::printf("  ratio of user time:        %.1f x\n", bio.userSeconds / std::max(ours.userSeconds, 1e-6));
+  }
   if (staden.seconds > 0) std::printf("  ratio tg_index / velmora:  %.2f x (wanted at least 1)\n", staden.seconds / ours.seconds);
   std::printf("  velmora peak memory / file: %.2f (wanted under 2)\n", ours.peakMb / fileMb);
   return 0;
