@@ -323,35 +323,46 @@ TEST(AceParser, OldLayout) {
   EXPECT_TRUE(bad.contigs.empty());
 }
 
-// Every cut of every sample gives contigs or a message, never a crash.
-TEST(AceParser, EveryCutGivesContigsOrAMessage) {
-  std::vector<std::pair<std::string, std::string>> samples;
-  for (const char* n : {"consed_sample.ace.gz", "contig1.ace.gz", "seq.cap.ace.gz"}) {
-    const std::string bytes = gunzip(std::string("/usr/share/doc/python-biopython-doc/Tests/Ace/") + n);
-    if (!bytes.empty()) samples.emplace_back(n, bytes);
+// Every cut of every sample gives contigs or a message, never a crash. One test per
+// sample, so they run side by side.
+std::string cutSample(const std::string& name) {
+  if (name == "generated") {
+    acegen::Shape shape;
+    shape.contigs = 2;
+    shape.maxConsensus = 400;
+    shape.maxReads = 4;
+    shape.maxReadLength = 100;
+    return acegen::generate(shape);
   }
-  acegen::Shape shape;
-  shape.contigs = 2;
-  shape.maxConsensus = 400;
-  shape.maxReads = 4;
-  shape.maxReadLength = 100;
-  samples.emplace_back("generated", acegen::generate(shape));
-  samples.emplace_back("old layout", kOld);
-  for (const auto& [name, bytes] : samples) {
-    SCOPED_TRACE(name);
-    size_t withContigs = 0, withMessage = 0;
-    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-      const auto p = ace::parse(std::string_view(bytes).substr(0, cut));
-      const bool rows = !p.contigs.empty();
-      const bool said = !ace::message(p.result, "f").empty();
-      if (!rows && !said) ADD_FAILURE() << "cut at " << cut << ": neither contigs nor a message";
-      withContigs += rows;
-      withMessage += said;
-    }
-    EXPECT_GT(withContigs, 0u);
-    EXPECT_GT(withMessage, 0u);
-  }
+  if (name == "old_layout") return kOld;
+  return gunzip("/usr/share/doc/python-biopython-doc/Tests/Ace/" + name + ".ace.gz");
 }
+
+class EveryCut : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryCut, GivesContigsOrAMessage) {
+  const std::string bytes = cutSample(GetParam());
+  if (bytes.empty()) GTEST_SKIP() << GetParam() << " is not installed (python-biopython-doc)";
+  size_t withContigs = 0, withMessage = 0;
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    const auto p = ace::parse(std::string_view(bytes).substr(0, cut));
+    const bool rows = !p.contigs.empty();
+    const bool said = !ace::message(p.result, "f").empty();
+    if (!rows && !said) ADD_FAILURE() << "cut at " << cut << ": neither contigs nor a message";
+    withContigs += rows;
+    withMessage += said;
+  }
+  EXPECT_GT(withContigs, 0u);
+  EXPECT_GT(withMessage, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, EveryCut,
+                         ::testing::Values("consed_sample", "contig1", "seq.cap", "generated", "old_layout"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n) c = c == '.' ? '_' : c;
+                           return n;
+                         });
 
 // What a cut inside each record gives.
 TEST(AceParser, CutsInsideEachRecord) {
