@@ -1,0 +1,131 @@
+#include "contigimport/aceimport.h"
+
+#include "contig/contigdocument.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ace {
+
+ImportSettings ImportSettings::fromIni() {
+  plat::IniFile ini("Velmora.ini");
+  const char* s = "phrap contig editor";
+  ImportSettings out;
+  out.traceFolder = ini.readString(s, "relative trace directory", "Traces");
+  out.phdFolder = ini.readString(s, "relative phd file directory", "phd_Dir");
+  out.naming.enabled = ini.readBool(s, "Use a primer naming convention", false);
+  out.naming.left = ini.readString(s, "Left side of naming convention", "-");
+  out.naming.right = ini.readString(s, "Right side of naming convention", "_");
+  return out;
+}
+
+std::string titleOf(const std::string& path) {
+  const std::string name = plat::fileNameOf(path);
+  return name.substr(0, name.find('.'));
+}
+
+namespace {
+
+// Takes the contig's texts; its tables stay with the parser for the next contig.
+std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, const std::string& path,
+                                         const std::string& folder, const ImportSettings& settings) {
+  auto r = std::make_unique<contig::seqStruct>();
+  r->title = title;
+  r->typeName = "DNA";
+  r->seqType = 1;
+  r->seqData.type = 1;
+  r->seqData.sequence = docs::SharedText(c.consensus);
+  r->assemblyConsensus = docs::SharedText(std::move(c.consensus));
+  r->editTrack = docs::SharedText(std::move(c.paddedConsensus));
+  r->complemented = c.complemented;
+  r->sourceFile = path;
+  std::string q(c.qualities.size() + 1, '\0');
+  std::copy(c.qualities.begin(), c.qualities.end(), q.begin() + 1);
+  r->baseQualities = docs::SharedText(std::move(q));
+  const int32_t n = int32_t(c.reads.size());
+  r->resizeReads(n);
+  r->readCount = n;
+  for (int32_t i = 0; i < n; ++i) {
+    Read& rd = c.reads[size_t(i)];
+    const size_t k = size_t(i);
+    r->paddedEnd[k] = rd.paddedEnd();
+    r->readNames[k] = std::move(rd.name);
+    r->readComplemented[k] = rd.complemented ? 1 : 0;
+    r->paddedStart[k] = rd.paddedStart;
+    r->readSeqs[k] = std::move(rd.paddedText);
+    r->qualClipStart[k] = rd.qualClipStart;
+    r->qualClipEnd[k] = rd.qualClipEnd;
+    r->alignClipStart[k] = rd.alignClipStart;
+    r->alignClipEnd[k] = rd.alignClipEnd;
+    r->chromatFiles[k] = joinReadPath(folder, settings.traceFolder, rd.chromatFile);
+    r->phdFiles[k] = joinReadPath(folder, settings.phdFolder, rd.phdFile);
+    r->readChem[k] = std::move(rd.chem);
+    r->readDye[k] = std::move(rd.dye);
+    r->readTime[k] = std::move(rd.time);
+  }
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// Appends the contigs that parse hands over and takes a failed file's rows out again.
+template <class Parse>
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, Parse parse) {
+  const std::string title = titleOf(path);
+  const std::string folder = plat::folderOf(path);
+  const int before = doc.rowCount();
+  bool full = false;
+  const std::optional<Result> result = parse([&](Contig&& c) {
+    if (!doc.addRow(rowOf(c, title, path, folder, settings))) {
+      full = true;
+      return false;
+    }
+    return true;
+  });
+  if (!result) {
+    doc.message("Error opening " + path);
+    return FileRead::Failed;
+  }
+  if (!result->keepsContigs() && doc.rowCount() > before) {
+    std::vector<int> gone;
+    for (int i = doc.rowCount() - 1; i >= before; --i) gone.push_back(i);
+    doc.deleteRows(gone);
+    doc.updateAlignmentLength();
+  }
+  if (full) return FileRead::RowLimit;
+  const std::string text = message(*result, plat::fileNameOf(path));
+  if (text.empty()) return FileRead::Read;
+  doc.message(text);
+  return result->outcome == Outcome::NoContigs ? FileRead::Read : FileRead::Failed;
+}
+
+}  // namespace
+
+FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
+                      const ImportSettings& settings) {
+  return readInto(doc, path, settings, [&](const ContigSink& sink) {
+    return std::optional<Result>(parse(bytes, settings.naming, sink));
+  });
+}
+
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
+  const ImportSettings settings = ImportSettings::fromIni();
+  return readInto(doc, path, settings,
+                  [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
+}
+
+void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {
+  const int n = int(files.size());
+  progress.secondBarStart(std::max(n - 1, 0), "Importing .ace files ...");
+  for (int i = 0; i < n; ++i) {
+    const FileRead r = ReadAceFile(doc, files[size_t(i)]);
+    progress.secondBarPosition(i, std::to_string(int(double(i) / std::max(n - 1, 1) * 100)) + "%");
+    if (r == FileRead::RowLimit) return;
+  }
+}
+
+}  // namespace ace

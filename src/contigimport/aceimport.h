@@ -1,0 +1,53 @@
+#pragma once
+// Reading phrap .ace files into the rows of a contig document: one row per contig, with
+// its padded and unpadded consensus, base qualities and reads. The window's
+// TcontigAlignForm::ImportAceFiles and ReadAceFile hand their document to these.
+#include "contigimport/aceparser.h"
+
+#include <string>
+#include <vector>
+
+namespace contig {
+class ContigDocument;
+}
+
+namespace ace {
+
+// Section "phrap contig editor" of Velmora.ini, read once per file.
+struct ImportSettings {
+  std::string traceFolder = "Traces";
+  std::string phdFolder = "phd_Dir";
+  NamingRule naming;
+
+  static ImportSettings fromIni();
+};
+
+// The second bar of the alignment progress dialog.
+class ImportProgress {
+ public:
+  virtual ~ImportProgress() = default;
+  virtual void secondBarStart(int maximum, const std::string& caption) {}  // pl2, position 0, "0%"
+  virtual void secondBarPosition(int position, const std::string& percent) {}
+};
+
+enum class FileRead {
+  Read,      // its contigs are rows (or it had none to give, and said so)
+  Failed,    // reported; the file's rows are as its message says
+  RowLimit,  // the document is full: the import ends here
+};
+
+// Reads one file and appends its contigs as rows, reporting failures through the
+// document's message boxes. Rows of a file whose message says its contigs are not used
+// are taken out again.
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
+// The same on a file's bytes, for callers that already hold them.
+FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
+                      const ImportSettings& settings);
+
+// Reads every file in list order, showing progress on the second bar; stops at the row limit.
+void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);
+
+// The row title of a file: its name without folder, up to its first '.'.
+std::string titleOf(const std::string& path);
+
+}  // namespace ace

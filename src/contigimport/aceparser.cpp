@@ -1,0 +1,649 @@
+#include "contigimport/aceparser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ace {
+
+namespace {
+
+bool printable(unsigned char c) { return c >= 33 && c <= 126; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The file's lines, ending at LF, CR LF or CR. Either over bytes already in memory, or
+// read from a file through a window that is refilled in place, so a big file never
+// occupies memory of its own beside the rows made from it. A line's view stays valid
+// until the next call.
+class Lines {
+ public:
+  explicit Lines(std::string_view t) : buf_(t.data()), filled_(t.size()), total_(t.size()), eof_(true) {}
+  Lines(int fd, size_t total, size_t window) : fd_(fd), total_(total), window_(window) {
+    buf_ = window_.data();
+    refill();
+  }
+
+  // The next line without its end; false at the end of the text.
+  bool next(std::string_view& line) {
+    for (;;) {
+      if (pos_ >= filled_ && !refill()) return false;
+      // The next LF and CR are found once and kept, so lines of one kind never rescan for the other.
+      if (lf_ < pos_ || lf_ == kUnknown) lf_ = find('\n');
+      if (cr_ < pos_ || cr_ == kUnknown) cr_ = find('\r');
+      const size_t term = std::min(lf_, cr_);
+      // A line must end inside what is read, and a CR at its edge may have its LF behind it.
+      if (!eof_ && (term >= filled_ || (term == cr_ && cr_ + 1 >= filled_))) {
+        if (refill()) continue;
+      }
+      size_t end, after;
+      if (cr_ < lf_) {
+        end = cr_;
+        after = cr_ + 1 == lf_ ? lf_ + 1 : cr_ + 1;
+      } else {
+        end = std::min(lf_, filled_);
+        after = std::min(end + 1, filled_);
+      }
+      line = std::string_view(buf_ + pos_, end - pos_);
+      pos_ = after;
+      ++lineNo_;
+      return true;
+    }
+  }
+  size_t lineNo() const { return lineNo_; }
+  size_t remaining() const { return total_ > base_ + pos_ ? total_ - base_ - pos_ : 0; }
+
+ private:
+  static constexpr size_t kUnknown = size_t(-1);
+
+  size_t find(char c) const {
+    const void* p = std::memchr(buf_ + pos_, c, filled_ - pos_);
+    return p ? size_t(static_cast<const char*>(p) - buf_) : filled_;
+  }
+
+  // Moves the unread rest to the front and reads more behind it; false when nothing came.
+  bool refill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(window_.data(), window_.data() + pos_, filled_ - pos_);
+      base_ += pos_;
+      filled_ -= pos_;
+      pos_ = 0;
+    }
+    if (filled_ == window_.size()) window_.resize(window_.size() * 2);  // a line longer than the window
+    buf_ = window_.data();
+    lf_ = cr_ = kUnknown;
+    const ssize_t got = ::read(fd_, window_.data() + filled_, window_.size() - filled_);
+    if (got <= 0) {
+      eof_ = true;
+      return false;
+    }
+    filled_ += size_t(got);
+    return true;
+  }
+
+  int fd_ = -1;
+  const char* buf_ = nullptr;
+  size_t pos_ = 0;       // in buf_
+  size_t filled_ = 0;    // bytes in buf_
+  size_t base_ = 0;      // file offset of buf_[0]
+  size_t total_ = 0;
+  size_t lineNo_ = 0;
+  size_t lf_ = kUnknown, cr_ = kUnknown;
+  bool eof_ = false;
+  std::vector<char> window_;
+};
+
+void appendPrintable(std::string& out, std::string_view s) {
+  // Sequence lines are printable through and through: one append.
+  bool clean = true;
+  for (char c : s) clean &= printable(static_cast<unsigned char>(c));
+  if (clean) {
+    out.append(s);
+    return;
+  }
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = i;
+    while (j < s.size() && printable(static_cast<unsigned char>(s[j]))) ++j;
+    out.append(s.data() + i, j - i);
+    i = j;
+    while (i < s.size() && !printable(static_cast<unsigned char>(s[i]))) ++i;
+  }
+}
+
+// A tag block opener: two capital letters and '{' ("CT{", "RT{", "WA{", "WR{").
+bool isTagOpen(std::string_view l) {
+  return l.size() >= 3 && l[0] >= 'A' && l[0] <= 'Z' && l[1] >= 'A' && l[1] <= 'Z' && l[2] == '{';
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Passes over a tag block up to its closing "}" line; a COMMENT{ inside runs to "C}".
+void skipTag(Lines& lines) {
+  std::string_view l;
+  while (lines.next(l)) {
+    const std::string_view t = trimmed(l);
+    if (t == "}") return;
+    if (startsWith(t, "COMMENT{")) {
+      if (t.size() >= 10 && t.substr(t.size() - 2) == "C}") continue;
+      while (lines.next(l)) {
+        const std::string_view c = trimmed(l);
+        if (c.size() >= 2 && c.substr(c.size() - 2) == "C}") break;
+      }
+    }
+  }
+}
+
+// A DS key with a blank or the line end behind it.
+bool isDsLine(std::string_view l) { return startsWith(l, "DS") && (l.size() == 2 || l[2] == ' ' || l[2] == '\t'); }
+
+bool isBqLine(std::string_view l) { return startsWith(l, "BQ") && (l.size() == 2 || l[2] == ' ' || l[2] == '\t'); }
+
+// A line that ends a run of sequence lines in the new layout.
+bool endsSequence(std::string_view l) {
+  if (l.size() < 2) return false;
+  // Every record keyword has a blank, a tab or '{' (or the line end) as its third character.
+  if (l.size() > 2 && l[2] != ' ' && l[2] != '\t' && l[2] != '{') return false;
+  return startsWith(l, "QA ") || startsWith(l, "RD ") || startsWith(l, "CO ") || startsWith(l, "AF ") ||
+         startsWith(l, "BS ") || isBqLine(l) || isDsLine(l) || isTagOpen(l);
+}
+
+// Number runs as the readers take them: skip what is neither a digit nor '-', then take
+// the run of digits and '-'. False when no run is left in s.
+bool nextSignedRun(std::string_view s, size_t& p, std::string_view& run) {
+  while (p < s.size() && !isDigit(s[p]) && s[p] != '-') ++p;
+  if (p >= s.size()) return false;
+  const size_t b = p;
+  while (p < s.size() && (isDigit(s[p]) || s[p] == '-')) ++p;
+  run = s.substr(b, p - b);
+  return true;
+}
+
+std::string quoted(std::string_view s) {
+  std::string q(1, '"');
+  q.append(s);
+  q += '"';
+  return q;
+}
+
+struct Failure {
+  Outcome outcome;
+  size_t line;
+  std::string detail;
+};
+
+// Reads a number run into out; a bad or missing run is a Failure.
+bool takeNumber(std::string_view s, size_t& p, int32_t& out, size_t line, const char* what, Failure& f) {
+  std::string_view run;
+  if (!nextSignedRun(s, p, run)) {
+    f = {Outcome::Malformed, line, std::string("the ") + what + " is missing"};
+    return false;
+  }
+  if (!toInt32(run, out)) {
+    f = {Outcome::Malformed, line, quoted(run) + " is not a valid " + what};
+    return false;
+  }
+  return true;
+}
+
+// Base qualities: every run of digits is the next quality.
+bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (!isDigit(s[i])) {
+      ++i;
+      continue;
+    }
+    uint32_t v = 0;
+    const size_t b = i;
+    while (i < s.size() && isDigit(s[i])) {
+      if (v <= 255) v = v * 10 + uint32_t(s[i] - '0');
+      ++i;
+    }
+    if (v > 255) {
+      f = {Outcome::Malformed, line, quoted(s.substr(b, i - b)) + " is not a base quality (0 to 255)"};
+      return false;
+    }
+    q.push_back(uint8_t(v));
+  }
+  return true;
+}
+
+// Skips blanks from p, then takes the value: printable characters (wide = false) or
+// characters 32..126 up to one of the stop keys (wide = true), one trailing blank removed.
+std::string dsValue(std::string_view s, size_t& p, bool wide, std::initializer_list<std::string_view> stops) {
+  while (p < s.size() && s[p] == ' ') ++p;
+  const size_t b = p;
+  if (!wide) {
+    while (p < s.size() && printable(static_cast<unsigned char>(s[p]))) ++p;
+    return std::string(s.substr(b, p - b));
+  }
+  size_t e = b;
+  while (e < s.size() && static_cast<unsigned char>(s[e]) >= 32 && static_cast<unsigned char>(s[e]) <= 126) ++e;
+  for (std::string_view k : stops) e = std::min(e, std::min(s.find(k, b), s.size()));
+  p = e;
+  std::string v(s.substr(b, e - b));
+  if (!v.empty() && v.back() == ' ') v.pop_back();
+  return v;
+}
+
+// Looks for key from p; on a find p goes behind it. A missing key leaves p where it was.
+bool seekKey(std::string_view s, size_t& p, std::string_view key) {
+  const size_t k = s.find(key, p);
+  if (k == std::string_view::npos) return false;
+  p = k + key.size();
+  return true;
+}
+
+// The DS values, each key searched from where the previous value ended.
+void readDs(std::string_view s, Read& r, bool withChemistry) {
+  size_t p = 0;
+  if (seekKey(s, p, "CHROMAT_FILE:")) r.chromatFile = dsValue(s, p, false, {});
+  if (seekKey(s, p, "PHD_FILE:")) r.phdFile = dsValue(s, p, false, {});
+  if (withChemistry) {
+    if (seekKey(s, p, "CHEM:")) r.chem = dsValue(s, p, true, {"DYE:", "RD "});
+    if (seekKey(s, p, "DYE:")) r.dye = dsValue(s, p, true, {"TIME:", "RD "});
+  }
+  if (seekKey(s, p, "TIME:")) r.time = dsValue(s, p, true, {});
+}
+
+// The contig number of a header line's text: the characters from six past the "Con" up
+// to the next blank. 0 when there is no "Con"; -1 (with f set) when they are no number.
+int contigNumber(std::string_view rest, size_t line, size_t& after, Failure& f) {
+  const size_t c = rest.find("Con");
+  if (c == std::string_view::npos) return 0;
+  const size_t b = std::min(c + 6, rest.size());
+  size_t e = b;
+  while (e < rest.size() && rest[e] != ' ') ++e;
+  after = e;
+  int32_t n = 0;
+  if (!toInt32(rest.substr(b, e - b), n)) {
+    size_t ne = c;
+    while (ne < rest.size() && rest[ne] != ' ') ++ne;
+    f = {Outcome::Malformed, line, "the contig name " + quoted(rest.substr(c, ne - c)) + " has no contig number"};
+    return -1;
+  }
+  return n;
+}
+
+size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
+  // The count field of a record line ("RD name 1234 ..."), capped by what the file can hold.
+  size_t p = 0;
+  for (size_t k = 0; k < field; ++k) {
+    while (p < l.size() && l[p] != ' ') ++p;
+    while (p < l.size() && l[p] == ' ') ++p;
+  }
+  size_t v = 0;
+  while (p < l.size() && isDigit(l[p]) && v < (size_t(1) << 40)) v = v * 10 + size_t(l[p++] - '0');
+  return std::min(v, remaining);
+}
+
+// ---- the phrap layout ----
+
+Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+  Result res;
+  std::string_view line;
+  bool have = lines.next(line);  // the AS line; its counts are not read
+  if (have) have = lines.next(line);
+  int contigIndex = -1;
+  bool sawContig = false;
+  Contig contig;
+  Failure f{Outcome::Complete, 0, {}};
+  auto fail = [&](const Failure& x) {
+    res.outcome = x.outcome;
+    res.line = x.line;
+    res.detail = x.detail;
+    return res;
+  };
+
+  while (have) {
+    if (isTagOpen(line)) {
+      skipTag(lines);
+      have = lines.next(line);
+      continue;
+    }
+    if (!startsWith(line, "CO ")) {
+      have = lines.next(line);
+      continue;
+    }
+    // CO record. The contig record is reused, so its tables keep their room from one
+    // contig to the next when the sink takes only their contents.
+    ++contigIndex;
+    sawContig = true;
+    contig.reads.clear();
+    contig.qualities.clear();
+    contig.paddedConsensus.clear();
+    contig.consensus.clear();
+    contig.complemented = false;
+    contig.line = lines.lineNo();
+    const std::string_view rest = line.substr(3);
+    size_t after = 0;
+    const int number = contigNumber(rest, contig.line, after, f);
+    if (number < 0) return fail(f);
+    if (number != contigIndex + 1) return fail({Outcome::NotSequential, contig.line, {}});
+    for (size_t i = after; i < rest.size(); ++i) {
+      if (rest[i] == 'C' || rest[i] == 'U') {
+        contig.complemented = rest[i] == 'C';
+        break;
+      }
+    }
+    contig.paddedConsensus.reserve(reserveHint(line, 2, lines.remaining()));
+    // The read count of the CO line; each read takes far more than 16 bytes of the file.
+    contig.reads.reserve(reserveHint(line, 3, lines.remaining() / 16));
+
+    // Consensus lines up to BQ.
+    while ((have = lines.next(line)) && !endsSequence(line)) appendPrintable(contig.paddedConsensus, line);
+    contig.consensus.reserve(contig.paddedConsensus.size());
+    for (char c : contig.paddedConsensus)
+      if (c != '*') contig.consensus.push_back(c);
+
+    // Base qualities up to the next record.
+    if (have && isBqLine(line)) {
+      contig.qualities.reserve(contig.consensus.size());
+      if (!addQualities(line.substr(2), contig.qualities, lines.lineNo(), f)) return fail(f);
+      while ((have = lines.next(line)) && !(line.size() && line[0] >= 'A' && line[0] <= 'Z'))
+        if (!addQualities(line, contig.qualities, lines.lineNo(), f)) return fail(f);
+    }
+
+    // Placements: the AF lines that follow, up to the first other record.
+    while (have) {
+      if (trimmed(line).empty()) {
+        have = lines.next(line);
+        continue;
+      }
+      if (!startsWith(line, "AF ")) break;
+      Read r;
+      const std::string_view a = line.substr(3);
+      size_t p = 0;
+      while (p < a.size() && a[p] != ' ') ++p;
+      r.name = naming.apply(a.substr(0, p));
+      while (p < a.size() && a[p] == ' ') ++p;
+      r.complemented = p < a.size() && a[p] == 'C';
+      if (p < a.size()) ++p;
+      if (!takeNumber(a, p, r.paddedStart, lines.lineNo(), "padded start", f)) return fail(f);
+      contig.reads.push_back(std::move(r));
+      have = lines.next(line);
+    }
+
+    // Read blocks, up to the next contig or the whole-assembly tags.
+    size_t readBlocks = 0;
+    Read* current = nullptr;
+    bool currentHasDs = false;
+    Read spare;
+    while (have && !startsWith(line, "CO ") && !startsWith(line, "WA{")) {
+      if (startsWith(line, "RD ")) {
+        const size_t rdLine = lines.lineNo();
+        current = readBlocks < contig.reads.size() ? &contig.reads[readBlocks] : &spare;
+        ++readBlocks;
+        currentHasDs = false;
+        current->paddedText.clear();
+        current->paddedText.reserve(reserveHint(line, 2, lines.remaining()));
+        while ((have = lines.next(line)) && !endsSequence(line)) appendPrintable(current->paddedText, line);
+        if (!have || !startsWith(line, "QA ")) {
+          return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine,
+                       "the read of line " + std::to_string(rdLine) + " has no QA line"});
+        }
+        const std::string_view q = line.substr(3);
+        size_t p = 0;
+        if (!takeNumber(q, p, current->qualClipStart, lines.lineNo(), "clip value", f) ||
+            !takeNumber(q, p, current->qualClipEnd, lines.lineNo(), "clip value", f) ||
+            !takeNumber(q, p, current->alignClipStart, lines.lineNo(), "clip value", f) ||
+            !takeNumber(q, p, current->alignClipEnd, lines.lineNo(), "clip value", f))
+          return fail(f);
+      } else if (isDsLine(line) && current && !currentHasDs) {
+        readDs(line.substr(2), *current, true);
+        currentHasDs = true;
+      } else if (isTagOpen(line)) {
+        skipTag(lines);
+      }
+      have = lines.next(line);
+    }
+    if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
+    ++res.contigsHanded;
+    if (!sink(std::move(contig))) {
+      res.outcome = Outcome::Stopped;
+      return res;
+    }
+  }
+  if (!sawContig) res.outcome = Outcome::NoContigs;
+  return res;
+}
+
+// ---- the old layout ----
+
+bool isOldContigHeader(std::string_view l) { return startsWith(l, "DNA ") && startsWith(l.substr(4), "Con"); }
+
+Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSink& sink) {
+  Result res;
+  res.oldLayout = true;
+  Lines lines(bytes);
+  std::string_view line;
+  bool have = lines.next(line);
+  int contigIndex = -1;
+  bool sawHeader = false;
+  Failure f{Outcome::Complete, 0, {}};
+  auto fail = [&](const Failure& x) {
+    res.outcome = x.outcome;
+    res.line = x.line;
+    res.detail = x.detail;
+    return res;
+  };
+
+  while (have) {
+    if (!startsWith(line, "DNA ")) {
+      have = lines.next(line);
+      continue;
+    }
+    ++contigIndex;
+    sawHeader = true;
+    Contig contig;
+    contig.line = lines.lineNo();
+    size_t after = 0;
+    const int number = contigNumber(line.substr(4), contig.line, after, f);
+    if (number < 0) return fail(f);
+    if (number != contigIndex + 1) return fail({Outcome::NotAce, contig.line, {}});
+
+    auto endsConsensus = [](std::string_view l) {
+      return startsWith(l, "Bas") || startsWith(l, "DNA ") || startsWith(l, "Assembled_from");
+    };
+    while ((have = lines.next(line)) && !endsConsensus(line)) appendPrintable(contig.paddedConsensus, line);
+    for (char c : contig.paddedConsensus)
+      if (c != '*') contig.consensus.push_back(c);
+
+    if (have && startsWith(line, "Bas")) {
+      while ((have = lines.next(line)) && !(line.size() && line[0] >= 'A' && line[0] <= 'Z'))
+        if (!addQualities(line, contig.qualities, lines.lineNo(), f)) return fail(f);
+    }
+
+    // Placements up to the first base segment or read block; the starred copies are not reads.
+    while (have && !startsWith(line, "Base_segment") && !startsWith(line, "DNA ")) {
+      if (startsWith(line, "Assembled_from") && !startsWith(line, "Assembled_from*")) {
+        const std::string_view a = line.substr(14);
+        size_t p = 0;
+        while (p < a.size() && a[p] == ' ') ++p;
+        const size_t b = p;
+        while (p < a.size() && a[p] != ' ') ++p;
+        const std::string_view token = a.substr(b, p - b);
+        Read r;
+        r.complemented = token.size() >= 5 && token.substr(token.size() - 5) == ".comp";
+        r.name = naming.apply(token);
+        r.chem = r.dye = "unknown";
+        if (!takeNumber(a, p, r.paddedStart, lines.lineNo(), "padded start", f)) return fail(f);
+        contig.reads.push_back(std::move(r));
+      }
+      have = lines.next(line);
+    }
+    while (have && !startsWith(line, "DNA ")) have = lines.next(line);
+
+    // Read blocks until the next contig header.
+    size_t readBlocks = 0;
+    Read spare;
+    while (have && !isOldContigHeader(line)) {
+      if (!startsWith(line, "DNA ")) {
+        have = lines.next(line);
+        continue;
+      }
+      const size_t dnaLine = lines.lineNo();
+      Read& r = readBlocks < contig.reads.size() ? contig.reads[readBlocks] : spare;
+      ++readBlocks;
+      r.paddedText.clear();
+      while ((have = lines.next(line)) && !startsWith(line, "Sequence") && !startsWith(line, "DNA "))
+        appendPrintable(r.paddedText, line);
+      if (!have || !startsWith(line, "Sequence"))
+        return fail({Outcome::Malformed, have ? lines.lineNo() : dnaLine,
+                     "the read of line " + std::to_string(dnaLine) + " has no Sequence line"});
+      // The rest of the block, up to the next "DNA " line, holds the clips and the file names.
+      const size_t blockLine = lines.lineNo() + 1;
+      have = lines.next(line);
+      const char* blockStart = have ? line.data() : nullptr;
+      const char* blockEnd = blockStart;
+      while (have && !startsWith(line, "DNA ")) {
+        blockEnd = line.data() + line.size();
+        have = lines.next(line);
+      }
+      const std::string_view block = blockStart ? std::string_view(blockStart, size_t(blockEnd - blockStart))
+                                                : std::string_view();
+      size_t p = 0;
+      while (p < block.size() && block[p] != ' ' && block[p] != '\r' && block[p] != '\n') ++p;
+      if (!takeNumber(block, p, r.qualClipStart, blockLine, "clip value", f) ||
+          !takeNumber(block, p, r.qualClipEnd, blockLine, "clip value", f) ||
+          !takeNumber(block, p, r.alignClipStart, blockLine, "clip value", f) ||
+          !takeNumber(block, p, r.alignClipEnd, blockLine, "clip value", f))
+        return fail(f);
+      readDs(block.substr(p), r, false);
+    }
+    if (readBlocks != contig.reads.size()) return fail({Outcome::NotAce, contig.line, {}});
+    ++res.contigsHanded;
+    if (!sink(std::move(contig))) {
+      res.outcome = Outcome::Stopped;
+      return res;
+    }
+  }
+  if (!sawHeader) res.outcome = Outcome::NotAce;
+  return res;
+}
+
+}  // namespace
+
+std::string NamingRule::apply(std::string_view token) const {
+  std::string name;
+  if (enabled) {
+    const size_t l = token.find(left);
+    if (l != std::string_view::npos) {
+      const size_t b = l + left.size();
+      const size_t r = token.find(right, b);
+      name = std::string(token.substr(b, (r == std::string_view::npos ? token.size() : r) - b));
+    }
+  }
+  if (name.empty()) name = std::string(token);
+  if (name.empty()) name = "?????";
+  return name;
+}
+
+bool toInt32(std::string_view s, int32_t& out) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  if (i >= s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!isDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (neg) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  out = int32_t(v);
+  return true;
+}
+
+Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink& sink) {
+  if (startsWith(bytes, "AS ")) {
+    Lines lines(bytes);
+    return parseNew(lines, naming, sink);
+  }
+  return parseOld(bytes, naming, sink);
+}
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  char head[3] = {};
+  const ssize_t got = ::pread(fd, head, 3, 0);
+  std::optional<Result> r;
+  if (got == 3 && std::string_view(head, 3) == "AS ") {
+    Lines lines(fd, size_t(st.st_size), std::max<size_t>(windowBytes, 1));
+    r = parseNew(lines, naming, sink);
+  } else {
+    // The old layout is read whole.
+    std::string text(size_t(st.st_size), '\0');
+    size_t n = 0;
+    while (n < text.size()) {
+      const ssize_t k = ::pread(fd, text.data() + n, text.size() - n, off_t(n));
+      if (k <= 0) break;
+      n += size_t(k);
+    }
+    text.resize(n);
+    r = parseOld(text, naming, sink);
+  }
+  ::close(fd);
+  return r;
+}
+
+Parsed parse(std::string_view bytes, const NamingRule& naming) {
+  Parsed out;
+  out.result = parse(bytes, naming, [&](Contig&& c) {
+    out.contigs.push_back(std::move(c));
+    return true;
+  });
+  if (!out.result.keepsContigs()) out.contigs.clear();
+  return out;
+}
+
+std::string message(const Result& r, const std::string& fileName) {
+  const std::string f = "File " + fileName;
+  switch (r.outcome) {
+    case Outcome::Complete:
+    case Outcome::Stopped:
+      return {};
+    case Outcome::NotAce:
+      return f + " does not appear to be a valid .ace file";
+    case Outcome::NotSequential:
+      return f + " does not appear to have a sequential progression of contigs";
+    case Outcome::ReadCountMismatch:
+      return f + " has a contig with a conflicting number of reads vs. alignment start definitions\n"
+                 "not using contigs from file " + fileName;
+    case Outcome::Malformed:
+      return f + ", line " + std::to_string(r.line) + ": " + r.detail + "\nnot using contigs from file " + fileName;
+    case Outcome::NoContigs:
+      return f + " has no contigs";
+  }
+  return {};
+}
+
+std::string joinReadPath(std::string_view aceFolder, std::string_view relativeFolder, std::string_view value) {
+  if (value.empty()) return "none";
+  std::string p(aceFolder);
+  if (!p.empty() && p.back() != '/') p += '/';
+  if (!relativeFolder.empty()) {
+    p += relativeFolder;
+    if (p.back() != '/') p += '/';
+  }
+  p += value;
+  return p;
+}
+
+}  // namespace ace

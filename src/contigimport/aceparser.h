@@ -1,0 +1,98 @@
+#pragma once
+// phrap .ace assembly files, bytes in and plain contig records out. Knows nothing of
+// the contig window: ReadAceFile turns each contig handed over here into a row.
+//
+// Both layouts are read line by line: a record counts only at the start of a line, and
+// tag blocks (CT{, RT{, WA{, WR{ ...) are passed over up to their closing "}", so text
+// inside a tag never starts a contig. Tables grow as needed; positions are 32-bit.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ace {
+
+struct Read {
+  std::string name;          // under the naming rule
+  bool complemented = false;
+  int32_t paddedStart = 0;   // may be 0 or negative
+  std::string paddedText;    // printable characters, '*' pads included
+  int32_t qualClipStart = 0, qualClipEnd = 0, alignClipStart = 0, alignClipEnd = 0;
+  // DS values as written (empty when missing); the old layout gives "unknown" chemistry and dye.
+  std::string chromatFile, phdFile, chem, dye, time;
+
+  int32_t paddedEnd() const { return paddedStart + int32_t(paddedText.size()) - 1; }
+};
+
+struct Contig {
+  size_t line = 0;               // line of its header (from 1)
+  bool complemented = false;
+  std::string paddedConsensus;   // case kept, '*' pads included
+  std::string consensus;         // the same without its pads
+  std::vector<uint8_t> qualities;  // the base qualities in order
+  std::vector<Read> reads;       // in the order of the placement lines
+};
+
+// Shortens read names to the part between a left and a right mark.
+struct NamingRule {
+  bool enabled = false;
+  std::string left = "-";
+  std::string right = "_";
+
+  std::string apply(std::string_view token) const;
+};
+
+enum class Outcome {
+  Complete,           // every contig read
+  NotAce,             // neither layout (or an old-layout file that breaks its rules)
+  NotSequential,      // a contig out of order: the contigs before it stay
+  ReadCountMismatch,  // placements and read blocks differ: the file's contigs do not stay
+  Malformed,          // a number that does not convert, a missing QA line: the file's contigs do not stay
+  NoContigs,          // "AS " but no contig
+  Stopped,            // the sink asked to stop
+};
+
+struct Result {
+  Outcome outcome = Outcome::Complete;
+  bool oldLayout = false;
+  size_t contigsHanded = 0;  // contigs given to the sink
+  size_t line = 0;           // where a fault was found (from 1)
+  std::string detail;        // what was wrong on that line
+
+  // Whether the contigs handed to the sink stay once the file is done.
+  bool keepsContigs() const {
+    return outcome == Outcome::Complete || outcome == Outcome::NotSequential || outcome == Outcome::Stopped;
+  }
+};
+
+// Receives each complete contig; returning false stops the reading (Outcome::Stopped).
+using ContigSink = std::function<bool(Contig&&)>;
+
+// Reads a whole file's bytes. A file that does not begin with "AS " is read in the old layout.
+Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink& sink);
+
+// The same from a file, read through a window of windowBytes (the phrap layout) so that
+// only the contigs take memory; nothing when the file cannot be opened.
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes = size_t(4) << 20);
+
+struct Parsed {
+  Result result;
+  std::vector<Contig> contigs;  // only those the file keeps
+};
+Parsed parse(std::string_view bytes, const NamingRule& naming = {});
+
+// The message a user sees for a result, naming the file (without folder); empty for none.
+std::string message(const Result& r, const std::string& fileName);
+
+// The trace or phd path of a DS value: the .ace file's folder, the relative folder
+// setting (when not empty) and the value, joined with '/'; "none" for an empty value.
+std::string joinReadPath(std::string_view aceFolder, std::string_view relativeFolder, std::string_view value);
+
+// A signed decimal number that fits 32 bits; false for anything else.
+bool toInt32(std::string_view s, int32_t& out);
+
+}  // namespace ace

@@ -1,0 +1,34 @@
+#pragma once
+// Features from a GenBank FEATURES text: the entries of chosen keys with their locations
+// (ranges and single positions, "complement", "join" and "order" lists; everything else in
+// a location is skipped character by character) and their qualifier lines as description.
+#include "documents/aligndocument.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gbfeat {
+
+struct Options {
+  std::vector<std::string> includeKeys;  // as listed in the dialog's include list
+  int32_t shape = 0;                     // 0 rectangle, 1 oval, 2 diamond, 3 arrow
+  bool useDefaultColour = false;
+  int32_t defaultColour = 0xC0C0C0;
+  size_t maxFeatures = 20000;
+};
+
+// The colour of the k-th included key when no default colour is asked for.
+int32_t paletteColour(size_t k);
+
+// The features of one FEATURES text in the order made; keyNumber gives each feature's
+// key number from its key as listed. Columns are left at 0.
+std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& options,
+                                                  int (*keyNumber)(std::string_view));
+
+// Column start and end of every feature from its residue numbers in a gapped row; a
+// number beyond the last residue takes the last residue's column, one below 1 the first's.
+void placeInColumns(std::vector<docs::annotationStruct>& features, std::string_view residues);
+
+}  // namespace gbfeat

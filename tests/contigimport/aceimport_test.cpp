@@ -1,0 +1,129 @@
+// .ace files into contig rows: the fields of a row, titles and paths, what a failing
+// file leaves, the row limit and the progress bar.
+#include "contig/contigdocument.h"
+#include "contigimport/aceimport.h"
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/inifile.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedDialogs;
+using testing_support::TempFolders;
+using testing_support::writeText;
+
+namespace {
+
+std::string contigText(int n, const std::string& read = "r1") {
+  return "CO Contig" + std::to_string(n) + " 5 1 1 U\nAC*GT\n\nBQ\n20 30\n40 50\n\nAF " + read +
+         " C -2\nBS 1 5 " + read + "\n\nRD " + read + " 6 0 0\nAC*GTA\n\nQA 1 6 2 5\n"
+         "DS CHROMAT_FILE: " + read + ".ab1 PHD_FILE: " + read + ".ab1.phd.1 CHEM: term DYE: big TIME: Thu Sep 12 15:42:38 1996\n\n";
+}
+
+struct RecordingProgress : ace::ImportProgress {
+  std::vector<std::string> seen;
+  void secondBarStart(int maximum, const std::string& caption) override {
+    seen.push_back("start " + std::to_string(maximum) + " " + caption);
+  }
+  void secondBarPosition(int position, const std::string& percent) override {
+    seen.push_back(std::to_string(position) + " " + percent);
+  }
+};
+
+class AceImportTest : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string p = folders.root() + "/edit_dir/" + name;
+    writeText(p, text);
+    return p;
+  }
+  std::vector<std::string> titles() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < doc.rowCount(); ++i) v.push_back(doc.row(i).title);
+    return v;
+  }
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  contig::ContigDocument doc{&dialogs};
+  RecordingProgress progress;
+};
+
+TEST_F(AceImportTest, EachContigBecomesARowOfTheFile) {
+  const std::string path = file("run7.screen.ace", "AS 3 3\n\n" + contigText(1) + contigText(2) + contigText(3));
+  ace::ImportAceFiles(doc, {path}, progress);
+  EXPECT_TRUE(dialogs.messages.empty());
+  ASSERT_EQ(titles(), (std::vector<std::string>{"run7", "run7", "run7"}));
+  const contig::seqStruct& r = doc.row(0);
+  EXPECT_EQ(r.seqData.sequence, "ACGT");
+  EXPECT_EQ(r.assemblyConsensus, "ACGT");
+  EXPECT_EQ(r.editTrack, "AC*GT");
+  EXPECT_EQ(r.typeName, "DNA");
+  EXPECT_EQ(r.sourceFile, path);
+  EXPECT_FALSE(r.complemented);
+  EXPECT_EQ(r.baseQualities.size(), 5u);
+  EXPECT_EQ(std::vector<int>(r.baseQualities.view().begin() + 1, r.baseQualities.view().end()),
+            (std::vector<int>{20, 30, 40, 50}));
+  ASSERT_EQ(r.readCount, 1);
+  EXPECT_EQ(r.readNames[0], "r1");
+  EXPECT_EQ(r.readComplemented[0], 1);
+  EXPECT_EQ(r.paddedStart[0], -2);
+  EXPECT_EQ(r.paddedEnd[0], 3);
+  EXPECT_EQ(r.readSeqs[0], "AC*GTA");
+  EXPECT_EQ(std::vector<int>({r.qualClipStart[0], r.qualClipEnd[0], r.alignClipStart[0], r.alignClipEnd[0]}),
+            (std::vector<int>{1, 6, 2, 5}));
+  EXPECT_EQ(r.chromatFiles[0], folders.root() + "/edit_dir/Traces/r1.ab1");
+  EXPECT_EQ(r.phdFiles[0], folders.root() + "/edit_dir/phd_Dir/r1.ab1.phd.1");
+  EXPECT_EQ(r.readChem[0], "term");
+  EXPECT_EQ(r.readDye[0], "big");
+  EXPECT_EQ(r.readTime[0], "Thu Sep 12 15:42:38 1996");
+  EXPECT_EQ(progress.seen, (std::vector<std::string>{"start 0 Importing .ace files ...", "0 0%"}));
+}
+
+TEST_F(AceImportTest, SettingsShapePathsAndNames) {
+  plat::IniFile ini("Velmora.ini");
+  ini.writeString("phrap contig editor", "relative trace directory", "");
+  ini.writeBool("phrap contig editor", "Use a primer naming convention", true);
+  const std::string path = file("a.ace", "AS 1 1\n" + contigText(1, "K26-clone12_T7"));
+  ace::ReadAceFile(doc, path);
+  ASSERT_EQ(doc.rowCount(), 1);
+  EXPECT_EQ(doc.row(0).readNames[0], "clone12");
+  EXPECT_EQ(doc.row(0).chromatFiles[0], folders.root() + "/edit_dir/K26-clone12_T7.ab1");
+}
+
+TEST_F(AceImportTest, WhatEachFailureLeaves) {
+  const std::string good = file("good.ace", "AS 1 1\n" + contigText(1));
+  std::string mismatch = "AS 2 2\n" + contigText(1) + contigText(2);
+  mismatch.insert(mismatch.rfind("BS 1 5"), "AF extra U 1\n");
+  const std::string bad = file("bad.ace", mismatch);
+  const std::string order = file("order.ace", "AS 2 2\n" + contigText(1) + contigText(3));
+  const std::string number = file("number.ace", "AS 2 2\n" + contigText(1) + "CO Contig2 1 1 1 U\nA\n\nBQ\n1\n\nAF r U 1-2\n");
+  const std::string none = file("none.ace", "AS 0 0\n");
+  const std::string old = file("old.ace", "not an assembly\n");
+  const std::string missing = folders.root() + "/edit_dir/missing.ace";
+  ace::ImportAceFiles(doc, {good, bad, order, number, none, old, missing, good}, progress);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"good", "order", "good"}));
+  EXPECT_EQ(dialogs.messageTexts(),
+            (std::vector<std::string>{
+                "File bad.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"
+                "not using contigs from file bad.ace",
+                "File order.ace does not appear to have a sequential progression of contigs",
+                "File number.ace, line 24: \"1-2\" is not a valid padded start\nnot using contigs from file number.ace",
+                "File none.ace has no contigs",
+                "File old.ace does not appear to be a valid .ace file",
+                "Error opening " + missing}));
+  EXPECT_EQ(progress.seen.back(), "7 100%");
+  EXPECT_EQ(progress.seen[4], "3 42%");
+}
+
+TEST_F(AceImportTest, TheRowLimitEndsTheImport) {
+  for (int i = 0; i < contig::kMaxContigRows - 1; ++i) doc.addSequence("x", docs::SharedText("A"));
+  const std::string three = file("three.ace", "AS 3 3\n" + contigText(1) + contigText(2) + contigText(3));
+  const std::string more = file("more.ace", "AS 1 1\n" + contigText(1));
+  ace::ImportAceFiles(doc, {three, more}, progress);
+  EXPECT_EQ(doc.rowCount(), contig::kMaxContigRows);
+  EXPECT_EQ(doc.row(doc.rowCount() - 1).title, "three");
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"You've reached the maximum number of contigs supported: 2000"});
+  EXPECT_EQ(progress.seen.size(), 2u);
+}
+
+}  // namespace
