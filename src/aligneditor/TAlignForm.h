@@ -211,6 +211,8 @@ class TAlignForm : public plat::ChildForm,
   void OpenByFormat(const char* source, const std::string& label, int32_t code);
   // The same with the content as a view (a mapped file need not end in a NUL).
   void OpenByFormat(std::string_view source, const std::string& label, int32_t code);
+  // After a read that did not complete: untitled, code 0, and a message with the count read.
+  void openAsImported();
   void FindMaskSequence();
   void FindStructureMask();
   void UpdateRecentFiles(TAlignForm* starter = nullptr);

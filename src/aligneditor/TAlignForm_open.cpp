@@ -40,33 +40,63 @@ void TAlignForm::OpenByFormat(const char* source, const std::string& label, int3
 
 void TAlignForm::OpenByFormat(std::string_view source, const std::string& label, int32_t code) {
   doc.formatCode = code;
+  doc.readStopped = false;
   // Only the path labels take the text as a path; content is never copied.
   auto path = [&] { return std::string(source); };
-  if (label == "GenBank") {
-    if (!docs::readGenBank(doc, source)) return;  // closed while loading: the window is going
-  } else if (label == "PIR") {
-    docs::readPir(doc, source);
-  } else if (label == "Fasta") {
-    docs::readFasta(doc, source);
-  } else if (label == "Phylip3") {
-    docs::readPhylip3(doc, source);
-  } else if (label == "Phylip4") {
-    docs::readPhylip4(doc, source);
-  } else if (label == "Tervala") {
-    if (docs::readProject(doc, path()) == docs::ProjectRead::Closed) return;
-  } else if (label == "Clustal") {
-    docs::readClustal(doc, path());
-  } else if (label == "GCG") {
-    if (!docs::readGcg(doc, source)) return;
-  } else if (label == "raw") {
-    docs::readRaw(doc, path());
+  // Every reader that lets the user interface run returns false when the user closed the
+  // window meanwhile: the window is going, so nothing here may touch it.
+  bool stays = true;
+  try {
+    if (label == "GenBank") {
+      stays = docs::readGenBank(doc, source);
+    } else if (label == "PIR") {
+      stays = docs::readPir(doc, source);
+    } else if (label == "Fasta") {
+      stays = docs::readFasta(doc, source);
+    } else if (label == "Phylip3") {
+      stays = docs::readPhylip3(doc, source);
+    } else if (label == "Phylip4") {
+      stays = docs::readPhylip4(doc, source);
+    } else if (label == "Tervala") {
+      const docs::ProjectRead r = docs::readProject(doc, path());
+      stays = r != docs::ProjectRead::Closed;
+      if (r == docs::ProjectRead::Refused) doc.readStopped = true;
+    } else if (label == "Clustal") {
+      stays = docs::readClustal(doc, path());
+    } else if (label == "GCG") {
+      stays = docs::readGcg(doc, source);
+    } else if (label == "raw") {
+      docs::readRaw(doc, path());
+    }
+  } catch (...) {
+    openAsImported();
+    throw;
   }
+  if (!stays) return;
+  if (doc.readStopped) openAsImported();
   if (label != "GenBank" && label != "Tervala") FindMaskSequence();
   else showMaskTitles(*this);
   if (label != "Tervala") FindStructureMask();
   // An imported document (code 0: a converted or temporary file) has no file of its own
   // to come back to, so it does not enter the recent files.
-  if (code != docs::FormatNone) UpdateRecentFiles(this);
+  if (doc.formatCode != docs::FormatNone) UpdateRecentFiles(this);
+}
+
+void TAlignForm::openAsImported() {
+  // A read that did not complete must not let Save replace the file with what was read:
+  // the document becomes untitled and imported, as a converted file opens.
+  const std::string file = doc.fileName;
+  int untitled = 0;
+  if (mainWindow && mainWindow->frameWidget())
+    for (const TAlignForm* w : mainWindow->frameWidget()->findChildren<TAlignForm*>())
+      if (w != this && !w->isSplitPartner && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
+  doc.fileName = untitled == 0 ? "Untitled" : "Untitled" + std::to_string(untitled);
+  doc.formatCode = docs::FormatNone;
+  setWindowTitle(plat::fromCp1252(doc.fileName));
+  const int n = doc.seqCount();
+  plat::showMessage("The file " + file + " was not read completely: " + std::to_string(n) +
+                    (n == 1 ? " record was" : " records were") +
+                    " read. The document opens untitled, so saving it cannot overwrite the file.");
 }
 
 void TAlignForm::FindMaskSequence() {

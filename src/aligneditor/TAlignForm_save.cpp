@@ -402,7 +402,7 @@ bool TAlignForm::revertFromFile() {
     closeForm();
     return false;
   }
-  if (!read) return false;
+  if (!read || fresh.readStopped) return false;  // a partial read never replaces the document
 
   // The document before the revert stays one Undo away, as after deleting every record.
   doc.saveUndo();

@@ -276,7 +276,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
   if (r == -1) plat::showMessage(kTooManyDocuments);
-  else if (r == -5 && (kind == K::Project || kind == K::GenBank)) plat::showMessage(kClosedWhileLoading);
+  else if (r == -5) plat::showMessage(kClosedWhileLoading);  // every long reader can be stopped
 }
 
 bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot) {

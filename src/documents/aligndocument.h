@@ -174,6 +174,7 @@ class AlignDocument {
   bool modified = false;
   bool sequencesInColor = false;
   bool loading = false;  // a reader runs and lets the user interface in; closing clears it
+  bool readStopped = false;  // a reader ended early after reporting why (limit, error)
   std::vector<Marker> markers;
   std::vector<Anchor> anchors;
   std::vector<Tree> trees;  // associated trees, in order of import

@@ -94,8 +94,10 @@ struct ParsedRecord {
 struct Progress {
   DocumentHost* host = nullptr;
   size_t n = 1;
+  const bool* loading = nullptr;  // cleared when the user closes the window meanwhile
   size_t next = 0;
   int last = -1;
+  bool stopped() const { return loading && !*loading; }
   void at(size_t k) {
     const int pct = int(uint64_t(k) * 100 / n);
     if (pct != last) {
@@ -134,7 +136,10 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
     size_t len = 0;
     size_t i = p;
     while (i < bodyEnd) {
-      if (progress && i >= progress->next) progress->at(i);
+      if (progress && i >= progress->next) {
+        progress->at(i);
+        if (progress->stopped()) return;  // the window was closed: the record being read goes too
+      }
       const void* nl = std::memchr(t + i, '\n', bodyEnd - i);
       const size_t lineEnd = nl ? size_t(static_cast<const char*>(nl) - t) : bodyEnd;
       size_t contentEnd = lineEnd;
@@ -146,10 +151,9 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
           const auto c = static_cast<unsigned char>(t[j]);
           const uint8_t kind = kBodyKind[c];
           if (kind == kSkip) continue;
-          if (kind == kStarOrSlash) {
-            // Dropped when the next record starts within four bytes or the text ends within ten.
-            if ((next && bodyEnd - j <= 4) || n - j - 1 < 10) continue;
-          }
+          // A '/' near the end of a record or of the text is a terminator, not a residue;
+          // a '*' is a residue (a stop) wherever it stands.
+          if (c == '/' && ((next && bodyEnd - j <= 4) || n - j - 1 < 10)) continue;
           o[len++] = char(c);
           rec.seen |= fmt::kLetterKind[c];
         }
@@ -186,14 +190,17 @@ constexpr size_t kParallelFrom = size_t(8) << 20;
 
 }  // namespace
 
-void readFasta(AlignDocument& doc, std::string_view input) {
-  const std::string_view text = fmt::untilNul(input);
+bool readFasta(AlignDocument& doc, std::string_view input) {
+  // The whole text: a NUL is skipped like every other control byte, so records after one
+  // are read as detection saw them.
+  const std::string_view text = input;
   const size_t n = text.size();
   const char* t = text.data();
   DocumentHost& host = doc.host();
   const bool showProgress = n > kProgressThreshold;
+  fmt::Loading loading(doc);
   if (showProgress) host.progressStart("This is a long file ... Please be patient");
-  Progress progress{&host, n};
+  Progress progress{&host, n, &doc.loading};
 
   const size_t threads = n >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
   const std::vector<size_t> starts = partStarts(t, n, threads);
@@ -218,9 +225,12 @@ void readFasta(AlignDocument& doc, std::string_view input) {
     for (size_t k = 1; k < parts; ++k) workers.emplace_back(parsePart, k, nullptr);
     parsePart(0, showProgress && parts == 1 ? &progress : nullptr);
     for (auto& w : workers) w.join();
-    for (size_t k = 0; k < parts; ++k) {
+    for (size_t k = 0; k < parts && !loading.closed(); ++k) {
       if (failures[k]) std::rethrow_exception(failures[k]);
-      if (showProgress && parts > 1) progress.at(k + 1 < parts ? starts[k + 1] : n - 1);
+      if (showProgress && parts > 1) {
+        progress.at(k + 1 < parts ? starts[k + 1] : n - 1);
+        if (loading.closed()) break;
+      }
       // The RNA mark runs through the file in order, so types are decided here.
       for (auto& rec : records[k]) {
         std::string type;
@@ -234,7 +244,8 @@ void readFasta(AlignDocument& doc, std::string_view input) {
   if (!finished) {
     if (showProgress) host.progressEnd();
     showAfterError(doc);
-    return;
+    doc.readStopped = true;
+    return loading.finish();
   }
   if (showProgress) {
     host.progressPercent(100);
@@ -244,6 +255,7 @@ void readFasta(AlignDocument& doc, std::string_view input) {
   host.repaintSequences();
   if (showProgress) host.progressEnd();
   doc.modified = false;
+  return loading.finish();
 }
 
 bool writeFasta(AlignDocument& doc, const std::string& path) {

@@ -110,32 +110,48 @@ bool isFastaText(std::string_view t) {
 
 int phylipVersion(std::string_view t) {
   const std::size_t L = t.size();
-  if (L < 2 || t[1] < '0' || t[1] > '9') return 0;
-  std::size_t tpos = std::string_view::npos;
-  // The first line break must come by position 49.
-  for (std::size_t i = 2; i < L && i <= 49; ++i)
-    if (isBreak(static_cast<unsigned char>(t[i]))) {
-      tpos = i;
-      break;
-    }
-  if (tpos == std::string_view::npos) return 0;
+  // Line 1: two counts, any blanks around them, within the first 50 bytes; at most one
+  // letter after them (an option such as "I").
+  std::size_t i = 0;
+  auto blank = [&](std::size_t k) { return k < L && (t[k] == ' ' || t[k] == '\t'); };
+  auto digit = [&](std::size_t k) { return k < L && t[k] >= '0' && t[k] <= '9'; };
+  while (blank(i)) ++i;
+  if (!digit(i)) return 0;
+  while (digit(i)) ++i;
+  if (!blank(i)) return 0;
+  while (blank(i)) ++i;
+  if (!digit(i)) return 0;
+  while (digit(i)) ++i;
+  std::size_t tpos = i;
+  while (tpos < L && tpos <= 49 && !isBreak(static_cast<unsigned char>(t[tpos]))) ++tpos;
+  if (tpos >= L || tpos > 49) return 0;
   int letters = 0;
-  for (std::size_t i = 2; i < tpos; ++i) {
-    unsigned char c = static_cast<unsigned char>(t[i]);
+  for (std::size_t k = i; k < tpos; ++k) {
+    unsigned char c = static_cast<unsigned char>(t[k]);
     if (c >= 65 && c <= 122) ++letters;
+    else if (c != ' ' && c != '\t') return 0;
   }
   if (letters > 1) return 0;
-  std::size_t p = L;
-  for (std::size_t i = tpos + 2; i < L; ++i)
-    if (isBreak(static_cast<unsigned char>(t[i]))) {
-      p = i;
-      break;
-    }
-  if (p + 2 >= L) return 0;
-  unsigned char c = static_cast<unsigned char>(t[p + 2]);
-  if (c == ' ') return 3;
-  if (c >= 33 && c <= 126) return 4;
-  return 0;
+  // Line 3 tells the layouts apart: a continuation (blank) is sequential, a name interleaved.
+  auto pastBreak = [&](std::size_t k) {
+    if (k < L && t[k] == '\r') ++k;
+    if (k < L && t[k] == '\n') ++k;
+    return k;
+  };
+  std::size_t line2 = pastBreak(tpos);
+  if (line2 >= L) return letters ? 3 : 4;  // no records at all
+  std::size_t p = line2;
+  while (p < L && !isBreak(static_cast<unsigned char>(t[p]))) ++p;
+  const std::size_t line3 = pastBreak(p);
+  if (line3 < L) {
+    unsigned char c = static_cast<unsigned char>(t[line3]);
+    if (c == ' ') return 3;
+    if (c >= 33 && c <= 126) return 4;
+    if (!isBreak(c)) return 0;
+  }
+  // One record (line 3 empty or missing): both layouts read it alike; the option letter
+  // marks the sequential files this program writes.
+  return letters ? 3 : 4;
 }
 
 bool isGcgText(std::string_view full) {

@@ -56,6 +56,33 @@ inline void trimCapacity(std::string& s) {
   if (s.capacity() - s.size() > s.size() / 16) s.shrink_to_fit();
 }
 
+// The loading handshake of the readers that let the user interface run: the flag is set
+// while they read; closing the window clears it, and the reader stops after its current
+// record and closes the window itself.
+class Loading {
+ public:
+  explicit Loading(AlignDocument& d) : doc_(d) { doc_.loading = true; }
+  ~Loading() { doc_.loading = false; }
+  Loading(const Loading&) = delete;
+  Loading& operator=(const Loading&) = delete;
+  // Lets the user interface run every 100 records; false once the window was closed.
+  bool keepGoing(int records) {
+    if (records % 100 == 0) doc_.host().processMessages();
+    return doc_.loading;
+  }
+  bool closed() const { return !doc_.loading; }
+  // After the read: closes the window when the user asked to; true when it stays.
+  bool finish() {
+    const bool stays = doc_.loading;
+    if (!stays) doc_.host().closeWindow();
+    doc_.loading = false;
+    return stays;
+  }
+
+ private:
+  AlignDocument& doc_;
+};
+
 // Count label, repaint, modified flag cleared: how every reader finishes.
 void finishRead(AlignDocument& doc);
 

@@ -5,6 +5,8 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+#include <cstring>
+
 namespace docs {
 
 using fmt::printable;
@@ -95,7 +97,10 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
 
 void readRaw(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
-  if (!opened(file, path)) return;
+  if (!opened(file, path)) {
+    doc.readStopped = true;
+    return;
+  }
   const std::string_view text = fmt::untilNul(file.text());
   const bool finished = plat::guard([&] {
     std::string res;
@@ -114,6 +119,7 @@ void readRaw(AlignDocument& doc, const std::string& path) {
     doc.addSequence(titleFromPath(path), std::move(res), std::move(type), cls);
   });
   if (!finished) {
+    doc.readStopped = true;
     doc.showSequenceCount();
     doc.host().repaintSequences();
     return;
@@ -121,9 +127,13 @@ void readRaw(AlignDocument& doc, const std::string& path) {
   fmt::finishRead(doc);
 }
 
-void readClustal(AlignDocument& doc, const std::string& path) {
+bool readClustal(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
-  if (!opened(file, path)) return;
+  if (!opened(file, path)) {
+    doc.readStopped = true;
+    return true;
+  }
+  fmt::Loading loading(doc);
   const std::string_view text = fmt::untilNul(file.text());
   const size_t n = text.size();
   const char* t = text.data();
@@ -147,9 +157,14 @@ void readClustal(AlignDocument& doc, const std::string& path) {
       if (line >= size_t(kMaxSequences)) fmt::tooManySequences();
       if (rows.size() <= line) rows.resize(line + 1);
       Row& row = rows[line];
-      // Name part: up to two spaces (single spaces belong to the name).
+      // Name part: up to two spaces (single spaces belong to the name). A name never
+      // runs past its line: without two spaces, the first blank ends it.
       const size_t nameStart = i;
-      while (i < n && !(t[i] == ' ' && i + 1 < n && t[i + 1] == ' ')) ++i;
+      while (i < n && !endsClustalLine(at(i)) && !(t[i] == ' ' && i + 1 < n && t[i + 1] == ' ')) ++i;
+      if (i >= n || endsClustalLine(at(i))) {
+        const void* blank = std::memchr(t + nameStart, ' ', i - nameStart);
+        if (blank) i = size_t(static_cast<const char*>(blank) - t);
+      }
       if (firstBlock) row.name.append(t + nameStart, i - nameStart);
       while (i < n && t[i] == ' ') ++i;
       if (!widthFixed) {
@@ -164,9 +179,9 @@ void readClustal(AlignDocument& doc, const std::string& path) {
         row.cls.see(c);
       }
       // Line end; an empty line or one that begins with a space ends the block.
-      if (n - i >= 2) {
+      if (i < n) {
         ++i;
-        if (t[i - 1] == '\r' && t[i] == '\n') ++i;
+        if (i < n && t[i - 1] == '\r' && t[i] == '\n') ++i;
       }
       const char before = i > 0 ? t[i - 1] : 0;
       const char cur = i < n ? t[i] : 0;
@@ -179,18 +194,25 @@ void readClustal(AlignDocument& doc, const std::string& path) {
       largest = std::max(largest, line + 1);
       line = 0;
       firstBlock = false;
-      i = std::min(n, i + width);
-      for (; i < n && !endsClustalLine(at(i)); ++i)
-        if (!isDigit(at(i))) conservation += t[i];
+      // Only a line that begins with a space holds conservation marks; after an empty
+      // line the next block's first name follows.
+      if (cur == ' ') {
+        i = std::min(n, i + width);
+        for (; i < n && !endsClustalLine(at(i)); ++i)
+          if (!isDigit(at(i))) conservation += t[i];
+      }
       while (i < n && !isDigit(at(i)) && at(i) < 'A') ++i;
     }
+    // A last block that the text's end closes counts too.
+    if (firstBlock) largest = std::max(largest, line);
 
     for (size_t s = 0; s < largest; ++s) {
       fmt::trimCapacity(rows[s].residues);
       doc.addSequence(std::move(rows[s].name), std::move(rows[s].residues), rows[s].cls.type(), rows[s].cls.cls());
+      if (!loading.keepGoing(doc.seqCount())) break;
     }
 
-    if (conservation.find_first_not_of(' ') != std::string::npos && doc.seqCount() < kMaxSequences &&
+    if (!loading.closed() && conservation.find_first_not_of(' ') != std::string::npos && doc.seqCount() < kMaxSequences &&
         doc.seqCount() > 0) {
       const std::string type = doc[0].typeText;
       const int32_t cls = doc[0].data.residueClass;
@@ -203,6 +225,7 @@ void readClustal(AlignDocument& doc, const std::string& path) {
     throw;
   }
   fmt::finishRead(doc);
+  return loading.finish();
 }
 
 }  // namespace docs

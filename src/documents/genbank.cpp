@@ -148,12 +148,6 @@ class GenBankScanner {
     while (e < n_ && t_[e] == ' ') ++e;
     const size_t end = untilThreeBlanks(e);
     title_.assign(t_ + e, end - e);
-    std::string upper = title_;
-    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (upper == "MASK") {
-      if (doc_.seqMaskIndex == -1) pendingSeqMask_ = true;
-      if (doc_.numberingMaskIndex == -1) pendingNumberingMask_ = true;
-    }
     return end;
   }
 
@@ -175,8 +169,10 @@ class GenBankScanner {
     const size_t k = k_;
     while (e < n_) {
       const char c = t_[e];
-      if (c != ' ' && !(e + 1 < n_ && t_[e + 1] == ' ') && !isBreak(c) && e >= k + 1 && isBreak(t_[e - k - 1]))
-        break;
+      // A keyword line ends the text: one indented like the entry's keywords, or one that
+      // starts at the line's start when the entry's keywords are indented.
+      const bool wordStart = c != ' ' && !(e + 1 < n_ && t_[e + 1] == ' ') && !isBreak(c);
+      if (wordStart && ((e >= k + 1 && isBreak(t_[e - k - 1])) || (e > 0 && isBreak(t_[e - 1])))) break;
       out += c;
       ++e;
       if (e + 1 < n_ && t_[e] == '\r' && t_[e + 1] == '\r') ++e;  // a doubled CR loses one
@@ -237,6 +233,15 @@ class GenBankScanner {
     entry_ = HeaderTexts{};
     std::string title = std::move(title_);
     title_.clear();
+    // A record titled "MASK" is a mask, whether the title came from a TITLE line or from
+    // DEFINITION: every file this program writes has a TITLE line, so one rule keeps a
+    // saved and reopened document as it was.
+    std::string upper = title;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (upper == "MASK") {
+      if (doc_.seqMaskIndex == -1) pendingSeqMask_ = true;
+      if (doc_.numberingMaskIndex == -1) pendingNumberingMask_ = true;
+    }
     doc_.addSequence(std::move(title), std::move(residues), std::move(type), cls, std::move(h));
     // Masks are set only once their record exists.
     if (pendingSeqMask_) doc_.seqMaskIndex = index;
@@ -311,13 +316,25 @@ void block(std::string& out, std::string_view t, Indent indent) {
   endLine(out, t);
 }
 
-// Continuation lines indented by 12 blanks, whatever they had.
+// A sub-keyword line (ORGANISM, AUTHORS, CONSRTM, PUBMED...): a word of capitals that
+// the line holds before the text column, followed by a blank or the line's end.
+bool subKeywordAt(std::string_view t, size_t lineStart, size_t i) {
+  if (i - lineStart >= 12) return false;
+  size_t w = i;
+  while (w < t.size() && t[w] >= 'A' && t[w] <= 'Z') ++w;
+  return w - i >= 2 && (w == t.size() || t[w] == ' ' || isBreak(t[w]));
+}
+
+// Continuation lines indented by 12 blanks, whatever they had; sub-keywords by 2, as
+// other readers expect them in the keyword columns.
 void headerBlock(std::string& out, std::string_view t, std::string_view word, std::string_view padded) {
   if (!startsWith(t, word)) out += padded;
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
-    if (i + 1 < m) blanks(out, 12);
+    const size_t lineStart = i;
     while (t[i] == ' ' && i + 1 < m) ++i;
+    if (subKeywordAt(t, lineStart, i)) blanks(out, 2);
+    else if (i + 1 < m) blanks(out, 12);
   });
 }
 
@@ -325,6 +342,7 @@ void referenceBlock(std::string& out, std::string_view t) {
   if (!startsWith(t, "REFERENCE")) out += "REFERENCE   1\r\n";
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
+    const size_t lineStart = i;
     while (t[i] == ' ' && i + 1 < m) ++i;
     const std::string_view rest = t.substr(i);
     if (startsWith(rest, "REFERENCE")) return;
@@ -333,7 +351,9 @@ void referenceBlock(std::string& out, std::string_view t) {
         blanks(out, 2);
         return;
       }
-    if (i + 1 < m) blanks(out, 12);
+    // Other sub-keywords (CONSRTM, PUBMED) keep their column too; PUBMED is indented 3.
+    if (subKeywordAt(t, lineStart, i)) blanks(out, startsWith(rest, "PUBMED") ? 3 : 2);
+    else if (i + 1 < m) blanks(out, 12);
   });
 }
 
@@ -346,11 +366,9 @@ void featuresBlock(std::string& out, std::string_view t) {
     std::string head(t.substr(i, 8));
     for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
     if (head == "FEATURES") return;
-    size_t w = i;
-    while (w < m && t[w] != ' ' && !isBreak(t[w])) ++w;
-    // A word that happens to be a key inside a qualifier's text (indented 21) stays a
-    // qualifier line: only lines indented less can be key lines.
-    if (i - lineStart < 21 && featureKeyIndex(t.substr(i, w - i)) > 0) blanks(out, 5);
+    // Lines indented less than the qualifier column are key lines, whatever the key (keys
+    // outside the table too); qualifiers and location continuations go to column 22.
+    if (i - lineStart < 21 && t[i] != '/' && t[i] != '"' && !isBreak(t[i])) blanks(out, 5);
     else if (i + 1 < m) blanks(out, 21);
   });
 }
@@ -436,13 +454,23 @@ void residueLines(std::string& out, std::string_view r) {
   out += "\r\n//\r\n";
 }
 
+// The LOCUS name is one word: blanks become '_' and an empty title gives "Seq<n>". The
+// record's title itself travels on the TITLE line.
+std::string locusName(const std::string& title, int index) {
+  std::string name;
+  name.reserve(title.size());
+  for (char c : title) name += (static_cast<unsigned char>(c) <= ' ') ? '_' : c;
+  if (title.find_first_not_of(" \t\r\n") == std::string::npos) name = "Seq" + std::to_string(index + 1);
+  return name;
+}
+
 void entry(std::string& out, const AlignDocument& doc, int index, bool annotationsAsFeatures) {
   const seqStruct& s = doc[index];
   const std::string_view r = s.data.residues.view();
   const std::string length = std::to_string(r.size()) + (s.data.residueClass == ClassNucleotide ? " bp" : " aa");
 
   if (s.locus.empty()) {
-    out += "LOCUS       " + s.title + "       " + length + "\r\n";
+    out += "LOCUS       " + locusName(s.title, index) + "       " + length + "\r\n";
   } else {
     if (!startsWith(s.locus, "LOCUS")) out += "LOCUS       ";
     singleLine(out, s.locus);

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace docs {
 
@@ -29,12 +30,31 @@ void checkHeader(int32_t count, int32_t length) {
     throw plat::Error("The PHYLIP header gives a negative number of sequences or length");
 }
 
-// The name column: the first ten characters of the title, filled to 13.
-std::string nameColumn(const std::string& title) {
-  std::string c = title.substr(0, 10);
-  c.resize(13, ' ');
-  return c;
-}
+// The name column: the first ten characters of the title, filled to 13. The readers skip
+// blanks before a name, so a title without any other character is written as "Seq<n>".
+struct NameColumns {
+  std::vector<std::string> placeholders;
+  std::string operator()(const std::string& title, size_t number) {
+    const size_t b = title.find_first_not_of(" \t\r\n");
+    std::string c;
+    if (b == std::string::npos) {
+      c = "Seq" + std::to_string(number);
+      placeholders.push_back(c);
+    } else {
+      c = title.substr(b, 10);
+    }
+    c.resize(13, ' ');
+    return c;
+  }
+  // Says which records were written under a made-up name.
+  void report() const {
+    if (placeholders.empty()) return;
+    std::string list;
+    for (size_t k = 0; k < placeholders.size() && k < 10; ++k) list += (k ? ", " : "") + placeholders[k];
+    if (placeholders.size() > 10) list += " and " + std::to_string(placeholders.size() - 10) + " more";
+    plat::showMessage("PHYLIP names cannot be empty: records without a title were saved as " + list + ".");
+  }
+};
 
 // Residue j of a row as written: short rows end in '-', and every gap is a '-'.
 inline char written(std::string_view r, size_t j) {
@@ -49,18 +69,19 @@ size_t countWritten(const AlignDocument& doc) {
 
 }  // namespace
 
-void readPhylip3(AlignDocument& doc, std::string_view input) {
+bool readPhylip3(AlignDocument& doc, std::string_view input) {
   const std::string_view text = fmt::untilNul(input);
   const size_t n = text.size();
   const char* t = text.data();
+  fmt::Loading loading(doc);
   try {
     size_t i = skipWhile(t, n, 0, isBlankOrTab);
     size_t e = i;
-    while (e < n && t[e] != ' ') ++e;
+    while (e < n && !isBlankOrTab(t[e])) ++e;
     const int32_t count = fmt::toInt(text.substr(i, e - i));
     i = skipWhile(t, n, e, isBlankOrTab);
     e = i;
-    while (e < n && t[e] != ' ' && t[e] != '\r' && t[e] != '\n') ++e;
+    while (e < n && !isBlankOrTab(t[e]) && t[e] != '\r' && t[e] != '\n') ++e;
     const int32_t length = fmt::toInt(text.substr(i, e - i));
     checkHeader(count, length);
     i = e;
@@ -85,6 +106,7 @@ void readPhylip3(AlignDocument& doc, std::string_view input) {
       fmt::trimCapacity(res);
       doc.addSequence(std::move(name), std::move(res), cls.type(), cls.cls());
       while (i < n && isGapOrEnd(t[i])) ++i;
+      if (!loading.keepGoing(doc.seqCount())) break;
     }
   } catch (...) {
     doc.showSequenceCount();
@@ -92,12 +114,14 @@ void readPhylip3(AlignDocument& doc, std::string_view input) {
     throw;
   }
   fmt::finishRead(doc);
+  return loading.finish();
 }
 
-void readPhylip4(AlignDocument& doc, std::string_view input) {
+bool readPhylip4(AlignDocument& doc, std::string_view input) {
   const std::string_view text = fmt::untilNul(input);
   const size_t n = text.size();
   const char* t = text.data();
+  fmt::Loading loading(doc);
   try {
     size_t i = skipWhile(t, n, 0, isBlankOrTab);
     size_t e = i;
@@ -111,6 +135,8 @@ void readPhylip4(AlignDocument& doc, std::string_view input) {
     if (count > kMaxSequences) {
       fmt::tooManySequences();  // rather than read a garbled part
     }
+    // Options after the counts (such as "I") are not a name.
+    while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
     i = skipNonPrintable(t, n, e);
 
     const auto N = size_t(count);
@@ -149,6 +175,7 @@ void readPhylip4(AlignDocument& doc, std::string_view input) {
     for (size_t s = 0; s < N; ++s) {
       fmt::trimCapacity(res[s]);
       doc.addSequence(std::move(names[s]), std::move(res[s]), cls[s].type(), cls[s].cls());
+      if (!loading.keepGoing(doc.seqCount())) break;
     }
   } catch (...) {
     doc.showSequenceCount();
@@ -156,6 +183,7 @@ void readPhylip4(AlignDocument& doc, std::string_view input) {
     throw;
   }
   fmt::finishRead(doc);
+  return loading.finish();
 }
 
 // Gaps are normalised in the text written only; the document keeps its own rows.
@@ -165,12 +193,15 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
   std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + "\r\n";
   out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
   const std::string blank(13, ' ');
+  NameColumns nameColumn;
   for (size_t b = 0; b <= L / 50; ++b) {
     const size_t first = 50 * b;
     const size_t k = std::min<size_t>(L - first, 50);
+    size_t number = 0;
     for (const auto& s : doc.seqs) {
       if (s->consensusRow) continue;
-      out += b == 0 ? nameColumn(s->title) : blank;
+      ++number;
+      out += b == 0 ? nameColumn(s->title, number) : blank;
       const std::string_view r = s->data.residues;
       for (size_t j = 1; j <= k; ++j) {
         out += written(r, first + j - 1);
@@ -181,6 +212,7 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
     out += "\r\n";
   }
   if (!fmt::saveBytes(path, out)) return false;
+  nameColumn.report();
   fmt::finishWrite(doc, path, FormatPhylip4, true);
   return true;
 }
@@ -190,9 +222,11 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
   const size_t L = size_t(std::max(doc.alignLength, 0));
   std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + " I\r\n";
   out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
+  NameColumns nameColumn;
+  size_t number = 0;
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
-    out += nameColumn(s->title);
+    out += nameColumn(s->title, ++number);
     const std::string_view r = s->data.residues;
     for (size_t pos = 1; pos <= L; ++pos) {
       out += written(r, pos - 1);
@@ -202,6 +236,7 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
     out += "\r\n";
   }
   if (!fmt::saveBytes(path, out)) return false;
+  nameColumn.report();
   fmt::finishWrite(doc, path, FormatPhylip3, true);
   return true;
 }

@@ -2,7 +2,10 @@
 #include "documents/formatcommon.h"
 #include "documents/textformats.h"
 
+#include "platform/dialogs.h"
+
 #include <cstring>
+#include <vector>
 
 namespace docs {
 
@@ -36,11 +39,12 @@ size_t toLineEnd(const char* t, size_t n, size_t i) {
 
 }  // namespace
 
-void readPir(AlignDocument& doc, std::string_view input) {
+bool readPir(AlignDocument& doc, std::string_view input) {
   const std::string_view text = fmt::untilNul(input);
   const size_t n = text.size();
   const char* t = text.data();
   fmt::MarkedClassifier classifier;
+  fmt::Loading loading(doc);
   try {
     size_t p = 0;
     for (;;) {
@@ -66,19 +70,28 @@ void readPir(AlignDocument& doc, std::string_view input) {
       size_t i = skipLineEnd(t, n, toLineEnd(t, n, p + 4));
       i = skipLineEnd(t, n, toLineEnd(t, n, i));
 
+      // A '*' ends the record when only line ends and blanks follow it; any other '*'
+      // is a residue (a stop).
+      const void* gt = i < n ? std::memchr(t + i, '>', n - i) : nullptr;
+      const size_t bodyEnd = gt ? size_t(static_cast<const char*>(gt) - t) : n;
+      size_t resEnd = bodyEnd;
+      while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
+      if (resEnd > i && t[resEnd - 1] == '*') --resEnd;
       std::string res;
       uint8_t seen = 0;
-      for (; i < n && t[i] != '*' && t[i] != '>'; ++i) {
+      for (; i < resEnd; ++i) {
         const auto c = static_cast<unsigned char>(t[i]);
         if (!printable(c)) continue;
         res += char(c);
         seen |= fmt::kLetterKind[c];
       }
+      i = bodyEnd;
       std::string type;
       int32_t cls = ClassNucleotide;
       classifier.decide(seen, type, cls);
       doc.addSequence(std::move(title), std::move(res), std::move(type), cls);
       p = i;
+      if (!loading.keepGoing(doc.seqCount())) break;
     }
   } catch (...) {
     doc.showSequenceCount();
@@ -86,17 +99,29 @@ void readPir(AlignDocument& doc, std::string_view input) {
     throw;
   }
   fmt::finishRead(doc);
+  return loading.finish();
 }
 
 bool writePir(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   std::string out;
+  // The reader takes a record's name up to its first blank: blanks in a title are
+  // written as '_', and the user is told which.
+  std::vector<std::string> renamed;
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
     const bool nucleotide = s->data.residueClass == ClassNucleotide;
     const std::string_view r = s->data.residues;
     out += nucleotide ? ">DL;" : ">P1;";
-    out += s->title;
+    std::string name = s->title;
+    bool changed = false;
+    for (char& c : name)
+      if (!printable(static_cast<unsigned char>(c))) {
+        c = '_';
+        changed = true;
+      }
+    if (changed) renamed.push_back(name);
+    out += name;
     out += "\r\n";
     out += s->title;
     out += "  ";
@@ -110,6 +135,12 @@ bool writePir(AlignDocument& doc, const std::string& path) {
     out += "*\r\n\r\n";
   }
   if (!fmt::saveBytes(path, out)) return false;
+  if (!renamed.empty()) {
+    std::string list;
+    for (size_t k = 0; k < renamed.size() && k < 10; ++k) list += (k ? ", " : "") + renamed[k];
+    if (renamed.size() > 10) list += " and " + std::to_string(renamed.size() - 10) + " more";
+    plat::showMessage("NBRF/PIR names are one word: titles with blanks were saved as " + list + ".");
+  }
   fmt::finishWrite(doc, path, FormatPir, doc.modified);
   return true;
 }

@@ -1,12 +1,14 @@
 // The project file: reading all three versions, writing the current one.
 #include "documents/projectfile.h"
 
+#include "documents/featurekeys.h"
 #include "documents/formatcommon.h"
 #include "documents/mappedfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace docs {
@@ -14,6 +16,11 @@ namespace docs {
 namespace {
 
 // ---------------------------------------------------------------- primitives
+
+// Why a document cannot be written as a project file.
+struct Unwritable {
+  std::string what;
+};
 
 class Out {
  public:
@@ -31,6 +38,7 @@ class Out {
   void u8(uint8_t v) { bytes += char(v); }
   void flag(bool v) { i32(v ? 1 : 0); }
   void text(std::string_view s) {
+    if (s.size() > size_t(INT32_MAX)) throw Unwritable{"a text of more than 2 GiB"};
     i32(int32_t(s.size()));
     bytes.append(s);
   }
@@ -422,6 +430,9 @@ std::string projectBytes(const AlignDocument& doc) {
 
   for (int i = 0; i < n; ++i) {
     const seqStruct& s = doc[i];
+    // Offsets are signed 32-bit: a record starting past 2 GiB has none the reader takes.
+    if (out.bytes.size() > size_t(INT32_MAX))
+      throw Unwritable{"record " + std::to_string(i + 1) + " (\"" + s.title + "\") would start past 2 GiB"};
     out.putAt(kProjectHeaderSize + 4 * size_t(i), int32_t(out.bytes.size()));
     out.text(s.title);
     out.text(s.data.residues.view());
@@ -434,6 +445,9 @@ std::string projectBytes(const AlignDocument& doc) {
     out.i32(s.groupIndex);
     out.i32(s.annotationCount());
     for (const auto& a : s.annotations) {
+      if (a.keyIndex < 0 || a.keyIndex >= kFeatureKeyCount)
+        throw Unwritable{"record " + std::to_string(i + 1) + " (\"" + s.title + "\") has a feature with key number " +
+                         std::to_string(a.keyIndex) + ", outside the " + std::to_string(kFeatureKeyCount) + " keys"};
       out.i32(a.alignStart);
       out.i32(a.alignEnd);
       out.i32(a.trueStart);
@@ -503,7 +517,15 @@ std::string projectBytes(const AlignDocument& doc) {
 }
 
 bool writeProject(AlignDocument& doc, const std::string& path) {
-  if (!fmt::saveBytes(path, projectBytes(doc))) return false;
+  // What the reader would refuse is refused here, before the file is replaced.
+  std::string bytes;
+  try {
+    bytes = projectBytes(doc);
+  } catch (const Unwritable& u) {
+    plat::showMessage("The document cannot be saved as a project file: " + u.what + ". The file was not changed.");
+    return false;
+  }
+  if (!fmt::saveBytes(path, bytes)) return false;
   fmt::finishWrite(doc, path, FormatProject, doc.modified);
   return true;
 }

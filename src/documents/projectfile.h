@@ -34,10 +34,12 @@ enum class ProjectRead {
 ProjectRead readProject(AlignDocument& doc, const std::string& path);
 
 // Writes the whole document as the current version. On success: format code 6, file
-// name, modified cleared (repainted first when it was set). False after a reported failure.
+// name, modified cleared (repainted first when it was set). False after a reported failure;
+// a document the reader would refuse (a feature key outside the table, a record past
+// 2 GiB) is refused with a message naming the record, and the file is left as it was.
 bool writeProject(AlignDocument& doc, const std::string& path);
 
-// The bytes writeProject puts in the file.
+// The bytes writeProject puts in the file; throws for a document writeProject refuses.
 std::string projectBytes(const AlignDocument& doc);
 
 }  // namespace docs

@@ -14,28 +14,32 @@
 
 namespace docs {
 
-// FASTA. Errors while reading are reported by the reader itself.
-void readFasta(AlignDocument& doc, std::string_view text);
+// The readers of many records let the user interface run while they read and return
+// false when the window was closed meanwhile (host().closeWindow() has then been called).
+
+// FASTA. Errors while reading are reported by the reader itself (readStopped is set).
+bool readFasta(AlignDocument& doc, std::string_view text);
 bool writeFasta(AlignDocument& doc, const std::string& path);
 
 // NBRF/PIR. Errors while reading pass on to the caller.
-void readPir(AlignDocument& doc, std::string_view text);
+bool readPir(AlignDocument& doc, std::string_view text);
 bool writePir(AlignDocument& doc, const std::string& path);
 
 // PHYLIP: 3.2 is sequential, 4 interleaved. A header count that is not an integer
 // raises plat::Error; errors pass on to the caller.
-void readPhylip3(AlignDocument& doc, std::string_view text);
-void readPhylip4(AlignDocument& doc, std::string_view text);
+bool readPhylip3(AlignDocument& doc, std::string_view text);
+bool readPhylip4(AlignDocument& doc, std::string_view text);
 bool writePhylip3(AlignDocument& doc, const std::string& path);
 bool writePhylip4(AlignDocument& doc, const std::string& path);
 
 // GCG (one record). Sets the loading flag while it reads; returns false when the window
 // was closed meanwhile (host().closeWindow() has then been called).
 bool readGcg(AlignDocument& doc, std::string_view text);
-// Raw: the whole file as one record titled by the file name. Reports its own errors.
+// Raw: the whole file as one record titled by the file name. Reports its own errors
+// (readStopped is set).
 void readRaw(AlignDocument& doc, const std::string& path);
 // Clustal; opens the file itself. Errors while reading pass on to the caller.
-void readClustal(AlignDocument& doc, const std::string& path);
+bool readClustal(AlignDocument& doc, const std::string& path);
 
 // Formatted text: residuesPerRow R (20..200), titleChars T (5..30). Leaves the document
 // as it was; asks no consensus question.

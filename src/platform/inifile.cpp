@@ -146,10 +146,30 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool def)
   return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+namespace {
+
+// The value as the line holds it: one that the reader would trim or unquote is quoted,
+// so it reads back as written.
+std::string storedValue(std::string_view value) {
+  if (value.empty()) return {};
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  if (!blank(value.front()) && !blank(value.back()) && !quoted) return std::string(value);
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
+  out += value;
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view rawValue) {
   image_->refreshIfChanged();
   auto& lines = image_->lines();
-  std::string entry = std::string(key) + "=" + std::string(value);
+  const std::string value = storedValue(rawValue);
+  std::string entry = std::string(key) + "=" + value;
   Range r = findSection(lines, section);
   if (r.header == std::string::npos) {
     if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
@@ -163,7 +183,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     if (!splitEntry(lines[i], k, v)) continue;
     lastEntry = i;
     if (equalsNoCase(k, key)) {
-      lines[i] = std::string(k) + "=" + std::string(value);
+      lines[i] = std::string(k) + "=" + value;
       return image_->save();
     }
   }

@@ -286,6 +286,10 @@ class RtfReader {
       char c = s_[pos_];
       if (c == '{') {
         ++pos_;
+        if (stack_.size() >= kMaxDepth) {
+          skipGroup();
+          continue;
+        }
         stack_.push_back(st());
       } else if (c == '}') {
         ++pos_;
@@ -304,6 +308,20 @@ class RtfReader {
   }
 
  private:
+  // Deeper groups are skipped whole, so nesting costs no memory beyond this depth.
+  static constexpr size_t kMaxDepth = 256;
+
+  void skipGroup() {
+    size_t depth = 1;
+    while (pos_ < s_.size() && depth > 0) {
+      const char c = s_[pos_++];
+      if (c == '\\') ++pos_;  // an escaped brace does not count
+      else if (c == '{') ++depth;
+      else if (c == '}') --depth;
+    }
+    pos_ = std::min(pos_, s_.size());
+  }
+
   State& st() { return stack_.back(); }
 
   void storeFont() {
@@ -318,6 +336,7 @@ class RtfReader {
       --skipChars_;
       return;
     }
+    if (b < 0x20 && b != '\t') return;  // control bytes are not text (the writer drops them too)
     QString ch = fromCp1252(std::string_view(reinterpret_cast<const char*>(&b), 1));
     text(ch[0]);
   }
@@ -366,8 +385,11 @@ class RtfReader {
   }
 
   void endParagraph(bool last) {
-    if (last && !havePara_ && runs_.empty() && !first_) return;
-    const State& p = havePara_ ? paraState_ : st();
+    // A last paragraph without text still counts when it carries a bullet.
+    if (last && !havePara_ && runs_.empty() && !first_ && !bulletMarked_) return;
+    State p = havePara_ ? paraState_ : st();
+    if (bulletMarked_) p.bullet = true;
+    bulletMarked_ = false;
     QTextBlockFormat bf;
     static const Qt::Alignment al[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     bf.setAlignment(al[p.align]);
@@ -460,11 +482,13 @@ class RtfReader {
       s.dest = Dest::Skip;
       if (stack_.size() >= 2) stack_[stack_.size() - 2].bullet = true;
       s.bullet = true;
+      bulletMarked_ = true;
       return;
     }
     if (w == "pn") {
       s.dest = Dest::Skip;
       if (stack_.size() >= 2) stack_[stack_.size() - 2].bullet = true;
+      bulletMarked_ = true;
       return;
     }
     static const char* skipped[] = {"stylesheet", "info", "pict", "header", "footer", "headerl", "headerr",
@@ -513,7 +537,7 @@ class RtfReader {
       pos_ = std::min(s_.size(), pos_ + size_t(std::max(0L, arg)));
       return;
     }
-    if (w == "pard") { s.align = 0; s.fi = s.li = s.ri = 0; s.bullet = false; return; }
+    if (w == "pard") { s.align = 0; s.fi = s.li = s.ri = 0; s.bullet = false; bulletMarked_ = false; return; }
     if (w == "plain") {
       s.font = 0; s.size = 12; s.bold = s.italic = s.underline = false; s.color = 0;
       return;
@@ -539,6 +563,7 @@ class RtfReader {
   QTextDocument& doc_;
   QTextCursor cursor_;
   std::vector<State> stack_;
+  bool bulletMarked_ = false;  // the paragraph being read was given a bullet
   std::map<int, QString> fonts_;
   int fontNo_ = 0;
   QString fontName_;

@@ -105,9 +105,9 @@ std::optional<int> parseInt(std::string_view s) {
   }
   if (base == 16) {
     // Hex texts name a 32-bit pattern.
-    auto u = static_cast<uint32_t>(v);
-    int r = static_cast<int>(u);
-    return neg ? -r : r;
+    // The sign negates the pattern with wrap-around: "-$80000000" is INT_MIN.
+    const auto u = static_cast<uint32_t>(v);
+    return static_cast<int>(neg ? 0u - u : u);
   }
   if (neg) v = -v;
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;

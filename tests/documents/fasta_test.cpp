@@ -38,9 +38,12 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
        {"RNA/1", "DNA/1", "DNA/1"}},
       {"U after protein letters", ">a\nEEU\n>b\nEE\n", {"a", "b"}, {"EEU", "EE"}, {"RNA/1", "DNA/1"}},
       {"'>' inside a line starts a record", ">a\nAC>b x\nGT\n", {"a", "b x"}, {"AC", "GT"}, {"DNA/1", "DNA/1"}},
-      {"star before next record dropped", ">a\nACGTACGTACGTACGT*\n>b\nACGTACGTACGTACGTACGT\n", {"a", "b"},
-       {"ACGTACGTACGTACGT", "ACGTACGTACGTACGTACGT"}, {"DNA/1", "DNA/1"}},
-      {"star near the end dropped", ">a\nAC*GT\n", {"a"}, {"ACGT"}, {"DNA/1"}},
+      // A '*' is a stop: kept wherever it stands, so a save and reopen keeps it.
+      {"star before next record kept", ">a\nACGTACGTACGTACGT*\n>b\nACGTACGTACGTACGTACGT\n", {"a", "b"},
+       {"ACGTACGTACGTACGT*", "ACGTACGTACGTACGTACGT"}, {"DNA/1", "DNA/1"}},
+      {"star right before the next record kept", ">a\nMK*\r\n>b\nMK*\n", {"a", "b"}, {"MK*", "MK*"},
+       {"DNA/1", "DNA/1"}},
+      {"star near the end kept", ">a\nAC*GT\n", {"a"}, {"AC*GT"}, {"DNA/1"}},
       {"star inside a long record kept", ">a\nAC*GTACGTACGTAC\n", {"a"}, {"AC*GTACGTACGTAC"}, {"DNA/1"}},
       {"slash like star", ">a\nAC/GTACGTACGTAC/\n", {"a"}, {"AC/GTACGTACGTAC"}, {"DNA/1"}},
       {"empty file", "", {}, {}, {}},
@@ -65,12 +68,21 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
   }
 }
 
-TEST_F(FastaTest, ReadEndsAtNulAndFinishesTheDocument) {
+// A NUL is skipped like any control byte: the records after it are read, as detection
+// saw them.
+TEST_F(FastaTest, ReadsPastNulAndFinishesTheDocument) {
   doc.modified = true;
+  readFasta(doc, std::string("\0>a\nA\0C\n>b\nGG\n", 15));
+  EXPECT_EQ(titles(), (Strings{"a", "b"}));
+  EXPECT_EQ(residues(), (Strings{"AC", "GG"}));
+  EXPECT_EQ(host.counts, Strings{"2 total sequences"});
+  doc.seqs.clear();
+  host.counts.clear();
+  host.repaints = 0;
   readFasta(doc, std::string(">a\nAC\0>b\nGG\n", 13));
-  EXPECT_EQ(titles(), Strings{"a"});
+  EXPECT_EQ(titles(), (Strings{"a", "b"}));
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(host.counts, Strings{"1 total sequences"});
+  EXPECT_EQ(host.counts, Strings{"2 total sequences"});
   EXPECT_EQ(host.repaints, 1);
   EXPECT_TRUE(host.progress.empty());
 }
@@ -116,9 +128,9 @@ TEST_F(FastaTest, BigTextsReadInPartsAsInOnePass) {
     if (r % 2 == 1) res[length / 2] = 'E';    // protein letters, no longer counted after the mark
     text += ">" + title + "  comment\r\n";
     for (int j = 0; j < length; j += 60) text += res.substr(size_t(j), 60) + "\r\n";
-    text += "*\r\n";                          // dropped: the next record follows at once
+    text += "*\r\n";                          // a stop, kept
     wantTitles.push_back(title);
-    wantResidues.push_back(res);
+    wantResidues.push_back(res + "*");
     wantTypes.push_back(r == 7 ? "RNA/1" : r % 2 == 1 && r < 7 ? "Protein/0" : "DNA/1");
   }
   ASSERT_GT(text.size(), size_t(8) << 20);

@@ -150,11 +150,33 @@ TEST_F(ReadOnlyFormatsTest, ClustalConsensusRowNeedsAMark) {
   EXPECT_EQ(last[2].typeText, "RNA");
 }
 
-TEST_F(ReadOnlyFormatsTest, ClustalBlockWithoutEndingLineYieldsNothing) {
-  readClustal(doc, file("open.aln", "CLUSTAL\n\nseq1  ACGT\nseq2  ACGT"));
-  EXPECT_EQ(doc.seqCount(), 0);
-  readClustal(doc, file("empty.aln", ""));
-  EXPECT_EQ(doc.seqCount(), 0);
+// Files as aligners write them: every one reads the records it holds.
+TEST_F(ReadOnlyFormatsTest, ClustalReadsWhatTheFileHolds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Strings titles, residues;
+  };
+  const std::string full = "a-name-that-fills ";  // 17 bytes of name and one blank: the usual column
+  const Case cases[] = {
+      {"one block, no line end", "CLUSTAL\n\nseq1  ACGT\nseq2  ACGA", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
+      {"one block ending in one LF", "CLUSTAL W\n\nseq1  ACGT\nseq2  ACGA\n", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
+      {"one block ending in CR LF", "CLUSTAL W\r\n\r\nseq1  ACGT\r\nseq2  ACGA\r\n", {"seq1", "seq2"},
+       {"ACGT", "ACGA"}},
+      {"blocks without conservation lines",
+       "CLUSTAL W\n\nseq1  AC\nseq2  AG\nseq3  AT\n\nseq1  GG\nseq2  CC\nseq3  TT\n\nseq1  A\nseq2  C\nseq3  G\n",
+       {"seq1", "seq2", "seq3"}, {"ACGGA", "AGCCC", "ATTTG"}},
+      {"a name that fills its column",
+       "CLUSTAL W\n\n" + full + "ACGT\nshort             ACGA\n\n" + full + "TT\nshort             GG\n",
+       {"a-name-that-fills", "short"}, {"ACGTTT", "ACGAGG"}},
+      {"empty text", "", {}, {}},
+  };
+  for (const auto& c : cases) {
+    AlignDocument d;
+    readClustal(d, file("case.aln", c.text));
+    EXPECT_EQ(titlesOf(d), c.titles) << c.what;
+    EXPECT_EQ(residuesOf(d), c.residues) << c.what;
+  }
 }
 
 TEST_F(ReadOnlyFormatsTest, ClustalWithMoreRowsThanTheTableReadsNothing) {

@@ -5,9 +5,12 @@
 
 #include <QProcess>
 
+#include <iostream>
+
 using namespace docs;
 using doctest::DocTest;
 using Strings = std::vector<std::string>;
+using doctest::titlesOf;
 
 namespace {
 
@@ -105,6 +108,82 @@ TEST_F(GenBankBiopythonTest, FeaturesFromAnnotationsReadBackTheSame) {
       "qualifier\tnote=x",
   };
   EXPECT_EQ(parse(path("f.gb")), expected);
+}
+
+// Sub-keywords outside the writer's list, keys outside the feature table, untitled
+// records and titles with blanks: the output must still read in other tools, every
+// line where they expect it. Biopython's warnings are collected to show what it still
+// objects to.
+TEST_F(GenBankBiopythonTest, OurOutputReadsWithoutRefusalsOrMergedFeatures) {
+  const std::string entry =
+      "LOCUS       X1                        20 bp    DNA     linear   SYN 01-JAN-2000\n"
+      "DEFINITION  first entry.\n"
+      "ACCESSION   X1\n"
+      "SOURCE      synthetic construct\n"
+      "  ORGANISM  synthetic construct\n"
+      "            other sequences; artificial sequences.\n"
+      "REFERENCE   1  (bases 1 to 20)\n"
+      "  AUTHORS   Doe,J.\n"
+      "  CONSRTM   The Velmora Consortium\n"
+      "  TITLE     Direct Submission\n"
+      "  JOURNAL   Unpublished\n"
+      "   PUBMED   12345\n"
+      "FEATURES             Location/Qualifiers\n"
+      "     source          1..20\n"
+      "                     /organism=\"synthetic construct\"\n"
+      "     regulatory      2..5\n"
+      "                     /regulatory_class=\"promoter\"\n"
+      "     ncRNA           6..9\n"
+      "                     /ncRNA_class=\"other\"\n"
+      "ORIGIN\n"
+      "        1 acgtacgtac gtacgtacgt\n"
+      "//\n";
+  ASSERT_TRUE(readGenBank(doc, entry));
+  add("", "ACGTACGT");
+  add("two words", "ACGTACGT");
+  ASSERT_TRUE(writeGenBank(doc, path("out.gb")));
+
+  QProcess p;
+  p.start(kPython, {"-c", R"(
+import sys, warnings
+warnings.simplefilter('always')
+from Bio import SeqIO
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter('always')
+    for r in SeqIO.parse(sys.argv[1], 'genbank'):
+        print('record\t' + r.name + '\t' + str(r.seq))
+        for ref in r.annotations.get('references', []):
+            print('reference\t' + ref.authors + '\t' + ref.consrtm + '\t' + ref.journal + '\t' + ref.pubmed_id)
+        if 'organism' in r.annotations: print('organism\t' + r.annotations['organism'])
+        for f in r.features:
+            print('feature\t%s\t%d..%d' % (f.type, int(f.location.start) + 1, int(f.location.end)))
+for w in caught:
+    print('warning\t' + str(w.message).split('\n')[0], file=sys.stderr)
+)", QString::fromStdString(path("out.gb"))});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const std::string err = p.readAllStandardError().toStdString();
+  ASSERT_EQ(p.exitCode(), 0) << err;
+  Strings got;
+  for (const auto& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    got.push_back(line.toStdString());
+  const Strings expected = {
+      "record\tX1\tACGTACGTACGTACGTACGT",
+      "reference\tDoe,J.\tThe Velmora Consortium\tUnpublished\t12345",
+      "organism\tsynthetic construct",
+      "feature\tsource\t1..20",
+      "feature\tregulatory\t2..5",
+      "feature\tncRNA\t6..9",
+      "record\tSeq2\tACGTACGT",
+      "record\ttwo_words\tACGTACGT",
+  };
+  EXPECT_EQ(got, expected);
+  // What Biopython still says about our layout, for the record (see the test's comment).
+  std::cout << "Biopython warnings:\n" << err;
+  // Reopened here, the records are as they were.
+  AlignDocument back;
+  ASSERT_TRUE(readGenBank(back, slurp(path("out.gb"))));
+  EXPECT_EQ(titlesOf(back), (Strings{"first entry.", "", "two words"}));
+  EXPECT_EQ(back.seqMaskIndex, -1);
 }
 
 }  // namespace

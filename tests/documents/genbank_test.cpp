@@ -263,12 +263,12 @@ TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
             "NID         g7\r\n"
             "KEYWORDS    k.\r\n"
             "SOURCE      s\r\n"
-            "            ORGANISM  o\r\n"
+            "  ORGANISM  o\r\n"  // sub-keywords stay in their column
             "            tax.\r\n"
             "REFERENCE   1\r\n"
             "  AUTHORS   A.\r\n"
             "  TITLE T\r\n"
-            "            PUBMED   9\r\n"
+            "   PUBMED   9\r\n"
             "REFERENCE   2\r\n"
             "  JOURNAL J\r\n"
             "COMMENT     note only\r\n"
@@ -386,6 +386,73 @@ TEST_F(GenBankTest, FeatureKeyLookup) {
   EXPECT_EQ(featureKeyIndex(""), 0);
   EXPECT_EQ(kFeatureKeyNames[0], "Undefined");
   EXPECT_EQ(kFeatureKeyNames[58], "stem_loop ");
+}
+
+// Keyword lines end a collected text however the entry indents its keywords.
+TEST_F(GenBankTest, AnIndentedDefinitionEndsAtTheNextKeyword) {
+  for (const std::string indent : {"  ", "   "}) {
+    AlignDocument d;
+    const std::string text = "LOCUS       a 8 bp\n" + indent + "DEFINITION  the title\n" + indent +
+                             "            more words\nACCESSION   A1\nFEATURES             Location/Qualifiers\n"
+                             "     gene            1..4\nORIGIN\n        1 acgtacgt\n//\n";
+    readGenBank(d, text);
+    ASSERT_EQ(d.seqCount(), 1) << indent.size();
+    EXPECT_EQ(d[0].title, "the title");
+    EXPECT_EQ(d[0].accession, "A1");
+    EXPECT_EQ(d[0].definition.find("ACCESSION"), std::string::npos) << d[0].definition;
+    EXPECT_NE(d[0].features.find("gene"), std::string::npos);
+    EXPECT_EQ(d[0].data.residues, "acgtacgt");
+  }
+}
+
+// A record titled "Mask" is a mask or not the same way whichever line gave its title, so
+// a save and reopen leaves the masks where they were.
+TEST_F(GenBankTest, AMaskTitleMeansTheSameFromDefinitionAndTitleLines) {
+  for (const std::string titleLine : {"", "TITLE       Mask\n"}) {
+    AlignDocument d;
+    readGenBank(d, "LOCUS       a 4 bp\nDEFINITION  first\nORIGIN\n        1 acgt\n//\n"
+                   "LOCUS       m 4 bp\nDEFINITION  Mask\n" + titleLine + "ORIGIN\n        1 ..((\n//\n");
+    ASSERT_EQ(d.seqCount(), 2);
+    EXPECT_EQ(d.seqMaskIndex, 1) << titleLine;
+    EXPECT_EQ(d.numberingMaskIndex, 1) << titleLine;
+    const std::string again = genBankText(d, false);
+    AlignDocument back;
+    readGenBank(back, again);
+    EXPECT_EQ(back.seqMaskIndex, d.seqMaskIndex);
+    EXPECT_EQ(back.numberingMaskIndex, d.numberingMaskIndex);
+  }
+  // A record whose title is not "Mask" never becomes one after a round trip either.
+  AlignDocument plain;
+  plain.addSequence("Masked", "acgt", "DNA", ClassNucleotide, HeaderTexts{.definition = "DEFINITION  Masked"});
+  AlignDocument back;
+  readGenBank(back, genBankText(plain, false));
+  EXPECT_EQ(back.seqMaskIndex, -1);
+}
+
+// Keys outside the table and sub-keywords outside the writer's list keep their columns.
+TEST_F(GenBankTest, EveryFeatureKeyAndSubKeywordIsWrittenInItsColumn) {
+  HeaderTexts h;
+  h.reference = "REFERENCE   1\r\n  CONSRTM   C.\r\n  AUTHORS   A.\r\n";
+  h.features = "FEATURES             Location/Qualifiers\r\n     regulatory      1..4\r\n"
+               "                     /note=\"x\"\r\n     ncRNA           2..3\r\n";
+  doc.addSequence("t", "acgt", "DNA", ClassNucleotide, h);
+  const std::string out = written();
+  EXPECT_NE(out.find("\r\n  CONSRTM   C.\r\n  AUTHORS   A.\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n     regulatory      1..4\r\n                     /note=\"x\"\r\n     ncRNA           2..3\r\n"),
+            std::string::npos)
+      << out;
+}
+
+// The LOCUS name is one word and never empty.
+TEST_F(GenBankTest, TheLocusNameIsOneNonEmptyWord) {
+  add("", "acgt");
+  add("two words", "acgt");
+  const std::string out = written();
+  EXPECT_NE(out.find("LOCUS       Seq1       4 bp\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOCUS       two_words       4 bp\r\n"), std::string::npos) << out;
+  AlignDocument back;
+  readGenBank(back, out);
+  EXPECT_EQ(titlesOf(back), (Strings{"", "two words"}));
 }
 
 }  // namespace

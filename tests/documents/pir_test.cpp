@@ -25,6 +25,9 @@ TEST_F(PirTest, ReadsTheTableOfCasesWithEveryLineEnd) {
   const std::vector<ReadCase> cases = {
       {"protein over two lines", ">P1;ABC1\nsome description\nMKVLA EFGHI\nKLMNP*\n", {"ABC1"},
        {"MKVLAEFGHIKLMNP"}, {"Protein/0"}},
+      {"a stop inside a record", ">P1;s\nd\nMK*LV E*\n>P1;t\nd\n*M*\n", {"s", "t"}, {"MK*LVE", "*M"},
+       {"Protein/0", "DNA/1"}},
+      {"no end mark", ">P1;s\nd\nMK*LV", {"s"}, {"MK*LV"}, {"Protein/0"}},
       {"second word on header", ">P1;ABC1 more words\ndesc\nMKVEF*\n", {"ABC1"}, {"MKVEF"}, {"Protein/0"}},
       {"nucleotides under P1 tag", ">P1;n1\nd\nACGT ACGT*\n", {"n1"}, {"ACGTACGT"}, {"DNA/1"}},
       {"lower-case tag ignored", ">p1;x\nd\nAC*\n>DL;y\nd\nGG*\n", {"y"}, {"GG"}, {"DNA/1"}},

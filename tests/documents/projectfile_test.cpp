@@ -481,3 +481,33 @@ TEST_F(DamagedProjectTest, EveryTruncationIsRefusedOrReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the reader refuses is refused before the file is replaced: the old file stays and
+// the message names the record.
+TEST_F(ProjectFileTest, AFeatureKeyOutsideTheTableIsRefusedBeforeTheFileIsReplaced) {
+  add("a", "ACGT");
+  add("b", "ACGT");
+  spit(path("old.tvl"), "old bytes");
+  for (int32_t key : {68, -1}) {
+    annotationStruct a;
+    a.keyIndex = key;
+    a.trueStart = 1;
+    a.trueEnd = 2;
+    doc[1].annotations = {a};
+    doc.modified = true;
+    dialogs.messages.clear();
+    EXPECT_FALSE(writeProject(doc, path("old.tvl"))) << key;
+    EXPECT_EQ(slurp(path("old.tvl")), "old bytes");
+    ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+    EXPECT_NE(dialogs.messageTexts()[0].find("record 2 (\"b\")"), std::string::npos) << dialogs.messageTexts()[0];
+    EXPECT_TRUE(doc.modified);
+  }
+  doc[1].annotations[0].keyIndex = 67;  // the last key of the table is fine
+  EXPECT_TRUE(writeProject(doc, path("old.tvl")));
+  AlignDocument back;
+  EXPECT_EQ(readProject(back, path("old.tvl")), ProjectRead::Read);
+}
+
+}  // namespace

@@ -112,17 +112,27 @@ TEST(DetectFileKind, FastaWindows) {
 
 TEST(DetectFileKind, PhylipBoundaries) {
   runTable({
-      {"line break at position 49", " 2" + std::string(47, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Phylip3},
-      {"line break at position 50", " 2" + std::string(48, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Unknown},
-      // Line breaks are taken as two bytes: with LF alone the third line's second byte decides.
-      {"LF only: second byte of line 3", " 2 8\ns1 ACGT\n  ACGT\n", FileKind::Phylip3},
-      {"LF only: blank then letter on line 3", " 2 8\ns1 ACGT\n ACGT\n", FileKind::Phylip4},
+      {"line break at position 49", " 2 " + std::string(46, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Phylip3},
+      {"line break at position 50", " 2 " + std::string(47, '1') + "\r\ns1 A\r\n x\r\n", FileKind::Unknown},
+      // The third line's first byte decides, whatever the line ends.
+      {"LF only: blanks on line 3", " 2 8\ns1 ACGT\n  ACGT\n", FileKind::Phylip3},
+      {"LF only: one blank on line 3", " 2 8\ns1 ACGT\n ACGT\n", FileKind::Phylip3},
+      {"LF only: a name on line 3", " 2 4\ns1 ACGT\ns2 ACGT\n", FileKind::Phylip4},
       {"one letter in the first line", " 2 8 I\r\ns1 ACGT\r\nx\r\n", FileKind::Phylip4},
       {"two letters in the first line", " 2 8 IS\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
-      {"one-digit count without a leading blank", "2 8\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
+      {"one count only", " 28\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
+      {"a word before the counts", "x 2 8\r\ns1 ACGT\r\nx\r\n", FileKind::Unknown},
+      // Headers as other programs and the format's own documentation write them.
+      {"one-digit count without a leading blank", "2 8\r\ns1 ACGT\r\nx\r\n", FileKind::Phylip4},
+      {"counts right-aligned in columns", "    5    42\ns1 ACGT\ns2 ACGT\n", FileKind::Phylip4},
+      {"tab between the counts", "5\t42\ns1 ACGT\n ACGT\n", FileKind::Phylip3},
       {"third line begins with a control byte", " 2 8\r\ns1 ACGT\r\n\tx\r\n", FileKind::Unknown},
-      {"byte p+2 past the end", " 2 8\r\ns1 ACGT\r\n", FileKind::Unknown},
-      {"second line without a break: p = L", " 2 8\r\ns1 ACGT", FileKind::Unknown},
+      // One record: the option letter of the sequential writer tells the layouts apart.
+      {"one record, nothing after it", " 1 8\r\ns1 ACGT\r\n", FileKind::Phylip4},
+      {"one record, no line end", " 1 8\r\ns1 ACGT", FileKind::Phylip4},
+      {"one interleaved record, blank line after it", " 1 4\r\ns1        ACGT\r\n\r\n", FileKind::Phylip4},
+      {"one sequential record", " 1 4 I\r\ns1        ACGT\r\n", FileKind::Phylip3},
+      {"header only", " 0 0\r\n", FileKind::Phylip4},
   });
 }
 

@@ -1,5 +1,9 @@
 #include "harness/folders_fixture.h"
 #include "platform/inifile.h"
+#include "platform/text.h"
+
+#include <climits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,32 @@ TEST(IniFile, EraseAndDelete) {
   ASSERT_TRUE(ini.eraseSection("www"));
   EXPECT_FALSE(ini.sectionExists("WWW"));
   EXPECT_TRUE(ini.sectionExists("zeta"));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a value holds, it reads back as written: blanks at either end and matching
+// quotes would otherwise be taken by the reader.
+TEST(IniFile, ValuesReadBackAsWritten) {
+  TempFolders tf;
+  IniFile ini("Velmora.ini");
+  for (const std::string v : {"  spaced  ", " lead", "trail\t", "\"quoted\"", "'single'", "plain", "", "a \"b\" c"}) {
+    ASSERT_TRUE(ini.writeString("s", "k", v));
+    IniFile::clearCache();
+    EXPECT_EQ(IniFile("Velmora.ini").readString("s", "k", "?"), v) << v;
+  }
+}
+
+// Hex texts name a 32-bit pattern; the sign wraps it, never overflows.
+TEST(ParseInt, NegatedHexPatternsWrapAround) {
+  EXPECT_EQ(plat::parseInt("-$80000000"), std::optional<int>(INT_MIN));
+  EXPECT_EQ(plat::parseInt("-0x80000000"), std::optional<int>(INT_MIN));
+  EXPECT_EQ(plat::parseInt("-$1"), std::optional<int>(-1));
+  EXPECT_EQ(plat::parseInt("$FFFFFFFF"), std::optional<int>(-1));
+  EXPECT_EQ(plat::parseInt("-$FFFFFFFF"), std::optional<int>(1));
+  EXPECT_EQ(plat::parseInt("-2147483648"), std::optional<int>(INT_MIN));
 }
 
 }  // namespace

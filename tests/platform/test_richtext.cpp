@@ -340,3 +340,47 @@ TEST_F(RichEditTest, FindHonoursWholeWordAndCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deep nesting costs no memory per brace beyond a fixed depth; text after the deep
+// groups still reads.
+TEST(RtfReader, SkipsGroupsNestedBeyondTheDepthLimit) {
+  std::string rtf = "{\\rtf1\\ansi before";
+  rtf += std::string(100000, '{') + "lost" + std::string(100000, '}');
+  rtf += " after}";
+  QTextDocument doc;
+  ASSERT_TRUE(plat::readRtf(rtf, doc));
+  const QString text = doc.toPlainText();
+  EXPECT_TRUE(text.startsWith("before")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("after")) << text.toStdString();
+  EXPECT_FALSE(text.contains("lost"));
+}
+
+// What one side drops the other must not keep: a control byte read as text would vanish
+// on the next save; an empty bulleted paragraph keeps its bullet.
+TEST(RtfRoundTrip, ControlBytesAndEmptyBulletsSurviveASaveAndReopen) {
+  QTextDocument doc;
+  ASSERT_TRUE(plat::readRtf(std::string("{\\rtf1\\ansi a\x01" "b\x7f" "c\\par\r\n}"), doc));
+  const QString once = doc.toPlainText();
+  QTextDocument again;
+  ASSERT_TRUE(plat::readRtf(plat::writeRtf(doc), again));
+  EXPECT_EQ(again.toPlainText(), once);
+  EXPECT_EQ(once, QString::fromUtf8("ab\x7f" "c"));
+
+  QTextDocument bullets;
+  QTextCursor c(&bullets);
+  c.insertText("first");
+  c.insertBlock();
+  c.createList(QTextListFormat::ListDisc);
+  c.insertText("item");
+  c.insertBlock();  // an empty bulleted paragraph at the end
+  ASSERT_NE(bullets.lastBlock().textList(), nullptr);
+  QTextDocument back;
+  ASSERT_TRUE(plat::readRtf(plat::writeRtf(bullets), back));
+  ASSERT_EQ(back.blockCount(), 3);
+  EXPECT_NE(back.lastBlock().textList(), nullptr);
+  EXPECT_EQ(back.lastBlock().text(), "");
+}
+
+}  // namespace
