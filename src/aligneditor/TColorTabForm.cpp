@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "aligneditor/TColorTable.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
 
@@ -12,10 +13,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr size_t kMaxLine = 150;
-
-std::string_view cut(std::string_view l) { return l.size() > kMaxLine ? l.substr(0, kMaxLine) : l; }
 
 bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -250,42 +247,31 @@ void TColorTabForm::LoadTable(const std::string& fileName) {
     plat::showMessage("color table file not found");
     return;
   }
-  plat::LineReader reader(bytes);
-  int s = 0;
-  bool inSection = false;
-  std::string_view line;
-  while (!reader.atEnd()) {
-    reader.next(line);
-    line = cut(line);
-    if (inSection && line != "/////") {
-      auto colour = plat::parseInt(plat::trim(line));
-      if (!colour) {
-        // What is shown is what "Save Table" would write, so the user sees where reading stopped.
-        plat::showMessage("color table file: \"" + std::string(line) +
-                          "\" is not a colour value; the rest of the file was not read");
-        break;
+  // Read as the painter reads it, so a save without an edit paints the same colours.
+  colortab::Rows rows;
+  colortab::Listed listed;
+  std::string bad;
+  if (colortab::parse(bytes, rows, &bad, &listed) == colortab::LoadResult::BadColourLine)
+    plat::showMessage("color table file: \"" + bad + "\" is not a colour value; the rest of the file was not read");
+  for (int s = 0; s < 2; ++s) {
+    const auto& row = s == 0 ? rows.amino : rows.nucleotide;
+    const std::string& order = listed.order[size_t(s)];
+    auto isListed = [&](unsigned char c) { return order.find(char(c)) != std::string::npos; };
+    auto& first = firstSlot_[size_t(s)];
+    for (unsigned char c : order) {
+      if (sections[size_t(s)].count >= kMaxSlots) break;
+      // A letter and its other case that share a colour share a slot, as the editor writes them.
+      if (isLower(c)) {
+        const unsigned char up = static_cast<unsigned char>(c - 'a' + 'A');
+        if (isListed(up) && row[up] == row[c]) continue;
       }
-      std::string_view chars;
-      if (!reader.next(chars)) chars = std::string_view();
-      chars = cut(chars);
-      auto& first = firstSlot_[size_t(s)];
-      for (unsigned char c : chars) {
-        if (c >= kMaxSlots || first[c] >= 0) continue;
-        first[c] = sections[size_t(s)].count;
-        if (isUpper(c)) first[c - 'A' + 'a'] = first[c];
-        if (isLower(c)) first[c - 'a' + 'A'] = first[c];
-        addSlot(s, c, *colour);
+      first[c] = sections[size_t(s)].count;
+      Slot& slot = addSlot(s, c, int32_t(row[c]));
+      if (isUpper(c)) {
+        const unsigned char low = static_cast<unsigned char>(c - 'A' + 'a');
+        slot.withLower = isListed(low) && row[low] == row[c];
+        if (slot.withLower) first[low] = first[c];
       }
-      line = chars;
-    }
-    if (line.substr(0, 13) == kSectionHeader[0]) {
-      s = 0;
-      inSection = true;
-    } else if (line.substr(0, 13) == kSectionHeader[1]) {
-      s = 1;
-      inSection = true;
-    } else if (line == "/////" || line.empty()) {
-      inSection = false;
     }
   }
   update();
@@ -302,7 +288,7 @@ std::string TColorTabForm::tableText() const {
       out += std::to_string(slot.colour);
       out += "\r\n";
       out += char(slot.character);
-      if (isUpper(slot.character)) out += char(slot.character - 'A' + 'a');
+      if (slot.withLower) out += char(slot.character - 'A' + 'a');
       out += "\r\n";
     }
     out += "/////\r\n";
@@ -373,7 +359,14 @@ void TColorTabForm::addCharacter(int s) {
   picker->setWindowTitle(s == 0 ? QStringLiteral("Add Amino Acid Character")
                                 : QStringLiteral("Add Nucleotide Character"));
   const int c = picker->pick();
-  if (c >= 0 && sec.count < kMaxSlots) addSlot(s, static_cast<unsigned char>(c), 0);
+  if (c >= 0 && sec.count < kMaxSlots) {
+    // A new letter takes its lower-case form along unless that has a slot of its own.
+    const auto ch = static_cast<unsigned char>(c);
+    bool lowerHasSlot = false;
+    for (int d = 0; d < sec.count; ++d)
+      if (isUpper(ch) && sec.items[size_t(d)].character == ch - 'A' + 'a') lowerHasSlot = true;
+    addSlot(s, ch, 0).withLower = isUpper(ch) && !lowerHasSlot;
+  }
 }
 
 void TColorTabForm::removeCharacter(int s) {

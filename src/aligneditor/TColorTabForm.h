@@ -59,6 +59,7 @@ class TColorTabForm : public plat::ModalForm {
   struct Slot {
     int32_t colour = 0;  // Windows colour value, red in the low byte
     unsigned char character = 0;
+    bool withLower = false;  // an upper-case letter whose lower-case form shares the slot
     QLabel* label = nullptr;
     QPushButton* button = nullptr;
     QLabel* swatch = nullptr;

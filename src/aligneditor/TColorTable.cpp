@@ -13,10 +13,11 @@ constexpr size_t kMaxLine = 1499;
 std::string_view cut(std::string_view l) { return l.size() > kMaxLine ? l.substr(0, kMaxLine) : l; }
 }  // namespace
 
-LoadResult parse(std::string_view text, Rows& rows, std::string* badLine) {
+LoadResult parse(std::string_view text, Rows& rows, std::string* badLine, Listed* listed) {
   plat::LineReader reader(text);
   bool inSection = false;
   std::array<Colour, kCodes>* row = &rows.amino;
+  std::array<std::array<bool, kCodes>, 2> seen{};
   std::string_view line;
   while (!reader.atEnd()) {
     if (inSection) {
@@ -31,8 +32,13 @@ LoadResult parse(std::string_view text, Rows& rows, std::string* badLine) {
         std::string_view chars;
         if (!reader.next(chars)) chars = std::string_view();
         chars = cut(chars);
-        for (unsigned char c : chars)
-          if (c < kCodes) (*row)[c] = Colour(*v);
+        const size_t section = row == &rows.amino ? 0 : 1;
+        for (unsigned char c : chars) {
+          if (c >= kCodes) continue;
+          (*row)[c] = Colour(*v);
+          if (listed && !seen[section][c]) listed->order[section] += char(c);
+          seen[section][c] = true;
+        }
         line = chars;
       } else {
         inSection = false;

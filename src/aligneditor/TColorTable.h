@@ -22,9 +22,16 @@ struct Rows {
 
 enum class LoadResult { Ok, NotFound, BadColourLine };
 
-// Parses color.tab text into rows (already cleared by the caller). On a colour line that
-// is not an integer the load stops there, keeping what was read before it.
-LoadResult parse(std::string_view text, Rows& rows, std::string* badLine = nullptr);
+// The characters a file lists in each section, in the order of their first appearance.
+struct Listed {
+  std::array<std::string, 2> order;  // 0 amino acids, 1 nucleotides
+};
+
+// Parses color.tab text into rows (already cleared by the caller): the one reading the
+// painter and the colour table editor share. A character listed twice keeps the last
+// colour read. On a colour line that is not an integer the load stops there, keeping
+// what was read before it. listed, when given, gets the characters of each section.
+LoadResult parse(std::string_view text, Rows& rows, std::string* badLine = nullptr, Listed* listed = nullptr);
 
 }  // namespace colortab
 

@@ -72,20 +72,24 @@ TEST_F(ColorTabEditor, ReadsSlotsInOrderOfFirstAppearanceAndWritesThemBack) {
     std::string nucChars;
     std::string written;
   } cases[] = {
+      // The editor reads as the painter does: written back, the file paints the same.
       {"one colour line for six letters", "/amino acids/\r\n255\r\nACDEFG\r\n/////\r\n", "ACDEFG", "ACDEFG",
        {255, 255, 255, 255, 255, 255}, "",
-       "/amino acids/\r\n255\r\nAa\r\n255\r\nCc\r\n255\r\nDd\r\n255\r\nEe\r\n255\r\nFf\r\n255\r\nGg\r\n/////\r\n"
+       "/amino acids/\r\n255\r\nA\r\n255\r\nC\r\n255\r\nD\r\n255\r\nE\r\n255\r\nF\r\n255\r\nG\r\n/////\r\n"
        "/nucleotides/\r\n/////\r\n"},
-      {"repeats and the other case keep the first slot", "/amino acids/\n1\nAB\n2\nbA*\n3\n*a\n/////\n", "AB*", "AB*",
-       {1, 1, 2}, "", "/amino acids/\r\n1\r\nAa\r\n1\r\nBb\r\n2\r\n*\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
+      {"a letter and its lower case of one colour share a slot", "/amino acids/\n5\nAa\n6\nb\n6\nB\n/////\n", "AB",
+       "AB", {5, 6}, "", "/amino acids/\r\n5\r\nAa\r\n6\r\nBb\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
+      {"repeats keep the last colour, the other case of another colour its own slot",
+       "/amino acids/\n1\nAB\n2\nbA*\n3\n*a\n/////\n", "ABb*a", "ABB*A", {2, 1, 2, 3, 3}, "",
+       "/amino acids/\r\n2\r\nA\r\n1\r\nB\r\n2\r\nb\r\n3\r\n*\r\n3\r\na\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
       {"a lower-case letter is labelled in capitals, written as read", "/nucleotides/\n-5\nu\n/////\n", "", "", {},
        "u", "/amino acids/\r\n/////\r\n/nucleotides/\r\n-5\r\nu\r\n/////\r\n"},
-      {"a header followed by more text still opens its section", "/nucleotides/ DNA and RNA\n7\nT\n", "", "", {},
-       "T", "/amino acids/\r\n/////\r\n/nucleotides/\r\n7\r\nTt\r\n/////\r\n"},
+      {"a header followed by more text opens no section", "/nucleotides/ DNA and RNA\n7\nT\n", "", "", {}, "",
+       "/amino acids/\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
       {"an empty characters line ends the section", "/amino acids/\n9\n\n4\nW\n/nucleotides/\n8\nG\n/////\n", "",
-       "", {}, "G", "/amino acids/\r\n/////\r\n/nucleotides/\r\n8\r\nGg\r\n/////\r\n"},
+       "", {}, "G", "/amino acids/\r\n/////\r\n/nucleotides/\r\n8\r\nG\r\n/////\r\n"},
       {"the same character in both sections", "/amino acids/\n1\nA\n/////\n/nucleotides/\n2\nA\n/////\n", "A", "A",
-       {1}, "A", "/amino acids/\r\n1\r\nAa\r\n/////\r\n/nucleotides/\r\n2\r\nAa\r\n/////\r\n"},
+       {1}, "A", "/amino acids/\r\n1\r\nA\r\n/////\r\n/nucleotides/\r\n2\r\nA\r\n/////\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,6 +101,12 @@ TEST_F(ColorTabEditor, ReadsSlotsInOrderOfFirstAppearanceAndWritesThemBack) {
     EXPECT_EQ(colours(f, 0), c.aminoColours);
     EXPECT_EQ(chars(f, 1), c.nucChars);
     EXPECT_EQ(f.tableText(), c.written);
+    // "Save Table" without an edit leaves every painted colour as it was.
+    colortab::Rows before, after;
+    colortab::parse(c.file, before);
+    colortab::parse(f.tableText(), after);
+    EXPECT_EQ(after.amino, before.amino);
+    EXPECT_EQ(after.nucleotide, before.nucleotide);
   }
 }
 
@@ -130,8 +140,8 @@ TEST_F(ColorTabEditor, SavesASmallChangeByteForByteAndTheTableReadsItBack) {
   EXPECT_EQ(f.result(), plat::mrOk);
 
   const std::string expected =
-      "/amino acids/\r\n255\r\nAa\r\n16711680\r\nCc\r\n/////\r\n"
-      "/nucleotides/\r\n32768\r\nAa\r\n32768\r\nGg\r\n32768\r\nTt\r\n0\r\nUu\r\n/////\r\n";
+      "/amino acids/\r\n255\r\nA\r\n16711680\r\nC\r\n/////\r\n"
+      "/nucleotides/\r\n32768\r\nA\r\n32768\r\nG\r\n32768\r\nT\r\n0\r\nUu\r\n/////\r\n";
   const std::string written = readText(path());
   EXPECT_EQ(written, expected);
 
@@ -141,8 +151,8 @@ TEST_F(ColorTabEditor, SavesASmallChangeByteForByteAndTheTableReadsItBack) {
     int row;
     char c;
     colortab::Colour colour;
-  } wants[] = {{0, 'A', 255},   {0, 'a', 255},   {0, 'C', 0xFF0000}, {0, 'c', 0xFF0000}, {1, 'A', 32768},
-               {1, 'g', 32768}, {1, 'C', 0},     {1, 'c', 0},        {1, 'U', 0},        {0, 'G', 0}};
+  } wants[] = {{0, 'A', 255},   {0, 'a', 0}, {0, 'C', 0xFF0000}, {0, 'c', 0}, {1, 'A', 32768},
+               {1, 'g', 0},     {1, 'C', 0}, {1, 'c', 0},        {1, 'U', 0}, {0, 'G', 0}};
   for (const auto& w : wants) {
     SCOPED_TRACE(std::string(1, w.c) + (w.row ? " nucleotide" : " amino"));
     EXPECT_EQ(w.row ? rows.nucleotide[size_t(w.c)] : rows.amino[size_t(w.c)], w.colour);
