@@ -38,7 +38,7 @@ struct NameColumns {
     const size_t b = title.find_first_not_of(" \t\r\n");
     std::string c;
     if (b == std::string::npos) {
-      c = "Seq" + std::to_string(number);
+      c = std::string("Seq").append(std::to_string(number));
       placeholders.push_back(c);
     } else {
       c = title.substr(b, 10);
@@ -61,6 +61,13 @@ inline char written(std::string_view r, size_t j) {
   if (j >= r.size()) return '-';
   const char c = r[j];
   return (c == '.' || c == '~') ? '-' : c;
+}
+
+// The counts line. Built by appending: GCC 12 warns falsely about "literal" + std::string.
+std::string header(size_t count, size_t length, std::string_view end) {
+  std::string h(1, ' ');
+  h.append(std::to_string(count)).append(1, ' ').append(std::to_string(length)).append(end);
+  return h;
 }
 
 size_t countWritten(const AlignDocument& doc) {
@@ -190,7 +197,7 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
 bool writePhylip4(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
-  std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + "\r\n";
+  std::string out = header(countWritten(doc), L, "\r\n");
   out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
   const std::string blank(13, ' ');
   NameColumns nameColumn;
@@ -220,7 +227,7 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
 bool writePhylip3(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
-  std::string out = " " + std::to_string(countWritten(doc)) + " " + std::to_string(L) + " I\r\n";
+  std::string out = header(countWritten(doc), L, " I\r\n");
   out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
   NameColumns nameColumn;
   size_t number = 0;

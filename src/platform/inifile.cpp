@@ -173,7 +173,10 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   Range r = findSection(lines, section);
   if (r.header == std::string::npos) {
     if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(section) + "]");
+    // Built by appending: GCC 12 warns falsely about "literal" + std::string here.
+    std::string header(1, '[');
+    header.append(section).append(1, ']');
+    lines.push_back(std::move(header));
     lines.push_back(entry);
     return image_->save();
   }
