@@ -1,0 +1,2 @@
+#include "fuzz_text_readers.h"
+VELMORA_TEXT_READER_TARGET(docs::readPir(doc, text))
