@@ -260,24 +260,26 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
 
 bool writeFasta(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
-  size_t total = 0;
-  for (const auto& s : doc.seqs) total += s->title.size() + s->data.residues.size() * 52 / 50 + 8;
-  std::string out;
-  out.reserve(total);
+  // Streamed through one buffer: fifty residues and a line end per copy.
+  fmt::FileOut out(path);
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
-    out += '>';
-    out += s->title;
-    out += "\r\n";
+    out.put('>');
+    out.put(s->title);
+    out.put("\r\n");
     const std::string_view r = s->data.residues;
-    for (size_t i = 0; i < r.size(); i += 50) {
-      const size_t k = std::min<size_t>(50, r.size() - i);
-      out.append(r.substr(i, k));
-      if (k == 50) out += "\r\n";
+    size_t i = 0;
+    for (; i + 50 <= r.size(); i += 50) {
+      char* p = out.room(52);
+      std::memcpy(p, r.data() + i, 50);
+      p[50] = '\r';
+      p[51] = '\n';
+      out.advance(52);
     }
-    out += "\r\n";
+    out.put(r.substr(i));
+    out.put("\r\n");
   }
-  if (!fmt::saveBytes(path, out)) return false;
+  if (!out.finish()) return false;
   fmt::finishWrite(doc, path, FormatFasta, doc.modified);
   return true;
 }

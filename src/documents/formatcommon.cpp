@@ -6,6 +6,10 @@
 #include "platform/folders.h"
 #include "platform/text.h"
 
+#include <QSaveFile>
+
+#include <cstring>
+
 
 namespace docs::fmt {
 
@@ -30,6 +34,48 @@ bool saveBytes(const std::string& path, std::string_view bytes) {
   if (plat::writeFileAtomic(path, bytes)) return true;
   plat::showMessage("Unable to Save File in specified location");
   return false;
+}
+
+struct FileOut::File {
+  QSaveFile f;
+};
+
+FileOut::FileOut(const std::string& path) : file_(new File{QSaveFile(QString::fromStdString(path))}) {
+  file_->f.setDirectWriteFallback(false);
+  failed_ = !file_->f.open(QIODevice::WriteOnly);
+  buffer_.resize(kChunk);
+  at_ = buffer_.data();
+  end_ = at_ + buffer_.size();
+}
+
+FileOut::~FileOut() {
+  if (file_->f.isOpen()) file_->f.cancelWriting();
+  delete file_;
+}
+
+void FileOut::flush() {
+  const qint64 n = qint64(at_ - buffer_.data());
+  if (!failed_ && n > 0 && file_->f.write(buffer_.data(), n) != n) failed_ = true;
+  at_ = buffer_.data();
+}
+
+void FileOut::put(std::string_view s) {
+  while (!s.empty()) {
+    const size_t k = std::min(s.size(), kChunk);
+    std::memcpy(room(k), s.data(), k);
+    at_ += k;
+    s.remove_prefix(k);
+  }
+}
+
+bool FileOut::finish() {
+  flush();
+  if (failed_ || !file_->f.commit()) {
+    if (file_->f.isOpen()) file_->f.cancelWriting();
+    plat::showMessage("Unable to Save File in specified location");
+    return false;
+  }
+  return true;
 }
 
 void finishWrite(AlignDocument& doc, const std::string& path, int32_t code, bool repaint) {

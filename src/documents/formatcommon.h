@@ -88,6 +88,36 @@ void finishRead(AlignDocument& doc);
 
 // Asks the consensus question when the document holds a consensus row; false on No.
 bool consensusQuestion(const AlignDocument& doc);
+// Streams a file's text through one fixed buffer into an atomic save: the file appears
+// whole and synced, or the old one stays. Nothing the size of the file is built in memory.
+class FileOut {
+ public:
+  explicit FileOut(const std::string& path);
+  ~FileOut();
+  FileOut(const FileOut&) = delete;
+  FileOut& operator=(const FileOut&) = delete;
+  // n writable bytes at the end of the text (n at most kChunk); advance() keeps them.
+  char* room(size_t n) {
+    if (size_t(end_ - at_) < n) flush();
+    return at_;
+  }
+  void advance(size_t n) { at_ += n; }
+  void put(std::string_view s);
+  void put(char c) { *room(1) = c; ++at_; }
+  // Writes the rest, syncs and puts the file in place; reports a failure as saveBytes does.
+  bool finish();
+  static constexpr size_t kChunk = size_t(4) << 20;
+
+ private:
+  void flush();
+  struct File;
+  File* file_;
+  std::string buffer_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+  bool failed_ = false;
+};
+
 // Replaces the file atomically; reports "Unable to Save File in specified location" on failure.
 bool saveBytes(const std::string& path, std::string_view bytes);
 // After a complete write: repaint when asked, set the format code and file name, clear modified.

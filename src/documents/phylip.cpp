@@ -5,6 +5,8 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace docs {
@@ -56,11 +58,21 @@ struct NameColumns {
   }
 };
 
-// Residue j of a row as written: short rows end in '-', and every gap is a '-'.
-inline char written(std::string_view r, size_t j) {
-  if (j >= r.size()) return '-';
-  const char c = r[j];
-  return (c == '.' || c == '~') ? '-' : c;
+// Residues as written: every gap is a '-'.
+constexpr std::array<char, 256> makeWritten() {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[size_t(c)] = char(c);
+  t['.'] = t['~'] = '-';
+  return t;
+}
+constexpr std::array<char, 256> kWritten = makeWritten();
+
+// Residues [from, from + count) of a row as written to q: short rows end in '-'.
+inline void copyWritten(char* q, std::string_view r, size_t from, size_t count) {
+  for (size_t t = 0; t < count; ++t) {
+    const size_t j = from + t;
+    q[t] = j < r.size() ? kWritten[static_cast<unsigned char>(r[j])] : '-';
+  }
 }
 
 // The counts line. Built by appending: GCC 12 warns falsely about "literal" + std::string.
@@ -193,12 +205,13 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
   return loading.finish();
 }
 
-// Gaps are normalised in the text written only; the document keeps its own rows.
+// Gaps are normalised in the text written only; the document keeps its own rows. Both
+// layouts are streamed through one buffer, ten residues per copy.
 bool writePhylip4(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
-  std::string out = header(countWritten(doc), L, "\r\n");
-  out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
+  fmt::FileOut out(path);
+  out.put(header(countWritten(doc), L, "\r\n"));
   const std::string blank(13, ' ');
   NameColumns nameColumn;
   for (size_t b = 0; b <= L / 50; ++b) {
@@ -208,17 +221,24 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
     for (const auto& s : doc.seqs) {
       if (s->consensusRow) continue;
       ++number;
-      out += b == 0 ? nameColumn(s->title, number) : blank;
+      out.put(b == 0 ? nameColumn(s->title, number) : blank);
       const std::string_view r = s->data.residues;
-      for (size_t j = 1; j <= k; ++j) {
-        out += written(r, first + j - 1);
-        if (j % 10 == 0) out += ' ';
+      char* p = out.room(k + k / 10 + 2);
+      char* q = p;
+      for (size_t j = 0; j < k;) {
+        const size_t g = std::min<size_t>(10, k - j);
+        copyWritten(q, r, first + j, g);
+        q += g;
+        j += g;
+        if (j % 10 == 0) *q++ = ' ';
       }
-      out += "\r\n";
+      *q++ = '\r';
+      *q++ = '\n';
+      out.advance(size_t(q - p));
     }
-    out += "\r\n";
+    out.put("\r\n");
   }
-  if (!fmt::saveBytes(path, out)) return false;
+  if (!out.finish()) return false;
   nameColumn.report();
   fmt::finishWrite(doc, path, FormatPhylip4, true);
   return true;
@@ -227,22 +247,34 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
 bool writePhylip3(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
-  std::string out = header(countWritten(doc), L, " I\r\n");
-  out.reserve(out.size() + countWritten(doc) * (L * 56 / 50 + 32));
+  fmt::FileOut out(path);
+  out.put(header(countWritten(doc), L, " I\r\n"));
   NameColumns nameColumn;
   size_t number = 0;
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
-    out += nameColumn(s->title, ++number);
+    out.put(nameColumn(s->title, ++number));
     const std::string_view r = s->data.residues;
-    for (size_t pos = 1; pos <= L; ++pos) {
-      out += written(r, pos - 1);
-      if (pos % 10 == 0 && pos % 50 != 0) out += ' ';
-      if (pos % 50 == 0 && pos != L) out += "\r\n             ";
+    for (size_t j = 0; j < L;) {
+      const size_t g = std::min<size_t>(10, L - j);
+      char* p = out.room(10 + 15);
+      char* q = p;
+      copyWritten(q, r, j, g);
+      q += g;
+      j += g;
+      if (j % 50 == 0) {
+        if (j != L) {
+          std::memcpy(q, "\r\n             ", 15);
+          q += 15;
+        }
+      } else if (j % 10 == 0) {
+        *q++ = ' ';
+      }
+      out.advance(size_t(q - p));
     }
-    out += "\r\n";
+    out.put("\r\n");
   }
-  if (!fmt::saveBytes(path, out)) return false;
+  if (!out.finish()) return false;
   nameColumn.report();
   fmt::finishWrite(doc, path, FormatPhylip3, true);
   return true;

@@ -104,15 +104,15 @@ bool readPir(AlignDocument& doc, std::string_view input) {
 
 bool writePir(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
-  std::string out;
-  // The reader takes a record's name up to its first blank: blanks in a title are
-  // written as '_', and the user is told which.
+  // Streamed through one buffer, ten residues per copy. The reader takes a record's name
+  // up to its first blank: blanks in a title are written as '_', and the user is told which.
+  fmt::FileOut out(path);
   std::vector<std::string> renamed;
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
     const bool nucleotide = s->data.residueClass == ClassNucleotide;
     const std::string_view r = s->data.residues;
-    out += nucleotide ? ">DL;" : ">P1;";
+    out.put(nucleotide ? ">DL;" : ">P1;");
     std::string name = s->title;
     bool changed = false;
     for (char& c : name)
@@ -121,20 +121,29 @@ bool writePir(AlignDocument& doc, const std::string& path) {
         changed = true;
       }
     if (changed) renamed.push_back(name);
-    out += name;
-    out += "\r\n";
-    out += s->title;
-    out += "  ";
-    out += std::to_string(r.size());
-    out += nucleotide ? " bp" : " aa";
-    for (size_t i = 1; i <= r.size(); ++i) {
-      if ((i - 1) % 50 == 0) out += "\r\n ";
-      out += r[i - 1];
-      if (i % 10 == 0 && i % 50 != 0) out += ' ';
+    out.put(name);
+    out.put("\r\n");
+    out.put(s->title);
+    out.put("  ");
+    out.put(std::to_string(r.size()));
+    out.put(nucleotide ? " bp" : " aa");
+    for (size_t j = 0; j < r.size();) {
+      const size_t g = std::min<size_t>(10, r.size() - j);
+      char* p = out.room(3 + 10 + 1);
+      char* q = p;
+      if (j % 50 == 0) {
+        std::memcpy(q, "\r\n ", 3);
+        q += 3;
+      }
+      std::memcpy(q, r.data() + j, g);
+      q += g;
+      j += g;
+      if (j % 10 == 0 && j % 50 != 0) *q++ = ' ';
+      out.advance(size_t(q - p));
     }
-    out += "*\r\n\r\n";
+    out.put("*\r\n\r\n");
   }
-  if (!fmt::saveBytes(path, out)) return false;
+  if (!out.finish()) return false;
   if (!renamed.empty()) {
     std::string list;
     for (size_t k = 0; k < renamed.size() && k < 10; ++k) list += (k ? ", " : "") + renamed[k];

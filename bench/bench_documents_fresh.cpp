@@ -1,0 +1,206 @@
+// Every format's first read and first write, each in a fresh process as a user opens and
+// saves a file, beside seqkit and cat on the same data with the same durability (the
+// output synced in the timed command).
+//
+//   bench_documents_fresh                         the table (generates the data first)
+//   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
+//   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
+//
+// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
+#include "documents/aligndocument.h"
+#include "documents/genbank.h"
+#include "documents/mappedfile.h"
+#include "documents/textformats.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+long peakKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+bool pathReader(const std::string& label) { return label == "Clustal" || label == "raw"; }
+
+void read(docs::AlignDocument& d, const std::string& label, const std::string& path) {
+  if (pathReader(label)) {
+    docs::readClustal(d, path);
+    return;
+  }
+  const docs::MappedFile f(path);  // the program maps big files rather than copy them
+  const std::string_view t = f.text();
+  if (label == "Fasta") docs::readFasta(d, t);
+  else if (label == "PIR") docs::readPir(d, t);
+  else if (label == "Phylip3") docs::readPhylip3(d, t);
+  else if (label == "Phylip4") docs::readPhylip4(d, t);
+  else if (label == "GCG") docs::readGcg(d, t);
+  else if (label == "GenBank") docs::readGenBank(d, t);
+}
+
+bool write(docs::AlignDocument& d, const std::string& label, const std::string& path) {
+  if (label == "Fasta") return docs::writeFasta(d, path);
+  if (label == "PIR") return docs::writePir(d, path);
+  if (label == "Phylip3") return docs::writePhylip3(d, path);
+  if (label == "Phylip4") return docs::writePhylip4(d, path);
+  if (label == "GenBank") return docs::writeGenBank(d, path);
+  return false;
+}
+
+// A child run: returns its printed figures ("seconds peakKb").
+std::pair<double, long> child(const QStringList& args) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), args);
+  p.waitForFinished(-1);
+  double s = -1;
+  long kb = 0;
+  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld", &s, &kb);
+  return {s, kb};
+}
+
+double tool(const QString& command) {
+  QProcess p;
+  const auto t0 = Clock::now();
+  p.start("/bin/sh", {"-c", command});
+  p.waitForFinished(-1);
+  const double t = since(t0);
+  return p.exitCode() == 0 ? t : -1;
+}
+
+// Clustal has no writer: laid out as aligners write it, 60 columns a block.
+void writeClustal(const docs::AlignDocument& d, const std::string& path) {
+  std::string out = "CLUSTAL W (1.83) multiple sequence alignment\n\n\n";
+  const size_t L = size_t(d.alignLength);
+  for (size_t b = 0; b < L; b += 60) {
+    for (const auto& s : d.seqs) {
+      std::string name = s->title.substr(0, 15);
+      name.resize(16, ' ');
+      out += name;
+      out.append(s->data.residues.view().substr(b, 60));
+      out += '\n';
+    }
+    out += std::string(16, ' ') + std::string(std::min<size_t>(60, L - b), ' ') + "\n\n";
+  }
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+void writeGcg(const docs::AlignDocument& d, const std::string& path) {
+  std::string r;
+  for (const auto& s : d.seqs) r.append(s->data.residues.view());
+  std::string out = "big  Length: " + std::to_string(r.size()) + "  Check: 0  ..\n\n";
+  for (size_t j = 0; j < r.size(); j += 50) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%9zu ", j + 1);
+    out += num;
+    for (size_t k = j; k < std::min(r.size(), j + 50); k += 10) {
+      out.append(r, k, std::min<size_t>(10, r.size() - k));
+      out += ' ';
+    }
+    out += '\n';
+  }
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "read" && argc == 4) {
+    const auto t0 = Clock::now();
+    docs::AlignDocument d;
+    read(d, argv[2], argv[3]);
+    std::printf("%.4f %ld\n", since(t0), peakKb());
+    return d.seqCount() > 0 ? 0 : 1;
+  }
+  if (mode == "write" && argc == 5) {
+    docs::AlignDocument d;
+    read(d, "Fasta", argv[3]);
+    d.updateAlignmentLength();
+    const auto t0 = Clock::now();
+    const bool ok = write(d, argv[2], argv[4]);
+    std::printf("%.4f %ld\n", since(t0), peakKb());
+    return ok ? 0 : 1;
+  }
+
+  const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
+  const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
+  QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
+  const std::string dir = tmp.path().toStdString();
+  std::map<std::string, std::string> files;
+  double residueMB = 0;
+  {
+    // One alignment, every format written from it.
+    docs::AlignDocument d;
+    std::mt19937 rng(12345);
+    const char alphabet[] = "ACGTACGTACGT-.~";
+    for (int r = 0; r < rows; ++r) {
+      std::string res(size_t(cols), 'A');
+      for (auto& c : res) c = alphabet[rng() % 15];
+      d.addSequence("s" + std::to_string(r) + " x", std::move(res), "DNA", docs::ClassNucleotide);
+    }
+    d.updateAlignmentLength();
+    residueMB = double(rows) * cols / 1e6;
+    for (const char* label : {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"}) {
+      files[label] = dir + "/big." + label;
+      write(d, label, files[label]);
+    }
+    files["Clustal"] = dir + "/big.aln";
+    writeClustal(d, files["Clustal"]);
+    files["GCG"] = dir + "/big.gcg";
+    writeGcg(d, files["GCG"]);
+  }
+  const QString fas = QString::fromStdString(files["Fasta"]);
+  std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process\n\n", rows,
+              cols, residueMB);
+
+  std::printf("Reading\n");
+  const auto fastaRead = child({"read", "Fasta", fas});
+  const double seqkitStats = tool("seqkit stats " + fas + " >/dev/null");
+  const double catRead = tool("cat " + fas + " >/dev/null");
+  std::printf("  %-8s %7.3f s  peak %6.0f MB (%.2fx residues)   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "Fasta",
+              fastaRead.first, fastaRead.second / 1e3, fastaRead.second / 1e3 / residueMB, seqkitStats,
+              fastaRead.first / seqkitStats, catRead);
+  for (const char* label : {"PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"}) {
+    const auto r = child({"read", label, QString::fromStdString(files[label])});
+    std::printf("  %-8s %7.3f s  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)\n", label, r.first,
+                r.second / 1e3, r.second / 1e3 / residueMB, r.first / fastaRead.first);
+  }
+
+  std::printf("\nWriting (atomic, synced)\n");
+  const QString out = QString::fromStdString(dir + "/out");
+  const auto fastaWrite = child({"write", "Fasta", fas, out});
+  const double seqkitRw = tool("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk");
+  const double catRw = tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat");
+  std::printf("  %-8s %7.3f s  %.2f GB/s   read + write %.3f s   seqkit seq -w 60 + sync %.3f s (ratio %.2f), cat + sync %.3f s\n",
+              "Fasta", fastaWrite.first, residueMB / 1e3 / fastaWrite.first, fastaRead.first + fastaWrite.first,
+              seqkitRw, (fastaRead.first + fastaWrite.first) / seqkitRw, catRw);
+  for (const char* label : {"PIR", "Phylip3", "Phylip4", "GenBank"}) {
+    const auto w = child({"write", label, fas, out});
+    std::printf("  %-8s %7.3f s   %.2fx the FASTA writer (target 2)\n", label, w.first, w.first / fastaWrite.first);
+  }
+  return 0;
+}
