@@ -2,6 +2,7 @@
 // Shared pieces of the text format readers and writers.
 #include "documents/aligndocument.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,32 @@ struct LastLetterClassifier {
   const char* type() const { return last == kProteinLetter ? "Protein" : last == kRnaLetter ? "RNA" : "DNA"; }
   int32_t cls() const { return last == kProteinLetter ? ClassProtein : ClassNucleotide; }
 };
+
+// Appends the printable bytes (33 to 126) of t[i, end) to out, at most `limit` of them,
+// a run at a time, and shows the classifier the last letter that decides. Returns the
+// position after the last byte taken or passed; `taken` gets the count appended.
+inline size_t appendPrintable(const char* t, size_t i, size_t end, size_t limit, std::string& out,
+                              LastLetterClassifier& cls, size_t& taken) {
+  taken = 0;
+  while (i < end && taken < limit) {
+    size_t e = i;
+    const size_t cap = std::min(end, i + (limit - taken));
+    while (e < cap && printable(static_cast<unsigned char>(t[e]))) ++e;
+    if (e > i) {
+      out.append(t + i, e - i);
+      for (size_t q = e; q > i; --q)
+        if (const uint8_t k = kLetterKind[static_cast<unsigned char>(t[q - 1])]) {
+          cls.last = k;
+          break;
+        }
+      taken += e - i;
+      i = e;
+    }
+    if (taken == limit) break;
+    while (i < end && !printable(static_cast<unsigned char>(t[i]))) ++i;
+  }
+  return i;
+}
 
 // Gives back spare capacity of a residue text read in pieces, so the store stays near
 // its residue bytes.

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+#include <array>
 #include <cstring>
 
 namespace docs {
@@ -35,6 +36,14 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Line-ending bytes of the Clustal reader: controls and the upper half.
 bool endsClustalLine(unsigned char c) { return c < 32 || c >= 128; }
+
+// Bytes of a Clustal line that are residues: not a line end, a space or a digit.
+constexpr std::array<bool, 256> makeClustalResidues() {
+  std::array<bool, 256> t{};
+  for (int c = 33; c < 128; ++c) t[size_t(c)] = !(c >= '0' && c <= '9');
+  return t;
+}
+constexpr std::array<bool, 256> kClustalResidue = makeClustalResidues();
 
 bool opened(const MappedFile& file, const std::string& path) {
   if (file.ok()) return true;
@@ -171,12 +180,20 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
         width = i - nameStart;
         widthFixed = true;
       }
-      // Residues to the line end; spaces and running counts left out.
-      for (; i < n && !endsClustalLine(at(i)); ++i) {
-        const unsigned char c = at(i);
-        if (c == ' ' || isDigit(c)) continue;
-        row.residues += char(c);
-        row.cls.see(c);
+      // Residues to the line end, a run at a time; spaces and running counts left out.
+      while (i < n && !endsClustalLine(at(i))) {
+        size_t e = i;
+        while (e < n && kClustalResidue[at(e)]) ++e;
+        if (e > i) {
+          row.residues.append(t + i, e - i);
+          for (size_t q = e; q > i; --q)
+            if (const uint8_t k = fmt::kLetterKind[at(q - 1)]) {
+              row.cls.last = k;
+              break;
+            }
+          i = e;
+        }
+        while (i < n && (at(i) == ' ' || isDigit(at(i)))) ++i;
       }
       // Line end; an empty line or one that begins with a space ends the block.
       if (i < n) {
@@ -192,6 +209,17 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
         continue;
       }
       largest = std::max(largest, line + 1);
+      if (firstBlock) {
+        // Room for every block at once, estimated from the first: the rows grow in place.
+        const size_t firstBytes = std::max<size_t>(i, 1);
+        size_t got = 0;
+        for (size_t r = 0; r < largest; ++r) got += rows[r].residues.size();
+        const double share = double(got) / double(firstBytes);
+        for (size_t r = 0; r < largest; ++r) {
+          const size_t want = size_t(share * double(n) / double(largest) * 1.02) + 64;
+          rows[r].residues.reserve(std::min(want, n));
+        }
+      }
       line = 0;
       firstBlock = false;
       // Only a line that begins with a space holds conservation marks; after an empty

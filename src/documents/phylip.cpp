@@ -116,12 +116,8 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
       fmt::LastLetterClassifier cls;
       std::string res;
       res.reserve(std::min(size_t(length), n - i));
-      while (res.size() < size_t(length) && i < n) {
-        const auto c = static_cast<unsigned char>(t[i++]);
-        if (!printable(c)) continue;
-        res += char(c);
-        cls.see(c);
-      }
+      size_t taken = 0;
+      i = fmt::appendPrintable(t, i, n, size_t(length), res, cls, taken);
       fmt::trimCapacity(res);
       doc.addSequence(std::move(name), std::move(res), cls.type(), cls.cls());
       while (i < n && isGapOrEnd(t[i])) ++i;
@@ -176,16 +172,15 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
           names[s].assign(t + i, nameEnd - i);
           i = nameEnd;
         }
-        size_t c = lastCount;
         i = skipWhile(t, n, i, isBlankOrTab);
-        while (i < n && t[i] != '\r' && t[i] != '\n' && c < size_t(length)) {
-          const auto ch = static_cast<unsigned char>(t[i++]);
-          if (!printable(ch)) continue;
-          res[s] += char(ch);
-          cls[s].see(ch);
-          ++c;
-          if (s == N - 1) ++lastCount;
-        }
+        const void* br = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
+        size_t lineEnd = br ? size_t(static_cast<const char*>(br) - t) : n;
+        if (const void* cr = i < lineEnd ? std::memchr(t + i, '\r', lineEnd - i) : nullptr)
+          lineEnd = size_t(static_cast<const char*>(cr) - t);
+        size_t taken = 0;
+        const size_t limit = lastCount < size_t(length) ? size_t(length) - lastCount : 0;
+        i = fmt::appendPrintable(t, i, lineEnd, limit, res[s], cls[s], taken);
+        if (s == N - 1) lastCount += taken;
         i = skipNonPrintable(t, n, i);
       }
       firstBlock = false;
