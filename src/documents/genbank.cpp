@@ -541,7 +541,16 @@ std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations) 
 
 bool writeGenBank(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
-  if (!fmt::saveBytes(path, genBankText(doc, false))) return false;
+  // One entry at a time into the streamed save; the entry's text is reused.
+  fmt::FileOut out(path);
+  std::string one;
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (doc[i].consensusRow) continue;
+    one.clear();
+    entry(one, doc, i, false);
+    out.put(one);
+  }
+  if (!out.finish()) return false;
   fmt::finishWrite(doc, path, FormatGenBank, doc.modified);
   return true;
 }
