@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rows; ++r) {
       std::string res(size_t(cols), 'A');
       for (auto& c : res) c = alphabet[rng() % 15];
-      d.addSequence("s" + std::to_string(r) + " x", std::move(res), "DNA", docs::ClassNucleotide);
+      d.addSequence(std::string("s").append(std::to_string(r)), std::move(res), "DNA", docs::ClassNucleotide);
     }
     d.updateAlignmentLength();
     residueMB = double(rows) * cols / 1e6;
