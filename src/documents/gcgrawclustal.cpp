@@ -76,16 +76,21 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, e));
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, i));
 
+    // Counted first, so the residues fill one exact block, then copied a run at a time.
+    auto keep = [&](size_t k) { return printable(static_cast<unsigned char>(t[k])) && !isDigit(static_cast<unsigned char>(t[k])); };
+    size_t count = 0;
+    for (size_t k = i; k < n; ++k) count += keep(k);
     std::string res;
-    res.reserve(n - i);
+    res.reserve(count);
     fmt::LastLetterClassifier cls;
-    for (; i < n; ++i) {
-      const auto c = static_cast<unsigned char>(t[i]);
-      if (!printable(c) || isDigit(c)) continue;
-      res += char(c);
-      if (res.size() < 900) cls.see(c);  // only the first 899 residues decide the type
+    while (i < n) {
+      size_t e = i;
+      while (e < n && keep(e)) ++e;
+      for (size_t k = i; k < e && res.size() + (k - i) < 899; ++k) cls.see(static_cast<unsigned char>(t[k]));
+      res.append(t + i, e - i);
+      i = e;
+      while (i < n && !keep(i)) ++i;
     }
-    fmt::trimCapacity(res);
     // The header texts stay empty: a GCG file has none, and a later GenBank save must not invent them.
     if (!title.empty() || !res.empty()) doc.addSequence(std::move(title), std::move(res), cls.type(), cls.cls());
     doc.host().processMessages();

@@ -77,13 +77,22 @@ bool readPir(AlignDocument& doc, std::string_view input) {
       size_t resEnd = bodyEnd;
       while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
       if (resEnd > i && t[resEnd - 1] == '*') --resEnd;
-      std::string res;
+      // Counted first, so each record's residues fill one exact block.
+      size_t count = 0;
       uint8_t seen = 0;
-      for (; i < resEnd; ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (!printable(c)) continue;
-        res += char(c);
+      for (size_t k = i; k < resEnd; ++k) {
+        const auto c = static_cast<unsigned char>(t[k]);
+        count += printable(c);
         seen |= fmt::kLetterKind[c];
+      }
+      std::string res;
+      res.reserve(count);
+      while (i < resEnd) {
+        size_t e = i;
+        while (e < resEnd && printable(static_cast<unsigned char>(t[e]))) ++e;
+        res.append(t + i, e - i);
+        i = e;
+        while (i < resEnd && !printable(static_cast<unsigned char>(t[i]))) ++i;
       }
       i = bodyEnd;
       std::string type;
