@@ -57,11 +57,13 @@ std::string plainPir(const AlignDocument& d) {
 std::string plainPhylip4(const AlignDocument& d) {
   const size_t L = size_t(d.alignLength);
   std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + "\r\n";
+  std::vector<std::string> rows;
+  for (const auto& s : d.seqs) rows.push_back(s->data.residues.str());
   for (size_t b = 0; b <= L / 50; ++b) {
     const size_t first = 50 * b, k = std::min<size_t>(L - first, 50);
     for (int i = 0; i < d.seqCount(); ++i) {
       out += b == 0 ? nameColumn(d[i].title, size_t(i) + 1) : std::string(13, ' ');
-      const std::string r = d[i].data.residues.str();
+      const std::string& r = rows[size_t(i)];
       for (size_t j = 1; j <= k; ++j) {
         out += written(r, first + j - 1);
         if (j % 10 == 0) out += ' ';
