@@ -185,6 +185,8 @@ void TAlignForm::wireViewCommands() {
   for (const Command& c : more) wire(c);
   // Undo waits for a snapshot.
   setUndoEnabled(false);
+  for (const char* n : {"Color1", "BlackWhite1", "Bold1"})
+    if (QAction* a = item(n)) a->setCheckable(true);
   if (auto* speed = qobject_cast<QSpinBox*>(control("speedScroll")))
     connect(speed, &QSpinBox::valueChanged, this, [this](int v) { speedScrollChange(v); });
 }
