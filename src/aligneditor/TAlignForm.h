@@ -29,6 +29,7 @@ class QMenu;
 class QMenuBar;
 class QScrollBar;
 class QToolButton;
+class QWheelEvent;
 class TColorTable;
 class TSeqLabel;
 class TitleLabel;
@@ -193,6 +194,8 @@ class TAlignForm : public plat::ChildForm,
   void FormResize();
   void UpdateAlignmentLength();
   void ApplyViewSettings();
+  // Puts this window's view flags, background and shades into the shared colour table.
+  void pushViewFlags();
   void RefreshRow(int index);
   void Inversebackgroundcolored1Click(QObject* sender = nullptr);
   void StrengthofAlignment1Click(QObject* sender = nullptr);
@@ -223,6 +226,7 @@ class TAlignForm : public plat::ChildForm,
   bool commandMessage(int id) override;
   bool closeQuery() override;
   void formClose() override;
+  void formActivate() override;
 
   // DocumentHost.
   void showSequenceCount(const std::string& caption) override;
@@ -233,7 +237,12 @@ class TAlignForm : public plat::ChildForm,
   // Closes the window (its MDI frame when it has one), as the close box does.
   void closeForm();
 
+ protected:
+  // The wheel scrolls the rows; with Shift (or a sideways wheel) the columns.
+  void wheelEvent(QWheelEvent* e) override;
+
  private:
+  int wheelRemainder_ = 0;
   void buildForm();
   void buildMenus();
   void constructSteps();
@@ -280,6 +289,15 @@ class TAlignForm : public plat::ChildForm,
   void NamesBarChange(QObject* sender = nullptr);
   void speedScrollChange(int speed);
   void NormalView1Click(QObject* sender = nullptr);
+  void Color1Click(QObject* sender = nullptr);
+  void BlackWhite1Click(QObject* sender = nullptr);
+  void Bold1Click(QObject* sender = nullptr);
+  void featSeqButtonClick(QObject* sender = nullptr);
+  void featOnlyButtonClick(QObject* sender = nullptr);
+  void EditUndoClick(QObject* sender = nullptr);
+  void setUndoEnabled(bool enabled) override;
+  // The partner pane shows copies of the main pane's records.
+  static void copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to);
   // The progress window of long reads (DocumentHost).
   TProgMeter* progMeter = nullptr;
   void progressStart(const std::string& label) override;
@@ -293,6 +311,8 @@ class TAlignForm : public plat::ChildForm,
   TColorTable* colorTable();
 
  private:
+  void setSequencesInColor(bool on, QObject* sender);
+  void showFeatures(bool only, QObject* sender);
   struct DisplayParts;
   DisplayParts& display();
   void ensureDisplayHosts();

@@ -409,6 +409,8 @@ void TAlignForm::buildAccessoryItems() {
     if (acc.readBool(names[j], "Don't create menu item", false)) continue;
     accessoryItems[size_t(accessoryCount++)] = plat::addMenuItem(m, dynamicItem(names[j]));
   }
+  // An empty menu would open onto nothing.
+  if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0);
 }
 
 void TAlignForm::applyMenuShortcuts() {

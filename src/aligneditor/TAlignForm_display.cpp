@@ -3,6 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 
+#include "platform/mdiframe.h"
 #include "platform/text.h"
 
 #include <QComboBox>
@@ -86,6 +87,7 @@ void TAlignForm::ensureDisplayHosts() {
   rowArea = new plat::WindowlessHost(gridHost ? gridHost : this);
   rowArea->setObjectName("rowArea");
   rowArea->beforePaint = [this] {
+    pushViewFlags();
     paintContext();
     rowArea->background = windowColor;
   };
@@ -380,12 +382,30 @@ void TAlignForm::RefreshRows(int first, int last) {
   for (int i = first; i <= last && i < doc.seqCount(); ++i) RefreshRow(i);
 }
 
-void TAlignForm::ApplyViewSettings() {
+void TAlignForm::pushViewFlags() {
+  // Every window paints through the one shared table: it must hold this window's view
+  // flags, background and shades whenever this window paints.
   TColorTable* table = colorTable();
   table->inverse = inverseShading;
   table->strength = strengthShading;
   table->strengthInverse = strengthInverseShading;
   table->background = windowColor;
+  if (strengthShading || strengthInverseShading) {
+    table->columnShades = display().shades;
+    table->inverseColumnShades = display().inverseShades;
+  }
+}
+
+void TAlignForm::formActivate() {
+  ApplyViewSettings();
+  // The window's own Window menu lists the frame's children while it is active.
+  if (auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr)
+    if (!(isSplitPartner && splitSideBySide)) frame->setWindowMenu(menu("Window1"));
+}
+
+void TAlignForm::ApplyViewSettings() {
+  TColorTable* table = colorTable();
+  pushViewFlags();
   for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->colorTable = table;
   const int vp = vpos();
   for (int i = vp; i < vp + visibleRows && i < doc.seqCount(); ++i) RefreshRow(i);
@@ -425,11 +445,10 @@ void TAlignForm::ComputeStrengthShading(int first, int n) {
   d.stats.sync(doc, paintContext().calc);
   std::vector<int> levels;
   if (!alignview::strengthLevels(doc, d.stats, first, n, levels)) return;
-  TColorTable* table = colorTable();
   for (size_t k = 0; k < levels.size() && k < size_t(colortab::kShadeColumns); ++k) {
     uint32_t g = uint32_t(levels[k]), inv = 255u - g;
-    table->columnShades[k] = g | (g << 8) | (g << 16);
-    table->inverseColumnShades[k] = inv | (inv << 8) | (inv << 16);
+    d.shades[k] = g | (g << 8) | (g << 16);
+    d.inverseShades[k] = inv | (inv << 8) | (inv << 16);
   }
   ApplyViewSettings();
 }

@@ -53,6 +53,8 @@ struct TAlignForm::DisplayParts {
   std::vector<std::unique_ptr<TitleLabel>> titles;
   std::unique_ptr<TruleLab> tick, numbers;
   bool connected = false;
+  // This window's strength shades; the shared table holds those of the window painting.
+  std::array<colortab::Colour, colortab::kShadeColumns> shades{}, inverseShades{};
   // The scroll position the rows' slices were last made for; -1 once a row left it.
   int shownH = -1, shownV = -1;
 };

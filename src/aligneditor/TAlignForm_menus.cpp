@@ -3,6 +3,8 @@
 // files go in at File-menu position 28).
 #include "aligneditor/TAlignForm.h"
 
+#include "platform/mdiframe.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +15,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSizePolicy>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,6 +51,15 @@ void TAlignForm::buildMenus() {
     };
   };
   MenuDecl file = decl("&File", "FileMenu");
+  MenuDecl exportMenu = decl("&Export", "Export1");
+  exportMenu.items = {later("Sequence Alignment", "ExportReadseq1"),
+                      later("Translated alignment", "Translatedalignment1"),
+                      later("Spliced alignment", "Splicedalignment1"),
+                      later("Export as Text", "ExportasText1"),
+                      later("Export as Rich Text", "ExportasRichText1")};
+  MenuDecl exitItem = decl("Exit", "Exit1", [this] {
+    if (mainWindow && mainWindow->frameWidget()) mainWindow->frameWidget()->close();
+  });
   file.items = {
       decl("&New Alignment", "FileNew", fwd(&AlignMainWindow::newAlignment)),   // 0
       decl("&Open...", "FileOpen", fwd(&AlignMainWindow::openFiles)),           // 1
@@ -56,21 +69,22 @@ void TAlignForm::buildMenus() {
       sep("N1"),                                                            // 5
       later("&Save", "FileSave"),                                             // 6
       later("Save &As...", "FileSaveAs"),                                     // 7
-      later("Revert to Saved", "RevertToSaved1"),                             // 8
+      later("&Revert to Saved", "RevertToSaved1"),                            // 8
       sep("N2"),                                                            // 9
       later("&Import Sequences...", "Import1"),                               // 10
       later("Import from Clipboard", "ImportfromClipboard1"),                 // 11
       later("Append Alignment", "AppendAlignment1"),                          // 12
       later("Merge by Reference Sequence", "Merge1"),                         // 13
-      sep("N3"),                                                            // 14
-      later("Export through readseq", "ExportReadseq1"),                      // 15
-      later("Translated alignment", "Translatedalignment1"),                  // 16
-      later("Spliced alignment", "Splicedalignment1"),                        // 17
-      later("Export as Text", "ExportasText1"),                               // 18
-      later("Export as Rich Text", "ExportasRichText1"),                      // 19
+      exportMenu,                                                             // 14
+      later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),  // 15
+      later("Create a contig list from ace files (don't align them)",
+            "Createacontiglistfromacefilesdontalignthem1"),                   // 16
+      later("Run phred-phrap", "Runphredphrap1"),                             // 17
+      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),  // 18
+      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 19
       sep("N4"),                                                            // 20
       later("Save &Options as Default", "SaveOptionsasDefault1"),             // 21
-      later("Auto-Update Options", "AutoUpdateOptions1"),                     // 22
+      later("Auto-Update View Options", "AutoUpdateOptions1"),                // 22
       sep("N5"),                                                            // 23
       later("&Print Alignment as &Text", "PrintAlignmentasText1"),            // 24
       later("&Graphic View", "GraphicPrintofAlignment1"),                     // 25
@@ -78,28 +92,37 @@ void TAlignForm::buildMenus() {
       sep("N6"),                                                            // 27
       sep("N7"),                                                            // 28: recent files go before this
       decl("&Close", "FileExitItem", [this] { closeForm(); }),
+      exitItem,
   };
 
   MenuDecl view = decl("&View", "View1");
-  view.items = {checkItem("Color", "Color1"),
-                checkItem("Black && White", "BlackWhite1"),
-                checkItem("Bold", "Bold1"),
+  view.items = {checkItem("Sequences in &Color", "Color1"),
+                checkItem("Sequences in &Monochrome", "BlackWhite1"),
+                checkItem("&Bold", "Bold1"),
+                later("&Font", "Font1"),
+                sep("N19"),
+                later("&Background Color", "BackgroundColor1"),
+                later("&Sequence Color", "SequenceColor1"),
+                later("&Titles Background", "TitlesBackground1"),
+                later("Tit&le Color", "TitleColor1"),
                 sep("N20"),
                 checkItem("Normal View", "NormalView1"),
-                checkItem("Inverse (background colored)", "Inversebackgroundcolored1"),
+                checkItem("Inverse (Background Colored)", "Inversebackgroundcolored1"),
                 checkItem("Strength of Alignment", "StrengthofAlignment1"),
-                checkItem("Strength of Alignment (inverse)", "StrengthofAlignmetInverse1"),
-                checkItem("Identity / Similarity shading", "IdentitySimilarityshading1"),
-                checkItem("Conservation plot", "Conservationplot1"),
+                checkItem("Strength of Alignment - Inverse", "StrengthofAlignmetInverse1"),
+                checkItem("Identity/Similarity shading", "IdentitySimilarityshading1"),
                 checkItem("Sequences and Graphical Features", "SequencesandGraphicalFeatures1"),
-                checkItem("Graphical Features only", "GraphicalFeatures1"),
+                checkItem("Graphical Features", "GraphicalFeatures1"),
+                checkItem("RNA Base Pairs", "RNABasePairs1"),
+                checkItem("Conservation plot", "Conservationplot1"),
                 sep("N21"),
+                checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
                 checkItem("Mutual Information &Examiner", "MIExam"),
                 checkItem("Translation Toggle Control", "TranslationToggleControl1"),
                 later("Hide Control Bar", "ControlBar1")};
 
   MenuDecl edit = decl("&Edit", "EditMenu");
-  edit.items = {later("&Undo", "EditUndo"),
+  edit.items = {later("&Undo last change", "EditUndo"),
                 sep("N30"),
                 checkItem("Select / Slide Residues", "SlideResidues1"),
                 checkItem("Edit Residues", "EditResidues1"),
@@ -116,7 +139,6 @@ void TAlignForm::buildMenus() {
                 checkItem("Move downstream sequence as a locked block", "Movedownstreamsequenceasalockedblock1"),
                 checkItem("Slide selected residues freely", "Slideselectedresiduesfreely1"),
                 sep("N32"),
-                checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
                 checkItem("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
                 later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1")};
 
@@ -127,7 +149,22 @@ void TAlignForm::buildMenus() {
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, www, acc});
+  // The frame's Tile and Cascade; while this window is active its list of windows goes here.
+  auto arrange = [this](bool tile) {
+    return [this, tile] {
+      auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr;
+      if (!frame) return;
+      if (tile)
+        frame->tile();
+      else
+        frame->cascade();
+    };
+  };
+  MenuDecl window = decl("&Window", "Window1");
+  window.groupIndex = 4;
+  window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
+
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 
@@ -182,12 +219,21 @@ void TAlignForm::buildForm() {
   ignoreCheck = static_cast<QCheckBox*>(named(new QCheckBox("Ignore gaps in codons", SpeedBar), "ignoreCheck"));
   forceCheck = static_cast<QCheckBox*>(named(new QCheckBox("Force contiguous codons", SpeedBar), "forceCheck"));
   named(new QLabel(SpeedBar), "posLabel");
+  auto* speed = static_cast<QSpinBox*>(named(new QSpinBox(SpeedBar), "speedScroll"));
+  speed->setRange(1, 100);
+  speed->setValue(1);
+  speed->setToolTip("Scroll speed");
   Edit1 = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "Edit1"));
   Edit1->setFixedHeight(0);
   for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
                         "numSeqsLabel", "maskLabel", "mask2Label", "MILabel", "xLab", "xValue", "yLab", "yValue",
-                        "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "Edit1"})
+                        "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "speedScroll", "Edit1"})
     sb->addWidget(control(n));
+  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
+                        "xValue", "yValue", "MICalc", "maskNums", "ignoreCheck", "forceCheck"})
+    control(n)->setEnabled(false);
+  // The bars may be narrower than their controls: a tiled window keeps its rows in view.
+  SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   sb->addStretch(1);
   root->addWidget(SpeedBar);
 
@@ -200,13 +246,14 @@ void TAlignForm::buildForm() {
       {"BoldButton", "B", "Sequences in bold type"},
       {"inColorButton", "Col", "Sequences in color"},
       {"monoButton", "B/W", "Monochrome"},
-      {"normalColorButton", "N", "Normal view"},
-      {"backColorButton", "Inv", "Inverse (background colored)"},
-      {"alignButton", "Str", "Strength of alignment"},
-      {"backAlignButton", "StI", "Strength of alignment (inverse)"},
+      {"normalColorButton", "N", "Normal view mode"},
+      {"backColorButton", "Inv", "Back-colored view mode"},
+      {"alignButton", "Str", "Information-based column shading"},
+      {"backAlignButton", "StI", "Information-based background shading"},
       {"simIdButton", "Id", "Identity / similarity shading"},
-      {"featSeqButton", "SF", "Sequences and features"},
-      {"featOnlyButton", "F", "Features only"},
+      {"featSeqButton", "SF", "Show features and sequence"},
+      {"featOnlyButton", "F", "Show features only (not sequence text)"},
+      {"basePairBtn", "bp", "RNA base pairs"},
       {"dotConsButton", ".", "View conservation by plotting identities to a  standard as a dot"},
       {"reverseButton", "Rev", "Reverse mouse buttons"},
       {"insertButton", "+", "Insert gap with right mouse click"},
@@ -227,7 +274,13 @@ void TAlignForm::buildForm() {
     t->setCheckable(true);
     tb->addWidget(t);
   }
+  // Buttons whose commands come with later work stand disabled, showing their saved state.
+  for (const char* n : {"simIdButton", "basePairBtn", "dotConsButton", "reverseButton", "insertButton", "deleteButton",
+                        "insertOtherButton", "deleteOtherButton", "shiftDownButton", "shiftUpButton", "GandD",
+                        "MIButton", "ignoreAnchors", "PrintButton"})
+    control(n)->setEnabled(false);
   tb->addStretch(1);
+  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   root->addWidget(Panel3);
 
   // The display area; its children are placed by the layout code in body coordinates.

@@ -17,6 +17,7 @@
 #include "settings/prefkeys.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -100,8 +101,10 @@ class RevertHost : public docs::DocumentHost {
   docs::AlignDocument& fresh_;
 };
 
+}  // namespace
+
 // The partner pane shows copies of the main pane's records.
-void copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
+void TAlignForm::copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
   to.seqs.clear();
   to.structureMask = nullptr;
   for (const auto& s : from.seqs) {
@@ -115,7 +118,6 @@ void copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
   to.rebuildGroupMembers();
 }
 
-}  // namespace
 
 TAlignForm::SaveHooks& TAlignForm::saveHooks() {
   static SaveHooks hooks;
@@ -130,7 +132,14 @@ void TAlignForm::wireSaveCommands() {
   wire("FileSaveAs", &TAlignForm::FileSaveAsClick);
   wire("RevertToSaved1", &TAlignForm::ReverttoSaved1Click);
   wire("ExportReadseq1", &TAlignForm::Export1Click);
-  if (saveHooks().printAsText) wire("PrintAlignmentasText1", &TAlignForm::PrintAlignmentasText1Click);
+  if (saveHooks().printAsText) {
+    wire("PrintAlignmentasText1", &TAlignForm::PrintAlignmentasText1Click);
+    if (QToolButton* b = button("PrintButton")) {
+      b->setCheckable(false);
+      b->setEnabled(true);
+      connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { PrintAlignmentasText1Click(); }); });
+    }
+  }
 }
 
 // ---- Save ---------------------------------------------------------------------------

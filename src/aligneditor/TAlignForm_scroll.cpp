@@ -3,7 +3,9 @@
 #include "aligneditor/TAlignForm_displayparts.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 void TAlignForm::ShiftSelectionToScroll(int index, int position) {
   auto& d = doc[index].data;
@@ -99,9 +101,8 @@ void TAlignForm::takeScrollShot(ScrollShot& s) {
   s.numbers = Label2->text;
   s.tickBounds = tickLabel->bounds();
   s.numberBounds = Label2->bounds();
-  const TColorTable* t = colorTable();
-  s.shades = t->columnShades;
-  s.inverseShades = t->inverseColumnShades;
+  s.shades = d.shades;
+  s.inverseShades = d.inverseShades;
   s.ok = true;
 }
 
@@ -134,13 +135,13 @@ void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
   // column (non-letters rotate through the bins from there), so the shade a column gets
   // can change with the position. Moving is right only when every shade moved with it.
   if (s.key.strength || s.key.strengthInverse) {
-    const TColorTable* t = colorTable();
+    const auto& now = display();
     auto shade = [](const auto& a, int m, colortab::Colour past) {
       return m < colortab::kShadeColumns ? a[size_t(m)] : past;
     };
     for (int m = std::max(0, -dx); m < std::min(V, V - dx); ++m)
-      if (shade(t->columnShades, m, 0) != shade(s.shades, m + dx, 0) ||
-          shade(t->inverseColumnShades, m, 0xFFFFFF) != shade(s.inverseShades, m + dx, 0xFFFFFF))
+      if (shade(now.shades, m, 0) != shade(s.shades, m + dx, 0) ||
+          shade(now.inverseShades, m, 0xFFFFFF) != shade(s.inverseShades, m + dx, 0xFFFFFF))
         return;
   }
   rowArea->shift(QRect(0, 0, V * W, R * H), -dx * W, -dy * H);
@@ -210,4 +211,21 @@ void TAlignForm::speedScrollChange(int speed) {
   HorizontalBar->setPageStep(steps.large);
   if (hasSplitPartner && splitPartnerPane && splitPartnerPane->HorizontalBar)
     splitPartnerPane->HorizontalBar->setSingleStep(steps.small);
+}
+
+void TAlignForm::wheelEvent(QWheelEvent* e) {
+  const QPoint d = e->angleDelta();
+  const bool sideways = (e->modifiers() & Qt::ShiftModifier) || (d.y() == 0 && d.x() != 0);
+  wheelRemainder_ += d.y() != 0 ? d.y() : d.x();
+  const int notches = wheelRemainder_ / 120;  // one notch is 120 eighths of a degree
+  wheelRemainder_ -= notches * 120;
+  e->accept();
+  if (notches == 0) return;
+  const int lines = std::max(1, QApplication::wheelScrollLines());
+  if (sideways) {
+    // Sideways by the scroll speed's small step, as the bar's arrows move.
+    if (HorizontalBar) HorizontalBar->setValue(HorizontalBar->value() - notches * lines * HorizontalBar->singleStep());
+  } else if (VerticalBar) {
+    VerticalBar->setValue(VerticalBar->value() - notches * lines);
+  }
 }

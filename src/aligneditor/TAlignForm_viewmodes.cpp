@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -67,6 +68,93 @@ void TAlignForm::StrengthofAlignmetInverse1Click(QObject* sender) {
   runViewMode(*this, sender, Mode::StrengthInverse);
 }
 
+// Sequences in colour or monochrome: the two buttons form a group of their own.
+void TAlignForm::Color1Click(QObject* sender) { setSequencesInColor(true, sender); }
+void TAlignForm::BlackWhite1Click(QObject* sender) { setSequencesInColor(false, sender); }
+
+void TAlignForm::setSequencesInColor(bool on, QObject* sender) {
+  if (initializing) return;
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->setSequencesInColor(on, splitMain);
+    return;
+  }
+  doc.sequencesInColor = on;
+  setItemChecked("Color1", on);
+  setItemChecked("BlackWhite1", !on);
+  setButtonDown("inColorButton", on);
+  setButtonDown("monoButton", !on);
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    doc[i].data.inColor = on;
+    RefreshRow(i);
+  }
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setSequencesInColor(on, splitPartnerPane);
+}
+
+void TAlignForm::Bold1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->Bold1Click(splitMain);
+    return;
+  }
+  QAction* a = item("Bold1");
+  const bool bold = !(a && a->isChecked());
+  setItemChecked("Bold1", bold);
+  setButtonDown("BoldButton", bold);
+  for (QFont* f : {&seqFont, &titleFont, &numberFont, &tickFont}) f->setBold(bold);
+  applyMetrics();
+  UpdateLayout();
+  RepaintSequences();
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->Bold1Click(splitPartnerPane);
+}
+
+// The two graphical-feature views: they leave the shading modes and redraw at once.
+void TAlignForm::featSeqButtonClick(QObject* sender) { showFeatures(false, sender); }
+void TAlignForm::featOnlyButtonClick(QObject* sender) { showFeatures(true, sender); }
+
+void TAlignForm::showFeatures(bool only, QObject* sender) {
+  if (initializing) return;
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->showFeatures(only, splitMain);
+    return;
+  }
+  if (!only) crunchFactor = 1;
+  for (const char* n : {"Inversebackgroundcolored1", "StrengthofAlignment1", "RNABasePairs1",
+                        "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "NormalView1"})
+    setItemChecked(n, false);
+  inverseShading = strengthShading = strengthInverseShading = false;
+  for (int i = 0; i < 8; ++i) setButtonDown(kModeButtons[i], false);
+  setButtonDown(only ? "featOnlyButton" : "featSeqButton", true);
+  setItemChecked("SequencesandGraphicalFeatures1", !only);
+  setItemChecked("GraphicalFeatures1", only);
+  idSimShading = false;
+  for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->idSimShading = false;
+  if (shadeBox) shadeBox->hide();
+  ApplyViewSettings();
+  // The features-only view changes the scroll range and the ruler as well.
+  UpdateLayout();
+  RepaintSequences();
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->showFeatures(only, splitPartnerPane);
+}
+
+void TAlignForm::setUndoEnabled(bool enabled) {
+  if (QAction* undo = item("EditUndo")) undo->setEnabled(enabled);
+}
+
+void TAlignForm::EditUndoClick(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->EditUndoClick(splitMain);
+    return;
+  }
+  if (!doc.restoreUndo()) return;
+  ResiduesChanged();
+  doc.showSequenceCount();
+  RepaintSequences();
+  if (hasSplitPartner && splitPartnerPane) {
+    copyRecordsTo(doc, splitPartnerPane->doc);
+    splitPartnerPane->ResiduesChanged();
+    splitPartnerPane->RepaintSequences();
+  }
+}
+
 void TAlignForm::wireViewCommands() {
   struct Command {
     const char* item;
@@ -79,9 +167,26 @@ void TAlignForm::wireViewCommands() {
       {"StrengthofAlignment1", "alignButton", &TAlignForm::StrengthofAlignment1Click},
       {"StrengthofAlignmetInverse1", "backAlignButton", &TAlignForm::StrengthofAlignmetInverse1Click},
   };
-  for (const Command& c : commands) {
+  static const Command more[] = {
+      {"Color1", "inColorButton", &TAlignForm::Color1Click},
+      {"BlackWhite1", "monoButton", &TAlignForm::BlackWhite1Click},
+      {"Bold1", "BoldButton", &TAlignForm::Bold1Click},
+      {"SequencesandGraphicalFeatures1", "featSeqButton", &TAlignForm::featSeqButtonClick},
+      {"GraphicalFeatures1", "featOnlyButton", &TAlignForm::featOnlyButtonClick},
+      {"EditUndo", nullptr, &TAlignForm::EditUndoClick},
+  };
+  auto wire = [this](const Command& c) {
     auto run = [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); };
     if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
-    if (QToolButton* b = button(c.button)) connect(b, &QToolButton::clicked, this, run);
-  }
+    if (c.button)
+      if (QToolButton* b = button(c.button)) connect(b, &QToolButton::clicked, this, run);
+  };
+  for (const Command& c : commands) wire(c);
+  for (const Command& c : more) wire(c);
+  // Undo waits for a snapshot.
+  setUndoEnabled(false);
+  for (const char* n : {"Color1", "BlackWhite1", "Bold1"})
+    if (QAction* a = item(n)) a->setCheckable(true);
+  if (auto* speed = qobject_cast<QSpinBox*>(control("speedScroll")))
+    connect(speed, &QSpinBox::valueChanged, this, [this](int v) { speedScrollChange(v); });
 }

@@ -9,8 +9,10 @@
 namespace alignview {
 
 namespace {
-QFont noAntialias(QFont f) {
-  f.setStyleStrategy(QFont::NoAntialias);
+// Residues are drawn smoothed, as text is everywhere on the desktop; each cell is drawn
+// on its own, so the smoothing never reaches into the next cell.
+QFont cellFont(QFont f) {
+  f.setStyleStrategy(QFont::PreferAntialias);
   return f;
 }
 uint32_t argb(plat::WinColor c) {
@@ -19,7 +21,7 @@ uint32_t argb(plat::WinColor c) {
 }  // namespace
 
 CellMetrics CellMetrics::of(const QFont& font) {
-  QFontMetrics fm(noAntialias(font));
+  QFontMetrics fm(cellFont(font));
   CellMetrics m;
   m.cellWidth = std::max(1, fm.horizontalAdvance(QStringLiteral("AWMQ")) / 4);
   m.fontHeight = fm.height();
@@ -28,7 +30,7 @@ CellMetrics CellMetrics::of(const QFont& font) {
 }
 
 void CellCache::configure(const QFont& font, int cellWidth, int rowHeight, int textTop) {
-  QFont f = noAntialias(font);
+  QFont f = cellFont(font);
   if (configured_ && f == font_ && cellWidth == w_ && rowHeight == h_ && textTop == top_) return;
   font_ = f;
   w_ = std::max(1, cellWidth);

@@ -183,7 +183,9 @@ void TAlignMainForm::startupSteps() {
   colorTable->LoadColorTable();
 
   plat::ScreenSize scr = plat::services().screen();
-  setGeometry(0, 0, scr.width, std::max(100, scr.height - 50));
+  // The size of the screen less a strip; the place is the window manager's, as for any new
+  // window (a fixed (0, 0) puts the title bar off screen under some window managers).
+  resize(scr.width, std::max(100, scr.height - 50));
 
   alignWindows.fill(nullptr);
   helpFile = plat::joinPath(programDir, "help/Velmora.hlp");

@@ -356,6 +356,11 @@ void TMainForm::buildMenu() {
        }),
   };
   items_ = plat::buildMenuBar(TextMainMenu, menus);
+  // The batch conversions run in the main window: they stand as enabled as its items.
+  for (const char* n : {"BatchABItoSCFtracefileconversion1", "BatchExportofRawSequenceTraceData1"}) {
+    QAction* own = mainWindow ? mainWindow->item(n) : nullptr;
+    if (QAction* a = item(n)) a->setEnabled(own && own->isEnabled());
+  }
   // The window's own shortcuts win over the main window's while the text has the focus.
   for (auto& [name, a] : items_) {
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

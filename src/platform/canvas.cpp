@@ -11,13 +11,14 @@ Canvas::Canvas(QPaintDevice* device) : p_(device) { init(); }
 
 void Canvas::init() {
   p_.setRenderHint(QPainter::Antialiasing, false);
-  p_.setRenderHint(QPainter::TextAntialiasing, false);
+  // Shapes stay exact to the pixel; text is smoothed as the desktop draws it.
+  p_.setRenderHint(QPainter::TextAntialiasing, true);
   font_ = p_.font();
 }
 
 void Canvas::setFont(const QFont& f) {
   font_ = f;
-  font_.setStyleStrategy(QFont::NoAntialias);
+  font_.setStyleStrategy(QFont::PreferAntialias);
   p_.setFont(font_);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Windows-style drawing on a QImage: colours as 0x00BBGGRR, text placed by the top-left
-// of its cell, opaque text cells, fills, frames and inversion, no anti-aliasing.
+// of its cell, opaque text cells, fills, frames and inversion exact to the pixel; text smoothed.
 #include <QColor>
 #include <QFont>
 #include <QImage>

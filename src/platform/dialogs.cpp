@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -12,27 +13,51 @@ namespace plat {
 
 namespace {
 
-QString toQtFilter(const std::string& filter, int index, QString* selected) {
-  // "Name|pattern|Name|pattern" -> "Name (patterns);;..."; the name usually shows the pattern already.
+// "Name|pattern|Name|pattern" -> {"Name (patterns)", ...}; the name usually shows the pattern already.
+QStringList toQtFilters(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString name = parts[i];
     QString pats = parts[i + 1];
     pats.replace(';', ' ');
-    QString entry = name.contains('(') ? name.left(name.indexOf('(')).trimmed() + " (" + pats + ")"
-                                       : name + " (" + pats + ")";
-    out << entry;
+    pats = pats.simplified();
+    QString shown = name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name.trimmed();
+    out << shown + " (" + pats + ")";
   }
-  if (selected && index >= 1 && index <= out.size()) *selected = out[index - 1];
-  return out.join(";;");
+  return out;
 }
 
-int filterIndexOf(const std::string& filter, const QString& chosen) {
-  QString dummy;
-  QStringList entries = toQtFilter(filter, 0, &dummy).split(";;");
-  int i = int(entries.indexOf(chosen));
-  return i < 0 ? 1 : i + 1;
+// The patterns part of a filter entry, blanks normalised: what identifies an entry
+// however a dialog rewrites its text.
+QString patternsOf(const QString& entry) {
+  const qsizetype open = entry.lastIndexOf('('), close = entry.lastIndexOf(')');
+  if (open < 0 || close <= open) return entry.simplified();
+  return entry.mid(open + 1, close - open - 1).simplified();
+}
+
+// The 1-based index of the filter the user left chosen in the dialog: by position in
+// the dialog's own list, else (a native dialog rewording the entry) by its patterns.
+int chosenFilterIndex(const QFileDialog& d, const QStringList& ours, int fallback) {
+  const QString chosen = d.selectedNameFilter();
+  const QStringList shown = d.nameFilters();
+  qsizetype i = shown.indexOf(chosen);
+  if (i >= 0 && i < ours.size()) return int(i) + 1;
+  i = ours.indexOf(chosen.simplified());
+  if (i >= 0) return int(i) + 1;
+  for (qsizetype k = 0; k < ours.size(); ++k)
+    if (patternsOf(ours[k]) == patternsOf(chosen)) return int(k) + 1;
+  return fallback;
+}
+
+void prepareFileDialog(QFileDialog& d, const FileRequest& r, const QStringList& filters) {
+  d.setWindowTitle(fromCp1252(r.title));
+  if (!r.initialDir.empty()) d.setDirectory(QString::fromStdString(r.initialDir));
+  if (!filters.isEmpty()) {
+    d.setNameFilters(filters);
+    if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) d.selectNameFilter(filters[r.filterIndex - 1]);
+  }
+  if (!r.fileName.empty()) d.selectFile(QString::fromStdString(r.fileName));
 }
 
 class QtDialogs final : public Dialogs {
@@ -66,43 +91,48 @@ class QtDialogs final : public Dialogs {
   }
 
   FileAnswer openFile(const FileRequest& r) override {
-    QString selected;
-    QString filter = toQtFilter(r.filter, r.filterIndex, &selected);
-    QString start = QString::fromStdString(r.initialDir.empty() ? r.fileName : r.initialDir + "/" + r.fileName);
+    const QStringList filters = toQtFilters(r.filter);
+    QFileDialog d(QApplication::activeWindow());
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    prepareFileDialog(d, r, filters);
     FileAnswer a;
-    QStringList files;
-    if (r.multiSelect)
-      files = QFileDialog::getOpenFileNames(QApplication::activeWindow(), fromCp1252(r.title), start, filter, &selected);
-    else {
-      QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), fromCp1252(r.title), start, filter, &selected);
-      if (!f.isEmpty()) files << f;
-    }
-    for (const auto& f : files) a.files.push_back(f.toStdString());
-    a.filterIndex = filterIndexOf(r.filter, selected);
+    a.filterIndex = r.filterIndex;
+    if (d.exec() != QDialog::Accepted) return a;
+    for (const auto& f : d.selectedFiles()) a.files.push_back(f.toStdString());
+    a.filterIndex = chosenFilterIndex(d, filters, r.filterIndex);
     return a;
   }
 
   FileAnswer saveFile(const FileRequest& r) override {
-    QString selected;
-    QString filter = toQtFilter(r.filter, r.filterIndex, &selected);
-    QString start = QString::fromStdString(r.initialDir.empty() ? r.fileName : r.initialDir + "/" + r.fileName);
+    const QStringList filters = toQtFilters(r.filter);
+    QFileDialog d(QApplication::activeWindow());
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    prepareFileDialog(d, r, filters);
     FileAnswer a;
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), fromCp1252(r.title), start, filter, &selected);
-    if (!f.isEmpty()) {
-      std::string name = f.toStdString();
+    a.filterIndex = r.filterIndex;
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return a;
+    std::string name = d.selectedFiles().front().toStdString();
+    if (!name.empty()) {
       if (!r.defaultExt.empty() && name.find('.', name.find_last_of('/') + 1) == std::string::npos)
         name += "." + r.defaultExt;
       a.files.push_back(name);
     }
-    a.filterIndex = filterIndexOf(r.filter, selected);
+    a.filterIndex = chosenFilterIndex(d, filters, r.filterIndex);
     return a;
   }
 
   std::optional<std::string> selectFolder(const std::string& caption, const std::string& start) override {
-    QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), fromCp1252(caption),
-                                                  QString::fromStdString(start));
-    if (d.isEmpty()) return std::nullopt;
-    return d.toStdString();
+    QFileDialog d(QApplication::activeWindow(), fromCp1252(caption), QString::fromStdString(start));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    const QString dir = d.selectedFiles().front();
+    if (dir.isEmpty()) return std::nullopt;
+    // The chooser may return a folder typed in that does not exist yet: make it.
+    QDir().mkpath(dir);
+    return dir.toStdString();
   }
 
   std::optional<unsigned> chooseColor(unsigned initial) override {

@@ -46,6 +46,8 @@ class ChildForm : public QWidget {
   // Return false to keep the window open.
   virtual bool closeQuery() { return true; }
   virtual void formClose() {}
+  // The frame made this window its active child (its menus are in the frame's bar now).
+  virtual void formActivate() {}
 
  protected:
   void closeEvent(QCloseEvent* e) override;

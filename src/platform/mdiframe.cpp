@@ -4,6 +4,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/forms.h"
+#include "platform/menus.h"
 
 namespace plat {
 
@@ -11,9 +18,11 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { childActivated(s); });
 }
 
 MdiFrame::~MdiFrame() {
+  disconnect(area_, nullptr, this, nullptr);
   // Children die after this part of the frame: they must not call back into it.
   // Also windows already closed but not yet deleted.
   for (QMdiSubWindow* s : findChildren<QMdiSubWindow*>()) {
@@ -23,10 +32,20 @@ MdiFrame::~MdiFrame() {
 }
 
 QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
+  // Inside the frame a child's menus show in the frame's bar.
+  if (auto* bar = child->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) bar->hide();
   QMdiSubWindow* sub = area_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   connect(child, &QWidget::windowTitleChanged, this, [this] { refreshWindowMenu(); });
-  connect(sub, &QObject::destroyed, this, [this] { refreshWindowMenu(); });
+  connect(sub, &QObject::destroyed, this, [this] {
+    refreshWindowMenu();
+    // The active child went away without another taking its place: its menus went with it.
+    if (!lastActive_) {
+      QMdiSubWindow* cur = area_->currentSubWindow();
+      lastActive_ = cur ? cur->widget() : nullptr;
+      mergeMenus();
+    }
+  });
   refreshWindowMenu();
   return sub;
 }
@@ -43,10 +62,120 @@ QWidget* MdiFrame::activeChild() const {
   return s ? s->widget() : nullptr;
 }
 
-void MdiFrame::tile() { area_->tileSubWindows(); }
-void MdiFrame::cascade() { area_->cascadeSubWindows(); }
+namespace {
+QMenuBar* childMenuBar(QWidget* child) {
+  return child ? child->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+}  // namespace
+
+void MdiFrame::childActivated(QMdiSubWindow* sub) {
+  QWidget* child = sub ? sub->widget() : nullptr;
+  // The frame losing the focus keeps the child's menus; only another child, or no child
+  // left at all, changes them.
+  if (!child && area_->currentSubWindow()) return;
+  const bool changed = !child || child != lastActive_.data();
+  lastActive_ = child;
+  if (!changed) return;
+  mergeMenus();
+  // The frame's own window list comes back unless the child puts it in its own menu.
+  if (ownWindowMenu_ && windowMenu_ != ownWindowMenu_) setWindowMenu(ownWindowMenu_);
+  if (auto* form = qobject_cast<ChildForm*>(child)) form->formActivate();
+}
+
+void MdiFrame::mergeMenus() {
+  QMenuBar* bar = menuBar();
+  if (!ownMenusTaken_) {
+    for (QAction* a : bar->actions()) ownMenus_.push_back(a);
+    ownMenusTaken_ = true;
+  }
+  QWidget* child = lastActive_.data();
+  std::vector<QAction*> childMenus;
+  if (QMenuBar* cb = childMenuBar(child)) {
+    cb->hide();
+    for (QAction* a : cb->actions()) childMenus.push_back(a);
+  }
+  std::vector<QAction*> merged;
+  for (const QPointer<QAction>& own : ownMenus_) {
+    QAction* a = own.data();
+    if (!a) continue;
+    const int g = groupIndex(a);
+    const bool replaced =
+        std::any_of(childMenus.begin(), childMenus.end(), [g](QAction* c) { return groupIndex(c) == g; });
+    if (!replaced) merged.push_back(a);
+  }
+  merged.insert(merged.end(), childMenus.begin(), childMenus.end());
+  std::stable_sort(merged.begin(), merged.end(),
+                   [](QAction* x, QAction* y) { return groupIndex(x) < groupIndex(y); });
+  for (QAction* a : bar->actions()) bar->removeAction(a);
+  for (QAction* a : merged) bar->addAction(a);
+}
+
+namespace {
+// The children that take part in an arrangement: shown and not minimised.
+QList<QMdiSubWindow*> arranged(QMdiArea* area) {
+  QList<QMdiSubWindow*> out;
+  for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder))
+    if (s->isVisible() && !s->isMinimized()) out << s;
+  return out;
+}
+
+// Places a child, letting it shrink below its controls' wishes: an arrangement must keep
+// every child inside the workspace.
+void place(QMdiSubWindow* s, const QRect& r) {
+  if (s->isMaximized()) s->showNormal();
+  s->setMinimumSize(0, 0);
+  if (QWidget* w = s->widget()) w->setMinimumSize(0, 0);
+  s->setGeometry(r);
+}
+}  // namespace
+
+void MdiFrame::tile() {
+  // Columns of windows stacked one above another, each as wide as its column: alignments
+  // are wide and short.
+  const QList<QMdiSubWindow*> list = arranged(area_);
+  const int n = int(list.size());
+  if (n == 0) return;
+  const QRect ws = area_->viewport()->rect();
+  int cols = 1;
+  while ((cols + 1) * (cols + 1) <= n) ++cols;
+  const int base = n / cols, extra = n % cols;
+  int k = 0;
+  for (int c = 0; c < cols; ++c) {
+    const int inColumn = base + (c >= cols - extra ? 1 : 0);
+    const int x0 = ws.width() * c / cols, x1 = ws.width() * (c + 1) / cols;
+    for (int r = 0; r < inColumn; ++r, ++k) {
+      const int y0 = ws.height() * r / inColumn, y1 = ws.height() * (r + 1) / inColumn;
+      place(list[k], QRect(x0, y0, x1 - x0, y1 - y0));
+    }
+  }
+}
+
+void MdiFrame::cascade() {
+  // Each window a title bar lower and to the right of the one before, all the same size
+  // and as large as fits; when the steps would leave too little room, the run starts at
+  // the top again.
+  const QList<QMdiSubWindow*> list = arranged(area_);
+  const int n = int(list.size());
+  if (n == 0) return;
+  const QRect ws = area_->viewport()->rect();
+  const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4);
+  const int minW = std::min(ws.width(), 320), minH = std::min(ws.height(), 240);
+  int perRun = n;
+  while (perRun > 1 && (ws.width() - (perRun - 1) * step < minW || ws.height() - (perRun - 1) * step < minH)) --perRun;
+  const int w = ws.width() - (perRun - 1) * step, h = ws.height() - (perRun - 1) * step;
+  for (int k = 0; k < n; ++k) {
+    const int i = k % perRun;
+    place(list[k], QRect(i * step, i * step, w, h));
+    list[k]->raise();
+  }
+  if (QMdiSubWindow* last = list.back()) area_->setActiveSubWindow(last);
+}
 
 void MdiFrame::setWindowMenu(QMenu* menu) {
+  if (!ownWindowMenu_) ownWindowMenu_ = menu;
+  if (windowMenu_ && windowMenu_ != menu)
+    for (const QPointer<QAction>& a : windowItems_)
+      if (a) windowMenu_->removeAction(a);
   windowMenu_ = menu;
   refreshWindowMenu();
 }
@@ -61,12 +190,13 @@ bool MdiFrame::closeAllChildren() {
 }
 
 void MdiFrame::refreshWindowMenu() {
-  if (!windowMenu_) return;
-  for (QAction* a : windowItems_) {
-    windowMenu_->removeAction(a);
+  for (const QPointer<QAction>& a : windowItems_) {
+    if (!a) continue;
+    if (windowMenu_) windowMenu_->removeAction(a);
     a->deleteLater();
   }
   windowItems_.clear();
+  if (!windowMenu_) return;
   auto list = area_->subWindowList(QMdiArea::CreationOrder);
   if (list.isEmpty()) return;
   windowItems_.push_back(windowMenu_->addSeparator());

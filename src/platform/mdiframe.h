@@ -2,6 +2,9 @@
 // The multiple-document frame: a main window holding child windows, with a window
 // menu that lists them.
 #include <QMainWindow>
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <vector>
 
 class QMdiArea;
@@ -29,12 +32,22 @@ class MdiFrame : public QMainWindow {
   QMenu* windowMenu() const { return windowMenu_; }
   // Closes every child, last first; false when one refused.
   bool closeAllChildren();
+  // The menus of the frame's bar now: the frame's own, merged with the active child's.
+  // A child's menu bar never shows inside the frame: its menus replace the frame's menus
+  // of the same group index and the rest fall in by group index.
+  void mergeMenus();
 
  private:
   void refreshWindowMenu();
+  void childActivated(QMdiSubWindow* sub);
+  std::vector<QPointer<QAction>> ownMenus_;
+  bool ownMenusTaken_ = false;
+  QPointer<QWidget> lastActive_;
+
   QMdiArea* area_;
-  QMenu* windowMenu_ = nullptr;
-  std::vector<QAction*> windowItems_;
+  QPointer<QMenu> windowMenu_;
+  QPointer<QMenu> ownWindowMenu_;
+  std::vector<QPointer<QAction>> windowItems_;
 };
 
 }  // namespace plat

@@ -222,7 +222,7 @@ TEST_F(AlignFormTest, AccessoryApplicationsSortedAndLimited) {
 }
 
 TEST_F(AlignFormTest, MenuShortcutsFromSettings) {
-  ini("[&File]\r\n&Open...=Ctrl+K\r\n&New Alignment=\r\n[&Edit]\r\n&Undo=Ctrl+Z\r\n");
+  ini("[&File]\r\n&Open...=Ctrl+K\r\n&New Alignment=\r\n[&Edit]\r\n&Undo last change=Ctrl+Z\r\n");
   TAlignForm& f = make();
   EXPECT_EQ(plat::shortcutToText(f.item("FileOpen")), "Ctrl+K");
   EXPECT_EQ(plat::shortcutToText(f.item("FileNew")), "");

@@ -6,6 +6,8 @@
 #include "documents/aligndocument.h"
 #include "harness/folders_fixture.h"
 
+#include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 
 using plat::WinColor;
@@ -63,13 +65,45 @@ class RowPainting : public ::testing::Test {
         if (img.pixel(x, y) == want) ++n;
     return n;
   }
-  // The cell's fill: the colour of most of its pixels.
+  // The cell's fill: the colour of most of its pixels, exactly.
   bool filled(const QImage& img, int m, WinColor c) const { return count(img, m, W, c) * 2 > W * H; }
+  // Text is smoothed: its strokes are the text colour, their edges blend into the fill.
+  // Text pixels are those nearer the text colour than the cell's fill (its commonest colour).
   bool hasText(const QImage& img, int m, WinColor c) const {
-    int n = count(img, m, W, c);
+    std::map<QRgb, int> seen;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = m * W; x < (m + 1) * W; ++x) ++seen[img.pixel(x, y)];
+    QRgb fill = 0;
+    int most = -1;
+    for (auto [rgb, k] : seen)
+      if (k > most) most = k, fill = rgb;
+    const QRgb want = plat::toQColor(c).rgb();
+    auto dist = [](QRgb a, QRgb b) {
+      return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    int n = 0;
+    for (auto [rgb, k] : seen)
+      if (rgb != fill && dist(rgb, want) < dist(rgb, fill)) n += k;
     return n > 0 && n * 2 < W * H;
   }
 };
+
+TEST_F(RowPainting, ResidueTextIsSmoothedInsideItsCell) {
+  int i = add("WMWMWMWM", 0);
+  for (bool inColor : {false, true}) {
+    SCOPED_TRACE(inColor);
+    QImage img = paint(i, inColor);
+    int blended = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < 8 * W; ++x) {
+        const QRgb p = img.pixel(x, y);
+        blended += qRed(p) == qGreen(p) && qRed(p) > 0 && qRed(p) < 255 ? 1 : 0;  // greys between text and fill
+      }
+    EXPECT_GT(blended, 0);
+    // The cells beside the text stay exactly the background.
+    EXPECT_TRUE(filled(img, 9, kWhite));
+  }
+}
 
 TEST_F(RowPainting, ColoursByResidueClassInTheNormalView) {
   int protein = add("ACD-", 0);

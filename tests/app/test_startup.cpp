@@ -21,7 +21,9 @@ TEST_F(MainFrameTest, FreshStartShowsNoMessageAndSetsUpItsFolders) {
   EXPECT_EQ(frame->programDir, programDir());
   EXPECT_EQ(frame->versionText, "Velmora version 2.0.9 (4/5/2001)");
   EXPECT_EQ(frame->windowTitle().toStdString(), "Velmora alignment and multiple phrap editor");
-  EXPECT_EQ(frame->geometry(), QRect(0, 0, 1280, 1024 - 50));
+  // The screen's size less a strip, placed where the window manager puts new windows.
+  EXPECT_EQ(frame->size(), QSize(1280, 1024 - 50));
+  EXPECT_FALSE(frame->testAttribute(Qt::WA_Moved));
   // accApp.def becomes accApp.ini.
   EXPECT_TRUE(plat::fileExists(programDir() + "/apps/accApp.ini"));
   EXPECT_FALSE(plat::fileExists(programDir() + "/apps/accApp.def"));

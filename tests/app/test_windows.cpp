@@ -1,0 +1,148 @@
+// The main frame with several child windows, as a user meets it: one menu bar merged
+// from the frame's and the active child's menus, each alignment window painting with its
+// own view settings, and Cascade and Tile keeping every child inside the workspace.
+#include "aligneditor/TAlignForm.h"
+#include "app/TMainForm.h"
+#include "platform/windowless.h"
+#include "mainframe_fixture.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+const char* const kFasta =
+    ">one\r\nMKVLAAGIVGLLLAAGCSSQ\r\n>two\r\nMKVLTAGIVALLLAAGCSNQ\r\n>three\r\nMRVLAAGLVGLILAAGCTSQ\r\n";
+
+struct WindowsTest : MainFrameTest {
+  void SetUp() override {
+    start();
+    frame->resize(1200, 900);
+    frame->show();
+  }
+  void TearDown() override {
+    for (QWidget* w : frame->childWindows())
+      if (auto* a = qobject_cast<TAlignForm*>(w)) a->doc.modified = false;
+  }
+  TAlignForm* open(const std::string& title) {
+    const int slot = frame->NewAlignmentWindow(kFasta, "Fasta", 4, title);
+    EXPECT_GE(slot, 0);
+    TAlignForm* w = frame->alignWindow(slot);
+    QApplication::processEvents();
+    return w;
+  }
+  void activate(QWidget* child) {
+    for (QMdiSubWindow* s : frame->mdiArea()->subWindowList())
+      if (s->widget() == child) frame->mdiArea()->setActiveSubWindow(s);
+    QApplication::processEvents();
+  }
+  std::vector<std::string> bar() const {
+    std::vector<std::string> out;
+    for (QAction* a : frame->menuBar()->actions()) out.push_back(a->text().toStdString());
+    return out;
+  }
+  static QImage rows(TAlignForm* w) { return w->rowArea->grab().toImage(); }
+};
+
+TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
+  const std::vector<std::string> own = bar();
+  EXPECT_EQ(own, (std::vector<std::string>{"&File", "World Wide Web", "Accessory Application", "RNA", "&Options",
+                                           "&Window", "&Help"}));
+  TAlignForm* a = open("A");
+  activate(a);
+  // Group 0 (File, Edit, View) replaces the frame's File; group 3 its web, accessory, RNA
+  // and options menus; group 4 its Window menu; Help (5) stays the frame's.
+  EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&View", "World Wide We&b", "&Accessory Application",
+                                             "&Window", "&Help"}));
+  EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));
+  EXPECT_FALSE(a->MainMenu->isVisible());  // never a second bar inside the child
+
+  frame->item("NewText1")->trigger();
+  auto* text = qobject_cast<TMainForm*>(frame->childWindows().back());
+  ASSERT_NE(text, nullptr);
+  activate(text);
+  EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&Format", "World Wide Web", "Accessory Application",
+                                             "RNA", "&Options", "&Window", "&Help"}));
+  EXPECT_FALSE(text->TextMainMenu->isVisible());
+  // Items whose command the main window does not have yet stand disabled here too.
+  EXPECT_FALSE(text->item("BatchABItoSCFtracefileconversion1")->isEnabled());
+  EXPECT_FALSE(text->item("BatchExportofRawSequenceTraceData1")->isEnabled());
+
+  activate(a);
+  EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));
+  // The active window's Window menu lists the children.
+  EXPECT_GE(a->menu("Window1")->actions().size(), 2 + 1 + 2);
+
+  text->close();
+  a->closeForm();
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(frame->childWindows().empty());
+  EXPECT_EQ(bar(), own);
+}
+
+TEST_F(WindowsTest, EachWindowPaintsWithItsOwnViewSettings) {
+  ini("[View Default]\r\nBackground Color=12632256\r\n");  // light grey, saved
+  TAlignForm* a = open("A");
+  TAlignForm* b = open("B");
+  frame->item("Tile1")->trigger();  // both in view, at sizes that stay
+  QApplication::processEvents();
+  const QRgb grey = qRgb(192, 192, 192);
+  // The saved background shows from the first paint, without a view command.
+  const QImage first = rows(a);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first.pixel(first.width() - 2, first.height() - 2), grey);
+
+  a->Inversebackgroundcolored1Click();
+  const QImage inverse = rows(a);
+  b->StrengthofAlignment1Click();
+  const QImage strength = rows(b);
+  ASSERT_NE(inverse, strength);
+  // Painting one window after the other changed the shared table shows each as it is.
+  EXPECT_EQ(rows(a), inverse);
+  EXPECT_EQ(rows(b), strength);
+  activate(a);
+  EXPECT_TRUE(a->buttonDown("backColorButton"));
+  EXPECT_TRUE(b->buttonDown("alignButton"));
+  EXPECT_EQ(rows(a), inverse);
+}
+
+TEST_F(WindowsTest, CascadeAndTileKeepEveryChildInsideTheWorkspaceWithRows) {
+  std::vector<TAlignForm*> ws;
+  for (const char* t : {"A", "B", "C", "D"}) ws.push_back(open(t));
+  const QRect area = frame->mdiArea()->viewport()->rect();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (TAlignForm* w : ws) {
+      QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+      ASSERT_NE(s, nullptr);
+      EXPECT_TRUE(area.contains(s->geometry())) << s->geometry().x() << "," << s->geometry().y() << " "
+                                                << s->geometry().width() << "x" << s->geometry().height();
+      EXPECT_GE(w->visibleRows, 3);  // every row of the document in view
+    }
+  };
+  frame->item("Cascade1")->trigger();
+  QApplication::processEvents();
+  check("cascade");
+  frame->item("Tile1")->trigger();
+  QApplication::processEvents();
+  check("tile");
+  // Tiled windows do not overlap.
+  for (size_t i = 0; i < ws.size(); ++i)
+    for (size_t j = i + 1; j < ws.size(); ++j)
+      EXPECT_FALSE(ws[i]->parentWidget()->geometry().intersects(ws[j]->parentWidget()->geometry()));
+  // The alignment window's own Window items reach the frame.
+  ws[0]->item("Cascade1")->trigger();
+  QApplication::processEvents();
+  check("cascade from a child");
+}
+
+}  // namespace
