@@ -91,7 +91,8 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
   if (TAlignForm* a = alignWindow(k)) {
     a->doc.addSequence(title, residues, "DNA", docs::ClassNucleotide, {}, true);
     a->RepaintSequences();
-    SetAlignmentWindowCaption(k, "DNA sequence from " + fileName);
+    // The caption names the trace; the document keeps its untitled name, so Save asks for one.
+    a->setWindowTitle(plat::fromCp1252("DNA sequence from " + fileName));
   }
   w->addToFrame();
   QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
