@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -47,8 +48,13 @@ class HookWidget : public QWidget {
   using QWidget::QWidget;
   std::function<void(QMouseEvent*)> onPress, onMove, onRelease;
   std::function<void(QPainter&)> onPaint;
+  std::function<void()> onResize;
 
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (onResize) onResize();
+  }
   void mousePressEvent(QMouseEvent* e) override {
     if (onPress && e->button() == Qt::LeftButton) onPress(e);
     else QWidget::mousePressEvent(e);
@@ -149,6 +155,7 @@ void TABIForm::buildControls() {
   area->onPress = [this](QMouseEvent* e) { MouseDownAt(int(e->position().x()), int(e->position().y())); };
   area->onMove = [this](QMouseEvent* e) { MouseMoveAt(int(e->position().x()), int(e->position().y())); };
   area->onRelease = [this](QMouseEvent* e) { MouseUpAt(int(e->position().x()), int(e->position().y())); };
+  area->onResize = [this] { FormResize(); };
 
   auto* tp = new HookWidget(client);
   toolPanel = tp;
@@ -560,6 +567,10 @@ void TABIForm::PaintTrace() {
   Panel1->setVisible(!view.rawMode);
   baseStrip->update();
   painted = true;
+}
+
+void TABIForm::FormResize() {
+  if (painted) LayoutTraceWindow();
 }
 
 void TABIForm::formClose() {

@@ -77,6 +77,7 @@ class TABIForm : public plat::ChildForm {
 
   void LayoutTraceWindow();
   void PaintTrace();
+  void FormResize();  // lays out again once the window was painted
   int clientWidth() const;
   int clientHeight() const;
   int scrollPosition() const;

@@ -120,6 +120,11 @@ TEST_F(AbiFormTest, LettersNumbersAndCurves) {
     EXPECT_EQ(trace.pixelColor(xOf(100), y), win(colours[c]));
   }
   EXPECT_EQ(form->windowTitle(), QStringLiteral("ABI Trace Display"));
+  // A resize lays the areas out again.
+  form->resize(700, 320);
+  QApplication::processEvents();
+  EXPECT_EQ(form->traceImage.width(), form->clientWidth());
+  EXPECT_EQ(form->clientWidth(), 700);
   EXPECT_EQ(form->titleLabel->text(), QStringLiteral("Sample: synthetic"));
 }
 
