@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -474,18 +475,31 @@ void TABIForm::PaintTrace() {
   const int iw = baseImage.width();
   const bool rc = view.reverseComplemented && !view.rawMode;
 
-  // Base strip.
+  // Base strip: one painter and one font metrics for every letter of the paint.
   {
     baseImage.fill(Qt::white);
-    plat::Canvas cv(baseImage);
     QFont f = seqFont;
     if (const int size = traces::baseFontSize(view.horizontalScale)) f.setPointSize(size);
-    cv.setFont(f);
-    for (int c = 32; c < 127; ++c) {
-      const char ch = char(c);
-      charWidths[size_t(c)] = cv.textWidth(std::string_view(&ch, 1));
+    f.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(f);
+    if (f != glyphFont_) {
+      glyphs_.clear();
+      glyphFont_ = f;
     }
+    static const std::array<QString, 127> letters = [] {
+      std::array<QString, 127> a;
+      for (int c = 0; c < 127; ++c) a[size_t(c)] = QString(QChar(c));
+      return a;
+    }();
+    for (int c = 32; c < 127; ++c) charWidths[size_t(c)] = fm.horizontalAdvance(letters[size_t(c)]);
     if (!view.rawMode) {
+      QPainter p(&baseImage);
+      p.setFont(f);
+      const int ascent = fm.ascent();
+      uint32_t pen = 0xFFFFFFFF;
+      auto usePen = [&](uint32_t c) {
+        if (c != pen) p.setPen(plat::toQColor(pen = c));
+      };
       for (size_t i = 1; i <= n; ++i) {
         const int64_t s = traces::baseSample(trace, rc, i, n);
         if (s < 0) {
@@ -499,15 +513,24 @@ void TABIForm::PaintTrace() {
         }
         if (wx < 0) continue;
         if (i % 10 == 0) {
-          const std::string num = std::to_string(i);
-          cv.setTextColor(0);
-          cv.textOut(wx + view.leftMargin - cv.textWidth(num) / 2, numberY, num, false);
+          const QString num = QString::number(i);
+          usePen(0);
+          p.drawText(wx + view.leftMargin - fm.horizontalAdvance(num) / 2, numberY + ascent, num);
         }
         const unsigned char letter = static_cast<unsigned char>(text[i - 1]);
-        const int slot = letter < 127 ? baseSlot[letter] : 4;
-        cv.setTextColor(baseColors[size_t(slot + (rc ? 0 : 0))]);
-        cv.textOut(wx + view.leftMargin - (letter < 127 ? charWidths[letter] : 0) / 2, letterY,
-                   std::string_view(&text[i - 1], 1), false);
+        if (letter < 32 || letter >= 127) continue;
+        // Letters come from a cache of drawn glyphs: one blit each instead of a text layout.
+        const uint32_t colour = baseColors[size_t(baseSlot[letter])];
+        QImage& g = glyphs_[(uint64_t(colour) << 8) | letter];
+        if (g.isNull()) {
+          g = QImage(std::max(1, charWidths[letter]), fm.height(), QImage::Format_ARGB32_Premultiplied);
+          g.fill(Qt::transparent);
+          QPainter gp(&g);
+          gp.setFont(f);
+          gp.setPen(plat::toQColor(colour));
+          gp.drawText(0, ascent, letters[letter]);
+        }
+        p.drawImage(wx + view.leftMargin - charWidths[letter] / 2, letterY, g);
       }
     }
   }

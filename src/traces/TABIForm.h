@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 
 class QAction;
@@ -139,6 +140,8 @@ class TABIForm : public plat::ChildForm {
   bool writeExport(const std::string& text);
   void refreshItems();
   std::map<std::string, QAction*> items_;
+  std::unordered_map<uint64_t, QImage> glyphs_;  // colour << 8 | letter, for glyphFont_
+  QFont glyphFont_;
   QTimer* autoScroll_ = nullptr;
   int autoDirection_ = 0;
   bool active_ = false;
