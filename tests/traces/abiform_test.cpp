@@ -336,3 +336,28 @@ TEST(TraceAboutTest, MemoryFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sample ABI file and an SCF made from it by convert_trace open and paint.
+TEST_F(AbiFormTest, SampleFilesAndConvertedScfOpenAndPaint) {
+  for (const char* name : {"310.ab1", "3100.ab1", "3730.ab1", "A6_1-DB3.ab1"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = tracetest::sampleAbi(name);
+    if (bytes.empty()) GTEST_SKIP() << "python-biopython-doc is not installed";
+    open(bytes, 800, 300);
+    EXPECT_TRUE(form->painted);
+    EXPECT_FALSE(form->trace.shownSequence.empty());
+    if (!tracetest::haveProgram("convert_trace")) continue;
+    QProcess conv;
+    conv.setStandardInputFile(QString::fromStdString(path("t.ab1")));
+    conv.setStandardOutputFile(QString::fromStdString(path("t.scf")));
+    conv.start("convert_trace", {"-out_format", "scf"});
+    ASSERT_TRUE(conv.waitForFinished(60000) && conv.exitCode() == 0);
+    ASSERT_TRUE(form->ReadScfFile(path("t.scf")));
+    EXPECT_TRUE(form->trace.fromScf);
+    EXPECT_EQ(form->trace.editableSequence.size(), form->trace.peakPositions.size());
+  }
+}
+
+}  // namespace
