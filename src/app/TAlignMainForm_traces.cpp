@@ -9,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -16,32 +17,53 @@ const char* const kTooManyForTrace =
     "Unable to open a new sequence window.\nYou can have a maximum of 50 open alignment windows\n"
     "Close at least one alignment window, then try again\n(only alignment windiws are limited)";
 
-// The frame as trace windows see it; one per frame, owned by it.
+// The frame as trace windows see it; one per frame, owned by it. The frame is looked up
+// through the meta-object on every call: while the frame is being destroyed its windows may
+// still lay out, and then the lookup fails instead of reaching a destroyed frame.
 class TraceHostAdapter : public QObject, public traces::TraceHost {
  public:
-  explicit TraceHostAdapter(TAlignMainForm* f) : QObject(f), f_(f) { setObjectName(QStringLiteral("traceHost")); }
-  void addTraceWindow(QWidget* w) override { f_->addChildWindow(w); }
-  int frameClientWidth() const override { return f_->mdiArea()->width(); }
-  uint32_t nucleotideColour(unsigned char c) const override {
-    return f_->colorTable ? f_->colorTable->colour(docs::ClassNucleotide, c) : 0;
+  explicit TraceHostAdapter(TAlignMainForm* f) : QObject(f) { setObjectName(QStringLiteral("traceHost")); }
+  // The shared trace window stands outside the frame's windows; it goes with the frame.
+  ~TraceHostAdapter() override { delete shared.data(); }
+  QPointer<QWidget> shared;
+  void addTraceWindow(QWidget* w) override {
+    if (auto* f = frame()) f->addChildWindow(w);
   }
-  std::string versionText() const override { return f_->versionText; }
-  void setWindowListMenu(QMenu* m) override { f_->setWindowMenu(m ? m : f_->menu("Window1")); }
-  void newAlignment() override { f_->FileNewClick(); }
-  void openFiles() override { f_->FileOpenClick(); }
-  void newFromClipboard() override { f_->NewfromClipboard1Click(); }
-  void newText() override { f_->NewText1Click(); }
-  void openAsText() override { f_->OpenAs1Click(); }
-  void tile() override { f_->Tile1Click(); }
-  void cascade() override { f_->Cascade1Click(); }
-  void exitProgram() override { f_->close(); }
-  void helpContents() override { f_->Contents1Click(); }
+  int frameClientWidth() const override {
+    auto* f = frame();
+    return f ? f->mdiArea()->width() : 0;
+  }
+  uint32_t nucleotideColour(unsigned char c) const override {
+    auto* f = frame();
+    return f && f->colorTable ? f->colorTable->colour(docs::ClassNucleotide, c) : 0;
+  }
+  std::string versionText() const override {
+    auto* f = frame();
+    return f ? f->versionText : std::string();
+  }
+  void setWindowListMenu(QMenu* m) override {
+    if (auto* f = frame()) f->setWindowMenu(m ? m : f->menu("Window1"));
+  }
+  void newAlignment() override { run(&TAlignMainForm::FileNewClick); }
+  void openFiles() override { run(&TAlignMainForm::FileOpenClick); }
+  void newFromClipboard() override { run(&TAlignMainForm::NewfromClipboard1Click); }
+  void newText() override { run(&TAlignMainForm::NewText1Click); }
+  void openAsText() override { run(&TAlignMainForm::OpenAs1Click); }
+  void tile() override { run(&TAlignMainForm::Tile1Click); }
+  void cascade() override { run(&TAlignMainForm::Cascade1Click); }
+  void exitProgram() override {
+    if (auto* f = frame()) f->close();
+  }
+  void helpContents() override { run(&TAlignMainForm::Contents1Click); }
 
  private:
-  TAlignMainForm* f_;
+  TAlignMainForm* frame() const { return qobject_cast<TAlignMainForm*>(parent()); }
+  void run(void (TAlignMainForm::*h)(QObject*)) {
+    if (auto* f = frame()) (f->*h)(nullptr);
+  }
 };
 
-traces::TraceHost* traceHost(TAlignMainForm* f) {
+TraceHostAdapter* traceHost(TAlignMainForm* f) {
   if (auto* h = f->findChild<TraceHostAdapter*>(QStringLiteral("traceHost"), Qt::FindDirectChildrenOnly)) return h;
   return new TraceHostAdapter(f);
 }
@@ -59,8 +81,10 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
   if (intoExisting) {
     w = qobject_cast<TABIForm*>(sharedTraceWindow.data());
     if (!w) {
-      w = new TABIForm(nullptr, traceHost(this));
+      TraceHostAdapter* host = traceHost(this);
+      w = new TABIForm(nullptr, host);
       sharedTraceWindow = w;
+      host->shared = w;
       made = true;
     }
   } else {

@@ -609,6 +609,7 @@ void TABIForm::SelectionToBases(int& first, int& last) const {
 }
 
 void TABIForm::MouseDownAt(int x, int y) {
+  setFocus();  // the keys that move and type at the cursor come to the window
   view.selectionWidth = 0;
   PaintTrace();
   if (y > kToolPanelHeight && y < clientHeight() && x > view.leftMargin) {
