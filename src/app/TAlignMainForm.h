@@ -6,6 +6,7 @@
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
@@ -49,7 +50,10 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   std::array<int, kSlots> slotAlive{};
   std::array<unsigned char, kSlots> slotUsed{};
   int openWindowCount = 0;
-  QWidget* sharedTraceWindow = nullptr;
+  // The trace window reused for traces read into an existing window; empties itself
+  // when that window closes, so a closed window is never reused.
+  QPointer<QWidget> sharedTraceWindow;
+  void ReleaseSharedTraceWindow();
 
   // Dynamic menus.
   std::array<QAction*, kMaxAccessories> accessoryItems{};
@@ -169,6 +173,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void setupFolder(FolderKind kind);
   // The content routine; imported: the file is a temporary conversion result.
   void openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported);
+  // Opens a trace file (TAlignMainForm_traces.cpp).
+  void openTrace(const std::string& fileName, bool scf, bool intoExisting, int slot);
   bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
   void openAsTextWindow(const std::string& fileName, const std::string& name);
 

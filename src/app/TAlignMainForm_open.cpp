@@ -56,9 +56,6 @@ const char* const kTooManyDocuments =
     "Error:  Too many documents open.\nYou can have a maximum of 50 open documents\n"
     "Close at least one window, then try again";
 const char* const kClosedWhileLoading = "User intervention:  Window closed while loading file.";
-const char* const kTooManyForTrace =
-    "Unable to open a new sequence window.\nYou can have a maximum of 50 open alignment windows\n"
-    "Close at least one alignment window, then try again\n(only alignment windiws are limited)";
 
 bool pathLabel(const std::string& label) { return label == "Tervala" || label == "Clustal" || label == "raw"; }
 
@@ -210,10 +207,12 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
 
   using K = docs::FileKind;
   switch (kind) {
-    case K::Contig:
-    case K::MatrixTable:
     case K::AbiTrace:
     case K::ScfTrace:
+      openTrace(fileName, kind == K::ScfTrace, intoExisting, slot);
+      return;
+    case K::Contig:
+    case K::MatrixTable:
     case K::Plasmid:
     case K::Tree:
       // These windows come with later work; say what the file is rather than misread it.

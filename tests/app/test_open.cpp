@@ -214,8 +214,6 @@ TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
   const std::vector<Row> rows = {
       {"c.caf", "**multiple phrap file**\r\n", "contig alignment file"},
       {"m.txt", "MUTUAL INFORMATION\t1\t2\n", "matrix data table"},
-      {"t.ab1", std::string("ABIF\0\0\0", 7), "ABI trace file"},
-      {"t.scf", std::string(".scf\0\0\0", 7), "SCF trace file"},
       {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
       {"t.tre", "((a,b),c);\n", "Phylip (Newick) tree file"},
   };

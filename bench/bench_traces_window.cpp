@@ -1,0 +1,126 @@
+// Repaint of the trace window's 1600 x 400 trace area at every horizontal scale and zoom,
+// on 3730.ab1 (Biopython's sample) and on a synthetic trace of 500,000 samples, scrolling
+// one step per frame; beside the same frames drawn as one full polyline of every visible
+// sample with plain QPainter calls.
+#include "traces/TABIForm.h"
+#include "traces/tracefile.h"
+#include "traces/traceview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string sample3730() {
+  QProcess p;
+  p.start("gzip", {"-dc", "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz"});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+traces::TraceRecord longTrace(int n) {
+  traces::TraceRecord t;
+  for (int c = 0; c < 4; ++c) {
+    t.traces[size_t(c)].resize(size_t(n));
+    for (int u = 0; u < n; ++u)
+      t.traces[size_t(c)][size_t(u)] = int(600 + 500 * std::sin(u * 0.3 + c) + int(int64_t(u) * 7919 % 61));
+    t.traceCounts[size_t(c)] = uint32_t(n);
+  }
+  t.traceMax = 1200;
+  t.baseOrder = "GATC";
+  for (int i = 0; i * 12 + 6 < n; ++i) t.peakPositions.push_back(uint32_t(i * 12 + 6));
+  t.calledSequence.assign(t.peakPositions.size(), 'A');
+  for (size_t i = 0; i < t.calledSequence.size(); ++i) t.calledSequence[i] = "GATC"[i % 4];
+  t.calledSequenceRC = traces::ReverseComplementText(t.calledSequence);
+  t.editableSequence = t.calledSequence;
+  t.editableSequenceRC = t.calledSequenceRC;
+  t.shownSequence = t.calledSequence;
+  return t;
+}
+
+struct Figures {
+  double worst = 0, mean = 0, reference = 0;
+  double worstScale = 0, worstZoom = 0;
+};
+
+Figures run(TABIForm& form, const char* name) {
+  Figures f;
+  int configs = 0;
+  const int frames = 40;
+  for (int s = 0; s < 9; ++s)
+    for (int z = 0; z < 7; ++z) {
+      form.setHorizontalScale(s);
+      form.setZoom(z);
+      QElapsedTimer clock;
+      clock.start();
+      for (int k = 0; k < frames; ++k) {
+        form.horizScroll->blockSignals(true);
+        form.horizScroll->setValue(std::min(form.horizScroll->maximum(), 1000 + 7 * k));
+        form.horizScroll->blockSignals(false);
+        form.PaintTrace();
+      }
+      const double ms = double(clock.nsecsElapsed()) / 1e6 / frames;
+      // Reference: every visible sample of the four channels as one polyline each.
+      QImage img(form.traceImage.size(), QImage::Format_RGB32);
+      std::vector<traces::Point> pts;
+      clock.restart();
+      for (int k = 0; k < frames; ++k) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        for (int c = 0; c < 4; ++c) {
+          traces::curvePoints(form.trace, form.view, c, std::min(form.horizScroll->maximum(), 1000 + 7 * k),
+                              img.width(), pts, true);
+          p.drawPolyline(reinterpret_cast<const QPoint*>(pts.data()), int(pts.size()));
+        }
+      }
+      const double ref = double(clock.nsecsElapsed()) / 1e6 / frames;
+      if (ms > f.worst) f.worst = ms, f.worstScale = form.view.horizontalScale, f.worstZoom = form.view.zoom;
+      f.mean += ms;
+      f.reference += ref;
+      ++configs;
+    }
+  f.mean /= configs;
+  f.reference /= configs;
+  std::printf("%-24s worst %.2f ms/frame (scale %g, zoom %g), mean %.2f ms/frame; full polyline reference mean %.2f "
+              "ms/frame\n",
+              name, f.worst, f.worstScale, f.worstZoom, f.mean, f.reference);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  TABIForm form(nullptr, nullptr);
+  form.resize(1600, 600);
+  form.show();
+  QApplication::processEvents();
+  // Trace area 400 high: the client less tool panel, strip, scroll bar.
+  const int extra = form.height() - form.clientHeight();
+  form.resize(1600, 400 + TABIForm::kToolPanelHeight + TABIForm::kStripHeight + 1 +
+                        form.horizScroll->sizeHint().height() + extra);
+  QApplication::processEvents();
+  const std::string bytes = sample3730();
+  if (bytes.empty()) {
+    std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
+    return 1;
+  }
+  traces::TraceRead r = traces::readAnyTrace(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "3730.ab1");
+  if (!r.ok) return 1;
+  form.trace = r.record;
+  form.LayoutTraceWindow();
+  std::printf("trace area %d x %d\n", form.traceImage.width(), form.traceImage.height());
+  const Figures a = run(form, "3730.ab1 (16302 samples)");
+  form.trace = longTrace(500000);
+  form.LayoutTraceWindow();
+  const Figures b = run(form, "synthetic 500000 samples");
+  std::printf("long / short worst frame: %.2f; limit 4 ms and 1.2x\n", b.worst / a.worst);
+  return 0;
+}

@@ -1,0 +1,128 @@
+// Trace files opened by content, the shared trace window, and what the trace window
+// needs of the frame.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TColorTable.h"
+#include "app/TAlignMainForm.h"
+#include "platform/dialogs.h"
+#include "platform/text.h"
+#include "traces/TABIForm.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+const char* const kTooManyForTrace =
+    "Unable to open a new sequence window.\nYou can have a maximum of 50 open alignment windows\n"
+    "Close at least one alignment window, then try again\n(only alignment windiws are limited)";
+
+// The frame as trace windows see it; one per frame, owned by it. The frame is looked up
+// through the meta-object on every call: while the frame is being destroyed its windows may
+// still lay out, and then the lookup fails instead of reaching a destroyed frame.
+class TraceHostAdapter : public QObject, public traces::TraceHost {
+ public:
+  explicit TraceHostAdapter(TAlignMainForm* f) : QObject(f) { setObjectName(QStringLiteral("traceHost")); }
+  // The shared trace window stands outside the frame's windows; it goes with the frame.
+  ~TraceHostAdapter() override { delete shared.data(); }
+  QPointer<QWidget> shared;
+  void addTraceWindow(QWidget* w) override {
+    if (auto* f = frame()) f->addChildWindow(w);
+  }
+  int frameClientWidth() const override {
+    auto* f = frame();
+    return f ? f->mdiArea()->width() : 0;
+  }
+  uint32_t nucleotideColour(unsigned char c) const override {
+    auto* f = frame();
+    return f && f->colorTable ? f->colorTable->colour(docs::ClassNucleotide, c) : 0;
+  }
+  std::string versionText() const override {
+    auto* f = frame();
+    return f ? f->versionText : std::string();
+  }
+  void setWindowListMenu(QMenu* m) override {
+    if (auto* f = frame()) f->setWindowMenu(m ? m : f->menu("Window1"));
+  }
+  void newAlignment() override { run(&TAlignMainForm::FileNewClick); }
+  void openFiles() override { run(&TAlignMainForm::FileOpenClick); }
+  void newFromClipboard() override { run(&TAlignMainForm::NewfromClipboard1Click); }
+  void newText() override { run(&TAlignMainForm::NewText1Click); }
+  void openAsText() override { run(&TAlignMainForm::OpenAs1Click); }
+  void tile() override { run(&TAlignMainForm::Tile1Click); }
+  void cascade() override { run(&TAlignMainForm::Cascade1Click); }
+  void exitProgram() override {
+    if (auto* f = frame()) f->close();
+  }
+  void helpContents() override { run(&TAlignMainForm::Contents1Click); }
+
+ private:
+  TAlignMainForm* frame() const { return qobject_cast<TAlignMainForm*>(parent()); }
+  void run(void (TAlignMainForm::*h)(QObject*)) {
+    if (auto* f = frame()) (f->*h)(nullptr);
+  }
+};
+
+TraceHostAdapter* traceHost(TAlignMainForm* f) {
+  if (auto* h = f->findChild<TraceHostAdapter*>(QStringLiteral("traceHost"), Qt::FindDirectChildrenOnly)) return h;
+  return new TraceHostAdapter(f);
+}
+
+}  // namespace
+
+void TAlignMainForm::ReleaseSharedTraceWindow() {
+  if (sharedTraceWindow) delete sharedTraceWindow.data();
+  sharedTraceWindow = nullptr;
+}
+
+void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoExisting, int slot) {
+  TABIForm* w = nullptr;
+  bool made = false;
+  if (intoExisting) {
+    w = qobject_cast<TABIForm*>(sharedTraceWindow.data());
+    if (!w) {
+      TraceHostAdapter* host = traceHost(this);
+      w = new TABIForm(nullptr, host);
+      sharedTraceWindow = w;
+      host->shared = w;
+      made = true;
+    }
+  } else {
+    w = new TABIForm(nullptr, traceHost(this));
+    made = true;
+  }
+  // A file the reader refuses adds nothing; a reused window keeps its trace and caption.
+  const QString oldCaption = w->windowTitle();
+  w->setWindowTitle(plat::fromCp1252((scf ? "SCF Chromatogram: " : "ABI Chromatogram: ") + fileName));
+  if (!(scf ? w->ReadScfFile(fileName) : w->ReadAbiFile(fileName))) {
+    if (made) delete w;
+    else w->setWindowTitle(oldCaption);
+    return;
+  }
+  const std::string title = w->trace.sampleName;
+  const std::string residues = w->trace.editableSequence;
+
+  if (intoExisting) {
+    if (TAlignForm* a = alignWindow(slot)) a->doc.addSequence(title, residues, "DNA", docs::ClassNucleotide, {}, true);
+    return;
+  }
+  const int k = NewAlignmentWindow({}, "0", 0, "");
+  if (k < 0) {
+    if (k == -1) plat::showMessage(kTooManyForTrace);
+    w->addToFrame();
+    return;
+  }
+  if (TAlignForm* a = alignWindow(k)) {
+    a->doc.addSequence(title, residues, "DNA", docs::ClassNucleotide, {}, true);
+    a->RepaintSequences();
+    // The caption names the trace; the document keeps its untitled name, so Save asks for one.
+    a->setWindowTitle(plat::fromCp1252("DNA sequence from " + fileName));
+  }
+  w->addToFrame();
+  QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+  frame->showNormal();
+  frame->setGeometry(5, frame->y(), mdiArea()->width() - 20, 222);
+  frame->show();
+  frame->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) mdiArea()->setActiveSubWindow(sub);
+}

@@ -1,0 +1,1107 @@
+#include "traces/TABIForm.h"
+
+#include "platform/app.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/finddialog.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+#include "traces/replacefile.h"
+#include "traces/scf.h"
+#include "traces/tracefile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+using traces::TraceView;
+
+const char* const kSaveFailed = traces::kSaveFailedText;
+
+// A widget whose events go to hooks: the client area, the tool panel and the image views.
+class HookWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QMouseEvent*)> onPress, onMove, onRelease;
+  std::function<void(QPainter&)> onPaint;
+  std::function<void()> onResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (onResize) onResize();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (onPress && e->button() == Qt::LeftButton) onPress(e);
+    else QWidget::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (onMove) onMove(e);
+    else QWidget::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (onRelease && e->button() == Qt::LeftButton) onRelease(e);
+    else QWidget::mouseReleaseEvent(e);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!onPaint) return QWidget::paintEvent(e);
+    QPainter p(this);
+    onPaint(p);
+  }
+};
+
+// Blue one-pixel dots every third pixel, along the widget's long side.
+void paintDots(QWidget* w, QPainter& p) {
+  p.setPen(QColor(0, 0, 255));
+  if (w->width() >= w->height())
+    for (int x = 0; x < w->width(); x += 3) p.drawPoint(x, 0);
+  else
+    for (int y = 0; y < w->height(); y += 3) p.drawPoint(0, y);
+}
+
+std::string windowsDate() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")).toStdString();
+}
+
+}  // namespace
+
+TABIForm::TABIForm(QWidget* owner, traces::TraceHost* mw) : plat::ChildForm(owner), mainWindow(mw) {
+  setObjectName(QStringLiteral("ABIForm"));
+  setWindowTitle(QStringLiteral("ABI Trace Display"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(768, 176 + 24);
+  seqFont = QFont(QStringLiteral("Times New Roman"));
+  seqFont.setPixelSize(13);
+  printFont = QFont(QStringLiteral("Arial"));
+  printFont.setPixelSize(12);
+  pointerPosition = [this] { return client->mapFromGlobal(QCursor::pos()); };
+  autoScroll_ = new QTimer(this);
+  autoScroll_->setInterval(30);
+  connect(autoScroll_, &QTimer::timeout, this, [this] { tickAutoScroll(); });
+  buildControls();
+  buildMenus();
+  posLabel->setText(QStringLiteral("none"));
+}
+
+TABIForm::~TABIForm() {
+  if (active_ && mainWindow) mainWindow->setWindowListMenu(nullptr);
+}
+
+void TABIForm::addToFrame() {
+  if (mainWindow) mainWindow->addTraceWindow(this);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiArea* area = sub->mdiArea()) {
+      connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+        const bool mine = s && s->widget() == this;
+        if (mine != active_) activation(mine);
+      });
+      if (area->activeSubWindow() == sub) activation(true);
+    }
+  } else {
+    show();
+  }
+}
+
+void TABIForm::activation(bool on) {
+  active_ = on;
+  if (mainWindow) mainWindow->setWindowListMenu(on ? menu("Window1") : nullptr);
+}
+
+// ---------------------------------------------------------------- controls and menus
+
+void TABIForm::buildControls() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  MainMenu->setNativeMenuBar(false);
+  outer->setMenuBar(MainMenu);
+
+  auto* area = new HookWidget(this);
+  client = area;
+  client->setObjectName(QStringLiteral("client"));
+  client->setAutoFillBackground(true);
+  QPalette pal = client->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  client->setPalette(pal);
+  client->setMouseTracking(true);
+  outer->addWidget(client, 1);
+  area->onPress = [this](QMouseEvent* e) { MouseDownAt(int(e->position().x()), int(e->position().y())); };
+  area->onMove = [this](QMouseEvent* e) { MouseMoveAt(int(e->position().x()), int(e->position().y())); };
+  area->onRelease = [this](QMouseEvent* e) { MouseUpAt(int(e->position().x()), int(e->position().y())); };
+  area->onResize = [this] { FormResize(); };
+
+  auto* tp = new HookWidget(client);
+  toolPanel = tp;
+  toolPanel->setObjectName(QStringLiteral("toolPanel"));
+  toolPanel->setAutoFillBackground(true);
+  toolPanel->setPalette(QApplication::palette());
+  toolPanel->setMouseTracking(true);
+  tp->onMove = [this](QMouseEvent*) { hideCrosshairs(); };
+
+  xTrack = new QSlider(Qt::Horizontal, toolPanel);
+  xTrack->setObjectName(QStringLiteral("xTrack"));
+  xTrack->setRange(1, 9);
+  xTrack->setValue(5);
+  xTrack->setToolTip(QStringLiteral("Horizontal Scale"));
+  xTrack->setFocusPolicy(Qt::NoFocus);
+  xTrack->setGeometry(4, 5, 120, 24);
+  connect(xTrack, &QSlider::valueChanged, this, [this] { xTrackChange(); });
+
+  Label1 = new QLabel(QStringLiteral("Selected:"), toolPanel);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(132, 9, 56, 16);
+  posLabel = new QLabel(toolPanel);
+  posLabel->setObjectName(QStringLiteral("posLabel"));
+  posLabel->setGeometry(190, 9, 90, 16);
+
+  auto bevel = [this](const char* name) {
+    auto* b = new QLabel(toolPanel);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return b;
+  };
+  Bevel1 = bevel("Bevel1");
+  Bevel2 = bevel("Bevel2");
+  QFont labelFont(QStringLiteral("Times New Roman"));
+  labelFont.setPixelSize(11);
+  titleLabel = new QLabel(toolPanel);
+  titleLabel->setObjectName(QStringLiteral("titleLabel"));
+  titleLabel->setFont(labelFont);
+  fileLabel = new QLabel(toolPanel);
+  fileLabel->setObjectName(QStringLiteral("fileLabel"));
+  fileLabel->setFont(labelFont);
+
+  auto* strip = new HookWidget(client);
+  baseStrip = strip;
+  baseStrip->setObjectName(QStringLiteral("baseStrip"));
+  baseStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+  strip->onPaint = [this](QPainter& p) { p.drawImage(0, 0, baseImage); };
+  auto* trace = new HookWidget(client);
+  traceArea = trace;
+  traceArea->setObjectName(QStringLiteral("traceArea"));
+  traceArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+  trace->onPaint = [this](QPainter& p) { p.drawImage(0, 0, traceImage); };
+
+  Panel1 = new QWidget(client);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setAutoFillBackground(true);
+  Panel1->setPalette(pal);
+  Panel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  yTrack = new QSlider(Qt::Vertical, client);
+  yTrack->setObjectName(QStringLiteral("yTrack"));
+  yTrack->setRange(1, 25);
+  yTrack->setValue(19);
+  yTrack->setInvertedAppearance(true);
+  yTrack->setToolTip(QStringLiteral("Vertical Scale"));
+  yTrack->setFocusPolicy(Qt::NoFocus);
+  connect(yTrack, &QSlider::valueChanged, this, [this] { yTrackChange(); });
+
+  horizScroll = new QScrollBar(Qt::Horizontal, client);
+  horizScroll->setObjectName(QStringLiteral("horizScroll"));
+  horizScroll->setSingleStep(10);
+  horizScroll->setPageStep(50);
+  horizScroll->setRange(0, 0);
+  horizScroll->setFocusPolicy(Qt::NoFocus);
+  connect(horizScroll, &QScrollBar::valueChanged, this, [this] { PaintTrace(); });
+
+  auto dots = [this](const char* name) {
+    auto* w = new HookWidget(client);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->onPaint = [w](QPainter& p) { paintDots(w, p); };
+    w->hide();
+    return w;
+  };
+  hLine = dots("hLine");
+  vLine = dots("vLine");
+  trackLabel = new QLabel(client);
+  trackLabel->setObjectName(QStringLiteral("trackLabel"));
+  trackLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  trackLabel->setAutoFillBackground(true);
+  trackLabel->hide();
+
+  FindDialog1 = new plat::FindDialog(this);
+  for (QCheckBox* b : FindDialog1->findChildren<QCheckBox*>()) b->hide();
+  connect(FindDialog1, &plat::FindDialog::find, this, [this] { FindAgain1Click(); });
+}
+
+void TABIForm::buildMenus() {
+  using plat::MenuDecl;
+  auto it = [](std::string caption, std::string name, std::function<void()> h, std::string shortcut = {}) {
+    MenuDecl d;
+    d.caption = std::move(caption);
+    d.name = std::move(name);
+    d.handler = std::move(h);
+    d.shortcut = std::move(shortcut);
+    return d;
+  };
+  auto off = [&](std::string caption, std::string name) {
+    MenuDecl d = it(std::move(caption), std::move(name), {});
+    d.enabled = false;
+    return d;
+  };
+  auto sep = [] {
+    MenuDecl d;
+    d.caption = "-";
+    return d;
+  };
+  auto sub = [](std::string caption, std::string name, int group, std::vector<MenuDecl> items) {
+    MenuDecl d;
+    d.caption = std::move(caption);
+    d.name = std::move(name);
+    d.groupIndex = group;
+    d.items = std::move(items);
+    return d;
+  };
+  auto host = [this](void (traces::TraceHost::*f)()) {
+    return [this, f] {
+      if (mainWindow) (mainWindow->*f)();
+    };
+  };
+  std::vector<MenuDecl> scales, zooms;
+  const char* scaleNames[] = {"N162", "N141", "N131", "N121", "N112", "N212", "N312", "N411", "N11"};
+  const char* scaleCaptions[] = {"1:5", "1:4", "1:3", "1:2", "1:1", "2:1", "3:1", "4:1", "5:1"};
+  for (int i = 0; i < 9; ++i) scales.push_back(it(scaleCaptions[i], scaleNames[i], [this, i] { setHorizontalScale(i); }));
+  const char* zoomNames[] = {"N122", "N142", "N111", "N211", "N311", "N412", "N4001"};
+  const char* zoomCaptions[] = {"25%", "50%", "100%", "150%", "200%", "300%", "400%"};
+  for (int i = 0; i < 7; ++i) zooms.push_back(it(zoomCaptions[i], zoomNames[i], [this, i] { setZoom(i); }));
+
+  std::vector<MenuDecl> menus = {
+      sub("&File", "File1", 0,
+          {it("&Open ...", "Open1", host(&traces::TraceHost::openFiles)),
+           it("&New Alignment", "NewAlignment1", host(&traces::TraceHost::newAlignment), "Ctrl+N"),
+           it("New from Clipboard", "NewfromClipboard1", host(&traces::TraceHost::newFromClipboard)),
+           it("New Text", "NewText1", host(&traces::TraceHost::newText)),
+           it("Open as Text", "OpenasText1", host(&traces::TraceHost::openAsText)), sep(),
+           it("&Save", "Save1", [this] { Save1Click(); }, "Ctrl+S"),
+           it("Save &As", "SaveAs1", [this] { SaveAs1Click(); }),
+           it("Export as Text", "SaveasText1", [this] { SaveasText1Click(); }),
+           it("Export as Fasta", "SaveasFasta1", [this] { SaveasFasta1Click(); }), sep(),
+           off("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),
+           off("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"), sep(),
+           it("Close", "Close1", [this] { Close1Click(); }),
+           it("Exit", "Exit1", host(&traces::TraceHost::exitProgram))}),
+      sub("&Edit", "Edit1", 1,
+          {it("Copy sequence as raw text", "Copy1", [this] { Copy1Click(); }),
+           it("Copy Fasta formatted", "CopyFastaformatted1", [this] { CopyFastaformatted1Click(); }),
+           it("Copy selection", "Copyselection1", [this] { Copyselection1Click(); }, "Ctrl+C"), sep(),
+           it("&Find", "Find1", [this] { Find1Click(); }, "Ctrl+F"),
+           it("Find &Again", "FindAgain1", [this] { FindAgain1Click(); }, "F3"), sep(),
+           it("Revert edited to non-editable sequence", "Reverteditedtononeditablesequence1",
+              [this] { Reverteditedtononeditablesequence1Click(); })}),
+      sub("&View", "View1", 2,
+          {it("Non-editable sequence", "Noneditablesequence1", [this] { Noneditablesequence1Click(); }),
+           it("Editable sequence", "Editablesequence1", [this] { Editablesequence1Click(); }), sep(),
+           it("Reverse Complement", "ReverseComplement1", [this] { ReverseComplement1Click(); }),
+           it("Raw Data (DATA tags 1-4)", "RawData1", [this] { RawData1Click(); }), sep(),
+           it("Positional Crosshairs", "PositionalCrosshairs1", [this] { PositionalCrosshairs1Click(); })}),
+      sub("Horizontal &Scale", "HorizontalScale1", 2, scales),
+      sub("&Zoom", "Zoom1", 2, zooms),
+      sub("&Window", "Window1", 4,
+          {it("Tile", "Tile1", host(&traces::TraceHost::tile)), it("Cascade", "Cascade1", host(&traces::TraceHost::cascade))}),
+      sub("&Help", "Help1", 5,
+          {it("Contents", "Contents1", host(&traces::TraceHost::helpContents)), it("About", "About1", [this] { About1Click(); })}),
+  };
+  items_ = plat::buildMenuBar(MainMenu, menus);
+  for (const char* n : {"Noneditablesequence1", "Editablesequence1", "ReverseComplement1", "RawData1",
+                        "PositionalCrosshairs1"})
+    if (QAction* a = item(n)) a->setCheckable(true);
+  for (auto* n : scaleNames) item(n)->setCheckable(true);
+  for (auto* n : zoomNames) item(n)->setCheckable(true);
+  item("Noneditablesequence1")->setChecked(true);
+  item("PositionalCrosshairs1")->setChecked(true);
+  item("N112")->setChecked(true);
+  item("N111")->setChecked(true);
+}
+
+QAction* TABIForm::item(const std::string& name) const {
+  auto f = items_.find(name);
+  return f == items_.end() ? nullptr : f->second;
+}
+
+QMenu* TABIForm::menu(const std::string& name) const {
+  QAction* a = item(name);
+  return a ? a->menu() : nullptr;
+}
+
+void TABIForm::refreshItems() {
+  // A trace without called bases (SCF) would be left without bases by a revert.
+  item("Reverteditedtononeditablesequence1")->setEnabled(!trace.calledSequence.empty());
+}
+
+// ---------------------------------------------------------------- reading
+
+bool TABIForm::acceptRead(traces::TraceRead r, bool scf) {
+  if (!r.ok) {
+    plat::showMessage(traces::refusalMessage(r.record.fileName.empty() ? std::string() : r.record.fileName, r.reason));
+    return false;
+  }
+  const std::string readerShown = r.record.shownSequence;
+  trace = std::move(r.record);
+  trace.fromScf = scf;
+  trace.shownSequence = traces::shownText(trace, view.editableShown, view.reverseComplemented);
+  if (trace.shownSequence.empty() && !view.reverseComplemented && !view.editableShown) trace.shownSequence = readerShown;
+  view.selectionStart = view.selectionWidth = 0;
+  view.cursorShown = false;
+  view.cursorBase = 0;
+  view.findPosition = 0;
+  horizScroll->setValue(0);
+  refreshItems();
+  LayoutTraceWindow();
+  return true;
+}
+
+bool TABIForm::ReadAbiFile(const std::string& path) {
+  traces::TraceRead r = traces::readTraceFile(path, traces::TraceKind::Abi);
+  if (!r.ok) r.record.fileName = path;
+  return acceptRead(std::move(r), false);
+}
+
+bool TABIForm::ReadScfFile(const std::string& path) {
+  traces::TraceRead r = traces::readTraceFile(path, traces::TraceKind::Scf);
+  if (!r.ok) r.record.fileName = path;
+  return acceptRead(std::move(r), true);
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+int TABIForm::clientWidth() const { return client->width(); }
+int TABIForm::clientHeight() const { return client->height(); }
+int TABIForm::scrollPosition() const { return horizScroll->value(); }
+void TABIForm::setScrollPosition(int pos) { horizScroll->setValue(pos); }
+
+void TABIForm::showEvent(QShowEvent* e) {
+  plat::ChildForm::showEvent(e);
+  LayoutTraceWindow();
+}
+
+void TABIForm::LayoutTraceWindow() {
+  // 1-2. Colours and slots.
+  auto colour = [this](char c) -> uint32_t {
+    const uint32_t v = mainWindow ? mainWindow->nucleotideColour(static_cast<unsigned char>(c)) : 0;
+    return v == 1 ? 0 : v;
+  };
+  const char fwd[] = {'G', 'A', 'T', 'C', 'N'}, cmp[] = {'C', 'T', 'A', 'G', 'N'};
+  for (int i = 0; i < 5; ++i) {
+    baseColors[size_t(i)] = colour(fwd[i]);
+    baseColors[size_t(i + 6)] = colour(cmp[i]);
+  }
+  baseColors[5] = baseColors[11] = 0;
+  baseSlot.fill(4);
+  for (char c : {'G', 'g'}) baseSlot[size_t(c)] = 0;
+  for (char c : {'A', 'a'}) baseSlot[size_t(c)] = 1;
+  for (char c : {'T', 't', 'U', 'u'}) baseSlot[size_t(c)] = 2;
+  for (char c : {'C', 'c'}) baseSlot[size_t(c)] = 3;
+
+  const int w = std::max(1, clientWidth());
+  const int scrollH = horizScroll->sizeHint().height();
+  // 3-4. The two areas.
+  toolPanel->setGeometry(0, 0, w, kToolPanelHeight);
+  baseStrip->setGeometry(0, kToolPanelHeight + 1, w, kStripHeight);
+  baseImage = QImage(w, kStripHeight, QImage::Format_RGB32);
+  baseImage.fill(Qt::white);
+  Panel1->setGeometry(0, kToolPanelHeight + 1, view.leftMargin, kStripHeight);
+  Panel1->raise();
+  const int th = std::max(1, clientHeight() - kToolPanelHeight - kStripHeight - scrollH - 1);
+  traceArea->setGeometry(0, traceAreaTop(), w, th);
+  traceImage = QImage(w, th, QImage::Format_RGB32);
+  traceImage.fill(Qt::white);
+  horizScroll->setGeometry(0, clientHeight() - scrollH, w, scrollH);
+  // 5. Scroll range.
+  horizScroll->setMaximum(traces::scrollMaximum(trace, view, w));
+  // 6.
+  view.baselineY = th - 5;
+  view.traceTopY = 1;
+  // 7. Labels.
+  titleLabel->setText(plat::fromCp1252("Sample: " + trace.sampleName));
+  fileLabel->setText(plat::fromCp1252("File: " + trace.fileName));
+  titleLabel->adjustSize();
+  fileLabel->adjustSize();
+  const int bevelLeft = 290;
+  Bevel1->setGeometry(bevelLeft, 6, titleLabel->width() + 6, 22);
+  titleLabel->move(bevelLeft + 3, 6 + (22 - titleLabel->height()) / 2);
+  Bevel2->setGeometry(Bevel1->geometry().right() + 1 + 2, 6, fileLabel->width() + 6, 22);
+  fileLabel->move(Bevel2->x() + 3, 6 + (22 - fileLabel->height()) / 2);
+  Bevel1->lower();
+  Bevel2->lower();
+  // 9. The fitted scale; in raw mode the raw range fits the area.
+  view.fittedVerticalScale = traces::fittedScale(trace, view.rawMode, view.baselineY, view.traceTopY);
+  // 10.
+  yTrack->setGeometry(0, traceAreaTop(), view.leftMargin - 2, std::min(th, 160));
+  yTrack->raise();
+  // 11. Crosshairs.
+  hLine->setGeometry(view.leftMargin, 0, std::max(1, w - view.leftMargin), 1);
+  vLine->setGeometry(0, traceAreaTop(), 1, std::max(1, clientHeight() - traceAreaTop()));
+  trackLabel->raise();
+  hLine->raise();
+  vLine->raise();
+  yTrackChange();
+}
+
+void TABIForm::PaintTrace() {
+  if (traceImage.isNull() || baseImage.isNull()) return;
+  const int pos = scrollPosition();
+  const std::string& text = trace.shownSequence;
+  const size_t n = text.size();
+  const int iw = baseImage.width();
+  const bool rc = view.reverseComplemented && !view.rawMode;
+
+  // Base strip: one painter and one font metrics for every letter of the paint.
+  {
+    baseImage.fill(Qt::white);
+    QFont f = seqFont;
+    if (const int size = traces::baseFontSize(view.horizontalScale)) f.setPointSize(size);
+    f.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(f);
+    if (f != glyphFont_) {
+      glyphs_.clear();
+      glyphFont_ = f;
+    }
+    static const std::array<QString, 127> letters = [] {
+      std::array<QString, 127> a;
+      for (int c = 0; c < 127; ++c) a[size_t(c)] = QString(QChar(c));
+      return a;
+    }();
+    for (int c = 32; c < 127; ++c) charWidths[size_t(c)] = fm.horizontalAdvance(letters[size_t(c)]);
+    if (!view.rawMode) {
+      QPainter p(&baseImage);
+      p.setFont(f);
+      const int ascent = fm.ascent();
+      uint32_t pen = 0xFFFFFFFF;
+      auto usePen = [&](uint32_t c) {
+        if (c != pen) p.setPen(plat::toQColor(pen = c));
+      };
+      for (size_t i = 1; i <= n; ++i) {
+        const int64_t s = traces::baseSample(trace, rc, i, n);
+        if (s < 0) {
+          if (!rc) break;
+          continue;
+        }
+        const int wx = int(traces::sampleOffset(view, double(s)) - pos);
+        if (wx + view.leftMargin > iw) {
+          if (!rc) break;
+          continue;
+        }
+        if (wx < 0) continue;
+        if (i % 10 == 0) {
+          const QString num = QString::number(i);
+          usePen(0);
+          p.drawText(wx + view.leftMargin - fm.horizontalAdvance(num) / 2, numberY + ascent, num);
+        }
+        const unsigned char letter = static_cast<unsigned char>(text[i - 1]);
+        if (letter < 32 || letter >= 127) continue;
+        // Letters come from a cache of drawn glyphs: one blit each instead of a text layout.
+        const uint32_t colour = baseColors[size_t(baseSlot[letter])];
+        QImage& g = glyphs_[(uint64_t(colour) << 8) | letter];
+        if (g.isNull()) {
+          g = QImage(std::max(1, charWidths[letter]), fm.height(), QImage::Format_ARGB32_Premultiplied);
+          g.fill(Qt::transparent);
+          QPainter gp(&g);
+          gp.setFont(f);
+          gp.setPen(plat::toQColor(colour));
+          gp.drawText(0, ascent, letters[letter]);
+        }
+        p.drawImage(wx + view.leftMargin - charWidths[letter] / 2, letterY, g);
+      }
+    }
+  }
+
+  // Trace area.
+  {
+    traceImage.fill(Qt::white);
+    plat::Canvas cv(traceImage);
+    cv.line(view.leftMargin, view.traceTopY, view.leftMargin, view.baselineY, 0);
+    const uint32_t count = traces::drawnCount(trace, view.rawMode);
+    cv.line(view.leftMargin, view.baselineY, int(view.leftMargin + count / view.horizontalScale * view.zoom),
+            view.baselineY, 0);
+    std::vector<traces::Point> pts;
+    std::vector<QLine> lines;
+    QPainter& p = cv.painter();
+    for (int c = 0; c < 4; ++c) {
+      traces::curvePoints(trace, view, c, pos, traceImage.width(), pts);
+      if (pts.size() < 2) continue;
+      const char letter = size_t(c) < trace.baseOrder.size() ? trace.baseOrder[size_t(c)] : 'N';
+      const int slot = static_cast<unsigned char>(letter) < 127 ? baseSlot[static_cast<unsigned char>(letter)] : 4;
+      p.setPen(QPen(plat::toQColor(baseColors[size_t(slot + (rc ? 6 : 0))]), 0));
+      // Independent segments, each with both end pixels, so the reduced points draw exactly
+      // what every sample would.
+      lines.clear();
+      for (size_t k = 1; k < pts.size(); ++k) lines.emplace_back(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
+      p.drawLines(lines.data(), int(lines.size()));
+    }
+  }
+
+  if (!view.rawMode) {
+    // Selection.
+    if (view.selectionWidth > 0) {
+      const int x1 = std::max(view.selectionStart - pos, view.leftMargin);
+      const int x2 = std::max(view.selectionStart + view.selectionWidth - pos, view.leftMargin);
+      if (x2 > x1) {
+        plat::Canvas(traceImage).invertRect(QRect(x1, 0, x2 - x1, traceImage.height()));
+        plat::Canvas(baseImage).invertRect(QRect(x1, 0, x2 - x1, baseImage.height()));
+      }
+    }
+    // Edit cursor.
+    if (view.cursorShown && view.editableShown && view.cursorBase >= 1 && size_t(view.cursorBase) <= n) {
+      const int64_t s = traces::baseSample(trace, rc, size_t(view.cursorBase), n);
+      if (s >= 0) {
+        const unsigned char letter = static_cast<unsigned char>(text[size_t(view.cursorBase) - 1]);
+        const int cw = letter < 127 ? charWidths[letter] : 0;
+        const int x = int(traces::sampleOffset(view, double(s)) - pos) + view.leftMargin - cw / 2;
+        plat::Canvas cv(baseImage);
+        QFont f = seqFont;
+        if (const int size = traces::baseFontSize(view.horizontalScale)) f.setPointSize(size);
+        cv.setFont(f);
+        cv.invertRect(QRect(x, letterY, cw, cv.textHeight("A")));
+      }
+    }
+  }
+  traceArea->update();
+  baseStrip->setVisible(!view.rawMode);
+  Panel1->setVisible(!view.rawMode);
+  baseStrip->update();
+  painted = true;
+}
+
+void TABIForm::FormResize() {
+  if (painted) LayoutTraceWindow();
+}
+
+void TABIForm::formClose() {
+  autoScroll_->stop();
+  painted = false;
+  if (FindDialog1) FindDialog1->hide();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TABIForm::SelectionToBases(int& first, int& last) const {
+  traces::selectionToBases(trace, view, trace.shownSequence.size(), first, last);
+}
+
+void TABIForm::MouseDownAt(int x, int y) {
+  setFocus();  // the keys that move and type at the cursor come to the window
+  view.selectionWidth = 0;
+  PaintTrace();
+  if (y > kToolPanelHeight && y < clientHeight() && x > view.leftMargin) {
+    dragging = true;
+    dragAnchor = dragCurrent = x + scrollPosition();
+  }
+}
+
+void TABIForm::invertStrip(int x1, int x2) {
+  if (x2 <= x1) return;
+  plat::Canvas(traceImage).invertRect(QRect(x1, 0, x2 - x1, traceImage.height()));
+  traceArea->update();
+  if (!view.rawMode) {
+    plat::Canvas(baseImage).invertRect(QRect(x1, 0, x2 - x1, baseImage.height()));
+    baseStrip->update();
+  }
+}
+
+void TABIForm::MouseMoveAt(int x, int y) {
+  if (dragging) {
+    if (x < -50 || x > 10000) x = -50;
+    if (x > clientWidth() && scrollPosition() < horizScroll->maximum()) {
+      AutoScrollRight();
+    } else if (x < view.leftMargin && scrollPosition() > 0) {
+      AutoScrollLeft();
+    }
+    const int c = std::max(x, view.leftMargin);
+    const int d = dragCurrent - scrollPosition();
+    if (!view.rawMode) invertStrip(std::min(d, c), std::max(c, d));
+    dragCurrent = scrollPosition() + c;
+    view.selectionStart = std::min(dragAnchor, dragCurrent);
+    view.selectionWidth = std::abs(dragCurrent - dragAnchor);
+  }
+  const int stripBottom = kToolPanelHeight + 1 + kStripHeight;
+  if (y < stripBottom || x < view.leftMargin) {
+    hideCrosshairs();
+    return;
+  }
+  if (!crosshairs_) return;
+  client->setCursor(Qt::CrossCursor);
+  const double hs = view.horizontalScale, zoom = view.zoom;
+  const int sample = int((scrollPosition() + x - view.leftMargin) * hs / zoom);
+  int value = int((traceAreaTop() + view.baselineY - y) * view.verticalScale / zoom);
+  std::string text;
+  if (view.rawMode) {
+    value += trace.rawMin;
+    text = std::to_string(sample) + ", " + std::to_string(value);
+  } else {
+    const double p = scrollPosition() + x - view.leftMargin;
+    const size_t n = trace.shownSequence.size();
+    text = std::to_string(sample) + ", " + std::to_string(value) + ": " +
+           std::to_string(traces::baseUnderPointer(trace, view, n, p));
+  }
+  trackLabel->setText(QString::fromStdString(text));
+  trackLabel->adjustSize();
+  int lx = x + 10;
+  if (lx + trackLabel->width() > clientWidth() - 10) lx = x - 10 - trackLabel->width();
+  trackLabel->move(lx, y - trackLabel->height() / 2);
+  hLine->move(hLine->x(), y);
+  vLine->move(x, vLine->y());
+  hLine->show();
+  vLine->show();
+  trackLabel->show();
+}
+
+void TABIForm::hideCrosshairs() {
+  trackLabel->hide();
+  hLine->hide();
+  vLine->hide();
+  client->unsetCursor();
+}
+
+void TABIForm::updateSelectionLabel(int first, int last) {
+  if (last + 1 == first) posLabel->setText(QStringLiteral("none"));
+  else if (first == last) posLabel->setText(QString::number(first));
+  else posLabel->setText(QStringLiteral("%1-%2").arg(first).arg(last));
+}
+
+void TABIForm::MouseUpAt(int x, int y) {
+  autoScroll_->stop();
+  autoDirection_ = 0;
+  if (dragging) {
+    MouseMoveAt(x, y);
+    view.selectionStart = std::min(dragAnchor, dragCurrent);
+    view.selectionWidth = std::max(dragAnchor, dragCurrent) - view.selectionStart;
+    int first = 1, last = 1;
+    SelectionToBases(first, last);
+    if (view.editableShown) {
+      if (first == last || last + 1 == first) {
+        view.cursorShown = true;
+        view.cursorBase = std::min<int>(first, int(trace.shownSequence.size()));
+        view.selectionWidth = 0;
+        posLabel->setText(QString::number(view.cursorBase));
+      } else {
+        view.cursorShown = false;
+        posLabel->setText(QStringLiteral("%1-%2").arg(first).arg(last));
+      }
+      PaintTrace();
+    } else {
+      updateSelectionLabel(first, last);
+    }
+  }
+  dragging = false;
+}
+
+// Edge scrolling runs from a timer that reads the pointer, so the window stays responsive.
+void TABIForm::AutoScrollRight() {
+  setScrollPosition(std::min(scrollPosition() + 10, horizScroll->maximum()));
+  autoDirection_ = 1;
+  if (!autoScroll_->isActive()) autoScroll_->start();
+}
+
+void TABIForm::AutoScrollLeft() {
+  setScrollPosition(std::max(scrollPosition() - 10, 0));
+  autoDirection_ = -1;
+  if (!autoScroll_->isActive()) autoScroll_->start();
+}
+
+void TABIForm::tickAutoScroll() {
+  if (!dragging || autoDirection_ == 0) {
+    autoScroll_->stop();
+    return;
+  }
+  const QPoint ptr = pointerPosition();
+  int pos = scrollPosition();
+  if (autoDirection_ > 0) {
+    const int e = ptr.x() - clientWidth();
+    if (e < 3 || pos >= horizScroll->maximum()) {
+      autoScroll_->stop();
+      autoDirection_ = 0;
+      return;
+    }
+    pos = traces::autoScrollRightStep(pos, horizScroll->maximum(), e);
+    horizScroll->blockSignals(true);
+    setScrollPosition(pos);
+    horizScroll->blockSignals(false);
+    dragCurrent = clientWidth() + scrollPosition();
+  } else {
+    const int e = view.leftMargin - ptr.x();
+    if (e <= 0 || pos <= 0) {
+      autoScroll_->stop();
+      autoDirection_ = 0;
+      return;
+    }
+    pos = traces::autoScrollLeftStep(pos, e);
+    horizScroll->blockSignals(true);
+    setScrollPosition(pos);
+    horizScroll->blockSignals(false);
+    dragCurrent = std::max(scrollPosition(), view.leftMargin);
+  }
+  view.selectionStart = std::min(dragAnchor, dragCurrent);
+  view.selectionWidth = std::abs(dragCurrent - dragAnchor);
+  PaintTrace();
+}
+
+// ---------------------------------------------------------------- scale, zoom, modes
+
+void TABIForm::setHorizontalScale(int index) {
+  static const char* names[] = {"N162", "N141", "N131", "N121", "N112", "N212", "N312", "N411", "N11"};
+  for (auto* nm : names) item(nm)->setChecked(false);
+  view.horizontalScale = traces::kHorizontalScales[size_t(index)];
+  item(names[index])->setChecked(true);
+  LayoutTraceWindow();
+  xTrack->blockSignals(true);
+  xTrack->setValue(index + 1);
+  xTrack->blockSignals(false);
+}
+
+void TABIForm::setZoom(int index) {
+  static const char* names[] = {"N122", "N142", "N111", "N211", "N311", "N412", "N4001"};
+  for (auto* nm : names) item(nm)->setChecked(false);
+  view.zoom = traces::kZooms[size_t(index)];
+  item(names[index])->setChecked(true);
+  LayoutTraceWindow();
+}
+
+void TABIForm::xTrackChange() { setHorizontalScale(xTrack->value() - 1); }
+
+void TABIForm::yTrackChange() {
+  view.verticalScale = view.fittedVerticalScale * traces::verticalFactor(yTrack->value());
+  PaintTrace();
+}
+
+void TABIForm::ReverseComplement1Click() {
+  view.reverseComplemented = !view.reverseComplemented;
+  item("ReverseComplement1")->setChecked(view.reverseComplemented);
+  trace.shownSequence = traces::shownText(trace, view.editableShown, view.reverseComplemented);
+  const int len = int(trace.shownSequence.size());
+  if (view.editableShown && view.cursorShown && view.cursorBase <= len) view.cursorBase = len - view.cursorBase + 1;
+  LayoutTraceWindow();
+}
+
+void TABIForm::Noneditablesequence1Click() {
+  view.editableShown = false;
+  trace.shownSequence = traces::shownText(trace, false, view.reverseComplemented);
+  item("Noneditablesequence1")->setChecked(true);
+  item("Editablesequence1")->setChecked(false);
+  LayoutTraceWindow();
+}
+
+void TABIForm::Editablesequence1Click() {
+  view.editableShown = true;
+  trace.shownSequence = traces::shownText(trace, true, view.reverseComplemented);
+  item("Noneditablesequence1")->setChecked(false);
+  item("Editablesequence1")->setChecked(true);
+  LayoutTraceWindow();
+}
+
+void TABIForm::Reverteditedtononeditablesequence1Click() {
+  if (trace.calledSequence.empty()) return;
+  trace.editableSequence = trace.calledSequence;
+  trace.editableSequenceRC = trace.calledSequenceRC;
+  if (view.editableShown) {
+    trace.shownSequence = traces::shownText(trace, true, view.reverseComplemented);
+    PaintTrace();
+  }
+}
+
+void TABIForm::RawData1Click() {
+  QAction* raw = item("RawData1");
+  view.rawMode = !view.rawMode;
+  if (view.rawMode) {
+    raw->setChecked(true);
+    raw->setText(QStringLiteral("Analyzed data and Sequence"));
+    if (item("ReverseComplement1")->isChecked()) ReverseComplement1Click();
+    item("ReverseComplement1")->setEnabled(false);
+    if (item("Editablesequence1")->isChecked()) Noneditablesequence1Click();
+    item("Editablesequence1")->setEnabled(false);
+  } else {
+    raw->setChecked(false);
+    raw->setText(QStringLiteral("Raw Data (DATA tags 1-4)"));
+    item("ReverseComplement1")->setEnabled(true);
+    item("Editablesequence1")->setEnabled(true);
+  }
+  LayoutTraceWindow();
+}
+
+void TABIForm::PositionalCrosshairs1Click() {
+  QAction* a = item("PositionalCrosshairs1");
+  crosshairs_ = !crosshairs_;
+  if (!crosshairs_) hideCrosshairs();
+  a->setChecked(crosshairs_);
+}
+
+// ---------------------------------------------------------------- copy and export
+
+void TABIForm::Copy1Click() { plat::services().setClipboardText(trace.shownSequence); }
+
+void TABIForm::CopyFastaformatted1Click() {
+  plat::services().setClipboardText(traces::fastaText(trace.sampleName, trace.shownSequence));
+}
+
+void TABIForm::Copyselection1Click() {
+  if (view.selectionWidth <= 0) return;
+  int first = 1, last = 1;
+  SelectionToBases(first, last);
+  std::string out;
+  if (last >= first && first >= 1)
+    out = trace.shownSequence.substr(size_t(first) - 1, size_t(last - first + 1));
+  plat::services().setClipboardText(out);
+}
+
+bool TABIForm::writeExport(const std::string& text) {
+  plat::FileRequest r;
+  r.title = "Save As";
+  plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return false;
+  if (!traces::replaceFile(a.files.front(), text, true)) {
+    plat::showMessage(kSaveFailed);
+    return false;
+  }
+  return true;
+}
+
+void TABIForm::SaveasText1Click() { writeExport(traces::wrapFifty(trace.shownSequence)); }
+void TABIForm::SaveasFasta1Click() { writeExport(traces::fastaText(trace.sampleName, trace.shownSequence)); }
+
+// ---------------------------------------------------------------- find
+
+void TABIForm::Find1Click() {
+  if (view.selectionWidth < 1) {
+    view.findPosition = 0;
+  } else {
+    int first = 1, last = 1;
+    SelectionToBases(first, last);
+    view.findPosition = first;
+  }
+  FindDialog1->execute();
+}
+
+void TABIForm::FindAgain1Click() {
+  if (view.selectionWidth <= 0) {
+    view.findPosition = 0;
+  } else {
+    int first = 1, last = 1;
+    SelectionToBases(first, last);
+    view.findPosition = first;
+  }
+  FindInSequence(plat::toCp1252(FindDialog1->findText()));
+}
+
+void TABIForm::FindInSequence(const std::string& t) {
+  if (t.empty()) return;
+  const std::string& text = trace.shownSequence;
+  const size_t n = text.size();
+  const size_t i = traces::findInText(text, t, size_t(std::max(0, view.findPosition)));
+  const size_t last = i + t.size() - 1;
+  const bool rc = view.reverseComplemented;
+  if (i == 0 || traces::baseSample(trace, rc, i, n) < 0 || traces::baseSample(trace, rc, last, n) < 0) {
+    plat::showMessage("No more occurrences found");
+    return;
+  }
+  plat::Canvas cv(traceImage);
+  auto half = [&](size_t k) { return cv.textWidth(std::string_view(&text[k - 1], 1)) / 2; };
+  const int start = int(traces::sampleOffset(view, double(traces::baseSample(trace, rc, i, n))) - half(i) + view.leftMargin);
+  const int end = int(traces::sampleOffset(view, double(traces::baseSample(trace, rc, last, n))) + half(last) + view.leftMargin);
+  view.selectionStart = start;
+  view.selectionWidth = end - start + 1;
+  view.findPosition = int(i);
+  if (start > clientWidth() + scrollPosition() || end < scrollPosition()) {
+    horizScroll->blockSignals(true);
+    setScrollPosition(std::max(0, start - 80));
+    horizScroll->blockSignals(false);
+  }
+  PaintTrace();
+}
+
+// ---------------------------------------------------------------- keys and editing
+
+void TABIForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
+    keyDown(e->key());
+    return;
+  }
+  const QString t = e->text();
+  if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    keyPress(plat::toCp1252(t)[0]);
+    return;
+  }
+  plat::ChildForm::keyPressEvent(e);
+}
+
+void TABIForm::keyDown(int key) {
+  if (!view.editableShown || !view.cursorShown) return;
+  if (key == Qt::Key_Right && view.cursorBase < int(trace.shownSequence.size())) {
+    ++view.cursorBase;
+    PaintTrace();
+  } else if (key == Qt::Key_Left && view.cursorBase > 0) {
+    --view.cursorBase;
+    PaintTrace();
+  }
+}
+
+void TABIForm::keyPress(char c) {
+  if (!view.editableShown || !view.cursorShown) return;
+  if (traces::overtypeBase(trace, view.reverseComplemented, view.cursorBase, c)) PaintTrace();
+}
+
+// ---------------------------------------------------------------- saving
+
+void TABIForm::Save1Click() {
+  if (trace.fromScf) {
+    if (!traces::writeScfFile(trace, trace.fileName, mainWindow ? mainWindow->versionText() : "", windowsDate()))
+      plat::showMessage(kSaveFailed);
+    return;
+  }
+  if (!traces::saveAbiBases(trace, trace.fileName, trace.fileName)) plat::showMessage(kSaveFailed);
+}
+
+void TABIForm::SaveAs1Click() {
+  plat::FileRequest r;
+  r.title = "Save As";
+  r.filter = trace.fromScf ? "SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*"
+                           : "ABI Files (*.abi)|*.abi|SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*";
+  plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return;
+  const std::string target = a.files.front();
+  const bool abiCopy = !trace.fromScf && (a.filterIndex == 1 || a.filterIndex == 3);
+  if (abiCopy) {
+    if (!traces::saveAbiBases(trace, trace.fileName, target)) {
+      plat::showMessage(kSaveFailed);
+      return;
+    }
+    trace.fileName = target;
+    setWindowTitle(plat::fromCp1252("ABI Chromatogram: " + target));
+    return;
+  }
+  // The writer takes the new name only when it wrote the file.
+  traces::TraceRecord copy = trace;
+  if (!traces::writeScfFile(copy, target, mainWindow ? mainWindow->versionText() : "", windowsDate())) {
+    plat::showMessage(kSaveFailed);
+    return;
+  }
+  trace = std::move(copy);
+  trace.fromScf = true;
+}
+
+// ---------------------------------------------------------------- window commands
+
+void TABIForm::Close1Click() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+void TABIForm::About1Click() {
+  TtraceAbout about(this);
+  about.setWindowTitle(plat::fromCp1252("About " + (mainWindow ? mainWindow->versionText() : std::string())));
+  about.FormShow();
+  about.showModal();
+}
+
+// ---------------------------------------------------------------- about box
+
+namespace traces {
+
+std::string physicalMemoryText(uint64_t kb) {
+  std::string digits = std::to_string(kb), out;
+  const std::string sep = QLocale().groupSeparator().toStdString();
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
+    out += digits[i];
+  }
+  return out + " KB";
+}
+
+std::string memoryLoadText(int percent) { return std::to_string(percent) + " %"; }
+
+}  // namespace traces
+
+TtraceAbout::TtraceAbout(QWidget* owner) : plat::ModalForm(owner) {
+  setObjectName(QStringLiteral("traceAbout"));
+  setFixedSize(609, 308);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  pal.setColor(QPalette::WindowText, Qt::red);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  auto label = [this](const char* name, const QString& text, int x, int y, int w) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, 16);
+    return l;
+  };
+  label("Label1", QStringLiteral("Velmora alignment and multiple contig editor"), 250, 16, 340);
+  label("Label2", QStringLiteral("Chromatogram viewer and editor"), 250, 36, 340);
+  auto* line = new QFrame(this);
+  line->setObjectName(QStringLiteral("Bevel1"));
+  line->setFrameShape(QFrame::HLine);
+  line->setGeometry(8, 128, 593, 2);
+  label("Label8", QStringLiteral("Trace display: ABI and SCF chromatograms"), 150, 140, 440);
+  label("Label9", QStringLiteral("ABI files read from their published tag directory layout"), 150, 158, 440);
+  label("Label10", QStringLiteral("SCF files read in every version, written as version 3.00"), 150, 176, 440);
+  label("Label11", QStringLiteral("Edits of the base calls are saved into the trace file"), 150, 194, 440);
+  label("Label3", QStringLiteral("Physical Memory Available to Windows:"), 16, 226, 260);
+  PhysMem = label("PhysMem", {}, 280, 226, 200);
+  label("Label4", QStringLiteral("Memory in Use:"), 16, 246, 260);
+  FreeRes = label("FreeRes", {}, 280, 246, 200);
+  label("Label7", QStringLiteral("Remaining Stack:"), 16, 266, 260);
+  stackLabel = label("stackLabel", {}, 280, 266, 200);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  ok->setDefault(true);
+  ok->setGeometry(520, 270, 75, 25);
+  connect(ok, &QPushButton::clicked, this, [this] { setModalResult(plat::mrOk); });
+}
+
+void TtraceAbout::FormShow() {
+  // Total and available memory from /proc/meminfo; the load is the share in use.
+  uint64_t total = 0, available = 0;
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uint64_t value = 0;
+  std::string unit;
+  while (in >> key >> value) {
+    std::getline(in, unit);
+    if (key == "MemTotal:") total = value;
+    else if (key == "MemAvailable:") available = value;
+  }
+  PhysMem->setText(QString::fromStdString(traces::physicalMemoryText(total)));
+  const int load = total ? int((total - std::min(total, available)) * 100 / total) : 0;
+  FreeRes->setText(QString::fromStdString(traces::memoryLoadText(load)));
+  // Free stack: from this frame down to the low end of the thread's stack.
+  uint64_t freeStack = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0) {
+      char here = 0;
+      freeStack = uint64_t(&here - static_cast<char*>(low));
+    }
+    pthread_attr_destroy(&attr);
+  }
+  stackLabel->setText(QString::number(qulonglong(freeStack)));
+}

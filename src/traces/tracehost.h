@@ -1,0 +1,35 @@
+#pragma once
+// What a trace window needs of the main frame. The main frame implements it, so this
+// folder never includes app/ headers.
+#include <cstdint>
+#include <string>
+
+class QMenu;
+class QWidget;
+
+namespace traces {
+
+class TraceHost {
+ public:
+  virtual ~TraceHost() = default;
+  // Adds a child window to the frame (shown); nullptr frame: the window stands alone.
+  virtual void addTraceWindow(QWidget* w) = 0;
+  virtual int frameClientWidth() const = 0;
+  // Nucleotide colour of a character from the shared colour table (0x00BBGGRR); 1: none.
+  virtual uint32_t nucleotideColour(unsigned char c) const = 0;
+  virtual std::string versionText() const = 0;
+  // The frame's window list goes to menu; nullptr gives the frame's own menu back.
+  virtual void setWindowListMenu(QMenu* menu) = 0;
+  // The frame's commands the trace window's menus run.
+  virtual void newAlignment() = 0;
+  virtual void openFiles() = 0;
+  virtual void newFromClipboard() = 0;
+  virtual void newText() = 0;
+  virtual void openAsText() = 0;
+  virtual void tile() = 0;
+  virtual void cascade() = 0;
+  virtual void exitProgram() = 0;
+  virtual void helpContents() = 0;
+};
+
+}  // namespace traces
