@@ -203,6 +203,7 @@ class TAlignForm : public plat::ChildForm,
 
   // ---- Construction helpers -------------------------------------------------------
   void LoadAnalysisPreferences();
+  void CustomizeMenuShortcuts1Click(QObject* sender = nullptr);
   void LoadSimilarityMatrix();
   void FillFontBox();
   void TranslationToggleControl1Click(QObject* sender = nullptr);
@@ -250,6 +251,9 @@ class TAlignForm : public plat::ChildForm,
   void buildBookmarkItems();
   void buildAccessoryItems();
   void applyMenuShortcuts();
+  // Writes every menu item's shortcut to its menu's section (the option saving runs it).
+  void saveMenuShortcuts();
+  void wireShortcutCommands();
   void makeRecentFileItems();
   void applyMetrics();
 

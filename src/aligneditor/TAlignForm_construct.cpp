@@ -78,6 +78,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   doc.setHost(this);
   buildForm();
   wireViewCommands();
+  wireShortcutCommands();
   wireSaveCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;

@@ -150,6 +150,12 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
 
   // Resolves the "<VELMORA>", "<TERVALA>" and "$" prefixes of a folder setting.
   static std::string resolveFolderSetting(const std::string& value, const std::string& programDir);
+  // Writes a probe file into the folder; on failure warns and offers the folder chooser.
+  // base: the folder the setting names (replaced by the user's choice); folder: where the
+  // files go, a private folder inside base for temporary files.
+  enum class FolderKind { Temp, Database };
+  bool testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen);
+  static std::string workingFolder(const std::string& base, FolderKind kind);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -165,11 +171,6 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void showTableFile(const std::string& title, const std::string& path);
   void buildAccessoryMenu();
   void makeRecentFileItems();
-  enum class FolderKind { Temp, Database };
-  // base: the folder the setting names (replaced by the user's choice); folder: where the
-  // files go, a private folder inside base for temporary files.
-  bool testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen);
-  static std::string workingFolder(const std::string& base, FolderKind kind);
   void setupFolder(FolderKind kind);
   // The content routine; imported: the file is a temporary conversion result.
   void openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported);

@@ -1,6 +1,7 @@
 // Small commands of the main frame that other windows reuse.
 #include "app/TAlignMainForm.h"
 #include "app/TMainForm.h"
+#include "app/TPrefsForm.h"
 #include "aligneditor/TAlignForm.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -18,6 +19,7 @@ void TAlignMainForm::wireWindowCommands() {
   wire("ViewBookmarks1", &TAlignMainForm::ViewBookmarks1Click);
   wire("ViewColorTable1", &TAlignMainForm::ViewColorTable1Click);
   wire("Colortable1", &TAlignMainForm::Colortable1Click);
+  wire("Preferences2", &TAlignMainForm::Preferences2Click);
 }
 
 void TAlignMainForm::NewText1Click(QObject*) {
@@ -40,7 +42,10 @@ void TAlignMainForm::NewfromClipboard1Click(QObject*) {
   }
   plat::removeFile(tmp);
 }
-void TAlignMainForm::Preferences2Click(QObject*) {}
+void TAlignMainForm::Preferences2Click(QObject*) {
+  TPrefsForm prefs(this, this);
+  prefs.showModal();
+}
 
 void TAlignMainForm::ViewBookmarks1Click(QObject*) {
   std::string file = bookmarkFile();

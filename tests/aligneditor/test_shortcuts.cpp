@@ -1,0 +1,122 @@
+// The shortcut editor on a real alignment window: the listing, key capture, Clear Entry,
+// lines that name no item, and the stored shortcut seen by the next window.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TshortCutForm.h"
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct FakeMain : AlignMainWindow {
+  std::string program;
+  QWidget* frameWidget() override { return nullptr; }
+  std::string programFolder() const override { return program; }
+  std::string tempFolder() const override { return program + "/Temp"; }
+  std::string databaseFolder() const override { return program + "/database"; }
+  TColorTable* sharedColorTable() override { return nullptr; }
+  bool hasActiveChild() const override { return true; }
+  void releaseSlot(int) override {}
+  void refreshRecentFiles() override {}
+  void openFileByContent(const std::string&, bool, int) override {}
+  void openUrl(const std::string&) override {}
+  void startAccessory(const std::string&, QWidget*) override {}
+  void newAlignment() override {}
+  void openFiles() override {}
+  void openAsText() override {}
+};
+
+struct ShortcutTest : ::testing::Test {
+  testing_support::TempFolders folders;
+  std::unique_ptr<testing_support::ScriptedDialogs> dialogs = std::make_unique<testing_support::ScriptedDialogs>();
+  std::unique_ptr<testing_support::ScriptedForms> forms = std::make_unique<testing_support::ScriptedForms>();
+  FakeMain main;
+  void SetUp() override {
+    main.program = folders.programDir();
+    testing_support::writeText(folders.program("apps/accApp.ini"), "");
+  }
+  std::unique_ptr<TAlignForm> make() { return std::make_unique<TAlignForm>(nullptr, 1, &main); }
+  static int lineOf(TshortCutForm& d, const std::string& head) {
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->text().toStdString().rfind(head, 0) == 0) return i;
+    return -1;
+  }
+  static void key(QWidget* w, QEvent::Type t, int k, Qt::KeyboardModifiers m, bool repeat = false) {
+    QKeyEvent e(t, k, m, QString(), repeat);
+    QApplication::sendEvent(w, &e);
+  }
+};
+
+TEST_F(ShortcutTest, ListingHasThreeLevelsSixtyColumnsAndBlankLinesBetweenMenus) {
+  auto w = make();
+  plat::setShortcutText(w->item("FileSave"), "Ctrl+S");
+  TshortCutForm d(w.get());
+  d.ownerWindow = w.get();
+  d.FormShow();
+  const int save = lineOf(d, "    &Save ");
+  ASSERT_GE(save, 0);
+  EXPECT_EQ(d.ListBox1->item(save)->text().toStdString(), std::string("    &Save") + std::string(51, ' ') + "Ctrl+S");
+  EXPECT_EQ(d.ListBox1->item(0)->text().toStdString(), std::string(" &File") + std::string(54, ' '));
+  const int edit = lineOf(d, " &Edit");
+  ASSERT_GT(edit, 1);
+  EXPECT_TRUE(d.ListBox1->item(edit - 1)->text().isEmpty());
+}
+
+// Ctrl then S on a level-2 line; a held key applies once; keys on a menu line or the blank
+// line change nothing; Clear Entry removes; with auto-update the next window has it.
+TEST_F(ShortcutTest, KeysCaptureClearAndPersist) {
+  testing_support::writeText(folders.settings("Velmora.ini"), "[View Default]\r\nAuto-Update=1\r\n");
+  plat::IniFile::clearCache();
+  auto w = make();
+  ASSERT_TRUE(w->autoUpdate);
+  forms->expect("TshortCutForm", [&](QDialog& dlg) -> int {
+    auto& d = static_cast<TshortCutForm&>(dlg);
+    d.FormShow();
+    QListWidget* l = d.ListBox1;
+    const int undo = lineOf(d, "    &Undo last change");
+    EXPECT_GE(undo, 0);
+    if (undo < 0) return 0;
+    l->setCurrentRow(undo);
+    key(l, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    key(l, QEvent::KeyPress, Qt::Key_U, Qt::ControlModifier);
+    key(l, QEvent::KeyPress, Qt::Key_U, Qt::ControlModifier, true);
+    key(l, QEvent::KeyRelease, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(w->item("EditUndo")->shortcut(), QKeySequence("Ctrl+U"));
+    EXPECT_NE(l->item(undo)->text().toStdString().find("Ctrl+U"), std::string::npos);
+    // Clear on another item that had none, then a key on the menu line and the blank line.
+    const int save = lineOf(d, "    &Save ");
+    l->setCurrentRow(save);
+    key(l, QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    key(l, QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+    EXPECT_EQ(w->item("FileSave")->shortcut(), QKeySequence(Qt::Key_F7));
+    d.Button1->click();
+    EXPECT_TRUE(w->item("FileSave")->shortcut().isEmpty());
+    const int edit = lineOf(d, " &Edit");
+    const QString before = l->item(edit)->text();
+    l->setCurrentRow(edit);
+    key(l, QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    key(l, QEvent::KeyRelease, Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(l->item(edit)->text(), before);
+    d.updateButton->click();
+    return d.result();
+  });
+  w->CustomizeMenuShortcuts1Click();
+  plat::IniFile ini("Velmora.ini");
+  EXPECT_EQ(ini.readString("&Edit", "&Undo last change", "?"), "Ctrl+U");
+  EXPECT_EQ(ini.readString("&File", "&Save", "?"), "");
+  w.reset();
+  auto again = make();
+  EXPECT_EQ(again->item("EditUndo")->shortcut(), QKeySequence("Ctrl+U"));
+  EXPECT_TRUE(again->item("FileSave")->shortcut().isEmpty());
+}
+
+}  // namespace
