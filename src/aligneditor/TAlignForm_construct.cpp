@@ -79,6 +79,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   buildForm();
   wireViewCommands();
   wireSaveCommands();
+  wireImportCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;
