@@ -35,7 +35,7 @@ const char* const kImportFilter =
     "Sequence/Alignment files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;*.aln;*.ab1|"
     "All Files (*.*)|*.*";
 
-plat::MenuDecl item(const char* caption, const char* name, std::function<void()> handler) {
+plat::MenuDecl menuItem(const char* caption, const char* name, std::function<void()> handler) {
   plat::MenuDecl d;
   d.caption = caption;
   d.name = name;
@@ -54,12 +54,12 @@ plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
   plat::MenuDecl tree;
   tree.caption = "Phylogenetic Tree";
   tree.name = "PhylogeneticTree1";
-  plat::MenuDecl view = item("View Tree", "ViewTree1", {});
-  plat::MenuDecl remove = item("Remove Tree", "RemoveTree1", {});
+  plat::MenuDecl view = menuItem("View Tree", "ViewTree1", {});
+  plat::MenuDecl remove = menuItem("Remove Tree", "RemoveTree1", {});
   // A submenu needs an item to be made; the placeholders go when the trees are listed.
-  view.items = {item("-", "ViewTreeNone", {})};
-  remove.items = {item("-", "RemoveTreeNone", {})};
-  tree.items = {item("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }), view,
+  view.items = {menuItem("-", "ViewTreeNone", {})};
+  remove.items = {menuItem("-", "RemoveTreeNone", {})};
+  tree.items = {menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }), view,
                 remove};
   return tree;
 }
