@@ -369,6 +369,53 @@ class TAlignForm : public plat::ChildForm,
   static SaveHooks& saveHooks();
 
  private:
+
+  // importing, merging, appending and trees --------------------------------------------
+  // Import, the clipboard commands, merge by a reference sequence, append and the
+  // associated trees (TAlignForm_import.cpp); the work is done by the document functions.
+ public:
+  void wireImportCommands();
+  static plat::MenuDecl treeMenuDecl(TAlignForm* w);
+  void Import1Click(QObject* sender = nullptr);
+  void ImportfromClipboard1Click(QObject* sender = nullptr);
+  void NewfromClipboard1Click(QObject* sender = nullptr);
+  void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
+  void MergefromClipboard1Click(QObject* sender = nullptr);
+  void MergeAlignmentFile(const std::string& fileName);
+  void MergeByReference(int currentRef, int importedRef, int n, bool cancelled);
+  void AppendAlignment1Click(QObject* sender = nullptr);
+  void AppendAlignmentFile(const std::string& fileName);
+  void ImportTree1Click(QObject* sender = nullptr);
+  int ReadTreeFile(const std::string& fileName);
+  void ViewTreeItemClick(QAction* item);
+  void RemoveTreeItemClick(QAction* item);
+  void RemoveTree(int position);
+  void ShowTree(int position);
+  // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
+  void RefreshTreeMenus();
+  // The clipboard's plain text, empty when it holds none.
+  std::string ReadClipboardText();
+  std::vector<QAction*> viewTreeItems, removeTreeItems;
+
+  // Dialogs and windows of the main-frame subsystem, installed by the main frame.
+  struct ImportHooks {
+    // The merge dialog: false on Cancel; else the chosen lines (-1: none chosen).
+    std::function<bool(QWidget* owner, const std::vector<std::string>& current,
+                       const std::vector<std::string>& imported, int& currentRow, int& importedRow)>
+        askReference;
+    // A text window with the given caption and text.
+    std::function<void(const std::string& caption, const std::string& text)> showText;
+  };
+  static ImportHooks& importHooks();
+
+ private:
+  // The open dialog of Import, Merge and Append; empty when cancelled.
+  std::vector<std::string> askImportFiles();
+  // Runs fn on a private temporary file that holds the clipboard text.
+  void withClipboardFile(const std::function<void(const std::string&)>& fn);
+  void readIntoThis(const std::string& fileName);
+  void mirrorToPartner();
+
   bool writeByCode(int32_t code, const std::string& path);
   bool writeTest(const std::string& path);
   void afterWrite();

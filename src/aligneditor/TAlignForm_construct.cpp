@@ -80,6 +80,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireViewCommands();
   wireShortcutCommands();
   wireSaveCommands();
+  wireImportCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

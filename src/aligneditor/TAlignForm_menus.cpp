@@ -60,6 +60,10 @@ void TAlignForm::buildMenus() {
   MenuDecl exitItem = decl("Exit", "Exit1", [this] {
     if (mainWindow && mainWindow->frameWidget()) mainWindow->frameWidget()->close();
   });
+  MenuDecl mergeMenu = decl("Merge", "Merge1");
+  mergeMenu.items = {later("Merge into Alignment based on a Reference Sequence",
+                           "Mergeintoalignmentwithreferencesequence1"),
+                     later("Merge from Clipboard", "MergefromClipboard1")};
   file.items = {
       decl("&New Alignment", "FileNew", fwd(&AlignMainWindow::newAlignment)),   // 0
       decl("&Open...", "FileOpen", fwd(&AlignMainWindow::openFiles)),           // 1
@@ -71,10 +75,10 @@ void TAlignForm::buildMenus() {
       later("Save &As...", "FileSaveAs"),                                     // 7
       later("&Revert to Saved", "RevertToSaved1"),                            // 8
       sep("N2"),                                                            // 9
-      later("&Import Sequences...", "Import1"),                               // 10
+      later("Import", "Import1"),                                             // 10
       later("Import from Clipboard", "ImportfromClipboard1"),                 // 11
       later("Append Alignment", "AppendAlignment1"),                          // 12
-      later("Merge by Reference Sequence", "Merge1"),                         // 13
+      mergeMenu,                                                              // 13
       exportMenu,                                                             // 14
       later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),  // 15
       later("Create a contig list from ace files (don't align them)",
@@ -164,7 +168,7 @@ void TAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, www, acc, window});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 

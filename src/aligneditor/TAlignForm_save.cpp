@@ -428,6 +428,7 @@ bool TAlignForm::revertFromFile() {
     doc.markers = std::move(fresh.markers);
     doc.anchors = std::move(fresh.anchors);
     doc.trees = std::move(fresh.trees);
+    RefreshTreeMenus();
   }
   doc.rebuildGroupMembers();
   if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount())

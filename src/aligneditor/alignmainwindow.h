@@ -31,5 +31,7 @@ class AlignMainWindow {
   // "New Text" and "New from Clipboard", run by the main frame.
   virtual void newText() {}
   virtual void newFromClipboard() {}
+  // Import ends by freeing the trace window shared by imported traces.
+  virtual void releaseSharedTraceWindow() {}
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
 };

@@ -1,4 +1,5 @@
 #include "app/TAlignMainForm.h"
+#include "app/importdialogs.h"
 
 #include "aligneditor/TColorTable.h"
 #include "app/TprnForm.h"
@@ -33,6 +34,7 @@ const char* const kIni = "Velmora.ini";
 TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   setWindowTitle("Velmora alignment and multiple phrap editor");
   installAlignmentDialogs();
+  installImportDialogs(this);
   buildMenus();
   wireOpenCommands();
   wireWindowCommands();

@@ -178,6 +178,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void openTrace(const std::string& fileName, bool scf, bool intoExisting, int slot);
   bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
   void openAsTextWindow(const std::string& fileName, const std::string& name);
+  void openTreeFile(const std::string& fileName, std::string_view text);
 
   std::map<std::string, QAction*> items_;
   QToolBar* speedBar_ = nullptr;

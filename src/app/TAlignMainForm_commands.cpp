@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/richtext.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 #include <QAction>
@@ -29,8 +30,11 @@ void TAlignMainForm::NewText1Click(QObject*) {
 }
 
 void TAlignMainForm::NewfromClipboard1Click(QObject*) {
-  std::string tmp = plat::joinPath(tempDir, "~out.tmp");
-  if (!plat::writeFileAtomic(tmp, plat::services().clipboardText())) throw plat::Error("Cannot create file " + tmp);
+  // A private folder of its own: nothing else can read, replace or race for the file.
+  plat::PrivateTempFile file(tempDir, "~out.tmp");
+  if (!file.write(plat::services().clipboardText()))
+    throw plat::Error("Cannot create a temporary file for the clipboard text");
+  const std::string& tmp = file.path();
   auto before = slotUsed;
   OpenFileByContent(tmp, false, 0);
   int slot = -1;
@@ -40,7 +44,6 @@ void TAlignMainForm::NewfromClipboard1Click(QObject*) {
     SetAlignmentWindowCaption(slot, "Untitled from Clipboard");
     if (TAlignForm* w = alignWindow(slot)) w->doc.modified = true;
   }
-  plat::removeFile(tmp);
 }
 void TAlignMainForm::Preferences2Click(QObject*) {
   TPrefsForm prefs(this, this);

@@ -5,6 +5,8 @@
 #include "app/TMainForm.h"
 #include "app/TfilterDialog.h"
 #include "documents/filekind.h"
+#include "documents/import.h"
+#include "documents/newick.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "external/accessory.h"
@@ -214,10 +216,12 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
     case K::Contig:
     case K::MatrixTable:
     case K::Plasmid:
-    case K::Tree:
       // These windows come with later work; say what the file is rather than misread it.
       plat::showMessage(fileName + "\nis a " + docs::kindName(kind) +
                         ". Windows for this kind of file are not available yet.");
+      return;
+    case K::Tree:
+      openTreeFile(fileName, text);
       return;
     case K::Unknown:
       // 15. The readseq offer, unless the open dialog was last set to Phylip files; a
@@ -238,28 +242,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
   }
 
   if (intoExisting) {
-    TAlignForm* w = alignWindow(slot);
-    if (!w) return;
-    docs::AlignDocument& d = w->doc;
-    switch (kind) {
-      case K::Project:
-        if (docs::readProject(d, fileName) != docs::ProjectRead::Read) return;
-        break;
-      case K::Clustal: docs::readClustal(d, fileName); break;
-      case K::GenBank:
-        if (!docs::readGenBank(d, text)) return;
-        break;
-      case K::Pir: docs::readPir(d, text); break;
-      case K::Fasta: docs::readFasta(d, text); break;
-      case K::Phylip3: docs::readPhylip3(d, text); break;
-      case K::Phylip4: docs::readPhylip4(d, text); break;
-      case K::Gcg:
-        if (!docs::readGcg(d, text)) return;
-        break;
-      case K::Raw: docs::readRaw(d, fileName); break;
-      default: return;
-    }
-    d.modified = true;
+    if (TAlignForm* w = alignWindow(slot)) docs::readIntoDocument(w->doc, kind, fileName, text);
     return;
   }
 
@@ -357,4 +340,26 @@ void TAlignMainForm::OpenAsText(const std::string& fileName) {
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->FormResize();
+}
+
+// A tree file: read as the tree window reads it. Until trees are drawn, the tree shows
+// as its Newick text in a text window of its own.
+void TAlignMainForm::openTreeFile(const std::string& fileName, std::string_view text) {
+  docs::NewickParse p = docs::parseNewick(text);
+  if (p.status == docs::NewickStatus::BadLength) {
+    plat::showMessage(docs::badLengthMessage(p.badText));
+    return;
+  }
+  if (p.status != docs::NewickStatus::Ok) {
+    plat::showMessage("File: " + fileName + "\n" + "does not appear to be a valid Phylip-formatted tree");
+    return;
+  }
+  const bool noDistance = docs::lengthMissing(p.tree);
+  if (noDistance) docs::fillPathLengths(p.tree);
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromCp1252("Phylogenetic Tree: " + plat::fileNameOf(fileName)));
+  w->RichEdit1->setPlainTextMode(true);
+  w->RichEdit1->setText(plat::fileNameOf(fileName) + " in Newick notation: this version cannot draw trees yet.\r\n\r\n" +
+                        docs::newickText(p.tree, !noDistance) + "\r\n");
+  w->RichEdit1->setModified(false);
 }

@@ -215,7 +215,6 @@ TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
       {"c.caf", "**multiple phrap file**\r\n", "contig alignment file"},
       {"m.txt", "MUTUAL INFORMATION\t1\t2\n", "matrix data table"},
       {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
-      {"t.tre", "((a,b),c);\n", "Phylip (Newick) tree file"},
   };
   for (const Row& r : rows) {
     const std::string p = file(r.name, r.bytes);

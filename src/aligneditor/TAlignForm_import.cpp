@@ -1,0 +1,318 @@
+// Import, the clipboard commands, merging by a reference sequence, appending and the
+// associated trees of the alignment window. The window asks and repaints; the document
+// functions (documents/merge.h, documents/newick.h, documents/import.h) do the work.
+#include "aligneditor/TAlignForm.h"
+#include "documents/import.h"
+#include "documents/merge.h"
+#include "documents/newick.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+#include "platform/tempfile.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kImportFilter =
+    "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
+    "Fasta Files (*.fas, *.fst, *.fsa)|*.fas; *.fst; *.fsa|"
+    "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"
+    "Phylip Files (*.phy)|*.phy|"
+    "Text files (*.txt*, *.rtf)|*.txt*; *.rtf|"
+    "Plasmid Files (*.pmd)|*.pmd|"
+    "Tervala Project (*.tvl)|*.tvl|"
+    "Clustal Files (*.aln)|*.aln|"
+    "ABI Files (*.abi)|*.abi;*.ab1|"
+    "Sequence/Alignment files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;*.aln;*.ab1|"
+    "All Files (*.*)|*.*";
+
+plat::MenuDecl menuItem(const char* caption, const char* name, std::function<void()> handler) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.handler = std::move(handler);
+  return d;
+}
+
+}  // namespace
+
+TAlignForm::ImportHooks& TAlignForm::importHooks() {
+  static ImportHooks hooks;
+  return hooks;
+}
+
+plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
+  plat::MenuDecl tree;
+  tree.caption = "Phylogenetic Tree";
+  tree.name = "PhylogeneticTree1";
+  plat::MenuDecl view = menuItem("View Tree", "ViewTree1", {});
+  plat::MenuDecl remove = menuItem("Remove Tree", "RemoveTree1", {});
+  // A submenu needs an item to be made; the placeholders go when the trees are listed.
+  view.items = {menuItem("-", "ViewTreeNone", {})};
+  remove.items = {menuItem("-", "RemoveTreeNone", {})};
+  tree.items = {menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }), view,
+                remove};
+  return tree;
+}
+
+void TAlignForm::wireImportCommands() {
+  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+  };
+  wire("Import1", &TAlignForm::Import1Click);
+  wire("ImportfromClipboard1", &TAlignForm::ImportfromClipboard1Click);
+  wire("AppendAlignment1", &TAlignForm::AppendAlignment1Click);
+  wire("Mergeintoalignmentwithreferencesequence1", &TAlignForm::Mergeintoalignmentwithreferencesequence1Click);
+  wire("MergefromClipboard1", &TAlignForm::MergefromClipboard1Click);
+  RefreshTreeMenus();
+}
+
+std::string TAlignForm::ReadClipboardText() { return plat::services().clipboardText(); }
+
+std::vector<std::string> TAlignForm::askImportFiles() {
+  plat::FileRequest r;
+  {
+    plat::IniFile ini("Velmora.ini");
+    r.filterIndex = settings::readInt(ini, settings::keys::OpenFileFilter);
+    r.initialDir = settings::readString(ini, settings::keys::OpenFileDirectory);
+  }
+  r.title = "Open File ...";
+  r.filter = kImportFilter;
+  r.multiSelect = true;
+  return plat::dialogs().openFile(r).files;
+}
+
+void TAlignForm::withClipboardFile(const std::function<void(const std::string&)>& fn) {
+  // A private folder of its own: nothing else can read, replace or race for the file.
+  plat::PrivateTempFile tmp(tempDir, "~out.tmp");
+  if (!tmp.write(ReadClipboardText())) throw plat::Error("Cannot create a temporary file for the clipboard text");
+  fn(tmp.path());
+}
+
+void TAlignForm::readIntoThis(const std::string& fileName) {
+  if (mainWindow) mainWindow->openFileByContent(fileName, true, slotIndex);
+  else docs::importFile(doc, fileName);
+}
+
+void TAlignForm::mirrorToPartner() {
+  if (!hasSplitPartner || !splitPartnerPane) return;
+  docs::AlignDocument& to = splitPartnerPane->doc;
+  to.seqs.clear();
+  to.structureMask = nullptr;
+  for (const auto& s : doc.seqs) {
+    to.seqs.push_back(std::make_unique<docs::seqStruct>(*s));
+    if (doc.structureMask == s.get()) to.structureMask = to.seqs.back().get();
+  }
+  to.groups = doc.groups;
+  to.alignLength = doc.alignLength;
+  to.seqMaskIndex = doc.seqMaskIndex;
+  to.numberingMaskIndex = doc.numberingMaskIndex;
+  to.modified = doc.modified;
+  to.rebuildGroupMembers();
+  splitPartnerPane->ResiduesChanged();
+  splitPartnerPane->doc.updateAlignmentLength();
+  splitPartnerPane->RepaintSequences();
+}
+
+// ---- Import ---------------------------------------------------------------------------
+
+void TAlignForm::Import1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->Import1Click(sender);
+  const std::vector<std::string> files = askImportFiles();
+  if (files.empty()) return;
+  doc.saveUndo();
+  for (const std::string& f : files) plat::guard([&] { readIntoThis(f); });
+  doc.updateAlignmentLength();
+  ResiduesChanged();
+  RefreshTreeMenus();
+  RepaintSequences();
+  mirrorToPartner();
+  if (mainWindow) mainWindow->releaseSharedTraceWindow();
+}
+
+void TAlignForm::ImportfromClipboard1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->ImportfromClipboard1Click(sender);
+  doc.saveUndo();
+  withClipboardFile([this](const std::string& path) { readIntoThis(path); });
+  doc.updateAlignmentLength();
+  ResiduesChanged();
+  RefreshTreeMenus();
+  RepaintSequences();
+  mirrorToPartner();
+}
+
+void TAlignForm::NewfromClipboard1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->NewfromClipboard1Click(sender);
+  if (mainWindow) mainWindow->newFromClipboard();
+}
+
+// ---- Merge ----------------------------------------------------------------------------
+
+void TAlignForm::Mergeintoalignmentwithreferencesequence1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->Mergeintoalignmentwithreferencesequence1Click(sender);
+  const std::vector<std::string> files = askImportFiles();
+  if (files.empty()) return;
+  if (files.size() > 1) {
+    plat::showMessage("Only one file may be merged at a time");
+    return;
+  }
+  MergeAlignmentFile(files.front());
+}
+
+void TAlignForm::MergefromClipboard1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->MergefromClipboard1Click(sender);
+  withClipboardFile([this](const std::string& path) { MergeAlignmentFile(path); });
+}
+
+void TAlignForm::MergeAlignmentFile(const std::string& fileName) {
+  const int n = doc.seqCount();
+  doc.saveUndo();
+  readIntoThis(fileName);
+  mirrorToPartner();
+  if (doc.seqCount() == n) {
+    plat::showMessage("No alignment to add");
+    return;
+  }
+  std::vector<std::string> current, imported;
+  for (int i = 0; i < doc.seqCount(); ++i) (i < n ? current : imported).push_back(doc[i].title);
+  int currentRow = -1, importedRow = -1;
+  bool ok = false;
+  if (const auto& ask = importHooks().askReference) ok = ask(this, current, imported, currentRow, importedRow);
+  bool cancelled = !ok;
+  if (ok && (currentRow < 0 || importedRow < 0)) {
+    plat::showMessage("You must specify the reference sequence in both alignments");
+    cancelled = true;
+  }
+  MergeByReference(currentRow, n + importedRow, n, cancelled);
+}
+
+void TAlignForm::MergeByReference(int currentRef, int importedRef, int n, bool cancelled) {
+  docs::mergeByReference(doc, currentRef, importedRef, n, cancelled);
+  ResiduesChanged();
+  RefreshTreeMenus();
+  RepaintSequences();
+  mirrorToPartner();
+}
+
+// ---- Append ---------------------------------------------------------------------------
+
+void TAlignForm::AppendAlignment1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) return splitMain->AppendAlignment1Click(sender);
+  const std::vector<std::string> files = askImportFiles();
+  if (files.empty()) return;
+  if (files.size() > 1) {
+    plat::showMessage("Only one file may be appended at a time");
+    return;
+  }
+  AppendAlignmentFile(files.front());
+}
+
+void TAlignForm::AppendAlignmentFile(const std::string& fileName) {
+  const int n = doc.seqCount();
+  doc.updateAlignmentLength();
+  const int32_t L = doc.alignLength;
+  doc.saveUndo();
+  readIntoThis(fileName);
+  mirrorToPartner();
+  docs::appendByPosition(doc, n, L);
+  ResiduesChanged();
+  RefreshTreeMenus();
+  RepaintSequences();
+  mirrorToPartner();
+}
+
+// ---- Trees ----------------------------------------------------------------------------
+
+void TAlignForm::ImportTree1Click(QObject*) {
+  plat::FileRequest r;
+  r.filter = "phylip trees (*.phy)|*.phy|All Files (*.*)|*.*";
+  const std::vector<std::string> files = plat::dialogs().openFile(r).files;
+  if (files.empty()) return;
+  if (doc.trees.size() >= size_t(docs::kMaxTrees)) {
+    plat::showMessage("You can't have more than 50 trees associated with one document");
+    return;
+  }
+  plat::showMessage(
+      "WARNING: If any edits are made to this alignment after importing a tree\nthey will not be reflected in any "
+      "imported tree.\nYou will need to remove the tree and import a new one to correct for any editing.");
+  const size_t before = doc.trees.size();
+  const int added = ReadTreeFile(files.front());
+  if (added == 1) plat::showMessage("One phylogenetic tree was loaded.");
+  else if (added > 1) plat::showMessage(std::to_string(added) + " phylogenetic trees were loaded.");
+  else plat::showMessage("No phylogenetic trees were loaded.");
+  const std::string warning = docs::treeTitleWarning(doc, before);
+  if (!warning.empty()) plat::showMessage(warning);
+  RefreshTreeMenus();
+}
+
+int TAlignForm::ReadTreeFile(const std::string& fileName) { return docs::readTreeFile(doc, fileName); }
+
+void TAlignForm::RefreshTreeMenus() {
+  QMenu* view = menu("ViewTree1");
+  QMenu* remove = menu("RemoveTree1");
+  if (!view || !remove) return;
+  for (QAction* a : viewTreeItems) delete a;
+  for (QAction* a : removeTreeItems) delete a;
+  viewTreeItems.clear();
+  removeTreeItems.clear();
+  for (QAction* a : view->actions()) a->setVisible(false);  // the placeholder
+  for (QAction* a : remove->actions()) a->setVisible(false);
+  const size_t count = std::min(doc.trees.size(), size_t(docs::kMaxTrees));
+  for (size_t k = 0; k < count; ++k) {
+    plat::MenuDecl d;
+    d.caption = std::to_string(k + 1);
+    d.groupIndex = 11;
+    QAction* v = plat::addMenuItem(view, d);
+    d.groupIndex = 12;
+    QAction* r = plat::addMenuItem(remove, d);
+    plat::setHandler(v, [this, v] { plat::guard([&] { ViewTreeItemClick(v); }); });
+    plat::setHandler(r, [this, r] { plat::guard([&] { RemoveTreeItemClick(r); }); });
+    viewTreeItems.push_back(v);
+    removeTreeItems.push_back(r);
+  }
+}
+
+void TAlignForm::ViewTreeItemClick(QAction* a) {
+  const auto it = std::find(viewTreeItems.begin(), viewTreeItems.end(), a);
+  if (it != viewTreeItems.end()) ShowTree(int(it - viewTreeItems.begin()));
+}
+
+void TAlignForm::ShowTree(int position) {
+  if (position < 0 || size_t(position) >= doc.trees.size()) return;
+  docs::Tree& record = doc.trees[size_t(position)];
+  if (!record.lengthsMissing && docs::lengthMissing(record)) record.lengthsMissing = true;
+  // The window gets its own copy, so removing the tree or reverting never pulls it away.
+  docs::Tree shown = record;
+  if (shown.lengthsMissing) docs::fillPathLengths(shown);
+  const std::string caption =
+      "Phylogenetic Tree " + std::to_string(position + 1) + ": " + plat::fileNameOf(doc.fileName);
+  const std::string text = "Tree " + std::to_string(position + 1) + " of " + plat::fileNameOf(doc.fileName) +
+                           " in Newick notation: this version cannot draw trees yet.\r\n\r\n" +
+                           docs::newickText(shown, !shown.lengthsMissing) + "\r\n";
+  if (const auto& show = importHooks().showText) show(caption, text);
+}
+
+void TAlignForm::RemoveTreeItemClick(QAction* a) {
+  const auto it = std::find(removeTreeItems.begin(), removeTreeItems.end(), a);
+  if (it == removeTreeItems.end()) return;
+  const int position = int(it - removeTreeItems.begin());
+  if (plat::messageBox("Are you sure you want to delete tree " + std::to_string(position + 1) + "?", "Confirmation",
+                       plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+    return;
+  RemoveTree(position);
+}
+
+void TAlignForm::RemoveTree(int position) {
+  if (position < 0 || size_t(position) >= doc.trees.size()) return;
+  doc.trees.erase(doc.trees.begin() + position);
+  RefreshTreeMenus();
+}

@@ -1,0 +1,43 @@
+// The merge dialog and the text window that alignment windows reach through their
+// import hooks.
+#include "app/importdialogs.h"
+
+#include "aligneditor/TAlignForm.h"
+#include "app/TAlignMainForm.h"
+#include "app/TMainForm.h"
+#include "app/TmergeForm.h"
+#include "platform/forms.h"
+#include "platform/richtext.h"
+#include "platform/text.h"
+
+#include <QListWidget>
+#include <QPointer>
+
+bool askMergeReference(QWidget* owner, const std::vector<std::string>& current,
+                       const std::vector<std::string>& imported, int& currentRow, int& importedRow) {
+  TmergeForm f(owner);
+  for (const auto& t : current) f.oldList->addItem(plat::fromCp1252(t));
+  for (const auto& t : imported) f.newList->addItem(plat::fromCp1252(t));
+  const bool ok = f.showModal() == plat::mrOk;
+  auto chosen = [](QListWidget* l) {
+    const auto sel = l->selectedItems();
+    return sel.isEmpty() ? -1 : l->row(sel.front());
+  };
+  currentRow = chosen(f.oldList);
+  importedRow = chosen(f.newList);
+  return ok;
+}
+
+void installImportDialogs(TAlignMainForm* main) {
+  TAlignForm::ImportHooks& hooks = TAlignForm::importHooks();
+  hooks.askReference = askMergeReference;
+  QPointer<TAlignMainForm> frame(main);
+  hooks.showText = [frame](const std::string& caption, const std::string& text) {
+    if (!frame) return;
+    auto* w = new TMainForm(nullptr, frame.data());
+    w->setWindowTitle(plat::fromCp1252(caption));
+    w->RichEdit1->setPlainTextMode(true);
+    w->RichEdit1->setText(text);
+    w->RichEdit1->setModified(false);
+  };
+}
