@@ -128,6 +128,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void openAsText() override { OpenAs1Click(); }
   void newText() override { NewText1Click(); }
   void newFromClipboard() override { NewfromClipboard1Click(); }
+  void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();
