@@ -288,6 +288,20 @@ class TAlignForm : public plat::ChildForm,
   void ClearResidueSelection(TAlignForm* origin = nullptr);
   void ShiftSelectionToScroll(int index, int position);
   void ComputeStrengthShading(int firstColumn, int columnCount);
+  // Identity/similarity shading (TAlignForm_idsim.cpp).
+  void ComputeColumnShading(int firstColumn, int columnCount);
+  void simIdButtonClick(QObject* sender = nullptr);
+  void SimilarityMatrixClick(const std::string& name, QObject* sender = nullptr);
+  void CheckSimilarityMatrixItems(const std::string& name);
+  void shadeBoxChange(int index);
+  void ViewSelectedshadingmatrix1Click(QObject* sender = nullptr);
+  // Shows the ignored-residue warning that the last shading computation left pending.
+  void ShowResidueWarning();
+  // False (after telling the user) when a protein document has no readable matrix.
+  bool MatrixReady();
+  bool matrixLoaded = false;
+  std::array<uint8_t, 127> similarityIndex{};  // character code -> matrix row, 26 for unnamed
+  std::string pendingIgnored;                  // characters for the warning after a repaint
   void VerticalBarChange(QObject* sender = nullptr);
   void HorizontalBarChange(QObject* sender = nullptr);
   void NamesBarChange(QObject* sender = nullptr);
@@ -342,6 +356,7 @@ class TAlignForm : public plat::ChildForm,
   // Gives the File-menu items and the Save tool button their handlers; the constructor runs it.
   void wireSaveCommands();
   void wireViewCommands();
+  void wireShadingCommands();
   void Save1Click(QObject* sender = nullptr);        // "&Save": a partner pane hands over first
   void FileSaveClick(QObject* sender = nullptr);     // Save
   void FileSaveAsClick(QObject* sender = nullptr);   // "Save &As..."

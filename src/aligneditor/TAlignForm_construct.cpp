@@ -321,14 +321,6 @@ void TAlignForm::LoadAnalysisPreferences() {
   if (!doc.loading && !initializing) RepaintSequences();
 }
 
-void TAlignForm::LoadSimilarityMatrix() {
-  // The matrix file itself is read by the identity/similarity shading work; here the
-  // setting is taken so that work finds it.
-  plat::IniFile ini(kIni);
-  similarityMatrixName = ini.readString(kView, "Similarity Matrix", "Blosum62");
-  idSimCutoff = ini.readInteger(kView, "Id/Sim CutOff", 50);
-}
-
 void TAlignForm::FillFontBox() {
   QStringList fams = QFontDatabase::families();
   fams.sort();

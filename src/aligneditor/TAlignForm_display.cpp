@@ -293,6 +293,7 @@ void TAlignForm::RepaintSequences() {
   const int rowWidth = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;  // the parent's width
   for (int i = vp; i < endRow; ++i)
     if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(i - vp, i, rowWidth);
+  if (idSimShading && !strengthShading && !strengthInverseShading) ComputeColumnShading(hp + 1, visibleColumns);
 
   const QFont& tf = seqFont;
   for (int i = vp; i < endRow; ++i) {
@@ -437,7 +438,10 @@ void TAlignForm::FormResize() {
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->RepaintSequences();
 }
 
-void TAlignForm::ResiduesChanged() { display().stats.invalidate(); }
+void TAlignForm::ResiduesChanged() {
+  display().stats.invalidate();
+  display().idStats.invalidate();
+}
 
 void TAlignForm::ComputeStrengthShading(int first, int n) {
   if (doc.seqCount() == 0) return;

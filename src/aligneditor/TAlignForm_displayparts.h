@@ -9,6 +9,7 @@
 #include "aligneditor/TruleLab.h"
 #include "aligneditor/layout.h"
 #include "aligneditor/shading.h"
+#include "aligneditor/simshading.h"
 
 #include <memory>
 #include <vector>
@@ -48,6 +49,10 @@ struct TAlignForm::DisplayParts {
   SeqPaintContext ctx;
   RulerOwner rulerOwner;
   alignview::ColumnStats stats;
+  alignview::IdSimStats idStats;  // identity/similarity counts
+  alignview::SimMatrix matrix;
+  std::vector<uint8_t> idCodes;
+  bool warnQueued = false, warnShowing = false;
   std::unique_ptr<TColorTable> ownTable;  // a window without a main frame (tests)
   std::vector<std::unique_ptr<TSeqLabel>> rows;
   std::vector<std::unique_ptr<TitleLabel>> titles;

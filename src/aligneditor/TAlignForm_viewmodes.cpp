@@ -156,6 +156,7 @@ void TAlignForm::EditUndoClick(QObject* sender) {
 }
 
 void TAlignForm::wireViewCommands() {
+  wireShadingCommands();
   struct Command {
     const char* item;
     const char* button;

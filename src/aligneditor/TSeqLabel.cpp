@@ -292,7 +292,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
             textColour = B;
           }
         } else if (idSimShading) {
-          uint8_t code = m < 1000 ? shadeCodes[size_t(m)] : 0;
+          uint8_t code = size_t(m) < shadeCodes.size() ? shadeCodes[size_t(m)] : 0;
           if (code == 2 || code == 3) {
             shaded = true;
             brush = c;
@@ -316,7 +316,7 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
         unsigned char ch = (unsigned char)row[size_t(m)];
         textColour = 0;
         if (idSimShading && residueRow) {
-          uint8_t code = m < 1000 ? shadeCodes[size_t(m)] : 0;
+          uint8_t code = size_t(m) < shadeCodes.size() ? shadeCodes[size_t(m)] : 0;
           if (code == 2 || code == 3) {
             WinColor c = tableColour(ch);
             brush = c;

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <array>
+#include <vector>
 #include <string>
 
 class TColorTable;
@@ -73,7 +74,7 @@ class TSeqLabel : public plat::Windowless {
   int invFirstCell = 0, invLastCell = 0;
   QRect invRect;
   bool idSimShading = false;
-  std::array<uint8_t, 1000> shadeCodes{};
+  std::vector<uint8_t> shadeCodes;  // one per visible cell
   bool dotIdentity = false;
   std::array<int, 127> baseCode{};
   std::array<plat::WinColor, 17> pairColors{};

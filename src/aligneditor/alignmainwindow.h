@@ -33,5 +33,10 @@ class AlignMainWindow {
   virtual void newFromClipboard() {}
   // Import ends by freeing the trace window shared by imported traces.
   virtual void releaseSharedTraceWindow() {}
+  // A read-only text window captioned caption with the file's text (Save commands off).
+  virtual void showReadOnlyText(const std::string& caption, const std::string& path) {
+    (void)caption;
+    (void)path;
+  }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
 };

@@ -247,6 +247,7 @@ TEST_F(RowPainting, SimilarityShadeTextFlipsBetween149And150) {
   table.rows.amino['C'] = 150;
   auto shaded = [](TSeqLabel& r) {
     r.idSimShading = true;
+    r.shadeCodes.assign(2, 0);
     r.shadeCodes[0] = 2;
     r.shadeCodes[1] = 3;
   };
