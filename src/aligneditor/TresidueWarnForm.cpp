@@ -8,7 +8,7 @@
 TresidueWarnForm::TresidueWarnForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName("residueWarnForm");
   setWindowTitle("Possible missing residue character");
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* lay = new QVBoxLayout(this);
   auto label = [&](const char* name) {
     auto* l = new QLabel(this);
@@ -31,6 +31,7 @@ TresidueWarnForm::TresidueWarnForm(QWidget* owner) : plat::ModalForm(owner) {
   lay->addWidget(notifyCheck, 0, Qt::AlignHCenter);
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
+  Button1->setDefault(true);
   lay->addWidget(Button1, 0, Qt::AlignHCenter);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
