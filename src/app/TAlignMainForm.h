@@ -129,6 +129,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void newText() override { NewText1Click(); }
   void newFromClipboard() override { NewfromClipboard1Click(); }
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
+  void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();
