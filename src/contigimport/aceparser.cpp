@@ -1,6 +1,7 @@
 #include "contigimport/aceparser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -285,6 +286,17 @@ size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
   return std::min(v, remaining);
 }
 
+// A read must end at a 32-bit position: its start plus its padded length.
+bool readsFit(const Contig& c, Failure& f) {
+  for (const Read& r : c.reads) {
+    if (int64_t(r.paddedStart) + int64_t(r.paddedText.size()) - 1 > INT32_MAX) {
+      f = {Outcome::Malformed, c.line, "the read " + quoted(r.name) + " ends past position " + std::to_string(INT32_MAX)};
+      return false;
+    }
+  }
+  return true;
+}
+
 // ---- the phrap layout ----
 
 Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
@@ -406,6 +418,7 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
       have = lines.next(line);
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
+    if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
@@ -520,6 +533,7 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
       readDs(block.substr(p), r, false);
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::NotAce, contig.line, {}});
+    if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;

@@ -50,7 +50,8 @@ enum class Outcome {
   NotAce,             // neither layout (or an old-layout file that breaks its rules)
   NotSequential,      // a contig out of order: the contigs before it stay
   ReadCountMismatch,  // placements and read blocks differ: the file's contigs do not stay
-  Malformed,          // a number that does not convert, a missing QA line: the file's contigs do not stay
+  Malformed,          // a number that does not convert, a missing QA line, a read ending past 2^31-1:
+                      // the file's contigs do not stay
   NoContigs,          // "AS " but no contig
   Stopped,            // the sink asked to stop
 };
