@@ -286,11 +286,12 @@ size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
   return std::min(v, remaining);
 }
 
-// A read must end at a 32-bit position: its start plus its padded length.
+// A read must end at a 32-bit position: its start plus its padded length, less one.
 bool readsFit(const Contig& c, Failure& f) {
   for (const Read& r : c.reads) {
-    if (int64_t(r.paddedStart) + int64_t(r.paddedText.size()) - 1 > INT32_MAX) {
-      f = {Outcome::Malformed, c.line, "the read " + quoted(r.name) + " ends past position " + std::to_string(INT32_MAX)};
+    const int64_t end = int64_t(r.paddedStart) + int64_t(r.paddedText.size()) - 1;
+    if (end > INT32_MAX || end < INT32_MIN) {
+      f = {Outcome::Malformed, c.line, "the read " + quoted(r.name) + " ends outside the positions of 32 bits"};
       return false;
     }
   }

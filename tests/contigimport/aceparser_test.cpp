@@ -80,10 +80,13 @@ TEST(AceParser, FailuresAndWhatStays) {
        Outcome::Complete, 1, ""},
       {"a read ending past the largest position",
        "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U 2147483647", "AC"}}), Outcome::Malformed, 0,
-       "File f.ace, line 2: the read \"r\" ends past position 2147483647\nnot using contigs from file f.ace"},
+       "File f.ace, line 2: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
+      {"an empty read at the smallest position",
+       "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U -2147483648", ""}}), Outcome::Malformed, 0,
+       "File f.ace, line 2: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
       {"an old-layout read ending past the largest position",
        "DNA Contig1\nAC\nAssembled_from r 2147483647 2\nDNA r\nAC\nSequence r\nClipping 1 2 1 2\n", Outcome::Malformed,
-       0, "File f.ace, line 1: the read \"r\" ends past position 2147483647\nnot using contigs from file f.ace"},
+       0, "File f.ace, line 1: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
