@@ -1,6 +1,7 @@
 #include "contigimport/aceparser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -285,6 +286,18 @@ size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
   return std::min(v, remaining);
 }
 
+// A read must end at a 32-bit position: its start plus its padded length, less one.
+bool readsFit(const Contig& c, Failure& f) {
+  for (const Read& r : c.reads) {
+    const int64_t end = int64_t(r.paddedStart) + int64_t(r.paddedText.size()) - 1;
+    if (end > INT32_MAX || end < INT32_MIN) {
+      f = {Outcome::Malformed, c.line, "the read " + quoted(r.name) + " ends outside the positions of 32 bits"};
+      return false;
+    }
+  }
+  return true;
+}
+
 // ---- the phrap layout ----
 
 Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
@@ -406,6 +419,7 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
       have = lines.next(line);
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
+    if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;
@@ -520,6 +534,7 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
       readDs(block.substr(p), r, false);
     }
     if (readBlocks != contig.reads.size()) return fail({Outcome::NotAce, contig.line, {}});
+    if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
     if (!sink(std::move(contig))) {
       res.outcome = Outcome::Stopped;

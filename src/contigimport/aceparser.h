@@ -24,7 +24,8 @@ struct Read {
   // DS values as written (empty when missing); the old layout gives "unknown" chemistry and dye.
   std::string chromatFile, phdFile, chem, dye, time;
 
-  int32_t paddedEnd() const { return paddedStart + int32_t(paddedText.size()) - 1; }
+  // The parser keeps only reads whose end fits 32 bits.
+  int32_t paddedEnd() const { return int32_t(int64_t(paddedStart) + int64_t(paddedText.size()) - 1); }
 };
 
 struct Contig {
@@ -50,7 +51,8 @@ enum class Outcome {
   NotAce,             // neither layout (or an old-layout file that breaks its rules)
   NotSequential,      // a contig out of order: the contigs before it stay
   ReadCountMismatch,  // placements and read blocks differ: the file's contigs do not stay
-  Malformed,          // a number that does not convert, a missing QA line: the file's contigs do not stay
+  Malformed,          // a number that does not convert, a missing QA line, a read ending outside 32 bits:
+                      // the file's contigs do not stay
   NoContigs,          // "AS " but no contig
   Stopped,            // the sink asked to stop
 };

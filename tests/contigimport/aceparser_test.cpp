@@ -76,6 +76,17 @@ TEST(AceParser, FailuresAndWhatStays) {
        "File f.ace, line 6: \"256\" is not a base quality (0 to 255)\nnot using contigs from file f.ace"},
       {"a read without QA", "AS 1 1\nCO Contig1 2 1 1 U\nAC\n\nBQ\n1 2\n\nAF r U 1\n\nRD r 2 0 0\nAC\n",
        Outcome::Malformed, 0, "File f.ace, line 10: the read of line 10 has no QA line\nnot using contigs from file f.ace"},
+      {"a read ending at the largest position", "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U 2147483646", "AC"}}),
+       Outcome::Complete, 1, ""},
+      {"a read ending past the largest position",
+       "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U 2147483647", "AC"}}), Outcome::Malformed, 0,
+       "File f.ace, line 2: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
+      {"an empty read at the smallest position",
+       "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U -2147483648", ""}}), Outcome::Malformed, 0,
+       "File f.ace, line 2: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
+      {"an old-layout read ending past the largest position",
+       "DNA Contig1\nAC\nAssembled_from r 2147483647 2\nDNA r\nAC\nSequence r\nClipping 1 2 1 2\n", Outcome::Malformed,
+       0, "File f.ace, line 1: the read \"r\" ends outside the positions of 32 bits\nnot using contigs from file f.ace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
