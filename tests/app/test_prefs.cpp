@@ -53,9 +53,9 @@ TEST_F(PrefsTest, EmptySettingsSaveEveryDefault) {
     SCOPED_TRACE(std::string(k.section) + " / " + std::string(k.key));
     EXPECT_TRUE(ini.valueExists(k.section, k.key));
     if (k.base == settings::DefaultBase::ProgramFolder) continue;
-    // The file keeps no surrounding blanks: a one-blank default reads back empty.
+    // Values with outer blanks are quoted, so a one-blank default reads back as written.
     if (k.type == settings::KeyType::String)
-      EXPECT_EQ(settings::readString(ini, k), k.def == " " ? "" : k.def);
+      EXPECT_EQ(settings::readString(ini, k), k.def);
     else
       EXPECT_EQ(ini.readInteger(k.section, k.key, -12345), settings::defaultInt(k));
   }
@@ -98,7 +98,7 @@ TEST_F(PrefsTest, EditedValuesRoundTrip) {
   EXPECT_TRUE(control<QRadioButton>(&g, "contigNumCheck")->isChecked());
   EXPECT_EQ(control<QLineEdit>(&g, "minSizeBox")->text(), "75");
   EXPECT_EQ(control<QLineEdit>(&g, "stopsBox")->text(), "UGA");
-  EXPECT_EQ(control<QLineEdit>(&g, "nonConsensusBox")->text(), "");
+  EXPECT_EQ(control<QLineEdit>(&g, "nonConsensusBox")->text(), " ");
   EXPECT_EQ(control<QComboBox>(&g, "undoNumBox")->currentIndex(), 9);
   EXPECT_EQ(g.qualityThreshold[1], 33);
   EXPECT_EQ(control<QComboBox>(&g, "startCodonBox")->currentText(), "GTG");
