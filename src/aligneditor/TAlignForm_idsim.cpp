@@ -91,9 +91,11 @@ void TAlignForm::wireShadingCommands() {
 
   if (QAction* a = item("IdentitySimilarityshading1")) plat::setHandler(a, [this] { simIdButtonClick(); });
   if (QToolButton* b = button("simIdButton")) {
+    b->setEnabled(true);
     b->setToolTip("Shade identities and similarities in alignment window");
     connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { simIdButtonClick(); }); });
   }
+  shadeBox->setEnabled(true);
   connect(shadeBox, qOverload<int>(&QComboBox::activated), this, [this](int i) { shadeBoxChange(i); });
 }
 
