@@ -14,13 +14,8 @@ IncludedChars IncludedChars::from(std::string_view aminoChars, std::string_view 
   return s;
 }
 
-void ColumnStats::invalidate() {
-  std::fill(ready_.begin(), ready_.end(), 0);
-  built_ = 0;
-}
-
-void ColumnStats::sync(const docs::AlignDocument& doc, const IncludedChars& included) {
-  bool same = included == included_ && int(prints_.size()) == doc.seqCount();
+bool RowPrints::update(const docs::AlignDocument& doc) {
+  bool same = int(prints_.size()) == doc.seqCount();
   prints_.resize(size_t(doc.seqCount()));
   for (int i = 0; i < doc.seqCount(); ++i) {
     const auto& d = doc[i].data;
@@ -31,6 +26,17 @@ void ColumnStats::sync(const docs::AlignDocument& doc, const IncludedChars& incl
       same = false;
     }
   }
+  return same;
+}
+
+void ColumnStats::invalidate() {
+  std::fill(ready_.begin(), ready_.end(), 0);
+  built_ = 0;
+}
+
+void ColumnStats::sync(const docs::AlignDocument& doc, const IncludedChars& included) {
+  const bool rowsSame = prints_.update(doc);
+  const bool same = rowsSame && included == included_;
   included_ = included;
   if (!same) invalidate();
 }

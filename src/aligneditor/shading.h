@@ -31,6 +31,23 @@ struct ColumnCounts {
   uint32_t others = 0;                 // gaps, digits, symbols: spread over rotating bins
 };
 
+// What each row's residue text was when a column cache was built: a replaced or resized
+// text, a changed residue class or a changed row count means the cache is stale.
+class RowPrints {
+ public:
+  // True when every row matches what was recorded; records the rows as they are now.
+  bool update(const docs::AlignDocument& doc);
+
+ private:
+  struct RowPrint {
+    const char* data;
+    size_t size;
+    int32_t cls;
+    bool operator==(const RowPrint&) const = default;
+  };
+  std::vector<RowPrint> prints_;
+};
+
 class ColumnStats {
  public:
   static constexpr int kBlock = 64;
@@ -45,15 +62,9 @@ class ColumnStats {
   int blocksBuilt() const { return built_; }
 
  private:
-  struct RowPrint {
-    const char* data;
-    size_t size;
-    int32_t cls;
-    bool operator==(const RowPrint&) const = default;
-  };
   void buildBlock(const docs::AlignDocument& doc, int block);
 
-  std::vector<RowPrint> prints_;
+  RowPrints prints_;
   IncludedChars included_{};
   std::vector<ColumnCounts> counts_;
   std::vector<uint8_t> ready_;

@@ -116,17 +116,8 @@ void IdSimStats::invalidate() {
 
 void IdSimStats::sync(const docs::AlignDocument& doc, const IncludedChars& included, bool nucleotideMode) {
   const auto& set = nucleotideMode ? included.nucleotide : included.amino;
-  bool same = set == set_ && nucleotideMode == nucleotide_ && int(prints_.size()) == doc.seqCount();
-  prints_.resize(size_t(doc.seqCount()));
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
-    std::string_view v = d.residues.view();
-    RowPrint p{v.data(), v.size(), d.residueClass};
-    if (!(prints_[size_t(i)] == p)) {
-      prints_[size_t(i)] = p;
-      same = false;
-    }
-  }
+  const bool rowsSame = prints_.update(doc);
+  const bool same = rowsSame && set == set_ && nucleotideMode == nucleotide_;
   set_ = set;
   nucleotide_ = nucleotideMode;
   if (!same) invalidate();

@@ -56,14 +56,8 @@ class IdSimStats {
   int blocksBuilt() const { return built_; }
 
  private:
-  struct RowPrint {
-    const char* data;
-    size_t size;
-    int32_t cls;
-    bool operator==(const RowPrint&) const = default;
-  };
   void buildBlock(const docs::AlignDocument& doc, int block);
-  std::vector<RowPrint> prints_;
+  RowPrints prints_;
   std::array<bool, 256> set_{};
   bool nucleotide_ = false;
   std::vector<IdSimColumn> cols_;
