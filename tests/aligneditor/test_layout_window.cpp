@@ -296,9 +296,15 @@ TEST_F(WindowDisplay, ScrolledPictureEqualsAFullRepaint) {
       EXPECT_TRUE(rows == w->rowArea->image());
       EXPECT_TRUE(ruler == w->rulerArea->image());
       if (mode.moves) {
-        if (st.dx == 1 || st.dx == -1) EXPECT_EQ(painted, R);  // one column
-        if (st.dy == 1 || st.dy == -1) EXPECT_EQ(painted, V);  // one row
-        if (st.dx == 3 || st.dx == -3) EXPECT_EQ(painted, 3 * R);
+        if (st.dx == 1 || st.dx == -1) {
+          EXPECT_EQ(painted, R);  // one column
+        }
+        if (st.dy == 1 || st.dy == -1) {
+          EXPECT_EQ(painted, V);  // one row
+        }
+        if (st.dx == 3 || st.dx == -3) {
+          EXPECT_EQ(painted, 3 * R);
+        }
       } else if (st.dx == 1 || st.dx == -1) {
         // The shades are worked out again from the new first column: the picture moves
         // only when every column kept its shade, else it is painted whole.

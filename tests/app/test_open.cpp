@@ -151,7 +151,9 @@ TEST_F(OpenTest, EachTextFormatOpensInItsOwnWindowWithItsCode) {
     EXPECT_EQ(w->doc.fileName, path) << r.name;
     EXPECT_EQ(w->windowTitle().toStdString(), path) << r.name;
     EXPECT_EQ(w->doc.seqCount() > 0, true) << r.name;
-    if (!r.titles.empty()) EXPECT_EQ(titles(w), r.titles) << r.name;
+    if (!r.titles.empty()) {
+      EXPECT_EQ(titles(w), r.titles) << r.name;
+    }
     EXPECT_FALSE(w->doc.modified) << r.name;
     closeSlot(w->slotIndex);
   }
