@@ -435,4 +435,35 @@ class TAlignForm : public plat::ChildForm,
   bool writeTest(const std::string& path);
   void afterWrite();
   bool revertFromFile();
+
+  // mouse gestures ----------------------------------------------------------------------
+  // Dispatch of the button and move messages, residue band selection, the names panel's
+  // title gestures and the ruler's (TAlignForm_mouse.cpp and the files beside it).
+ public:
+  // Message codes as the dispatch reads them (left down 0x0201 ...).
+  enum MouseMessage { MsgMove = 0x0200, MsgLeftDown = 0x0201, MsgLeftUp = 0x0202, MsgLeftDouble = 0x0203,
+                      MsgRightDown = 0x0204, MsgRightUp = 0x0205 };
+  // One mouse message: keys is the key-state word or a names-panel marker (25, 26, 27);
+  // x and y are window coordinates. Returns false when default processing must not follow.
+  bool MouseDispatch(int message, int keys, int x, int y);
+  void SeqMouseDown(int x, int y, bool ctrl);
+  void SeqMouseMove(bool shift, int x, int y);
+  void SeqMouseUp(int x, int y, bool shift, bool ctrl);
+  void NamesMouseDown(int x, int y, bool shiftOrCtrl);
+  void NamesMouseMove(int x, int y);
+  void NamesMouseUp(int x, int y, bool shift, bool ctrl);
+  void NamesDblClick(int x, int y);
+  void NamesRightClick(int x, int y);
+
+  // gap editing with the mouse ------------------------------------------------------------
+  // Gap clicks, column anchors and marker flags, slides and grab-and-drag
+  // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
+ public:
+  void SeqRightClick(int x, int y, bool shift);
+  void SeqDragMove(int index, int x, int y, bool shift);
+
+  // cursor and keyboard editing -----------------------------------------------------------
+  // Edit modes, the cursor, key editing and the residue commands (TAlignForm_keys.cpp).
+ public:
+  void PlaceCursor(int index, int column);
 };

@@ -1,0 +1,5 @@
+// Gap editing with the mouse: gap clicks, anchors and flags, slides and grab-and-drag.
+#include "aligneditor/TAlignForm.h"
+
+void TAlignForm::SeqRightClick(int x, int y, bool shift) {}
+void TAlignForm::SeqDragMove(int index, int x, int y, bool shift) {}
