@@ -81,6 +81,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireShortcutCommands();
   wireSaveCommands();
   wireImportCommands();
+  wireGapEditCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;
@@ -88,6 +89,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
     constructSteps();
   });
   initializing = false;
+  wireMouseCommands();
 }
 
 TAlignForm::~TAlignForm() { doc.setHost(nullptr); }
