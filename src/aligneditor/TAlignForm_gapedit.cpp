@@ -93,7 +93,16 @@ void TAlignForm::afterTextEdit(const aledit::Changed& ch, bool repaintAll) {
   doc.modified = true;
   int longest = 0;
   for (int i = 0; i < doc.seqCount(); ++i) longest = std::max(longest, int(doc[i].data.residues.size()));
-  if (longest != doc.alignLength) UpdateAlignmentLength();
+  if (longest > doc.alignLength && HorizontalBar && !HorizontalBar->isHidden() && !hasSplitPartner &&
+      !isSplitPartner && !buttonDown("featOnlyButton")) {
+    // A longer alignment that already scrolls only lengthens the bar's range: a drag step
+    // does not lay the window out again.
+    doc.alignLength = longest;
+    const QSignalBlocker quiet(HorizontalBar);
+    HorizontalBar->setMaximum(longest - visibleColumns);
+  } else if (longest != doc.alignLength) {
+    UpdateAlignmentLength();
+  }
   if (repaintAll || columnShadingOn())
     RepaintSequences();
   else
@@ -502,6 +511,18 @@ void TAlignForm::SlidePress(int index, int x, int y) {
   doc.saveUndo();
   ClearResidueSelection(this);
   grabbedSeq = index;
+  // The rows that the steps will change get their own text with room to grow now, so that
+  // no step pays for copying them out of the undo snapshot or for growing them.
+  auto room = [](docs::seqStruct& rec) {
+    std::string& t = rec.data.residues.edit();
+    t.reserve(t.size() + 4096);
+  };
+  const int g = doc[index].groupIndex;
+  if (g >= 0 && g < int(doc.groups.size()) && doc.groups[size_t(g)].lockAlignment) {
+    for (docs::seqStruct* m : doc.groups[size_t(g)].members) room(*m);
+  } else {
+    room(doc[index]);
+  }
   SetResidueSelection(index, pressCol, pressCol, hpos(), true);
   mirrorSelection(index);
   if (TAlignForm* o = gapPartner()) o->HorizontalBarChange(o);
@@ -527,9 +548,9 @@ void TAlignForm::SeqDragMove(int index, int x, int y, bool shift) {
   if (r.moved < 0 || (r.moved == 0 && curCol < pressCol)) curCol = rec.data.selStart - hp - 1;
   ShiftSelectionToScroll(index, hp);
   if (r.moved != 0) rec.changed = true;
-  const bool grouped = rec.groupIndex >= 0;
-  afterTextEdit(r.changed, grouped);
-  if (!grouped) RefreshRow(index);  // the selection moved even where the text did not
+  // The rows of a group are refreshed one by one: only they changed.
+  afterTextEdit(r.changed, false);
+  if (!r.changed.has(index)) RefreshRow(index);  // the selection moved even where the text did not
   mirrorSelection(index);
   setPosLabel(QString("%1 to %2").arg(rec.data.selStart + rulerStart - 1).arg(rec.data.selEnd + rulerStart - 1));
   if (TAlignForm* o = gapPartner()) o->HorizontalBarChange(o);
