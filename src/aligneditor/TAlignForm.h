@@ -12,7 +12,6 @@
 #include "platform/menus.h"
 
 #include <QFont>
-#include <QPoint>
 #include <array>
 #include <functional>
 #include <map>
@@ -465,8 +464,8 @@ class TAlignForm : public plat::ChildForm,
   void SeqDragMove(int index, int x, int y, bool shift);
 
   // cursor and keyboard editing -----------------------------------------------------------
-  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp), the residue commands
-  // and the ruler's autoscroll (TAlignForm_edit.cpp); the work is done by model/residueedit.
+  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
+  // (TAlignForm_edit.cpp); the work is done by model/residueedit.
  public:
   void PlaceCursor(int index, int column);
   void editModeChange(QObject* sender = nullptr);
@@ -494,9 +493,6 @@ class TAlignForm : public plat::ChildForm,
   void Markseectedbasesas1Click(QObject* sender = nullptr);
   void MoveSelectedBases(bool left);
   void MarkSelectedBases(bool allColumns, char mark);
-  // One pass of the ruler drag's autoscroll; the ruler's move handler calls them.
-  void RulerAutoScrollRight();
-  void RulerAutoScrollLeft();
   // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
   void wireKeyCommands();
   QWidget* cursor = nullptr;  // the caret
@@ -511,8 +507,6 @@ class TAlignForm : public plat::ChildForm,
     std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
     // Replays a key in the other pane of a split window (origin: where it was pressed).
     std::function<void(TAlignForm& pane, int key, bool shift, TAlignForm* origin)> replayKey;
-    // The pointer in window coordinates, for the autoscroll loops.
-    std::function<QPoint(TAlignForm&)> pointer;
   };
   static KeyEditHooks& keyEditHooks();
 

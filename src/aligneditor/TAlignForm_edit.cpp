@@ -1,11 +1,10 @@
 // The residue commands of the alignment window: Undo, Copy, Cut, Paste, Delete, Insert
-// multiple gaps, the base pop-up's moves and marks, and the ruler drag's autoscroll.
+// multiple gaps and the base pop-up's moves and marks.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 
-#include <QCursor>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
@@ -155,42 +154,4 @@ void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
 void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
   if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Markseectedbasesas1Click(nullptr);
   MarkSelectedBases(false, '?');
-}
-
-namespace {
-QPoint pointerOf(TAlignForm& w) {
-  if (TAlignForm::keyEditHooks().pointer) return TAlignForm::keyEditHooks().pointer(w);
-  return w.mapFromGlobal(QCursor::pos());
-}
-}  // namespace
-
-// Each pass scrolls one column and re-reads the pointer: the further past the edge, the
-// faster, until the pointer is back over the rows or the alignment ends.
-void TAlignForm::RulerAutoScrollRight() {
-  if (!HorizontalBar) return;
-  for (;;) {
-    const int max = HorizontalBar->maximum();
-    if (hpos() >= max) return;
-    HorizontalBar->setValue(hpos() + 1);
-    plat::processMessages();
-    const int x = pointerOf(*this).x();
-    if (x < width() - 2) return;
-    if (hpos() < max) {
-      if (x > width() + 20 && hpos() < max - 5) HorizontalBar->setValue(hpos() + 5);
-      if (x > width() + 30 && hpos() < max - 10) HorizontalBar->setValue(hpos() + 10);
-    }
-  }
-}
-
-void TAlignForm::RulerAutoScrollLeft() {
-  if (!HorizontalBar) return;
-  for (;;) {
-    if (hpos() <= 0) return;
-    HorizontalBar->setValue(hpos() - 1);
-    plat::processMessages();
-    const int x = pointerOf(*this).x();
-    if (x > namesWidth || hpos() <= 0) return;
-    if (x < namesWidth - 20 && hpos() > 5) HorizontalBar->setValue(hpos() - 5);
-    if (x < namesWidth - 30 && hpos() > 10) HorizontalBar->setValue(hpos() - 10);
-  }
 }

@@ -287,31 +287,4 @@ TEST_F(KeyEditWindow, BasePopUpMovesOnlyWhenPointedIntoTheSelection) {
   EXPECT_EQ(w->basePopUp->actions().size(), 5);
 }
 
-TEST_F(KeyEditWindow, RulerAutoscrollSpeedsUpWithTheDistance) {
-  std::vector<std::string> rows(5, std::string(3000, 'A'));
-  open(rows);
-  std::vector<int> xs;
-  int passes = 0;
-  // Far past the right edge for three passes, then back over the rows.
-  TAlignForm::keyEditHooks().pointer = [&](TAlignForm& f) {
-    ++passes;
-    return QPoint(passes <= 3 ? f.width() + 40 : f.width() / 2, 10);
-  };
-  w->RulerAutoScrollRight();
-  EXPECT_EQ(w->hpos(), 3 * 16 + 1);  // 1 + 5 + 10 per fast pass, then one more column
-  w->HorizontalBar->setValue(w->HorizontalBar->maximum() - 2);
-  passes = 0;
-  w->RulerAutoScrollRight();  // ends at the last column
-  EXPECT_EQ(w->hpos(), w->HorizontalBar->maximum());
-  passes = 0;
-  TAlignForm::keyEditHooks().pointer = [&](TAlignForm& f) {
-    ++passes;
-    return QPoint(passes <= 1 ? f.namesWidth - 25 : f.namesWidth + 50, 10);
-  };
-  const int from = w->hpos();
-  w->RulerAutoScrollLeft();
-  EXPECT_EQ(w->hpos(), from - 1 - 5 - 1);
-  TAlignForm::keyEditHooks().pointer = nullptr;
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 // Residue editing on the document: keys at the cursor, selections, copy and paste text,
 // gap insertion, the pop-up's moves and marks, and undo after each of them.
-#include "aligneditor/model/features.h"
+#include "aligneditor/model/annotations.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/errors.h"
 
@@ -9,6 +9,7 @@
 #include <sstream>
 
 using namespace alignedit;
+using namespace aledit;
 
 namespace {
 

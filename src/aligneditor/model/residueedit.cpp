@@ -1,12 +1,19 @@
 #include "aligneditor/model/residueedit.h"
 
-#include "aligneditor/model/features.h"
+#include "aligneditor/model/annotations.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
 #include <algorithm>
 
 namespace alignedit {
+
+using aledit::alignPosFromTruePos;
+using aledit::isGap;
+using aledit::shiftAnnotations;
+using aledit::ShiftDelete;
+using aledit::ShiftInsert;
+using aledit::truePosFromAlignPos;
 
 const char* const kToggledRefusal =
     "Editing translation-toggled sequences in this manner would cause problems.\nPlease revert to the nucleotide view "
