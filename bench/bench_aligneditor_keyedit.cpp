@@ -2,13 +2,16 @@
 // 20000-column x 10000-sequence alignment with the undo snapshot taken (snapshot + edit
 // + repaint of the row), and Paste of a 1000 x 1000 residue block at the cursor. Each
 // figure comes from a fresh process, the first key or paste it makes; the paste stands
-// beside the same filter-and-insert in Python on the same text.
+// beside the same filter-and-insert in Python on the same text. No tool types into an
+// alignment, so the key figures stand against their target alone.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/app.h"
 #include "platform/windowless.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <chrono>
@@ -68,7 +71,7 @@ std::unique_ptr<TAlignForm> window(int seqs, int columns) {
 }
 
 // One process: the first n keys typed at row 9999, column 10000.
-int typeKeys(int n) {
+int typeKeys(int n, bool snapshot) {
   auto w = window(10000, 20000);
   const int row = 9999, col = 10000;
   w->VerticalBar->setValue(row - 5);
@@ -80,7 +83,7 @@ int typeKeys(int n) {
     const auto t0 = Clock::now();
     // The size rule switches undo off at this size; the snapshot itself is what a
     // document under the rule pays, so it is taken here directly.
-    w->doc.takeSnapshot();
+    if (snapshot) w->doc.takeSnapshot();
     const double s = msSince(t0);
     int key = 'A' + k % 4;
     w->KeyEdit(key, false, false, false, nullptr);  // not this pane: no second snapshot
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     QApplication app(argc, argv);
     const std::string mode = argv[1];
-    if (mode == "type") return typeKeys(argc > 2 ? std::atoi(argv[2]) : 1);
+    if (mode == "type") return typeKeys(argc > 2 ? std::atoi(argv[2]) : 1, argc < 4);
     if (mode == "paste") return paste(std::atoi(argv[2]), std::atoi(argv[3]));
     return 2;
   }
@@ -146,6 +149,9 @@ int main(int argc, char** argv) {
   const double many = figure(self + " type 50", "mean ");
   std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 5 ms): %s\n", one, many,
               one < 5 && many < 5 ? "met" : "NOT met");
+  // At this size the undo size rule switches the snapshot off: what typing costs then.
+  const double bare = figure(self + " type 50 nosnapshot", "mean ");
+  std::printf("without the snapshot (undo off by the size rule): mean of 50 %.3f ms\n", bare);
 
   std::printf("-- paste, fresh processes, beside Python's filter-and-insert of the same text\n");
   const double small = figure(self + " paste 500 500", "500: ");
