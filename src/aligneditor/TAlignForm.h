@@ -29,6 +29,7 @@ class QMenu;
 class QMenuBar;
 class QScrollBar;
 class QToolButton;
+class QTimer;
 class QWheelEvent;
 class TColorTable;
 class TSeqLabel;
@@ -600,7 +601,53 @@ class TAlignForm : public plat::ChildForm,
   int anchorPictureLeft(const docs::Anchor& a) const;
 
   // cursor and keyboard editing -----------------------------------------------------------
-  // Edit modes, the cursor, key editing and the residue commands (TAlignForm_keys.cpp).
+  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
+  // (TAlignForm_edit.cpp); the work is done by model/residueedit.
  public:
   void PlaceCursor(int index, int column);
+  void editModeChange(QObject* sender = nullptr);
+  void SlideResidues1Click(QObject* sender = nullptr);
+  void EditResidues1Click(QObject* sender = nullptr);
+  void GrabDrag1Click(QObject* sender = nullptr);
+  void editModeModeChange(QObject* sender = nullptr);
+  void editModeExit(QObject* sender = nullptr);
+  void Timer1Timer(QObject* sender = nullptr);
+  // key: a virtual key code of the US layout; returns true when the key was consumed.
+  // caps: Caps Lock is on (read from the typed text at the widget edge).
+  bool FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps = false);
+  void KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps = false);
+  bool inEditMode() const { return editModeIndex == 1; }
+  void Undo(TAlignForm* origin);
+  void EditCopyClick(QObject* sender = nullptr);
+  void EditCutClick(QObject* sender = nullptr);
+  void Delete1Click(QObject* sender = nullptr);
+  void EditPasteClick(QObject* sender = nullptr);
+  void Insertgaps1Click(QObject* sender = nullptr);
+  void Movebasestoleft1Click(QObject* sender = nullptr);
+  void Movebasestoright1Click(QObject* sender = nullptr);
+  void MarkselectedbasesasN1Click(QObject* sender = nullptr);
+  void MarkENTIREselectionwith1Click(QObject* sender = nullptr);
+  void Markseectedbasesas1Click(QObject* sender = nullptr);
+  void MoveSelectedBases(bool left);
+  void MarkSelectedBases(bool allColumns, char mark);
+  // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
+  void wireKeyCommands();
+  QWidget* cursor = nullptr;  // the caret
+  QTimer* Timer1 = nullptr;   // its blink
+  QMenu* basePopUp = nullptr;
+  // Commands of other concerns and dialogs of the main frame, installed from outside.
+  struct KeyEditHooks {
+    // Insert Gaps: false when cancelled; else the choice and the two box texts.
+    std::function<bool(QWidget* owner, bool& inSequences, std::string& at, std::string& count)> askInsertGaps;
+    // The whole-sequence clipboard commands that Copy, Cut and Paste fall back on.
+    std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
+    // Replays a key in the other pane of a split window (origin: where it was pressed).
+    std::function<void(TAlignForm& pane, int key, bool shift, TAlignForm* origin)> replayKey;
+  };
+  static KeyEditHooks& keyEditHooks();
+
+ private:
+  void refreshChanged(int firstRow, int lastRow, bool lengthChanged);
+  void scrollForCursorKey(int key);
+  void showPosition(const QString& text);
 };

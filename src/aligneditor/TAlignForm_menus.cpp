@@ -126,7 +126,16 @@ void TAlignForm::buildMenus() {
                 later("Hide Control Bar", "ControlBar1")};
 
   MenuDecl edit = decl("&Edit", "EditMenu");
+  auto shortcut = [](plat::MenuDecl d, const char* keys) {
+    d.shortcut = keys;
+    return d;
+  };
   edit.items = {later("&Undo last change", "EditUndo"),
+                shortcut(later("Cu&t", "EditCut"), "Ctrl+X"),
+                shortcut(later("&Copy", "EditCopy"), "Ctrl+C"),
+                shortcut(later("&Paste", "EditPaste"), "Ctrl+V"),
+                later("&Delete", "Delete1"),
+                later("Insert multiple gaps", "Insertgaps1"),
                 sep("N30"),
                 checkItem("Select / Slide Residues", "SlideResidues1"),
                 checkItem("Edit Residues", "EditResidues1"),

@@ -1,5 +1,6 @@
 #include "app/TAlignMainForm.h"
 #include "app/importdialogs.h"
+#include "app/keyeditdialogs.h"
 
 #include "aligneditor/TColorTable.h"
 #include "app/TprnForm.h"
@@ -35,6 +36,7 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   setWindowTitle("Velmora alignment and multiple phrap editor");
   installAlignmentDialogs();
   installImportDialogs(this);
+  installKeyEditDialogs();
   buildMenus();
   wireOpenCommands();
   wireWindowCommands();

@@ -1,0 +1,157 @@
+// The residue commands of the alignment window: Undo, Copy, Cut, Paste, Delete, Insert
+// multiple gaps and the base pop-up's moves and marks.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/model/residueedit.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace alignedit;
+
+void TAlignForm::Undo(TAlignForm* origin) {
+  if (isSplitPartner && splitMain) return splitMain->Undo(splitMain);
+  if (doc.undo.disabled || !doc.undo.available || !doc.modified) return;
+  EditUndoClick(this);
+  // The restored selections and cursor are shown where the view now stands.
+  QString range;
+  bool any = false;
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const auto& d = doc[i].data;
+    if (!d.hasSelection) continue;
+    ShiftSelectionToScroll(i, hpos());
+    range = QString("%1 to %2").arg(d.selStart + rulerStart - 1).arg(d.selEnd + rulerStart - 1);
+    any = true;
+  }
+  if (any) {
+    RepaintSequences();
+    showPosition(range);
+  }
+  if (doc.cursorPlaced) {
+    PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+  } else {
+    if (cursor) cursor->hide();
+    if (Timer1) Timer1->stop();
+  }
+}
+
+void TAlignForm::EditCopyClick(QObject*) {
+  if (!hasResidueSelection(doc)) {
+    if (keyEditHooks().copySequences) keyEditHooks().copySequences(*this);
+    return;
+  }
+  plat::services().setClipboardText(selectedResidues(doc));
+}
+
+void TAlignForm::EditCutClick(QObject*) {
+  EditCopyClick(nullptr);
+  if (!hasResidueSelection(doc) && keyEditHooks().deleteSequences) keyEditHooks().deleteSequences(*this);
+  Delete1Click(nullptr);
+}
+
+void TAlignForm::Delete1Click(QObject*) { KeyEdit(vk::Delete, false, false, false, this); }
+
+void TAlignForm::EditPasteClick(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditPasteClick(splitMain);
+  if (!inEditMode()) {
+    if (keyEditHooks().pasteSequences) keyEditHooks().pasteSequences(*this);
+    return;
+  }
+  if (!doc.cursorPlaced || doc.cursorSeq < 0 || doc.cursorSeq >= doc.seqCount()) return;
+  const int row = doc.cursorSeq;
+  if (doc.cursorColumn < hpos() || doc.cursorColumn > hpos() + visibleColumns)
+    HorizontalBar->setValue(doc.cursorColumn - 1);
+  const std::string text = filterPasteText(ReadClipboardText(), doc[row].consensusRow);
+  const bool selected = doc[row].data.hasSelection;
+  if (text.empty() && !selected) return;
+  // The snapshot comes before the selection's columns go, so Undo brings them back.
+  doc.saveUndo();
+  doc.modified = true;
+  Changed ch;
+  if (selected) {
+    ch.merge(removeSelectionOf(doc, row));
+    ClearResidueSelection(this);
+  }
+  ch.merge(insertText(doc, row, std::min(doc.cursorColumn, int(doc[row].data.residues.size())), text));
+  doc.cursorColumn = clampedCursorColumn(doc);
+  refreshChanged(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+  PlaceCursor(row, doc.cursorColumn);
+}
+
+void TAlignForm::Insertgaps1Click(QObject*) {
+  bool inSequences = false;
+  std::string at, count;
+  if (!keyEditHooks().askInsertGaps || !keyEditHooks().askInsertGaps(this, inSequences, at, count)) return;
+  std::vector<std::string> messages;
+  if (!validGapCount(count, messages)) {
+    for (const auto& m : messages) plat::showMessage(m);
+    return;
+  }
+  doc.saveUndo();
+  bool stopped = false;
+  Changed ch;
+  try {
+    ch = insertGapsCommand(doc, inSequences, at, count, messages, stopped);
+  } catch (...) {
+    // A box that holds no number: what was inserted before stays and is shown.
+    RepaintSequences();
+    throw;
+  }
+  if (!ch.empty()) doc.modified = true;
+  for (const auto& m : messages) plat::showMessage(m);
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].data.hasSelection) ShiftSelectionToScroll(i, hpos());
+  ResiduesChanged();
+  UpdateAlignmentLength();
+  RepaintSequences();
+  if (doc.cursorPlaced && inEditMode()) PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+}
+
+void TAlignForm::MoveSelectedBases(bool left) {
+  if (!pointsIntoSelection(doc, popupSeq, popupCol)) {
+    plat::showMessage("You did not point to a selected region");
+    return;
+  }
+  doc.saveUndo();
+  doc.modified = true;
+  moveSelectedBases(doc, left);
+  ResiduesChanged();
+  RepaintSequences();
+  UpdateAlignmentLength();
+}
+
+void TAlignForm::MarkSelectedBases(bool allColumns, char mark) {
+  doc.saveUndo();
+  doc.modified = true;
+  if (pointsIntoSelection(doc, popupSeq, popupCol)) markSelectedBases(doc, allColumns, mark);
+  ResiduesChanged();
+  RepaintSequences();
+  UpdateAlignmentLength();
+}
+
+void TAlignForm::Movebasestoleft1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoleft1Click(nullptr);
+  MoveSelectedBases(true);
+}
+
+void TAlignForm::Movebasestoright1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoright1Click(nullptr);
+  MoveSelectedBases(false);
+}
+
+void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkselectedbasesasN1Click(nullptr);
+  MarkSelectedBases(false, 'N');
+}
+
+void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkENTIREselectionwith1Click(nullptr);
+  MarkSelectedBases(true, '?');
+}
+
+void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Markseectedbasesas1Click(nullptr);
+  MarkSelectedBases(false, '?');
+}
