@@ -5,6 +5,7 @@
 //   bench_documents_fresh                         the table (generates the data first)
 //   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
+//   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
 // Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
 #include "documents/aligndocument.h"
@@ -112,7 +113,7 @@ void writeGcg(const docs::AlignDocument& d, const std::string& path) {
   for (const auto& s : d.seqs) r.append(s->data.residues.view());
   std::string out = "big  Length: " + std::to_string(r.size()) + "  Check: 0  ..\n\n";
   for (size_t j = 0; j < r.size(); j += 50) {
-    char num[16];
+    char num[24];
     std::snprintf(num, sizeof num, "%9zu ", j + 1);
     out += num;
     for (size_t k = j; k < std::min(r.size(), j + 50); k += 10) {
@@ -133,7 +134,14 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     docs::AlignDocument d;
     read(d, argv[2], argv[3]);
-    std::printf("%.4f %ld\n", since(t0), peakKb());
+    const double took = since(t0);
+    const long kb = peakKb();
+    // A fingerprint of every residue, gaps as '-' (the PHYLIP writers write them so): each
+    // format read from the same alignment must give the same one.
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& s : d.seqs)
+      for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
+    std::printf("%.4f %ld %llx\n", took, kb, static_cast<unsigned long long>(h));
     return d.seqCount() > 0 ? 0 : 1;
   }
   if (mode == "write" && argc == 5) {
@@ -149,7 +157,8 @@ int main(int argc, char** argv) {
   const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
   QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
-  const std::string dir = tmp.path().toStdString();
+  const bool generateOnly = mode == "generate" && argc == 3;
+  const std::string dir = generateOnly ? std::string(argv[2]) : tmp.path().toStdString();
   std::map<std::string, std::string> files;
   double residueMB = 0;
   {
@@ -173,6 +182,7 @@ int main(int argc, char** argv) {
     files["GCG"] = dir + "/big.gcg";
     writeGcg(d, files["GCG"]);
   }
+  if (generateOnly) return 0;
   const QString fas = QString::fromStdString(files["Fasta"]);
   std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process\n\n", rows,
               cols, residueMB);
