@@ -5,6 +5,7 @@
 //   bench_documents_fresh                         the table (generates the data first)
 //   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
+//   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
 // Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
 #include "documents/aligndocument.h"
@@ -25,11 +26,21 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor seconds of the whole process, every thread: a figure that a loaded machine
+// disturbs less than the wall clock.
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 long peakKb() {
   std::ifstream f("/proc/self/status");
@@ -70,15 +81,22 @@ bool write(docs::AlignDocument& d, const std::string& label, const std::string& 
   return false;
 }
 
-// A child run: returns its printed figures ("seconds peakKb").
-std::pair<double, long> child(const QStringList& args) {
+// A child run: its printed figures (seconds, peak KB, residue fingerprint, processor seconds).
+struct Run {
+  double first = -1;
+  long second = 0;
+  std::string fingerprint;
+  double cpu = -1;
+};
+Run child(const QStringList& args) {
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(), args);
   p.waitForFinished(-1);
-  double s = -1;
-  long kb = 0;
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld", &s, &kb);
-  return {s, kb};
+  Run r;
+  char print[40] = {};
+  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %39s %lf", &r.first, &r.second, print, &r.cpu);
+  r.fingerprint = print;
+  return r;
 }
 
 double tool(const QString& command) {
@@ -112,7 +130,7 @@ void writeGcg(const docs::AlignDocument& d, const std::string& path) {
   for (const auto& s : d.seqs) r.append(s->data.residues.view());
   std::string out = "big  Length: " + std::to_string(r.size()) + "  Check: 0  ..\n\n";
   for (size_t j = 0; j < r.size(); j += 50) {
-    char num[16];
+    char num[24];
     std::snprintf(num, sizeof num, "%9zu ", j + 1);
     out += num;
     for (size_t k = j; k < std::min(r.size(), j + 50); k += 10) {
@@ -128,12 +146,22 @@ void writeGcg(const docs::AlignDocument& d, const std::string& path) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // the table line by line as it is measured
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "read" && argc == 4) {
     const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
     docs::AlignDocument d;
     read(d, argv[2], argv[3]);
-    std::printf("%.4f %ld\n", since(t0), peakKb());
+    const double took = since(t0);
+    const double cpu = cpuSeconds() - c0;
+    const long kb = peakKb();
+    // A fingerprint of every residue, gaps as '-' (the PHYLIP writers write them so): each
+    // format read from the same alignment must give the same one.
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& s : d.seqs)
+      for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
+    std::printf("%.4f %ld %llx %.4f\n", took, kb, static_cast<unsigned long long>(h), cpu);
     return d.seqCount() > 0 ? 0 : 1;
   }
   if (mode == "write" && argc == 5) {
@@ -141,15 +169,18 @@ int main(int argc, char** argv) {
     read(d, "Fasta", argv[3]);
     d.updateAlignmentLength();
     const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
     const bool ok = write(d, argv[2], argv[4]);
-    std::printf("%.4f %ld\n", since(t0), peakKb());
+    const double took = since(t0);
+    std::printf("%.4f %ld 0 %.4f\n", took, peakKb(), cpuSeconds() - c0);
     return ok ? 0 : 1;
   }
 
   const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
   QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
-  const std::string dir = tmp.path().toStdString();
+  const bool generateOnly = mode == "generate" && argc == 3;
+  const std::string dir = generateOnly ? std::string(argv[2]) : tmp.path().toStdString();
   std::map<std::string, std::string> files;
   double residueMB = 0;
   {
@@ -173,6 +204,7 @@ int main(int argc, char** argv) {
     files["GCG"] = dir + "/big.gcg";
     writeGcg(d, files["GCG"]);
   }
+  if (generateOnly) return 0;
   const QString fas = QString::fromStdString(files["Fasta"]);
   std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process\n\n", rows,
               cols, residueMB);
@@ -181,13 +213,14 @@ int main(int argc, char** argv) {
   const auto fastaRead = child({"read", "Fasta", fas});
   const double seqkitStats = tool("seqkit stats " + fas + " >/dev/null");
   const double catRead = tool("cat " + fas + " >/dev/null");
-  std::printf("  %-8s %7.3f s  peak %6.0f MB (%.2fx residues)   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "Fasta",
-              fastaRead.first, fastaRead.second / 1e3, fastaRead.second / 1e3 / residueMB, seqkitStats,
-              fastaRead.first / seqkitStats, catRead);
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n",
+              "Fasta", fastaRead.first, fastaRead.cpu, fastaRead.second / 1e3, fastaRead.second / 1e3 / residueMB,
+              seqkitStats, fastaRead.first / seqkitStats, catRead);
   for (const char* label : {"PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"}) {
     const auto r = child({"read", label, QString::fromStdString(files[label])});
-    std::printf("  %-8s %7.3f s  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)\n", label, r.first,
-                r.second / 1e3, r.second / 1e3 / residueMB, r.first / fastaRead.first);
+    std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)%s\n",
+                label, r.first, r.cpu, r.second / 1e3, r.second / 1e3 / residueMB, r.first / fastaRead.first,
+                r.fingerprint == fastaRead.fingerprint ? "" : "  RESIDUES DIFFER");
   }
 
   std::printf("\nWriting (atomic, synced)\n");
@@ -195,12 +228,13 @@ int main(int argc, char** argv) {
   const auto fastaWrite = child({"write", "Fasta", fas, out});
   const double seqkitRw = tool("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk");
   const double catRw = tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat");
-  std::printf("  %-8s %7.3f s  %.2f GB/s   read + write %.3f s   seqkit seq -w 60 + sync %.3f s (ratio %.2f), cat + sync %.3f s\n",
-              "Fasta", fastaWrite.first, residueMB / 1e3 / fastaWrite.first, fastaRead.first + fastaWrite.first,
-              seqkitRw, (fastaRead.first + fastaWrite.first) / seqkitRw, catRw);
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s   read + write %.3f s   seqkit seq -w 60 + sync %.3f s (ratio %.2f), cat + sync %.3f s\n",
+              "Fasta", fastaWrite.first, fastaWrite.cpu, residueMB / 1e3 / fastaWrite.first,
+              fastaRead.first + fastaWrite.first, seqkitRw, (fastaRead.first + fastaWrite.first) / seqkitRw, catRw);
   for (const char* label : {"PIR", "Phylip3", "Phylip4", "GenBank"}) {
     const auto w = child({"write", label, fas, out});
-    std::printf("  %-8s %7.3f s   %.2fx the FASTA writer (target 2)\n", label, w.first, w.first / fastaWrite.first);
+    std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label, w.first, w.cpu,
+                w.first / fastaWrite.first);
   }
   return 0;
 }

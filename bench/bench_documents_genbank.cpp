@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
     docs::AlignDocument d;
     docs::readProject(d, project);
   });
+  // The undo snapshot of these records with their header and feature texts: the first one
+  // (copy records made) and a later one (copy records reused).
+  const double firstSnapshot = seconds([&] { doc.takeSnapshot(); });
+  const double laterSnapshot = best(3, [&] { doc.takeSnapshot(); });
 
   std::printf("  Velmora read          %8.3f s  %10.0f records/s  (%d records)\n", read, records / read, readCount);
   std::printf("  Velmora write         %8.3f s  %10.0f records/s\n", write, records / write);
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
   std::printf("  Velmora read + write  %8.3f s  %10.0f records/s\n", read + write, records / (read + write));
   std::printf("  project write         %8.3f s  %10.0f records/s\n", projectWrite, records / projectWrite);
   std::printf("  project read          %8.3f s  %10.0f records/s\n", projectRead, records / projectRead);
+  std::printf("  undo snapshot         %8.2f ms first, %.2f ms later (target < 5 ms)\n", firstSnapshot * 1e3,
+              laterSnapshot * 1e3);
 
   QProcess p;
   p.start("/usr/bin/python3", {"-c", kBiopython, QString::fromStdString(in)});

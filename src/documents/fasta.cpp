@@ -1,5 +1,6 @@
 // FASTA reading and writing.
 #include "documents/formatcommon.h"
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/errors.h"
 
@@ -112,6 +113,7 @@ struct Progress {
 // Touches nothing but its own output, so parts of one text can be parsed side by side.
 void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& block,
                   std::vector<ParsedRecord>& out, Progress* progress) {
+  PassedPages pages(std::string_view(t + begin, end - begin));
   size_t p = begin;
   for (;;) {
     const void* gt = p < end ? std::memchr(t + p, '>', end - p) : nullptr;
@@ -163,6 +165,7 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
     rec.residues = block.take(len);
     out.push_back(std::move(rec));
     p = bodyEnd;
+    pages.passed(t + p);
   }
 }
 

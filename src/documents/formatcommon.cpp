@@ -1,5 +1,6 @@
 #include "documents/formatcommon.h"
 
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -12,6 +13,26 @@
 
 
 namespace docs::fmt {
+
+bool haveByteShuffle() {
+#if defined(__SSE2__)
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+#else
+  return false;
+#endif
+}
+
+std::string_view untilNul(std::string_view t) {
+  PassedPages pages(t);
+  constexpr size_t kPiece = size_t(1) << 20;
+  for (size_t at = 0; at < t.size(); at += kPiece) {
+    const size_t m = std::min(kPiece, t.size() - at);
+    if (const void* z = std::memchr(t.data() + at, 0, m)) return t.substr(0, size_t(static_cast<const char*>(z) - t.data()));
+    pages.passed(t.data() + at + m);
+  }
+  return t;
+}
 
 void finishRead(AlignDocument& doc) {
   doc.showSequenceCount();
@@ -43,20 +64,33 @@ struct FileOut::File {
 FileOut::FileOut(const std::string& path) : file_(new File{QSaveFile(QString::fromStdString(path))}) {
   file_->f.setDirectWriteFallback(false);
   failed_ = !file_->f.open(QIODevice::WriteOnly);
-  buffer_.resize(kChunk);
-  at_ = buffer_.data();
-  end_ = at_ + buffer_.size();
+  for (auto& b : buffers_) b.resize(kChunk);
+  at_ = buffers_[0].data();
+  end_ = at_ + kChunk;
 }
 
 FileOut::~FileOut() {
+  waitForWrite();
   if (file_->f.isOpen()) file_->f.cancelWriting();
   delete file_;
 }
 
+void FileOut::waitForWrite() {
+  if (writer_.joinable()) writer_.join();
+}
+
 void FileOut::flush() {
-  const qint64 n = qint64(at_ - buffer_.data());
-  if (!failed_ && n > 0 && file_->f.write(buffer_.data(), n) != n) failed_ = true;
-  at_ = buffer_.data();
+  std::string& full = buffers_[current_];
+  const qint64 n = qint64(at_ - full.data());
+  waitForWrite();  // the other buffer is free again
+  if (!failed_ && n > 0) {
+    writer_ = std::thread([this, &full, n] {
+      if (file_->f.write(full.data(), n) != n) failed_ = true;
+    });
+  }
+  current_ = 1 - current_;
+  at_ = buffers_[current_].data();
+  end_ = at_ + kChunk;
 }
 
 void FileOut::put(std::string_view s) {
@@ -70,6 +104,7 @@ void FileOut::put(std::string_view s) {
 
 bool FileOut::finish() {
   flush();
+  waitForWrite();
   if (failed_ || !file_->f.commit()) {
     if (file_->f.isOpen()) file_->f.cancelWriting();
     plat::showMessage("Unable to Save File in specified location");

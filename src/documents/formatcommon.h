@@ -4,19 +4,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>  // the byte shuffle, used only where the processor has it
+#endif
 
 namespace docs::fmt {
 
 inline bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 
-// The file's text ends at its first NUL byte.
-inline std::string_view untilNul(std::string_view t) {
-  const size_t z = t.find('\0');
-  return z == std::string_view::npos ? t : t.substr(0, z);
-}
+// The file's text ends at its first NUL byte. A mapped file's pages are given back behind
+// the search, so a big file is never resident all at once.
+std::string_view untilNul(std::string_view t);
 
 // Residue letters that make a record protein or RNA.
 enum : uint8_t { kProteinLetter = 1, kRnaLetter = 2 };
@@ -51,30 +56,160 @@ struct LastLetterClassifier {
   int32_t cls() const { return last == kProteinLetter ? ClassProtein : ClassNucleotide; }
 };
 
-// Appends the printable bytes (33 to 126) of t[i, end) to out, at most `limit` of them,
-// a run at a time, and shows the classifier the last letter that decides. Returns the
-// position after the last byte taken or passed; `taken` gets the count appended.
-inline size_t appendPrintable(const char* t, size_t i, size_t end, size_t limit, std::string& out,
-                              LastLetterClassifier& cls, size_t& taken) {
-  taken = 0;
-  while (i < end && taken < limit) {
-    size_t e = i;
-    const size_t cap = std::min(end, i + (limit - taken));
-    while (e < cap && printable(static_cast<unsigned char>(t[e]))) ++e;
-    if (e > i) {
-      out.append(t + i, e - i);
-      for (size_t q = e; q > i; --q)
-        if (const uint8_t k = kLetterKind[static_cast<unsigned char>(t[q - 1])]) {
-          cls.last = k;
-          break;
-        }
-      taken += e - i;
-      i = e;
-    }
-    if (taken == limit) break;
-    while (i < end && !printable(static_cast<unsigned char>(t[i]))) ++i;
+// Which bytes the residue copier keeps.
+enum class Keep {
+  Printable,        // 33 to 126
+  PrintableLetters, // 33 to 126 without digits
+  ClustalResidue    // 33 to 127 without digits
+};
+
+template <Keep K>
+constexpr std::array<uint8_t, 256> makeKeepTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 33; c <= (K == Keep::ClustalResidue ? 127 : 126); ++c)
+    t[size_t(c)] = (K == Keep::Printable || c < '0' || c > '9') ? 1 : 0;
+  return t;
+}
+template <Keep K>
+inline constexpr std::array<uint8_t, 256> kKeepTable = makeKeepTable<K>();
+
+// Letters met while copying: every kind (for MarkedClassifier) and the last one that decides
+// (for LastLetterClassifier).
+struct Letters {
+  uint8_t seen = 0;
+  uint8_t last = 0;
+};
+
+struct Copied {
+  size_t taken = 0;     // bytes written to out
+  size_t consumed = 0;  // bytes of s passed: all of them, or up to the byte that reached the limit
+};
+
+// Copies the kept bytes of s[0, len) to out, at most `limit` of them, a run at a time with
+// 16-byte moves. out has room for `room` bytes, which must be at least min(len, limit);
+// nothing is written past it. Stops right after the byte that reaches the limit.
+// For each 8-bit keep mask: the byte indexes that pack the kept bytes of 8 to the front.
+constexpr std::array<uint64_t, 256> makePackTable() {
+  std::array<uint64_t, 256> t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    uint64_t v = 0;
+    unsigned at = 0;
+    for (unsigned b = 0; b < 8; ++b)
+      if (m & (1u << b)) v |= uint64_t(b) << (8 * at++);
+    for (; at < 8; ++at) v |= uint64_t(0x80) << (8 * at);  // zero fill
+    t[m] = v;
   }
-  return i;
+  return t;
+}
+inline constexpr std::array<uint64_t, 256> kPackTable = makePackTable();
+
+bool haveByteShuffle();
+
+#if defined(__SSE2__)
+// The 16-byte steps with a byte shuffle: every chunk is packed whole, however often a blank
+// or a number breaks the residues.
+template <Keep K>
+__attribute__((target("ssse3"))) inline Copied copyKeptShuffled(const char* s, size_t len, char* out, size_t cap,
+                                                                  Letters& letters, size_t& k, size_t& o) {
+  const __m128i above = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
+  const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1), lowerBit = _mm_set1_epi8(0x20);
+  const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
+                l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q'), u = _mm_set1_epi8('u');
+  const __m128i eight = _mm_set1_epi8(8);
+  while (k + 16 <= len && o + 16 <= cap) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    __m128i kept = _mm_cmpgt_epi8(v, above);
+    if constexpr (K != Keep::ClustalResidue) kept = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), kept);
+    if constexpr (K != Keep::Printable)
+      kept = _mm_andnot_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmplt_epi8(v, nine)), kept);
+    const unsigned m = unsigned(_mm_movemask_epi8(kept));
+    if (m == 0xFFFFu) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
+      o += 16;
+    } else {
+      const __m128i lo = _mm_shuffle_epi8(v, _mm_cvtsi64_si128(int64_t(kPackTable[m & 0xFF])));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), lo);
+      o += unsigned(__builtin_popcount(m & 0xFF));
+      const __m128i hiIdx = _mm_add_epi8(_mm_cvtsi64_si128(int64_t(kPackTable[m >> 8])), eight);
+      // Indexes with the top bit set (the zero fill) stay so after adding 8.
+      const __m128i hi = _mm_shuffle_epi8(v, hiIdx);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), hi);
+      o += unsigned(__builtin_popcount(m >> 8));
+    }
+    const __m128i lc = _mm_or_si128(v, lowerBit);
+    const __m128i prot = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, d), _mm_cmpeq_epi8(lc, e)),
+                     _mm_or_si128(_mm_cmpeq_epi8(lc, f), _mm_cmpeq_epi8(lc, i))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)), _mm_cmpeq_epi8(lc, q)));
+    const unsigned pm = unsigned(_mm_movemask_epi8(prot));
+    const unsigned rm = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u)));
+    if (pm | rm) {
+      letters.seen |= uint8_t((pm ? kProteinLetter : 0) | (rm ? kRnaLetter : 0));
+      letters.last = kLetterKind[static_cast<unsigned char>(s[k + 31 - unsigned(__builtin_clz(pm | rm))])];
+    }
+    k += 16;
+  }
+  return {o, k};
+}
+#endif
+
+template <Keep K>
+inline Copied copyKept(const char* s, size_t len, char* out, size_t room, size_t limit, Letters& letters) {
+  const auto& keep = kKeepTable<K>;
+  size_t k = 0, o = 0;
+  const size_t cap = std::min(room, limit);
+#if defined(__SSE2__)
+  if (haveByteShuffle()) copyKeptShuffled<K>(s, len, out, cap, letters, k, o);
+  const __m128i above = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
+  const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1), lowerBit = _mm_set1_epi8(0x20);
+  const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
+                l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q'), u = _mm_set1_epi8('u');
+  while (k + 16 <= len && o + 16 <= cap) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
+    __m128i kept = _mm_cmpgt_epi8(v, above);
+    if constexpr (K != Keep::ClustalResidue) kept = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), kept);
+    if constexpr (K != Keep::Printable)
+      kept = _mm_andnot_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmplt_epi8(v, nine)), kept);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
+    const unsigned skip = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    const unsigned run = skip ? unsigned(__builtin_ctz(skip)) : 16u;  // kept bytes before the first skipped one
+    const __m128i lc = _mm_or_si128(v, lowerBit);
+    const __m128i prot = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, d), _mm_cmpeq_epi8(lc, e)),
+                     _mm_or_si128(_mm_cmpeq_epi8(lc, f), _mm_cmpeq_epi8(lc, i))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)), _mm_cmpeq_epi8(lc, q)));
+    const unsigned runMask = run == 16 ? 0xFFFFu : (1u << run) - 1;
+    const unsigned pm = unsigned(_mm_movemask_epi8(prot)) & runMask;
+    const unsigned rm = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u))) & runMask;
+    if (pm | rm) {
+      letters.seen |= uint8_t((pm ? kProteinLetter : 0) | (rm ? kRnaLetter : 0));
+      letters.last = kLetterKind[static_cast<unsigned char>(s[k + 31 - unsigned(__builtin_clz(pm | rm))])];
+    }
+    o += run;
+    k += run == 16 ? 16 : run + 1;
+  }
+#endif
+  for (; k < len && o < cap; ++k) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    if (!keep[c]) continue;
+    out[o++] = char(c);
+    if (const uint8_t kind = kLetterKind[c]) {
+      letters.seen |= kind;
+      letters.last = kind;
+    }
+  }
+  return {o, k};
+}
+
+// The residue bytes a text is likely to give, from the share of kept bytes in its first
+// megabyte, so a reader can commit its block up front (in parallel) rather than as it goes.
+template <Keep K>
+inline size_t expectedKept(const char* t, size_t n) {
+  const size_t m = std::min(n, size_t(1) << 20);
+  size_t kept = 0;
+  for (size_t k = 0; k < m; ++k) kept += kKeepTable<K>[static_cast<unsigned char>(t[k])];
+  return m ? std::min(n, size_t(double(kept) / double(m) * double(n) * 1.02) + 4096) : 0;
 }
 
 // Gives back spare capacity of a residue text read in pieces, so the store stays near
@@ -136,13 +271,18 @@ class FileOut {
   static constexpr size_t kChunk = size_t(4) << 20;
 
  private:
+  // Hands the filled buffer to a writing thread and goes on in the other one, so the
+  // text is laid out while the system copies the previous chunk.
   void flush();
+  void waitForWrite();
   struct File;
   File* file_;
-  std::string buffer_;
+  std::string buffers_[2];
+  int current_ = 0;
+  std::thread writer_;
+  std::atomic<bool> failed_{false};
   char* at_ = nullptr;
   char* end_ = nullptr;
-  bool failed_ = false;
 };
 
 // Replaces the file atomically; reports "Unable to Save File in specified location" on failure.

@@ -5,8 +5,10 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace docs {
 
@@ -45,6 +47,20 @@ constexpr std::array<bool, 256> makeClustalResidues() {
 }
 constexpr std::array<bool, 256> kClustalResidue = makeClustalResidues();
 
+// The end of a Clustal line: its first control or upper-half byte, or the text's end.
+size_t clustalLineEnd(const char* t, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(32);
+  for (; i + 16 <= n; i += 16) {
+    // Signed: bytes of 128 and above are negative, below 32 like the controls.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)))) return i + unsigned(__builtin_ctz(m));
+  }
+#endif
+  while (i < n && !endsClustalLine(static_cast<unsigned char>(t[i]))) ++i;
+  return i;
+}
+
 bool opened(const MappedFile& file, const std::string& path) {
   if (file.ok()) return true;
   plat::showMessage("Error opening " + path);
@@ -76,21 +92,26 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, e));
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, i));
 
-    // Counted first, so the residues fill one exact block, then copied a run at a time.
-    auto keep = [&](size_t k) { return printable(static_cast<unsigned char>(t[k])) && !isDigit(static_cast<unsigned char>(t[k])); };
-    size_t count = 0;
-    for (size_t k = i; k < n; ++k) count += keep(k);
-    std::string res;
-    res.reserve(count);
-    fmt::LastLetterClassifier cls;
+    // Straight into one block, a run at a time; the input given back as it is passed.
+    TextBlock block(n - i, false);
+    block.prepare(fmt::expectedKept<fmt::Keep::PrintableLetters>(t + i, n - i));
+    PassedPages pages(text);
+    constexpr size_t kPiece = size_t(4) << 20;
+    size_t len = 0;
+    fmt::Letters letters;
     while (i < n) {
-      size_t e = i;
-      while (e < n && keep(e)) ++e;
-      for (size_t k = i; k < e && res.size() + (k - i) < 899; ++k) cls.see(static_cast<unsigned char>(t[k]));
-      res.append(t + i, e - i);
-      i = e;
-      while (i < n && !keep(i)) ++i;
+      const size_t m = std::min(kPiece, n - i);
+      block.prepare(len + m);
+      len += fmt::copyKept<fmt::Keep::PrintableLetters>(t + i, m, block.cursor() + len, m, m, letters).taken;
+      i += m;
+      pages.passed(t + i);
     }
+    SharedText res = block.take(len);
+    block.shrinkToFit();
+    // Only the first 899 residues decide the type.
+    fmt::LastLetterClassifier cls;
+    const std::string_view head = res.view().substr(0, 899);
+    for (const char c : head) cls.see(static_cast<unsigned char>(c));
     // The header texts stay empty: a GCG file has none, and a later GenBank save must not invent them.
     if (!title.empty() || !res.empty()) doc.addSequence(std::move(title), std::move(res), cls.type(), cls.cls());
     doc.host().processMessages();
@@ -117,19 +138,25 @@ void readRaw(AlignDocument& doc, const std::string& path) {
   }
   const std::string_view text = fmt::untilNul(file.text());
   const bool finished = plat::guard([&] {
-    std::string res;
-    res.reserve(text.size());
-    uint8_t seen = 0;
-    for (unsigned char c : text) {
-      if (!printable(c)) continue;
-      res += char(c);
-      seen |= fmt::kLetterKind[c];
+    TextBlock block(text.size(), false);
+    block.prepare(fmt::expectedKept<fmt::Keep::Printable>(text.data(), text.size()));
+    PassedPages pages(text);
+    constexpr size_t kPiece = size_t(4) << 20;
+    size_t len = 0;
+    fmt::Letters letters;
+    for (size_t i = 0; i < text.size();) {
+      const size_t m = std::min(kPiece, text.size() - i);
+      block.prepare(len + m);
+      len += fmt::copyKept<fmt::Keep::Printable>(text.data() + i, m, block.cursor() + len, m, m, letters).taken;
+      i += m;
+      pages.passed(text.data() + i);
     }
-    fmt::trimCapacity(res);
+    SharedText res = block.take(len);
+    block.shrinkToFit();
     fmt::MarkedClassifier classifier;
     std::string type;
     int32_t cls = ClassNucleotide;
-    classifier.decide(seen, type, cls);
+    classifier.decide(letters.seen, type, cls);
     doc.addSequence(titleFromPath(path), std::move(res), std::move(type), cls);
   });
   if (!finished) {
@@ -153,11 +180,19 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
   const char* t = text.data();
   auto at = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
 
+  // After the first block every row it named gets a slot of `slot` bytes in one block and
+  // fills it in place; a row that outgrows its slot, or one that the first block didn't
+  // have, keeps a string of its own.
   struct Row {
     std::string name, residues;
+    size_t slotLen = 0;
+    bool inSlot = false;
     fmt::LastLetterClassifier cls;
   };
   std::vector<Row> rows;
+  std::unique_ptr<TextBlock> block;
+  size_t slot = 0;
+  PassedPages pages(text);
   std::string conservation;
   try {
     // The title line, then every control and upper-half byte.
@@ -186,19 +221,27 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
         widthFixed = true;
       }
       // Residues to the line end, a run at a time; spaces and running counts left out.
-      while (i < n && !endsClustalLine(at(i))) {
-        size_t e = i;
-        while (e < n && kClustalResidue[at(e)]) ++e;
-        if (e > i) {
-          row.residues.append(t + i, e - i);
-          for (size_t q = e; q > i; --q)
-            if (const uint8_t k = fmt::kLetterKind[at(q - 1)]) {
-              row.cls.last = k;
-              break;
-            }
-          i = e;
+      {
+        const size_t lineEnd = clustalLineEnd(t, i, n);
+        const size_t need = lineEnd - i;
+        if (row.inSlot && row.slotLen + need > slot) {
+          row.inSlot = false;
+          row.residues.assign(block->base() + line * slot, row.slotLen);
         }
-        while (i < n && (at(i) == ' ' || isDigit(at(i)))) ++i;
+        fmt::Letters letters;
+        letters.last = row.cls.last;
+        if (row.inSlot) {
+          row.slotLen += fmt::copyKept<fmt::Keep::ClustalResidue>(t + i, need, block->base() + line * slot + row.slotLen,
+                                                                   need, need, letters).taken;
+        } else {
+          const size_t had = row.residues.size();
+          row.residues.resize(had + need);
+          const size_t got =
+              fmt::copyKept<fmt::Keep::ClustalResidue>(t + i, need, row.residues.data() + had, need, need, letters).taken;
+          row.residues.resize(had + got);
+        }
+        row.cls.last = letters.last;
+        i = lineEnd;
       }
       // Line end; an empty line or one that begins with a space ends the block.
       if (i < n) {
@@ -215,16 +258,23 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
       }
       largest = std::max(largest, line + 1);
       if (firstBlock) {
-        // Room for every block at once, estimated from the first: the rows grow in place.
+        // Slots for every block at once, sized from the first: the rows grow in place.
         const size_t firstBytes = std::max<size_t>(i, 1);
         size_t got = 0;
         for (size_t r = 0; r < largest; ++r) got += rows[r].residues.size();
         const double share = double(got) / double(firstBytes);
+        slot = std::min(size_t(share * double(n) / double(largest) * 1.02) + 64, n / largest + 64);
+        block = std::make_unique<TextBlock>(slot * largest, true);
         for (size_t r = 0; r < largest; ++r) {
-          const size_t want = size_t(share * double(n) / double(largest) * 1.02) + 64;
-          rows[r].residues.reserve(std::min(want, n));
+          Row& f = rows[r];
+          if (f.residues.size() > slot) continue;
+          std::memcpy(block->base() + r * slot, f.residues.data(), f.residues.size());
+          f.slotLen = f.residues.size();
+          f.inSlot = true;
+          std::string().swap(f.residues);
         }
       }
+      pages.passed(t + i);
       line = 0;
       firstBlock = false;
       // Only a line that begins with a space holds conservation marks; after an empty
@@ -240,8 +290,14 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
     if (firstBlock) largest = std::max(largest, line);
 
     for (size_t s = 0; s < largest; ++s) {
-      fmt::trimCapacity(rows[s].residues);
-      doc.addSequence(std::move(rows[s].name), std::move(rows[s].residues), rows[s].cls.type(), rows[s].cls.cls());
+      SharedText res;
+      if (rows[s].inSlot) {
+        res = block->slice(s * slot, rows[s].slotLen);
+      } else {
+        fmt::trimCapacity(rows[s].residues);
+        res = SharedText(std::move(rows[s].residues));
+      }
+      doc.addSequence(std::move(rows[s].name), std::move(res), rows[s].cls.type(), rows[s].cls.cls());
       if (!loading.keepGoing(doc.seqCount())) break;
     }
 

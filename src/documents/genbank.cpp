@@ -3,6 +3,7 @@
 
 #include "documents/featurekeys.h"
 #include "documents/formatcommon.h"
+#include "documents/mappedfile.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -44,7 +45,9 @@ void pairCarriageReturns(std::string& s) {
 
 class GenBankScanner {
  public:
-  GenBankScanner(AlignDocument& doc, std::string_view text) : doc_(doc), t_(text.data()), n_(text.size()) {}
+  GenBankScanner(AlignDocument& doc, std::string_view text)
+      : doc_(doc), t_(text.data()), n_(text.size()), block_(text.size(), false), pages_(text) {}
+  ~GenBankScanner() { block_.shrinkToFit(); }
 
   void run() {
     size_t e = 0;
@@ -183,39 +186,56 @@ class GenBankScanner {
 
   size_t origin(size_t p) {
     size_t e = lineEnd(skip(p, 5));
-    // Residues gather in one scratch text kept across entries; each record then gets an
-    // exact-size copy.
-    std::string& residues = scratch_;
-    residues.clear();
+    // Residues go straight into one block shared by every entry. At a line's head the
+    // running number is passed over; from the first blank after it the rest of the line
+    // is copied a run at a time.
+    char* out = block_.cursor();
+    size_t len = 0;
+    fmt::Letters letters;
     int digits = 0;
-    for (; e < n_; ++e) {
+    while (e < n_) {
+      if (digits < 0) {
+        const void* nl = std::memchr(t_ + e, '\n', n_ - e);
+        size_t stop = nl ? size_t(static_cast<const char*>(nl) - t_) : n_;
+        if (const void* cr = std::memchr(t_ + e, '\r', stop - e)) stop = size_t(static_cast<const char*>(cr) - t_);
+        const void* slash = std::memchr(t_ + e, '/', stop - e);
+        if (slash) stop = size_t(static_cast<const char*>(slash) - t_);
+        block_.prepare(len + (stop - e));
+        len += fmt::copyKept<fmt::Keep::Printable>(t_ + e, stop - e, out + len, stop - e, stop - e, letters).taken;
+        e = stop;
+        if (slash) break;
+        digits = 0;
+        continue;
+      }
       const auto c = static_cast<unsigned char>(t_[e]);
       switch (kOriginKind[c]) {
         case kEnd: goto done;
-        case kDigit:
-          if (digits >= 0) ++digits;
-          else residues += char(c);
-          break;
+        case kDigit: ++digits; break;
         case kBlank:
           if (digits >= 1) digits = -1;
           break;
         case kLineEnd: digits = 0; break;
-        case kResidue: residues += char(c); break;
+        case kResidue:
+          block_.prepare(len + 1);
+          out[len++] = char(c);
+          break;
         default: break;
       }
+      ++e;
     }
   done:
-    addRecord(std::string(residues));
+    pages_.passed(t_ + e);
+    addRecord(block_.take(len));
     return e;
   }
 
-  void addRecord(std::string residues) {
+  void addRecord(SharedText residues) {
     // The first 899 residues decide: the last protein letter or U among them wins.
     std::string type = "DNA";
     int32_t cls = ClassNucleotide;
-    const size_t decide = std::min<size_t>(residues.size(), 899);
-    for (size_t i = 0; i < decide; ++i) {
-      const uint8_t kind = fmt::kLetterKind[static_cast<unsigned char>(residues[i])];
+    const std::string_view decide = residues.view().substr(0, 899);
+    for (const char r : decide) {
+      const uint8_t kind = fmt::kLetterKind[static_cast<unsigned char>(r)];
       if (kind == fmt::kProteinLetter) {
         type = "Protein";
         cls = ClassProtein;
@@ -262,7 +282,8 @@ class GenBankScanner {
   size_t k_ = 0;  // keyword indentation, learnt from DEFINITION lines
   HeaderTexts entry_;
   std::string title_;
-  std::string scratch_;
+  TextBlock block_;  // residues never outnumber the text's bytes
+  PassedPages pages_;
   bool pendingSeqMask_ = false;
   bool pendingNumberingMask_ = false;
   bool stopped_ = false;

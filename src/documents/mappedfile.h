@@ -1,6 +1,6 @@
 #pragma once
 // A whole file's bytes without copying them: the file is mapped read-only, its pages
-// taken from the page cache in one call. For the big sequence files the readers take.
+// taken from the page cache as they are read. For the big sequence files the readers take.
 #include <string>
 #include <string_view>
 
@@ -21,6 +21,25 @@ class MappedFile {
   size_t size_ = 0;
   bool ok_ = false;
   bool mapped_ = false;
+};
+
+// Gives back the pages of a mapped file's text that a reader has passed: they are read again
+// from the page cache should anyone look, so reading a big file costs little more memory than
+// the records it holds. Text that no live MappedFile holds is left alone.
+class PassedPages {
+ public:
+  explicit PassedPages(std::string_view text);
+  // Everything before `upTo` has been read; given back in large steps.
+  void passed(const char* upTo) {
+    if (active_ && upTo >= from_ + kStep) release(upTo);
+  }
+
+ private:
+  static constexpr size_t kStep = size_t(4) << 20;
+  void release(const char* upTo);
+  const char* from_ = nullptr;
+  const char* end_ = nullptr;
+  bool active_ = false;
 };
 
 }  // namespace docs

@@ -1,5 +1,6 @@
 // PHYLIP 3.2 (sequential) and PHYLIP 4 (interleaved) reading and writing.
 #include "documents/formatcommon.h"
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -67,8 +68,18 @@ constexpr std::array<char, 256> makeWritten() {
 }
 constexpr std::array<char, 256> kWritten = makeWritten();
 
-// Residues [from, from + count) of a row as written to q: short rows end in '-'.
+// Residues [from, from + count) of a row as written to q: short rows end in '-'. Up to 16
+// bytes from q may be written: the caller leaves that room.
 inline void copyWritten(char* q, std::string_view r, size_t from, size_t count) {
+#if defined(__SSE2__)
+  if (count <= 16 && from + 16 <= r.size()) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.data() + from));
+    const __m128i gap = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('~')));
+    v = _mm_or_si128(_mm_andnot_si128(gap, v), _mm_and_si128(gap, _mm_set1_epi8('-')));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), v);
+    return;
+  }
+#endif
   for (size_t t = 0; t < count; ++t) {
     const size_t j = from + t;
     q[t] = j < r.size() ? kWritten[static_cast<unsigned char>(r[j])] : '-';
@@ -108,21 +119,29 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
     i = skipNonPrintable(t, n, i);
 
     auto isGapOrEnd = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    // Residues never outnumber the text's bytes: one block for every record.
+    TextBlock block(n - i, false);
+    block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + i, n - i));
+    PassedPages pages(text);
     for (int32_t s = 0; s < count && i < n; ++s) {
       const size_t nameEnd = std::min(n, i + 10);
       std::string name(t + i, nameEnd - i);
       i = nameEnd;
       while (i < n && isGapOrEnd(t[i])) ++i;
+      // Straight into the shared block; the residues run over lines up to the length.
+      block.prepare(std::min(size_t(length), n - i));
+      fmt::Letters letters;
+      const fmt::Copied copied =
+          fmt::copyKept<fmt::Keep::Printable>(t + i, n - i, block.cursor(), block.room(), size_t(length), letters);
+      i += copied.consumed;
       fmt::LastLetterClassifier cls;
-      std::string res;
-      res.reserve(std::min(size_t(length), n - i));
-      size_t taken = 0;
-      i = fmt::appendPrintable(t, i, n, size_t(length), res, cls, taken);
-      fmt::trimCapacity(res);
-      doc.addSequence(std::move(name), std::move(res), cls.type(), cls.cls());
+      cls.last = letters.last;
+      doc.addSequence(std::move(name), block.take(copied.taken), cls.type(), cls.cls());
       while (i < n && isGapOrEnd(t[i])) ++i;
+      pages.passed(t + i);
       if (!loading.keepGoing(doc.seqCount())) break;
     }
+    block.shrinkToFit();
   } catch (...) {
     doc.showSequenceCount();
     doc.host().repaintSequences();
@@ -155,16 +174,28 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
     i = skipNonPrintable(t, n, e);
 
     const auto N = size_t(count);
-    std::vector<std::string> names(N), res(N);
+    const auto L = size_t(length);
+    std::vector<std::string> names(N);
     std::vector<fmt::LastLetterClassifier> cls(N);
-    // Enough for a well-formed file, bounded by the text so a false length can't reserve much.
-    const size_t expect = std::min(size_t(length), (n - i) / std::max<size_t>(N, 1) + 16);
-    for (auto& r : res) r.reserve(expect);
+    // Each row fills a slot of L bytes in one block, written in place block after block.
+    // A row that outgrows its slot (a malformed file), or a header that promises more than
+    // the text can hold, moves to a string of its own.
+    const bool useSlots = N > 0 && L > 0 && N * L <= n - i;
+    TextBlock block(useSlots ? N * L : 0, true);
+    std::vector<size_t> rowLen(N);
+    std::vector<std::string> spill(useSlots ? 0 : N);
+    std::vector<bool> spilled(N, !useSlots);
+    if (!useSlots) {
+      // Bounded by the text, so a false length can't reserve much.
+      const size_t expect = std::min(L, (n - i) / std::max<size_t>(N, 1) + 16);
+      for (auto& r : spill) r.reserve(expect);
+    }
+    PassedPages pages(text);
 
     size_t lastCount = 0;  // residues of the last sequence so far
     bool firstBlock = true;
     while (i < n && N > 0) {
-      const bool fullAtStart = lastCount >= size_t(length);
+      const bool fullAtStart = lastCount >= L;
       const size_t blockStart = i;
       for (size_t s = 0; s < N; ++s) {
         if (firstBlock) {
@@ -177,18 +208,45 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
         size_t lineEnd = br ? size_t(static_cast<const char*>(br) - t) : n;
         if (const void* cr = i < lineEnd ? std::memchr(t + i, '\r', lineEnd - i) : nullptr)
           lineEnd = size_t(static_cast<const char*>(cr) - t);
-        size_t taken = 0;
-        const size_t limit = lastCount < size_t(length) ? size_t(length) - lastCount : 0;
-        i = fmt::appendPrintable(t, i, lineEnd, limit, res[s], cls[s], taken);
-        if (s == N - 1) lastCount += taken;
+        const size_t limit = lastCount < L ? L - lastCount : 0;
+        const size_t need = std::min(lineEnd - i, limit);
+        if (!spilled[s] && rowLen[s] + need > L) {
+          spilled[s] = true;
+          if (spill.empty()) spill.resize(N);
+          spill[s].assign(block.base() + s * L, rowLen[s]);
+        }
+        fmt::Letters letters;
+        letters.last = cls[s].last;
+        fmt::Copied copied;
+        if (!spilled[s]) {
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, block.base() + s * L + rowLen[s], need,
+                                                       limit, letters);
+          rowLen[s] += copied.taken;
+        } else {
+          std::string& r = spill[s];
+          const size_t had = r.size();
+          r.resize(had + need);
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, r.data() + had, need, limit, letters);
+          r.resize(had + copied.taken);
+        }
+        cls[s].last = letters.last;
+        i += copied.consumed;
+        if (s == N - 1) lastCount += copied.taken;
         i = skipNonPrintable(t, n, i);
       }
       firstBlock = false;
+      pages.passed(t + i);
       if (fullAtStart || i == blockStart) break;
     }
     for (size_t s = 0; s < N; ++s) {
-      fmt::trimCapacity(res[s]);
-      doc.addSequence(std::move(names[s]), std::move(res[s]), cls[s].type(), cls[s].cls());
+      SharedText res;
+      if (spilled[s]) {
+        fmt::trimCapacity(spill[s]);
+        res = SharedText(std::move(spill[s]));
+      } else {
+        res = block.slice(s * L, rowLen[s]);
+      }
+      doc.addSequence(std::move(names[s]), std::move(res), cls[s].type(), cls[s].cls());
       if (!loading.keepGoing(doc.seqCount())) break;
     }
   } catch (...) {
@@ -218,7 +276,7 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
       ++number;
       out.put(b == 0 ? nameColumn(s->title, number) : blank);
       const std::string_view r = s->data.residues;
-      char* p = out.room(k + k / 10 + 2);
+      char* p = out.room(k + k / 10 + 2 + 16);
       char* q = p;
       for (size_t j = 0; j < k;) {
         const size_t g = std::min<size_t>(10, k - j);
@@ -252,7 +310,7 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
     const std::string_view r = s->data.residues;
     for (size_t j = 0; j < L;) {
       const size_t g = std::min<size_t>(10, L - j);
-      char* p = out.room(10 + 15);
+      char* p = out.room(10 + 15 + 16);
       char* q = p;
       copyWritten(q, r, j, g);
       q += g;

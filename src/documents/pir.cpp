@@ -1,5 +1,6 @@
 // NBRF/PIR reading and writing.
 #include "documents/formatcommon.h"
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 
 #include "platform/dialogs.h"
@@ -45,6 +46,10 @@ bool readPir(AlignDocument& doc, std::string_view input) {
   const char* t = text.data();
   fmt::MarkedClassifier classifier;
   fmt::Loading loading(doc);
+  // Residues never outnumber the text's bytes: one block for every record.
+  TextBlock block(n, false);
+  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t, n));
+  PassedPages pages(text);
   try {
     size_t p = 0;
     for (;;) {
@@ -77,23 +82,14 @@ bool readPir(AlignDocument& doc, std::string_view input) {
       size_t resEnd = bodyEnd;
       while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
       if (resEnd > i && t[resEnd - 1] == '*') --resEnd;
-      // Counted first, so each record's residues fill one exact block.
-      size_t count = 0;
-      uint8_t seen = 0;
-      for (size_t k = i; k < resEnd; ++k) {
-        const auto c = static_cast<unsigned char>(t[k]);
-        count += printable(c);
-        seen |= fmt::kLetterKind[c];
-      }
-      std::string res;
-      res.reserve(count);
-      while (i < resEnd) {
-        size_t e = i;
-        while (e < resEnd && printable(static_cast<unsigned char>(t[e]))) ++e;
-        res.append(t + i, e - i);
-        i = e;
-        while (i < resEnd && !printable(static_cast<unsigned char>(t[i]))) ++i;
-      }
+      // Straight into the shared block, a run at a time.
+      block.prepare(resEnd - i);
+      fmt::Letters letters;
+      const fmt::Copied copied =
+          fmt::copyKept<fmt::Keep::Printable>(t + i, resEnd - i, block.cursor(), block.room(), resEnd - i, letters);
+      SharedText res = block.take(copied.taken);
+      const uint8_t seen = letters.seen;
+      pages.passed(t + bodyEnd);
       i = bodyEnd;
       std::string type;
       int32_t cls = ClassNucleotide;
@@ -107,6 +103,7 @@ bool readPir(AlignDocument& doc, std::string_view input) {
     doc.host().repaintSequences();
     throw;
   }
+  block.shrinkToFit();
   fmt::finishRead(doc);
   return loading.finish();
 }

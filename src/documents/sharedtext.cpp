@@ -1,6 +1,9 @@
 #include "documents/sharedtext.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,9 +12,16 @@ namespace docs {
 
 namespace {
 
-// Big blocks are mapped with their pages committed in one call: touching 200 MB page by
-// page costs several times more than reading it.
+// Big blocks are mapped and committed in large steps rather than page by page: touching
+// 200 MB a page at a time costs several times more than reading it.
 constexpr size_t kMapFrom = size_t(1) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kCommitStep = size_t(16) << 20;
+constexpr size_t kParallelCommitFrom = size_t(32) << 20;
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 struct Memory {
   char* base = nullptr;
@@ -31,15 +41,16 @@ size_t pageRound(size_t n) {
 
 }  // namespace
 
-TextBlock::TextBlock(size_t capacity) : capacity_(capacity) {
+TextBlock::TextBlock(size_t capacity, bool commitAll) : capacity_(capacity) {
   auto mem = std::make_shared<Memory>();
   if (capacity >= kMapFrom) {
     const size_t size = pageRound(capacity);
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p != MAP_FAILED) {
       mem->base = static_cast<char*>(p);
       mem->size = size;
       mem->mapped = true;
+      madvise(p, size, MADV_HUGEPAGE);  // fewer faults and TLB misses; refused quietly where not offered
     }
   }
   if (!mem->base) {
@@ -49,17 +60,48 @@ TextBlock::TextBlock(size_t capacity) : capacity_(capacity) {
   }
   base_ = mem->base;
   mapped_ = mem->mapped;
+  committed_ = mapped_ ? 0 : capacity_;
   owner_ = std::shared_ptr<const char>(mem, mem->base);
   memory_ = std::move(mem);
+  if (commitAll) commit(capacity_);
 }
 
 TextBlock::~TextBlock() = default;
+
+void TextBlock::commit(size_t upTo) {
+  if (!mapped_ || committed_ >= capacity_) return;
+  // In big steps, so a reader that asks a record at a time still commits in few calls.
+  size_t end = std::max(upTo, committed_ + kCommitStep);
+  end = std::min(pageRound(capacity_), (end + kHugePage - 1) / kHugePage * kHugePage);
+  if (end <= committed_) return;
+  // Older kernels don't know the advice: the first writes then commit the pages. Fresh
+  // memory costs most in clearing it, so a big stretch is committed by several threads.
+  const size_t span = end - committed_;
+  const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8),
+                                          span / kParallelCommitFrom + 1);
+  if (threads > 1) {
+    const size_t piece = (span / threads + kHugePage - 1) / kHugePage * kHugePage;
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < threads; ++k) {
+      const size_t from = committed_ + k * piece;
+      if (from >= end) break;
+      workers.emplace_back([from, end, piece, this] { madvise(base_ + from, std::min(piece, end - from), MADV_POPULATE_WRITE); });
+    }
+    madvise(base_ + committed_, std::min(piece, span), MADV_POPULATE_WRITE);
+    for (auto& w : workers) w.join();
+  } else {
+    madvise(base_ + committed_, span, MADV_POPULATE_WRITE);
+  }
+  committed_ = end;
+}
 
 SharedText TextBlock::take(size_t size) {
   SharedText t(owner_, base_ + used_, size);
   used_ += size;
   return t;
 }
+
+SharedText TextBlock::slice(size_t offset, size_t size) const { return SharedText(owner_, base_ + offset, size); }
 
 void TextBlock::shrinkToFit() {
   if (!mapped_) return;
@@ -70,6 +112,7 @@ void TextBlock::shrinkToFit() {
     mem->size = keep;
   }
   capacity_ = used_;
+  committed_ = std::min(committed_, capacity_);
 }
 
 }  // namespace docs

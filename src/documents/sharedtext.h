@@ -68,11 +68,13 @@ class SharedText {
   size_t size_ = 0;
 };
 
-// One block that a reader fills with the residue texts of many records, front to back.
-// Its memory is committed up front in one go, and the unused tail is given back at the end.
+// One block that a reader fills with the residue texts of many records, front to back or
+// in fixed slots. Its memory is reserved at once and committed in large steps (huge pages
+// where the system gives them), and the unused tail is given back at the end.
 class TextBlock {
  public:
-  explicit TextBlock(size_t capacity);
+  // commitAll: commit the whole capacity now; else prepare() commits ahead of the cursor.
+  explicit TextBlock(size_t capacity, bool commitAll = true);
   ~TextBlock();
   TextBlock(const TextBlock&) = delete;
   TextBlock& operator=(const TextBlock&) = delete;
@@ -81,12 +83,23 @@ class TextBlock {
   size_t room() const { return capacity_ - used_; }
   // The next `size` bytes written at cursor() become one text.
   SharedText take(size_t size);
-  void shrinkToFit();  // call once the reader is done
+  // Commits at least the next `bytes` after the cursor, so writing them takes no page faults.
+  // Only a hint: uncommitted memory is committed by the first write anyway.
+  void prepare(size_t bytes) {
+    if (used_ + bytes > committed_) commit(used_ + bytes);
+  }
+  // Slots: the reader writes texts anywhere in [base(), base() + capacity) and cuts them
+  // out with slice(); take() and cursor() are then not used.
+  char* base() { return base_; }
+  SharedText slice(size_t offset, size_t size) const;
+  void shrinkToFit();  // call once the reader is done (front to back use only)
 
  private:
+  void commit(size_t upTo);
   char* base_ = nullptr;
   size_t capacity_ = 0;
   size_t used_ = 0;
+  size_t committed_ = 0;
   bool mapped_ = false;
   std::shared_ptr<void> memory_;
   std::shared_ptr<const char> owner_;
