@@ -82,6 +82,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireSaveCommands();
   wireImportCommands();
   wireGapEditCommands();
+  wireWindowCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

@@ -340,6 +340,24 @@ void TPrefsForm::buildPages() {
       label.clear();
     } else if (k.type == KeyType::Colour) {
       w = new TColourPanel(parent);
+    } else if (name == "ExPath" || name == "tempDirBox" || name == "databaseDirBox") {
+      // A path box with its "Browse" button beside it.
+      auto* box = new QWidget(parent);
+      auto* h = new QHBoxLayout(box);
+      h->setContentsMargins(0, 0, 0, 0);
+      auto* e = new QLineEdit(box);
+      e->setObjectName(QString::fromStdString(name));
+      auto* browse = new QPushButton("Browse", box);
+      browse->setObjectName(name == "ExPath" ? "Button2" : name == "tempDirBox" ? "Button7" : "Button8");
+      h->addWidget(e, 1);
+      h->addWidget(browse);
+      if (name == "ExPath")
+        connect(browse, &QPushButton::clicked, this, [this, e] { plat::guard([this, e] { browseFile(e); }); });
+      else
+        connect(browse, &QPushButton::clicked, this, [this, e] { plat::guard([this, e] { browseFolder(e); }); });
+      fields_.push_back({&k, e});
+      form->addRow(label, box);
+      continue;
     } else {
       w = new QLineEdit(parent);
     }
@@ -640,3 +658,18 @@ void TPrefsForm::pushIntoWindows(const std::string& databaseDir) {
 }
 
 void TPrefsForm::Button1Click() { setModalResult(plat::mrCancel); }
+
+void TPrefsForm::browseFile(QLineEdit* box) {
+  plat::FileRequest r;  // OpenDialog1
+  r.fileName = plat::toCp1252(box->text());
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  if (!a.files.empty()) box->setText(plat::fromCp1252(a.files.front()));
+}
+
+void TPrefsForm::browseFolder(QLineEdit* box) {
+  // The chooser starts at the folder the box names, placeholders expanded.
+  const std::string programDir = frame_ ? frame_->programDir : std::string();
+  const std::string start = TAlignMainForm::resolveFolderSetting(plat::toCp1252(box->text()), programDir);
+  if (std::optional<std::string> pick = plat::dialogs().selectFolder("", start))
+    box->setText(plat::fromCp1252(*pick));
+}
