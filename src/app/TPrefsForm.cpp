@@ -21,8 +21,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -199,8 +201,9 @@ void TColourPanel::mouseReleaseEvent(QMouseEvent* e) {
 TPrefsForm::TPrefsForm(TAlignMainForm* frame, QWidget* owner) : plat::ModalForm(owner), frame_(frame) {
   setObjectName("PrefsForm");
   setWindowTitle("Preferences");
-  resize(560, 535);
   buildPages();
+  // Wide enough for all eight page tabs in this platform's font.
+  resize(std::max(560, TabbedNotebook1->tabBar()->sizeHint().width() + 24), 535);
   load();
 }
 
@@ -227,8 +230,11 @@ void TPrefsForm::buildPages() {
     auto* area = new QScrollArea(TabbedNotebook1);
     auto* page = new QWidget(area);
     forms[size_t(i)] = new QFormLayout(page);
+    // Long captions go above their fields, so every field shows without sideways scrolling.
+    forms[size_t(i)]->setRowWrapPolicy(QFormLayout::WrapLongRows);
     area->setWidget(page);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TabbedNotebook1->addTab(area, titles[i]);
   }
   std::map<std::string, QButtonGroup*> groupOf;
