@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/inibatch.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -263,17 +264,17 @@ void TPrefsForm::buildPages() {
     std::string name = nameOf(k);
     if (int lv = levelIndex(k, settings::keys::LevelThreshold); lv >= 0) {
       auto* c = pickList(parent, numbers(0, 100));
-      name = "b" + std::to_string(lv + 1);
+      name = QStringLiteral("b%1").arg(lv + 1).toStdString();
       connect(c, &QComboBox::currentIndexChanged, this, [this, lv](int i) { qualityThreshold[size_t(lv)] = i; });
       w = c;
     } else if (int lc = levelIndex(k, settings::keys::LevelColour); lc >= 0) {
       auto* p = new TColourPanel(parent);
-      name = "cl" + std::to_string(lc + 1);
+      name = QStringLiteral("cl%1").arg(lc + 1).toStdString();
       connect(p, &TColourPanel::picked, this, [this, lc](unsigned c) { qualityColor[size_t(lc)] = int(c); });
       w = p;
     } else if (int lf = levelIndex(k, settings::keys::LevelFontColour); lf >= 0) {
       auto* p = new TColourPanel(parent);
-      name = "fc" + std::to_string(lf + 1);
+      name = QStringLiteral("fc%1").arg(lf + 1).toStdString();
       connect(p, &TColourPanel::picked, this, [this, lf](unsigned c) { qualityFontColor[size_t(lf)] = int(c); });
       w = p;
     } else if (&k == &settings::keys::TraceNumberingMode || k.key == settings::keys::TraceNumberingMode.key) {
@@ -620,7 +621,12 @@ bool TPrefsForm::ApplyClick() {
     return false;
   }
   plat::IniFile ini(kIni);
-  if (!writeKeys(ini)) throw plat::Error("Unable to write the preferences to " + ini.path());
+  {
+    // Some 250 keys: the file is written once, not once per key.
+    plat::IniBatch batch(kIni);
+    const bool written = writeKeys(ini);
+    if (!batch.commit() || !written) throw plat::Error("Unable to write the preferences to " + ini.path());
+  }
   const std::string programDir = frame_ ? frame_->programDir : std::string();
   std::string dirs[2];
   const PrefKey* keys[2] = {&settings::keys::TempDirectory, &settings::keys::BlastDatabaseDirectory};
