@@ -650,4 +650,30 @@ class TAlignForm : public plat::ChildForm,
   void refreshChanged(int firstRow, int lastRow, bool lengthChanged);
   void scrollForCursorKey(int key);
   void showPosition(const QString& text);
+
+  // window commands -----------------------------------------------------------------------
+  // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
+  // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
+ public:
+  void wireWindowCommands();
+  void FileExitClick(QObject* sender = nullptr);   // "&Close": a partner pane closes its main pane
+  void Print1Click(QObject* sender = nullptr);     // "Print &Window"
+  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
+  void MIExamClick(QObject* sender = nullptr);
+  void maskNumsClick(QObject* sender = nullptr);
+  void xValueClick(QObject* sender = nullptr);
+  void yValueClick(QObject* sender = nullptr);
+  void AnalysisPreferences1Click(QObject* sender = nullptr);
+  void ColorTable1Click(QObject* sender = nullptr);
+  void CodonTable1Click(QObject* sender = nullptr);
+  void ViewColorTableFile1Click(QObject* sender = nullptr);
+  void ViewCodonFile1Click(QObject* sender = nullptr);
+  void ViewRestrictionEnzymeTable1Click(QObject* sender = nullptr);
+  // Windows of later subsystems, installed by them; their items stay disabled until then.
+  struct WindowHooks {
+    // The graphic view of the selected rows (docs::graphicViewRows), captioned
+    // "Graphic Print: " + file name; it stays open as a window of its own.
+    std::function<void(TAlignForm& source)> graphicView;
+  };
+  static WindowHooks& windowHooks();
 };

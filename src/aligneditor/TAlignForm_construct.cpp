@@ -83,6 +83,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireImportCommands();
   wireGapEditCommands();
   wireKeyCommands();
+  wireWindowCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

@@ -166,6 +166,18 @@ void TAlignForm::buildMenus() {
                      decl("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1",
                           [this] { SelectResiduesofSelectedSequences1Click(this); }),
                      decl("Select Positions", "Select1", [this] { Select1Click(this); })});
+  // The frame's Options commands; the shading matrix viewer joins at the end.
+  MenuDecl options = decl("&Options", "Options2");
+  options.groupIndex = 3;
+  options.items = {later("&Preferences", "AnalysisPreferences1"),
+                   later("Edit &ColorTable", "ColorTable1"),
+                   later("&Select Codon Table", "CodonTable1"),
+                   sep("N60"),
+                   later("View Restriction Enzymes by Manufacturer", "ViewRestrictionEnzymesbyCompany1"),
+                   later("View Restriction Enzyme File", "ViewRestrictionEnzymeTable1"),
+                   later("View Codon File", "ViewCodonFile1"),
+                   later("View Color Table File", "ViewColorTableFile1"),
+                   sep("N61")};
 
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
@@ -189,7 +201,7 @@ void TAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), www, acc, window});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), options, www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 

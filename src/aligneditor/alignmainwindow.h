@@ -39,4 +39,12 @@ class AlignMainWindow {
     (void)path;
   }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+
+  // window commands: the main frame's Options commands that the window's Options menu runs.
+  virtual void preferences() {}
+  virtual void editColorTable() {}
+  virtual void selectCodonTable() {}
+  virtual void viewCodonTable() {}
+  virtual void viewColorTable() {}
+  virtual void viewEnzymeFile() {}
 };

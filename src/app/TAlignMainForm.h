@@ -107,7 +107,6 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
                          const std::string& readPath = "");
   // The registered window of a slot in use, or nullptr.
   TAlignForm* alignWindow(int slot) const;
-  void SetAlignmentWindowCaption(int slot, const std::string& caption);
 
   // AlignMainWindow.
   QWidget* frameWidget() override { return this; }
@@ -159,8 +158,35 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   bool testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen);
   static std::string workingFolder(const std::string& base, FolderKind kind);
 
+  // window commands -----------------------------------------------------------------------
+  // The codon table and table viewers, renaming a window, and the record order, header and
+  // group copies that restore an alignment read back from an outside aligner
+  // (TAlignMainForm_commands.cpp).
+  void CodonTable1Click(QObject* sender = nullptr);
+  void ViewCodonTable1Click(QObject* sender = nullptr);
+  void ViewRestrictionEnzymeFile1Click(QObject* sender = nullptr);
+  void FormActivate(QObject* sender = nullptr);
+  // The clipboard's text, empty when it holds none.
+  std::string ReadClipboardText();
+  // Renames the window of a slot in use; markModified: also modified, untitled (code 0) and
+  // named by the caption, so Save asks for a file name.
+  void SetAlignmentWindowCaption(int slot, const std::string& caption, unsigned char markModified);
+  // Orders the slot's records by numeric title; a title that is not a number raises
+  // plat::Error before anything moves.
+  void SortSequencesByNumericName(int slot);
+  // 0 when copied, -1 when an index is not below its window's record count.
+  int CopySequenceHeaders(int sourceSlot, int sourceIndex, int targetSlot, int targetIndex);
+  void CopySequenceGroups(int sourceSlot, int targetSlot);
+  void preferences() override { Preferences2Click(); }
+  void editColorTable() override { Colortable1Click(); }
+  void selectCodonTable() override { CodonTable1Click(); }
+  void viewCodonTable() override { ViewCodonTable1Click(); }
+  void viewColorTable() override { ViewColorTable1Click(); }
+  void viewEnzymeFile() override { ViewRestrictionEnzymeFile1Click(); }
+
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void buildMenus();

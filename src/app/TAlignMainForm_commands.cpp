@@ -1,20 +1,34 @@
 // Small commands of the main frame that other windows reuse.
 #include "app/TAlignMainForm.h"
+#include "app/TBottomDlg.h"
 #include "app/TMainForm.h"
 #include "app/TPrefsForm.h"
 #include "aligneditor/TAlignForm.h"
+#include "documents/recordcopy.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/inifile.h"
 #include "platform/richtext.h"
 #include "platform/tempfile.h"
 #include "platform/text.h"
+#include "settings/prefkeys.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QToolBar>
 #include <QMenu>
 
+namespace {
+constexpr const char* kIni = "Velmora.ini";
+}
+
 void TAlignMainForm::wireWindowCommands() {
+  wire("CodonTable1", &TAlignMainForm::CodonTable1Click);
+  wire("ViewCodonTable1", &TAlignMainForm::ViewCodonTable1Click);
+  wire("ViewRestrictionEnzymeFile1", &TAlignMainForm::ViewRestrictionEnzymeFile1Click);
   wire("NewText1", &TAlignMainForm::NewText1Click);
   wire("NewfromClipboard1", &TAlignMainForm::NewfromClipboard1Click);
   wire("ViewBookmarks1", &TAlignMainForm::ViewBookmarks1Click);
@@ -36,14 +50,12 @@ void TAlignMainForm::NewfromClipboard1Click(QObject*) {
     throw plat::Error("Cannot create a temporary file for the clipboard text");
   const std::string& tmp = file.path();
   auto before = slotUsed;
-  OpenFileByContent(tmp, false, 0);
+  // Opened as a temporary file: untitled and imported, so its name never enters the recent files.
+  openByContent(tmp, false, 0, true);
   int slot = -1;
   for (int k = 0; k < kSlots; ++k)
     if (slotUsed[size_t(k)] != before[size_t(k)]) slot = k;
-  if (slot >= 0) {
-    SetAlignmentWindowCaption(slot, "Untitled from Clipboard");
-    if (TAlignForm* w = alignWindow(slot)) w->doc.modified = true;
-  }
+  if (slot >= 0) SetAlignmentWindowCaption(slot, "Untitled from Clipboard", 1);
 }
 void TAlignMainForm::Preferences2Click(QObject*) {
   TPrefsForm prefs(this, this);
@@ -76,7 +88,12 @@ void TAlignMainForm::ViewBookmarks1Click(QObject*) {
 void TAlignMainForm::showTableFile(const std::string& title, const std::string& path) {
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromCp1252(title));
-  w->RichEdit1->loadFromFile(path);
+  // A table that cannot be read is reported; the window stays, empty and read-only.
+  try {
+    w->RichEdit1->loadFromFile(path);
+  } catch (const std::exception& e) {
+    plat::showMessage(e.what());
+  }
   w->RichEdit1->setReadOnly(true);
   for (const char* name : {"FileSave2", "FileSaveAs2"})
     if (QAction* a = w->item(name)) a->setEnabled(false);
@@ -85,4 +102,92 @@ void TAlignMainForm::showTableFile(const std::string& title, const std::string& 
 
 void TAlignMainForm::ViewColorTable1Click(QObject*) {
   showTableFile("Color Table File", plat::joinPath(programDir, "tables/color.tab"));
+}
+
+void TAlignMainForm::ViewRestrictionEnzymeFile1Click(QObject*) {
+  showTableFile("Restriction Enzyme File", plat::joinPath(programDir, "tables/enzyme.tab"));
+}
+
+namespace {
+
+// locaterDlg: the open dialog that finds a table file; empty when cancelled.
+std::string locateTable() {
+  plat::FileRequest r;
+  r.title = "Locate table";
+  r.filter = "Table Files (*.tab)|*.tab|All Files (*.*)|*.*";
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  return a.files.empty() ? std::string() : a.files.front();
+}
+
+}  // namespace
+
+void TAlignMainForm::CodonTable1Click(QObject*) {
+  plat::IniFile ini(kIni);
+  const std::string chosen = locateTable();
+  if (!chosen.empty()) settings::write(ini, settings::keys::CodonTable, chosen);
+}
+
+void TAlignMainForm::ViewCodonTable1Click(QObject*) {
+  plat::IniFile ini(kIni);
+  const std::string D = plat::joinPath(programDir, "tables/codon.tab");
+  std::string P = ini.readString(settings::keys::CodonTable.section, settings::keys::CodonTable.key, D);
+  if (!plat::canOpenForReading(P)) P = D;
+  if (!plat::canOpenForReading(P)) {
+    {
+      TBottomDlg ask(this);
+      ask.setWindowTitle("Codon Table not found");
+      ask.Label1->setText("Locate the codon table?");
+      ask.showModal();
+      if (!ask.accepted) return;
+    }
+    P = locateTable();
+    if (P.empty()) return;
+    settings::write(ini, settings::keys::CodonTable, P);
+  }
+  showTableFile("Codon File", P);
+}
+
+std::string TAlignMainForm::ReadClipboardText() { return plat::services().clipboardText(); }
+
+void TAlignMainForm::FormActivate(QObject*) {
+  if (speedBar_) speedBar_->show();
+}
+
+bool TAlignMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return plat::MdiFrame::event(e);
+}
+
+void TAlignMainForm::SetAlignmentWindowCaption(int slot, const std::string& caption, unsigned char markModified) {
+  TAlignForm* w = alignWindow(slot);
+  if (!w) return;
+  w->setWindowTitle(plat::fromCp1252(caption));
+  w->doc.modified = markModified != 0;
+  if (markModified) {
+    w->doc.formatCode = docs::FormatNone;
+    w->doc.fileName = caption;
+  }
+}
+
+void TAlignMainForm::SortSequencesByNumericName(int slot) {
+  TAlignForm* w = alignWindow(slot);
+  if (!w) return;
+  if (std::optional<std::string> bad = docs::sortByNumericTitle(w->doc))
+    throw plat::Error("'" + *bad + "' is not a valid integer value");
+}
+
+int TAlignMainForm::CopySequenceHeaders(int sourceSlot, int sourceIndex, int targetSlot, int targetIndex) {
+  TAlignForm* from = alignWindow(sourceSlot);
+  TAlignForm* to = alignWindow(targetSlot);
+  if (!from || !to || !docs::copyRecordHeader(from->doc, sourceIndex, to->doc, targetIndex)) return -1;
+  to->RepaintSequences();
+  return 0;
+}
+
+void TAlignMainForm::CopySequenceGroups(int sourceSlot, int targetSlot) {
+  TAlignForm* from = alignWindow(sourceSlot);
+  TAlignForm* to = alignWindow(targetSlot);
+  if (!from || !to) return;
+  docs::copyGroups(from->doc, to->doc);
+  to->RepaintSequences();
 }

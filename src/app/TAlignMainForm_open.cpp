@@ -78,13 +78,6 @@ TAlignForm* TAlignMainForm::alignWindow(int slot) const {
   return dynamic_cast<TAlignForm*>(alignWindows[size_t(slot)]);
 }
 
-void TAlignMainForm::SetAlignmentWindowCaption(int slot, const std::string& caption) {
-  if (TAlignForm* w = alignWindow(slot)) {
-    w->setWindowTitle(plat::fromCp1252(caption));
-    w->doc.fileName = caption;
-  }
-}
-
 int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string& label, int code, std::string title,
                                        const std::string& readPath) {
   // 1. Untitled naming: every open window whose name begins "Untitled" counts.

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/inibatch.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -21,8 +22,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -199,8 +202,9 @@ void TColourPanel::mouseReleaseEvent(QMouseEvent* e) {
 TPrefsForm::TPrefsForm(TAlignMainForm* frame, QWidget* owner) : plat::ModalForm(owner), frame_(frame) {
   setObjectName("PrefsForm");
   setWindowTitle("Preferences");
-  resize(560, 535);
   buildPages();
+  // Wide enough for all eight page tabs in this platform's font.
+  resize(std::max(560, TabbedNotebook1->tabBar()->sizeHint().width() + 24), 535);
   load();
 }
 
@@ -227,8 +231,11 @@ void TPrefsForm::buildPages() {
     auto* area = new QScrollArea(TabbedNotebook1);
     auto* page = new QWidget(area);
     forms[size_t(i)] = new QFormLayout(page);
+    // Long captions go above their fields, so every field shows without sideways scrolling.
+    forms[size_t(i)]->setRowWrapPolicy(QFormLayout::WrapLongRows);
     area->setWidget(page);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TabbedNotebook1->addTab(area, titles[i]);
   }
   std::map<std::string, QButtonGroup*> groupOf;
@@ -257,17 +264,17 @@ void TPrefsForm::buildPages() {
     std::string name = nameOf(k);
     if (int lv = levelIndex(k, settings::keys::LevelThreshold); lv >= 0) {
       auto* c = pickList(parent, numbers(0, 100));
-      name = "b" + std::to_string(lv + 1);
+      name = QStringLiteral("b%1").arg(lv + 1).toStdString();
       connect(c, &QComboBox::currentIndexChanged, this, [this, lv](int i) { qualityThreshold[size_t(lv)] = i; });
       w = c;
     } else if (int lc = levelIndex(k, settings::keys::LevelColour); lc >= 0) {
       auto* p = new TColourPanel(parent);
-      name = "cl" + std::to_string(lc + 1);
+      name = QStringLiteral("cl%1").arg(lc + 1).toStdString();
       connect(p, &TColourPanel::picked, this, [this, lc](unsigned c) { qualityColor[size_t(lc)] = int(c); });
       w = p;
     } else if (int lf = levelIndex(k, settings::keys::LevelFontColour); lf >= 0) {
       auto* p = new TColourPanel(parent);
-      name = "fc" + std::to_string(lf + 1);
+      name = QStringLiteral("fc%1").arg(lf + 1).toStdString();
       connect(p, &TColourPanel::picked, this, [this, lf](unsigned c) { qualityFontColor[size_t(lf)] = int(c); });
       w = p;
     } else if (&k == &settings::keys::TraceNumberingMode || k.key == settings::keys::TraceNumberingMode.key) {
@@ -340,6 +347,24 @@ void TPrefsForm::buildPages() {
       label.clear();
     } else if (k.type == KeyType::Colour) {
       w = new TColourPanel(parent);
+    } else if (name == "ExPath" || name == "tempDirBox" || name == "databaseDirBox") {
+      // A path box with its "Browse" button beside it.
+      auto* box = new QWidget(parent);
+      auto* h = new QHBoxLayout(box);
+      h->setContentsMargins(0, 0, 0, 0);
+      auto* e = new QLineEdit(box);
+      e->setObjectName(QString::fromStdString(name));
+      auto* browse = new QPushButton("Browse", box);
+      browse->setObjectName(name == "ExPath" ? "Button2" : name == "tempDirBox" ? "Button7" : "Button8");
+      h->addWidget(e, 1);
+      h->addWidget(browse);
+      if (name == "ExPath")
+        connect(browse, &QPushButton::clicked, this, [this, e] { plat::guard([this, e] { browseFile(e); }); });
+      else
+        connect(browse, &QPushButton::clicked, this, [this, e] { plat::guard([this, e] { browseFolder(e); }); });
+      fields_.push_back({&k, e});
+      form->addRow(label, box);
+      continue;
     } else {
       w = new QLineEdit(parent);
     }
@@ -596,7 +621,12 @@ bool TPrefsForm::ApplyClick() {
     return false;
   }
   plat::IniFile ini(kIni);
-  if (!writeKeys(ini)) throw plat::Error("Unable to write the preferences to " + ini.path());
+  {
+    // Some 250 keys: the file is written once, not once per key.
+    plat::IniBatch batch(kIni);
+    const bool written = writeKeys(ini);
+    if (!batch.commit() || !written) throw plat::Error("Unable to write the preferences to " + ini.path());
+  }
   const std::string programDir = frame_ ? frame_->programDir : std::string();
   std::string dirs[2];
   const PrefKey* keys[2] = {&settings::keys::TempDirectory, &settings::keys::BlastDatabaseDirectory};
@@ -640,3 +670,18 @@ void TPrefsForm::pushIntoWindows(const std::string& databaseDir) {
 }
 
 void TPrefsForm::Button1Click() { setModalResult(plat::mrCancel); }
+
+void TPrefsForm::browseFile(QLineEdit* box) {
+  plat::FileRequest r;  // OpenDialog1
+  r.fileName = plat::toCp1252(box->text());
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  if (!a.files.empty()) box->setText(plat::fromCp1252(a.files.front()));
+}
+
+void TPrefsForm::browseFolder(QLineEdit* box) {
+  // The chooser starts at the folder the box names, placeholders expanded.
+  const std::string programDir = frame_ ? frame_->programDir : std::string();
+  const std::string start = TAlignMainForm::resolveFolderSetting(plat::toCp1252(box->text()), programDir);
+  if (std::optional<std::string> pick = plat::dialogs().selectFolder("", start))
+    box->setText(plat::fromCp1252(*pick));
+}

@@ -73,6 +73,9 @@ class TPrefsForm : public plat::ModalForm {
   void pushIntoWindows(const std::string& databaseDir);
   QWidget* controlOf(const settings::PrefKey& k) const;
   bool checked(const char* name) const;
+  // The "Browse" buttons: a file for the examiner's application, a folder for the two folders.
+  void browseFile(QLineEdit* box);
+  void browseFolder(QLineEdit* box);
 
   TAlignMainForm* frame_;
   std::vector<Field> fields_;

@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/inibatch.h"
 
 #include "platform/folders.h"
 #include "platform/stringlist.h"
@@ -19,6 +20,7 @@ class IniImage {
   explicit IniImage(std::string path) : path_(std::move(path)) { reload(); }
 
   void refreshIfChanged() {
+    if (pending_) return;  // held writes are newer than the file
     std::error_code ec;
     auto t = fs::last_write_time(path_, ec);
     auto s = ec ? std::uintmax_t(-1) : fs::file_size(path_, ec);
@@ -32,7 +34,20 @@ class IniImage {
   const StringList& lines() const { return lines_; }
   StringList& lines() { return lines_; }
 
+  // Batches: writes are held until the last open batch commits.
+  int batches = 0;
+  bool commitBatch() {
+    if (batches > 0) --batches;
+    if (batches > 0 || !pending_) return true;
+    pending_ = false;
+    return save();
+  }
+
   bool save() {
+    if (batches > 0) {
+      pending_ = true;
+      return true;
+    }
     bool ok = writeFileAtomic(path_, joinLines(lines_));
     std::error_code ec;
     stamp_ = fs::last_write_time(path_, ec);
@@ -52,6 +67,7 @@ class IniImage {
 
   std::string path_;
   StringList lines_;
+  bool pending_ = false;
   bool present_ = false;
   fs::file_time_type stamp_{};
   std::uintmax_t size_ = 0;
@@ -120,6 +136,24 @@ IniFile::IniFile(const std::string& nameOrPath) {
 }
 
 IniFile::~IniFile() = default;
+
+IniBatch::IniBatch(const std::string& nameOrPath) {
+  const std::string path =
+      nameOrPath.find_first_of("/\\") == std::string::npos ? settingsFile(nameOrPath) : nativePath(nameOrPath);
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  auto& slot = cache()[path];
+  if (!slot) slot = std::make_shared<IniImage>(path);
+  image_ = slot;
+  ++image_->batches;
+}
+
+IniBatch::~IniBatch() { commit(); }
+
+bool IniBatch::commit() {
+  if (done_) return true;
+  done_ = true;
+  return image_->commitBatch();
+}
 
 void IniFile::clearCache() {
   std::lock_guard<std::mutex> lock(gCacheMutex);

@@ -81,6 +81,11 @@ TEST_F(MainFrameTest, NewFromClipboardOpensTheTextAsAnUntitledModifiedAlignment)
   EXPECT_EQ(w->windowTitle().toStdString(), "Untitled from Clipboard");
   EXPECT_EQ(w->doc.seqs.size(), 2u);
   EXPECT_TRUE(w->doc.modified);
+  EXPECT_EQ(w->doc.formatCode, 0);
+  EXPECT_EQ(w->doc.fileName, "Untitled from Clipboard");
+  // A temporary file never enters the recent files.
+  EXPECT_EQ(frame->recentFiles[0], "");
+  EXPECT_EQ(w->recentFiles[0], "");
   EXPECT_FALSE(plat::fileExists(frame->tempDir + "/~out.tmp"));
   // The window's own "New Text" item reaches the main frame.
   size_t before = frame->childWindows().size();

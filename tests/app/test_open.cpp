@@ -98,7 +98,8 @@ TEST_F(OpenTest, NewAlignmentNamesUntitledWindowsByCountAndReusesTheLowestSlot) 
   ASSERT_NE(frame->alignWindow(0), nullptr);
   EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled2");
   // Names beginning "Untitled" all count.
-  frame->SetAlignmentWindowCaption(0, "Untitled from Clipboard");
+  frame->SetAlignmentWindowCaption(0, "Untitled from Clipboard", 1);
+  frame->alignWindow(0)->doc.modified = false;
   EXPECT_EQ(frame->NewAlignmentWindow("ignored", "0", 0, ""), 3);
   EXPECT_EQ(frame->alignWindow(3)->doc.fileName, "Untitled3");
   EXPECT_EQ(frame->alignWindow(3)->doc.seqCount(), 0);

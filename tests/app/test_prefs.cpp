@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <chrono>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +110,63 @@ TEST_F(PrefsTest, EditedValuesRoundTrip) {
   EXPECT_EQ(ini.readInteger("phrap contig editor", "number of undo levels", 0), 10);
   EXPECT_EQ(ini.readInteger("phrap contig editor", "trace numbering mode", 0), 3);
   EXPECT_EQ(ini.readInteger("RNA Base Pairs", "Watson-Crick", 0), 0x0000FF);
+}
+
+// Every field of every page: a changed value survives Save && Close and a fresh dialog. Check
+// boxes flip, whole numbers go up by one, texts grow, pick lists and scroll bars move one step.
+TEST_F(PrefsTest, EveryFieldOfEveryPageRoundTrips) {
+  using State = std::map<std::string, std::string>;
+  auto stateOf = [](TPrefsForm& f) {
+    State st;
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      const std::string n = w->objectName().toStdString();
+      if (n.empty() || n.rfind("qt_", 0) == 0) continue;
+      if (auto* c = qobject_cast<QCheckBox*>(w)) st[n] = c->isChecked() ? "1" : "0";
+      else if (auto* r = qobject_cast<QRadioButton*>(w)) st[n] = r->isChecked() ? "1" : "0";
+      else if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) st[n] = e->text().toStdString();
+      else if (auto* b = qobject_cast<QComboBox*>(w)) st[n] = b->currentText().toStdString();
+      else if (auto* s = qobject_cast<QScrollBar*>(w)) st[n] = std::to_string(s->value());
+    }
+    return st;
+  };
+  State edited;
+  std::map<int, int> touched;  // page -> fields changed
+  {
+    TPrefsForm f(frame.get());
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      const std::string n = w->objectName().toStdString();
+      if (n.empty() || n.rfind("qt_", 0) == 0 || n == "tempDirBox" || n == "databaseDirBox") continue;
+      int page = -1;
+      for (QWidget* p = w; p && page < 0; p = p->parentWidget()) page = f.TabbedNotebook1->indexOf(p);
+      bool changed = true;
+      if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->click();
+      } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) {
+        bool number = false;
+        const int v = e->text().toInt(&number);
+        e->setText(number ? QString::number(v + 1) : e->text().size() <= 1 ? QString("Z") : e->text() + "x");
+      } else if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (b->isEditable()) b->setEditText("CTG");
+        else b->setCurrentIndex(b->currentIndex() > 0 ? b->currentIndex() - 1 : 1);  // 100 would load as 99
+      } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
+        s->setValue(s->value() < s->maximum() ? s->value() + 1 : s->value() - 1);
+      } else {
+        changed = false;
+      }
+      if (changed) ++touched[page];
+    }
+    edited = stateOf(f);
+    ASSERT_TRUE(f.ApplyClick());
+  }
+  for (int page = 0; page < 8; ++page) EXPECT_GT(touched[page], 0) << "page " << page;
+  plat::IniFile::clearCache();
+  TPrefsForm g(frame.get());
+  const State reread = stateOf(g);
+  for (const auto& [name, value] : edited) {
+    auto it = reread.find(name);
+    ASSERT_NE(it, reread.end()) << name;
+    EXPECT_EQ(it->second, value) << name;
+  }
 }
 
 // One bad whole number stops the save before any key is written, and the message names it.

@@ -1,4 +1,5 @@
 #include "harness/folders_fixture.h"
+#include "platform/inibatch.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -98,6 +99,25 @@ TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
   EXPECT_EQ(ini.readString("a", "b", "def"), "def");
   ASSERT_TRUE(ini.writeString("a", "b", "c"));
   EXPECT_EQ(readText(tf.program("apps/none.ini")), "[a]\r\nb=c\r\n");
+}
+
+// A batch holds its writes in the shared image, seen by readers at once, and writes the file
+// once when it commits; writes after it go through again.
+TEST(IniFile, BatchWritesTheFileOnceAtTheEnd) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), "[s]\r\nk=1\r\n");
+  IniFile ini("Velmora.ini");
+  {
+    plat::IniBatch batch("Velmora.ini");
+    ASSERT_TRUE(ini.writeInteger("s", "k", 2));
+    ASSERT_TRUE(ini.writeString("t", "u", "v"));
+    EXPECT_EQ(IniFile("Velmora.ini").readInteger("s", "k", 0), 2);
+    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=1\r\n");
+    EXPECT_TRUE(batch.commit());
+    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=2\r\n\r\n[t]\r\nu=v\r\n");
+  }
+  ASSERT_TRUE(ini.writeInteger("s", "k", 3));
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=3\r\n\r\n[t]\r\nu=v\r\n");
 }
 
 TEST(IniFile, SeesChangesMadeBehindItsBack) {
