@@ -488,20 +488,20 @@ void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
   if (x < -50 || x > 10000) x = -50;
   if (bandSelecting) {
     const int w = clientWidth(), h = clientHeight();
-    const bool hAtEnd = !HorizontalBar || hpos() >= HorizontalBar->maximum();
-    const bool vAtEnd = !VerticalBar || vpos() >= VerticalBar->maximum();
-    if (x >= w - 8 && x < 20000 && !hAtEnd) {
+    // Each edge scrolls on its own, so a corner scrolls both ways.
+    if (x >= w - 8 && x < 20000 && HorizontalBar && hpos() < HorizontalBar->maximum()) {
       AutoScrollRight();
       if (rowArea) rowArea->repaint();
-    } else if (x <= namesWidth && hpos() > 0) {
+    }
+    if (x <= namesWidth && hpos() > 0) {
       AutoScrollLeft();
       if (rowArea) rowArea->repaint();
-    } else if (y >= h - 8 && !vAtEnd) {
+    }
+    if (y >= h - 8 && VerticalBar && vpos() < VerticalBar->maximum()) {
       AutoScrollDown();
       if (rowArea) rowArea->repaint();
-    } else if (y <= rowsTop() && vpos() > 0) {
-      AutoScrollUp();
     }
+    if (y <= rowsTop() && vpos() > 0) AutoScrollUp();
     const int fixedX = std::max(namesWidth, namesWidth + pressCol * cellWidth);
     const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
     const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;

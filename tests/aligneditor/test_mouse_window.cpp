@@ -463,3 +463,34 @@ TEST_F(MouseWindow, SelectPositionsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseWindow, EdgeScrollingOfRowsDuringBandsAndTitleGestures) {
+  open(300, 20);
+  ASSERT_FALSE(w->VerticalBar->isHidden());
+  w->VerticalBar->setValue(10);
+  w->SeqMouseDown(cx(1), cy(2), false);
+  w->SeqMouseMove(false, cx(3), w->rowsTop());  // at the top edge: one row up
+  EXPECT_EQ(w->vpos(), 9);
+  EXPECT_EQ(w->pressRow, 3);
+  w->SeqMouseMove(false, cx(3), w->clientHeight() - 2);  // at the bottom edge: one row down
+  EXPECT_EQ(w->vpos(), 10);
+  w->SeqMouseUp(cx(3), cy(4), false, false);
+  // The band still starts on the pressed sequence.
+  EXPECT_TRUE(w->doc[12].data.hasSelection);
+  EXPECT_FALSE(w->doc[11].data.hasSelection);
+  // Above the names panel the rows go up five at a time while the position is 5 or more.
+  w->VerticalBar->setValue(7);
+  w->NamesMouseDown(5, 2, false);
+  w->NamesMouseMove(5, -10);
+  EXPECT_EQ(w->vpos(), 2);
+  EXPECT_EQ(w->namesPressY, 2 + 5 * w->rowHeight);
+  w->NamesMouseMove(5, -10);
+  EXPECT_EQ(w->vpos(), 2);
+  w->NamesMouseUp(5, 5, false, false);
+  // The band reaches from the pressed sequence (7) to the row under the release (2).
+  EXPECT_EQ(selectedTitles(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+}
+
+}  // namespace
