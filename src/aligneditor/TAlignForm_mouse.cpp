@@ -14,6 +14,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,13 +287,23 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
         defaultProcessing = false;
       }
       break;
-    case MsgCaptionDouble: {
-      QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-      if (frame->height() > 32) frame->resize(frame->width(), 32);
-      else if (rememberedHeight > 0) frame->resize(frame->width(), rememberedHeight);
+    case MsgCaptionDouble:
+      // Rolled up to the caption, or back to the remembered height; never maximised.
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isShaded() || sub->height() <= 32) {
+          sub->showNormal();
+          if (rememberedHeight > 32) sub->resize(sub->width(), rememberedHeight);
+        } else {
+          sub->showShaded();
+        }
+      } else {
+        if (layout()) layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumHeight(0);
+        if (height() > 32) resize(width(), 32);
+        else if (rememberedHeight > 0) resize(width(), rememberedHeight);
+      }
       defaultProcessing = false;
       break;
-    }
     case MsgMoved:
       if (hasSplitPartner && !splitSideBySide && splitPartnerPane) {
         QWidget* mine = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -491,6 +493,36 @@ TEST_F(MouseWindow, EdgeScrollingOfRowsDuringBandsAndTitleGestures) {
   w->NamesMouseUp(5, 5, false, false);
   // The band reaches from the pressed sequence (7) to the row under the release (2).
   EXPECT_EQ(selectedTitles(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MouseWindow, CaptionDoubleClickRollsTheWindowUpAndBack) {
+  open(3, 20);
+  QApplication::processEvents();
+  ASSERT_EQ(w->rememberedHeight, w->height());
+  const int tall = w->height();
+  EXPECT_FALSE(w->MouseDispatch(TAlignForm::MsgCaptionDouble, 0, 0, 0));
+  EXPECT_EQ(w->height(), 32);
+  EXPECT_FALSE(w->MouseDispatch(TAlignForm::MsgCaptionDouble, 0, 0, 0));
+  EXPECT_EQ(w->height(), tall);
+  // Inside the frame the child window rolls up to its caption bar.
+  QMdiArea area;
+  area.resize(1200, 900);
+  area.show();
+  QMdiSubWindow* sub = area.addSubWindow(w.get());
+  sub->resize(900, 600);
+  sub->show();
+  QApplication::processEvents();
+  w->MouseDispatch(TAlignForm::MsgCaptionDouble, 0, 0, 0);
+  EXPECT_TRUE(sub->isShaded());
+  w->MouseDispatch(TAlignForm::MsgCaptionDouble, 0, 0, 0);
+  EXPECT_FALSE(sub->isShaded());
+  EXPECT_GT(sub->height(), 32);
+  sub->setWidget(nullptr);
+  w->setParent(nullptr);
 }
 
 }  // namespace
