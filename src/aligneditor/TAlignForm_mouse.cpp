@@ -225,7 +225,10 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
   auto trace = [&](const char* name, std::initializer_list<int> args) {
     if (!dispatchTrace) return;
     std::string s = name;
-    for (int a : args) s += " " + std::to_string(a);
+    for (int a : args) {
+      s += ' ';
+      s += std::to_string(a);
+    }
     dispatchTrace(s);
   };
   const bool names = keys == 25 || keys == 26 || keys == 27;
