@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,20 @@ void fill(docs::AlignDocument& doc, int seqs, int columns) {
 
 double ms(const QElapsedTimer& t, int n) { return double(t.nsecsElapsed()) / 1e6 / n; }
 
+// The median of n runs of fn, in ms: the machine may be busy with other work.
+template <class F>
+double median(int n, F fn) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) {
+    QElapsedTimer t;
+    t.start();
+    fn(i);
+    v.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void dragFigures(int seqs) {
   TAlignForm w(nullptr, -1, nullptr);
   w.resize(kWidth + 260, kHeight + 90);
@@ -42,27 +58,23 @@ void dragFigures(int seqs) {
   w.VerticalBar->setValue(seqs / 2);
   w.RepaintSequences();
   QApplication::processEvents();
-  const int frames = 60;
-  QElapsedTimer t;
-  t.start();
-  for (int f = 0; f < frames; ++f) {
+  const int frames = 61;
+  const double full = median(frames, [&](int) {
     w.rowArea->invalidate(w.rowArea->rect());
     QApplication::processEvents();
-  }
-  const double full = ms(t, frames);
+  });
 
   const int cw = w.cellWidth, rh = w.rowHeight;
   const int x0 = w.namesWidth + 5 * cw + 2, y0 = w.rowsTop() + 3 * rh + 2;
   w.SeqMouseDown(x0, y0, false);
-  t.restart();
-  for (int f = 0; f < frames; ++f) {
+  const double step = median(frames, [&](int f) {
     // A step down and to the right, then back, always inside the area (no scrolling).
     const int k = f % 30;
     w.SeqMouseMove(false, x0 + k * 3 * cw + cw / 2, y0 + k * rh);
     QApplication::processEvents();
-  }
-  const double step = ms(t, frames);
-  t.restart();
+  });
+  QElapsedTimer t;
+  t.start();
   w.SeqMouseUp(x0 + 150 * cw, y0 + 50 * rh, false, false);
   QApplication::processEvents();
   const double release = ms(t, 1);
@@ -71,13 +83,17 @@ void dragFigures(int seqs) {
               seqs, w.visibleColumns, w.visibleRows, step, full, full / step, release);
 }
 
-// The literal way: each selected record walks to its place one swap at a time.
+// A removal loop: each selected record is taken out of the array and put back at its
+// place, every time moving the records behind it.
 void removalLoopMove(std::vector<std::unique_ptr<docs::seqStruct>>& seqs, int delta) {
   const int n = int(seqs.size());
-  for (int i = n - 1; i >= 0; --i) {
+  for (int k = 0; k < n; ++k) {
+    const int i = delta > 0 ? n - 1 - k : k;  // moving down: the last one first
     if (!seqs[size_t(i)]->selected) continue;
-    int target = std::min(i + delta, n - 1);
-    for (int j = i; j < target; ++j) std::swap(seqs[size_t(j)], seqs[size_t(j + 1)]);
+    const int target = std::clamp(i + delta, 0, n - 1);
+    auto rec = std::move(seqs[size_t(i)]);
+    seqs.erase(seqs.begin() + i);
+    seqs.insert(seqs.begin() + target, std::move(rec));
   }
 }
 
@@ -90,14 +106,9 @@ void reorderFigures(int seqs) {
     const int i = int(int64_t(k) * (seqs / 2) / 1000);
     a[i].selected = b[i].selected = true;
   }
-  const int reps = 5;
-  QElapsedTimer t;
-  t.start();
-  for (int r = 0; r < reps; ++r) aledit::moveSelectedSequences(a, r % 2 ? -500 : 500);
-  const double stable = ms(t, reps);
-  t.restart();
-  for (int r = 0; r < reps; ++r) removalLoopMove(b.seqs, 500);
-  const double loop = ms(t, reps);
+  const int reps = 11;
+  const double stable = median(reps, [&](int r) { aledit::moveSelectedSequences(a, r % 2 ? -500 : 500); });
+  const double loop = median(reps, [&](int r) { removalLoopMove(b.seqs, r % 2 ? -500 : 500); });
   std::printf("  %5d sequences, 1000 selected: one stable pass %.3f ms, removal loop %.3f ms (%.0fx)\n", seqs, stable,
               loop, loop / stable);
 }

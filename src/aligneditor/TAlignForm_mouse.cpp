@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -619,6 +620,7 @@ void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
   if (!selectionMade && !newSelection && !shift && !ctrl) {
     ClearResidueSelection();
     doc.cursorPlaced = false;
+    if (auto* blink = findChild<QTimer*>("Timer1")) blink->stop();  // the cursor's blink
   }
   if (sliding) SlideRelease(x, y, shift, ctrl);
   bandSelecting = sliding = false;
