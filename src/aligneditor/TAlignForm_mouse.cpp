@@ -14,11 +14,13 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -224,7 +226,10 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
   auto trace = [&](const char* name, std::initializer_list<int> args) {
     if (!dispatchTrace) return;
     std::string s = name;
-    for (int a : args) s += " " + std::to_string(a);
+    for (int a : args) {
+      s += ' ';
+      s += std::to_string(a);
+    }
     dispatchTrace(s);
   };
   const bool names = keys == 25 || keys == 26 || keys == 27;
@@ -286,13 +291,23 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
         defaultProcessing = false;
       }
       break;
-    case MsgCaptionDouble: {
-      QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-      if (frame->height() > 32) frame->resize(frame->width(), 32);
-      else if (rememberedHeight > 0) frame->resize(frame->width(), rememberedHeight);
+    case MsgCaptionDouble:
+      // Rolled up to the caption, or back to the remembered height; never maximised.
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isShaded() || sub->height() <= 32) {
+          sub->showNormal();
+          if (rememberedHeight > 32) sub->resize(sub->width(), rememberedHeight);
+        } else {
+          sub->showShaded();
+        }
+      } else {
+        if (layout()) layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumHeight(0);
+        if (height() > 32) resize(width(), 32);
+        else if (rememberedHeight > 0) resize(width(), rememberedHeight);
+      }
       defaultProcessing = false;
       break;
-    }
     case MsgMoved:
       if (hasSplitPartner && !splitSideBySide && splitPartnerPane) {
         QWidget* mine = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
@@ -488,20 +503,20 @@ void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
   if (x < -50 || x > 10000) x = -50;
   if (bandSelecting) {
     const int w = clientWidth(), h = clientHeight();
-    const bool hAtEnd = !HorizontalBar || hpos() >= HorizontalBar->maximum();
-    const bool vAtEnd = !VerticalBar || vpos() >= VerticalBar->maximum();
-    if (x >= w - 8 && x < 20000 && !hAtEnd) {
+    // Each edge scrolls on its own, so a corner scrolls both ways.
+    if (x >= w - 8 && x < 20000 && HorizontalBar && hpos() < HorizontalBar->maximum()) {
       AutoScrollRight();
       if (rowArea) rowArea->repaint();
-    } else if (x <= namesWidth && hpos() > 0) {
+    }
+    if (x <= namesWidth && hpos() > 0) {
       AutoScrollLeft();
       if (rowArea) rowArea->repaint();
-    } else if (y >= h - 8 && !vAtEnd) {
+    }
+    if (y >= h - 8 && VerticalBar && vpos() < VerticalBar->maximum()) {
       AutoScrollDown();
       if (rowArea) rowArea->repaint();
-    } else if (y <= rowsTop() && vpos() > 0) {
-      AutoScrollUp();
     }
+    if (y <= rowsTop() && vpos() > 0) AutoScrollUp();
     const int fixedX = std::max(namesWidth, namesWidth + pressCol * cellWidth);
     const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
     const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;
@@ -605,6 +620,7 @@ void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
   if (!selectionMade && !newSelection && !shift && !ctrl) {
     ClearResidueSelection();
     doc.cursorPlaced = false;
+    if (auto* blink = findChild<QTimer*>("Timer1")) blink->stop();  // the cursor's blink
   }
   if (sliding) SlideRelease(x, y, shift, ctrl);
   bandSelecting = sliding = false;

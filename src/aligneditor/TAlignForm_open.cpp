@@ -164,6 +164,10 @@ bool TAlignForm::commandMessage(int id) {
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
       const std::string name = plat::toCp1252(accessoryItems[size_t(j)]->text());
+      // The application works on the selected titles: with none, on all of them.
+      bool any = false;
+      for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+      if (!any) SelectAll1Click(this);
       if (mainWindow) plat::guard([&] { mainWindow->startAccessory(name, this); });
       return true;
     }

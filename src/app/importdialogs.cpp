@@ -6,10 +6,13 @@
 #include "app/TAlignMainForm.h"
 #include "app/TMainForm.h"
 #include "app/TmergeForm.h"
+#include "app/TselForm.h"
 #include "platform/forms.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 
@@ -28,7 +31,21 @@ bool askMergeReference(QWidget* owner, const std::vector<std::string>& current,
   return ok;
 }
 
+bool askSelectPositions(QWidget* owner, std::string& from, std::string& to, bool& truePositions) {
+  TselForm f(owner);
+  f.sStartBox->setText(plat::fromCp1252(from));
+  f.sEndBox->setText(plat::fromCp1252(to));
+  f.showModal();
+  // Closing the dialog by other means than Cancel reads as OK.
+  if (f.cancelled) return false;
+  from = plat::toCp1252(f.sStartBox->text());
+  to = plat::toCp1252(f.sEndBox->text());
+  truePositions = f.truePosCheck->isChecked();
+  return true;
+}
+
 void installImportDialogs(TAlignMainForm* main) {
+  TAlignForm::selectHooks().askPositions = askSelectPositions;
   TAlignForm::ImportHooks& hooks = TAlignForm::importHooks();
   hooks.askReference = askMergeReference;
   QPointer<TAlignMainForm> frame(main);

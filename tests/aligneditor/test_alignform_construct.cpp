@@ -303,3 +303,23 @@ TEST_F(AlignFormTest, ClosingReleasesTheSlotUnlessLoading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlignFormTest, AccessoryWithNoTitleSelectedWorksOnEverySequence) {
+  writeText(folders.program("apps/accApp.ini"), "[Tool]\r\n");
+  TAlignForm& f = make();
+  for (const char* t : {"a", "b", "c"}) f.doc.addSequence(t, docs::SharedText(std::string("ACGT")), "DNA", 1);
+  f.doc[1].data.hasSelection = true;  // residues do not count as a selection
+  ASSERT_EQ(f.accessoryCount, 1);
+  EXPECT_TRUE(f.commandMessage(plat::commandId(f.accessoryItems[0])));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.doc[i].selected) << i;
+  // With a title selected, the selection stays as it is.
+  f.UnselectAll1Click(&f);
+  f.SelectSequence(2, &f);
+  f.commandMessage(plat::commandId(f.accessoryItems[0]));
+  EXPECT_FALSE(f.doc[0].selected);
+  EXPECT_TRUE(f.doc[2].selected);
+}
+
+}  // namespace
