@@ -8,6 +8,7 @@
 #include "documents/aligndocument.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
+#include "platform/finddialog.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 
@@ -44,7 +45,8 @@ class WindowlessHost;
 class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
                    public MainFrameChild,
-                   public plat::CommandSink {
+                   public plat::CommandSink,
+                   public plat::MotifSearchTarget {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -466,4 +468,66 @@ class TAlignForm : public plat::ChildForm,
   // Edit modes, the cursor, key editing and the residue commands (TAlignForm_keys.cpp).
  public:
   void PlaceCursor(int index, int column);
+
+  // titles and searching ------------------------------------------------------------------
+  // The in-place title editor, the Rename commands and the ruler start box
+  // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
+  // The work is done by the functions in model/titles.h, model/find.h and model/motif.h.
+ public:
+  void wireTitleCommands();
+  void wireSearchCommands();
+  static plat::MenuDecl renameMenuDecl();
+  static plat::MenuDecl searchMenuDecl();
+  // The title editor: a box laid over one title row of the names list.
+  QLineEdit* nameEdit = nullptr;
+  bool nameEditOpen = false;      // the box is shown
+  int nameEditTag = -1;           // the sequence being edited
+  // The window's Tag: the clock (ms) when a click on a selected title started an edit, -2
+  // when the last title drag started none. A click in the box within 400 ms of it (or at
+  // -2) counts as the second click of a double click.
+  int64_t titleClickTag = 0;
+  bool keyPreview = true;         // the window's keys are off while the box has the focus
+  // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
+  // on a selected title opens the box where it is.
+  void StartTitleEdit(int index, bool scroll = true);
+  void nameEditEnter();
+  void nameEditExit();            // commits a non-empty text; also run before scrolls and presses
+  bool nameEditKeyPress(int key); // 13 Enter, 27 Esc; true when the key was used
+  bool nameEditKeyDown(int key);  // 40 Down, 38 Up
+  void nameEditMouseUp();
+  void Changetitle1Click(QObject* sender = nullptr);
+  void withLOCUS1Click(QObject* sender = nullptr);
+  void withDEFINITION1Click(QObject* sender = nullptr);
+  void withACCESSION1Click(QObject* sender = nullptr);
+  void withPIDNID1Click(QObject* sender = nullptr);
+  void ChangeTitlesbyclickingselectedtitles1Click(QObject* sender = nullptr);
+  void rulerStartBoxChange();
+  // Searches.
+  plat::FindDialog* nameFind = nullptr;      // titles
+  plat::FindDialog* searchDialog = nullptr;  // residues
+  bool titleFindNext = false;                // "Find in Next Title" rather than "Find in Titles"
+  int findSeq = 0;                           // residue search: record and column where it goes on
+  int findPos = 1;
+  bool findRestart = true;                   // the next residue search starts from the top
+  void FindinTitle1Click(QObject* sender = nullptr);
+  void FindinNextTitle1Click(QObject* sender = nullptr);
+  void nameFindFind();
+  void Find1Click(QObject* sender = nullptr);
+  void searchDialogFind();
+  void FindNext1Click(QObject* sender = nullptr);
+  void FindInSequences(const std::string& what);
+  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
+  void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
+
+ private:
+  // The document whose undo snapshot a change takes (the primary pane's).
+  TAlignForm& primaryPane();
+  TAlignForm* otherPane() const;
+  // Stores a changed title in both panes, with the undo snapshot and the modified flag.
+  void storeTitle(int index, const std::string& title);
+  void renameFromHeader(int field);
+  void selectTitle(int index, bool selected);  // in both panes, repainted with the rows
+  void unselectAllTitles();
+  // Selects columns first..last of a record in both panes and brings them into view.
+  void showFoundRange(int seq, int first, int last);
 };

@@ -81,6 +81,8 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireShortcutCommands();
   wireSaveCommands();
   wireImportCommands();
+  wireTitleCommands();
+  wireSearchCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

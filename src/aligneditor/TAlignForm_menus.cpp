@@ -144,7 +144,8 @@ void TAlignForm::buildMenus() {
                 checkItem("Slide selected residues freely", "Slideselectedresiduesfreely1"),
                 sep("N32"),
                 checkItem("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
-                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1")};
+                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1"),
+                sep("N33"), later("Edit title", "Changetitle1"), renameMenuDecl(), searchMenuDecl()};
 
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
