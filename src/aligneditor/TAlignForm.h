@@ -439,15 +439,22 @@ class TAlignForm : public plat::ChildForm,
   bool revertFromFile();
 
   // mouse gestures ----------------------------------------------------------------------
-  // Dispatch of the button and move messages, residue band selection, the names panel's
-  // title gestures and the ruler's (TAlignForm_mouse.cpp and the files beside it).
+  // Dispatch of the button and move messages, residue band selection and the pointer
+  // readout (TAlignForm_mouse.cpp), the names panel's title gestures and the selection
+  // commands (TAlignForm_names.cpp), and the ruler's gestures (TAlignForm_ruler.cpp).
+  // Positions are in the coordinates of the display area `body` (the names panel left of
+  // namesWidth, the ruler above rowsTop()); a position left of or above it is negative.
  public:
   // Message codes as the dispatch reads them (left down 0x0201 ...).
   enum MouseMessage { MsgMove = 0x0200, MsgLeftDown = 0x0201, MsgLeftUp = 0x0202, MsgLeftDouble = 0x0203,
-                      MsgRightDown = 0x0204, MsgRightUp = 0x0205 };
-  // One mouse message: keys is the key-state word or a names-panel marker (25, 26, 27);
-  // x and y are window coordinates. Returns false when default processing must not follow.
+                      MsgRightDown = 0x0204, MsgRightUp = 0x0205, MsgCaptionDouble = 0x00A3, MsgMoved = 0x0003 };
+  // One mouse message: keys is the key-state word (1 left, 2 right, 4 Shift, 8 Ctrl, compared
+  // as whole values) or a names-panel marker (25, 26, 27); x and y are window coordinates
+  // (16-bit values above 32767 read as negative). Returns false when default processing
+  // must not follow.
   bool MouseDispatch(int message, int keys, int x, int y);
+  // When set, the dispatch reports each handler it calls with its arguments ("SeqMouseDown 5 6 1").
+  std::function<void(const std::string&)> dispatchTrace;
   void SeqMouseDown(int x, int y, bool ctrl);
   void SeqMouseMove(bool shift, int x, int y);
   void SeqMouseUp(int x, int y, bool shift, bool ctrl);
@@ -456,6 +463,94 @@ class TAlignForm : public plat::ChildForm,
   void NamesMouseUp(int x, int y, bool shift, bool ctrl);
   void NamesDblClick(int x, int y);
   void NamesRightClick(int x, int y);
+  void reverseButtonClick(QObject* sender = nullptr);
+  // Ends the one-shot marker-flag and anchor modes in this window and its partner pane.
+  void EndOneShotModes();
+  // The ruler lines: button 1 left, 2 right; x and y in the ruler line's coordinates.
+  void tickLabelMouseDown(int button, bool shift, int x, int y);
+  void tickLabelMouseMove(bool shift, int x, int y);
+  void tickLabelMouseUp(int button, bool shift, int x, int y);
+  void RulerAutoScrollRight();
+  void RulerAutoScrollLeft();
+  // Residue selection: offsets are 0-based view columns from scroll position `scroll`.
+  void SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow);
+  static void SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll);
+  int ColumnToTruePos(int index, int column) const;
+  void AutoScrollRight();
+  void AutoScrollLeft();
+  void AutoScrollDown();
+  void AutoScrollUp();
+  // Title selection, mirrored into the other pane when this window is the origin.
+  void SelectSequence(int index, TAlignForm* origin);
+  void UnselectSequence(int index, TAlignForm* origin);
+  void UnselectAllSequences(TAlignForm* origin);
+  void nMoveUp();
+  void nMoveDown();
+  void SelectAll1Click(QObject* sender = nullptr);
+  void UnselectAll1Click(QObject* sender = nullptr);
+  void UnselectAllResidues1Click(QObject* sender = nullptr);
+  void SelecttoEnd1Click(QObject* sender = nullptr);
+  void Selecttobeginning1Click(QObject* sender = nullptr);
+  void SelectResiduesofSelectedSequences1Click(QObject* sender = nullptr);
+  void Select1Click(QObject* sender = nullptr);
+  // Gives the selection items, the reverse-buttons option and the mouse input their handlers.
+  void wireMouseCommands();
+  int rowsTop() const { return rulerHeight; }
+  int clientWidth() const;   // the display area
+  int clientHeight() const;
+  // Outlines drawn over the display area (a band, dragged titles, a slide's blocks), in
+  // window coordinates; drawing new ones erases the old ones exactly.
+  void showOutlines(const std::vector<QRect>& frames, plat::WinColor colour);
+  void clearOutlines();
+
+  // The dialog of Select Positions, installed by the main frame: false when cancelled;
+  // else the two box texts and the "True Positions" check.
+  struct SelectHooks {
+    std::function<bool(QWidget* owner, std::string& from, std::string& to, bool& truePositions)> askPositions;
+  };
+  static SelectHooks& selectHooks();
+
+  // Gesture state of the sequence area.
+  bool bandSelecting = false, sliding = false, newSelection = false, selectionMade = false;
+  int pressX = 0, pressY = 0, pressCol = 0, pressRow = 0;  // relative to the sequence area
+  int curX = 0, curY = 0, curCol = 0, curRow = 0;
+  QRect bandRect;      // window coordinates
+  QRect snapshotRect;  // the sequence area at the press
+  int scrollShift = 0; // columns scrolled since the press of a slide (right lowers it)
+  int lastReadCol = -1, lastReadRow = -1;
+  bool markerFlagMode = false, columnAnchorMode = false;
+  int grabbedSeq = -1;
+  // The ruler drag (0-based columns).
+  bool rulerDragging = false;
+  int rulerSelStart = 0, rulerSelEnd = 0;
+  // The names panel: press and release points in names-list pixels.
+  enum class NamesGesture { None, Band, Drag };
+  NamesGesture namesGesture = NamesGesture::None;
+  int namesPressX = 0, namesPressY = 0, namesReleaseX = 0, namesReleaseY = 0;
+  int64_t lastTitleClick = 0;
+  int64_t tag = 0;  // the window's Tag: clock of an in-place title edit start, -2 after a drag
+  // Set by every title release: a search starts again from the top.
+  bool searchFromTop = false;
+  std::string rowHint;  // the hint of the row under the pointer, with its features
+
+ private:
+  void seqBandRelease(bool shift, bool ctrl);
+  void bandOneSequence(int k, bool ctrl, bool severalRows, int bandLeft, int bandRight, bool shift);
+  void setPosLabel(const QString& text);
+  void readout(int x, int y);
+  void mirrorSelection(int k);
+  void drawBand(const QRect& r);
+  void applyTitleColours(int index);
+  void mirrorToOtherPane(const std::function<void(TAlignForm&)>& fn);
+  QWidget* outlineLayer_ = nullptr;
+  int64_t namesWidthAtPress_ = 0;
+
+  // in-place title editing (hand-over) ------------------------------------------------------
+  // Started by a click on a selected title and committed by a press in the names panel;
+  // defined with the title editor (TAlignForm_titleedit.cpp).
+ public:
+  void StartTitleEdit(int index);
+  void nameEditExit(QObject* sender = nullptr);
 
   // gap editing with the mouse ------------------------------------------------------------
   // Gap clicks, column anchors and marker flags, slides and grab-and-drag
@@ -463,6 +558,14 @@ class TAlignForm : public plat::ChildForm,
  public:
   void SeqRightClick(int x, int y, bool shift);
   void SeqDragMove(int index, int x, int y, bool shift);
+
+ private:
+  // Where the residue gestures hand over: the grab-and-drag press, a slide's or drag's
+  // move and release, and a release in the marker-flag or anchor mode (true when handled).
+  void SlidePress(int index, int x, int y);
+  void SlideMove(bool shift, int x, int y);
+  void SlideRelease(int x, int y, bool shift, bool ctrl);
+  bool MarkerAnchorRelease(int x, int y);
 
   // cursor and keyboard editing -----------------------------------------------------------
   // Edit modes, the cursor, key editing and the residue commands (TAlignForm_keys.cpp).

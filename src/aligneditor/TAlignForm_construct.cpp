@@ -90,6 +90,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
     constructSteps();
   });
   initializing = false;
+  wireMouseCommands();
 }
 
 TAlignForm::~TAlignForm() { doc.setHost(nullptr); }

@@ -147,6 +147,18 @@ void TAlignForm::buildMenus() {
                 later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1"),
                 sep("N33"), later("Edit title", "Changetitle1"), renameMenuDecl(), searchMenuDecl()};
 
+  // Selecting sequences and residues.
+  edit.items.insert(edit.items.end(),
+                    {sep("N33"),
+                     decl("Select &All Sequences", "SelectAll1", [this] { SelectAll1Click(this); }),
+                     decl("&Unselect All Sequences", "UnselectAll1", [this] { UnselectAll1Click(this); }),
+                     decl("Unselect All &Residues", "UnselectAllResidues1", [this] { UnselectAllResidues1Click(this); }),
+                     decl("Select to End", "SelecttoEnd1", [this] { SelecttoEnd1Click(this); }),
+                     decl("Select to Beginning", "Selecttobeginning1", [this] { Selecttobeginning1Click(this); }),
+                     decl("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1",
+                          [this] { SelectResiduesofSelectedSequences1Click(this); }),
+                     decl("Select Positions", "Select1", [this] { Select1Click(this); })});
+
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
   www.items = {later("View Bookmarks", "ViewBookmarks2"), sep("N40"), later("Specify External Browser", "SpecifyBrowser1")};

@@ -1,12 +1,731 @@
-// Mouse dispatch and the residue and title gestures of the alignment window.
+// Mouse dispatch of the alignment window, residue band selection, the edge scrolling of
+// a drag and the pointer readout.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_displayparts.h"
+#include "aligneditor/model/selection.h"
 
-bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) { return true; }
-void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {}
-void TAlignForm::SeqMouseMove(bool shift, int x, int y) {}
-void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {}
-void TAlignForm::NamesMouseDown(int x, int y, bool shiftOrCtrl) {}
-void TAlignForm::NamesMouseMove(int x, int y) {}
-void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {}
-void TAlignForm::NamesDblClick(int x, int y) {}
-void TAlignForm::NamesRightClick(int x, int y) {}
+#include "platform/app.h"
+#include "platform/errors.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
+
+// A 16-bit message coordinate taken unsigned comes back as the negative it stood for.
+int signed16(int v) { return v >= 0x8000 && v <= 0xFFFF ? v - 0x10000 : v; }
+
+// The key-state word of a Windows mouse message, from a Qt event.
+int keyState(const QMouseEvent* e) {
+  int k = 0;
+  if (e->buttons() & Qt::LeftButton) k |= 1;
+  if (e->buttons() & Qt::RightButton) k |= 2;
+  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
+  if (e->modifiers() & Qt::ControlModifier) k |= 8;
+  if (e->buttons() & Qt::MiddleButton) k |= 16;
+  return k;
+}
+
+// The message of a host's mouse event (kind: 0 press, 1 move, 2 release, 3 double click);
+// 0 for one the dispatch does not take.
+int messageOf(const QMouseEvent* e, int kind) {
+  switch (kind) {
+    case 0: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDown
+                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightDown : 0;
+    case 1: return TAlignForm::MsgMove;
+    case 2: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftUp
+                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightUp : 0;
+    case 3: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDouble : 0;
+  }
+  return 0;
+}
+
+// Frames drawn over the display area. Only the outlines are repainted when they move, so
+// a drag step costs the same whatever the size of the document.
+class OutlineLayer : public QWidget {
+ public:
+  explicit OutlineLayer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+  void setFrames(const std::vector<QRect>& frames, QColor colour) {
+    QRegion dirty = outline(frames_);
+    frames_ = frames;
+    colour_ = colour;
+    dirty += outline(frames_);
+    if (!dirty.isEmpty()) update(dirty);
+  }
+  const std::vector<QRect>& frames() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(colour_, 1));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& r : frames_) p.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  static QRegion outline(const std::vector<QRect>& frames) {
+    QRegion g;
+    for (const QRect& r : frames) {
+      if (r.width() <= 0 || r.height() <= 0) continue;
+      g += QRect(r.left(), r.top(), r.width(), 1);
+      g += QRect(r.left(), r.bottom(), r.width(), 1);
+      g += QRect(r.left(), r.top(), 1, r.height());
+      g += QRect(r.right(), r.top(), 1, r.height());
+    }
+    return g;
+  }
+  std::vector<QRect> frames_;
+  QColor colour_ = Qt::black;
+};
+
+// Takes the caption double click of the window's frame and lets a split partner follow moves.
+class FrameWatch : public QObject {
+ public:
+  explicit FrameWatch(TAlignForm* w) : QObject(w), w_(w) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ParentChange && o == w_) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w_->parentWidget())) sub->installEventFilter(this);
+      return false;
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(o);
+    if (!sub) return false;
+    if (e->type() == QEvent::MouseButtonDblClick) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      const int captionHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+      if (me->button() == Qt::LeftButton && me->position().y() < captionHeight)
+        return !w_->MouseDispatch(TAlignForm::MsgCaptionDouble, 0, 0, 0);
+    } else if (e->type() == QEvent::Move) {
+      w_->MouseDispatch(TAlignForm::MsgMoved, 0, 0, 0);
+    }
+    return false;
+  }
+
+ private:
+  TAlignForm* w_;
+};
+
+}  // namespace
+
+// ---- Wiring ------------------------------------------------------------------------
+
+int TAlignForm::clientWidth() const { return body ? body->width() : width(); }
+int TAlignForm::clientHeight() const { return body ? body->height() : height(); }
+
+void TAlignForm::showOutlines(const std::vector<QRect>& frames, plat::WinColor colour) {
+  if (!outlineLayer_) {
+    outlineLayer_ = new OutlineLayer(body ? body : this);
+    outlineLayer_->setObjectName("outlineLayer");
+  }
+  QWidget* client = body ? body : this;
+  if (outlineLayer_->geometry() != client->rect()) outlineLayer_->setGeometry(client->rect());
+  outlineLayer_->show();
+  outlineLayer_->raise();
+  static_cast<OutlineLayer*>(outlineLayer_)->setFrames(frames, plat::toQColor(colour));
+}
+
+void TAlignForm::clearOutlines() {
+  if (outlineLayer_) static_cast<OutlineLayer*>(outlineLayer_)->setFrames({}, Qt::black);
+}
+
+TAlignForm::SelectHooks& TAlignForm::selectHooks() {
+  static SelectHooks hooks;
+  return hooks;
+}
+
+void TAlignForm::wireMouseCommands() {
+  ensureDisplayHosts();
+  QWidget* client = body ? body : this;
+  rowArea->mouse = [this, client](QMouseEvent* e, int kind) {
+    const int msg = messageOf(e, kind);
+    if (!msg) return;
+    const QPoint p = rowArea->mapTo(client, e->position().toPoint());
+    MouseDispatch(msg, keyState(e), p.x(), p.y());
+  };
+  rulerArea->mouse = [this, client](QMouseEvent* e, int kind) {
+    const int msg = messageOf(e, kind);
+    if (!msg) return;
+    const QPoint local = e->position().toPoint();
+    const QPoint p = rulerArea->mapTo(client, local);
+    // The window sees the message first; the ruler line's own handlers follow.
+    if (!MouseDispatch(msg, keyState(e), p.x(), p.y())) return;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
+    const int y = Label2 && local.y() >= Label2->top ? local.y() - Label2->top : local.y();
+    if (kind == 0 && button) tickLabelMouseDown(button, shift, local.x(), y);
+    else if (kind == 1) tickLabelMouseMove(shift, local.x(), y);
+    else if (kind == 2 && button) tickLabelMouseUp(button, shift, local.x(), y);
+  };
+  Names->forward = [this](TNames::Message m, int k, QPoint p) {
+    int msg = 0;
+    switch (m) {
+      case TNames::LeftDown: msg = MsgLeftDown; break;
+      case TNames::LeftUp: msg = MsgLeftUp; break;
+      case TNames::RightUp: msg = MsgRightUp; break;
+      case TNames::Move: msg = MsgMove; break;
+      case TNames::LeftDouble: msg = MsgLeftDouble; break;
+      case TNames::KeyDown: return;
+    }
+    MouseDispatch(msg, k, p.x(), p.y());
+  };
+  installEventFilter(new FrameWatch(this));
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->installEventFilter(findChild<FrameWatch*>());
+
+  // The pointer readout beside the position label.
+  if (!control("pos2Label") && SpeedBar) {
+    auto* l = new QLabel(SpeedBar);
+    l->setObjectName("pos2Label");
+    controls_["pos2Label"] = l;
+    if (auto* box = qobject_cast<QBoxLayout*>(SpeedBar->layout())) {
+      QWidget* pos = control("posLabel");
+      int at = pos ? box->indexOf(pos) : -1;
+      box->insertWidget(at >= 0 ? at + 1 : box->count(), l);
+    }
+  }
+
+  auto bind = [this](const char* name, void (TAlignForm::*fn)(QObject*)) {
+    if (QAction* a = item(name)) {
+      a->setEnabled(true);
+      plat::setHandler(a, [this, fn, a] { (this->*fn)(a); });
+    }
+  };
+  bind("ReverseMouseButtonsforSequenceManipulation1", &TAlignForm::reverseButtonClick);
+  if (QToolButton* b = button("reverseButton")) {
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, [this, b] { plat::guard([&] { reverseButtonClick(b); }); });
+  }
+}
+
+// ---- Dispatch ----------------------------------------------------------------------
+
+bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
+  x = signed16(x);
+  y = signed16(y);
+  auto trace = [&](const char* name, std::initializer_list<int> args) {
+    if (!dispatchTrace) return;
+    std::string s = name;
+    for (int a : args) s += " " + std::to_string(a);
+    dispatchTrace(s);
+  };
+  const bool names = keys == 25 || keys == 26 || keys == 27;
+  bool defaultProcessing = true;
+  switch (message) {
+    case MsgLeftDown:
+      if (keys == 25 || keys == 26) {
+        trace("NamesMouseDown", {x, y, keys == 26});
+        NamesMouseDown(x, y, keys == 26);
+      } else if (!reverseButtons) {
+        trace("SeqMouseDown", {x, y, keys == 9});
+        SeqMouseDown(x, y, keys == 9);
+      }
+      break;
+    case MsgRightDown:
+      if (reverseButtons && !names) {
+        trace("SeqMouseDown", {x, y, 0});
+        SeqMouseDown(x, y, false);
+      }
+      break;
+    case MsgRightUp:
+      if (keys == 25) {
+        trace("NamesRightClick", {x, y});
+        NamesRightClick(x, y);
+      } else if (!reverseButtons) {
+        trace("SeqRightClick", {x, y, keys == 4 || keys == 6});
+        SeqRightClick(x, y, keys == 4 || keys == 6);
+      } else {
+        trace("SeqMouseUp", {x, y, keys == 4, keys == 8});
+        SeqMouseUp(x, y, keys == 4, keys == 8);
+      }
+      break;
+    case MsgLeftUp:
+      if (names) {
+        trace("NamesMouseUp", {x, y, keys == 4 || keys == 26, keys == 8 || keys == 27});
+        NamesMouseUp(x, y, keys == 4 || keys == 26, keys == 8 || keys == 27);
+      } else if (!reverseButtons) {
+        trace("SeqMouseUp", {x, y, keys == 4, keys == 8});
+        SeqMouseUp(x, y, keys == 4, keys == 8);
+      } else {
+        trace("SeqRightClick", {x, y, 0});
+        SeqRightClick(x, y, false);
+      }
+      EndOneShotModes();
+      break;
+    case MsgMove:
+      if (keys == 25) {
+        trace("NamesMouseMove", {x, y});
+        NamesMouseMove(x, y);
+      } else {
+        trace("SeqMouseMove", {keys == 4 || keys == 5, x, y});
+        SeqMouseMove(keys == 4 || keys == 5, x, y);
+      }
+      break;
+    case MsgLeftDouble:
+      if (keys == 25) {
+        trace("NamesDblClick", {x, y});
+        NamesDblClick(x, y);
+        defaultProcessing = false;
+      }
+      break;
+    case MsgCaptionDouble: {
+      QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+      if (frame->height() > 32) frame->resize(frame->width(), 32);
+      else if (rememberedHeight > 0) frame->resize(frame->width(), rememberedHeight);
+      defaultProcessing = false;
+      break;
+    }
+    case MsgMoved:
+      if (hasSplitPartner && !splitSideBySide && splitPartnerPane) {
+        QWidget* mine = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        QWidget* other = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget())
+                             ? splitPartnerPane->parentWidget()
+                             : static_cast<QWidget*>(splitPartnerPane);
+        if (other != mine && other->parentWidget() == mine->parentWidget())
+          other->setGeometry(mine->x(), mine->y() + mine->height(), mine->width(), other->height());
+      }
+      break;
+    default: break;
+  }
+  return defaultProcessing;
+}
+
+void TAlignForm::EndOneShotModes() {
+  auto end = [](TAlignForm& w) {
+    w.markerFlagMode = false;
+    w.columnAnchorMode = false;
+    w.setButtonDown("addRemoveFlagsButton", false);
+    w.setButtonDown("anchorButton", false);
+  };
+  end(*this);
+  if (hasSplitPartner && splitPartnerPane) end(*splitPartnerPane);
+  if (isSplitPartner && splitMain) end(*splitMain);
+}
+
+void TAlignForm::reverseButtonClick(QObject* sender) {
+  if (initializing) return;
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->reverseButtonClick(splitMain);
+    return;
+  }
+  reverseButtons = !reverseButtons;
+  setButtonDown("reverseButton", reverseButtons);
+  setItemChecked("ReverseMouseButtonsforSequenceManipulation1", reverseButtons);
+  if (QAction* save = item("SaveOptionsasDefault1"); autoUpdate && save && save->isEnabled()) save->trigger();
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->reverseButtonClick(splitPartnerPane);
+}
+
+// ---- Residue selection -------------------------------------------------------------
+
+void TAlignForm::SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll) {
+  aledit::setResidueSelection(rec, firstOffset, lastOffset, scroll);
+}
+
+void TAlignForm::SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow) {
+  if (index < 0 || index >= doc.seqCount()) return;
+  aledit::setResidueSelection(doc[index], firstOffset, lastOffset, scroll);
+  const int k = index - vpos();
+  if (k >= 0 && k < rowPairCount && k < visibleRows) seqRows[size_t(k)]->SelectCells(firstOffset, lastOffset, scroll, showNow);
+}
+
+int TAlignForm::ColumnToTruePos(int index, int column) const {
+  if (index < 0 || index >= doc.seqCount()) return 0;
+  return aledit::columnToTruePos(doc[index].data.residues.view(), column);
+}
+
+void TAlignForm::setPosLabel(const QString& text) {
+  TAlignForm* w = isSplitPartner && splitMain ? splitMain : this;
+  if (auto* pos = qobject_cast<QLabel*>(control("posLabel"))) {
+    pos->setText(text);
+    pos->repaint();
+  }
+  if (w != this)
+    if (auto* pos = qobject_cast<QLabel*>(w->control("posLabel"))) pos->setText(text);
+}
+
+void TAlignForm::drawBand(const QRect& r) {
+  plat::WinColor pen = sequenceColor == 0xFFFFFF ? 0 : sequenceColor;
+  showOutlines({r}, pen);
+}
+
+// ---- Press -------------------------------------------------------------------------
+
+void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
+  scrollShift = 0;
+  if (x < namesWidth || y < rowsTop()) return;
+  if (QWidget* f = QApplication::focusWidget(); f && f != this && isAncestorOf(f)) setFocus();
+  pressX = x - namesWidth;
+  pressY = y - rowsTop();
+  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
+  pressCol = pressX / cw;
+  pressRow = pressY / rh;
+  bandRect = QRect(x, y, 0, 0);
+  if (markerFlagMode || columnAnchorMode) {
+    bandSelecting = sliding = false;
+    return;
+  }
+  const int index = vpos() + pressRow;
+  const bool onSeq = index >= 0 && index < doc.seqCount();
+  const bool featOnly = buttonDown("featOnlyButton");
+  if (buttonDown("GandD") && onSeq && int(doc[index].data.residues.size()) >= hpos() + pressCol + 1 && !featOnly) {
+    SlidePress(index, x, y);
+    return;
+  }
+  snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
+  if (doc.seqCount() > 0) {
+    cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
+    const auto& d = onSeq ? doc[index].data : docs::seqData{};
+    const bool inside = onSeq && d.hasSelection && pressCol + 1 >= d.selViewStart && pressCol + 1 <= d.selViewEnd;
+    if (!onSeq) {
+      bandSelecting = true;
+      sliding = false;
+      newSelection = false;
+    } else if (!inside) {
+      bandSelecting = true;
+      sliding = false;
+      newSelection = true;
+    } else if (ctrl) {
+      bandSelecting = true;
+      sliding = false;
+    } else if (featOnly) {
+      bandSelecting = sliding = false;
+    } else {
+      bandSelecting = false;
+      sliding = true;
+      doc.saveUndo();
+    }
+  }
+  if (editModeIndex == 1) {
+    bandSelecting = true;
+    sliding = false;
+  }
+}
+
+// ---- Edge scrolling ----------------------------------------------------------------
+
+namespace {
+QPoint pointerIn(QWidget* client) {
+  const plat::ScreenPoint p = plat::services().pointer();
+  return client->mapFromGlobal(QPoint(p.x, p.y));
+}
+}  // namespace
+
+void TAlignForm::AutoScrollRight() {
+  if (!HorizontalBar) return;
+  QWidget* client = body ? body : this;
+  for (;;) {
+    const int last = HorizontalBar->maximum();
+    if (hpos() >= last) return;
+    auto step = [&](int n) {
+      HorizontalBar->setValue(hpos() + n);  // runs HorizontalBarChange
+      pressCol -= n;
+      scrollShift -= n;
+    };
+    step(1);
+    if (rowArea) rowArea->repaint();
+    if (rulerArea) rulerArea->repaint();
+    const QPoint p = pointerIn(client);
+    const int w = clientWidth();
+    if (p.x() < w - 2) return;
+    if (p.x() > w + 20 && last - hpos() > 5) step(5);
+    if (p.x() > w + 30 && last - hpos() > 10) step(10);
+  }
+}
+
+void TAlignForm::AutoScrollLeft() {
+  if (!HorizontalBar) return;
+  QWidget* client = body ? body : this;
+  for (;;) {
+    if (hpos() <= 0) return;
+    auto step = [&](int n) {
+      HorizontalBar->setValue(hpos() - n);
+      pressCol += n;
+      scrollShift += n;
+    };
+    step(1);
+    if (rowArea) rowArea->repaint();
+    if (rulerArea) rulerArea->repaint();
+    const QPoint p = pointerIn(client);
+    if (p.x() > namesWidth) return;
+    if (p.x() < namesWidth - 20 && hpos() > 5) step(5);
+    if (p.x() < namesWidth - 30 && hpos() > 10) step(10);
+  }
+}
+
+void TAlignForm::AutoScrollDown() {
+  if (!VerticalBar || vpos() >= VerticalBar->maximum()) return;
+  VerticalBar->setValue(vpos() + 1);
+  --pressRow;
+}
+
+void TAlignForm::AutoScrollUp() {
+  if (!VerticalBar || vpos() <= 0) return;
+  VerticalBar->setValue(vpos() - 1);
+  ++pressRow;
+}
+
+// ---- Move --------------------------------------------------------------------------
+
+void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
+  if (x < -50 || x > 10000) x = -50;
+  if (bandSelecting) {
+    const int w = clientWidth(), h = clientHeight();
+    const bool hAtEnd = !HorizontalBar || hpos() >= HorizontalBar->maximum();
+    const bool vAtEnd = !VerticalBar || vpos() >= VerticalBar->maximum();
+    if (x >= w - 8 && x < 20000 && !hAtEnd) {
+      AutoScrollRight();
+      if (rowArea) rowArea->repaint();
+    } else if (x <= namesWidth && hpos() > 0) {
+      AutoScrollLeft();
+      if (rowArea) rowArea->repaint();
+    } else if (y >= h - 8 && !vAtEnd) {
+      AutoScrollDown();
+      if (rowArea) rowArea->repaint();
+    } else if (y <= rowsTop() && vpos() > 0) {
+      AutoScrollUp();
+    }
+    const int fixedX = std::max(namesWidth, namesWidth + pressCol * cellWidth);
+    const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
+    const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;
+    const int top = y < rowsTop() + pressY ? y : fixedY, bottom = y < rowsTop() + pressY ? fixedY : y;
+    bandRect = QRect(QPoint(left, top), QPoint(right, bottom));
+    curX = x - namesWidth;
+    curY = y - rowsTop();
+    drawBand(bandRect);
+    return;
+  }
+  if (sliding) {
+    SlideMove(shift, x, y);
+    return;
+  }
+  readout(x, y);
+}
+
+void TAlignForm::readout(int x, int y) {
+  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
+  const int index = vpos() + (y - rowsTop()) / rh;
+  const bool onSeq = y >= rowsTop() && index >= 0 && index < doc.seqCount();
+  const bool featOnly = buttonDown("featOnlyButton");
+  const int crunch = std::max(1, crunchFactor);
+  const int offset = (x - namesWidth) / cw;
+  int c;
+  if (featOnly) {
+    c = int(std::trunc(double(x - namesWidth) / cw * crunch + double(hpos()) * crunch + 1));
+    if (c == 0) c = 1;
+  } else {
+    c = hpos() + offset + 1;
+  }
+  std::string label, hint;
+  if (onSeq) {
+    const auto& rec = doc[index];
+    label = std::to_string(index + 1) + ": " + rec.title.substr(0, 20) + " ";
+    hint = std::to_string(index + 1) + ": " + rec.title + " ";
+    std::string_view t = rec.data.residues.view();
+    if (c >= 1 && int(t.size()) >= c && !isGap(t[size_t(c - 1)])) {
+      std::string n = c > 199999 ? ">" + std::to_string(200000 + rulerStart)
+                                 : std::to_string(ColumnToTruePos(index, c) + rulerStart - 1);
+      label += n;
+      hint += n;
+    }
+  }
+  if (y < rowsTop()) label += std::to_string(offset * crunch + (hpos() + rulerStart) * crunch);
+  auto kindName = [&](int rc) -> const char* {
+    return rc == 2 ? "Comment" : rc == 3 ? "Sequence Mask" : rc == 4 ? "RNA Structure Mask" : nullptr;
+  };
+  const char* kind = onSeq ? kindName(doc[index].data.residueClass) : nullptr;
+  if (kind) label = kind;
+  TAlignForm* w = isSplitPartner && splitMain ? splitMain : this;
+  if (auto* l = qobject_cast<QLabel*>(w->control("pos2Label"))) {
+    l->setText(plat::fromCp1252(label));
+    l->repaint();
+  }
+  if (!onSeq || (c == lastReadCol && index == lastReadRow)) return;
+  const int slot = index - vpos();
+  if (slot < rowPairCount) {
+    QAction* update = item("Updateannotation1");
+    if (update) update->setVisible(false);
+    int matched = 0;
+    for (const auto& a : doc[index].annotations) {
+      const int lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
+      if (c < lo || c > hi) continue;
+      ++matched;
+      hint += "\n" + a.name + "\n" + a.description + "\nstart: " + std::to_string(a.alignStart) +
+              ", end: " + std::to_string(a.alignEnd) + "\ntrue start: " + std::to_string(a.trueStart) +
+              ", true end: " + std::to_string(a.trueEnd) + "\nFeature type: " +
+              (a.keyIndex >= 0 && a.keyIndex < kFeatureKeys ? featureKeyNames[size_t(a.keyIndex)] : std::string());
+    }
+    if (update && matched == 1) update->setVisible(true);
+    if (kind) hint = kind;
+    rowHint = hint;
+    if (showPositionHint && rowArea) {
+      const QString text = plat::fromCp1252(hint);
+      rowArea->setToolTip(text);
+      // The new hint shows at once, without waiting for another move.
+      if (rowArea->isVisible() && rowArea->underMouse())
+        QToolTip::showText(QCursor::pos(), text, rowArea);
+    }
+  }
+  lastReadCol = c;
+  lastReadRow = index;
+}
+
+// ---- Release -----------------------------------------------------------------------
+
+void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
+  if (MarkerAnchorRelease(x, y)) return;
+  if (x < namesWidth || x > 10000) x = namesWidth;
+  if (y < rowsTop()) y = rowsTop();
+  const bool hBar = HorizontalBar && !HorizontalBar->isHidden();
+  const int bottom = hBar ? clientHeight() - HorizontalBar->height() : clientHeight();
+  if (y > bottom) y = bottom - 1;
+  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
+  curX = x - namesWidth;
+  curY = y - rowsTop();
+  curCol = curX / cw;
+  curRow = curY / rh;
+  if (bandSelecting) seqBandRelease(shift, ctrl);
+  if (!selectionMade && !newSelection && !shift && !ctrl) {
+    ClearResidueSelection();
+    doc.cursorPlaced = false;
+  }
+  if (sliding) SlideRelease(x, y, shift, ctrl);
+  bandSelecting = sliding = false;
+  clearOutlines();
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->HorizontalBarChange(splitPartnerPane);
+  else if (isSplitPartner && splitMain) splitMain->HorizontalBarChange(splitMain);
+  scrollShift = 0;
+}
+
+void TAlignForm::mirrorSelection(int k) {
+  TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
+  if (!other || k >= other->doc.seqCount()) return;
+  const auto& d = doc[k].data;
+  const int hp = hpos();
+  other->SetResidueSelection(k, d.selStart - hp - 1, d.selEnd - hp - 1, hp, false);
+}
+
+void TAlignForm::seqBandRelease(bool shift, bool ctrl) {
+  clearOutlines();
+  if (!shift && !ctrl) ClearResidueSelection();
+  const int hp = hpos(), vp = vpos();
+  const int bandLeft = std::min(pressX, curX), bandRight = std::max(pressX, curX);
+  if (curX < pressX) std::swap(pressCol, curCol);
+  if (curY < pressY) std::swap(pressRow, curRow);
+  // Columns and rows that a drag scrolled past stay within the document.
+  const int lastColumn = std::max(1, doc.alignLength);
+  pressCol = std::clamp(pressCol, -hp, lastColumn - hp - 1);
+  curCol = std::clamp(curCol, pressCol, std::max(pressCol, lastColumn - hp - 1));
+  int first = std::max(0, vp + pressRow), last = vp + curRow;
+
+  if (shift) {
+    if (editModeIndex == 1 && doc.cursorPlaced && doc.cursorSeq >= 0 && doc.cursorSeq < doc.seqCount() &&
+        !doc[doc.cursorSeq].data.hasSelection) {
+      const int col = hp + curCol < doc.cursorColumn ? doc.cursorColumn : doc.cursorColumn + 1;
+      SetResidueSelection(doc.cursorSeq, col - hp - 1, col - hp - 1, hp, true);
+      mirrorSelection(doc.cursorSeq);
+    }
+    aledit::Band b{first, last, hp + pressCol + 1, hp + curCol + 1};
+    b = aledit::growBandToSelections(doc, b);
+    first = b.firstSeq;
+    last = b.lastSeq;
+    pressCol = b.firstCol - hp - 1;
+    curCol = b.lastCol - hp - 1;
+  }
+  selectionMade = false;
+  const bool several = last > first;
+  for (int k = first; k <= last && k < doc.seqCount(); ++k) {
+    if (several && k == first && editModeIndex == 1) {
+      PlaceCursor(k, hp + pressCol);
+      if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
+        o->PlaceCursor(k, hp + pressCol);
+    }
+    bandOneSequence(k, ctrl, several, bandLeft, bandRight, shift);
+    selectionMade = true;
+  }
+}
+
+void TAlignForm::bandOneSequence(int k, bool ctrl, bool several, int bandLeft, int bandRight, bool shift) {
+  const int hp = hpos();
+  auto& d = doc[k].data;
+  auto ctrlRemoval = [&] {
+    if (!(ctrl && d.hasSelection && hp + pressCol + 1 >= d.selStart && hp + curCol + 1 <= d.selEnd)) return false;
+    d.hasSelection = false;
+    d.selStart = d.selEnd = d.selViewStart = d.selViewEnd = 0;
+    RefreshRow(k);
+    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
+      if (k < o->doc.seqCount()) {
+        o->doc[k].data.hasSelection = false;
+        o->RefreshRow(k);
+      }
+    return true;
+  };
+  auto select = [&] {
+    SetResidueSelection(k, pressCol, curCol, hp, true);
+    const int g = doc[k].groupIndex;
+    const bool locked = g >= 0 && g < int(doc.groups.size()) && doc.groups[size_t(g)].lockAlignment;
+    if (locked) {
+      for (docs::seqStruct* m : doc.groups[size_t(g)].members)
+        if (m != &doc[k]) SetResidueSelectionForRecord(*m, pressCol, curCol, hp);
+      RepaintSequences();
+    }
+    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) {
+      if (k < o->doc.seqCount()) {
+        o->SetResidueSelection(k, pressCol, curCol, hp, false);
+        const int og = o->doc[k].groupIndex;
+        if (locked && og >= 0 && og < int(o->doc.groups.size()))
+          for (docs::seqStruct* m : o->doc.groups[size_t(og)].members)
+            if (m != &o->doc[k]) SetResidueSelectionForRecord(*m, pressCol, curCol, hp);
+        o->RepaintSequences();
+      }
+    }
+  };
+  auto label = [&] {
+    setPosLabel(QString::number(hp + pressCol + rulerStart) + " to " + QString::number(hp + curCol + rulerStart));
+  };
+  auto placeCursor = [&] {
+    PlaceCursor(k, hp + pressCol);
+    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
+      o->PlaceCursor(k, hp + pressCol);
+  };
+  if (several) {
+    if (!ctrlRemoval()) select();
+    label();
+    return;
+  }
+  const bool click = editModeIndex == 1 && bandRight - bandLeft < std::max(1, cellWidth) / 2;
+  if (click) {
+    const int slot = k - vpos();
+    const int shown = slot >= 0 && slot < rowPairCount ? int(seqRows[size_t(slot)]->text.size()) : 0;
+    if (shown >= bandRight / std::max(1, cellWidth)) {
+      placeCursor();
+      if (shift) {
+        select();
+        label();
+      }
+    }
+    ctrlRemoval();
+    RefreshRow(k);
+    return;
+  }
+  if (editModeIndex == 1) placeCursor();
+  if (!ctrlRemoval()) select();
+  label();
+}

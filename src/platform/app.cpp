@@ -27,6 +27,11 @@ ScreenSize Services::screen() {
 
 int64_t Services::millisecondsSinceEpoch() { return QDateTime::currentMSecsSinceEpoch(); }
 
+ScreenPoint Services::pointer() {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
 std::string Services::clipboardText() {
   if (auto* cb = QGuiApplication::clipboard()) return toCp1252(cb->text());
   return std::string();

@@ -11,11 +11,18 @@ struct ScreenSize {
   int height = 768;
 };
 
+// A point in global screen coordinates.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+};
+
 class Services {
  public:
   virtual ~Services() = default;
   virtual ScreenSize screen();
   virtual int64_t millisecondsSinceEpoch();
+  virtual ScreenPoint pointer();                    // where the mouse pointer is now
   virtual std::string clipboardText();              // cp1252
   virtual void setClipboardText(const std::string& text);
 };

@@ -93,6 +93,8 @@ class FakeServices : public plat::Services {
   std::string clipboard;
   plat::ScreenSize screen() override { return screenSize; }
   int64_t millisecondsSinceEpoch() override { return now; }
+  plat::ScreenPoint pointerAt;
+  plat::ScreenPoint pointer() override { return pointerAt; }
   std::string clipboardText() override { return clipboard; }
   void setClipboardText(const std::string& t) override { clipboard = t; }
 };

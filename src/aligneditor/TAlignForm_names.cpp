@@ -1,0 +1,315 @@
+// Selecting sequences: the names panel's band, Ctrl and Shift gestures, dragging titles
+// to reorder, the reference row, and the selection commands with Select Positions.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_displayparts.h"
+#include "aligneditor/model/reorder.h"
+#include "aligneditor/model/selection.h"
+
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+// Rows above the list have negative positions: round towards minus infinity.
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+TAlignForm* otherPane(TAlignForm& w) {
+  return w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+}
+}  // namespace
+
+// ---- Title selection ---------------------------------------------------------------
+
+void TAlignForm::applyTitleColours(int index) {
+  const int k = index - vpos();
+  if (k < 0 || k >= rowPairCount || k >= visibleRows || index >= doc.seqCount()) return;
+  const auto& rec = doc[index];
+  TitleLabel* t = titleRows[size_t(k)];
+  if (rec.selected) {
+    t->color = titleColor;
+    t->fontColor = namesColor;
+  } else {
+    const int g = rec.groupIndex;
+    t->color = g >= 0 && g < int(doc.groups.size()) ? plat::WinColor(doc.groups[size_t(g)].color) : namesColor;
+    t->fontColor = titleColor;
+  }
+  t->Repaint();
+}
+
+void TAlignForm::SelectSequence(int i, TAlignForm* origin) {
+  if (i < 0 || i >= doc.seqCount()) return;
+  doc[i].selected = true;
+  applyTitleColours(i);
+  if (origin == this)
+    if (TAlignForm* o = otherPane(*this)) o->SelectSequence(i, this);
+}
+
+void TAlignForm::UnselectSequence(int i, TAlignForm* origin) {
+  if (i < 0 || i >= doc.seqCount()) return;
+  doc[i].selected = false;
+  applyTitleColours(i);
+  if (origin == this)
+    if (TAlignForm* o = otherPane(*this)) o->UnselectSequence(i, this);
+}
+
+void TAlignForm::UnselectAllSequences(TAlignForm* origin) {
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected) {
+      doc[i].selected = false;
+      applyTitleColours(i);
+    }
+  if (origin == this)
+    if (TAlignForm* o = otherPane(*this)) o->UnselectAllSequences(this);
+}
+
+// ---- Names panel gestures ----------------------------------------------------------
+
+void TAlignForm::NamesMouseDown(int x, int y, bool extend) {
+  namesPressX = x;
+  namesPressY = y;
+  const int rh = std::max(1, rowHeight);
+  const int row = floorDiv(y, rh) + vpos();
+  if (row < 0 || row >= doc.seqCount()) {
+    if (!extend) UnselectAllSequences(this);
+    nameEditExit(this);
+    namesGesture = NamesGesture::None;
+    return;
+  }
+  if (!doc[row].selected || extend) {
+    namesGesture = NamesGesture::Band;
+    if (!extend) UnselectAllSequences(this);
+  } else {
+    namesGesture = NamesGesture::Drag;
+  }
+}
+
+void TAlignForm::nMoveUp() {
+  if (!VerticalBar) return;
+  const int before = vpos();
+  VerticalBar->setValue(before - 5);
+  namesPressY += (before - vpos()) * rowHeight;
+  RepaintSequences();
+}
+
+void TAlignForm::nMoveDown() {
+  if (!VerticalBar) return;
+  const int before = vpos();
+  VerticalBar->setValue(before + 5);
+  namesPressY -= (vpos() - before) * rowHeight;
+  RepaintSequences();
+}
+
+void TAlignForm::NamesMouseMove(int x, int y) {
+  if (!Names) return;
+  x = std::clamp(x, 0, Names->width());
+  if (namesGesture == NamesGesture::None) return;
+  if (VerticalBar) {
+    if (y < 0 && vpos() > 4) nMoveUp();
+    else if (y > Names->height() && vpos() < VerticalBar->maximum() - 4) nMoveDown();
+  }
+  QWidget* client = body ? body : this;
+  const QPoint origin = Names->mapTo(client, QPoint(0, 0));
+  const int top0 = origin.y();
+  std::vector<QRect> frames;
+  if (namesGesture == NamesGesture::Band) {
+    const int left = std::min(namesPressX, x) + origin.x(), right = std::max(namesPressX, x) + origin.x();
+    const int top = std::max(top0, std::min(namesPressY, y) + top0), bottom = std::max(namesPressY, y) + top0;
+    frames.push_back(QRect(QPoint(left, top), QPoint(right, std::max(top, bottom))));
+  } else {
+    const int vp = vpos();
+    for (int i = vp; i < vp + visibleRows && i < doc.seqCount(); ++i) {
+      if (!doc[i].selected) continue;
+      const int top = std::max(top0, (y - namesPressY) + (i - vp) * rowHeight + top0);
+      frames.push_back(QRect(origin.x(), top, Names->width(), rowHeight));
+    }
+  }
+  showOutlines(frames, 0);
+}
+
+void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
+  namesReleaseX = x;
+  namesReleaseY = y;
+  clearOutlines();
+  const int rh = std::max(1, rowHeight);
+  searchFromTop = true;
+  const NamesGesture gesture = namesGesture;
+  namesGesture = NamesGesture::None;
+  const int vp = vpos(), count = doc.seqCount();
+  if (gesture == NamesGesture::Band) {
+    // A release above the list stays above it (its row is negative).
+    int first = floorDiv(std::min(namesPressY, y), rh) + vp;
+    int last = std::min(floorDiv(std::max(namesPressY, y), rh) + vp, count - 1);
+    first = std::max(first, 0);
+    if (shift)
+      for (int i = 0; i < count; ++i)
+        if (doc[i].selected) {
+          first = std::min(first, i);
+          last = std::max(last, i);
+        }
+    for (int i = first; i <= last; ++i) {
+      if (ctrl && doc[i].selected) UnselectSequence(i, this);
+      else SelectSequence(i, this);
+    }
+    if (first == last && !shift && !ctrl) lastTitleClick = plat::services().millisecondsSinceEpoch();
+  } else if (gesture == NamesGesture::Drag) {
+    const int pressRowOffset = floorDiv(namesPressY, rh), releaseRowOffset = floorDiv(y, rh);
+    const int delta = releaseRowOffset - pressRowOffset;
+    doc.saveUndo();
+    const int64_t now = plat::services().millisecondsSinceEpoch();
+    if (delta == 0 && now - lastTitleClick > 1000 && changeTitlesByClick) {
+      StartTitleEdit(pressRowOffset + vp);
+      tag = now;
+    } else {
+      tag = -2;
+    }
+    std::vector<int> order = aledit::moveSelectedSequences(doc, delta);
+    if (TAlignForm* o = otherPane(*this)) {
+      aledit::applyOrder(o->doc, order);
+      o->doc.modified = true;
+      o->RepaintSequences();
+    }
+    doc.modified = true;
+    RepaintSequences();
+  }
+}
+
+void TAlignForm::NamesRightClick(int, int y) {
+  if (!conservationPlot) return;
+  const int row = floorDiv(y, std::max(1, rowHeight)) + vpos();
+  if (row < 0 || row >= doc.seqCount()) return;
+  referenceSeq = row;
+  RepaintSequences();
+}
+
+void TAlignForm::NamesDblClick(int, int y) {
+  const int row = floorDiv(y, std::max(1, rowHeight)) + vpos();
+  if (row < 0 || row >= doc.seqCount() || !doc[row].selected) return;
+  if (doc[row].consensusRow) {
+    plat::showMessage(
+        "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
+    return;
+  }
+  // The single-sequence editor comes with the annotation work; until then nothing opens.
+}
+
+// ---- Selection commands ------------------------------------------------------------
+
+void TAlignForm::SelectAll1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->SelectAll1Click(splitMain);
+    return;
+  }
+  for (int i = 0; i < doc.seqCount(); ++i) SelectSequence(i, this);
+}
+
+void TAlignForm::UnselectAll1Click(QObject*) {
+  for (int i = 0; i < doc.seqCount(); ++i) UnselectSequence(i, this);
+}
+
+void TAlignForm::UnselectAllResidues1Click(QObject*) { ClearResidueSelection(this); }
+
+void TAlignForm::SelecttoEnd1Click(QObject*) {
+  const int hp = hpos();
+  const int c = doc.cursorSeq;
+  if (editModeIndex == 1 && c >= 0 && c < doc.seqCount() && !doc[c].data.hasSelection) {
+    const int len = int(doc[c].data.residues.size());
+    if (doc.cursorColumn + 1 <= len) {
+      SetResidueSelection(c, doc.cursorColumn - hp, len - hp - 1, hp, true);
+      mirrorSelection(c);
+    }
+    return;
+  }
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const auto& d = doc[i].data;
+    if (!d.hasSelection) continue;
+    const int len = int(d.residues.size());
+    SetResidueSelection(i, d.selStart - hp - 1, std::max(len, d.selStart) - hp - 1, hp, true);
+    mirrorSelection(i);
+  }
+}
+
+void TAlignForm::Selecttobeginning1Click(QObject*) {
+  const int hp = hpos();
+  const int c = doc.cursorSeq;
+  if (editModeIndex == 1 && c >= 0 && c < doc.seqCount() && !doc[c].data.hasSelection) {
+    if (doc.cursorColumn >= 1) {
+      SetResidueSelection(c, -hp, doc.cursorColumn - hp - 1, hp, true);
+      mirrorSelection(c);
+    }
+    PlaceCursor(c, 0);
+    return;
+  }
+  int firstSelected = -1;
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const auto& d = doc[i].data;
+    if (!d.hasSelection) continue;
+    if (firstSelected < 0) firstSelected = i;
+    SetResidueSelection(i, -hp, d.selEnd - hp - 1, hp, true);
+    mirrorSelection(i);
+  }
+  if (editModeIndex == 1 && firstSelected >= 0) PlaceCursor(firstSelected, 0);
+}
+
+void TAlignForm::SelectResiduesofSelectedSequences1Click(QObject*) {
+  const int hp = hpos();
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (!doc[i].selected) continue;
+    const int len = int(doc[i].data.residues.size());
+    if (len < 1) continue;
+    SetResidueSelection(i, -hp, len - hp - 1, hp, true);
+    mirrorSelection(i);
+  }
+}
+
+void TAlignForm::Select1Click(QObject*) {
+  auto selected = aledit::selectedSequences(doc);
+  int from = 0, to = 0;
+  if (!selected.empty()) {
+    const auto& d = doc[selected.front()].data;
+    if (d.hasSelection) {
+      from = d.selStart;
+      to = d.selEnd;
+    }
+  } else {
+    SelectAll1Click(this);
+    selected = aledit::selectedSequences(doc);
+  }
+  std::string fromText = std::to_string(from), toText = std::to_string(to);
+  bool truePositions = false;
+  auto& ask = selectHooks().askPositions;
+  if (!ask || !ask(this, fromText, toText, truePositions)) return;
+  auto number = [](const std::string& s) {
+    auto v = plat::parseInt(s);
+    if (!v) throw plat::Error("'" + s + "' is not a valid integer value");
+    return std::max(0, *v);
+  };
+  from = number(fromText);
+  to = number(toText);
+  if (to < from) std::swap(from, to);
+  int remembered = -1, first = 0, last = 0;
+  for (int i : selected) {
+    std::string_view t = doc[i].data.residues.view();
+    int a = 0, b = 0;
+    if (!aledit::positionsToColumns(t, from, to, truePositions, a, b)) continue;
+    SetResidueSelection(i, a - 1, b - 1, 0, true);
+    ShiftSelectionToScroll(i, hpos());
+    RefreshRow(i);
+    mirrorSelection(i);
+    remembered = i;
+    first = a;
+    last = b;
+  }
+  if (remembered < 0) return;
+  setPosLabel(QString::number(first + rulerStart - 1) + " to " + QString::number(last + rulerStart - 1));
+  const auto& d = doc[remembered].data;
+  if (HorizontalBar && (d.selStart > hpos() + visibleColumns || d.selEnd < hpos()))
+    HorizontalBar->setValue(std::max(0, d.selStart - 2));
+  if (VerticalBar && (remembered < vpos() || remembered > vpos() + visibleRows))
+    VerticalBar->setValue(std::max(0, remembered - 1));
+}
