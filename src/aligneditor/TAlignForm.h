@@ -545,13 +545,6 @@ class TAlignForm : public plat::ChildForm,
   QWidget* outlineLayer_ = nullptr;
   int64_t namesWidthAtPress_ = 0;
 
-  // in-place title editing (hand-over) ------------------------------------------------------
-  // Started by a click on a selected title and committed by a press in the names panel;
-  // defined with the title editor (TAlignForm_titleedit.cpp).
- public:
-  void StartTitleEdit(int index);
-  void nameEditExit(QObject* sender = nullptr);
-
   // gap editing with the mouse ------------------------------------------------------------
   // Gap clicks, column anchors and marker flags, slides and grab-and-drag
   // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
@@ -585,16 +578,15 @@ class TAlignForm : public plat::ChildForm,
   QLineEdit* nameEdit = nullptr;
   bool nameEditOpen = false;      // the box is shown
   int nameEditTag = -1;           // the sequence being edited
-  // The window's Tag: the clock (ms) when a click on a selected title started an edit, -2
-  // when the last title drag started none. A click in the box within 400 ms of it (or at
-  // -2) counts as the second click of a double click.
-  int64_t titleClickTag = 0;
+  // A click in the box within 400 ms of the window's Tag (tag, set by the title release
+  // that opened it), or at -2, counts as the second click of a double click.
   bool keyPreview = true;         // the window's keys are off while the box has the focus
   // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
   // on a selected title opens the box where it is.
   void StartTitleEdit(int index, bool scroll = true);
   void nameEditEnter();
-  void nameEditExit();            // commits a non-empty text; also run before scrolls and presses
+  // Commits a non-empty text; also run before scrolls and by a press in the names panel.
+  void nameEditExit(QObject* sender = nullptr);
   bool nameEditKeyPress(int key); // 13 Enter, 27 Esc; true when the key was used
   bool nameEditKeyDown(int key);  // 40 Down, 38 Up
   void nameEditMouseUp();
@@ -625,12 +617,11 @@ class TAlignForm : public plat::ChildForm,
  private:
   // The document whose undo snapshot a change takes (the primary pane's).
   TAlignForm& primaryPane();
-  TAlignForm* otherPane() const;
+  TAlignForm* partnerPane() const;
   // Stores a changed title in both panes, with the undo snapshot and the modified flag.
   void storeTitle(int index, const std::string& title);
   void renameFromHeader(int field);
-  void selectTitle(int index, bool selected);  // in both panes, repainted with the rows
-  void unselectAllTitles();
+  void takeTitleRelease();
   // Selects columns first..last of a record in both panes and brings them into view.
   void showFoundRange(int seq, int first, int last);
 };

@@ -61,18 +61,6 @@ void TAlignForm::wireSearchCommands() {
 
 // ---- Selections -------------------------------------------------------------------------
 
-void TAlignForm::selectTitle(int index, bool selected) {
-  if (index < 0 || index >= doc.seqCount()) return;
-  doc[index].selected = selected;
-  if (TAlignForm* o = otherPane(); o && index < o->doc.seqCount()) o->doc[index].selected = selected;
-}
-
-void TAlignForm::unselectAllTitles() {
-  for (int i = 0; i < doc.seqCount(); ++i) doc[i].selected = false;
-  if (TAlignForm* o = otherPane())
-    for (int i = 0; i < o->doc.seqCount(); ++i) o->doc[i].selected = false;
-}
-
 void TAlignForm::showFoundRange(int seq, int first, int last) {
   auto select = [&](TAlignForm& w) {
     if (seq >= w.doc.seqCount()) return;
@@ -83,7 +71,7 @@ void TAlignForm::showFoundRange(int seq, int first, int last) {
     w.ShiftSelectionToScroll(seq, w.hpos());
   };
   select(*this);
-  if (TAlignForm* o = otherPane()) {
+  if (TAlignForm* o = partnerPane()) {
     select(*o);
     o->RefreshRow(seq);
   }
@@ -97,6 +85,12 @@ void TAlignForm::showFoundRange(int seq, int first, int last) {
   const int v = vpos();
   if (VerticalBar && (seq < v || seq > v + visibleRows - 2)) VerticalBar->setValue(std::max(0, seq - 1));
   RefreshRow(seq);
+}
+
+void TAlignForm::takeTitleRelease() {
+  // A release in the names panel changed what is selected: the search starts from the top.
+  if (searchFromTop) findRestart = true;
+  searchFromTop = false;
 }
 
 // ---- Titles -----------------------------------------------------------------------------
@@ -126,11 +120,11 @@ void TAlignForm::nameFindFind() {
   q.matchCase = nameFind->matchCase();
   q.nextMode = titleFindNext;
   q.down = nameFind->down();
-  if (!titleFindNext) unselectAllTitles();
+  if (!titleFindNext) UnselectAllSequences(this);
   const std::vector<int> hits = textsearch::findTitles(doc, q);
   for (int i : hits) {
-    if (titleFindNext) unselectAllTitles();
-    selectTitle(i, true);
+    if (titleFindNext) UnselectAllSequences(this);
+    SelectSequence(i, this);
   }
   if (!hits.empty() && VerticalBar) {
     // The (last) title found becomes the bottom row.
@@ -140,7 +134,7 @@ void TAlignForm::nameFindFind() {
   } else {
     RepaintSequences();
   }
-  if (TAlignForm* o = otherPane()) o->RepaintSequences();
+  if (TAlignForm* o = partnerPane()) o->RepaintSequences();
   if (hits.empty())
     plat::showMessage(titleFindNext ? "No more occurrences found in titles" : "No occurrences found in titles");
   if (!titleFindNext) nameFind->hide();
@@ -156,16 +150,15 @@ void TAlignForm::Find1Click(QObject* sender) {
 
 void TAlignForm::searchDialogFind() {
   searchDialog->hide();
+  takeTitleRelease();
   if (findRestart) {
     findSeq = -1;
     for (int i = 0; i < doc.seqCount() && findSeq < 0; ++i)
       if (doc[i].selected) findSeq = i;
     if (findSeq < 0) {
       // Nothing selected: every sequence is searched.
-      for (int i = 0; i < doc.seqCount(); ++i) selectTitle(i, true);
+      for (int i = 0; i < doc.seqCount(); ++i) SelectSequence(i, this);
       findSeq = 0;
-      RepaintSequences();
-      if (TAlignForm* o = otherPane()) o->RepaintSequences();
     }
     findPos = 1;
   }
@@ -175,6 +168,7 @@ void TAlignForm::searchDialogFind() {
 
 void TAlignForm::FindNext1Click(QObject* sender) {
   if (isSplitPartner && splitMain) return splitMain->FindNext1Click(sender);
+  takeTitleRelease();
   if (findRestart) return Find1Click(sender);
   FindInSequences(plat::toCp1252(searchDialog->findText()));
 }
@@ -200,7 +194,7 @@ void TAlignForm::FindInSequences(const std::string& what) {
     plat::showMessage(
         "No more occurrences found in selected sequences\nOnly selected sequences are searched\nTo search all "
         "sequences, select or unselect ALL titles");
-  if (TAlignForm* o = otherPane()) o->HorizontalBarChange();
+  if (TAlignForm* o = partnerPane()) o->HorizontalBarChange();
 }
 
 // ---- Motifs -----------------------------------------------------------------------------

@@ -95,7 +95,7 @@ void TAlignForm::wireTitleCommands() {
 
 TAlignForm& TAlignForm::primaryPane() { return isSplitPartner && splitMain ? *splitMain : *this; }
 
-TAlignForm* TAlignForm::otherPane() const {
+TAlignForm* TAlignForm::partnerPane() const {
   if (hasSplitPartner) return splitPartnerPane;
   if (isSplitPartner) return splitMain;
   return nullptr;
@@ -107,7 +107,7 @@ void TAlignForm::storeTitle(int index, const std::string& title) {
   primaryPane().doc.saveUndo();
   doc[index].title = title;
   doc.modified = true;
-  if (TAlignForm* o = otherPane(); o && index < o->doc.seqCount()) {
+  if (TAlignForm* o = partnerPane(); o && index < o->doc.seqCount()) {
     o->doc[index].title = title;
     o->doc.modified = true;
     o->RepaintSequences();
@@ -150,7 +150,7 @@ void TAlignForm::nameEditEnter() {
   if (nameEdit && rowHeight > 0) nameEditTag = nameEdit->y() / rowHeight + vpos();
 }
 
-void TAlignForm::nameEditExit() {
+void TAlignForm::nameEditExit(QObject*) {
   if (!nameEditOpen || !nameEdit) return;
   nameEditOpen = false;
   // Leaving the box keeps the old title when the text was emptied.
@@ -191,9 +191,8 @@ bool TAlignForm::nameEditKeyDown(int key) {
   const int next = key == 40 ? tag + 1 : tag - 1;
   if (tag >= 0 && next >= 0 && next < doc.seqCount()) {
     StartTitleEdit(next);
-    unselectAllTitles();
-    selectTitle(next, true);
-    RepaintSequences();
+    UnselectAllSequences(this);
+    SelectSequence(next, this);
   }
   return true;
 }
@@ -201,7 +200,7 @@ bool TAlignForm::nameEditKeyDown(int key) {
 void TAlignForm::nameEditMouseUp() {
   if (!nameEditOpen || !nameEdit) return;
   const int64_t now = plat::services().millisecondsSinceEpoch();
-  if (titleClickTag != -2 && now - titleClickTag >= 400) return;  // a click in the text
+  if (tag != -2 && now - tag >= 400) return;  // a click in the text
   // The second click of a double click on the title that the first click opened.
   nameEditOpen = false;
   const int y = nameEdit->y() + 2;
@@ -226,7 +225,7 @@ void TAlignForm::renameFromHeader(int field) {
   primaryPane().doc.saveUndo();
   const std::vector<int> renamed = titles::renameFromHeader(doc, f);
   doc.modified = true;
-  if (TAlignForm* o = otherPane()) {
+  if (TAlignForm* o = partnerPane()) {
     for (int i : renamed)
       if (i < o->doc.seqCount()) o->doc[i].title = doc[i].title;
     o->doc.modified = true;

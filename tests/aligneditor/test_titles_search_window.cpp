@@ -156,16 +156,16 @@ TEST_F(TitlesWindow, ClickSoonAfterTheOpeningClickCountsAsDoubleClick) {
   } clock;
   plat::setServices(&clock);
   w->StartTitleEdit(0, false);
-  w->titleClickTag = clock.now - 1000;
+  w->tag = clock.now - 1000;
   w->nameEditMouseUp();
   EXPECT_TRUE(w->nameEditOpen) << "a click in the text";
-  w->titleClickTag = clock.now - 300;
+  w->tag = clock.now - 300;
   w->nameEdit->setText("x");
   w->nameEditMouseUp();
   EXPECT_FALSE(w->nameEditOpen);
   EXPECT_EQ(w->doc[0].title, "a") << "the double click stores nothing";
   w->StartTitleEdit(1, false);
-  w->titleClickTag = -2;
+  w->tag = -2;
   w->nameEditMouseUp();
   EXPECT_FALSE(w->nameEditOpen);
   plat::setServices(nullptr);
@@ -334,4 +334,34 @@ TEST_F(TitlesWindow, MotifSearchThroughTheDialog) {
   motif.changed = true;
   w->SearchMotif();
   EXPECT_EQ(range(2), std::make_tuple(true, 1, 3)) << "gaps are letters now";
+}
+
+TEST_F(TitlesWindow, ClickOnASelectedTitleOpensTheBoxAndAPressStoresIt) {
+  open({{"a", "ACGT"}, {"b", "ACGT"}, {"c", "ACGT"}});
+  const int rh = w->rowHeight;
+  w->SelectSequence(1, w.get());
+  w->NamesMouseDown(5, rh + 2, false);
+  w->NamesMouseUp(5, rh + 2, false, false);
+  ASSERT_TRUE(w->nameEditOpen);
+  EXPECT_EQ(w->nameEditTag, 1);
+  EXPECT_EQ(w->nameEdit->y(), rh);
+  w->nameEdit->setText("bee");
+  w->NamesMouseDown(5, 10 * rh, false);  // below the last title
+  EXPECT_FALSE(w->nameEditOpen);
+  EXPECT_EQ(w->doc[1].title, "bee");
+  EXPECT_TRUE(w->doc.modified);
+}
+
+TEST_F(TitlesWindow, TitleReleaseRestartsTheResidueSearch) {
+  open({{"a", "GATC"}, {"b", "GATC"}});
+  w->Find1Click();
+  w->searchDialog->setFindText("AT");
+  w->searchDialog->findChild<QPushButton*>("findNext")->click();
+  EXPECT_EQ(range(0), std::make_tuple(true, 2, 3));
+  w->item("FindNext1")->trigger();
+  EXPECT_EQ(range(1), std::make_tuple(true, 2, 3));
+  w->searchFromTop = true;  // as a release in the names panel leaves it
+  w->item("FindNext1")->trigger();
+  EXPECT_TRUE(w->searchDialog->isVisible()) << "the search starts over";
+  EXPECT_TRUE(dialogs.messages.empty());
 }
