@@ -132,6 +132,10 @@ TEST(MotifSearch, FastSearchAgreesWithTheWalk) {
     for (int from = 1; from <= n + 1; from += 3)
       ASSERT_EQ(show(motif::findIn(compiled, text, from)), show(motif::findInByWalk(compiled, text, from)))
           << pattern << " mode " << int(mode) << " in " << text << " from " << from;
+    // Every match in one pass, as the walk finds them one after another.
+    std::vector<Span> walked;
+    for (int from = 1; auto hit = motif::findInByWalk(compiled, text, from); from = hit->first + 1) walked.push_back(*hit);
+    ASSERT_EQ(motif::findAll(compiled, text), walked) << pattern << " mode " << int(mode) << " in " << text;
   }
 }
 

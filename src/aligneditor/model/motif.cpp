@@ -128,27 +128,33 @@ std::optional<Span> findInByWalk(const Compiled& motif, std::string_view text, i
   return std::nullopt;
 }
 
-std::optional<Span> findIn(const Compiled& motif, std::string_view text, int from) {
+namespace {
+
+// Every match that starts at column from or later, in order, until found() returns false.
+// Shift-and: bit j of the state is set when the last j+1 letters read match positions
+// 0..j; a gap passed over leaves the state as it was. Every match takes exactly m letters,
+// so matches end in the order they start.
+template <class Found>
+void scan(const Compiled& motif, std::string_view text, int from, Found&& found) {
   const int m = motif.length(), L = int(text.size());
-  if (m == 0) return std::nullopt;
-  if (m > 64) return findInByWalk(motif, text, from);
-  // Shift-and: bit j of state is set when the last j+1 letters read match positions
-  // 0..j. Every match takes exactly m letters, so matches end in the order they start
-  // and the first one to end is the first one to start.
+  if (m == 0) return;
+  if (m > 64) {
+    while (auto hit = findInByWalk(motif, text, from)) {
+      if (!found(*hit)) return;
+      from = hit->first + 1;
+    }
+    return;
+  }
   const auto& accept = motif.accept;
   const auto& keep = motif.keep;
   const uint64_t done = uint64_t(1) << (m - 1);
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   uint64_t state = 0;
   for (int i = std::max(from, 1) - 1; i < L; ++i) {
-    if (state == 0) {
-      // Nothing under way: run ahead to a letter that can begin a match (gaps cannot).
-      while ((accept[s[i]] & 1) == 0)
-        if (++i >= L) return std::nullopt;
-    }
     const unsigned char c = s[i];
-    state = (((state << 1) | 1) & accept[c]) | (state & keep[c]);
-    if (state & done) {
+    const uint64_t advanced = ((state << 1) | 1) & accept[c];
+    state = advanced | (state & keep[c]);
+    if (advanced & done) [[unlikely]] {
       int start = i;
       if (motif.gapsCompared) {
         start = i - m + 1;
@@ -156,19 +162,28 @@ std::optional<Span> findIn(const Compiled& motif, std::string_view text, int fro
         for (int count = 1; count < m;)
           if (!isGap(s[--start])) ++count;
       }
-      return Span{start + 1, i + 1};
+      if (!found(Span{start + 1, i + 1})) return;
     }
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Span> findIn(const Compiled& motif, std::string_view text, int from) {
+  std::optional<Span> first;
+  scan(motif, text, from, [&](const Span& s) {
+    first = s;
+    return false;
+  });
+  return first;
 }
 
 std::vector<Span> findAll(const Compiled& motif, std::string_view text) {
   std::vector<Span> out;
-  int from = 1;
-  while (auto hit = findIn(motif, text, from)) {
-    out.push_back(*hit);
-    from = hit->first + 1;
-  }
+  scan(motif, text, 1, [&](const Span& s) {
+    out.push_back(s);
+    return true;
+  });
   return out;
 }
 
