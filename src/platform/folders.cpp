@@ -82,13 +82,17 @@ std::string privateTempFolder(const std::string& base) {
   auto& pf = privateFolders();
   for (const auto& [b, dir] : pf.made)
     if (b == root && folderExists(dir)) return dir;
-  std::string templ = joinPath(root, "velmora-XXXXXX");
+  std::string dir = makeUniquePrivateFolder(root);
+  if (!dir.empty()) pf.made.emplace_back(root, dir);
+  return dir;
+}
+
+std::string makeUniquePrivateFolder(const std::string& base) {
+  std::string templ = joinPath(base.empty() ? std::string(".") : base, "velmora-XXXXXX");
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return std::string();  // mode 0700
-  std::string dir(buf.data());
-  pf.made.emplace_back(root, dir);
-  return dir;
+  return std::string(buf.data());
 }
 
 void removePrivateTempFolders() { privateFolders().removeAll(); }

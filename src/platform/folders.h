@@ -19,6 +19,9 @@ std::string dataFolder();
 // base is empty), removed with everything in it when the program ends. Made once per base;
 // empty when it cannot be made.
 std::string privateTempFolder(const std::string& base = std::string());
+// A new folder readable only by the user, with a unique name inside base; empty when it
+// cannot be made. The caller removes it.
+std::string makeUniquePrivateFolder(const std::string& base);
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();
 

@@ -1,30 +1,17 @@
 #include "platform/tempfile.h"
 
+#include "platform/folders.h"
+
 #include <QDir>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 namespace plat {
 
-namespace {
-
-std::string makePrivateFolder(const std::string& in) {
-  std::string pattern = (in.empty() ? std::string(".") : in) + "/velmora-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (::mkdtemp(buf.data())) return std::string(buf.data());  // mode 0700
-  return {};
-}
-
-}  // namespace
-
 PrivateTempFile::PrivateTempFile(const std::string& inFolder, const std::string& name) {
-  folder_ = inFolder.empty() ? std::string() : makePrivateFolder(inFolder);
-  if (folder_.empty()) folder_ = makePrivateFolder(QDir::tempPath().toStdString());
+  folder_ = inFolder.empty() ? std::string() : makeUniquePrivateFolder(inFolder);
+  if (folder_.empty()) folder_ = makeUniquePrivateFolder(QDir::tempPath().toStdString());
   if (!folder_.empty()) path_ = folder_ + "/" + name;
 }
 
