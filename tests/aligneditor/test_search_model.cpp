@@ -134,7 +134,12 @@ TEST(MotifSearch, FastSearchAgreesWithTheWalk) {
           << pattern << " mode " << int(mode) << " in " << text << " from " << from;
     // Every match in one pass, as the walk finds them one after another.
     std::vector<Span> walked;
-    for (int from = 1; auto hit = motif::findInByWalk(compiled, text, from); from = hit->first + 1) walked.push_back(*hit);
+    for (int from = 1;;) {
+      const auto hit = motif::findInByWalk(compiled, text, from);
+      if (!hit) break;
+      walked.push_back(*hit);
+      from = hit->first + 1;
+    }
     ASSERT_EQ(motif::findAll(compiled, text), walked) << pattern << " mode " << int(mode) << " in " << text;
   }
 }
