@@ -8,6 +8,7 @@
 #include "documents/aligndocument.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
+#include "platform/finddialog.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 
@@ -48,7 +49,8 @@ struct Changed;
 class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
                    public MainFrameChild,
-                   public plat::CommandSink {
+                   public plat::CommandSink,
+                   public plat::MotifSearchTarget {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -547,13 +549,6 @@ class TAlignForm : public plat::ChildForm,
   QWidget* outlineLayer_ = nullptr;
   int64_t namesWidthAtPress_ = 0;
 
-  // in-place title editing (hand-over) ------------------------------------------------------
-  // Started by a click on a selected title and committed by a press in the names panel;
-  // defined with the title editor (TAlignForm_titleedit.cpp).
- public:
-  void StartTitleEdit(int index);
-  void nameEditExit(QObject* sender = nullptr);
-
   // gap editing with the mouse ------------------------------------------------------------
   // Gap clicks, column anchors and marker flags, slides and grab-and-drag
   // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
@@ -676,4 +671,64 @@ class TAlignForm : public plat::ChildForm,
     std::function<void(TAlignForm& source)> graphicView;
   };
   static WindowHooks& windowHooks();
+
+  // titles and searching ------------------------------------------------------------------
+  // The in-place title editor, the Rename commands and the ruler start box
+  // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
+  // The work is done by the functions in model/titles.h, model/find.h and model/motif.h.
+ public:
+  void wireTitleCommands();
+  void wireSearchCommands();
+  static plat::MenuDecl renameMenuDecl();
+  static plat::MenuDecl searchMenuDecl();
+  // The title editor: a box laid over one title row of the names list.
+  QLineEdit* nameEdit = nullptr;
+  bool nameEditOpen = false;      // the box is shown
+  int nameEditTag = -1;           // the sequence being edited
+  // A click in the box within 400 ms of the window's Tag (tag, set by the title release
+  // that opened it), or at -2, counts as the second click of a double click.
+  bool keyPreview = true;         // the window's keys are off while the box has the focus
+  // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
+  // on a selected title opens the box where it is.
+  void StartTitleEdit(int index, bool scroll = true);
+  void nameEditEnter();
+  // Commits a non-empty text; also run before scrolls and by a press in the names panel.
+  void nameEditExit(QObject* sender = nullptr);
+  bool nameEditKeyPress(int key); // 13 Enter, 27 Esc; true when the key was used
+  bool nameEditKeyDown(int key);  // 40 Down, 38 Up
+  void nameEditMouseUp();
+  void Changetitle1Click(QObject* sender = nullptr);
+  void withLOCUS1Click(QObject* sender = nullptr);
+  void withDEFINITION1Click(QObject* sender = nullptr);
+  void withACCESSION1Click(QObject* sender = nullptr);
+  void withPIDNID1Click(QObject* sender = nullptr);
+  void ChangeTitlesbyclickingselectedtitles1Click(QObject* sender = nullptr);
+  void rulerStartBoxChange();
+  // Searches.
+  plat::FindDialog* nameFind = nullptr;      // titles
+  plat::FindDialog* searchDialog = nullptr;  // residues
+  bool titleFindNext = false;                // "Find in Next Title" rather than "Find in Titles"
+  int findSeq = 0;                           // residue search: record and column where it goes on
+  int findPos = 1;
+  bool findRestart = true;                   // the next residue search starts from the top
+  void FindinTitle1Click(QObject* sender = nullptr);
+  void FindinNextTitle1Click(QObject* sender = nullptr);
+  void nameFindFind();
+  void Find1Click(QObject* sender = nullptr);
+  void searchDialogFind();
+  void FindNext1Click(QObject* sender = nullptr);
+  void FindInSequences(const std::string& what);
+  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
+  void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
+
+ private:
+  // The document whose undo snapshot a change takes (the primary pane's).
+  TAlignForm& primaryPane();
+  TAlignForm* partnerPane() const;
+  // Stores a changed title in both panes, with the undo snapshot and the modified flag.
+  void storeTitle(int index, const std::string& title);
+  void renameFromHeader(int field);
+  void takeTitleRelease();
+  // Selects columns first..last of a record in both panes and brings them into view.
+  void showFoundRange(int seq, int first, int last);
 };

@@ -84,6 +84,8 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireGapEditCommands();
   wireKeyCommands();
   wireWindowCommands();
+  wireTitleCommands();
+  wireSearchCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

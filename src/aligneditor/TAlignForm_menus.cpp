@@ -153,7 +153,8 @@ void TAlignForm::buildMenus() {
                 checkItem("Slide selected residues freely", "Slideselectedresiduesfreely1"),
                 sep("N32"),
                 checkItem("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
-                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1")};
+                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1"),
+                sep("N33"), later("Edit title", "Changetitle1"), renameMenuDecl(), searchMenuDecl()};
 
   // Selecting sequences and residues.
   edit.items.insert(edit.items.end(),

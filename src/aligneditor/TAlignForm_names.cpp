@@ -163,7 +163,7 @@ void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
     doc.saveUndo();
     const int64_t now = plat::services().millisecondsSinceEpoch();
     if (delta == 0 && now - lastTitleClick > 1000 && changeTitlesByClick) {
-      StartTitleEdit(pressRowOffset + vp);
+      StartTitleEdit(pressRowOffset + vp, false);
       tag = now;
     } else {
       tag = -2;

@@ -160,6 +160,7 @@ void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
 
 void TAlignForm::VerticalBarChange(QObject*) {
   if (inDisplayLayout_) return;
+  if (nameEditOpen) nameEditExit();  // a title being edited is stored before its row moves
   ScrollShot shot;
   takeScrollShot(shot);
   if (splitSideBySide) {

@@ -1,5 +1,6 @@
 #include "app/TmotifSearchForm.h"
 
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
@@ -63,7 +64,12 @@ TmotifSearchForm::~TmotifSearchForm() {
 void TmotifSearchForm::motifBoxChange() { patternChanged_ = 1; }
 
 void TmotifSearchForm::Button1Click() {
-  // The target may be gone (its window closed) or may not search (nothing happens then).
+  // The window searched last may have been closed since: ask for one to search.
+  if (targetWindow.isNull()) {
+    plat::showMessage("No window to search.\nChoose \"Search for user-defined motif\" in the window to search.");
+    return;
+  }
+  // A window that does not search motifs leaves the button without effect.
   if (auto* t = dynamic_cast<plat::MotifSearchTarget*>(targetWindow.data())) t->SearchMotif();
 }
 

@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace plat {
 
@@ -30,9 +33,22 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   g->addWidget(label, 0, 0);
   g->addWidget(what_, 0, 1);
   g->addWidget(next_, 0, 2);
-  g->addWidget(wholeWord_, 1, 0, 1, 2);
+  g->addWidget(wholeWord_, 1, 0);
   g->addWidget(cancel, 1, 2);
-  g->addWidget(matchCase_, 2, 0, 1, 2);
+  g->addWidget(matchCase_, 2, 0);
+  direction_ = new QGroupBox(QStringLiteral("Direction"), this);
+  direction_->setObjectName(QStringLiteral("direction"));
+  auto* dl = new QHBoxLayout(direction_);
+  up_ = new QRadioButton(QStringLiteral("&Up"), direction_);
+  up_->setObjectName(QStringLiteral("up"));
+  down_ = new QRadioButton(QStringLiteral("&Down"), direction_);
+  down_->setObjectName(QStringLiteral("down"));
+  down_->setChecked(true);
+  dl->addWidget(up_);
+  dl->addWidget(down_);
+  g->addWidget(direction_, 1, 1, 2, 1);
+  direction_->hide();
+  direction_->setEnabled(false);
   connect(next_, &QPushButton::clicked, this, &FindDialog::find);
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
   connect(what_, &QLineEdit::textChanged, this, [this](const QString& t) { next_->setEnabled(!t.isEmpty()); });
@@ -45,6 +61,11 @@ bool FindDialog::wholeWord() const { return wholeWord_->isChecked(); }
 void FindDialog::setWholeWord(bool on) { wholeWord_->setChecked(on); }
 bool FindDialog::matchCase() const { return matchCase_->isChecked(); }
 void FindDialog::setMatchCase(bool on) { matchCase_->setChecked(on); }
+
+bool FindDialog::down() const { return down_->isChecked(); }
+void FindDialog::setDown(bool on) { (on ? down_ : up_)->setChecked(true); }
+void FindDialog::setDirectionHidden(bool hidden) { direction_->setVisible(!hidden); }
+void FindDialog::setDirectionDisabled(bool disabled) { direction_->setEnabled(!disabled); }
 
 void FindDialog::execute() {
   show();

@@ -9,13 +9,16 @@
 #include <string>
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
+class QRadioButton;
 class QPushButton;
 
 namespace plat {
 
-// The modeless find dialog: "Find what", whole word, match case, Find Next, Cancel.
-// Find Next emits find(); the owner reads the options.
+// The modeless find dialog: "Find what", whole word, match case, the Up/Down direction,
+// Find Next, Cancel. Find Next emits find(); the owner reads the options. The direction
+// buttons start hidden and disabled, searching down.
 class FindDialog : public QDialog {
   Q_OBJECT
  public:
@@ -26,6 +29,11 @@ class FindDialog : public QDialog {
   void setWholeWord(bool on);
   bool matchCase() const;
   void setMatchCase(bool on);
+  bool down() const;
+  void setDown(bool on);
+  // The options that hide and disable the direction buttons.
+  void setDirectionHidden(bool hidden);
+  void setDirectionDisabled(bool disabled);
   // Shows the dialog without waiting (brings it to the front when already shown).
   void execute();
 
@@ -36,6 +44,9 @@ class FindDialog : public QDialog {
   QLineEdit* what_;
   QCheckBox* wholeWord_;
   QCheckBox* matchCase_;
+  QGroupBox* direction_;
+  QRadioButton* up_;
+  QRadioButton* down_;
   QPushButton* next_;
 };
 

@@ -354,18 +354,22 @@ TEST_F(DialogTest, MotifSearchIsOneModelessDialogThatKeepsItsPattern) {
   EXPECT_EQ(plat::motifSearch(), &d);
 }
 
-TEST_F(DialogTest, MotifSearchWithAGoneOrNonSearchingTargetDoesNothing) {
+TEST_F(DialogTest, MotifSearchAsksForAWindowWhenItsTargetClosed) {
   TmotifSearchForm d;
   {
     FakeTarget gone;
     d.setTarget(&gone);
   }
   EXPECT_EQ(d.target(), nullptr);
+  d.motifBox->setText("GANTC");
   d.Button1->click();
-  QWidget plain;
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "No window to search.\nChoose \"Search for user-defined motif\" in the window to search.");
+  QWidget plain;  // a window that does not search motifs
   d.setTarget(&plain);
   d.Button1->click();
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -336,6 +338,27 @@ TEST_F(RealDialogs, FindDialogReportsTheTypedTextAndOptions) {
   d.findChild<QPushButton*>("cancel")->click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(finds, 1);
+}
+
+TEST_F(RealDialogs, FindDialogDirectionButtonsShowOnlyWhenAsked) {
+  plat::FindDialog d;
+  d.execute();
+  auto* box = d.findChild<QGroupBox*>("direction");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(d.down());
+  d.setDirectionHidden(false);
+  d.setDirectionDisabled(false);
+  EXPECT_TRUE(box->isVisible());
+  auto* up = d.findChild<QRadioButton*>("up");
+  up->click();
+  EXPECT_FALSE(d.down());
+  d.findChild<QRadioButton*>("down")->click();
+  EXPECT_TRUE(d.down());
+  d.setDirectionDisabled(true);
+  EXPECT_FALSE(up->isEnabled());
+  d.setDirectionHidden(true);
+  EXPECT_FALSE(box->isVisible());
 }
 
 TEST_F(RealDialogs, PrintWithoutPrintersAsksForAPdfFile) {

@@ -1,0 +1,123 @@
+// Finding an IUPAC motif in every sequence of a big DNA alignment, beside seqkit locate on
+// the same FASTA file. Each figure is a first run in a fresh process.
+//
+//   bench_aligneditor_motif                       the table (generates the data first)
+//   bench_aligneditor_motif find <pattern> <file> one run: read the file, find every match;
+//                                                 prints "read-seconds search-seconds matches"
+//
+// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
+#include "aligneditor/model/motif.h"
+#include "documents/aligndocument.h"
+#include "documents/mappedfile.h"
+#include "documents/textformats.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+struct Run {
+  double read = -1, search = -1, total = -1;
+  long matches = -1;
+};
+
+Run child(const QString& pattern, const QString& file) {
+  QProcess p;
+  const auto t0 = Clock::now();
+  p.start(QCoreApplication::applicationFilePath(), {"find", pattern, file});
+  p.waitForFinished(-1);
+  Run r;
+  r.total = since(t0);
+  std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf %ld", &r.read, &r.search, &r.matches);
+  return r;
+}
+
+// Wall time of a shell command and the number of lines it printed.
+std::pair<double, long> tool(const QString& command) {
+  QProcess p;
+  const auto t0 = Clock::now();
+  p.start("/bin/sh", {"-c", command + " | wc -l"});
+  p.waitForFinished(-1);
+  const double t = since(t0);
+  return {p.exitCode() == 0 ? t : -1, std::atol(p.readAllStandardOutput().constData())};
+}
+
+void writeFasta(const std::string& path, int rows, int cols, bool gaps) {
+  std::mt19937 rng(4242);
+  std::ofstream f(path, std::ios::binary);
+  std::string res(size_t(cols), 'A');
+  for (int r = 0; r < rows; ++r) {
+    for (auto& c : res) {
+      const unsigned v = rng() % 100;
+      c = gaps && v < 6 ? '-' : "ACGT"[v & 3];
+    }
+    f << ">s" << r << '\n';
+    for (size_t j = 0; j < res.size(); j += 60) f.write(res.data() + j, std::streamsize(std::min<size_t>(60, res.size() - j))) << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "find" && argc == 4) {
+    const auto t0 = Clock::now();
+    docs::AlignDocument d;
+    const docs::MappedFile f(argv[3]);
+    docs::readFasta(d, f.text());
+    const double read = since(t0);
+    const auto t1 = Clock::now();
+    // As the window searches: every record selected, the pattern built once.
+    const motif::Compiled m = motif::compile(argv[2], motif::Mode::Nucleic);
+    long matches = 0;
+    for (int i = 0; i < d.seqCount(); ++i) matches += long(motif::findAll(m, d[i].data.residues.view()).size());
+    std::printf("%.4f %.4f %ld\n", read, since(t1), matches);
+    return 0;
+  }
+
+  const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
+  const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
+  QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
+  const std::string plain = tmp.path().toStdString() + "/dna.fas";
+  const std::string gapped = tmp.path().toStdString() + "/aligned.fas";
+  writeFasta(plain, rows, cols, false);
+  writeFasta(gapped, rows, cols, true);
+  std::printf("Motif GANTC in every sequence of %d x %d DNA; first runs in fresh processes\n\n", rows, cols);
+
+  const QString pat = "GANTC";
+  for (const auto& [label, path] : {std::pair{"ungapped", plain}, std::pair{"6% gaps", gapped}}) {
+    const QString file = QString::fromStdString(path);
+    const Run ours = child(pat, file);
+    const auto seqkit = tool("seqkit locate -d -p " + pat + " " + file);
+    const auto seqkitPlus = tool("seqkit locate -d -P -p " + pat + " " + file);
+    std::printf("%s\n", label);
+    std::printf("  velmora: read %.3f s + search %.3f s = %.3f s in the process, %.3f s wall; %ld matches\n", ours.read,
+                ours.search, ours.read + ours.search, ours.total, ours.matches);
+    std::printf("  seqkit locate -d -p %s: %.3f s; %ld lines (both strands: a palindrome is found twice)\n",
+                pat.toStdString().c_str(), seqkit.first, seqkit.second - 1);
+    std::printf("  seqkit locate -d -P -p %s: %.3f s; %ld lines\n", pat.toStdString().c_str(), seqkitPlus.first,
+                seqkitPlus.second - 1);
+    std::printf("  ratio (velmora wall / seqkit locate -d): %.3f   search alone / seqkit: %.3f\n\n",
+                ours.total / seqkit.first, ours.search / seqkit.first);
+  }
+  return 0;
+}
