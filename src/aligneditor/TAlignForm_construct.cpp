@@ -81,6 +81,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireShortcutCommands();
   wireSaveCommands();
   wireImportCommands();
+  wireSequenceCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

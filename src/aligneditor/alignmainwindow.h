@@ -2,9 +2,13 @@
 // What an alignment window needs of the main frame. The main frame implements it, so
 // this folder never includes app/ headers.
 #include <string>
+#include <vector>
 
 class QWidget;
 class TColorTable;
+namespace seqclip {
+struct copyStruct;
+}
 
 class AlignMainWindow {
  public:
@@ -39,4 +43,7 @@ class AlignMainWindow {
     (void)path;
   }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+  // The sequence clipboard shared by every window (Copy and Paste Sequence(s)); nullptr
+  // when the frame keeps none.
+  virtual std::vector<seqclip::copyStruct>* sequenceBuffer() { return nullptr; }
 };
