@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rows; ++r) {
       std::string res(size_t(cols), 'A');
       for (int c = 0; c < cols; ++c) res[size_t(c)] = (c % 97 < 3 || rng() % 10 == 0) ? "-~."[rng() % 3] : residues[rng() % 4];
-      d.addSequence("seq" + std::to_string(rng() % 1000000), std::move(res), "DNA", docs::ClassNucleotide);
+      d.addSequence("seq" + std::to_string(rng() % 1000000) + "_" + std::to_string(r), std::move(res), "DNA", docs::ClassNucleotide);
     }
     d.updateAlignmentLength();
     docs::writeFasta(d, fasPath);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace seqcmd {
 
@@ -64,8 +65,8 @@ void store(AlignDocument& doc, int i, std::string text, Changed& ch) {
   if (ch.rows.empty() || ch.rows.back() != i) ch.rows.push_back(i);
 }
 
-// Feature columns after the columns flagged in drop (0-based, drop[c-1] for column c)
-// were removed from a text of length len, as one-column deletions from right to left do.
+// Feature columns after some columns were removed (removedUpTo[c]: how many of columns
+// 1..c), as one-column deletions from right to left leave them.
 void shiftForRemoved(std::vector<docs::annotationStruct>& features, const std::vector<int>& removedUpTo) {
   const int L = int(removedUpTo.size()) - 1;  // removedUpTo[c]: removed columns 1..c
   auto upTo = [&](int c) { return removedUpTo[size_t(std::clamp(c, 0, L))]; };
@@ -86,30 +87,53 @@ void shiftForRemoved(std::vector<docs::annotationStruct>& features, const std::v
   }
 }
 
-// Removes the columns for which drop(c) (1-based) is true from record i; features follow.
-template <class Drop>
-bool removeColumns(AlignDocument& doc, int i, Drop drop, Changed& ch) {
+// Removes from record i the columns flagged in drop (drop[c-1] for column c; columns past
+// its end stay) in one pass; features follow as one-column deletions leave them. The new
+// text goes into block: one allocation for all rows, its pages committed at once.
+bool removeColumns(AlignDocument& doc, int i, const std::vector<uint8_t>& drop, docs::TextBlock& block,
+                   Changed& ch) {
   seqStruct& s = doc[i];
   const std::string_view t = s.data.residues.view();
-  const int len = int(t.size());
-  std::string out;
-  out.reserve(t.size());
-  int firstDropped = 0;
-  for (int c = 1; c <= len; ++c) {
-    if (drop(c)) {
-      if (!firstDropped) firstDropped = c;
-    } else {
-      out.push_back(t[size_t(c) - 1]);
-    }
+  const size_t n = std::min(t.size(), drop.size());
+  if (std::find(drop.begin(), drop.begin() + long(n), 1) == drop.begin() + long(n)) return false;
+  std::string spare;
+  const bool inBlock = block.room() >= t.size();
+  if (!inBlock) spare.resize(t.size());
+  char* const start = inBlock ? block.cursor() : spare.data();
+  char* p = start;
+  const char* const src = t.data();
+  const uint8_t* const d = drop.data();
+  for (size_t c = 0; c < n; ++c) {
+    *p = src[c];
+    p += d[c] ^ 1;  // no branch: a dropped character is overwritten by the next
   }
-  if (!firstDropped) return false;
+  std::memcpy(p, src + n, t.size() - n);
+  p += t.size() - n;
+  const size_t size = size_t(p - start);
   if (!s.annotations.empty() && !s.consensusRow) {
-    std::vector<int> upTo(size_t(len) + 1, 0);
-    for (int c = 1; c <= len; ++c) upTo[size_t(c)] = upTo[size_t(c) - 1] + (drop(c) ? 1 : 0);
+    std::vector<int> upTo(t.size() + 1, 0);
+    for (size_t c = 1; c <= t.size(); ++c) upTo[c] = upTo[c - 1] + (c <= n && drop[c - 1] ? 1 : 0);
     shiftForRemoved(s.annotations, upTo);
   }
-  store(doc, i, std::move(out), ch);
+  if (inBlock) {
+    s.data.residues = block.take(size);
+  } else {
+    spare.resize(size);
+    s.data.residues = std::move(spare);
+  }
+  s.changed = true;
+  doc.modified = true;
+  if (ch.rows.empty() || ch.rows.back() != i) ch.rows.push_back(i);
   return true;
+}
+
+// Room for the texts of the rows that pass the filter.
+template <class Takes>
+size_t textBytes(const AlignDocument& doc, Takes takes) {
+  size_t n = 0;
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (takes(doc[i])) n += doc[i].data.residues.size();
+  return n;
 }
 
 // Complement table rows for codes 33..126; everything else maps to itself.
@@ -240,6 +264,10 @@ Changed convertNucleicAcid(AlignDocument& doc, bool toRna) {
 
 Changed degap(AlignDocument& doc) {
   Changed ch;
+  std::vector<uint8_t> drop;
+  docs::TextBlock block(textBytes(doc, [](const seqStruct& s) {
+    return s.data.residueClass != 2 && !s.gapsLocked && (s.selected || s.data.hasSelection);
+  }));
   for (int i = 0; i < doc.seqCount(); ++i) {
     seqStruct& s = doc[i];
     if (s.data.residueClass == 2 || isLocked(s)) continue;
@@ -247,20 +275,22 @@ Changed degap(AlignDocument& doc) {
     int first = 0, last = -1;
     if (s.selected) {
       doc.modified = true;
-      first = 0;
       last = int(t.size()) - 1;
     } else if (!selectionSpan(s, int(t.size()), first, last)) {
       continue;
     }
+    drop.assign(t.size(), 0);
     int removed = 0;
-    auto drop = [&](int c) { return c - 1 >= first && c - 1 <= last && (t[size_t(c) - 1] == '~' || t[size_t(c) - 1] == '.'); };
-    if (!s.selected)
-      for (int c = first; c <= last; ++c) removed += (t[size_t(c)] == '~' || t[size_t(c)] == '.') ? 1 : 0;
-    if (removeColumns(doc, i, drop, ch)) {
-      if (!s.selected) s.data.selEnd -= removed;
-      if (!s.consensusRow) contig::featureTrueFromColumns(s.data.residues.view(), s.annotations);
+    for (int c = first; c <= last; ++c) {
+      const uint8_t d = (t[size_t(c)] == '~') | (t[size_t(c)] == '.');
+      drop[size_t(c)] = d;
+      removed += d;
     }
+    if (!removeColumns(doc, i, drop, block, ch)) continue;
+    if (!s.selected) s.data.selEnd -= removed;
+    if (!s.consensusRow) contig::featureTrueFromColumns(s.data.residues.view(), s.annotations);
   }
+  block.shrinkToFit();
   return ch;
 }
 
@@ -316,13 +346,15 @@ Changed minimizeAlignment(AlignDocument& doc) {
   for (const auto& s : doc.seqs) {
     if (s->data.residueClass >= 2) continue;
     const std::string_view t = s->data.residues.view();
-    for (size_t c = 0; c < t.size(); ++c)
-      if (!isGap(t[c])) hasResidue[c] = 1;
+    for (size_t c = 0; c < t.size(); ++c) hasResidue[c] |= !isGap(t[c]);
   }
   if (std::find(hasResidue.begin(), hasResidue.end(), 0) == hasResidue.end()) return ch;
-  auto drop = [&](int c) { return hasResidue[size_t(c) - 1] == 0; };
+  std::vector<uint8_t> drop(longest);
+  for (size_t c = 0; c < longest; ++c) drop[c] = hasResidue[c] ^ 1;
+  docs::TextBlock block(textBytes(doc, [](const seqStruct& s) { return s.data.residueClass < 2; }));
   for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].data.residueClass < 2) removeColumns(doc, i, drop, ch);
+    if (doc[i].data.residueClass < 2) removeColumns(doc, i, drop, block, ch);
+  block.shrinkToFit();
   ch.columnsRemoved = true;
   doc.modified = true;
   return ch;
@@ -337,16 +369,21 @@ Changed stripGapColumns(AlignDocument& doc) {
   std::vector<uint8_t> keep(shortest, 1);
   for (const auto& s : doc.seqs) {
     const std::string_view t = s->data.residues.view();
-    for (size_t c = 0; c < shortest; ++c)
-      if (isGap(t[c])) keep[c] = 0;
+    for (size_t c = 0; c < shortest; ++c) keep[c] &= !isGap(t[c]);
   }
-  auto drop = [&](int c) { return size_t(c) > shortest || keep[size_t(c) - 1] == 0; };
-  bool any = int(shortest) < doc.alignLength || std::find(keep.begin(), keep.end(), 0) != keep.end();
+  size_t longest = 0;
+  for (const auto& s : doc.seqs) longest = std::max(longest, s->data.residues.size());
+  std::vector<uint8_t> drop(longest, 1);
+  for (size_t c = 0; c < shortest; ++c) drop[c] = keep[c] ^ 1;
+  const bool any = std::find(drop.begin(), drop.end(), 1) != drop.end();
+  // Every row ends no longer than the shortest.
+  docs::TextBlock block(shortest * size_t(doc.seqCount()));
   for (int i = 0; i < doc.seqCount(); ++i) {
-    removeColumns(doc, i, drop, ch);
+    removeColumns(doc, i, drop, block, ch);
     seqStruct& s = doc[i];
     if (!s.consensusRow) contig::featureTrueFromColumns(s.data.residues.view(), s.annotations);
   }
+  block.shrinkToFit();
   if (any) {
     ch.columnsRemoved = true;
     doc.modified = true;
@@ -403,16 +440,19 @@ Changed minimizeToMask(AlignDocument& doc) {
   const std::string mask = doc[doc.seqMaskIndex].data.residues.str();
   size_t kept = 0;
   for (char c : mask) kept += isGap(c) ? 0 : 1;
-  auto drop = [&](int c) { return size_t(c) <= mask.size() && isGap(mask[size_t(c) - 1]); };
+  std::vector<uint8_t> drop(mask.size());
+  for (size_t c = 0; c < mask.size(); ++c) drop[c] = isGap(mask[c]);
+  docs::TextBlock block(textBytes(doc, [](const seqStruct& s) { return s.data.residueClass < 2; }));
   for (int i = 0; i < doc.seqCount(); ++i) {
     seqStruct& s = doc[i];
     if (s.data.residueClass >= 2) continue;
-    removeColumns(doc, i, drop, ch);
+    removeColumns(doc, i, drop, block, ch);
     if (s.data.residues.size() > kept) {
       store(doc, i, std::string(s.data.residues.view().substr(0, kept)), ch);
       contig::featureColumnsFromTrue(s.data.residues.view(), s.annotations);
     }
   }
+  block.shrinkToFit();
   doc.modified = true;
   ch.columnsRemoved = !ch.rows.empty();
   return ch;
