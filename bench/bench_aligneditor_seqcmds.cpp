@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -30,19 +31,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// Processor seconds of this process: on a loaded machine the wall clock also counts waiting.
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : def;
 }
 
-std::pair<double, double> child(const QString& command, const QString& fas) {
+struct Run {
+  double read = -1, command = -1, commandCpu = -1;
+};
+Run child(const QString& command, const QString& fas) {
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(), {"run", command, fas});
   p.waitForFinished(-1);
-  double r = -1, c = -1;
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf", &r, &c);
-  return {r, c};
+  Run r;
+  std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf %lf", &r.read, &r.command, &r.commandCpu);
+  return r;
 }
 
 double tool(const QString& command) {
@@ -71,13 +81,14 @@ int main(int argc, char** argv) {
     if (cmd == "degap" || cmd == "delete")
       for (int i = 0; i < d.seqCount(); ++i) d[i].selected = cmd == "degap" || i % 2 == 0;
     t0 = Clock::now();
+    const double cpu0 = cpuSeconds();
     if (cmd == "strip") seqcmd::stripGapColumns(d);
     else if (cmd == "degap") seqcmd::degap(d);
     else if (cmd == "minimize") seqcmd::minimizeAlignment(d);
     else if (cmd == "delete") seqclip::deleteSelected(d);
     else if (cmd == "sort") seqsort::sortByText(d, seqsort::TextKey::Title);
     d.updateAlignmentLength();
-    std::printf("%.4f %.4f\n", read, since(t0));
+    std::printf("%.4f %.4f %.4f\n", read, since(t0), cpuSeconds() - cpu0);
     return 0;
   }
 
@@ -116,10 +127,10 @@ int main(int argc, char** argv) {
                         {"delete", "delete 1 in 2 records", seqkitSort, "seqkit sort -n"},
                         {"sort", "sort by title", seqkitSort, "seqkit sort -n"}};
   for (const Line& l : lines) {
-    const auto [read, command] = child(l.command, fas);
-    std::printf("  %-24s %7.3f s  (read + command %6.3f s)   %s %6.3f s   ratio %.3f (read + command %.2f)\n",
-                l.label, command, read + command, l.referenceName, l.reference, command / l.reference,
-                (read + command) / l.reference);
+    const Run r = child(l.command, fas);
+    std::printf("  %-24s %7.3f s (cpu %6.3f s; read + command %6.3f s)   %s %6.3f s   ratio %.3f (read + command %.2f)\n",
+                l.label, r.command, r.commandCpu, r.read + r.command, l.referenceName, l.reference,
+                r.command / l.reference, (r.read + r.command) / l.reference);
   }
   return 0;
 }
