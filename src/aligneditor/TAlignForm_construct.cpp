@@ -86,6 +86,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   wireWindowCommands();
   wireTitleCommands();
   wireSearchCommands();
+  wireSequenceCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

@@ -2,9 +2,13 @@
 // What an alignment window needs of the main frame. The main frame implements it, so
 // this folder never includes app/ headers.
 #include <string>
+#include <vector>
 
 class QWidget;
 class TColorTable;
+namespace seqclip {
+struct copyStruct;
+}
 
 class AlignMainWindow {
  public:
@@ -47,4 +51,7 @@ class AlignMainWindow {
   virtual void viewCodonTable() {}
   virtual void viewColorTable() {}
   virtual void viewEnzymeFile() {}
+  // The sequence clipboard shared by every window (Copy and Paste Sequence(s)); nullptr
+  // when the frame keeps none.
+  virtual std::vector<seqclip::copyStruct>* sequenceBuffer() { return nullptr; }
 };

@@ -412,7 +412,6 @@ void TAlignMainForm::closeEvent(QCloseEvent* e) {
     return;
   }
   copyBuffer.clear();
-  copyCount = 0;
   std::string apps = plat::joinPath(programDir, "apps");
   for (const std::string& f : plat::listFiles(apps))
     if (!f.empty() && f[0] == '~') plat::removeFile(plat::joinPath(apps, f));

@@ -3,6 +3,7 @@
 // sequence clipboard), the dynamic menus (recent files, bookmarks, accessory
 // applications) and the registry of alignment windows.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/model/seqclipboard.h"
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 
@@ -31,11 +32,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   ~TAlignMainForm() override;
 
   // One sequence held by the sequence clipboard shared by alignment and contig windows.
-  struct copyStruct {
-    std::string title;
-    std::string sequence;
-    int seqType = 1;
-  };
+  using copyStruct = seqclip::copyStruct;
 
   // Shared state.
   std::string programDir;
@@ -64,8 +61,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   std::vector<std::string> bookmarkAddresses;
   int bookmarkCount = 0;
 
-  std::vector<copyStruct> copyBuffer;
-  int copyCount = 0;
+  std::vector<copyStruct> copyBuffer;  // its size is the count
   int drawCount = 0;
 
   // Items of the menu bar by their form names ("FileMenu", "WWW1", "N11", ...).
@@ -129,6 +125,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void newFromClipboard() override { NewfromClipboard1Click(); }
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
+  std::vector<copyStruct>* sequenceBuffer() override { return &copyBuffer; }
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

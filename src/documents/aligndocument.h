@@ -152,6 +152,10 @@ struct UndoSnapshot {
   bool cursorPlaced = false;
   int32_t cursorColumn = 0;
   int32_t cursorSeq = 0;
+  // The masks by record index (-1: none): commands that move records move them too.
+  int32_t seqMaskIndex = -1;
+  int32_t numberingMaskIndex = -1;
+  int32_t structureMaskIndex = -1;
   bool disabled = false;  // the document was too big: no undo for the window's life
   bool available = false; // a snapshot is held and not yet restored
 };

@@ -72,6 +72,11 @@ void AlignDocument::takeSnapshot() {
   undo.cursorPlaced = cursorPlaced;
   undo.cursorColumn = cursorColumn;
   undo.cursorSeq = cursorSeq;
+  undo.seqMaskIndex = seqMaskIndex;
+  undo.numberingMaskIndex = numberingMaskIndex;
+  undo.structureMaskIndex = -1;
+  for (int i = 0; i < n; ++i)
+    if (seqs[size_t(i)].get() == structureMask) undo.structureMaskIndex = i;
   undo.available = true;
 }
 
@@ -88,14 +93,11 @@ bool AlignDocument::restoreUndo() {
   alignLength = undo.alignLength;
   copyGroups(undo.groups, groups, seqs, n);
 
-  // Records past the snapshot are gone: no role may still name them.
-  if (seqMaskIndex >= n) seqMaskIndex = -1;
-  if (numberingMaskIndex >= n) numberingMaskIndex = -1;
-  if (structureMask) {
-    bool live = false;
-    for (const auto& s : seqs) live = live || s.get() == structureMask;
-    if (!live) structureMask = nullptr;
-  }
+  // The masks name the records they named when the snapshot was taken.
+  seqMaskIndex = undo.seqMaskIndex < n ? undo.seqMaskIndex : -1;
+  numberingMaskIndex = undo.numberingMaskIndex < n ? undo.numberingMaskIndex : -1;
+  structureMask = undo.structureMaskIndex >= 0 && undo.structureMaskIndex < n
+                      ? seqs[size_t(undo.structureMaskIndex)].get() : nullptr;
 
   updateAlignmentLength();
   cursorPlaced = undo.cursorPlaced;

@@ -276,14 +276,13 @@ TEST_F(MainFrameTest, ClosingDeletesTildeFilesOfTheAppsFolderAndWritesNoSettings
   writeText(programDir() + "/apps/~temp.tmp", "t");
   writeText(programDir() + "/apps/~check.txt", "t");
   writeText(programDir() + "/apps/keep~me.txt", "t");
-  frame->copyBuffer.push_back({"s", "ACGT", 1});
-  frame->copyCount = 1;
+  frame->copyBuffer.resize(1);
   EXPECT_TRUE(frame->close());
   EXPECT_FALSE(plat::fileExists(programDir() + "/apps/~temp.tmp"));
   EXPECT_FALSE(plat::fileExists(programDir() + "/apps/~check.txt"));
   EXPECT_TRUE(plat::fileExists(programDir() + "/apps/keep~me.txt"));
   EXPECT_TRUE(plat::fileExists(programDir() + "/apps/accApp.ini"));
-  EXPECT_EQ(frame->copyCount, 0);
+  EXPECT_TRUE(frame->copyBuffer.empty());
   EXPECT_EQ(readText(folders.settings("Velmora.ini")), before);
 }
 

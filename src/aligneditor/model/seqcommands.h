@@ -1,0 +1,62 @@
+#pragma once
+// Whole-sequence commands on an alignment document: case, reverse, complement, DNA<->RNA,
+// removing digits, degapping, gap locks, the masks and the gap-column removals. Each acts
+// on the records' own selection (title selected, residue selection), marks the document
+// modified when a text changes and says which rows changed. The caller takes the undo
+// snapshot first and repaints.
+#include "documents/aligndocument.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace seqcmd {
+
+inline bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
+// Code page 1252 case mapping, as a locale-aware conversion does it (accented letters too).
+char upperCp1252(char c);
+char lowerCp1252(char c);
+std::string upperText(std::string_view s);
+
+struct Changed {
+  std::vector<int> rows;   // records whose text changed, ascending
+  bool columnsRemoved = false;
+  bool any() const { return !rows.empty() || columnsRemoved; }
+};
+
+Changed changeCase(docs::AlignDocument& doc, bool upper);
+Changed reverseSequences(docs::AlignDocument& doc);
+Changed removeNumbers(docs::AlignDocument& doc);
+// Complement or reverse complement of the selected nucleotide records.
+Changed complementSequences(docs::AlignDocument& doc, bool reverse);
+Changed convertNucleicAcid(docs::AlignDocument& doc, bool toRna);
+Changed degap(docs::AlignDocument& doc);
+
+// Lock ('-') or unlock ('~') the gaps of the selected records and residue selections.
+Changed lockGaps(docs::AlignDocument& doc, bool lock);
+// Every gap of every record, whatever its selection, class or lock.
+Changed convertAllGaps(docs::AlignDocument& doc, bool lock);
+
+bool anyLockedSequence(const docs::AlignDocument& doc);
+// Removes the columns in which every residue row that reaches them holds a gap.
+Changed minimizeAlignment(docs::AlignDocument& doc);
+// Removes every column in which some row holds a gap or has ended; features renumbered.
+Changed stripGapColumns(docs::AlignDocument& doc);
+
+// ---- Masks ------------------------------------------------------------------------
+struct TitlePick {
+  int count = 0;   // 0, 1, or 2 for "more than one"
+  int index = -1;  // the one selected record
+};
+TitlePick pickSelectedTitle(const docs::AlignDocument& doc);
+bool validMask(const docs::AlignDocument& doc);
+// A record "Mask" of '*' over the alignment (50 in an empty document) placed first; it
+// becomes both masks. Throws plat::SilentAbort at the sequence limit.
+void createMask(docs::AlignDocument& doc);
+enum class ToggleResult { NoMask, NoSelection, Done };
+ToggleResult toggleMask(docs::AlignDocument& doc);
+// Keeps in every residue row only the columns the sequence mask includes, and cuts rows
+// to the number of columns kept. No mask: nothing changes.
+Changed minimizeToMask(docs::AlignDocument& doc);
+
+}  // namespace seqcmd
