@@ -32,7 +32,20 @@ class IniImage {
   const StringList& lines() const { return lines_; }
   StringList& lines() { return lines_; }
 
+  void hold() { ++holds_; }
+  bool release() {
+    if (holds_ > 0 && --holds_ == 0 && pending_) {
+      pending_ = false;
+      return save();
+    }
+    return true;
+  }
+
   bool save() {
+    if (holds_ > 0) {
+      pending_ = true;
+      return true;
+    }
     bool ok = writeFileAtomic(path_, joinLines(lines_));
     std::error_code ec;
     stamp_ = fs::last_write_time(path_, ec);
@@ -52,6 +65,8 @@ class IniImage {
 
   std::string path_;
   StringList lines_;
+  int holds_ = 0;
+  bool pending_ = false;
   bool present_ = false;
   fs::file_time_type stamp_{};
   std::uintmax_t size_ = 0;
@@ -259,6 +274,16 @@ bool IniFile::deleteKey(std::string_view section, std::string_view key) {
       return image_->save();
     }
   return true;
+}
+
+IniFile::Batch::Batch(const IniFile& file) : image_(file.image_) { image_->hold(); }
+
+IniFile::Batch::~Batch() { finish(); }
+
+bool IniFile::Batch::finish() {
+  if (!open_) return true;
+  open_ = false;
+  return image_->release();
 }
 
 }  // namespace plat

@@ -188,7 +188,9 @@ TEST_F(AlignFormTest, BookmarksUpTo600) {
     EXPECT_EQ(items[items.size() - 3], "site " + std::to_string(std::min(r.pairs, 600) - 1));
     EXPECT_EQ(items.back(), "Specify External Browser");
     EXPECT_EQ(dialogs->messageTexts().size(), r.message ? 1u : 0u) << r.pairs;
-    if (r.message) EXPECT_EQ(dialogs->messageTexts()[0], "Too many bookmarks\nOnly the first 600 ar active");
+    if (r.message) {
+      EXPECT_EQ(dialogs->messageTexts()[0], "Too many bookmarks\nOnly the first 600 ar active");
+    }
     dialogs->messages.clear();
   }
 }

@@ -94,10 +94,10 @@ TEST_F(ViewControls, ViewButtonsAreExclusiveAndFeatureViewsActAtOnce) {
 
 TEST_F(ViewControls, ControlsWithoutACommandStandDisabled) {
   open(2, 10);
-  for (const char* n : {"dotConsButton", "basePairBtn", "reverseButton", "GandD", "MIButton"})
+  for (const char* n : {"basePairBtn", "reverseButton", "GandD", "MIButton"})
     EXPECT_FALSE(w->button(n)->isEnabled()) << n;
   for (const char* n : {"inColorButton", "monoButton", "BoldButton", "featSeqButton", "featOnlyButton",
-                        "normalColorButton", "simIdButton"})
+                        "normalColorButton", "simIdButton", "dotConsButton"})
     EXPECT_TRUE(w->button(n)->isEnabled()) << n;
   EXPECT_FALSE(w->item("Accessory1")->isEnabled());  // no accessory applications
   EXPECT_FALSE(w->item("EditUndo")->isEnabled());     // nothing to undo yet

@@ -91,6 +91,24 @@ TEST(IniFile, WritesThroughAndIsSeenByTheNextReader) {
   EXPECT_TRUE(c.readBool("New Section", "flag", false));
 }
 
+TEST(IniFile, BatchWritesGoToDiskOnceWhenTheLastBatchEnds) {
+  TempFolders tf;
+  IniFile a("Velmora.ini");
+  {
+    IniFile::Batch outer(a);
+    {
+      IniFile::Batch inner(IniFile("Velmora.ini"));
+      ASSERT_TRUE(a.writeString("s", "k1", "v1"));
+    }
+    ASSERT_TRUE(IniFile("Velmora.ini").writeInteger("s", "k2", 2));
+    EXPECT_EQ(a.readString("s", "k1", ""), "v1");  // readers see the writes at once
+    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "");
+  }
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk1=v1\r\nk2=2\r\n");
+  ASSERT_TRUE(a.writeString("s", "k1", "v3"));  // written through again
+  EXPECT_NE(readText(tf.settings("Velmora.ini")).find("k1=v3"), std::string::npos);
+}
+
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
   TempFolders tf;
   IniFile ini(tf.program("apps/none.ini"));
