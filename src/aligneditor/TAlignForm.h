@@ -490,10 +490,9 @@ class TAlignForm : public plat::ChildForm,
   void dotCharBoxChange(QObject* sender = nullptr);
   void SaveOptionsasDefault1Click(QObject* sender = nullptr);
   void AutoUpdateOptions1Click(QObject* sender = nullptr);
+  void ColorTable1Click(QObject* sender = nullptr);  // "Edit &ColorTable"
   // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
   void autoSaveOptions();
-  // Starts the view mode whose button the saved defaults put down.
-  void applySavedViewMode();
   QWidget* spacingUpDown = nullptr;
 
  private:

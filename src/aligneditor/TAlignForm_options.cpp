@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -92,6 +94,28 @@ void TAlignForm::wireOptionCommands() {
           [this](int) { plat::guard([this] { fontSizeChange(nullptr); }); });
   connect(dotCharBox, qOverload<int>(&QComboBox::activated), this,
           [this](int) { plat::guard([this] { dotCharBoxChange(nullptr); }); });
+
+  // "Edit &ColorTable" in the Options menu and its tool button.
+  {
+    QMenu* options = nullptr;
+    for (QAction* a : MainMenu->actions())
+      if (a->menu() && (a->objectName() == "Options2" || a->menu()->objectName() == "Options2")) options = a->menu();
+    if (options) {
+      plat::MenuDecl d;
+      d.caption = "Edit &ColorTable";
+      d.name = "ColorTable1";
+      d.handler = [this] { ColorTable1Click(nullptr); };
+      items_[d.name] = plat::addMenuItem(options, d);
+    }
+    auto* b = new QToolButton(Panel3);
+    b->setObjectName("colorButton");
+    b->setText("Tab");
+    b->setToolTip("Edit Color Table");
+    b->setCheckable(true);
+    controls_["colorButton"] = b;
+    if (auto* lay = qobject_cast<QHBoxLayout*>(Panel3->layout())) lay->insertWidget(std::max(0, lay->count() - 1), b);
+    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { ColorTable1Click(nullptr); }); });
+  }
 
   // The up-down control of the row spacing above the names; it rests at position 10.
   spacingUpDown = new QWidget(Panel2);
@@ -369,6 +393,16 @@ void TAlignForm::dotCharBoxChange(QObject*) {
   RepaintSequences();
 }
 
+void TAlignForm::ColorTable1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->ColorTable1Click(splitMain);
+    return;
+  }
+  if (mainWindow) mainWindow->editColorTable();
+  setButtonDown("colorButton", false);
+  if (TAlignForm* p = optionsPartner()) p->ApplyViewSettings();
+}
+
 // ---- Saved defaults ------------------------------------------------------------------
 
 void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
@@ -434,18 +468,4 @@ void TAlignForm::AutoUpdateOptions1Click(QObject*) {
   setItemChecked("AutoUpdateOptions1", autoUpdate);
   if (QAction* a = item("SaveOptionsasDefault1")) a->setVisible(!autoUpdate);
   if (autoUpdate) SaveOptionsasDefault1Click(this);
-}
-
-void TAlignForm::applySavedViewMode() {
-  // The constructor put the saved mode's button down; the mode itself starts once the
-  // window is built. Strength and inverse start from the opener, as every opener does.
-  if (buttonDown("simIdButton") && !buttonDown("backColorButton") && !buttonDown("alignButton") &&
-      !buttonDown("backAlignButton")) {
-    idSimShading = false;
-    simIdButtonClick(this);
-  } else if (buttonDown("featOnlyButton")) {
-    featOnlyButtonClick(this);
-  } else if (buttonDown("featSeqButton")) {
-    featSeqButtonClick(this);
-  }
 }

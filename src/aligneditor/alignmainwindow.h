@@ -39,4 +39,7 @@ class AlignMainWindow {
     (void)path;
   }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+  // "Edit Color table": the editor, then the shared table read again and every alignment
+  // window repainted.
+  virtual void editColorTable() {}
 };

@@ -83,6 +83,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void HelpAboutClick(QObject* sender = nullptr);
   void Contents1Click(QObject* sender = nullptr);
   void Colortable1Click(QObject* sender = nullptr);
+  void editColorTable() override { Colortable1Click(); }
   void Tile1Click(QObject* sender = nullptr);
   void Cascade1Click(QObject* sender = nullptr);
   void Preferences2Click(QObject* sender = nullptr);

@@ -261,7 +261,6 @@ TEST_F(ViewOptions, SavedShadingModeIsOnWhenTheWindowOpens) {
   ini("[View Default]\r\nSimilarity/Identity shading=1\r\nNormal Color=0\r\nId/Sim CutOff=100\r\n");
   w = make();
   fill(*w, {"AAG", "AAC"}, 1);
-  w->applySavedViewMode();
   EXPECT_TRUE(w->idSimShading);
   EXPECT_TRUE(w->item("IdentitySimilarityshading1")->isChecked());
   EXPECT_FALSE(w->shadeBox->isHidden());
