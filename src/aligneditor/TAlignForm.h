@@ -491,6 +491,7 @@ class TAlignForm : public plat::ChildForm,
   void SaveOptionsasDefault1Click(QObject* sender = nullptr);
   void AutoUpdateOptions1Click(QObject* sender = nullptr);
   void ColorTable1Click(QObject* sender = nullptr);  // "Edit &ColorTable"
+  void ToggleColor1Click(QObject* sender = nullptr);  // colour flag of the selected sequences
   // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
   void autoSaveOptions();
   QWidget* spacingUpDown = nullptr;

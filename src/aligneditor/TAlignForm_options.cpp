@@ -117,6 +117,17 @@ void TAlignForm::wireOptionCommands() {
     connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { ColorTable1Click(nullptr); }); });
   }
 
+  // "Toggle Color" in the Sequence menu.
+  for (QAction* a : MainMenu->actions())
+    if (a->menu() && (a->objectName() == "Sequence1" || a->menu()->objectName() == "Sequence1")) {
+      plat::MenuDecl d;
+      d.caption = "Toggle Color";
+      d.name = "ToggleColor1";
+      d.handler = [this] { ToggleColor1Click(nullptr); };
+      items_[d.name] = plat::addMenuItem(a->menu(), d);
+      break;
+    }
+
   // The up-down control of the row spacing above the names; it rests at position 10.
   spacingUpDown = new QWidget(Panel2);
   spacingUpDown->setObjectName("spacingUpDown");
@@ -391,6 +402,19 @@ void TAlignForm::dotCharBoxChange(QObject*) {
   if (initializing) return;
   autoSaveOptions();
   RepaintSequences();
+}
+
+void TAlignForm::ToggleColor1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->ToggleColor1Click(splitMain);
+    return;
+  }
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected) {
+      doc[i].data.inColor = !doc[i].data.inColor;
+      RefreshRow(i);
+    }
+  if (TAlignForm* p = optionsPartner()) p->ToggleColor1Click(p);
 }
 
 void TAlignForm::ColorTable1Click(QObject*) {

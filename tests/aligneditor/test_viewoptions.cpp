@@ -229,6 +229,19 @@ TEST_F(ViewOptions, DefaultsWrittenWithoutChangesReadBackAsDefaults) {
   EXPECT_TRUE(again->showControlBars);
 }
 
+TEST_F(ViewOptions, ToggleColourInvertsOnlyTheSelectedSequences) {
+  w = make();
+  fill(*w, {"AC", "AC", "AC"}, 0);
+  w->item("ToggleColor1")->trigger();  // nothing selected: nothing changes
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->doc[i].data.inColor) << i;
+  w->doc[1].selected = true;
+  w->item("ToggleColor1")->trigger();
+  EXPECT_TRUE(w->doc[1].data.inColor);
+  EXPECT_TRUE(w->seqRows[1]->inColor);
+  EXPECT_FALSE(w->doc[0].data.inColor);
+  EXPECT_FALSE(w->doc[2].data.inColor);
+}
+
 TEST_F(ViewOptions, SpacingShrinksInStepsAndStopsAtItsFloor) {
   w = make();
   for (int i = 0; i < 8; ++i) w->spacingUpDownClick(11);
