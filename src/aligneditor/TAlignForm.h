@@ -783,4 +783,36 @@ class TAlignForm : public plat::ChildForm,
   // The locked-sequences question of the column removals; true to go on.
   bool confirmLockedMinimize();
   void sortText(int key);
+
+  // display options and saved defaults ----------------------------------------------------
+  // Colour, fonts, spacing, the colours of rows and titles, position hints, the control
+  // bar, the conservation plot, the saved view defaults with the menu shortcuts and
+  // auto-update (TAlignForm_options.cpp).
+ public:
+  // Text colour that stands out on a background colour.
+  static plat::WinColor ContrastColor(plat::WinColor background);
+  void wireOptionCommands();
+  void Font1Click(QObject* sender = nullptr);
+  void fontBoxChange(QObject* sender = nullptr);
+  void fontSizeChange(QObject* sender = nullptr);
+  // position: where the up-down control stood after the click (10 at rest).
+  void spacingUpDownClick(int position, QObject* sender = nullptr);
+  void BackgroundColor1Click(QObject* sender = nullptr);
+  void SequenceColor1Click(QObject* sender = nullptr);
+  void TitlesBackground1Click(QObject* sender = nullptr);
+  void TitleColor1Click(QObject* sender = nullptr);
+  void Showsequencepositionbymousearrow1Click(QObject* sender = nullptr);
+  void ControlBar1Click(QObject* sender = nullptr);
+  void dotConsButtonClick(QObject* sender = nullptr);
+  void dotCharBoxChange(QObject* sender = nullptr);
+  void SaveOptionsasDefault1Click(QObject* sender = nullptr);
+  void AutoUpdateOptions1Click(QObject* sender = nullptr);
+  void ToggleColor1Click(QObject* sender = nullptr);  // colour flag of the selected sequences
+  // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
+  void autoSaveOptions();
+  QWidget* spacingUpDown = nullptr;
+
+ private:
+  TAlignForm* optionsPartner() const;
+  void applyFontsToRows();
 };

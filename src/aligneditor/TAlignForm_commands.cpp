@@ -154,6 +154,7 @@ void TAlignForm::ColorTable1Click(QObject* sender) {
     return;
   }
   if (mainWindow) mainWindow->editColorTable();
+  setButtonDown("colorButton", false);
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->ApplyViewSettings();
 }
 

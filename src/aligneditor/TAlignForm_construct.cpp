@@ -2,6 +2,7 @@
 // names, the ruler texts and metrics, and the dynamic menus (bookmarks, accessory
 // applications, shortcuts, recent files).
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TSeqLabel.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -324,6 +325,7 @@ void TAlignForm::LoadAnalysisPreferences() {
   const settings::PrefKey* colours[5] = {&RnaWatsonCrick, &RnaWobble, &RnaMismatch, &RnaUnknownOrGap,
                                          &RnaSingleStranded};
   for (int i = 0; i < 5; ++i) basePairColors[size_t(i)] = plat::WinColor(settings::readInt(ini, *colours[i]));
+  for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->setPairColors(basePairColors);
   countNonIncluded = settings::readBool(ini, CountNonIncludedResidues);
   if (!doc.loading && !initializing) RepaintSequences();
 }

@@ -28,17 +28,6 @@ class ResizeWatch : public QObject {
   std::function<void()> fn_;
 };
 
-const char* const kDefaultCalc = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
-
-// Included characters with the lower-case form of every capital, as the settings loader
-// makes them.
-std::string withLowerCase(std::string s) {
-  if (s.empty()) s = kDefaultCalc;
-  std::string out = s;
-  for (char c : s)
-    if (c >= 'A' && c <= 'Z' && out.find(char(c + 32)) == std::string::npos) out += char(c + 32);
-  return out;
-}
 }  // namespace
 
 void TAlignForm::DisplayPartsDeleter::operator()(DisplayParts* d) const { delete d; }
@@ -75,7 +64,9 @@ SeqPaintContext& TAlignForm::paintContext() {
   c.textColor = sequenceColor;
   c.hpos = hpos();
   c.vpos = vpos();
-  auto calc = alignview::IncludedChars::from(withLowerCase(aminoIncluded), withLowerCase(nucleotideIncluded));
+  // The sets hold each capital's lower-case form already (LoadAnalysisPreferences); an
+  // empty set counts nothing.
+  auto calc = alignview::IncludedChars::from(aminoIncluded, nucleotideIncluded);
   if (!(calc == c.calc)) c.calc = calc;
   c.prepare();
   return c;

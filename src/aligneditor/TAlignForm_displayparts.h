@@ -32,9 +32,10 @@ struct ShiftKey {
 struct TAlignForm::ScrollShot {
   struct Row {
     int seqIndex = 0, residueClass = 0, selFirstCell = 0, selLastCell = 0;
-    bool inColor = false, selected = false, visible = false;
+    bool inColor = false, selected = false, visible = false, idSim = false;
     QRect bounds;
     std::string text;
+    std::vector<uint8_t> codes;  // identity/similarity shade codes of the visible cells
   };
   bool ok = false;
   int h = 0, v = 0, shownRows = 0;

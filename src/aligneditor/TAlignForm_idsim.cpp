@@ -202,6 +202,7 @@ void TAlignForm::simIdButtonClick(QObject* sender) {
   // The repaint computes the codes of the visible columns and refreshes every row.
   ApplyViewSettings();
   RepaintSequences();
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->simIdButtonClick(splitPartnerPane);
 }
 

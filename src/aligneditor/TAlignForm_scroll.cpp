@@ -69,18 +69,19 @@ ShiftKey shiftKeyOf(TAlignForm& w, const SeqPaintContext& c) {
 
 // Character m of a slice, or -1 past its end.
 int charAt(const std::string& t, int m) { return m >= 0 && m < int(t.size()) ? int((unsigned char)t[size_t(m)]) : -1; }
+int codeAt(const std::vector<uint8_t>& c, int m) { return m >= 0 && m < int(c.size()) ? int(c[size_t(m)]) : -1; }
 }  // namespace
 
 void TAlignForm::takeScrollShot(ScrollShot& s) {
   s.ok = false;
   if (!rowArea || !rulerArea || !tickLabel || !Label2) return;
   auto& d = display();
-  // Features are drawn clipped to the view and the similarity shades follow the visible
-  // cells, so neither picture can be moved. Identity dots and base pairs follow other
-  // rows, which may have changed unseen. Glyphs drawn through the canvas (slanted fonts,
-  // mask rows, longer dot strings) may reach into the cell beside them.
+  // Features are drawn clipped to the view, so their picture cannot be moved. Identity
+  // dots and base pairs follow other rows, which may have changed unseen. Glyphs drawn
+  // through the canvas (slanted fonts, mask rows, longer dot strings) may reach into the
+  // cell beside them. Identity/similarity shades are compared cell by cell below.
   const SeqPaintContext& c = paintContext();
-  if (d.shownH < 0 || idSimShading || c.featSeq || c.featOnly || c.dotIdentity || c.basePair || !c.directCells ||
+  if (d.shownH < 0 || c.featSeq || c.featOnly || c.dotIdentity || c.basePair || !c.directCells ||
       c.seqFont.italic() || c.dotChar.size() > 1)
     return;
   if (!rowArea->current(rowArea->rect()) || !rulerArea->current(rulerArea->rect())) return;
@@ -92,9 +93,9 @@ void TAlignForm::takeScrollShot(ScrollShot& s) {
   for (int k = 0; k < rowPairCount; ++k) {
     const TSeqLabel& r = *seqRows[size_t(k)];
     auto& o = s.rows[size_t(k)];
-    o = {r.seqIndex, r.residueClass, r.selFirstCell, r.selLastCell, r.inColor, r.selected, r.visible, r.bounds(),
-         r.text};
-    if (r.idSimShading || (r.visible && r.residueClass != 0 && r.residueClass != 1)) return;
+    o = {r.seqIndex, r.residueClass, r.selFirstCell, r.selLastCell, r.inColor, r.selected, r.visible,
+         r.idSimShading, r.bounds(), r.text, r.idSimShading ? r.shadeCodes : std::vector<uint8_t>()};
+    if (r.visible && r.residueClass != 0 && r.residueClass != 1) return;
     if (r.visible) ++s.shownRows;
   }
   s.tick = tickLabel->text;
@@ -111,7 +112,7 @@ void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
   const int dx = hpos() - s.h, dy = vpos() - s.v;
   if ((dx != 0) == (dy != 0)) return;
   const SeqPaintContext& c = paintContext();
-  if (idSimShading || c.featSeq || c.featOnly || !(shiftKeyOf(*this, c) == s.key)) return;
+  if (c.featSeq || c.featOnly || !(shiftKeyOf(*this, c) == s.key)) return;
   if (rowPairCount != int(s.rows.size())) return;
   const int V = visibleColumns, R = s.shownRows, W = c.metrics.cellWidth, H = rowHeight;
   if (V <= 0 || R <= 0 || std::abs(dx) >= V || std::abs(dy) >= R || H != c.rowHeight) return;
@@ -120,7 +121,7 @@ void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
     const TSeqLabel& r = *seqRows[size_t(k)];
     if (r.visible != (k < R) || r.bounds() != s.rows[size_t(k)].bounds) return;
     if (k >= R) continue;
-    if (r.bounds() != QRect(0, k * H, r.width, H) || r.idSimShading) return;
+    if (r.bounds() != QRect(0, k * H, r.width, H)) return;
     const int j = k + dy;
     if (j < 0 || j >= R) continue;  // uncovered: painted anew
     const auto& o = s.rows[size_t(j)];
@@ -130,6 +131,12 @@ void TAlignForm::shiftScrolledPicture(const ScrollShot& s) {
     if (r.selected && (r.selFirstCell != o.selFirstCell - dx || r.selLastCell != o.selLastCell - dx)) return;
     for (int m = std::max(0, -dx); m < std::min(V, V - dx); ++m)
       if (charAt(r.text, m) != charAt(o.text, m + dx)) return;
+    // Shades are worked out for the visible cells (the conserved count of a column goes
+    // by the rows on screen): the picture moves only where every shade moved with it.
+    if (r.idSimShading != o.idSim) return;
+    if (r.idSimShading)
+      for (int m = std::max(0, -dx); m < std::min(V, V - dx); ++m)
+        if (codeAt(r.shadeCodes, m) != codeAt(o.codes, m + dx)) return;
   }
   // The strength shades go by visible cell; they are recomputed from the new first
   // column (non-letters rotate through the bins from there), so the shade a column gets

@@ -47,5 +47,5 @@ void TAlignForm::CustomizeMenuShortcuts1Click(QObject*) {
     dlg.ownerWindow = this;
     dlg.showModal();
   }
-  if (autoUpdate) saveMenuShortcuts();
+  autoSaveOptions();
 }

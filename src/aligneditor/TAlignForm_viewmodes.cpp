@@ -59,6 +59,7 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
       case Mode::StrengthInverse: p->StrengthofAlignmetInverse1Click(p); break;
     }
   }
+  w.autoSaveOptions();
 }
 
 void TAlignForm::NormalView1Click(QObject* sender) { runViewMode(*this, sender, Mode::Normal); }
@@ -87,6 +88,7 @@ void TAlignForm::setSequencesInColor(bool on, QObject* sender) {
     doc[i].data.inColor = on;
     RefreshRow(i);
   }
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setSequencesInColor(on, splitPartnerPane);
 }
 
@@ -103,6 +105,7 @@ void TAlignForm::Bold1Click(QObject* sender) {
   applyMetrics();
   UpdateLayout();
   RepaintSequences();
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->Bold1Click(splitPartnerPane);
 }
 
@@ -132,6 +135,7 @@ void TAlignForm::showFeatures(bool only, QObject* sender) {
   // The features-only view changes the scroll range and the ruler as well.
   UpdateLayout();
   RepaintSequences();
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->showFeatures(only, splitPartnerPane);
 }
 
@@ -157,6 +161,7 @@ void TAlignForm::EditUndoClick(QObject* sender) {
 
 void TAlignForm::wireViewCommands() {
   wireShadingCommands();
+  wireOptionCommands();
   struct Command {
     const char* item;
     const char* button;

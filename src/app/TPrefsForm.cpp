@@ -5,7 +5,6 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
-#include "platform/inibatch.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -623,9 +622,9 @@ bool TPrefsForm::ApplyClick() {
   plat::IniFile ini(kIni);
   {
     // Some 250 keys: the file is written once, not once per key.
-    plat::IniBatch batch(kIni);
+    plat::IniFile::Batch batch(ini);
     const bool written = writeKeys(ini);
-    if (!batch.commit() || !written) throw plat::Error("Unable to write the preferences to " + ini.path());
+    if (!batch.finish() || !written) throw plat::Error("Unable to write the preferences to " + ini.path());
   }
   const std::string programDir = frame_ ? frame_->programDir : std::string();
   std::string dirs[2];

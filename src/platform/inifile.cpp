@@ -1,5 +1,4 @@
 #include "platform/inifile.h"
-#include "platform/inibatch.h"
 
 #include "platform/folders.h"
 #include "platform/stringlist.h"
@@ -34,17 +33,17 @@ class IniImage {
   const StringList& lines() const { return lines_; }
   StringList& lines() { return lines_; }
 
-  // Batches: writes are held until the last open batch commits.
-  int batches = 0;
-  bool commitBatch() {
-    if (batches > 0) --batches;
-    if (batches > 0 || !pending_) return true;
-    pending_ = false;
-    return save();
+  void hold() { ++holds_; }
+  bool release() {
+    if (holds_ > 0 && --holds_ == 0 && pending_) {
+      pending_ = false;
+      return save();
+    }
+    return true;
   }
 
   bool save() {
-    if (batches > 0) {
+    if (holds_ > 0) {
       pending_ = true;
       return true;
     }
@@ -67,6 +66,7 @@ class IniImage {
 
   std::string path_;
   StringList lines_;
+  int holds_ = 0;
   bool pending_ = false;
   bool present_ = false;
   fs::file_time_type stamp_{};
@@ -136,24 +136,6 @@ IniFile::IniFile(const std::string& nameOrPath) {
 }
 
 IniFile::~IniFile() = default;
-
-IniBatch::IniBatch(const std::string& nameOrPath) {
-  const std::string path =
-      nameOrPath.find_first_of("/\\") == std::string::npos ? settingsFile(nameOrPath) : nativePath(nameOrPath);
-  std::lock_guard<std::mutex> lock(gCacheMutex);
-  auto& slot = cache()[path];
-  if (!slot) slot = std::make_shared<IniImage>(path);
-  image_ = slot;
-  ++image_->batches;
-}
-
-IniBatch::~IniBatch() { commit(); }
-
-bool IniBatch::commit() {
-  if (done_) return true;
-  done_ = true;
-  return image_->commitBatch();
-}
 
 void IniFile::clearCache() {
   std::lock_guard<std::mutex> lock(gCacheMutex);
@@ -293,6 +275,16 @@ bool IniFile::deleteKey(std::string_view section, std::string_view key) {
       return image_->save();
     }
   return true;
+}
+
+IniFile::Batch::Batch(const IniFile& file) : image_(file.image_) { image_->hold(); }
+
+IniFile::Batch::~Batch() { finish(); }
+
+bool IniFile::Batch::finish() {
+  if (!open_) return true;
+  open_ = false;
+  return image_->release();
 }
 
 }  // namespace plat

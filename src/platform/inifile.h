@@ -40,6 +40,22 @@ class IniFile {
   // Forget every cached image (tests switch settings folders between cases).
   static void clearCache();
 
+  // While a Batch lives, writes to its file (through any IniFile) stay in memory, where
+  // readers see them, and go to disk once when the last Batch of the file ends.
+  class Batch {
+   public:
+    explicit Batch(const IniFile& file);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Ends the batch now; false when the file could not be written.
+    bool finish();
+
+   private:
+    std::shared_ptr<IniImage> image_;
+    bool open_ = true;
+  };
+
  private:
   std::string path_;
   std::shared_ptr<IniImage> image_;

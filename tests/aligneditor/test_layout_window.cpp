@@ -268,7 +268,8 @@ TEST_F(WindowDisplay, ScrolledPictureEqualsAFullRepaint) {
     bool moves;  // whether a one-column step always moves the picture
   } modes[] = {{"normal", &TAlignForm::NormalView1Click, true},
                {"inverse", &TAlignForm::Inversebackgroundcolored1Click, true},
-               {"strength", &TAlignForm::StrengthofAlignment1Click, false}};
+               {"strength", &TAlignForm::StrengthofAlignment1Click, false},
+               {"identity/similarity", &TAlignForm::simIdButtonClick, true}};
   for (const auto& mode : modes) {
     (w.get()->*mode.click)(nullptr);
     w->HorizontalBar->setValue(200);

@@ -94,12 +94,12 @@ TEST_F(ViewControls, ViewButtonsAreExclusiveAndFeatureViewsActAtOnce) {
 
 TEST_F(ViewControls, ControlsWithoutACommandStandDisabled) {
   open(2, 10);
-  for (const char* n : {"dotConsButton", "basePairBtn"})
+  for (const char* n : {"basePairBtn"})
     EXPECT_FALSE(w->button(n)->isEnabled()) << n;
   for (const char* n : {"inColorButton", "monoButton", "BoldButton", "featSeqButton", "featOnlyButton",
-                        "normalColorButton", "simIdButton", "reverseButton", "insertButton", "deleteButton",
-                        "insertOtherButton", "deleteOtherButton", "shiftUpButton", "shiftDownButton", "GandD",
-                        "ignoreAnchors", "addRemoveFlagsButton", "anchorButton", "MIButton"})
+                        "normalColorButton", "simIdButton", "dotConsButton", "reverseButton", "insertButton",
+                        "deleteButton", "insertOtherButton", "deleteOtherButton", "shiftUpButton", "shiftDownButton",
+                        "GandD", "ignoreAnchors", "addRemoveFlagsButton", "anchorButton", "MIButton"})
     EXPECT_TRUE(w->button(n)->isEnabled()) << n;
   EXPECT_FALSE(w->item("Accessory1")->isEnabled());  // no accessory applications
   EXPECT_FALSE(w->item("EditUndo")->isEnabled());     // nothing to undo yet

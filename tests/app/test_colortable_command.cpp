@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QToolButton>
 
 using testing_support::readText;
 
@@ -81,6 +82,26 @@ TEST_F(ColorTableCommand, ClosedWindowsAreLeftAlone) {
   frame->Colortable1Click();
   EXPECT_EQ(frame->colorTable->background, 0x444444u);
   frame->slotUsed[size_t(slot)] = 1;
+}
+
+// The alignment window's own item and tool button run the same command.
+TEST_F(ColorTableCommand, TheAlignmentWindowsItemAndButtonRunTheEditor) {
+  start();
+  const int slot = frame->NewAlignmentWindow({}, "0", 0, "");
+  ASSERT_GE(slot, 0);
+  TAlignForm* w = frame->alignWindow(slot);
+  ASSERT_NE(w->item("ColorTable1"), nullptr);
+  EXPECT_EQ(w->item("ColorTable1")->text().toStdString(), "Edit &ColorTable");
+  for (int round = 0; round < 2; ++round) {
+    scriptEdit(true);
+    if (round == 0)
+      w->item("ColorTable1")->trigger();
+    else
+      w->button("colorButton")->click();
+    EXPECT_EQ(frame->colorTable->colour(0, 'A'), 0xFF0000u);
+    EXPECT_FALSE(w->buttonDown("colorButton"));
+    frame->colorTable->rows.amino['A'] = 12345;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "harness/folders_fixture.h"
-#include "platform/inibatch.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -92,6 +91,24 @@ TEST(IniFile, WritesThroughAndIsSeenByTheNextReader) {
   EXPECT_TRUE(c.readBool("New Section", "flag", false));
 }
 
+TEST(IniFile, BatchWritesGoToDiskOnceWhenTheLastBatchEnds) {
+  TempFolders tf;
+  IniFile a("Velmora.ini");
+  {
+    IniFile::Batch outer(a);
+    {
+      IniFile::Batch inner(IniFile("Velmora.ini"));
+      ASSERT_TRUE(a.writeString("s", "k1", "v1"));
+    }
+    ASSERT_TRUE(IniFile("Velmora.ini").writeInteger("s", "k2", 2));
+    EXPECT_EQ(a.readString("s", "k1", ""), "v1");  // readers see the writes at once
+    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "");
+  }
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk1=v1\r\nk2=2\r\n");
+  ASSERT_TRUE(a.writeString("s", "k1", "v3"));  // written through again
+  EXPECT_NE(readText(tf.settings("Velmora.ini")).find("k1=v3"), std::string::npos);
+}
+
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
   TempFolders tf;
   IniFile ini(tf.program("apps/none.ini"));
@@ -108,12 +125,12 @@ TEST(IniFile, BatchWritesTheFileOnceAtTheEnd) {
   writeText(tf.settings("Velmora.ini"), "[s]\r\nk=1\r\n");
   IniFile ini("Velmora.ini");
   {
-    plat::IniBatch batch("Velmora.ini");
+    IniFile::Batch batch(ini);
     ASSERT_TRUE(ini.writeInteger("s", "k", 2));
     ASSERT_TRUE(ini.writeString("t", "u", "v"));
     EXPECT_EQ(IniFile("Velmora.ini").readInteger("s", "k", 0), 2);
     EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=1\r\n");
-    EXPECT_TRUE(batch.commit());
+    EXPECT_TRUE(batch.finish());
     EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=2\r\n\r\n[t]\r\nu=v\r\n");
   }
   ASSERT_TRUE(ini.writeInteger("s", "k", 3));

@@ -1,0 +1,475 @@
+// Display options of the alignment window (colour or monochrome, fonts, spacing, the
+// colours of the rows and titles, position hints, the control bar, the conservation
+// plot) and the view defaults saved with the menu shortcuts.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_displayparts.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/finddialog.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+constexpr const char* kIni = "Velmora.ini";
+constexpr const char* kView = "View Default";
+constexpr const char* kMode = "Default Mode";
+constexpr const char* kToggling = "Translation Toggling";
+constexpr int kMinFontSize = 5, kMaxFontSize = 25;
+
+std::string spacingText(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+plat::WinColor TAlignForm::ContrastColor(plat::WinColor c) {
+  const int R = int(c & 0xFF), G = int((c >> 8) & 0xFF), B = int((c >> 16) & 0xFF);
+  const int S = R + G + B;
+  if (S > 450) return 0;
+  if ((R > 210 && G < 40 && B < 40) || (B > 210 && R < 40 && G < 40) || (G > 210 && R < 40 && B < 40)) return 0;
+  if (S < 310) return 0xFFFFFF;
+  return plat::WinColor((255 - B) * 65536 + (255 - G) * 256 + (255 - R));
+}
+
+void TAlignForm::autoSaveOptions() {
+  if (autoUpdate && !initializing) SaveOptionsasDefault1Click(this);
+}
+
+TAlignForm* TAlignForm::optionsPartner() const {
+  return hasSplitPartner && splitPartnerPane ? splitPartnerPane : nullptr;
+}
+
+void TAlignForm::wireOptionCommands() {
+  struct Command {
+    const char* item;
+    const char* button;
+    void (TAlignForm::*handler)(QObject*);
+  };
+  static const Command commands[] = {
+      {"Font1", nullptr, &TAlignForm::Font1Click},
+      {"BackgroundColor1", nullptr, &TAlignForm::BackgroundColor1Click},
+      {"SequenceColor1", nullptr, &TAlignForm::SequenceColor1Click},
+      {"TitlesBackground1", nullptr, &TAlignForm::TitlesBackground1Click},
+      {"TitleColor1", nullptr, &TAlignForm::TitleColor1Click},
+      {"Showsequencepositionbymousearrow1", nullptr, &TAlignForm::Showsequencepositionbymousearrow1Click},
+      {"ControlBar1", nullptr, &TAlignForm::ControlBar1Click},
+      {"Conservationplot1", "dotConsButton", &TAlignForm::dotConsButtonClick},
+      {"SaveOptionsasDefault1", nullptr, &TAlignForm::SaveOptionsasDefault1Click},
+      {"AutoUpdateOptions1", nullptr, &TAlignForm::AutoUpdateOptions1Click},
+  };
+  for (const Command& c : commands) {
+    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
+    if (c.button)
+      if (QToolButton* b = button(c.button)) {
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, this, [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+      }
+  }
+  for (const char* n : {"Showsequencepositionbymousearrow1", "Conservationplot1", "AutoUpdateOptions1"})
+    if (QAction* a = item(n)) a->setCheckable(true);
+  fontBox->setEnabled(true);
+  fontSize->setEnabled(true);
+  dotCharBox->setEnabled(true);
+  connect(fontBox, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { plat::guard([this] { fontBoxChange(nullptr); }); });
+  connect(fontSize, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { plat::guard([this] { fontSizeChange(nullptr); }); });
+  connect(dotCharBox, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { plat::guard([this] { dotCharBoxChange(nullptr); }); });
+
+  // The tool button of "Edit &ColorTable" (the Options menu item is declared with the menus).
+  {
+    auto* b = new QToolButton(Panel3);
+    b->setObjectName("colorButton");
+    b->setText("Tab");
+    b->setToolTip("Edit Color Table");
+    b->setCheckable(true);
+    controls_["colorButton"] = b;
+    if (auto* lay = qobject_cast<QHBoxLayout*>(Panel3->layout())) lay->insertWidget(std::max(0, lay->count() - 1), b);
+    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { ColorTable1Click(nullptr); }); });
+  }
+
+  // "Toggle Color" in the Sequence menu.
+  for (QAction* a : MainMenu->actions())
+    if (a->menu() && (a->objectName() == "Sequence1" || a->menu()->objectName() == "Sequence1")) {
+      plat::MenuDecl d;
+      d.caption = "Toggle Color";
+      d.name = "ToggleColor1";
+      d.handler = [this] { ToggleColor1Click(nullptr); };
+      items_[d.name] = plat::addMenuItem(a->menu(), d);
+      break;
+    }
+
+  // The up-down control of the row spacing above the names; it rests at position 10.
+  spacingUpDown = new QWidget(Panel2);
+  spacingUpDown->setObjectName("spacingUpDown");
+  auto* lay = new QVBoxLayout(spacingUpDown);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  for (bool up : {true, false}) {
+    auto* b = new QToolButton(spacingUpDown);
+    b->setObjectName(up ? "spacingUp" : "spacingDown");
+    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+    b->setToolTip("Row spacing");
+    b->setFixedSize(14, 9);
+    lay->addWidget(b);
+    // The up arrow takes the position above 10, which narrows the rows.
+    connect(b, &QToolButton::clicked, this, [this, up] { plat::guard([this, up] { spacingUpDownClick(up ? 11 : 9); }); });
+  }
+  spacingUpDown->setGeometry(2, 0, 14, 18);
+}
+
+// ---- Colour or monochrome, bold: TAlignForm_viewmodes.cpp; the rest here --------------
+
+void TAlignForm::applyFontsToRows() {
+  tickFont = numberFont = seqFont;
+  applyMetrics();
+  UpdateLayout();
+}
+
+void TAlignForm::fontSizeChange(QObject*) {
+  if (initializing) return;
+  bool ok = false;
+  int size = fontSize->currentText().toInt(&ok);
+  if (!ok || size < 1) return;
+  seqFont.setPointSize(size);
+  titleFont.setPointSize(size);
+  applyFontsToRows();
+  RepaintSequences();
+  if (spacingUpDown) spacingUpDown->move(2, std::max(0, (Panel2->height() - spacingUpDown->height()) / 2));
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) {
+    QSignalBlocker block(p->fontSize);
+    p->fontSize->setCurrentIndex(fontSize->currentIndex());
+    p->fontSizeChange(p);
+  }
+  FormResize();
+  if (!isSplitPartner) {
+    fontSize->clearFocus();
+    if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
+  }
+}
+
+void TAlignForm::fontBoxChange(QObject*) {
+  if (initializing) return;
+  const QString face = fontBox->currentText();
+  if (face.isEmpty()) return;
+  seqFont.setFamily(face);
+  titleFont.setFamily(face);
+  applyFontsToRows();
+  {
+    // The size command finishes the change: metrics, layout and the repaint.
+    const bool wasAuto = autoUpdate;
+    autoUpdate = false;
+    fontSizeChange(this);
+    autoUpdate = wasAuto;
+  }
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) {
+    QSignalBlocker block(p->fontBox);
+    p->fontBox->setCurrentText(face);
+    p->fontBoxChange(p);
+  }
+  FormResize();
+  if (!isSplitPartner) {
+    fontBox->clearFocus();
+    if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
+  }
+}
+
+void TAlignForm::Font1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->Font1Click(splitMain);
+    return;
+  }
+  QFont chosen = seqFont;
+  QColor colour = plat::toQColor(sequenceColor);
+  if (isSplitPartner && splitMain) {
+    chosen = splitMain->seqFont;
+    colour = plat::toQColor(splitMain->sequenceColor);
+  } else {
+    QTextCharFormat start;
+    start.setFont(seqFont);
+    start.setFontFamilies(QStringList{seqFont.family()});
+    start.setFontPointSize(seqFont.pointSizeF() > 0 ? seqFont.pointSizeF() : 11);
+    start.setForeground(colour);
+    auto picked = plat::chooseFont(start, this);
+    if (!picked) return;
+    const QStringList fams = picked->fontFamilies().toStringList();
+    if (!fams.isEmpty()) chosen.setFamily(fams.front());
+    if (picked->fontPointSize() > 0) chosen.setPointSizeF(picked->fontPointSize());
+    chosen.setBold(picked->fontWeight() >= QFont::Bold);
+    chosen.setItalic(picked->fontItalic());
+    chosen.setUnderline(picked->fontUnderline());
+    chosen.setStrikeOut(picked->fontStrikeOut());
+    if (picked->hasProperty(QTextFormat::ForegroundBrush)) colour = picked->foreground().color();
+  }
+  // The size list runs from 5 to 25.
+  const int size = std::clamp(int(chosen.pointSizeF() + 0.5), kMinFontSize, kMaxFontSize);
+  chosen.setPointSize(size);
+  seqFont = chosen;
+  titleFont = chosen;
+  sequenceColor = plat::WinColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+  setItemChecked("Bold1", chosen.bold());
+  setButtonDown("BoldButton", chosen.bold());
+  {
+    QSignalBlocker b1(fontBox), b2(fontSize);
+    fontBox->setCurrentText(chosen.family());
+    fontSize->setCurrentIndex(size - kMinFontSize);
+  }
+  {
+    const bool wasAuto = autoUpdate;
+    autoUpdate = false;
+    const bool wasInit = initializing;
+    initializing = false;
+    fontSizeChange(this);
+    initializing = wasInit;
+    autoUpdate = wasAuto;
+  }
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->Font1Click(p);
+}
+
+void TAlignForm::spacingUpDownClick(int position, QObject* sender) {
+  if (position <= 10)
+    spacing += 0.05;
+  else {
+    spacing -= 0.05;
+    if (spacing < 0.45) spacing = 0.45;
+  }
+  applyMetrics();
+  RepaintSequences();
+  if (sender != this) {
+    TAlignForm* other = optionsPartner() ? optionsPartner() : isSplitPartner ? splitMain : nullptr;
+    if (other) {
+      other->spacing = spacing;
+      other->applyMetrics();
+      other->RepaintSequences();
+    }
+  }
+  autoSaveOptions();
+}
+
+void TAlignForm::BackgroundColor1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->BackgroundColor1Click(splitMain);
+    return;
+  }
+  plat::WinColor c;
+  if (isSplitPartner && splitMain) {
+    c = splitMain->windowColor;
+  } else {
+    auto picked = plat::dialogs().chooseColor(windowColor);
+    if (!picked) return;
+    c = plat::WinColor(*picked);
+  }
+  windowColor = c;
+  sequenceColor = ContrastColor(c);
+  colorTable()->background = windowColor;
+  ApplyViewSettings();
+  RepaintSequences();
+  if (rowArea) rowArea->invalidate(rowArea->rect());
+  if (rulerArea) rulerArea->invalidate(rulerArea->rect());
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->BackgroundColor1Click(p);
+}
+
+void TAlignForm::SequenceColor1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->SequenceColor1Click(splitMain);
+    return;
+  }
+  if (isSplitPartner && splitMain) {
+    sequenceColor = splitMain->sequenceColor;
+  } else {
+    auto picked = plat::dialogs().chooseColor(sequenceColor);
+    if (!picked) return;
+    sequenceColor = plat::WinColor(*picked);
+  }
+  RepaintSequences();
+  if (rowArea) rowArea->invalidate(rowArea->rect());
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->SequenceColor1Click(p);
+}
+
+void TAlignForm::TitlesBackground1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->TitlesBackground1Click(splitMain);
+    return;
+  }
+  if (isSplitPartner && splitMain) {
+    namesColor = splitMain->namesColor;
+  } else {
+    auto picked = plat::dialogs().chooseColor(namesColor);
+    if (!picked) return;
+    namesColor = plat::WinColor(*picked);
+  }
+  titleColor = ContrastColor(namesColor);
+  RepaintSequences();
+  if (Names) Names->invalidate(Names->rect());
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->TitlesBackground1Click(p);
+}
+
+void TAlignForm::TitleColor1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->TitleColor1Click(splitMain);
+    return;
+  }
+  if (isSplitPartner && splitMain) {
+    titleColor = splitMain->titleColor;
+  } else {
+    auto picked = plat::dialogs().chooseColor(titleColor);
+    if (!picked) return;
+    titleColor = plat::WinColor(*picked);
+  }
+  RepaintSequences();
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->TitleColor1Click(p);
+}
+
+void TAlignForm::Showsequencepositionbymousearrow1Click(QObject*) {
+  showPositionHint = !showPositionHint;
+  auto apply = [on = showPositionHint](TAlignForm* w) {
+    w->showPositionHint = on;
+    w->setItemChecked("Showsequencepositionbymousearrow1", on);
+    for (int k = 0; k < w->rowPairCount; ++k) w->seqRows[size_t(k)]->showHint = on;
+  };
+  apply(this);
+  if (TAlignForm* p = optionsPartner()) apply(p);
+  if (isSplitPartner && splitMain) apply(splitMain);
+  autoSaveOptions();
+}
+
+void TAlignForm::ControlBar1Click(QObject*) {
+  showControlBars = !showControlBars;
+  if (QAction* a = item("ControlBar1")) a->setText(showControlBars ? "Hide Control Bar" : "Show Control Bar");
+  if (showControlBars) {
+    Panel3->show();
+    SpeedBar->show();
+  } else {
+    SpeedBar->hide();
+    Panel3->hide();
+  }
+  FormResize();
+  autoSaveOptions();
+}
+
+void TAlignForm::dotConsButtonClick(QObject* sender) {
+  if (initializing) return;
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->dotConsButtonClick(splitMain);
+    return;
+  }
+  conservationPlot = !conservationPlot;
+  setButtonDown("dotConsButton", conservationPlot);
+  setItemChecked("Conservationplot1", conservationPlot);
+  dotCharBox->setVisible(conservationPlot);
+  RepaintSequences();
+  autoSaveOptions();
+  if (TAlignForm* p = optionsPartner()) p->dotConsButtonClick(p);
+}
+
+void TAlignForm::dotCharBoxChange(QObject*) {
+  if (initializing) return;
+  autoSaveOptions();
+  RepaintSequences();
+}
+
+void TAlignForm::ToggleColor1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != this) {
+    splitMain->ToggleColor1Click(splitMain);
+    return;
+  }
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected) {
+      doc[i].data.inColor = !doc[i].data.inColor;
+      RefreshRow(i);
+    }
+  if (TAlignForm* p = optionsPartner()) p->ToggleColor1Click(p);
+}
+
+// ---- Saved defaults ------------------------------------------------------------------
+
+void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->show();
+    splitMain->raise();
+    splitMain->SaveOptionsasDefault1Click(splitMain);
+    return;
+  }
+  plat::IniFile ini(kIni);
+  // Some hundred keys with the shortcuts: one write of the file.
+  plat::IniFile::Batch batch(ini);
+  auto vb = [&](const char* key, bool v) { ini.writeBool(kView, key, v); };
+  auto vi = [&](const char* key, long long v) { ini.writeInteger(kView, key, int(v)); };
+  auto shown = [](const QWidget* w) { return w && !w->isHidden(); };
+  vb("Show Control Bars", showControlBars);                                          // 1
+  vb("Color", doc.sequencesInColor);                                                 // 2
+  vb("Bold", item("Bold1") && item("Bold1")->isChecked());                           // 3
+  vi("Size", seqFont.pointSize() > 0 ? seqFont.pointSize() : 11);                    // 4
+  ini.writeString(kView, "Spacing", spacingText(spacing));                           // 5
+  ini.writeInteger(kMode, "Mode", editMode->currentIndex());                         // 6
+  ini.writeBool(kMode, "Overwrite Mode", overwriteMode);                             // 7
+  vi("Background Color", windowColor);                                               // 8
+  vi("Title Background Color", namesColor);                                          // 9
+  vi("Sequence Color", sequenceColor);                                               // 10
+  vi("Title Color", titleColor);                                                     // 11
+  vb("Mutual Information Examiner", shown(MILabel));                                 // 12
+  ini.writeString(kView, "Font", plat::toCp1252(seqFont.family()));                  // 13
+  vb("Translation Toggle Control", shown(toggleLabel));                              // 14
+  ini.writeBool(kToggling, "Ignore gaps in codons", ignoreCheck->isChecked());       // 15
+  ini.writeBool(kToggling, "Force contiguous codons", forceCheck->isChecked());      // 16
+  vb("Insert", buttonDown("insertButton"));                                          // 17
+  vb("Delete", buttonDown("deleteButton"));                                          // 18
+  vb("Insert Others", buttonDown("insertOtherButton"));                              // 19
+  vb("Delete Others", buttonDown("deleteOtherButton"));                              // 20
+  vb("shift up", !lockedBlockMove);                                                  // 21
+  vb("shift down", lockedBlockMove);                                                 // 22
+  vb("Normal Color", buttonDown("normalColorButton"));                               // 23
+  vb("Back Color", buttonDown("backColorButton"));                                   // 24
+  vb("Align", buttonDown("alignButton"));                                            // 25
+  vb("Align Back", buttonDown("backAlignButton"));                                   // 26
+  vb("Similarity/Identity shading", buttonDown("simIdButton"));                      // 27
+  vb("Sequences and Features", buttonDown("featSeqButton"));                         // 28
+  vb("Features only", buttonDown("featOnlyButton"));                                 // 29
+  vb("Conservation plot", buttonDown("dotConsButton"));                              // 30
+  ini.writeString(kView, "Conservation default character", plat::toCp1252(dotCharBox->currentText()));  // 31
+  vb("In Color", buttonDown("inColorButton"));                                       // 32
+  vb("Monochrome", buttonDown("monoButton"));                                        // 33
+  vb("Auto-Update", autoUpdate);                                                     // 34
+  vb("Show sequence position by mouse", showPositionHint);                           // 35
+  vb("Change titles with mouse click", changeTitlesByClick);                         // 36
+  vb("Reverse Buttons", reverseButtons);                                             // 37
+  vb("Ignore column anchors when aligning", buttonDown("ignoreAnchors"));            // 38
+  saveMenuShortcuts();
+}
+
+void TAlignForm::AutoUpdateOptions1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->AutoUpdateOptions1Click(splitMain);
+    return;
+  }
+  autoUpdate = !autoUpdate;
+  setItemChecked("AutoUpdateOptions1", autoUpdate);
+  if (QAction* a = item("SaveOptionsasDefault1")) a->setVisible(!autoUpdate);
+  if (autoUpdate) SaveOptionsasDefault1Click(this);
+}
