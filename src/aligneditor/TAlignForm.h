@@ -630,6 +630,7 @@ class TAlignForm : public plat::ChildForm,
   QWidget* cursor = nullptr;  // the caret
   QTimer* Timer1 = nullptr;   // its blink
   QMenu* basePopUp = nullptr;
+  QWidget* keyTarget = nullptr;  // the control a previewed key was sent to
   // Commands of other concerns and dialogs of the main frame, installed from outside.
   struct KeyEditHooks {
     // Insert Gaps: false when cancelled; else the choice and the two box texts.

@@ -88,7 +88,9 @@ class KeyPreview : public QObject {
     const QString text = ke->text();
     const bool caps = !shift && text.size() == 1 && text[0].isLetter() && text[0].isUpper();
     bool consumed = false;
+    w_->keyTarget = target;
     plat::guard([&] { consumed = w_->FormKeyDown(key, shift, m & Qt::AltModifier, m & Qt::ControlModifier, caps); });
+    w_->keyTarget = nullptr;
     return consumed;
   }
 
@@ -215,7 +217,8 @@ void TAlignForm::editModeExit(QObject*) {
 }
 
 bool TAlignForm::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps) {
-  QWidget* focus = QApplication::focusWidget();
+  // Without an active window Qt names no focus widget; the key's own target stands for it.
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : keyTarget;
   const bool noControl = !focus || focus == this || focus == Edit1 || focus == body || focus == gridHost ||
                          focus == rowArea;
   if (!inEditMode() && noControl) {
