@@ -589,7 +589,6 @@ class TAlignForm : public plat::ChildForm,
   void mirrorRowsToPartner(const std::vector<int>& rows, bool selections);
   bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
   void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
-  void saveGapEditOptions();
   void toggleGapMode(int which);
   void setLockedBlock(bool on);
   QRect markerFlagRect(const docs::Marker& m) const;

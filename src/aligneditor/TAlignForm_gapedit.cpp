@@ -166,19 +166,8 @@ bool TAlignForm::optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObj
 }
 
 void TAlignForm::optionHandlerEnds(void (TAlignForm::*handler)(QObject*)) {
-  if (autoUpdate) saveGapEditOptions();
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) (splitPartnerPane->*handler)(splitPartnerPane);
-}
-
-void TAlignForm::saveGapEditOptions() {
-  plat::IniFile ini(kIni);
-  ini.writeBool(kView, "Insert", insertGapMode);
-  ini.writeBool(kView, "Delete", deleteGapMode);
-  ini.writeBool(kView, "Insert Others", insertOthersMode);
-  ini.writeBool(kView, "Delete Others", deleteOthersMode);
-  ini.writeBool(kView, "shift down", lockedBlockMove);
-  ini.writeBool(kView, "shift up", !lockedBlockMove);
-  ini.writeBool(kView, "Ignore column anchors when aligning", ignoringAnchors());
 }
 
 void TAlignForm::toggleGapMode(int which) {

@@ -163,11 +163,7 @@ void TAlignForm::editModeChange(QObject*) {
   }
   grabDrag = mode == 2;
   setButtonDown("GandD", grabDrag);
-  if (autoUpdate) {
-    plat::IniFile ini("Velmora.ini");
-    ini.writeInteger("Default Mode", "Mode", mode);
-    ini.writeBool("Default Mode", "Overwrite Mode", overwriteMode);
-  }
+  autoSaveOptions();
   setItemChecked("SlideResidues1", mode == 0);
   setItemChecked("EditResidues1", mode == 1);
   setItemChecked("GrabDrag1", mode == 2);
@@ -207,7 +203,7 @@ void TAlignForm::GrabDrag1Click(QObject* sender) {
 void TAlignForm::editModeModeChange(QObject*) {
   if (initializing || !editModeMode) return;
   overwriteMode = editModeMode->currentIndex() == 1;
-  if (autoUpdate) plat::IniFile("Velmora.ini").writeBool("Default Mode", "Overwrite Mode", overwriteMode);
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->overwriteMode = overwriteMode;
   if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
 }

@@ -344,7 +344,7 @@ void TAlignForm::reverseButtonClick(QObject* sender) {
   reverseButtons = !reverseButtons;
   setButtonDown("reverseButton", reverseButtons);
   setItemChecked("ReverseMouseButtonsforSequenceManipulation1", reverseButtons);
-  if (QAction* save = item("SaveOptionsasDefault1"); autoUpdate && save && save->isEnabled()) save->trigger();
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->reverseButtonClick(splitPartnerPane);
 }
 

@@ -270,6 +270,20 @@ TEST_F(ViewOptions, AutoUpdateWritesAtOnceAndAfterEveryViewCommand) {
   EXPECT_EQ(saved("View Default", "Bold"), "1");
 }
 
+// The editing options save the whole set of defaults too when Auto-Update is on.
+TEST_F(ViewOptions, AutoUpdateSavesTheEditingOptions) {
+  w = make();
+  fill(*w, {"ACGT", "ACGA"}, 1);
+  w->item("AutoUpdateOptions1")->trigger();
+  w->button("insertButton")->click();
+  EXPECT_EQ(saved("View Default", "Insert"), "1");
+  w->button("reverseButton")->click();
+  EXPECT_EQ(saved("View Default", "Reverse Buttons"), "1");
+  w->item("EditResidues1")->trigger();
+  EXPECT_EQ(saved("Default Mode", "Mode"), "1");
+  EXPECT_EQ(saved("View Default", "Bold"), "0");  // written with the rest
+}
+
 TEST_F(ViewOptions, SavedShadingModeIsOnWhenTheWindowOpens) {
   ini("[View Default]\r\nSimilarity/Identity shading=1\r\nNormal Color=0\r\nId/Sim CutOff=100\r\n");
   w = make();
