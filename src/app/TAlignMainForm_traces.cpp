@@ -7,6 +7,8 @@
 #include "platform/text.h"
 #include "traces/TABIForm.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -118,6 +120,14 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
     // The caption names the trace; the document keeps its untitled name, so Save asks for one.
     a->setWindowTitle(plat::fromCp1252("DNA sequence from " + fileName));
   }
+  // A maximised alignment window would hide behind the trace strip (or take the trace window
+  // with it when that one is activated): it stands in normal size below the strip instead.
+  if (TAlignForm* a = alignWindow(k))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget()); sub && sub->isMaximized()) {
+      sub->showNormal();
+      const QRect area = mdiArea()->viewport()->rect();
+      sub->setGeometry(0, 222, area.width(), std::max(100, area.height() - 222));
+    }
   w->addToFrame();
   QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
   frame->showNormal();

@@ -65,6 +65,12 @@ TEST_F(OpenTraceTest, AbiAndScfOpenBesideANewAlignmentWindow) {
   EXPECT_EQ(a->doc[0].title, "first sample");
   EXPECT_EQ(a->doc[0].data.residues.view(), "ACGTAC");  // the editable bases
   EXPECT_EQ(a->doc[0].typeText, "DNA");
+  // The first window of the frame opens maximised; beside the trace it stands below the strip.
+  auto* asub = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+  ASSERT_NE(asub, nullptr);
+  EXPECT_FALSE(asub->isMaximized());
+  EXPECT_TRUE(asub->isVisible());
+  EXPECT_GE(asub->geometry().y(), 222);
 
   traces::TraceRecord copy = t->trace;
   const std::string scf = folders.root() + "/two.scf";
