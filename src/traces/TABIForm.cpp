@@ -305,7 +305,26 @@ void TABIForm::buildMenus() {
            it("&Save", "Save1", [this] { Save1Click(); }, "Ctrl+S"),
            it("Save &As", "SaveAs1", [this] { SaveAs1Click(); }),
            it("Export as Text", "SaveasText1", [this] { SaveasText1Click(); }),
-           it("Export as Fasta", "SaveasFasta1", [this] { SaveasFasta1Click(); }), sep(),
+           it("Export as Fasta", "SaveasFasta1", [this] { SaveasFasta1Click(); }),
+           it("Export trace values (tab-delimited text)", "Exporttracevalues1", [this] { Exporttracevalues1Click(); }),
+           sep(), it("&Info", "Info1", [this] { Info1Click(); }), sep(),
+           sub("Print Scaling", "PrintScaling1", 0,
+               {sub("X scaling", "Xscaling1", 0,
+                    {it("25 %", "N0251", [this] { setPrintXScaling(0); }),
+                     it("50 %", "N051", [this] { setPrintXScaling(1); }),
+                     it("100 %", "N12", [this] { setPrintXScaling(2); }),
+                     it("200 %", "N41", [this] { setPrintXScaling(3); }),
+                     it("400 %", "N4002", [this] { setPrintXScaling(4); }),
+                     it("other", "other1", [this] { other1Click(); })}),
+                sub("Y scaling", "Yscaling1", 0,
+                    {it("25 %", "N251", [this] { setPrintYScaling(0); }),
+                     it("50 %", "N501", [this] { setPrintYScaling(1); }),
+                     it("100 %", "N1001", [this] { setPrintYScaling(2); }),
+                     it("200 %", "N2001", [this] { setPrintYScaling(3); }),
+                     it("400 %", "N4003", [this] { setPrintYScaling(4); }),
+                     it("other", "other2", [this] { other2Click(); })})}),
+           it("Print Setup", "PrintSetup1", [this] { PrintSetup1Click(); }),
+           it("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P"), sep(),
            off("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),
            off("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"), sep(),
            it("Close", "Close1", [this] { Close1Click(); }),
@@ -314,6 +333,9 @@ void TABIForm::buildMenus() {
           {it("Copy sequence as raw text", "Copy1", [this] { Copy1Click(); }),
            it("Copy Fasta formatted", "CopyFastaformatted1", [this] { CopyFastaformatted1Click(); }),
            it("Copy selection", "Copyselection1", [this] { Copyselection1Click(); }, "Ctrl+C"), sep(),
+           it("Copy trace as a Metafile", "CopyasMetafile1", [this] { CopyasMetafile1Click(); }),
+           it("Copy trace window as a bitmap", "Copytracewindowasabitmap1", [this] { Copytracewindowasabitmap1Click(); }),
+           sep(),
            it("&Find", "Find1", [this] { Find1Click(); }, "Ctrl+F"),
            it("Find &Again", "FindAgain1", [this] { FindAgain1Click(); }, "F3"), sep(),
            it("Revert edited to non-editable sequence", "Reverteditedtononeditablesequence1",
@@ -337,6 +359,10 @@ void TABIForm::buildMenus() {
     if (QAction* a = item(n)) a->setCheckable(true);
   for (auto* n : scaleNames) item(n)->setCheckable(true);
   for (auto* n : zoomNames) item(n)->setCheckable(true);
+  for (auto* n : {"N0251", "N051", "N12", "N41", "N4002", "other1", "N251", "N501", "N1001", "N2001", "N4003", "other2"})
+    item(n)->setCheckable(true);
+  item("N12")->setChecked(true);
+  item("N1001")->setChecked(true);
   item("Noneditablesequence1")->setChecked(true);
   item("PositionalCrosshairs1")->setChecked(true);
   item("N112")->setChecked(true);

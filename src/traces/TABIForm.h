@@ -122,6 +122,26 @@ class TABIForm : public plat::ChildForm {
   void About1Click();
   void Close1Click();
 
+  // Printing: the page layout, the Print Scaling items and their "other" prompts.
+  double printXScale = 0.7, printYScale = 1.0 / 24;
+  static constexpr double printXScaleBase = 0.7, printYScaleBase = 1.0 / 24;
+  void Print1Click();
+  void PrintSetup1Click();
+  void PrintTrace();
+  void setPrintXScaling(int index);  // 0..4: 25, 50, 100, 200, 400 %
+  void setPrintYScaling(int index);
+  void other1Click();
+  void other2Click();
+  void UncheckPrintXScaling();
+  void UncheckPrintYScaling();
+  void CopyasMetafile1Click();
+
+  // Pictures and text out of the trace: the bitmap copy, the information report, the value export.
+  void Copytracewindowasabitmap1Click();
+  void Info1Click();
+  void Exporttracevalues1Click();
+  bool ExportTraceValues(const std::string& path);
+
   void formClose() override;
 
  protected:

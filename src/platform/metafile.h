@@ -1,0 +1,39 @@
+#pragma once
+// A recorded picture: a paint device whose drawing calls are kept, so the same drawing
+// can be written as an enhanced metafile (our own writer) and replayed as SVG or PNG.
+// Fonts measure as on the reference device (the screen) whose resolution it is given.
+#include <QByteArray>
+#include <QImage>
+#include <QPaintDevice>
+#include <QSize>
+#include <memory>
+
+class QPainter;
+
+namespace plat {
+
+class Metafile : public QPaintDevice {
+ public:
+  // A picture of size device pixels at dpiX × dpiY; opaque pictures have a white background.
+  Metafile(QSize size, int dpiX, int dpiY, bool opaque = true);
+  ~Metafile() override;
+
+  QSize size() const;
+  QByteArray toEmf() const;  // EMF records, header to EOF
+  QByteArray toSvg() const;
+  QImage toImage() const;        // replayed at its own size
+  void replay(QPainter& p) const;
+  // The clipboard gets image/x-emf with SVG and PNG beside it.
+  void copyToClipboard() const;
+
+  QPaintEngine* paintEngine() const override;
+
+ protected:
+  int metric(PaintDeviceMetric m) const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace plat
