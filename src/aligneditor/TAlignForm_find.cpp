@@ -14,28 +14,16 @@
 
 #include <algorithm>
 
-namespace {
-
-plat::MenuDecl menuEntry(const char* caption, const char* name) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.enabled = false;  // enabled when wired
-  return d;
-}
-
-}  // namespace
-
 plat::MenuDecl TAlignForm::searchMenuDecl() {
-  plat::MenuDecl search = menuEntry("&Search", "Search1");
+  plat::MenuDecl search = plat::unwiredItem("&Search", "Search1");
   search.enabled = true;
-  search.items = {menuEntry("Find in Titles", "FindinTitle1"),
-                  menuEntry("Find in Next Title", "FindinNextTitle1"),
-                  menuEntry("-", "N34"),
-                  menuEntry("&Find", "Find1"),
-                  menuEntry("Find &Next", "FindNext1"),
-                  menuEntry("-", "N35"),
-                  menuEntry("Search for user-defined motif", "Searchforuserdefinedmotif1")};
+  search.items = {plat::unwiredItem("Find in Titles", "FindinTitle1"),
+                  plat::unwiredItem("Find in Next Title", "FindinNextTitle1"),
+                  plat::unwiredItem("-", "N34"),
+                  plat::unwiredItem("&Find", "Find1"),
+                  plat::unwiredItem("Find &Next", "FindNext1"),
+                  plat::unwiredItem("-", "N35"),
+                  plat::unwiredItem("Search for user-defined motif", "Searchforuserdefinedmotif1")};
   for (auto& i : search.items)
     if (i.caption == "-") i.enabled = true;
   return search;

@@ -32,11 +32,7 @@ plat::MenuDecl decl(const char* caption, const char* name, std::function<void()>
 
 plat::MenuDecl sep(const char* name) { return decl("-", name); }
 
-plat::MenuDecl later(const char* caption, const char* name) {
-  plat::MenuDecl d = decl(caption, name);
-  d.enabled = false;
-  return d;
-}
+plat::MenuDecl later(const char* caption, const char* name) { return plat::unwiredItem(caption, name); }
 
 // View and edit options whose handlers come with the display and editing work.
 plat::MenuDecl checkItem(const char* caption, const char* name) { return later(caption, name); }

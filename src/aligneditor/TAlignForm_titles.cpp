@@ -58,21 +58,13 @@ class NameEditEvents : public QObject {
   TAlignForm* w_;
 };
 
-plat::MenuDecl menuEntry(const char* caption, const char* name) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.enabled = false;  // enabled when wired
-  return d;
-}
-
 }  // namespace
 
 plat::MenuDecl TAlignForm::renameMenuDecl() {
-  plat::MenuDecl rename = menuEntry("Rename", "Rename1");
+  plat::MenuDecl rename = plat::unwiredItem("Rename", "Rename1");
   rename.enabled = true;
-  rename.items = {menuEntry("with LOCUS", "withLOCUS1"), menuEntry("with DEFINITION", "withDEFINITION1"),
-                  menuEntry("with ACCESSION", "withACCESSION1"), menuEntry("with PID/NID", "withPIDNID1")};
+  rename.items = {plat::unwiredItem("with LOCUS", "withLOCUS1"), plat::unwiredItem("with DEFINITION", "withDEFINITION1"),
+                  plat::unwiredItem("with ACCESSION", "withACCESSION1"), plat::unwiredItem("with PID/NID", "withPIDNID1")};
   return rename;
 }
 

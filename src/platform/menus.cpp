@@ -12,6 +12,14 @@
 
 namespace plat {
 
+MenuDecl unwiredItem(std::string caption, std::string name) {
+  MenuDecl d;
+  d.caption = std::move(caption);
+  d.name = std::move(name);
+  d.enabled = false;
+  return d;
+}
+
 namespace {
 int gNextId = 100;
 std::unordered_map<int, QPointer<QAction>>& registry() {

@@ -26,6 +26,10 @@ struct MenuDecl {
   bool enabled = true;
 };
 
+// An item declared before its command is: it stands disabled until a handler is wired, so
+// menu positions are as designed meanwhile.
+MenuDecl unwiredItem(std::string caption, std::string name);
+
 // Builds a menu bar; returns the items by name (submenus by their menuAction()).
 std::map<std::string, QAction*> buildMenuBar(QMenuBar* bar, const std::vector<MenuDecl>& menus);
 QAction* addMenuItem(QMenu* menu, const MenuDecl& d, QAction* before = nullptr);
