@@ -821,6 +821,12 @@ void Metafile::setDescription(const QString& application, const QString& picture
   d_->picture = picture;
 }
 void Metafile::setReferenceSize(QSize pixels) { d_->reference = pixels; }
+QSize Metafile::pageAtScreenResolution(QSize printerPixels, int printerDpiX, int printerDpiY, int screenDpiX,
+                                       int screenDpiY) {
+  const int inchesX = printerDpiX > 0 ? printerPixels.width() / printerDpiX : 0;
+  const int inchesY = printerDpiY > 0 ? printerPixels.height() / printerDpiY : 0;
+  return QSize(screenDpiX * inchesX, screenDpiY * inchesY);
+}
 int Metafile::recordCount() const { return int(d_->records.size()); }
 
 QPaintEngine* Metafile::paintEngine() const {

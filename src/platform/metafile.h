@@ -28,6 +28,10 @@ class Metafile : public QPaintDevice {
   // The reference device's size in pixels (the screen); its millimetres follow from the
   // resolution. Without one the picture's own size is used.
   void setReferenceSize(QSize pixels);
+  // The size of one printer page at screen resolution: the page's whole inches, each as
+  // many pixels as the screen has per inch.
+  static QSize pageAtScreenResolution(QSize printerPixels, int printerDpiX, int printerDpiY, int screenDpiX,
+                                      int screenDpiY);
   // Drawing calls kept so far (each primitive the painter handed over counts once).
   int recordCount() const;
 

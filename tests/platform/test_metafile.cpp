@@ -153,6 +153,25 @@ TEST(Metafile, ActsAsADeviceOfItsSizeAndResolution) {
   EXPECT_EQ(QFontMetrics(f, &m).horizontalAdvance("GATTACA"), QFontMetrics(f, &same).horizontalAdvance("GATTACA"));
 }
 
+TEST(Metafile, APrinterPageAtScreenResolutionHasItsWholeInches) {
+  // A 6600 x 5100 landscape letter page at 600 dpi on a 96 dpi screen: 11 by 8 inches.
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(6600, 5100), 600, 600, 96, 96), QSize(1056, 768));
+  // Part inches are dropped; each direction has its own resolutions.
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(4960, 7015), 600, 600, 96, 96), QSize(768, 1056));
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(3300, 5100), 300, 600, 120, 72), QSize(1320, 576));
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(3300, 5100), 0, 0, 96, 96), QSize(0, 0));
+}
+
+TEST(Metafile, RecordingAndWritingLeaveTheClipboardAlone) {
+  // A command that records a page and then gives up must find the clipboard as it was.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  auto m = recorded();
+  m->toEmf();
+  m->toSvg();
+  m->toImage();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
 TEST(Metafile, ReplayGivesThePixelsOfDrawingDirectly) {
   const QSize size(480, 100);
   auto m = recorded(size);
