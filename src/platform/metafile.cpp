@@ -420,7 +420,7 @@ class EmfWriter {
     if (m_.opaque) {
       select(kWhiteBrush), select(kNullPen);
       Rec r(EMR_RECTANGLE);
-      r.rect(QRect(0, 0, m_.size.width() + 2, m_.size.height() + 2));
+      r.i32(0).i32(0).i32(m_.size.width() + 1).i32(m_.size.height() + 1);
       add(r.finish(), QRect(QPoint(0, 0), m_.size));
       brushKey_ = "white", penKey_ = "null";
     }
@@ -609,11 +609,21 @@ class EmfWriter {
     useClip(s);
     useRop(s.composition);
     switch (rec.kind) {
-      case Kind::Lines:
+      case Kind::Lines: {
         usePen(s.pen, t);
-        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2)
-          poly(device(QPolygonF({rec.points[i], rec.points[i + 1]}), t), false);
+        // Segments that join end to start are written as one polyline.
+        QPolygonF run;
+        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
+          if (!run.isEmpty() && run.last() != rec.points[i]) {
+            poly(device(run, t), false);
+            run.clear();
+          }
+          if (run.isEmpty()) run << rec.points[i];
+          run << rec.points[i + 1];
+        }
+        if (!run.isEmpty()) poly(device(run, t), false);
         break;
+      }
       case Kind::Polygon:
         usePen(s.pen, t);
         if (rec.mode == QPaintEngine::PolylineMode) {
@@ -716,7 +726,8 @@ class EmfWriter {
     while (str.size() % 4) str.append('\0');
     const uint32_t offString = 76, offDx = offString + uint32_t(str.size());
     Rec r(EMR_EXTTEXTOUTW);
-    r.rect(box).u32(1).f32(0).f32(0);
+    // Compatible graphics mode, with the size of a pixel in 0.01 mm.
+    r.rect(box).u32(1).f32(float(2540.0 / m_.dpiX)).f32(float(2540.0 / m_.dpiY));
     r.i32(ref.x()).i32(ref.y()).u32(uint32_t(rec.text.size())).u32(offString).u32(0);
     r.i32(0).i32(0).i32(-1).i32(-1).u32(offDx);
     r.bytes(str);

@@ -371,6 +371,26 @@ TEST(Metafile, EmfCarriesPensBrushesFontsAndText) {
   EXPECT_EQ(b.of(4 /* polyline */).size(), 1u);
 }
 
+TEST(Metafile, JoinedSegmentsBecomeOnePolyline) {
+  plat::Metafile m(QSize(100, 100), 96, 96, false);
+  {
+    QPainter p(&m);
+    const QLine lines[] = {{0, 0, 10, 5}, {10, 5, 20, 0}, {20, 0, 30, 9}, {50, 50, 60, 60}};
+    p.drawLines(lines, 4);
+  }
+  const Emf e = readEmf(m.toEmf());
+  const auto polys = e.of(EMR_POLYLINE16);
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(polys[0]->u32(24), 4u);
+  EXPECT_EQ(polys[0]->i16(28 + 4 * 3), 30);
+  EXPECT_EQ(polys[0]->i16(28 + 4 * 3 + 2), 9);
+  EXPECT_EQ(polys[1]->u32(24), 2u);
+  // Bounds of the first: inclusive corners of its points.
+  EXPECT_EQ(polys[0]->i32(8), 0);
+  EXPECT_EQ(polys[0]->i32(16), 30);
+  EXPECT_EQ(polys[0]->i32(20), 9);
+}
+
 TEST(Metafile, ConverterReadsOurEmf) {
   const QString conv = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
   if (conv.isEmpty()) GTEST_SKIP() << "emf2svg-conv is not installed (scripts/setup installs it)";
