@@ -3,7 +3,9 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
 #include "app/TAlignMainForm.h"
+#include "app/TMainForm.h"
 #include "platform/dialogs.h"
+#include "platform/richtext.h"
 #include "platform/text.h"
 #include "traces/TABIForm.h"
 
@@ -57,6 +59,26 @@ class TraceHostAdapter : public QObject, public traces::TraceHost {
     if (auto* f = frame()) f->close();
   }
   void helpContents() override { run(&TAlignMainForm::Contents1Click); }
+  void showTextReport(const std::vector<std::string>& entries) override {
+    auto* f = frame();
+    if (!f) return;
+    auto* w = new TMainForm(nullptr, f);
+    w->RichEdit1->clear();
+    // Each entry is a line; its own line breaks (CR LF, LF or CR) start further lines, and
+    // one at its end leaves an empty line.
+    for (const std::string& e : entries) {
+      size_t from = 0;
+      for (size_t i = 0; i < e.size(); ++i) {
+        if (e[i] != '\r' && e[i] != '\n') continue;
+        w->RichEdit1->addLine(std::string_view(e).substr(from, i - from));
+        if (e[i] == '\r' && i + 1 < e.size() && e[i + 1] == '\n') ++i;
+        from = i + 1;
+      }
+      w->RichEdit1->addLine(std::string_view(e).substr(from));
+    }
+    // A fresh report holds nothing to save yet.
+    w->RichEdit1->setModified(false);
+  }
 
  private:
   TAlignMainForm* frame() const { return qobject_cast<TAlignMainForm*>(parent()); }

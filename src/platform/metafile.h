@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QSize>
+#include <QString>
 #include <memory>
 
 class QPainter;
@@ -19,6 +20,21 @@ class Metafile : public QPaintDevice {
   ~Metafile() override;
 
   QSize size() const;
+  int dpiX() const;
+  int dpiY() const;
+  bool opaque() const;
+  // The metafile's description: the program that made it and the picture's name.
+  void setDescription(const QString& application, const QString& picture);
+  // The reference device's size in pixels (the screen); its millimetres follow from the
+  // resolution. Without one the picture's own size is used.
+  void setReferenceSize(QSize pixels);
+  // The size of one printer page at screen resolution: the page's whole inches, each as
+  // many pixels as the screen has per inch.
+  static QSize pageAtScreenResolution(QSize printerPixels, int printerDpiX, int printerDpiY, int screenDpiX,
+                                      int screenDpiY);
+  // Drawing calls kept so far (each primitive the painter handed over counts once).
+  int recordCount() const;
+
   QByteArray toEmf() const;  // EMF records, header to EOF
   QByteArray toSvg() const;
   QImage toImage() const;        // replayed at its own size

@@ -140,7 +140,12 @@ class TABIForm : public plat::ChildForm {
   void Copytracewindowasabitmap1Click();
   void Info1Click();
   void Exporttracevalues1Click();
+  // Writes the values of the trace to path; false when the file could not be written.
   bool ExportTraceValues(const std::string& path);
+  // The window as a picture: the base strip above the trace, as the last paint drew them.
+  QImage windowBitmap() const;
+  // The information report's entries, one a line unless an entry holds line breaks of its own.
+  static std::vector<std::string> InfoReportEntries(const traces::TraceRecord& t, const std::string& versionText);
 
   void formClose() override;
 

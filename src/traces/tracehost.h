@@ -3,6 +3,7 @@
 // folder never includes app/ headers.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -30,6 +31,10 @@ class TraceHost {
   virtual void cascade() = 0;
   virtual void exitProgram() = 0;
   virtual void helpContents() = 0;
+
+  // Text out of a trace window: a new text window, with the caption its constructor
+  // gives, holding these entries one a line (an entry's own line breaks make more lines).
+  virtual void showTextReport(const std::vector<std::string>& entries) {}
 };
 
 }  // namespace traces

@@ -1,0 +1,912 @@
+#include "platform/metafile.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSvgGenerator>
+#include <QtMath>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// Everything the painter had set when a primitive arrived. Records share one snapshot
+// until the painter changes something.
+struct State {
+  QPen pen{Qt::black};
+  QBrush brush{Qt::NoBrush};
+  QPointF brushOrigin;
+  QFont font;
+  QTransform transform;
+  QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+  QPainter::RenderHints hints;
+  Qt::BGMode bgMode = Qt::TransparentMode;
+  QBrush background{Qt::white};
+  qreal opacity = 1;
+  // The clip in device coordinates: a region when it was given as one, else a path. It
+  // clips while there is one and clipping is enabled.
+  bool hasClip = false;
+  bool clipEnabled = true;
+  bool clips() const { return hasClip && clipEnabled; }
+  bool clipIsRegion = true;
+  QRegion clipRegion;
+  QPainterPath clipPath;
+};
+using StatePtr = std::shared_ptr<const State>;
+
+enum class Kind { Lines, Polygon, Rects, Ellipse, Path, Points, Text, Image };
+
+struct Record {
+  Kind kind;
+  StatePtr state;
+  bool integral = false;  // came as whole-pixel coordinates
+  QPolygonF points;       // Lines: pairs of ends; Polygon, Points
+  QPaintEngine::PolygonDrawMode mode = QPaintEngine::PolylineMode;
+  QList<QRectF> rects;
+  QPainterPath path;
+  // Text: the baseline start, the item's font and its extent.
+  QPointF pos;
+  QString text;
+  QFont font;
+  qreal ascent = 0, descent = 0, width = 0;
+  // Image: target and source rectangles.
+  QImage image;
+  QRectF target, source;
+  Qt::ImageConversionFlags flags;
+};
+
+QPolygon toPolygon(const QPolygonF& p) {
+  QPolygon r;
+  r.reserve(p.size());
+  for (const QPointF& q : p) r << q.toPoint();
+  return r;
+}
+
+// What the writers read of a picture.
+struct PictureData {
+  QSize size;
+  int dpiX = 96, dpiY = 96;
+  bool opaque = true;
+  QSize reference;
+  QString application = QStringLiteral("Velmora"), picture;
+  std::vector<Record> records;
+};
+
+class RecordingEngine : public QPaintEngine {
+ public:
+  explicit RecordingEngine(std::vector<Record>& out)
+      : QPaintEngine(QPaintEngine::AllFeatures), out_(out), state_(std::make_shared<State>()) {}
+
+  bool begin(QPaintDevice*) override {
+    state_ = std::make_shared<State>();
+    return true;
+  }
+  bool end() override { return true; }
+  Type type() const override { return QPaintEngine::User; }
+
+  void updateState(const QPaintEngineState& s) override {
+    auto next = std::make_shared<State>(*state_);
+    const DirtyFlags f = s.state();
+    if (f & DirtyPen) next->pen = s.pen();
+    if (f & DirtyBrush) next->brush = s.brush();
+    if (f & DirtyBrushOrigin) next->brushOrigin = s.brushOrigin();
+    if (f & DirtyFont) next->font = s.font();
+    if (f & DirtyBackground) next->background = s.backgroundBrush();
+    if (f & DirtyBackgroundMode) next->bgMode = s.backgroundMode();
+    if (f & DirtyTransform) next->transform = s.transform();
+    if (f & DirtyHints) next->hints = s.renderHints();
+    if (f & DirtyCompositionMode) next->composition = s.compositionMode();
+    if (f & DirtyOpacity) next->opacity = s.opacity();
+    if (f & DirtyClipRegion) clip(*next, s.clipOperation(), true, s.transform().map(s.clipRegion()), {});
+    if (f & DirtyClipPath) clip(*next, s.clipOperation(), false, {}, s.transform().map(s.clipPath()));
+    if (f & DirtyClipEnabled) next->clipEnabled = s.isClipEnabled();
+    state_ = next;
+  }
+
+  void drawLines(const QLine* lines, int n) override {
+    Record r = make(Kind::Lines, true);
+    for (int i = 0; i < n; ++i) r.points << QPointF(lines[i].p1()) << QPointF(lines[i].p2());
+    out_.push_back(std::move(r));
+  }
+  void drawLines(const QLineF* lines, int n) override {
+    Record r = make(Kind::Lines, false);
+    for (int i = 0; i < n; ++i) r.points << lines[i].p1() << lines[i].p2();
+    out_.push_back(std::move(r));
+  }
+  void drawPolygon(const QPoint* pts, int n, PolygonDrawMode mode) override {
+    Record r = make(Kind::Polygon, true);
+    for (int i = 0; i < n; ++i) r.points << QPointF(pts[i]);
+    r.mode = mode;
+    out_.push_back(std::move(r));
+  }
+  void drawPolygon(const QPointF* pts, int n, PolygonDrawMode mode) override {
+    Record r = make(Kind::Polygon, false);
+    r.points = QPolygonF(QList<QPointF>(pts, pts + n));
+    r.mode = mode;
+    out_.push_back(std::move(r));
+  }
+  void drawRects(const QRect* rects, int n) override {
+    Record r = make(Kind::Rects, true);
+    for (int i = 0; i < n; ++i) r.rects << QRectF(rects[i]);
+    out_.push_back(std::move(r));
+  }
+  void drawRects(const QRectF* rects, int n) override {
+    Record r = make(Kind::Rects, false);
+    for (int i = 0; i < n; ++i) r.rects << rects[i];
+    out_.push_back(std::move(r));
+  }
+  void drawEllipse(const QRect& rect) override {
+    Record r = make(Kind::Ellipse, true);
+    r.rects << QRectF(rect);
+    out_.push_back(std::move(r));
+  }
+  void drawEllipse(const QRectF& rect) override {
+    Record r = make(Kind::Ellipse, false);
+    r.rects << rect;
+    out_.push_back(std::move(r));
+  }
+  void drawPoints(const QPoint* pts, int n) override {
+    Record r = make(Kind::Points, true);
+    for (int i = 0; i < n; ++i) r.points << QPointF(pts[i]);
+    out_.push_back(std::move(r));
+  }
+  void drawPoints(const QPointF* pts, int n) override {
+    Record r = make(Kind::Points, false);
+    r.points = QPolygonF(QList<QPointF>(pts, pts + n));
+    out_.push_back(std::move(r));
+  }
+  void drawPath(const QPainterPath& path) override {
+    Record r = make(Kind::Path, false);
+    r.path = path;
+    out_.push_back(std::move(r));
+  }
+  void drawTextItem(const QPointF& p, const QTextItem& ti) override {
+    Record r = make(Kind::Text, false);
+    r.pos = p;
+    r.text = ti.text();
+    r.font = ti.font();
+    r.ascent = ti.ascent();
+    r.descent = ti.descent();
+    r.width = ti.width();
+    out_.push_back(std::move(r));
+  }
+  void drawPixmap(const QRectF& target, const QPixmap& pm, const QRectF& source) override {
+    drawImage(target, pm.toImage(), source, Qt::AutoColor);
+  }
+  void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
+                 Qt::ImageConversionFlags flags) override {
+    Record r = make(Kind::Image, false);
+    r.image = image;
+    r.target = target;
+    r.source = source;
+    r.flags = flags;
+    out_.push_back(std::move(r));
+  }
+
+ private:
+  Record make(Kind k, bool integral) const {
+    Record r{k, state_};
+    r.integral = integral;
+    return r;
+  }
+  static void clip(State& s, Qt::ClipOperation op, bool isRegion, const QRegion& region, const QPainterPath& path) {
+    if (op == Qt::NoClip) {
+      s.hasClip = false;
+      s.clipIsRegion = true;
+      s.clipRegion = {};
+      s.clipPath = {};
+      return;
+    }
+    if (op == Qt::IntersectClip && s.hasClip) {
+      if (isRegion && s.clipIsRegion) {
+        s.clipRegion = s.clipRegion.intersected(region);
+      } else {
+        QPainterPath a, b;
+        if (s.clipIsRegion) a.addRegion(s.clipRegion); else a = s.clipPath;
+        if (isRegion) b.addRegion(region); else b = path;
+        s.clipIsRegion = false;
+        s.clipPath = a.intersected(b);
+      }
+    } else {
+      s.clipIsRegion = isRegion;
+      s.clipRegion = region;
+      s.clipPath = path;
+    }
+    s.hasClip = true;
+  }
+
+  std::vector<Record>& out_;
+  StatePtr state_;
+};
+
+// Brings a painter into the recorded state; base is the painter's own transform.
+void applyState(QPainter& p, const State& s, const QTransform& base) {
+  p.setTransform(base);
+  if (s.clips()) {
+    if (s.clipIsRegion) p.setClipRegion(s.clipRegion);
+    else p.setClipPath(s.clipPath);
+  } else {
+    p.setClipping(false);
+  }
+  p.setTransform(s.transform * base);
+  p.setPen(s.pen);
+  p.setBrush(s.brush);
+  p.setBrushOrigin(s.brushOrigin);
+  p.setFont(s.font);
+  p.setCompositionMode(s.composition);
+  p.setRenderHints(QPainter::RenderHints(~0), false);
+  p.setRenderHints(s.hints, true);
+  p.setBackgroundMode(s.bgMode);
+  p.setBackground(s.background);
+  p.setOpacity(s.opacity);
+}
+
+void replayRecords(const std::vector<Record>& records, QPainter& p) {
+  p.save();
+  const QTransform base = p.transform();
+  const State* applied = nullptr;
+  for (const Record& r : records) {
+    if (r.state.get() != applied) {
+      applyState(p, *r.state, base);
+      applied = r.state.get();
+    }
+    switch (r.kind) {
+      case Kind::Lines:
+        for (qsizetype i = 0; i + 1 < r.points.size(); i += 2) {
+          if (r.integral) p.drawLine(r.points[i].toPoint(), r.points[i + 1].toPoint());
+          else p.drawLine(r.points[i], r.points[i + 1]);
+        }
+        break;
+      case Kind::Polygon: {
+        const Qt::FillRule rule = r.mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
+        if (r.integral) {
+          const QPolygon q = toPolygon(r.points);
+          if (r.mode == QPaintEngine::PolylineMode) p.drawPolyline(q);
+          else if (r.mode == QPaintEngine::ConvexMode) p.drawConvexPolygon(q);
+          else p.drawPolygon(q, rule);
+        } else {
+          if (r.mode == QPaintEngine::PolylineMode) p.drawPolyline(r.points);
+          else if (r.mode == QPaintEngine::ConvexMode) p.drawConvexPolygon(r.points);
+          else p.drawPolygon(r.points, rule);
+        }
+        break;
+      }
+      case Kind::Rects:
+        for (const QRectF& q : r.rects) {
+          if (r.integral) p.drawRect(q.toRect());
+          else p.drawRect(q);
+        }
+        break;
+      case Kind::Ellipse:
+        if (r.integral) p.drawEllipse(r.rects.front().toRect());
+        else p.drawEllipse(r.rects.front());
+        break;
+      case Kind::Points:
+        if (r.integral) p.drawPoints(toPolygon(r.points));
+        else p.drawPoints(r.points);
+        break;
+      case Kind::Path:
+        p.drawPath(r.path);
+        break;
+      case Kind::Text:
+        p.setFont(r.font);
+        p.drawText(r.pos, r.text);
+        p.setFont(r.state->font);
+        break;
+      case Kind::Image:
+        p.drawImage(r.target, r.image, r.source, r.flags);
+        break;
+    }
+  }
+  p.restore();
+}
+
+// ---- The EMF writer ----
+
+constexpr uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPOLYGON = 8, EMR_EOF = 14,
+                   EMR_SETPIXELV = 15, EMR_SETBKMODE = 18, EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20,
+                   EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
+                   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
+                   EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
+                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91;
+constexpr uint32_t kNullBrush = 0x80000005, kWhiteBrush = 0x80000000, kNullPen = 0x80000008;
+
+uint32_t colorRef(const QColor& c) {
+  const QColor r = c.toRgb();
+  return uint32_t(r.red()) | (uint32_t(r.green()) << 8) | (uint32_t(r.blue()) << 16);
+}
+
+class Rec {
+ public:
+  explicit Rec(uint32_t type) { u32(type).u32(0); }
+  Rec& u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(char((v >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Rec& i32(int32_t v) { return u32(uint32_t(v)); }
+  Rec& i16(int16_t v) {
+    b_.push_back(char(uint16_t(v) & 0xFF));
+    b_.push_back(char(uint16_t(v) >> 8));
+    return *this;
+  }
+  Rec& u8(uint8_t v) {
+    b_.push_back(char(v));
+    return *this;
+  }
+  Rec& f32(float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return u32(v);
+  }
+  Rec& rect(const QRect& r) {  // inclusive corners
+    return i32(r.left()).i32(r.top()).i32(r.right()).i32(r.bottom());
+  }
+  Rec& bytes(const QByteArray& a) {
+    b_.append(a);
+    return *this;
+  }
+  Rec& pad() {
+    while (b_.size() % 4) b_.push_back('\0');
+    return *this;
+  }
+  int size() const { return int(b_.size()); }
+  void patch(int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_[at + i] = char((v >> (8 * i)) & 0xFF);
+  }
+  QByteArray finish() {
+    pad();
+    patch(4, uint32_t(b_.size()));
+    return b_;
+  }
+
+ private:
+  QByteArray b_;
+};
+
+QByteArray utf16le(const QString& s) {
+  QByteArray a;
+  for (QChar c : s) a.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  return a;
+}
+
+bool fits16(const QPolygon& p) {
+  for (const QPoint& q : p)
+    if (q.x() < SHRT_MIN || q.x() > SHRT_MAX || q.y() < SHRT_MIN || q.y() > SHRT_MAX) return false;
+  return true;
+}
+
+QRect boundsOf(const QPolygon& p) { return p.boundingRect(); }
+
+class EmfWriter {
+ public:
+  explicit EmfWriter(const PictureData& m) : m_(m) {}
+
+  QByteArray write() {
+    begin();
+    for (const Record& r : m_.records) record(r);
+    Rec eof(EMR_EOF);
+    eof.u32(0).u32(16).u32(20);
+    add(eof.finish(), {});
+    return assemble();
+  }
+
+ private:
+  void add(const QByteArray& rec, const QRect& drawn) {
+    body_.append(rec);
+    ++count_;
+    if (!drawn.isNull() && drawn.isValid()) bounds_ = bounds_.united(drawn);
+  }
+  void simple(uint32_t type, uint32_t value) {
+    Rec r(type);
+    r.u32(value);
+    add(r.finish(), {});
+  }
+
+  void begin() {
+    simple(EMR_SETBKMODE, 1);  // transparent
+    simple(EMR_SETTEXTALIGN, 24);  // baseline, left
+    if (m_.opaque) {
+      select(kWhiteBrush), select(kNullPen);
+      Rec r(EMR_RECTANGLE);
+      r.i32(0).i32(0).i32(m_.size.width() + 1).i32(m_.size.height() + 1);
+      add(r.finish(), QRect(QPoint(0, 0), m_.size));
+      brushKey_ = "white", penKey_ = "null";
+    }
+  }
+
+  // Object handles: 0 is reserved; freed ones are reused.
+  uint32_t newHandle() {
+    if (!free_.empty()) {
+      uint32_t h = free_.back();
+      free_.pop_back();
+      return h;
+    }
+    return nextHandle_++;
+  }
+  void select(uint32_t h) { simple(EMR_SELECTOBJECT, h); }
+  // Selects a fresh object and deletes the one it replaced.
+  void replaceObject(uint32_t& current, uint32_t h) {
+    select(h);
+    if (current && !(current & 0x80000000u)) {
+      simple(EMR_DELETEOBJECT, current);
+      free_.push_back(current);
+    }
+    current = h;
+  }
+
+  void usePen(const QPen& pen, const QTransform& t) {
+    QByteArray key;
+    uint32_t style = 0, width = 1, colour = colorRef(pen.color());
+    if (pen.style() == Qt::NoPen) {
+      key = "null";
+    } else {
+      switch (pen.style()) {
+        case Qt::DashLine: style = 1; break;
+        case Qt::DotLine: style = 2; break;
+        case Qt::DashDotLine: style = 3; break;
+        case Qt::DashDotDotLine: style = 4; break;
+        default: style = 0;
+      }
+      qreal w = pen.widthF();
+      if (!pen.isCosmetic()) w *= std::sqrt(std::abs(t.determinant()));
+      width = uint32_t(std::max<qreal>(1, std::round(w)));
+      key = QByteArray::number(style) + ',' + QByteArray::number(width) + ',' + QByteArray::number(colour);
+    }
+    if (key == penKey_) return;
+    penKey_ = key;
+    if (key == "null") {
+      replaceObject(pen_, kNullPen);
+      return;
+    }
+    const uint32_t h = newHandle();
+    Rec r(EMR_CREATEPEN);
+    r.u32(h).u32(style).i32(int32_t(width)).i32(0).u32(colour);
+    add(r.finish(), {});
+    replaceObject(pen_, h);
+  }
+
+  void useBrush(const QBrush& brush) {
+    uint32_t style = 0, hatch = 0, colour = colorRef(brush.color());
+    switch (brush.style()) {
+      case Qt::NoBrush: style = 1; break;
+      case Qt::HorPattern: style = 2, hatch = 0; break;
+      case Qt::VerPattern: style = 2, hatch = 1; break;
+      case Qt::FDiagPattern: style = 2, hatch = 2; break;
+      case Qt::BDiagPattern: style = 2, hatch = 3; break;
+      case Qt::CrossPattern: style = 2, hatch = 4; break;
+      case Qt::DiagCrossPattern: style = 2, hatch = 5; break;
+      default:
+        if (brush.gradient() && !brush.gradient()->stops().isEmpty())
+          colour = colorRef(brush.gradient()->stops().first().second);
+        style = 0;
+    }
+    const QByteArray key = style == 1 ? QByteArray("null")
+                                      : QByteArray::number(style) + ',' + QByteArray::number(hatch) + ',' +
+                                            QByteArray::number(colour);
+    if (key == brushKey_) return;
+    brushKey_ = key;
+    if (style == 1) {
+      replaceObject(brush_, kNullBrush);
+      return;
+    }
+    const uint32_t h = newHandle();
+    Rec r(EMR_CREATEBRUSHINDIRECT);
+    r.u32(h).u32(style).u32(colour).u32(hatch);
+    add(r.finish(), {});
+    replaceObject(brush_, h);
+  }
+
+  void useFont(const QFont& f, const QTransform& t) {
+    qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * m_.dpiY / 72.0;
+    const qreal scaleY = std::sqrt(t.m12() * t.m12() + t.m22() * t.m22());
+    px *= scaleY > 0 ? scaleY : 1;
+    const int32_t height = -int32_t(std::lround(px));
+    const int32_t escapement = int32_t(std::lround(-std::atan2(t.m12(), t.m11()) * 1800 / M_PI));
+    const QString face = f.family().left(31);
+    const QByteArray key = QByteArray::number(height) + ',' + QByteArray::number(escapement) + ',' +
+                           QByteArray::number(f.weight()) + ',' + QByteArray::number(f.italic()) +
+                           QByteArray::number(f.underline()) + QByteArray::number(f.strikeOut()) + face.toUtf8();
+    if (key == fontKey_) return;
+    fontKey_ = key;
+    const uint32_t h = newHandle();
+    Rec r(EMR_EXTCREATEFONTINDIRECTW);
+    r.u32(h).i32(height).i32(0).i32(escapement).i32(escapement).i32(f.weight());
+    r.u8(f.italic()).u8(f.underline()).u8(f.strikeOut()).u8(1 /* default charset */);
+    r.u8(0).u8(0).u8(0).u8(0);
+    QByteArray name = utf16le(face);
+    name.resize(64, '\0');
+    r.bytes(name);
+    add(r.finish(), {});
+    replaceObject(font_, h);
+  }
+
+  void useTextColour(const QColor& c) {
+    const uint32_t v = colorRef(c);
+    if (v == textColour_) return;
+    textColour_ = v;
+    simple(EMR_SETTEXTCOLOR, v);
+  }
+  void useFillMode(QPaintEngine::PolygonDrawMode mode) {
+    const uint32_t v = mode == QPaintEngine::WindingMode ? 2 : 1;
+    if (v == fillMode_) return;
+    fillMode_ = v;
+    simple(EMR_SETPOLYFILLMODE, v);
+  }
+  void useRop(QPainter::CompositionMode c) {
+    uint32_t v = 13;  // copy pen
+    if (c == QPainter::RasterOp_SourceXorDestination) v = 7;
+    else if (c == QPainter::RasterOp_NotDestination) v = 6;
+    else if (c == QPainter::RasterOp_SourceOrDestination) v = 15;
+    else if (c == QPainter::RasterOp_SourceAndDestination) v = 9;
+    else if (c == QPainter::RasterOp_NotSource) v = 4;
+    if (v == rop_) return;
+    rop_ = v;
+    simple(EMR_SETROP2, v);
+  }
+  void useClip(const State& s) {
+    QRegion region;
+    if (s.clips()) region = s.clipIsRegion ? s.clipRegion : QRegion(s.clipPath.toFillPolygon().toPolygon());
+    if (s.clips() == clipOn_ && region == clip_) return;
+    clipOn_ = s.clips();
+    clip_ = region;
+    Rec r(EMR_EXTSELECTCLIPRGN);
+    if (!s.clips()) {
+      r.u32(0).u32(5);  // no region: the clip is removed
+    } else {
+      const int n = int(region.rectCount());
+      r.u32(uint32_t(32 + 16 * n)).u32(5);
+      const QRect b = region.boundingRect();
+      r.u32(32).u32(1).u32(uint32_t(n)).u32(uint32_t(16 * n));
+      r.i32(b.left()).i32(b.top()).i32(b.left() + b.width()).i32(b.top() + b.height());
+      for (const QRect& q : region) r.i32(q.left()).i32(q.top()).i32(q.left() + q.width()).i32(q.top() + q.height());
+    }
+    add(r.finish(), {});
+  }
+
+  QPolygon device(const QPolygonF& p, const QTransform& t) const { return toPolygon(t.map(p)); }
+
+  void poly(const QPolygon& p, bool closed) {
+    if (p.isEmpty()) return;
+    const bool small = fits16(p);
+    Rec r(closed ? (small ? EMR_POLYGON16 : EMR_POLYGON) : (small ? EMR_POLYLINE16 : EMR_POLYLINE));
+    r.rect(boundsOf(p)).u32(uint32_t(p.size()));
+    for (const QPoint& q : p) {
+      if (small) r.i16(int16_t(q.x())).i16(int16_t(q.y()));
+      else r.i32(q.x()).i32(q.y());
+    }
+    add(r.finish(), boundsOf(p));
+  }
+  void polyPolygon(const QList<QPolygon>& polys) {
+    QPolygon all;
+    for (const QPolygon& p : polys) all += p;
+    if (all.isEmpty()) return;
+    const bool small = fits16(all);
+    Rec r(small ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON);
+    r.rect(boundsOf(all)).u32(uint32_t(polys.size())).u32(uint32_t(all.size()));
+    for (const QPolygon& p : polys) r.u32(uint32_t(p.size()));
+    for (const QPoint& q : all) {
+      if (small) r.i16(int16_t(q.x())).i16(int16_t(q.y()));
+      else r.i32(q.x()).i32(q.y());
+    }
+    add(r.finish(), boundsOf(all));
+  }
+
+  void record(const Record& rec) {
+    const State& s = *rec.state;
+    const QTransform& t = s.transform;
+    useClip(s);
+    useRop(s.composition);
+    switch (rec.kind) {
+      case Kind::Lines: {
+        usePen(s.pen, t);
+        // Segments that join end to start are written as one polyline.
+        QPolygonF run;
+        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
+          if (!run.isEmpty() && run.last() != rec.points[i]) {
+            poly(device(run, t), false);
+            run.clear();
+          }
+          if (run.isEmpty()) run << rec.points[i];
+          run << rec.points[i + 1];
+        }
+        if (!run.isEmpty()) poly(device(run, t), false);
+        break;
+      }
+      case Kind::Polygon:
+        usePen(s.pen, t);
+        if (rec.mode == QPaintEngine::PolylineMode) {
+          poly(device(rec.points, t), false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.mode);
+          poly(device(rec.points, t), true);
+        }
+        break;
+      case Kind::Rects:
+        usePen(s.pen, t);
+        useBrush(s.brush);
+        for (const QRectF& q : rec.rects) {
+          if (t.type() <= QTransform::TxScale) {
+            const QRect d = t.mapRect(q).toRect();
+            Rec r(EMR_RECTANGLE);
+            // The rectangle's right and bottom edges lie outside it, as the painter draws them.
+            r.i32(d.left()).i32(d.top()).i32(d.left() + d.width() + 1).i32(d.top() + d.height() + 1);
+            add(r.finish(), d);
+          } else {
+            useFillMode(QPaintEngine::OddEvenMode);
+            poly(device(QPolygonF(q), t), true);
+          }
+        }
+        break;
+      case Kind::Ellipse:
+        usePen(s.pen, t);
+        useBrush(s.brush);
+        if (t.type() <= QTransform::TxScale) {
+          const QRect d = t.mapRect(rec.rects.front()).toRect();
+          Rec r(EMR_ELLIPSE);
+          r.i32(d.left()).i32(d.top()).i32(d.left() + d.width() + 1).i32(d.top() + d.height() + 1);
+          add(r.finish(), d);
+        } else {
+          QPainterPath e;
+          e.addEllipse(rec.rects.front());
+          useFillMode(QPaintEngine::OddEvenMode);
+          poly(toPolygon(e.toFillPolygon(t)), s.brush.style() != Qt::NoBrush);
+        }
+        break;
+      case Kind::Points:
+        for (const QPointF& q : rec.points) {
+          const QPoint d = t.map(q).toPoint();
+          Rec r(EMR_SETPIXELV);
+          r.i32(d.x()).i32(d.y()).u32(colorRef(s.pen.color()));
+          add(r.finish(), QRect(d, QSize(1, 1)));
+        }
+        break;
+      case Kind::Path: {
+        usePen(s.pen, t);
+        const QList<QPolygonF> subs = rec.path.toSubpathPolygons(t);
+        QList<QPolygon> polys;
+        for (const QPolygonF& p : subs) polys << toPolygon(p);
+        if (s.brush.style() == Qt::NoBrush) {
+          for (const QPolygon& p : polys) poly(p, false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.path.fillRule() == Qt::WindingFill ? QPaintEngine::WindingMode : QPaintEngine::OddEvenMode);
+          if (polys.size() == 1) poly(polys.front(), true);
+          else polyPolygon(polys);
+        }
+        break;
+      }
+      case Kind::Text:
+        text(rec, s);
+        break;
+      case Kind::Image:
+        image(rec, t);
+        break;
+    }
+  }
+
+  void text(const Record& rec, const State& s) {
+    const QTransform& t = s.transform;
+    if (rec.text.isEmpty()) return;
+    useFont(rec.font, t);
+    useTextColour(s.pen.color());
+    const QPoint ref = t.map(rec.pos).toPoint();
+    const QRect box = t.mapRect(QRectF(rec.pos.x(), rec.pos.y() - rec.ascent, rec.width, rec.ascent + rec.descent))
+                          .toAlignedRect();
+    // Advances in device pixels, rounded so that they add up to the whole text's width.
+    const QFontMetricsF fm(rec.font, &device_());
+    const qreal sx = std::sqrt(t.m11() * t.m11() + t.m21() * t.m21());
+    std::vector<uint32_t> dx(size_t(rec.text.size()), 0);
+    int placed = 0;
+    for (qsizetype i = 0; i < rec.text.size(); ++i) {
+      if (rec.text[i].isHighSurrogate() && i + 1 < rec.text.size()) {
+        const int end = int(std::lround(fm.horizontalAdvance(rec.text.left(i + 2)) * sx));
+        dx[size_t(i)] = uint32_t(std::max(0, end - placed));
+        placed = std::max(placed, end);
+        ++i;
+        continue;
+      }
+      const int end = int(std::lround(fm.horizontalAdvance(rec.text.left(i + 1)) * sx));
+      dx[size_t(i)] = uint32_t(std::max(0, end - placed));
+      placed = std::max(placed, end);
+    }
+    QByteArray str = utf16le(rec.text);
+    while (str.size() % 4) str.append('\0');
+    const uint32_t offString = 76, offDx = offString + uint32_t(str.size());
+    Rec r(EMR_EXTTEXTOUTW);
+    // Compatible graphics mode, with the size of a pixel in 0.01 mm.
+    r.rect(box).u32(1).f32(float(2540.0 / m_.dpiX)).f32(float(2540.0 / m_.dpiY));
+    r.i32(ref.x()).i32(ref.y()).u32(uint32_t(rec.text.size())).u32(offString).u32(0);
+    r.i32(0).i32(0).i32(-1).i32(-1).u32(offDx);
+    r.bytes(str);
+    for (uint32_t v : dx) r.u32(v);
+    add(r.finish(), box);
+  }
+
+  void image(const Record& rec, const QTransform& t) {
+    const QRect src = rec.source.toAlignedRect().intersected(rec.image.rect());
+    if (src.isEmpty()) return;
+    const QImage img = rec.image.copy(src).convertToFormat(QImage::Format_ARGB32);
+    const QRect dst = t.mapRect(rec.target).toRect();
+    const int w = img.width(), h = img.height();
+    const uint32_t bitsSize = uint32_t(w) * uint32_t(h) * 4;
+    Rec r(EMR_STRETCHDIBITS);
+    r.rect(dst);
+    r.i32(dst.left()).i32(dst.top()).i32(0).i32(0).i32(w).i32(h);
+    r.u32(80).u32(40).u32(120).u32(bitsSize).u32(0).u32(0x00CC0020).i32(dst.width()).i32(dst.height());
+    // Bitmap header: bottom-up 32-bit rows.
+    r.u32(40).i32(w).i32(h).i16(1).i16(32).u32(0).u32(bitsSize);
+    r.i32(std::lround(m_.dpiX / 0.0254)).i32(std::lround(m_.dpiY / 0.0254)).u32(0).u32(0);
+    for (int y = h - 1; y >= 0; --y)
+      r.bytes(QByteArray(reinterpret_cast<const char*>(img.constScanLine(y)), w * 4));
+    add(r.finish(), dst);
+  }
+
+  QByteArray assemble() {
+    QString desc = m_.application + QChar(0) + m_.picture + QChar(0) + QChar(0);
+    QByteArray descBytes = utf16le(desc);
+    while (descBytes.size() % 4) descBytes.append('\0');
+    const QSize ref = m_.reference.isValid() ? m_.reference : m_.size;
+    const int refMmW = int(std::lround(ref.width() * 25.4 / m_.dpiX));
+    const int refMmH = int(std::lround(ref.height() * 25.4 / m_.dpiY));
+    const int frameW = int(std::lround(m_.size.width() * 2540.0 / m_.dpiX));
+    const int frameH = int(std::lround(m_.size.height() * 2540.0 / m_.dpiY));
+    const uint32_t headerSize = 108 + uint32_t(descBytes.size());
+    const QRect drawn = bounds_.isValid() ? bounds_.intersected(QRect(QPoint(0, 0), m_.size)) : QRect();
+
+    Rec h(EMR_HEADER);
+    if (drawn.isValid()) h.rect(drawn);
+    else h.i32(0).i32(0).i32(-1).i32(-1);
+    h.i32(0).i32(0).i32(frameW).i32(frameH);
+    h.u32(0x464D4520).u32(0x10000);
+    h.u32(headerSize + uint32_t(body_.size()));
+    h.u32(uint32_t(count_ + 1));
+    h.i16(int16_t(nextHandle_)).i16(0);
+    h.u32(uint32_t(desc.size())).u32(108);
+    h.u32(0);
+    h.i32(ref.width()).i32(ref.height());
+    h.i32(refMmW).i32(refMmH);
+    h.u32(0).u32(0).u32(0);
+    h.i32(refMmW * 1000).i32(refMmH * 1000);
+    h.bytes(descBytes);
+    return h.finish() + body_;
+  }
+
+  // A device for measuring text at the picture's resolution.
+  const QPaintDevice& device_() {
+    if (!measure_) {
+      measure_ = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
+      measure_->setDotsPerMeterX(int(std::lround(m_.dpiX / 0.0254)));
+      measure_->setDotsPerMeterY(int(std::lround(m_.dpiY / 0.0254)));
+    }
+    return *measure_;
+  }
+
+  const PictureData& m_;
+  QByteArray body_;
+  int count_ = 0;
+  QRect bounds_;
+  uint32_t nextHandle_ = 1;
+  std::vector<uint32_t> free_;
+  uint32_t pen_ = 0, brush_ = 0, font_ = 0;
+  QByteArray penKey_, brushKey_, fontKey_;
+  uint32_t textColour_ = 0xFFFFFFFFu, fillMode_ = 0, rop_ = 13;
+  bool clipOn_ = false;
+  QRegion clip_;
+  std::unique_ptr<QImage> measure_;
+};
+
+}  // namespace
+
+struct Metafile::Impl : PictureData {
+  std::unique_ptr<QPaintEngine> engine;
+};
+
+Metafile::Metafile(QSize size, int dpiX, int dpiY, bool opaque) : d_(std::make_unique<Impl>()) {
+  d_->size = size;
+  d_->dpiX = dpiX > 0 ? dpiX : 96;
+  d_->dpiY = dpiY > 0 ? dpiY : 96;
+  d_->opaque = opaque;
+}
+
+Metafile::~Metafile() = default;
+
+QSize Metafile::size() const { return d_->size; }
+int Metafile::dpiX() const { return d_->dpiX; }
+int Metafile::dpiY() const { return d_->dpiY; }
+bool Metafile::opaque() const { return d_->opaque; }
+void Metafile::setDescription(const QString& application, const QString& picture) {
+  d_->application = application;
+  d_->picture = picture;
+}
+void Metafile::setReferenceSize(QSize pixels) { d_->reference = pixels; }
+QSize Metafile::pageAtScreenResolution(QSize printerPixels, int printerDpiX, int printerDpiY, int screenDpiX,
+                                       int screenDpiY) {
+  const int inchesX = printerDpiX > 0 ? printerPixels.width() / printerDpiX : 0;
+  const int inchesY = printerDpiY > 0 ? printerPixels.height() / printerDpiY : 0;
+  return QSize(screenDpiX * inchesX, screenDpiY * inchesY);
+}
+int Metafile::recordCount() const { return int(d_->records.size()); }
+
+QPaintEngine* Metafile::paintEngine() const {
+  if (!d_->engine) d_->engine = std::make_unique<RecordingEngine>(d_->records);
+  return d_->engine.get();
+}
+
+int Metafile::metric(PaintDeviceMetric m) const {
+  switch (m) {
+    case PdmWidth: return d_->size.width();
+    case PdmHeight: return d_->size.height();
+    case PdmWidthMM: return int(std::lround(d_->size.width() * 25.4 / d_->dpiX));
+    case PdmHeightMM: return int(std::lround(d_->size.height() * 25.4 / d_->dpiY));
+    case PdmNumColors: return INT_MAX;
+    case PdmDepth: return 32;
+    case PdmDpiX:
+    case PdmPhysicalDpiX: return d_->dpiX;
+    case PdmDpiY:
+    case PdmPhysicalDpiY: return d_->dpiY;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    default: return QPaintDevice::metric(m);
+  }
+}
+
+QByteArray Metafile::toEmf() const { return EmfWriter(*d_).write(); }
+
+void Metafile::replay(QPainter& p) const { replayRecords(d_->records, p); }
+
+QImage Metafile::toImage() const {
+  QImage img(d_->size, QImage::Format_ARGB32_Premultiplied);
+  img.setDotsPerMeterX(int(std::lround(d_->dpiX / 0.0254)));
+  img.setDotsPerMeterY(int(std::lround(d_->dpiY / 0.0254)));
+  img.fill(d_->opaque ? Qt::white : Qt::transparent);
+  QPainter p(&img);
+  replay(p);
+  return img;
+}
+
+QByteArray Metafile::toSvg() const {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QSvgGenerator gen;
+  gen.setOutputDevice(&buf);
+  gen.setSize(d_->size);
+  gen.setViewBox(QRect(QPoint(0, 0), d_->size));
+  gen.setResolution(d_->dpiX);
+  gen.setTitle(d_->picture);
+  gen.setDescription(d_->application);
+  QPainter p(&gen);
+  if (d_->opaque) p.fillRect(QRect(QPoint(0, 0), d_->size), Qt::white);
+  replay(p);
+  p.end();
+  return out;
+}
+
+void Metafile::copyToClipboard() const {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/x-emf"), toEmf());
+  data->setData(QStringLiteral("image/svg+xml"), toSvg());
+  const QImage img = toImage();
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  data->setData(QStringLiteral("image/png"), png);
+  data->setImageData(img);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace plat

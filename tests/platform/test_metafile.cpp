@@ -1,0 +1,451 @@
+// The recorded picture: its EMF records read back by a small reader, converted by an
+// outside converter, and its replays compared pixel for pixel with drawing directly.
+#include "harness/folders_fixture.h"
+#include "platform/canvas.h"
+#include "platform/metafile.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainterPath>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+// ---- A small EMF reader: just enough to check what our writer wrote ----
+
+struct EmfRecord {
+  uint32_t type = 0;
+  QByteArray bytes;  // the whole record
+  uint32_t u32(int at) const {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(bytes[at + i]);
+    return v;
+  }
+  int32_t i32(int at) const { return int32_t(u32(at)); }
+  int16_t i16(int at) const { return int16_t(uint16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8))); }
+  QString utf16(int at, int chars) const {
+    QString s;
+    for (int i = 0; i < chars; ++i) s += QChar(uint16_t(uint8_t(bytes[at + 2 * i]) | (uint8_t(bytes[at + 2 * i + 1]) << 8)));
+    return s;
+  }
+};
+
+struct Emf {
+  std::vector<EmfRecord> records;
+  bool sizesAddUp = false;
+  const EmfRecord& header() const { return records.front(); }
+  std::vector<const EmfRecord*> of(uint32_t type) const {
+    std::vector<const EmfRecord*> r;
+    for (const auto& rec : records)
+      if (rec.type == type) r.push_back(&rec);
+    return r;
+  }
+};
+
+// Splits the bytes into records; every record's size must be a positive multiple of 4
+// that stays inside the file.
+Emf readEmf(const QByteArray& data) {
+  Emf e;
+  int at = 0;
+  while (at + 8 <= data.size()) {
+    EmfRecord r;
+    r.bytes = data.mid(at, 8);
+    r.type = r.u32(0);
+    const uint32_t size = r.u32(4);
+    if (size < 8 || size % 4 || at + int(size) > data.size()) return e;
+    r.bytes = data.mid(at, int(size));
+    e.records.push_back(r);
+    at += int(size);
+  }
+  e.sizesAddUp = at == data.size();
+  return e;
+}
+
+constexpr uint32_t EMR_HEADER = 1, EMR_EOF = 14, EMR_SETROP2 = 20, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
+                   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
+                   EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
+                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
+                   EMR_SETTEXTCOLOR = 24;
+
+// A drawing with every kind of call the trace pages and windows make, on any device.
+void drawSample(QPaintDevice* dev) {
+  plat::Canvas c(dev);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(12);
+  f.setBold(true);
+  c.setFont(f);
+  c.frameRect(QRect(13, 10, 300, 80), 0x000000);
+  c.line(13, 60, 313, 60, 0x0000FF, 2);
+  c.setTextColor(0x008000);
+  c.textOut(20, 14, "VEL TRACE page 2 of 3", false);
+  c.setTextColor(0xFF0000);
+  c.textOut(20, 32, "GATTACA", true);
+  QPainter& p = c.painter();
+  QPolygon curve;
+  for (int x = 0; x < 280; x += 3) curve << QPoint(20 + x, 85 - (x * 7 % 40));
+  p.setPen(QPen(QColor(0, 160, 0), 1));
+  p.drawPolyline(curve);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(200, 0, 200));
+  p.drawPolygon(QPolygon({QPoint(330, 20), QPoint(360, 20), QPoint(345, 45)}));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRect(370, 15, 30, 20));
+  QPainterPath ring;
+  ring.addRect(330, 55, 40, 30);
+  ring.addRect(340, 62, 20, 16);
+  p.fillPath(ring, QColor(30, 60, 90));
+  QImage tile(8, 6, QImage::Format_RGB32);
+  tile.fill(QColor(250, 120, 0));
+  tile.setPixelColor(3, 3, Qt::blue);
+  p.drawImage(QPoint(380, 60), tile);
+  p.drawPixmap(QRect(392, 60, 16, 12), QPixmap::fromImage(tile));
+  p.save();
+  p.setClipRect(QRect(420, 10, 20, 20));
+  c.fillRect(QRect(410, 0, 60, 60), 0x00FFFF);
+  p.restore();
+  p.save();
+  p.translate(450, 40);
+  p.scale(2, 2);
+  c.line(0, 0, 10, 10, 0x333333);
+  p.restore();
+  c.invertRect(QRect(15, 30, 40, 20));
+}
+
+QImage drawnDirectly(QSize size, int dpi) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+  img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+  img.fill(Qt::white);
+  drawSample(&img);
+  return img;
+}
+
+std::unique_ptr<plat::Metafile> recorded(QSize size = {480, 100}, int dpi = 96) {
+  auto m = std::make_unique<plat::Metafile>(size, dpi, dpi, true);
+  m->setDescription(QStringLiteral("Velmora version 2.0.9"), QStringLiteral("trace page 2"));
+  m->setReferenceSize(QSize(1024, 768));
+  drawSample(m.get());
+  return m;
+}
+
+TEST(Metafile, ActsAsADeviceOfItsSizeAndResolution) {
+  plat::Metafile m(QSize(1056, 768), 96, 120);
+  EXPECT_EQ(m.width(), 1056);
+  EXPECT_EQ(m.height(), 768);
+  EXPECT_EQ(m.logicalDpiX(), 96);
+  EXPECT_EQ(m.logicalDpiY(), 120);
+  EXPECT_EQ(m.widthMM(), 279);  // 11 inches
+  // Text measures as on a device of that resolution.
+  QImage same(1, 1, QImage::Format_RGB32);
+  same.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
+  same.setDotsPerMeterY(int(std::lround(120 / 0.0254)));
+  QFont f(QStringLiteral("Arial"), 10);
+  EXPECT_EQ(QFontMetrics(f, &m).height(), QFontMetrics(f, &same).height());
+  EXPECT_EQ(QFontMetrics(f, &m).horizontalAdvance("GATTACA"), QFontMetrics(f, &same).horizontalAdvance("GATTACA"));
+}
+
+TEST(Metafile, APrinterPageAtScreenResolutionHasItsWholeInches) {
+  // A 6600 x 5100 landscape letter page at 600 dpi on a 96 dpi screen: 11 by 8 inches.
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(6600, 5100), 600, 600, 96, 96), QSize(1056, 768));
+  // Part inches are dropped; each direction has its own resolutions.
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(4960, 7015), 600, 600, 96, 96), QSize(768, 1056));
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(3300, 5100), 300, 600, 120, 72), QSize(1320, 576));
+  EXPECT_EQ(plat::Metafile::pageAtScreenResolution(QSize(3300, 5100), 0, 0, 96, 96), QSize(0, 0));
+}
+
+TEST(Metafile, RecordingAndWritingLeaveTheClipboardAlone) {
+  // A command that records a page and then gives up must find the clipboard as it was.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  auto m = recorded();
+  m->toEmf();
+  m->toSvg();
+  m->toImage();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST(Metafile, ReplayGivesThePixelsOfDrawingDirectly) {
+  const QSize size(480, 100);
+  auto m = recorded(size);
+  EXPECT_GT(m->recordCount(), 10);
+  const QImage direct = drawnDirectly(size, 96);
+  const QImage replayed = m->toImage().convertToFormat(direct.format());
+  ASSERT_EQ(replayed.size(), direct.size());
+  int differing = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      if (replayed.pixel(x, y) != direct.pixel(x, y) && differing++ == 0)
+        ADD_FAILURE() << "first difference at " << x << "," << y;
+  EXPECT_EQ(differing, 0);
+  // The drawing really is there: the inverted cell, the clipped fill and the scaled line.
+  EXPECT_NE(direct.pixelColor(16, 48), QColor(Qt::white));
+  EXPECT_EQ(direct.pixelColor(425, 15), QColor(255, 255, 0));
+  EXPECT_EQ(direct.pixelColor(412, 5), QColor(Qt::white));
+}
+
+TEST(Metafile, TransparentPicturesReplayOnNothing) {
+  plat::Metafile m(QSize(20, 10), 96, 96, false);
+  {
+    QPainter p(&m);
+    p.fillRect(QRect(0, 0, 5, 5), Qt::red);
+  }
+  const QImage img = m.toImage();
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::red));
+  EXPECT_EQ(img.pixelColor(10, 8).alpha(), 0);
+  const Emf e = readEmf(m.toEmf());
+  EXPECT_TRUE(e.of(EMR_RECTANGLE).size() == 1u);  // no background, only the red square
+}
+
+TEST(Metafile, EmfHeaderDescribesThePictureAndItsReferenceDevice) {
+  auto m = recorded(QSize(1056, 768));
+  const QByteArray bytes = m->toEmf();
+  const Emf e = readEmf(bytes);
+  ASSERT_TRUE(e.sizesAddUp);
+  ASSERT_GE(e.records.size(), 3u);
+  const EmfRecord& h = e.header();
+  ASSERT_EQ(h.type, EMR_HEADER);
+  EXPECT_EQ(h.u32(40), 0x464D4520u);  // " EMF"
+  EXPECT_EQ(h.u32(44), 0x10000u);
+  EXPECT_EQ(h.u32(48), uint32_t(bytes.size()));
+  EXPECT_EQ(h.u32(52), uint32_t(e.records.size()));
+  // Bounds: an opaque picture covers itself. Frame: 11 by 8 inches in 0.01 mm.
+  EXPECT_EQ(h.i32(8), 0);
+  EXPECT_EQ(h.i32(16), 1055);
+  EXPECT_EQ(h.i32(20), 767);
+  EXPECT_EQ(h.i32(24), 0);
+  EXPECT_EQ(h.i32(28), 0);
+  EXPECT_EQ(h.i32(32), 27940);
+  EXPECT_EQ(h.i32(36), 20320);
+  // The screen as reference: pixels, millimetres at 96 dpi, micrometres.
+  EXPECT_EQ(h.i32(72), 1024);
+  EXPECT_EQ(h.i32(76), 768);
+  EXPECT_EQ(h.i32(80), 271);
+  EXPECT_EQ(h.i32(84), 203);
+  EXPECT_EQ(h.i32(100), 271000);
+  // Description: program, picture, two terminators.
+  const uint32_t chars = h.u32(60), off = h.u32(64);
+  ASSERT_LE(off + 2 * chars, h.u32(4));
+  EXPECT_EQ(h.utf16(int(off), int(chars)), QStringLiteral("Velmora version 2.0.9") + QChar(0) +
+                                               QStringLiteral("trace page 2") + QChar(0) + QChar(0));
+  // Handles: the table is large enough for every object index used.
+  uint32_t maxHandle = 0;
+  for (uint32_t t : {EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_EXTCREATEFONTINDIRECTW})
+    for (const EmfRecord* r : e.of(t)) maxHandle = std::max(maxHandle, r->u32(8));
+  EXPECT_GT(uint32_t(h.i16(56)), maxHandle);
+  // The last record ends the file.
+  EXPECT_EQ(e.records.back().type, EMR_EOF);
+  EXPECT_EQ(e.records.back().u32(4), 20u);
+}
+
+TEST(Metafile, EmfRecordsFollowTheDrawingInOrder) {
+  auto m = recorded();
+  const Emf e = readEmf(m->toEmf());
+  ASSERT_TRUE(e.sizesAddUp);
+  // Every object is created before it is selected, selected objects are not deleted while
+  // in use, and no handle is created twice while alive.
+  std::map<uint32_t, bool> alive;
+  std::map<int, uint32_t> selectedOfKind;  // 0 pen, 1 brush, 2 font
+  std::map<uint32_t, int> kindOf;
+  std::vector<uint32_t> drawing;
+  for (const EmfRecord& r : e.records) {
+    switch (r.type) {
+      case EMR_CREATEPEN:
+      case EMR_CREATEBRUSHINDIRECT:
+      case EMR_EXTCREATEFONTINDIRECTW: {
+        const uint32_t h = r.u32(8);
+        EXPECT_FALSE(alive[h]) << "handle " << h << " created twice";
+        alive[h] = true;
+        kindOf[h] = r.type == EMR_CREATEPEN ? 0 : r.type == EMR_CREATEBRUSHINDIRECT ? 1 : 2;
+        break;
+      }
+      case EMR_SELECTOBJECT: {
+        const uint32_t h = r.u32(8);
+        if (h & 0x80000000u) {  // stock objects: null pen; white and null brushes
+          selectedOfKind[h == 0x80000008u ? 0 : 1] = h;
+          break;
+        }
+        EXPECT_TRUE(alive[h]) << "handle " << h << " selected before it was made";
+        selectedOfKind[kindOf[h]] = h;
+        break;
+      }
+      case EMR_DELETEOBJECT: {
+        const uint32_t h = r.u32(8);
+        EXPECT_TRUE(alive[h]);
+        EXPECT_NE(selectedOfKind[kindOf[h]], h) << "deleted while selected";
+        alive[h] = false;
+        break;
+      }
+      case EMR_RECTANGLE:
+      case EMR_ELLIPSE:
+      case EMR_POLYLINE16:
+      case EMR_POLYGON16:
+      case EMR_POLYPOLYGON16:
+      case EMR_EXTTEXTOUTW:
+      case EMR_STRETCHDIBITS:
+      case EMR_EXTSELECTCLIPRGN:
+      case EMR_SETROP2:
+        drawing.push_back(r.type);
+        break;
+    }
+  }
+  // Background, frame, thick line, two texts (the second on its opaque cell), curve,
+  // triangle, ellipse, ring, two images, clipped fill, scaled line, inversion.
+  const std::vector<uint32_t> expected = {
+      EMR_RECTANGLE,       EMR_RECTANGLE,     EMR_POLYLINE16,    EMR_EXTTEXTOUTW,   EMR_RECTANGLE,
+      EMR_EXTTEXTOUTW,     EMR_POLYLINE16,    EMR_POLYGON16,     EMR_ELLIPSE,       EMR_POLYPOLYGON16,
+      EMR_STRETCHDIBITS,   EMR_STRETCHDIBITS, EMR_EXTSELECTCLIPRGN, EMR_RECTANGLE,  EMR_EXTSELECTCLIPRGN,
+      EMR_POLYLINE16,      EMR_SETROP2,       EMR_RECTANGLE};
+  EXPECT_EQ(drawing, expected);
+}
+
+TEST(Metafile, EmfCarriesPensBrushesFontsAndText) {
+  auto m = recorded();
+  const Emf e = readEmf(m->toEmf());
+  // The 2-pixel red line (0x0000FF is red in the stored form).
+  bool thickRed = false;
+  for (const EmfRecord* r : e.of(EMR_CREATEPEN))
+    if (r->i32(16) == 2 && r->u32(24) == 0x0000FFu) thickRed = true;
+  EXPECT_TRUE(thickRed);
+  // The font: Arial, 12 pixels em height, bold.
+  const auto fonts = e.of(EMR_EXTCREATEFONTINDIRECTW);
+  ASSERT_FALSE(fonts.empty());
+  const EmfRecord& f = *fonts.front();
+  EXPECT_EQ(f.u32(4), 104u);
+  EXPECT_EQ(f.i32(12), -12);
+  EXPECT_EQ(f.i32(28), 700);
+  EXPECT_EQ(f.utf16(40, 5), QStringLiteral("Arial"));
+  EXPECT_EQ(f.i16(50), 0);  // the face name ends there
+  // Texts: baseline reference point, the characters and advances that add up to the width.
+  const auto texts = e.of(EMR_EXTTEXTOUTW);
+  ASSERT_EQ(texts.size(), 2u);
+  QFont af(QStringLiteral("Arial"));
+  af.setPixelSize(12);
+  af.setBold(true);
+  QImage ref(1, 1, QImage::Format_RGB32);
+  const QFontMetrics fm(af, &ref);
+  const EmfRecord& t = *texts[1];
+  const uint32_t n = t.u32(44), offString = t.u32(48), offDx = t.u32(72);
+  EXPECT_EQ(t.utf16(int(offString), int(n)), QStringLiteral("GATTACA"));
+  EXPECT_EQ(t.i32(36), 20);
+  EXPECT_EQ(t.i32(40), 32 + fm.ascent());
+  int sum = 0;
+  for (uint32_t i = 0; i < n; ++i) sum += t.i32(int(offDx + 4 * i));
+  EXPECT_EQ(sum, fm.horizontalAdvance(QStringLiteral("GATTACA")));
+  // The text colours as set: green, then blue.
+  const auto colours = e.of(EMR_SETTEXTCOLOR);
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0]->u32(8), 0x008000u);
+  EXPECT_EQ(colours[1]->u32(8), 0xFF0000u);
+  // The image: a bottom-up 32-bit bitmap whose first stored row is the image's last.
+  const auto images = e.of(EMR_STRETCHDIBITS);
+  ASSERT_EQ(images.size(), 2u);
+  const EmfRecord& im = *images.front();
+  EXPECT_EQ(im.i32(24), 380);
+  EXPECT_EQ(im.i32(28), 60);
+  EXPECT_EQ(im.i32(80 + 4), 8);
+  EXPECT_EQ(im.i32(80 + 8), 6);
+  EXPECT_EQ(im.i32(72), 8);
+  EXPECT_EQ(im.i32(76), 6);
+  const int bits = int(im.u32(56));
+  EXPECT_EQ(im.u32(60), 8u * 6u * 4u);
+  // Row 3 of the image is stored as row 2 from the bottom; pixel 3 is blue (B G R A).
+  const int px = bits + (2 * 8 + 3) * 4;
+  EXPECT_EQ(uint8_t(im.bytes[px]), 255);
+  EXPECT_EQ(uint8_t(im.bytes[px + 2]), 0);
+  // The picture's large coordinates use the 32-bit forms.
+  plat::Metafile big(QSize(70000, 10), 96, 96, false);
+  {
+    QPainter p(&big);
+    p.drawLine(0, 5, 69000, 5);
+  }
+  const Emf b = readEmf(big.toEmf());
+  EXPECT_TRUE(b.of(EMR_POLYLINE16).empty());
+  EXPECT_EQ(b.of(4 /* polyline */).size(), 1u);
+}
+
+TEST(Metafile, JoinedSegmentsBecomeOnePolyline) {
+  plat::Metafile m(QSize(100, 100), 96, 96, false);
+  {
+    QPainter p(&m);
+    const QLine lines[] = {{0, 0, 10, 5}, {10, 5, 20, 0}, {20, 0, 30, 9}, {50, 50, 60, 60}};
+    p.drawLines(lines, 4);
+  }
+  const Emf e = readEmf(m.toEmf());
+  const auto polys = e.of(EMR_POLYLINE16);
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(polys[0]->u32(24), 4u);
+  EXPECT_EQ(polys[0]->i16(28 + 4 * 3), 30);
+  EXPECT_EQ(polys[0]->i16(28 + 4 * 3 + 2), 9);
+  EXPECT_EQ(polys[1]->u32(24), 2u);
+  // Bounds of the first: inclusive corners of its points.
+  EXPECT_EQ(polys[0]->i32(8), 0);
+  EXPECT_EQ(polys[0]->i32(16), 30);
+  EXPECT_EQ(polys[0]->i32(20), 9);
+}
+
+TEST(Metafile, ConverterReadsOurEmf) {
+  const QString conv = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
+  if (conv.isEmpty()) GTEST_SKIP() << "emf2svg-conv is not installed (scripts/setup installs it)";
+  testing_support::TempFolders folders;
+  const QString in = QString::fromStdString(folders.root() + "/page.emf");
+  const QString out = QString::fromStdString(folders.root() + "/page.svg");
+  auto m = recorded(QSize(1056, 768));
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(m->toEmf());
+  }
+  QProcess p;
+  p.start(conv, {QStringLiteral("-i"), in, QStringLiteral("-o"), out});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray svg = f.readAll();
+  EXPECT_TRUE(svg.contains("GATTACA"));
+  EXPECT_TRUE(svg.contains("VEL TRACE page 2 of 3"));
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) xml.readNext();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+TEST(Metafile, SvgReplayHoldsTheDrawing) {
+  auto m = recorded();
+  const QByteArray svg = m->toSvg();
+  QXmlStreamReader xml(svg);
+  int texts = 0;
+  QString width;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("svg")) width = xml.attributes().value("viewBox").toString();
+    if (xml.name() == QLatin1String("text")) ++texts;
+  }
+  EXPECT_FALSE(xml.hasError());
+  EXPECT_EQ(width, QStringLiteral("0 0 480 100"));
+  EXPECT_EQ(texts, 2);
+  EXPECT_TRUE(svg.contains("GATTACA"));
+}
+
+TEST(Metafile, ClipboardGetsEmfSvgAndPng) {
+  auto m = recorded();
+  m->copyToClipboard();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data(QStringLiteral("image/x-emf")), m->toEmf());
+  EXPECT_TRUE(data->data(QStringLiteral("image/svg+xml")).contains("GATTACA"));
+  QImage png;
+  ASSERT_TRUE(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+  EXPECT_EQ(png.size(), QSize(480, 100));
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), m->toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
