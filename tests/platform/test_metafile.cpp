@@ -110,7 +110,8 @@ void drawSample(QPaintDevice* dev) {
   p.drawPixmap(QRect(392, 60, 16, 12), QPixmap::fromImage(tile));
   p.save();
   p.setClipRect(QRect(420, 10, 20, 20));
-  c.fillRect(QRect(410, 0, 60, 60), 0x00FFFF);
+  p.translate(5, 0);  // the clip stays where it was set
+  c.fillRect(QRect(405, 0, 60, 60), 0x00FFFF);
   p.restore();
   p.save();
   p.translate(450, 40);
@@ -189,6 +190,7 @@ TEST(Metafile, ReplayGivesThePixelsOfDrawingDirectly) {
   EXPECT_NE(direct.pixelColor(16, 48), QColor(Qt::white));
   EXPECT_EQ(direct.pixelColor(425, 15), QColor(255, 255, 0));
   EXPECT_EQ(direct.pixelColor(412, 5), QColor(Qt::white));
+  EXPECT_EQ(direct.pixelColor(441, 15), QColor(Qt::white));
 }
 
 TEST(Metafile, TransparentPicturesReplayOnNothing) {
