@@ -264,9 +264,17 @@ void replayRecords(const std::vector<Record>& records, QPainter& p) {
     }
     switch (r.kind) {
       case Kind::Lines:
-        for (qsizetype i = 0; i + 1 < r.points.size(); i += 2) {
-          if (r.integral) p.drawLine(r.points[i].toPoint(), r.points[i + 1].toPoint());
-          else p.drawLine(r.points[i], r.points[i + 1]);
+        if (r.integral) {
+          QList<QLine> lines;
+          lines.reserve(r.points.size() / 2);
+          for (qsizetype i = 0; i + 1 < r.points.size(); i += 2)
+            lines.append(QLine(r.points[i].toPoint(), r.points[i + 1].toPoint()));
+          p.drawLines(lines);
+        } else {
+          QList<QLineF> lines;
+          lines.reserve(r.points.size() / 2);
+          for (qsizetype i = 0; i + 1 < r.points.size(); i += 2) lines.append(QLineF(r.points[i], r.points[i + 1]));
+          p.drawLines(lines);
         }
         break;
       case Kind::Polygon: {

@@ -93,6 +93,11 @@ void drawSample(QPaintDevice* dev) {
   for (int x = 0; x < 280; x += 3) curve << QPoint(20 + x, 85 - (x * 7 % 40));
   p.setPen(QPen(QColor(0, 160, 0), 1));
   p.drawPolyline(curve);
+  // Curve segments as the trace window draws them: one call, each segment with both ends.
+  std::vector<QLine> segments;
+  for (int x = 0; x < 270; x += 3) segments.emplace_back(20 + x, 70 + (x * 5 % 17), 23 + x, 70 + ((x + 3) * 5 % 17));
+  p.setPen(QPen(QColor(200, 0, 0), 0));
+  p.drawLines(segments.data(), int(segments.size()));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(200, 0, 200));
   p.drawPolygon(QPolygon({QPoint(330, 20), QPoint(360, 20), QPoint(345, 45)}));
@@ -298,11 +303,11 @@ TEST(Metafile, EmfRecordsFollowTheDrawingInOrder) {
         break;
     }
   }
-  // Background, frame, thick line, two texts (the second on its opaque cell), curve,
-  // triangle, ellipse, ring, two images, clipped fill, scaled line, inversion.
+  // Background, frame, thick line, two texts (the second on its opaque cell), curve, the
+  // joined segments as one polyline, triangle, ellipse, ring, two images, clipped fill, scaled line, inversion.
   const std::vector<uint32_t> expected = {
       EMR_RECTANGLE,       EMR_RECTANGLE,     EMR_POLYLINE16,    EMR_EXTTEXTOUTW,   EMR_RECTANGLE,
-      EMR_EXTTEXTOUTW,     EMR_POLYLINE16,    EMR_POLYGON16,     EMR_ELLIPSE,       EMR_POLYPOLYGON16,
+      EMR_EXTTEXTOUTW,     EMR_POLYLINE16,    EMR_POLYLINE16,    EMR_POLYGON16,     EMR_ELLIPSE,       EMR_POLYPOLYGON16,
       EMR_STRETCHDIBITS,   EMR_STRETCHDIBITS, EMR_EXTSELECTCLIPRGN, EMR_RECTANGLE,  EMR_EXTSELECTCLIPRGN,
       EMR_POLYLINE16,      EMR_SETROP2,       EMR_RECTANGLE};
   EXPECT_EQ(drawing, expected);
