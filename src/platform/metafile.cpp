@@ -253,11 +253,16 @@ void applyState(QPainter& p, const State& s, const QTransform& base) {
   p.setOpacity(s.opacity);
 }
 
-void replayRecords(const std::vector<Record>& records, QPainter& p) {
+bool isRasterOp(QPainter::CompositionMode c) { return c >= QPainter::RasterOp_SourceOrDestination; }
+
+// withRasterOps false: drawings that combine with what lies below (inversions) are left
+// out, for devices that cannot combine and would cover the picture instead.
+void replayRecords(const std::vector<Record>& records, QPainter& p, bool withRasterOps = true) {
   p.save();
   const QTransform base = p.transform();
   const State* applied = nullptr;
   for (const Record& r : records) {
+    if (!withRasterOps && isRasterOp(r.state->composition)) continue;
     if (r.state.get() != applied) {
       applyState(p, *r.state, base);
       applied = r.state.get();
@@ -898,7 +903,7 @@ QByteArray Metafile::toSvg() const {
   gen.setDescription(d_->application);
   QPainter p(&gen);
   if (d_->opaque) p.fillRect(QRect(QPoint(0, 0), d_->size), Qt::white);
-  replay(p);
+  replayRecords(d_->records, p, false);
   p.end();
   return out;
 }

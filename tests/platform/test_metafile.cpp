@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -440,6 +441,28 @@ TEST(Metafile, SvgReplayHoldsTheDrawing) {
   EXPECT_EQ(width, QStringLiteral("0 0 480 100"));
   EXPECT_EQ(texts, 2);
   EXPECT_TRUE(svg.contains("GATTACA"));
+}
+
+TEST(Metafile, SvgLeavesOutInversionsInsteadOfCoveringThePicture) {
+  plat::Metafile m(QSize(120, 40), 96, 96, true);
+  {
+    plat::Canvas c(&m);
+    c.fillRect(QRect(10, 10, 50, 20), 0x000000);
+    c.invertRect(QRect(0, 0, 120, 40));
+  }
+  QSvgRenderer svg(m.toSvg());
+  ASSERT_TRUE(svg.isValid());
+  QImage img(120, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    svg.render(&p);
+  }
+  EXPECT_EQ(img.pixelColor(30, 20), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(100, 5), QColor(Qt::white));
+  // The pixel replay inverts as drawn.
+  EXPECT_EQ(m.toImage().pixelColor(30, 20), QColor(Qt::white));
+  EXPECT_EQ(m.toImage().pixelColor(100, 5), QColor(Qt::black));
 }
 
 TEST(Metafile, ClipboardGetsEmfSvgAndPng) {
