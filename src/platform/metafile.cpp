@@ -333,7 +333,7 @@ constexpr uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPO
                    EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
                    EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
                    EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
-                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91;
+                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_EXTCREATEPEN = 95, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91;
 constexpr uint32_t kNullBrush = 0x80000005, kWhiteBrush = 0x80000000, kNullPen = 0x80000008;
 
 uint32_t colorRef(const QColor& c) {
@@ -484,9 +484,22 @@ class EmfWriter {
       return;
     }
     const uint32_t h = newHandle();
-    Rec r(EMR_CREATEPEN);
-    r.u32(h).u32(style).i32(int32_t(width)).i32(0).u32(colour);
-    add(r.finish(), {});
+    if (width <= 1) {
+      Rec r(EMR_CREATEPEN);
+      r.u32(h).u32(style).i32(int32_t(width)).i32(0).u32(colour);
+      add(r.finish(), {});
+    } else {
+      // A wide pen ends and joins its lines as the painter does.
+      uint32_t cap = 0x100, join = 0x1000;  // square, bevel
+      if (pen.capStyle() == Qt::FlatCap) cap = 0x200;
+      else if (pen.capStyle() == Qt::RoundCap) cap = 0;
+      if (pen.joinStyle() == Qt::RoundJoin) join = 0;
+      else if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin) join = 0x2000;
+      Rec r(EMR_EXTCREATEPEN);
+      r.u32(h).u32(52).u32(0).u32(52).u32(0);  // no pattern bitmap
+      r.u32(0x10000 | style | cap | join).u32(width).u32(0 /* solid brush */).u32(colour).u32(0).u32(0);
+      add(r.finish(), {});
+    }
     replaceObject(pen_, h);
   }
 

@@ -73,7 +73,7 @@ Emf readEmf(const QByteArray& data) {
 constexpr uint32_t EMR_HEADER = 1, EMR_EOF = 14, EMR_SETROP2 = 20, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
                    EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
                    EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
-                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
+                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_EXTCREATEPEN = 95, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
                    EMR_SETTEXTCOLOR = 24;
 
 // A drawing with every kind of call the trace pages and windows make, on any device.
@@ -247,6 +247,7 @@ TEST(Metafile, EmfHeaderDescribesThePictureAndItsReferenceDevice) {
   uint32_t maxHandle = 0;
   for (uint32_t t : {EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_EXTCREATEFONTINDIRECTW})
     for (const EmfRecord* r : e.of(t)) maxHandle = std::max(maxHandle, r->u32(8));
+  for (const EmfRecord* r : e.of(EMR_EXTCREATEPEN)) maxHandle = std::max(maxHandle, r->u32(8));
   EXPECT_GT(uint32_t(h.i16(56)), maxHandle);
   // The last record ends the file.
   EXPECT_EQ(e.records.back().type, EMR_EOF);
@@ -266,12 +267,13 @@ TEST(Metafile, EmfRecordsFollowTheDrawingInOrder) {
   for (const EmfRecord& r : e.records) {
     switch (r.type) {
       case EMR_CREATEPEN:
+      case EMR_EXTCREATEPEN:
       case EMR_CREATEBRUSHINDIRECT:
       case EMR_EXTCREATEFONTINDIRECTW: {
         const uint32_t h = r.u32(8);
         EXPECT_FALSE(alive[h]) << "handle " << h << " created twice";
         alive[h] = true;
-        kindOf[h] = r.type == EMR_CREATEPEN ? 0 : r.type == EMR_CREATEBRUSHINDIRECT ? 1 : 2;
+        kindOf[h] = r.type == EMR_CREATEPEN || r.type == EMR_EXTCREATEPEN ? 0 : r.type == EMR_CREATEBRUSHINDIRECT ? 1 : 2;
         break;
       }
       case EMR_SELECTOBJECT: {
@@ -317,11 +319,19 @@ TEST(Metafile, EmfRecordsFollowTheDrawingInOrder) {
 TEST(Metafile, EmfCarriesPensBrushesFontsAndText) {
   auto m = recorded();
   const Emf e = readEmf(m->toEmf());
-  // The 2-pixel red line (0x0000FF is red in the stored form).
-  bool thickRed = false;
-  for (const EmfRecord* r : e.of(EMR_CREATEPEN))
-    if (r->i32(16) == 2 && r->u32(24) == 0x0000FFu) thickRed = true;
-  EXPECT_TRUE(thickRed);
+  // One-pixel pens are simple pens; the 2-pixel red line (0x0000FF is red in the stored
+  // form) is a geometric pen with the painter's square ends and bevelled joins.
+  for (const EmfRecord* r : e.of(EMR_CREATEPEN)) EXPECT_EQ(r->i32(16), 1);
+  // The 1-pixel line drawn at twice the scale is as wide.
+  const auto wide = e.of(EMR_EXTCREATEPEN);
+  ASSERT_EQ(wide.size(), 2u);
+  for (const EmfRecord* r : wide) {
+    EXPECT_EQ(r->u32(4), 52u);
+    EXPECT_EQ(r->u32(28), 0x10000u | 0x100u | 0x1000u);
+    EXPECT_EQ(r->u32(32), 2u);
+  }
+  EXPECT_EQ(wide[0]->u32(40), 0x0000FFu);
+  EXPECT_EQ(wide[1]->u32(40), 0x333333u);
   // The font: Arial, 12 pixels em height, bold.
   const auto fonts = e.of(EMR_EXTCREATEFONTINDIRECTW);
   ASSERT_FALSE(fonts.empty());
