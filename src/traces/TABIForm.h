@@ -135,6 +135,10 @@ class TABIForm : public plat::ChildForm {
   void UncheckPrintXScaling();
   void UncheckPrintYScaling();
   void CopyasMetafile1Click();
+  void askPrintScaling(char axis);  // the "other" prompt for 'X' or 'Y'
+  void preparePrinter();            // landscape the first time this window prints
+  bool printerPrepared = false;
+  double printYFactor() const;  // printYScale, six times for SCF traces (their signals are lower)
 
   // Pictures and text out of the trace: the bitmap copy, the information report, the value export.
   void Copytracewindowasabitmap1Click();
