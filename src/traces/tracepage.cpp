@@ -196,7 +196,23 @@ void PainterPageSink::triangle(const QPoint& a, const QPoint& b, const QPoint& c
 
 void PainterPageSink::curve(const std::vector<QPoint>& points, uint32_t color, int penWidth) {
   p_.setPen(QPen(plat::toQColor(color), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p_.drawPolyline(points.data(), int(points.size()));
+  // Points inside a straight run add nothing to the line; long flat stretches between peaks
+  // are common, and every point costs the printer's output.
+  thin_.clear();
+  for (const QPoint& q : points) {
+    const size_t n = thin_.size();
+    if (n >= 2) {
+      const QPoint a = thin_[n - 2], b = thin_[n - 1];
+      const int64_t cross = int64_t(b.x() - a.x()) * (q.y() - a.y()) - int64_t(b.y() - a.y()) * (q.x() - a.x());
+      const bool onward = int64_t(b.x() - a.x()) * (q.x() - b.x()) + int64_t(b.y() - a.y()) * (q.y() - b.y()) >= 0;
+      if (cross == 0 && onward) {
+        thin_[n - 1] = q;
+        continue;
+      }
+    }
+    thin_.push_back(q);
+  }
+  p_.drawPolyline(thin_.data(), int(thin_.size()));
 }
 
 void PainterPageSink::newPage() {

@@ -139,6 +139,7 @@ class PainterPageSink : public PageSink {
  private:
   QPainter& p_;
   const PageFonts& fonts_;
+  std::vector<QPoint> thin_;
 };
 
 // Walks every sample of the source and draws the pages first..last (1-based) on the sink;

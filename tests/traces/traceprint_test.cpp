@@ -205,7 +205,19 @@ TEST_F(TracePrintTest, ScalingItemsCheckThemselvesAndOtherTakesOnlyPositiveNumbe
 
 TEST_F(TracePrintTest, PrintsTheSyntheticTraceOnOneLandscapePage) {
   open(syntheticAbi());
+  // Print Setup shows the set-up dialog only; a cancelled print dialog prints nothing.
+  int setups = 0;
+  plat::Printer::setSetupScript([&setups](plat::Printer&) {
+    ++setups;
+    return true;
+  });
+  form->item("PrintSetup1")->trigger();
+  plat::Printer::setSetupScript({});
+  EXPECT_EQ(setups, 1);
   const std::string pdf = path("synthetic.pdf");
+  plat::Printer::setDialogScript([](plat::Printer&) { return false; });
+  form->item("Print1")->trigger();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
   printTo(pdf);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(plat::Printer::get().device().pageLayout().orientation(), QPageLayout::Landscape);

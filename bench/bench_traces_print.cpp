@@ -1,0 +1,179 @@
+// Printing 3730.ab1 (Biopython's sample, 16302 samples) to PDF at 100 % from a fresh trace
+// window process, beside EMBOSS abiview drawing the same file as a PDF graph in the same run;
+// and the copy of the last page as a picture (the earlier pages walked without drawing)
+// against the whole print.
+#include "platform/printer.h"
+#include "traces/TABIForm.h"
+#include "traces/tracepage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Child: open the trace in a window and print it; with copy, then copy its last page as a picture.
+int child(const char* ab1, const char* pdf, bool copy) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QElapsedTimer clock;
+  clock.start();
+  TABIForm form(nullptr, nullptr);
+  form.resize(1000, 300);
+  form.show();
+  QApplication::processEvents();
+  if (!form.ReadAbiFile(ab1)) return 2;
+  const double openMs = clock.nsecsElapsed() / 1e6;
+  // The first print of a process sets the printer up: part of what the user waits for.
+  clock.restart();
+  plat::Printer::get().setPdfFile(pdf);
+  const double setupMs = clock.nsecsElapsed() / 1e6;
+  form.PrintTrace();
+  const double printMs = clock.nsecsElapsed() / 1e6;
+  if (!QFileInfo(QString::fromLocal8Bit(pdf)).isFile()) return 3;
+  if (!copy) {
+    std::printf("%.3f %.3f %.3f\n", openMs, printMs, setupMs);
+    return 0;
+  }
+
+  // The last page as a picture: the screen-derived page on an image of the picture's size.
+  QPrinter& dev = plat::Printer::get().device();
+  traces::PageDevice printer;
+  printer.width = dev.width();
+  printer.height = dev.height();
+  printer.dpiX = dev.logicalDpiX();
+  printer.dpiY = dev.logicalDpiY();
+  const QSize size = traces::picturePageSize(printer, 96, 96, QSize(1024, 768));
+  traces::PageSource s;
+  s.channels = &form.trace.traces;
+  s.pointCount = form.trace.traceCounts[0];
+  s.bases = form.trace.shownSequence;
+  s.peaks = &form.trace.peakPositions;
+  s.header = traces::traceHeader(form.trace, form.trace.fileName);
+  traces::PageLayout l;
+  traces::PageFontMeasures m;
+  auto copyLastPage = [&] {
+    QElapsedTimer c;
+    c.start();
+    QImage img(size, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    const traces::PageFonts fonts = traces::pageFonts(form.seqFont, form.printFont);
+    m = traces::measureFonts(fonts, &img);
+    traces::PageDevice screen;
+    screen.width = 1024;
+    screen.height = 768;
+    screen.picture = true;
+    l = traces::layoutPage(screen, m, form.printXScale, form.printYScale, form.trace.traceMax,
+                           form.trace.traceCounts[0]);
+    QPainter p(&img);
+    traces::PainterPageSink sink(p, fonts);
+    traces::walkPages(l, m, s, sink, l.pages, l.pages);
+    p.end();
+    return c.nsecsElapsed() / 1e6;
+  };
+  const double lastPageMs = copyLastPage();
+  const double againMs = copyLastPage();
+  // The walk alone, its last page drawn into nothing.
+  struct Null : traces::PageSink {
+    void text(int, int, Font, uint32_t, std::string_view) override {}
+    void frame(const QPoint&, const QPoint&, int) override {}
+    void line(const QPoint&, const QPoint&, int) override {}
+    void triangle(const QPoint&, const QPoint&, const QPoint&, uint32_t) override {}
+    void curve(const std::vector<QPoint>&, uint32_t, int) override {}
+    void newPage() override {}
+  } none;
+  clock.restart();
+  traces::walkPages(l, m, s, none, l.pages, l.pages);
+  const double walkMs = clock.nsecsElapsed() / 1e6;
+  std::printf("%.3f %.3f %.3f %.4f %d %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs);
+  return 0;
+}
+
+double runProcess(const QString& program, const QStringList& args, QString* out = nullptr) {
+  QElapsedTimer clock;
+  clock.start();
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+    std::exit(1);
+  }
+  if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  return clock.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], argc == 5);
+  QProcess gz;
+  gz.start("gzip", {"-dc", "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz"});
+  if (!gz.waitForFinished(60000) || gz.exitCode() != 0) {
+    std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
+    return 1;
+  }
+  QTemporaryDir dir;
+  const QString ab1 = dir.filePath("3730.ab1");
+  {
+    QFile f(ab1);
+    f.open(QIODevice::WriteOnly);
+    f.write(gz.readAllStandardOutput());
+  }
+  const int rounds = 9;
+  std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
+  int pages = 0;
+  for (int i = 0; i < rounds; ++i) {
+    QString out;
+    const QString pdf = dir.filePath(QStringLiteral("ours%1.pdf").arg(i));
+    ours.push_back(runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf}, &out));
+    double open = 0, print = 0, last = 0, walk = 0, again = 0;
+    double setup = 0;
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf", &open, &print, &setup);
+    oursPrint.push_back(print);
+    oursOpen.push_back(open);
+    oursSetup.push_back(setup);
+    // The copies in a process of their own, after a print as a user would.
+    runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf, "copy"}, &out);
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf", &open, &print, &last, &walk, &pages, &again);
+    oursLast.push_back(last);
+    oursWalk.push_back(walk);
+    oursAgain.push_back(again);
+    theirs.push_back(runProcess("abiview", {"-infile", ab1, "-graph", "pdf", "-goutfile",
+                                            dir.filePath(QStringLiteral("theirs%1").arg(i)), "-outseq",
+                                            dir.filePath(QStringLiteral("theirs%1.fasta").arg(i)), "-auto"}));
+  }
+  const QFileInfo a(dir.filePath("ours0.pdf")), b(dir.filePath("theirs0.pdf"));
+  std::printf("3730.ab1, 16302 samples, 100 %% scaling, fresh process per run, median of %d\n", rounds);
+  std::printf("  velmora whole process (window, read, print %d pages): %8.1f ms  (PDF %lld bytes)\n", pages,
+              median(ours), static_cast<long long>(a.size()));
+  std::printf("  abiview -graph pdf whole process:                   %8.1f ms  (PDF %lld bytes)\n", median(theirs),
+              static_cast<long long>(b.size()));
+  std::printf("  ratio velmora / abiview: %.2f\n", median(ours) / median(theirs));
+  std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
+              median(oursOpen), median(oursPrint), median(oursSetup));
+  std::printf("  last page as a picture: %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
+              median(oursLast), median(oursLast) / median(oursPrint), median(oursAgain),
+              median(oursAgain) / median(oursPrint));
+  std::printf("  the walk over all samples, drawing into nothing: %.3f ms (%.4f of the print)\n", median(oursWalk),
+              median(oursWalk) / median(oursPrint));
+  return 0;
+}
