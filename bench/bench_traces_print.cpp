@@ -1,12 +1,16 @@
 // Printing 3730.ab1 (Biopython's sample, 16302 samples) to PDF at 100 % from a fresh trace
 // window process, beside EMBOSS abiview drawing the same file as a PDF graph in the same run;
-// and the copy of the last page as a picture (the earlier pages walked without drawing)
+// and the copy of the last page as a recorded picture (the earlier pages walked without drawing)
 // against the whole print.
+#include "platform/forms.h"
+#include "platform/metafile.h"
 #include "platform/printer.h"
 #include "traces/TABIForm.h"
+#include "traces/TpageCopy.h"
 #include "traces/tracepage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
@@ -48,45 +52,62 @@ int child(const char* ab1, const char* pdf, bool copy) {
     return 0;
   }
 
-  // The last page as a picture: the screen-derived page on an image of the picture's size.
+  // The last page copied as a recorded picture through the command, the prompt answered.
+  struct LastPage : plat::ModalDriver {
+    int run(QDialog& d) override {
+      auto& p = dynamic_cast<TpageCopy&>(d);
+      p.pNumBox->setCurrentIndex(p.pNumBox->count() - 1);
+      p.Button1Click();
+      return plat::mrOk;
+    }
+  } lastPage;
+  plat::setModalDriver(&lastPage);
+  auto copyLastPage = [&] {
+    QElapsedTimer c;
+    c.start();
+    form.CopyasMetafile1Click();
+    return c.nsecsElapsed() / 1e6;
+  };
+  const double lastPageMs = copyLastPage();
+  const double againMs = copyLastPage();
+  plat::setModalDriver(nullptr);
+  // The same layout on the screen's page, for the walk alone.
+  const traces::PageFonts fonts = traces::pageFonts(form.seqFont, form.printFont);
+  QImage img(1, 1, QImage::Format_RGB32);
+  const traces::PageFontMeasures m = traces::measureFonts(fonts, &img);
+  traces::PageDevice screen;
+  screen.width = 1024;
+  screen.height = 768;
+  screen.picture = true;
+  const traces::PageLayout l = traces::layoutPage(screen, m, form.printXScale, form.printYScale, form.trace.traceMax,
+                                                  form.trace.traceCounts[0]);
+  traces::PageSource s;
+  s.channels = &form.trace.traces;
+  s.pointCount = form.trace.traceCounts[0];
+  s.bases = form.trace.shownSequence;
+  s.peaks = &form.trace.peakPositions;
+  // The parts of a copy: recording the page (layout and walk) and the clipboard's formats.
+  QElapsedTimer part;
+  part.start();
   QPrinter& dev = plat::Printer::get().device();
   traces::PageDevice printer;
   printer.width = dev.width();
   printer.height = dev.height();
   printer.dpiX = dev.logicalDpiX();
   printer.dpiY = dev.logicalDpiY();
-  const QSize size = traces::picturePageSize(printer, 96, 96, QSize(1024, 768));
-  traces::PageSource s;
-  s.channels = &form.trace.traces;
-  s.pointCount = form.trace.traceCounts[0];
-  s.bases = form.trace.shownSequence;
-  s.peaks = &form.trace.peakPositions;
-  s.header = traces::traceHeader(form.trace, form.trace.fileName);
-  traces::PageLayout l;
-  traces::PageFontMeasures m;
-  auto copyLastPage = [&] {
-    QElapsedTimer c;
-    c.start();
-    QImage img(size, QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    img.fill(Qt::white);
-    const traces::PageFonts fonts = traces::pageFonts(form.seqFont, form.printFont);
-    m = traces::measureFonts(fonts, &img);
-    traces::PageDevice screen;
-    screen.width = 1024;
-    screen.height = 768;
-    screen.picture = true;
-    l = traces::layoutPage(screen, m, form.printXScale, form.printYScale, form.trace.traceMax,
-                           form.trace.traceCounts[0]);
-    QPainter p(&img);
+  plat::Metafile picture(traces::picturePageSize(printer, 96, 96, QSize(1024, 768)), 96, 96, true);
+  {
+    const traces::PageFontMeasures pm = traces::measureFonts(fonts, &picture);
+    const traces::PageLayout pl = traces::layoutPage(screen, pm, form.printXScale, form.printYScale,
+                                                     form.trace.traceMax, form.trace.traceCounts[0]);
+    QPainter p(&picture);
     traces::PainterPageSink sink(p, fonts);
-    traces::walkPages(l, m, s, sink, l.pages, l.pages);
-    p.end();
-    return c.nsecsElapsed() / 1e6;
-  };
-  const double lastPageMs = copyLastPage();
-  const double againMs = copyLastPage();
+    traces::walkPages(pl, pm, s, sink, pl.pages, pl.pages);
+  }
+  const double recordMs = part.nsecsElapsed() / 1e6;
+  part.restart();
+  picture.copyToClipboard();
+  const double clipboardMs = part.nsecsElapsed() / 1e6;
   // The walk alone, its last page drawn into nothing.
   struct Null : traces::PageSink {
     void text(int, int, Font, uint32_t, std::string_view) override {}
@@ -99,7 +120,8 @@ int child(const char* ab1, const char* pdf, bool copy) {
   clock.restart();
   traces::walkPages(l, m, s, none, l.pages, l.pages);
   const double walkMs = clock.nsecsElapsed() / 1e6;
-  std::printf("%.3f %.3f %.3f %.4f %d %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs);
+  std::printf("%.3f %.3f %.3f %.4f %d %.3f %.3f %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs, recordMs,
+              clipboardMs);
   return 0;
 }
 
@@ -139,6 +161,7 @@ int main(int argc, char** argv) {
     f.write(gz.readAllStandardOutput());
   }
   const int rounds = 9;
+  std::vector<double> oursRecord, oursClip;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
   for (int i = 0; i < rounds; ++i) {
@@ -153,7 +176,11 @@ int main(int argc, char** argv) {
     oursSetup.push_back(setup);
     // The copies in a process of their own, after a print as a user would.
     runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf, "copy"}, &out);
-    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf", &open, &print, &last, &walk, &pages, &again);
+    double record = 0, clip = 0;
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf %lf %lf", &open, &print, &last, &walk, &pages,
+                &again, &record, &clip);
+    oursRecord.push_back(record);
+    oursClip.push_back(clip);
     oursLast.push_back(last);
     oursWalk.push_back(walk);
     oursAgain.push_back(again);
@@ -170,9 +197,11 @@ int main(int argc, char** argv) {
   std::printf("  ratio velmora / abiview: %.2f\n", median(ours) / median(theirs));
   std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
               median(oursOpen), median(oursPrint), median(oursSetup));
-  std::printf("  last page as a picture: %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
+  std::printf("  last page copied as a recorded picture (EMF, SVG and PNG to the clipboard): %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
               median(oursLast), median(oursLast) / median(oursPrint), median(oursAgain),
               median(oursAgain) / median(oursPrint));
+  std::printf("  of a copy: recording the last page %.2f ms (%.3f of the print); the clipboard's EMF, SVG and PNG %.2f ms\n",
+              median(oursRecord), median(oursRecord) / median(oursPrint), median(oursClip));
   std::printf("  the walk over all samples, drawing into nothing: %.3f ms (%.4f of the print)\n", median(oursWalk),
               median(oursWalk) / median(oursPrint));
   return 0;

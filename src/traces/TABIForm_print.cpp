@@ -4,13 +4,12 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/metafile.h"
 #include "platform/printer.h"
 #include "traces/TpageCopy.h"
 #include "traces/tracepage.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -182,10 +181,8 @@ void TABIForm::CopyasMetafile1Click() {
     const plat::ScreenSize screen = plat::services().screen();
     const QSize size = traces::picturePageSize(printerPage(plat::Printer::get().device(), sdx), sdx, sdy,
                                                QSize(screen.width, screen.height));
-    QImage picture(size, QImage::Format_RGB32);
-    picture.setDotsPerMeterX(int(sdx / 0.0254 + 0.5));
-    picture.setDotsPerMeterY(int(sdy / 0.0254 + 0.5));
-    picture.fill(Qt::white);
+    plat::Metafile picture(size, int(sdx), int(sdy), true);
+    picture.setReferenceSize(QSize(screen.width, screen.height));
     const traces::PageFonts fonts = traces::pageFonts(seqFont, printFont);
     const traces::PageFontMeasures measures = traces::measureFonts(fonts, &picture);
     // The rows are laid out on the screen, the picture's reference device.
@@ -210,7 +207,9 @@ void TABIForm::CopyasMetafile1Click() {
       traces::PainterPageSink sink(p, fonts);
       traces::walkPages(layout, measures, pageSource(*this), sink, pageNumber, pageNumber);
     }
-    QGuiApplication::clipboard()->setImage(picture);
+    picture.setDescription(QStringLiteral("Velmora"), QString::fromStdString(traces::bareFileName(trace.fileName)) +
+                                                          QStringLiteral(" page %1").arg(pageNumber));
+    picture.copyToClipboard();
   } catch (...) {
     reportFailure("There was a problem copying");
   }

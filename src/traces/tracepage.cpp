@@ -1,6 +1,7 @@
 #include "traces/tracepage.h"
 
 #include "platform/canvas.h"
+#include "platform/metafile.h"
 #include "platform/text.h"
 
 #include <QFontMetrics>
@@ -91,10 +92,9 @@ PageLayout layoutPage(const PageDevice& d, const PageFontMeasures& f, double xs,
 }
 
 QSize picturePageSize(const PageDevice& printer, double screenDpiX, double screenDpiY, QSize screen) {
-  const int inchesX = printer.dpiX > 0 ? trunc(printer.width / printer.dpiX) : 0;
-  const int inchesY = printer.dpiY > 0 ? trunc(printer.height / printer.dpiY) : 0;
-  const int w = trunc(screenDpiX * inchesX), h = trunc(screenDpiY * inchesY);
-  return {std::max(w, screen.width()), std::max(h, screen.height())};
+  const QSize page = plat::Metafile::pageAtScreenResolution(QSize(printer.width, printer.height), int(printer.dpiX),
+                                                            int(printer.dpiY), int(screenDpiX), int(screenDpiY));
+  return page.expandedTo(screen);
 }
 
 PageFonts pageFonts(const QFont& seqFont, const QFont& printFont) {

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -301,21 +302,35 @@ TEST_F(TracePrintTest, ThePictureCopyAsksForAPageOfN) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(forms.shown, (std::vector<std::string>{"TpageCopy", "TpageCopy"}));
   EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());  // cancelled: nothing copied
-  // The last page: its header names it, the picture at least the screen's size.
+  // Page 2: a recorded picture at least the screen's size, its header naming the page.
   forms.expect("TpageCopy", [](QDialog& d) {
     auto& p = dynamic_cast<TpageCopy&>(d);
-    p.pNumBox->setCurrentIndex(p.pNumBox->count() - 1);
+    p.pNumBox->setCurrentIndex(1);
     p.Button1->click();
     return int(plat::mrOk);
   });
   form->CopyasMetafile1Click();
   EXPECT_TRUE(dialogs.messages.empty());
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasFormat("image/x-emf"));
   const QImage picture = QGuiApplication::clipboard()->image();
   ASSERT_FALSE(picture.isNull());
   EXPECT_GE(picture.width(), 1024);
   EXPECT_GE(picture.height(), 768);
   EXPECT_GT(colouredPixels(picture.copy(0, 0, 200, 100), QColor(128, 0, 128)), 5);  // the logo
   EXPECT_GT(colouredPixels(picture, QColor(255, 0, 0)), 20);                        // T's curve
+  const QString svg = QString::fromUtf8(data->data("image/svg+xml"));
+  EXPECT_TRUE(svg.contains(QStringLiteral("Page 2 of %1").arg(offered)));
+  EXPECT_FALSE(svg.contains(QStringLiteral("Page 1 of")));
+  // The EMF converts with a reader of its own.
+  if (tracetest::haveProgram("emf2svg-conv")) {
+    tracetest::spit(path("page2.emf"), data->data("image/x-emf").toStdString());
+    const auto conv = tracetest::runTool("emf2svg-conv", {"-i", QString::fromStdString(path("page2.emf")), "-o",
+                                                          QString::fromStdString(path("page2.svg"))});
+    EXPECT_TRUE(conv.ok) << conv.err;
+    EXPECT_NE(tracetest::slurp(path("page2.svg")).find("Page 2 of"), std::string::npos);
+  }
 }
 
 TEST_F(TracePrintTest, The3730SampleOnItsPages) {
