@@ -277,6 +277,16 @@ TEST_F(TracePrintTest, ARowTallerThanThePageIsReportedBeforeAnythingIsPrinted) {
   EXPECT_EQ(forms.shown, std::vector<std::string>{"TpageCopy"});  // the scaling prompt only
 }
 
+TEST_F(TracePrintTest, APrinterThatCannotStartIsReported) {
+  open(syntheticAbi());
+  printTo(path("no/such/folder/t.pdf"));
+  const auto texts = dialogs.messageTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "There was a problem printing");
+  EXPECT_FALSE(texts[1].empty());
+  EXPECT_FALSE(plat::Printer::get().printing());
+}
+
 TEST_F(TracePrintTest, ThePictureCopyAsksForAPageOfN) {
   open(syntheticAbi());
   services.screenSize = {1024, 768};
