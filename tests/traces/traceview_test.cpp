@@ -324,4 +324,37 @@ TEST(TraceViewTest, SavingWritesOnlyTheEditableEntryAndRefusesOffsetsPastTheEnd)
   EXPECT_FALSE(saveAbiBases(t, dir.path().toStdString() + "/missing.ab1", path));
 }
 
+// Four bases or fewer lie inside the directory entry itself: Save patches the entry, and
+// Biopython reads the edit from it.
+TEST(TraceViewTest, SavingPatchesBasesHeldInsideTheirEntry) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/inline.ab1";
+  AbiBuilder b;
+  for (int n = 9; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(50, 10 * n));
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "ACGT");
+  b.chars("PBAS", 2, "ACGT");
+  b.samples("PLOC", 2, {5, 15, 25, 35});
+  const std::string before = b.bytes();
+  tracetest::spit(path, before);
+  TraceRead r = readTraceFile(path, TraceKind::Abi);
+  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_TRUE(overtypeBase(r.record, true, 1, 'G'));  // mirrored base 1 is forward base 4: C
+  ASSERT_TRUE(saveAbiBases(r.record, path, path));
+  const std::string after = tracetest::slurp(path);
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != before[i]) changed.push_back(i);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], r.record.editableBasesOffset + 3);
+  EXPECT_EQ(readTraceFile(path, TraceKind::Abi).record.editableSequence, "ACGC");
+  const char* script =
+      "import sys\nfrom Bio import SeqIO\nr = SeqIO.read(sys.argv[1], 'abi')\n"
+      "sys.stdout.write(r.annotations['abif_raw']['PBAS1'].decode('latin-1'))\n";
+  auto run = tracetest::runTool("/usr/bin/python3", {"-c", script, QString::fromStdString(path)});
+  if (!run.ok) GTEST_SKIP() << "Biopython did not run: " << run.err;
+  EXPECT_EQ(run.out, "ACGC");
+}
+
 }  // namespace
