@@ -35,7 +35,9 @@
 #include <algorithm>
 #include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -90,6 +92,109 @@ std::string windowsDate() {
 
 }  // namespace
 
+// Text drawn once per font into an image and kept as the runs of pixels it set; text with
+// smoothed edges keeps its image instead.
+struct TABIForm::PaintCache {
+  struct Run {
+    int16_t y, x, length;
+    uint32_t pixel;
+  };
+  struct Glyph {
+    QImage image;  // with a margin of `pad` on every side for ink outside the advance
+    std::vector<Run> runs;
+    bool runsOnly = true;
+    int advance = 0, pad = 0;
+  };
+  QFont font;
+  std::optional<QFontMetrics> metrics;
+  std::array<int, 127> charWidths{};
+  std::unordered_map<uint64_t, Glyph> letters;  // colour << 8 | letter
+  std::unordered_map<size_t, Glyph> numbers;
+  std::vector<traces::Point> curve;
+
+  void setFont(const QFont& f) {
+    font = f;
+    metrics.emplace(f);
+    for (int c = 32; c < 127; ++c) charWidths[size_t(c)] = metrics->horizontalAdvance(QChar(c));
+    letters.clear();
+    numbers.clear();
+  }
+  Glyph make(const QString& text, uint32_t colour) const {
+    Glyph g;
+    g.advance = metrics->horizontalAdvance(text);
+    g.pad = metrics->height() / 2 + 2;
+    g.image = QImage(g.advance + 2 * g.pad, metrics->height() + 2 * g.pad, QImage::Format_ARGB32_Premultiplied);
+    g.image.fill(Qt::transparent);
+    {
+      QPainter p(&g.image);
+      p.setFont(font);
+      p.setPen(plat::toQColor(colour));
+      p.drawText(g.pad, g.pad + metrics->ascent(), text);
+    }
+    for (int y = 0; y < g.image.height(); ++y) {
+      const auto* line = reinterpret_cast<const uint32_t*>(g.image.constScanLine(y));
+      for (int x = 0; x < g.image.width(); ++x) {
+        const uint32_t px = line[x], alpha = px >> 24;
+        if (alpha == 0) continue;
+        if (alpha != 255) g.runsOnly = false;
+        if (!g.runs.empty() && g.runs.back().y == y && g.runs.back().x + g.runs.back().length == x &&
+            g.runs.back().pixel == px)
+          ++g.runs.back().length;
+        else
+          g.runs.push_back({int16_t(y), int16_t(x), 1, px});
+      }
+    }
+    return g;
+  }
+  const Glyph& letter(unsigned char c, uint32_t colour) {
+    auto [it, added] = letters.try_emplace((uint64_t(colour) << 8) | c);
+    if (added) it->second = make(QString(QChar(c)), colour);
+    return it->second;
+  }
+  const Glyph& number(size_t i) {
+    if (numbers.size() > 4096) numbers.clear();
+    auto [it, added] = numbers.try_emplace(i);
+    if (added) it->second = make(QString::number(i), 0);
+    return it->second;
+  }
+};
+
+namespace {
+
+// Puts cached text into an RGB32 image: the runs straight into the pixels, or the image
+// through a painter when its edges are smoothed.
+class StripBlitter {
+ public:
+  explicit StripBlitter(QImage& img)
+      : img_(img), bits_(img.bits()), stride_(img.bytesPerLine()), w_(img.width()), h_(img.height()) {}
+  template <class Glyph>
+  void operator()(const Glyph& g, int x, int y) {
+    x -= g.pad;
+    y -= g.pad;
+    if (!g.runsOnly) {
+      if (!painter_) painter_.emplace(&img_);
+      painter_->drawImage(x, y, g.image);
+      return;
+    }
+    for (const auto& r : g.runs) {
+      const int py = y + r.y;
+      if (py < 0 || py >= h_) continue;
+      const int x0 = std::max(0, x + r.x), x1 = std::min(w_, x + r.x + r.length);
+      auto* line = reinterpret_cast<uint32_t*>(bits_ + py * stride_);
+      for (int px = x0; px < x1; ++px) line[px] = r.pixel;
+    }
+  }
+
+ private:
+  QImage& img_;
+  uchar* bits_;
+  qsizetype stride_;
+  int w_, h_;
+  std::optional<QPainter> painter_;
+};
+
+}  // namespace
+
 TABIForm::TABIForm(QWidget* owner, traces::TraceHost* mw) : plat::ChildForm(owner), mainWindow(mw) {
   setObjectName(QStringLiteral("ABIForm"));
   setWindowTitle(QStringLiteral("ABI Trace Display"));
@@ -100,6 +205,7 @@ TABIForm::TABIForm(QWidget* owner, traces::TraceHost* mw) : plat::ChildForm(owne
   seqFont.setPixelSize(13);
   printFont = QFont(QStringLiteral("Arial"));
   printFont.setPixelSize(12);
+  paint_ = std::make_unique<PaintCache>();
   pointerPosition = [this] { return client->mapFromGlobal(QCursor::pos()); };
   autoScroll_ = new QTimer(this);
   autoScroll_->setInterval(30);
@@ -501,32 +607,19 @@ void TABIForm::PaintTrace() {
   const int iw = baseImage.width();
   const bool rc = view.reverseComplemented && !view.rawMode;
 
-  // Base strip: one painter and one font metrics for every letter of the paint.
+  // Base strip: letters and numbers from a cache of drawn glyphs, copied as pixel runs.
   {
     baseImage.fill(Qt::white);
+    PaintCache& cache = *paint_;
     QFont f = seqFont;
     if (const int size = traces::baseFontSize(view.horizontalScale)) f.setPointSize(size);
     f.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics fm(f);
-    if (f != glyphFont_) {
-      glyphs_.clear();
-      glyphFont_ = f;
-    }
-    static const std::array<QString, 127> letters = [] {
-      std::array<QString, 127> a;
-      for (int c = 0; c < 127; ++c) a[size_t(c)] = QString(QChar(c));
-      return a;
-    }();
-    for (int c = 32; c < 127; ++c) charWidths[size_t(c)] = fm.horizontalAdvance(letters[size_t(c)]);
+    if (f != cache.font || !cache.metrics) cache.setFont(f);
+    charWidths = cache.charWidths;
     if (!view.rawMode) {
-      QPainter p(&baseImage);
-      p.setFont(f);
-      const int ascent = fm.ascent();
-      uint32_t pen = 0xFFFFFFFF;
-      auto usePen = [&](uint32_t c) {
-        if (c != pen) p.setPen(plat::toQColor(pen = c));
-      };
-      for (size_t i = 1; i <= n; ++i) {
+      StripBlitter blit(baseImage);
+      const traces::BaseLoop loop = traces::baseLoop(trace, view, n, pos);
+      for (size_t i = loop.first; i <= n; ++i) {
         const int64_t s = traces::baseSample(trace, rc, i, n);
         if (s < 0) {
           if (!rc) break;
@@ -534,29 +627,18 @@ void TABIForm::PaintTrace() {
         }
         const int wx = int(traces::sampleOffset(view, double(s)) - pos);
         if (wx + view.leftMargin > iw) {
-          if (!rc) break;
+          if (!rc || loop.ascending) break;
           continue;
         }
         if (wx < 0) continue;
         if (i % 10 == 0) {
-          const QString num = QString::number(i);
-          usePen(0);
-          p.drawText(wx + view.leftMargin - fm.horizontalAdvance(num) / 2, numberY + ascent, num);
+          const PaintCache::Glyph& g = cache.number(i);
+          blit(g, wx + view.leftMargin - g.advance / 2, numberY);
         }
         const unsigned char letter = static_cast<unsigned char>(text[i - 1]);
         if (letter < 32 || letter >= 127) continue;
-        // Letters come from a cache of drawn glyphs: one blit each instead of a text layout.
         const uint32_t colour = baseColors[size_t(baseSlot[letter])];
-        QImage& g = glyphs_[(uint64_t(colour) << 8) | letter];
-        if (g.isNull()) {
-          g = QImage(std::max(1, charWidths[letter]), fm.height(), QImage::Format_ARGB32_Premultiplied);
-          g.fill(Qt::transparent);
-          QPainter gp(&g);
-          gp.setFont(f);
-          gp.setPen(plat::toQColor(colour));
-          gp.drawText(0, ascent, letters[letter]);
-        }
-        p.drawImage(wx + view.leftMargin - charWidths[letter] / 2, letterY, g);
+        blit(cache.letter(letter, colour), wx + view.leftMargin - charWidths[letter] / 2, letterY);
       }
     }
   }
@@ -564,25 +646,18 @@ void TABIForm::PaintTrace() {
   // Trace area.
   {
     traceImage.fill(Qt::white);
-    plat::Canvas cv(traceImage);
-    cv.line(view.leftMargin, view.traceTopY, view.leftMargin, view.baselineY, 0);
-    const uint32_t count = traces::drawnCount(trace, view.rawMode);
-    cv.line(view.leftMargin, view.baselineY, int(view.leftMargin + count / view.horizontalScale * view.zoom),
-            view.baselineY, 0);
-    std::vector<traces::Point> pts;
-    std::vector<QLine> lines;
-    QPainter& p = cv.painter();
-    for (int c = 0; c < 4; ++c) {
-      traces::curvePoints(trace, view, c, pos, traceImage.width(), pts);
-      if (pts.size() < 2) continue;
+    {
+      plat::Canvas cv(traceImage);
+      cv.line(view.leftMargin, view.traceTopY, view.leftMargin, view.baselineY, 0);
+      const uint32_t count = traces::drawnCount(trace, view.rawMode);
+      cv.line(view.leftMargin, view.baselineY, int(view.leftMargin + count / view.horizontalScale * view.zoom),
+              view.baselineY, 0);
+    }
+      for (int c = 0; c < 4; ++c) {
+      traces::curvePoints(trace, view, c, pos, traceImage.width(), paint_->curve);
       const char letter = size_t(c) < trace.baseOrder.size() ? trace.baseOrder[size_t(c)] : 'N';
       const int slot = static_cast<unsigned char>(letter) < 127 ? baseSlot[static_cast<unsigned char>(letter)] : 4;
-      p.setPen(QPen(plat::toQColor(baseColors[size_t(slot + (rc ? 6 : 0))]), 0));
-      // Independent segments, each with both end pixels, so the reduced points draw exactly
-      // what every sample would.
-      lines.clear();
-      for (size_t k = 1; k < pts.size(); ++k) lines.emplace_back(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
-      p.drawLines(lines.data(), int(lines.size()));
+      traces::drawCurve(traceImage, paint_->curve, plat::toQColor(baseColors[size_t(slot + (rc ? 6 : 0))]).rgb() & 0xFFFFFF);
     }
   }
 

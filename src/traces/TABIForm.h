@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 
@@ -169,8 +170,9 @@ class TABIForm : public plat::ChildForm {
   bool writeExport(const std::string& text);
   void refreshItems();
   std::map<std::string, QAction*> items_;
-  std::unordered_map<uint64_t, QImage> glyphs_;  // colour << 8 | letter, for glyphFont_
-  QFont glyphFont_;
+  // Painting caches: the base strip's letters and numbers as runs of pixels, a channel's points.
+  struct PaintCache;
+  std::unique_ptr<PaintCache> paint_;
   QTimer* autoScroll_ = nullptr;
   int autoDirection_ = 0;
   bool active_ = false;

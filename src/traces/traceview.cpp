@@ -2,6 +2,9 @@
 
 #include "traces/replacefile.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -50,60 +53,211 @@ double fittedScale(const TraceRecord& t, bool rawMode, int baselineY, int traceT
   return std::max(1.0, range) / h;
 }
 
-void curvePoints(const TraceRecord& t, const TraceView& v, int c, int scroll, int width, std::vector<Point>& out,
-                 bool full) {
+void curvePoints(const int32_t* data, int64_t count, int32_t offset, bool rc, const CurveScale& s, int scroll,
+                 int width, std::vector<Point>& out, bool full) {
   out.clear();
-  out.push_back({v.leftMargin, v.baselineY});
-  const bool raw = v.rawMode;
-  const bool rc = v.reverseComplemented && !raw;
-  const std::vector<int32_t>& data = raw ? t.rawTraces[size_t(c)] : t.traces[size_t(c)];
-  const int64_t count = std::min<int64_t>(raw ? t.rawCounts[size_t(c)] : t.traceCounts[size_t(c)], int64_t(data.size()));
-  const double hs = v.horizontalScale, zoom = v.zoom;
+  out.push_back({s.leftMargin, s.baselineY});
+  const double hs = s.horizontalScale, zoom = s.zoom;
   int64_t first = int64_t((scroll + 1) * hs / zoom);
   const int64_t last = int64_t(scroll * hs / zoom + hs * width / zoom);
   if (rc && first < 1) first = 1;
   const int64_t end = std::min(count, last);
   if (first >= end) return;
-  const double factor = zoom / v.verticalScale;
-  const int32_t offset = raw ? t.rawMin : 0;
-  auto valueAt = [&](int64_t u) { return double(rc ? data[size_t(count - u)] : data[size_t(u)]) - offset; };
-  auto xAt = [&](int64_t u) { return int(u * zoom / hs - scroll + v.leftMargin); };
-  auto yAt = [&](int64_t u) { return int(v.baselineY - valueAt(u) * factor); };
+  const double factor = zoom / s.verticalScale;
+  auto valueAt = [&](int64_t u) { return double(rc ? data[count - u] : data[u]) - offset; };
+  auto xAt = [&](int64_t u) { return int(u * zoom / hs - scroll + s.leftMargin); };
+  auto yAt = [&](int64_t u) { return int(s.baselineY - valueAt(u) * factor); };
 
+  // Only the visible samples: at most four points per pixel column.
   out.reserve(size_t(std::min<int64_t>(end - first, int64_t(width) * 4 + 8)) + 1);
   if (full || zoom / hs >= 1) {
     for (int64_t u = first; u < end; ++u) out.push_back({xAt(u), yAt(u)});
     return;
   }
   // Several samples per column: a polyline inside one column draws every pixel between its
-  // lowest and highest point, so first, the extremes in their order, and last suffice.
+  // lowest and highest point, so its first, lowest, highest and last points suffice (in any
+  // order between first and last). A column's samples are found from its edges, and its
+  // extremes from the extreme values: y falls as the value grows.
+  const double perColumn = hs / zoom;
   int64_t u = first;
   while (u < end) {
     const int x = xAt(u);
-    const int y0 = yAt(u);
-    int lo = y0, hi = y0, y = y0;
-    int64_t loAt = u, hiAt = u;
-    int64_t w = u + 1;
-    for (; w < end; ++w) {
-      if (xAt(w) != x) break;
-      y = yAt(w);
-      if (y < lo) lo = y, loAt = w;
-      if (y > hi) hi = y, hiAt = w;
+    // The first sample of the next column: the estimate, then moved onto the exact edge.
+    int64_t w = std::max<int64_t>(u + 1, int64_t((x + 1 - s.leftMargin + scroll) * perColumn) - 1);
+    while (w > u + 1 && xAt(w - 1) != x) --w;
+    while (w < end && xAt(w) == x) ++w;
+    w = std::min(w, end);
+    // Samples u .. w-1 lie at data[u .. w-1], or mirrored at data[count-w+1 .. count-u].
+    const int32_t* from = rc ? data + (count - w + 1) : data + u;
+    const int32_t* to = from + (w - u);
+    int32_t mn = *from, mx = *from;
+    for (const int32_t* q = from + 1; q < to; ++q) {
+      mn = std::min(mn, *q);
+      mx = std::max(mx, *q);
     }
+    auto yOf = [&](int32_t value) { return int(s.baselineY - (double(value) - offset) * factor); };
     auto push = [&](int py) {
       if (out.back().x != x || out.back().y != py) out.push_back({x, py});
     };
-    out.push_back({x, y0});
-    if (loAt <= hiAt) {
-      push(lo);
-      push(hi);
-    } else {
-      push(hi);
-      push(lo);
-    }
-    push(y);
+    out.push_back({x, yAt(u)});
+    push(yOf(mx));
+    push(yOf(mn));
+    push(yAt(w - 1));
     u = w;
   }
+}
+
+void curvePoints(const TraceRecord& t, const TraceView& v, int c, int scroll, int width, std::vector<Point>& out,
+                 bool full) {
+  const bool raw = v.rawMode;
+  const std::vector<int32_t>& data = raw ? t.rawTraces[size_t(c)] : t.traces[size_t(c)];
+  const int64_t count = std::min<int64_t>(raw ? t.rawCounts[size_t(c)] : t.traceCounts[size_t(c)], int64_t(data.size()));
+  const CurveScale s{v.horizontalScale, v.zoom, v.verticalScale, v.leftMargin, v.baselineY};
+  curvePoints(data.data(), count, raw ? t.rawMin : 0, v.reverseComplemented && !raw, s, scroll, width, out, full);
+}
+
+namespace {
+
+// The pixels QPainter gives a segment from (0, 0) to (dx, dy) as one run of rows per column,
+// learnt once per step by drawing it; translating a segment by whole pixels translates them.
+class LearntSteps {
+ public:
+  static constexpr int kMaxDx = 64, kMaxDy = 2047;
+  // Runs of columns 0..dx as row pairs relative to the start (empty when r0 > r1); null
+  // when the step is too long or its pixels are not one run per column.
+  const int16_t* runs(int dx, int dy) {
+    if (dx < 0 || dx > kMaxDx || dy < -kMaxDy || dy > kMaxDy) return nullptr;
+    std::vector<int32_t>& row = index_[size_t(dx)];
+    if (row.empty()) row.assign(2 * kMaxDy + 1, kUnknown);
+    int32_t& at = row[size_t(dy + kMaxDy)];
+    if (at == kUnknown) at = learn(dx, dy);
+    return at >= 0 ? &pool_[size_t(at)] : nullptr;
+  }
+
+ private:
+  static constexpr int32_t kUnknown = -1, kOther = -2;
+  int32_t learn(int dx, int dy) {
+    const int top = 2 + std::max(0, -dy);
+    QImage img(dx + 4, std::abs(dy) + 5, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::black, 0));
+      const QLine line(1, top, 1 + dx, top + dy);
+      p.drawLines(&line, 1);
+    }
+    std::vector<int16_t> runs;
+    for (int col = 0; col < img.width(); ++col) {
+      int from = 0, to = -1, pixels = 0;
+      for (int y = 0; y < img.height(); ++y)
+        if (img.pixel(col, y) != 0xFFFFFFFFu) {
+          if (pixels++ == 0) from = y;
+          to = y;
+        }
+      const bool inSegment = col >= 1 && col <= dx + 1;
+      if (pixels && (!inSegment || pixels != to - from + 1)) return kOther;
+      if (inSegment) {
+        runs.push_back(int16_t(pixels ? from - top : 0));
+        runs.push_back(int16_t(pixels ? to - top : -1));
+      }
+    }
+    const auto at = int32_t(pool_.size());
+    pool_.insert(pool_.end(), runs.begin(), runs.end());
+    return at;
+  }
+  std::array<std::vector<int32_t>, kMaxDx + 1> index_;
+  std::vector<int16_t> pool_;
+};
+
+}  // namespace
+
+void drawCurve(QImage& image, const std::vector<Point>& pts, uint32_t rgb) {
+  if (pts.size() < 2) return;
+  static LearntSteps steps;
+  const uint32_t pixel = 0xFF000000u | rgb;
+  const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                      image.format() == QImage::Format_ARGB32_Premultiplied;
+  const int w = image.width(), h = image.height();
+  uchar* bits = direct ? image.bits() : nullptr;
+  const qsizetype stride = image.bytesPerLine();
+  auto inside = [&](const Point& p) { return p.x >= 0 && p.x < w && p.y >= 0 && p.y < h; };
+  // Rows y0..y1 of column x, cut to the image (a clipped vertical segment keeps its pixels).
+  auto run = [&](int x, int y0, int y1) {
+    if (x < 0 || x >= w) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, h - 1);
+    uchar* p = bits + y0 * stride + qsizetype(x) * 4;
+    for (int y = y0; y <= y1; ++y, p += stride) *reinterpret_cast<uint32_t*>(p) = pixel;
+  };
+  std::vector<QLine> rest;
+  size_t k = 0;
+  while (k + 1 < pts.size()) {
+    const Point a = pts[k];
+    if (direct && pts[k + 1].x == a.x) {
+      // A chain of vertical segments in one column is one run from its lowest to its highest point.
+      size_t j = k + 1;
+      int lo = a.y, hi = a.y;
+      bool runs = true;
+      for (; j < pts.size() && pts[j].x == a.x; ++j) {
+        const int dy = pts[j].y - pts[j - 1].y;
+        const int16_t* r = steps.runs(0, dy);
+        runs = runs && r && r[0] == std::min(0, dy) && r[1] == std::max(0, dy);
+        lo = std::min(lo, pts[j].y);
+        hi = std::max(hi, pts[j].y);
+      }
+      if (runs) {
+        run(a.x, lo, hi);
+      } else {
+        for (size_t m = k + 1; m < j; ++m) rest.emplace_back(pts[m - 1].x, pts[m - 1].y, pts[m].x, pts[m].y);
+      }
+      k = j - 1;
+      continue;
+    }
+    // QPainter clips a slanted segment before drawing it, which moves its pixels: only whole
+    // segments inside the image are copied from the learnt ones.
+    const Point b = pts[k + 1];
+    const int16_t* r = direct && inside(a) && inside(b) ? steps.runs(b.x - a.x, b.y - a.y) : nullptr;
+    if (r) {
+      for (int i = 0; i <= b.x - a.x; ++i)
+        if (r[2 * i] <= r[2 * i + 1]) run(a.x + i, a.y + r[2 * i], a.y + r[2 * i + 1]);
+    } else {
+      rest.emplace_back(a.x, a.y, b.x, b.y);
+    }
+    ++k;
+  }
+  if (!rest.empty()) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(pixel), 0));
+    p.drawLines(rest.data(), int(rest.size()));
+  }
+}
+
+BaseLoop baseLoop(const TraceRecord& t, const TraceView& v, size_t n, int scroll) {
+  const bool rc = v.reverseComplemented && !v.rawMode;
+  BaseLoop loop;
+  loop.ascending = std::is_sorted(t.peakPositions.begin(), t.peakPositions.end());
+  if (!loop.ascending) return loop;
+  // Bases with a peak: forward 1 to min(n, peaks); mirrored those after the first n - peaks.
+  const size_t peaks = t.peakPositions.size();
+  size_t lo = 1, hi = std::min(n, peaks);
+  if (rc) lo = n > peaks ? n - peaks + 1 : 1, hi = n;
+  if (lo > hi) return loop;
+  // The first located base whose window x, truncated as the paint truncates it, is not negative.
+  size_t count = hi - lo + 1;
+  size_t first = lo;
+  while (count > 0) {
+    const size_t step = count / 2, i = first + step;
+    if (int(sampleOffset(v, double(baseSample(t, rc, i, n))) - scroll) < 0) {
+      first = i + 1;
+      count -= step + 1;
+    } else {
+      count = step;
+    }
+  }
+  loop.first = first;
+  return loop;
 }
 
 void selectionToBases(const TraceRecord& t, const TraceView& v, size_t n, int& first, int& last) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class QImage;
+
 namespace traces {
 
 // Shown when the window cannot write a trace or an export.
@@ -66,12 +68,38 @@ struct Point {
   int x, y;
   bool operator==(const Point&) const = default;
 };
-// One channel's polyline for the visible range, starting at (leftMargin, baselineY).
-// Samples sharing a pixel column give their first, lowest, highest and last point only;
-// drawn as segments with both end pixels that is the same picture as every point would
-// give. full: one point per sample.
+// Where one curve is drawn: the trace window's scale and zoom, or the contig trace panel's
+// compression and magnification.
+struct CurveScale {
+  double horizontalScale = 1;  // samples per pixel at zoom 1
+  double zoom = 1;
+  double verticalScale = 1;  // signal units per pixel at zoom 1
+  int leftMargin = 25, baselineY = 0;
+};
+// One channel's polyline for the samples visible at a scroll position in an image `width`
+// wide, starting at (leftMargin, baselineY). Sample u holds samples[u] - offset, or with
+// `mirrored` samples[count - u] (u from 1). Samples sharing a pixel column give their
+// first, lowest, highest and last point only; drawn as segments with both end pixels that
+// is the same picture as every point would give. full: one point per sample.
+void curvePoints(const int32_t* samples, int64_t count, int32_t offset, bool mirrored, const CurveScale& s,
+                 int scroll, int width, std::vector<Point>& out, bool full = false);
+// The same for a channel of the trace window (analysed or raw by the view's mode).
 void curvePoints(const TraceRecord& t, const TraceView& v, int channel, int scroll, int imageWidth,
                  std::vector<Point>& out, bool full = false);
+// Draws a polyline into an RGB32 image in one opaque colour (0xRRGGBB) as its segments,
+// each with both end pixels: the picture of QPainter::drawLines with a one-pixel cosmetic
+// pen. The vertical runs and one-column steps of a dense curve are written straight into
+// the pixels, in the very pixels QPainter gives them; everything else goes to QPainter.
+void drawCurve(QImage& image, const std::vector<Point>& pts, uint32_t rgb);
+
+// Where a paint's base loop over a text of length n may start, and whether it may stop at
+// the first base right of the image: with ascending peaks, the first base whose window x
+// (less the margin) is not negative; otherwise base 1 and no early stop.
+struct BaseLoop {
+  size_t first = 1;
+  bool ascending = false;
+};
+BaseLoop baseLoop(const TraceRecord& t, const TraceView& v, size_t n, int scroll);
 
 // First and last base (1-based) of the selection; last + 1 == first: no base.
 void selectionToBases(const TraceRecord& t, const TraceView& v, size_t n, int& first, int& last);

@@ -14,6 +14,9 @@
 #include <QSlider>
 #include <QTimer>
 #include <QEventLoop>
+#include <QPainter>
+
+#include <cmath>
 
 using tracetest::AbiBuilder;
 
@@ -126,6 +129,61 @@ TEST_F(AbiFormTest, LettersNumbersAndCurves) {
   EXPECT_EQ(form->traceImage.width(), form->clientWidth());
   EXPECT_EQ(form->clientWidth(), 700);
   EXPECT_EQ(form->titleLabel->text(), QStringLiteral("Sample: synthetic"));
+}
+
+// The strip's cached letters and numbers are the pixels QPainter's text drawing gives, at
+// every font size of the scales, forward and mirrored.
+TEST_F(AbiFormTest, StripIsThePictureOfDrawnText) {
+  open(syntheticAbi(), 600, 320);
+  for (bool rc : {false, true}) {
+    if (rc) form->ReverseComplement1Click();
+    for (int index : {0, 2, 4, 5, 8}) {
+      SCOPED_TRACE(testing::Message() << "scale item " << index << (rc ? " mirrored" : ""));
+      form->setHorizontalScale(index);
+      QFont f = form->seqFont;
+      if (const int size = traces::baseFontSize(form->view.horizontalScale)) f.setPointSize(size);
+      f.setStyleStrategy(QFont::NoAntialias);
+      const QFontMetrics fm(f);
+      QImage ref(form->baseImage.size(), QImage::Format_RGB32);
+      ref.fill(Qt::white);
+      QPainter p(&ref);
+      p.setFont(f);
+      const std::string& text = form->trace.shownSequence;
+      const size_t n = text.size();
+      for (size_t i = 1; i <= n; ++i) {
+        const int64_t s = traces::baseSample(form->trace, rc, i, n);
+        const int wx = int(traces::sampleOffset(form->view, double(s)) - form->scrollPosition());
+        if (s < 0 || wx < 0 || wx + form->view.leftMargin > ref.width()) continue;
+        if (i % 10 == 0) {
+          const QString num = QString::number(i);
+          p.setPen(Qt::black);
+          p.drawText(wx + form->view.leftMargin - fm.horizontalAdvance(num) / 2, form->numberY + fm.ascent(), num);
+        }
+        const QString letter(QChar(text[i - 1]));
+        p.setPen(win(host.nucleotideColour(static_cast<unsigned char>(text[i - 1]))));
+        p.drawText(wx + form->view.leftMargin - fm.horizontalAdvance(letter) / 2, form->letterY + fm.ascent(), letter);
+      }
+      p.end();
+      EXPECT_TRUE(ref == form->baseImage.convertToFormat(QImage::Format_RGB32));
+    }
+  }
+}
+
+// A flat trace (every value 0) gets a usable vertical scale: its curves lie on the baseline.
+TEST_F(AbiFormTest, FlatTraceDrawsOnTheBaseline) {
+  AbiBuilder b;
+  for (int n = 1; n <= 4; ++n) b.samples("DATA", n, std::vector<int>(100, 0));
+  for (int n = 9; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(100, 0));
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "GATC");
+  b.chars("PBAS", 2, "GATC");
+  b.samples("PLOC", 2, {10, 30, 50, 70});
+  open(b.bytes());
+  EXPECT_GT(form->view.verticalScale, 0);
+  EXPECT_TRUE(std::isfinite(form->view.verticalScale));
+  EXPECT_EQ(form->traceImage.pixelColor(xOf(40), form->view.baselineY), win(0x00C0C0));  // C, drawn last
+  form->RawData1Click();
+  EXPECT_TRUE(std::isfinite(form->view.verticalScale));
 }
 
 TEST_F(AbiFormTest, ReverseComplementMirrorsInComplementColoursAndRawModeHidesTheStrip) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 using namespace traces;
 using tracetest::AbiBuilder;
@@ -173,7 +174,7 @@ TEST(TraceViewTest, ScalesFontsAndFits) {
   EXPECT_EQ(scrollMaximum(t, v, 800), 1600 - 800 + 40);
 }
 
-// Renders points as the window does: the segments of the polyline, each with both ends.
+// The reference picture: every segment of the polyline with QPainter, each with both ends.
 QImage render(const std::vector<Point>& pts, int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(Qt::white);
@@ -184,6 +185,49 @@ QImage render(const std::vector<Point>& pts, int w, int h) {
   for (size_t k = 1; k < pts.size(); ++k) lines.emplace_back(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
   p.drawLines(lines.data(), int(lines.size()));
   return img;
+}
+
+// The window's picture of the same points.
+QImage drawn(const std::vector<Point>& pts, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  drawCurve(img, pts, 0x000000);
+  return img;
+}
+
+// Number of differing pixels, and the first of them.
+int differences(const QImage& a, const QImage& b, QPoint& first) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) == 0) continue;
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0) first = QPoint(x, y);
+  }
+  return n;
+}
+
+TEST(TraceViewTest, DrawnCurveIsThePictureOfQPainterSegments) {
+  // Random polylines: steps of every width and height, in and out of the image, backwards.
+  uint32_t seed = 12345;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<Point> pts{{next(40) - 10, next(140) - 20}};
+    for (int k = 0; k < 400; ++k) {
+      const Point& p = pts.back();
+      const int kind = next(10);
+      int dx = kind < 3 ? 0 : kind < 6 ? 1 : kind < 9 ? next(30) : -next(5);
+      int dy = next(trial % 3 == 0 ? 7 : 160) - (trial % 3 == 0 ? 3 : 80);
+      if (trial % 5 == 4) dy *= 40;  // steps longer than any the pictures learn
+      pts.push_back({p.x + dx, p.y + dy});
+      if (pts.back().x > 330) pts.back().x = next(20) - 10;
+    }
+    QPoint at;
+    const int n = differences(drawn(pts, 300, 100), render(pts, 300, 100), at);
+    EXPECT_EQ(n, 0) << "trial " << trial << " first at " << at.x() << "," << at.y();
+  }
 }
 
 TEST(TraceViewTest, ReducedCurveDrawsTheSamePixelsAsTheFullPolyline) {
@@ -198,28 +242,25 @@ TEST(TraceViewTest, ReducedCurveDrawsTheSamePixelsAsTheFullPolyline) {
   }
   t.traceMax = 1600;
   for (double hs : kHorizontalScales)
-    for (double zoom : kZooms) {
-      TraceView v;
-      v.horizontalScale = hs;
-      v.zoom = zoom;
-      v.baselineY = 395;
-      v.verticalScale = fittedScale(t, false, v.baselineY, 1);
-      for (int scroll : {0, 1234}) {
-        std::vector<Point> reduced, full;
-        curvePoints(t, v, 1, scroll, 1600, reduced);
-        curvePoints(t, v, 1, scroll, 1600, full, true);
-        ASSERT_LE(reduced.size(), 1600u * 4 + 2);
-        const QImage a = render(reduced, 1600, 400), b = render(full, 1600, 400);
-        int differing = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < 400; ++y)
-          for (int x = 0; x < 1600; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-              if (!differing++) firstX = x, firstY = y;
-            }
-        EXPECT_EQ(differing, 0) << "scale " << hs << " zoom " << zoom << " scroll " << scroll << " at " << firstX
-                                << "," << firstY;
+    for (double zoom : kZooms)
+      for (double factor : {1.0, 0.3}) {  // fitted, and magnified past the top
+        TraceView v;
+        v.horizontalScale = hs;
+        v.zoom = zoom;
+        v.baselineY = 395;
+        v.verticalScale = fittedScale(t, false, v.baselineY, 1) * factor;
+        v.reverseComplemented = factor < 1;
+        for (int scroll : {0, 1234}) {
+          std::vector<Point> reduced, full;
+          curvePoints(t, v, 1, scroll, 1600, reduced);
+          curvePoints(t, v, 1, scroll, 1600, full, true);
+          ASSERT_LE(reduced.size(), 1600u * 4 + 2);
+          QPoint at;
+          const int n = differences(drawn(reduced, 1600, 400), render(full, 1600, 400), at);
+          EXPECT_EQ(n, 0) << "scale " << hs << " zoom " << zoom << " factor " << factor << " scroll " << scroll
+                          << " at " << at.x() << "," << at.y();
+        }
       }
-    }
 }
 
 TEST(TraceViewTest, CurvePointsOfTheVisibleRangeAndTheMirroredFirstSample) {
@@ -281,6 +322,39 @@ TEST(TraceViewTest, SavingWritesOnlyTheEditableEntryAndRefusesOffsetsPastTheEnd)
   EXPECT_FALSE(saveAbiBases(bad, path, path));
   EXPECT_EQ(tracetest::slurp(path), after);
   EXPECT_FALSE(saveAbiBases(t, dir.path().toStdString() + "/missing.ab1", path));
+}
+
+// Four bases or fewer lie inside the directory entry itself: Save patches the entry, and
+// Biopython reads the edit from it.
+TEST(TraceViewTest, SavingPatchesBasesHeldInsideTheirEntry) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/inline.ab1";
+  AbiBuilder b;
+  for (int n = 9; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(50, 10 * n));
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "ACGT");
+  b.chars("PBAS", 2, "ACGT");
+  b.samples("PLOC", 2, {5, 15, 25, 35});
+  const std::string before = b.bytes();
+  tracetest::spit(path, before);
+  TraceRead r = readTraceFile(path, TraceKind::Abi);
+  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_TRUE(overtypeBase(r.record, true, 1, 'G'));  // mirrored base 1 is forward base 4: C
+  ASSERT_TRUE(saveAbiBases(r.record, path, path));
+  const std::string after = tracetest::slurp(path);
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != before[i]) changed.push_back(i);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], r.record.editableBasesOffset + 3);
+  EXPECT_EQ(readTraceFile(path, TraceKind::Abi).record.editableSequence, "ACGC");
+  const char* script =
+      "import sys\nfrom Bio import SeqIO\nr = SeqIO.read(sys.argv[1], 'abi')\n"
+      "sys.stdout.write(r.annotations['abif_raw']['PBAS1'].decode('latin-1'))\n";
+  auto run = tracetest::runTool("/usr/bin/python3", {"-c", script, QString::fromStdString(path)});
+  if (!run.ok) GTEST_SKIP() << "Biopython did not run: " << run.err;
+  EXPECT_EQ(run.out, "ACGC");
 }
 
 }  // namespace
