@@ -132,26 +132,51 @@ void TAlignForm::MarkSelectedBases(bool allColumns, char mark) {
 }
 
 void TAlignForm::Movebasestoleft1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoleft1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Movebasestoleft1Click(nullptr);
+  }
   MoveSelectedBases(true);
 }
 
 void TAlignForm::Movebasestoright1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoright1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Movebasestoright1Click(nullptr);
+  }
   MoveSelectedBases(false);
 }
 
 void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkselectedbasesasN1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->MarkselectedbasesasN1Click(nullptr);
+  }
   MarkSelectedBases(false, 'N');
 }
 
 void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkENTIREselectionwith1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->MarkENTIREselectionwith1Click(nullptr);
+  }
   MarkSelectedBases(true, '?');
 }
 
 void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Markseectedbasesas1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Markseectedbasesas1Click(nullptr);
+  }
   MarkSelectedBases(false, '?');
 }
