@@ -76,6 +76,9 @@ class KeyPreview : public QObject {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* target = qobject_cast<QWidget*>(o);
     if (!target || (target != w_ && !w_->isAncestorOf(target))) return false;
+    // A pane standing beside the rows inside this window takes its own keys.
+    for (QWidget* up = target; up && up != w_; up = up->parentWidget())
+      if (qobject_cast<TAlignForm*>(up)) return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != target) return false;  // seen once, where it arrives
     auto* ke = static_cast<QKeyEvent*>(e);

@@ -148,6 +148,7 @@ void TAlignForm::CreateSplitPane() {
   pane->SpeedBar->hide();
   pane->Panel3->hide();
   pane->showControlBars = false;
+  if (QAction* undo = item("EditUndo")) pane->setUndoEnabled(undo->isEnabled());  // the one snapshot
   pane->showPositionHint = showPositionHint;
   pane->setItemChecked("Showsequencepositionbymousearrow1", showPositionHint);
 

@@ -81,9 +81,11 @@ std::string state(const docs::AlignDocument& d) {
 
 TEST_F(SplitWindowTest, SplitHorizontallyTwiceBuildsThenRemovesTheBottomPane) {
   rows({"ACGTACGT", "ACGTTCGT"});
+  w->doc.saveUndo();  // a snapshot taken before the split is the second pane's too
   w->item("SplitWindow1")->trigger();
   ASSERT_TRUE(w->hasSplitPartner);
   TAlignForm& p = pane();
+  EXPECT_TRUE(p.item("EditUndo")->isEnabled());
   EXPECT_TRUE(p.isSplitPartner);
   EXPECT_EQ(p.splitMain, w);
   EXPECT_TRUE(p.sharesDocumentWith(*w));
