@@ -4,6 +4,7 @@
 // a fresh process. No tool types into an alignment, so the split figure stands beside
 // the same key in an unsplit window of the same run, and against its 16 ms target.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TSeqLabel.h"
 #include "platform/app.h"
 
 #include <QApplication>
@@ -65,9 +66,14 @@ int typeKeys(int n, bool split) {
     total += ms;
   }
   std::printf("%s: first %.3f ms, mean %.3f ms/key\n", split ? "split" : "unsplit", first, total / n);
-  const bool ok = w->doc[row].data.residues.size() == size_t(20000 + n) &&
-                  (!split || p.seqRows[5]->text == w->doc[row].data.residues.str().substr(size_t(p.hpos()),
-                                                                                        size_t(p.visibleColumns)));
+  // Both panes show the edited row as the document holds it.
+  bool ok = w->doc[row].data.residues.size() == size_t(20000 + n);
+  for (TAlignForm* f : {w.get(), &p}) {
+    const int slot = row - f->vpos();
+    ok = ok && slot >= 0 && slot < f->rowPairCount &&
+         f->seqRows[size_t(slot)]->text ==
+             w->doc[row].data.residues.str().substr(size_t(f->hpos()), size_t(f->visibleColumns));
+  }
   if (split) w->RemoveSplitPane();
   return ok ? 0 : 1;
 }

@@ -411,10 +411,12 @@ void TAlignForm::UpdateAlignmentLength() {
   for (int i = 0; i < doc.seqCount(); ++i) longest = std::max(longest, int(doc[i].data.residues.size()));
   doc.alignLength = longest;
   UpdateLayout();
-  // The panes share the document and so its length; each lays out its own view of it.
+  // The panes share the document and so its length; each lays out its own view of it. The
+  // other pane's rows need painting again only when the new length moved its view.
   if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) {
+    const int before = o->hpos();
     o->UpdateLayout();
-    o->HorizontalBarChange(o);
+    if (o->hpos() != before) o->HorizontalBarChange(o);
   }
 }
 

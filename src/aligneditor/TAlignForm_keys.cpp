@@ -147,7 +147,11 @@ void TAlignForm::PlaceCursor(int i, int c) {
 }
 
 void TAlignForm::Timer1Timer(QObject*) {
-  if (doc.cursorPlaced && cursor) cursor->setVisible(!cursor->isVisible());
+  if (!doc.cursorPlaced || !cursor) return;
+  // A caret scrolled out of this view stays hidden (the other pane of a split may show it).
+  const int left = (doc.cursorColumn - hpos()) * cellWidth + namesWidth;
+  const bool inView = doc.cursorSeq >= vpos() && doc.cursorSeq < vpos() + visibleRows && left >= namesWidth;
+  cursor->setVisible(inView && !cursor->isVisible());
 }
 
 void TAlignForm::editModeChange(QObject*) {

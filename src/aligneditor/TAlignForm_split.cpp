@@ -335,8 +335,9 @@ void TAlignForm::partnerShowsRows(int first, int last, bool lengthChanged) {
   TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
   if (!o) return;
   o->ResiduesChanged();
-  if (lengthChanged) o->UpdateLayout();
-  if (o->strengthShading || o->strengthInverseShading || o->idSimShading || lengthChanged) {
+  // A new length was laid out in both panes already (UpdateAlignmentLength).
+  (void)lengthChanged;
+  if (o->strengthShading || o->strengthInverseShading || o->idSimShading) {
     o->RepaintSequences();
   } else {
     for (int i = std::max(first, o->vpos()); i <= last && i < o->vpos() + o->visibleRows; ++i) o->RefreshRow(i);

@@ -211,6 +211,26 @@ TEST_F(SplitWindowTest, TypingInEitherPaneEditsTheOneDocumentAndBothPanesShowIt)
   EXPECT_TRUE(showsDocument(*w));
 }
 
+TEST_F(SplitWindowTest, TheCaretBlinksOnlyInAPaneThatShowsItsRow) {
+  rows(std::vector<std::string>(80, "ACGTACGTACGT"));
+  w->SplitWindow1Click();
+  TAlignForm& p = pane();
+  editModeAt(*w, 1, 3);
+  p.VerticalBar->setValue(40);  // the second pane looks further down
+  for (int k = 0; k < 3; ++k) {
+    p.Timer1Timer(nullptr);
+    EXPECT_FALSE(p.cursor->isVisible()) << k;
+  }
+  // The first pane shows the row: its caret blinks on and off.
+  const bool before = w->cursor->isVisible();
+  w->Timer1Timer(nullptr);
+  EXPECT_NE(w->cursor->isVisible(), before);
+  p.VerticalBar->setValue(0);
+  p.Timer1Timer(nullptr);
+  p.Timer1Timer(nullptr);
+  EXPECT_EQ(p.cursor->geometry().x(), w->cursor->geometry().x());
+}
+
 TEST_F(SplitWindowTest, AKeyOnALockedSequenceIsRefusedInTheSecondPaneAsInTheFirst) {
   rows({"ACGTACGT", "ACGTTCGT"});
   w->doc[0].gapsLocked = true;
