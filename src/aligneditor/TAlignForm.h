@@ -70,7 +70,12 @@ class TAlignForm : public plat::ChildForm,
   ~TAlignForm() override;
 
   // ---- Document -------------------------------------------------------------------
-  docs::AlignDocument doc;
+  // Both panes of a split window hold the one document; each keeps its own view state.
+ private:
+  std::shared_ptr<docs::AlignDocument> docHolder_;
+
+ public:
+  docs::AlignDocument& doc;
   int32_t& formatCode() { return doc.formatCode; }
   std::string& fileName() { return doc.fileName; }
 
@@ -815,4 +820,43 @@ class TAlignForm : public plat::ChildForm,
  private:
   TAlignForm* optionsPartner() const;
   void applyFontsToRows();
+  // split window --------------------------------------------------------------------------
+  // The split and unsplit commands, the second pane and the two splitters
+  // (TAlignForm_split.cpp). Both panes hold the one document, and so one undo snapshot;
+  // each pane keeps its own view (scroll positions, fonts, cells). A command changes the
+  // document once, in one pane, and both panes repaint what changed.
+ public:
+  // shared: the document of the pane this one joins (nullptr: a document of its own).
+  TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow, std::shared_ptr<docs::AlignDocument> shared);
+  void wireSplitCommands();
+  void SplitWindow1Click(QObject* sender = nullptr);           // "Split Window Horizontally"
+  void SplitWindowVertically1Click(QObject* sender = nullptr); // "Split Window Vertically", splitButton
+  void CreateSplitPane();
+  void RemoveSplitPane();
+  void SyncPaneSettings();
+  // Places a side-by-side pane and the splitter after the window changed size.
+  void LayoutSplitPartner();
+  // Drags of the two splitters; x in the splitter's own coordinates.
+  void splitterMouseDown(int x);
+  void splitterMouseMove(int x);
+  void splitterMouseUp(int x);
+  void nameSplitMouseDown(int x);
+  void nameSplitMouseMove(int x);
+  void nameSplitMouseUp(int x);
+  // The other pane of a split shows what this pane changed in the document.
+  void partnerShowsRows(int first, int last, bool lengthChanged);
+  void partnerRepaints();
+  bool sharesDocumentWith(const TAlignForm& other) const { return &doc == &other.doc; }
+  // Overwrites one record after one undo snapshot; both panes show the new text.
+  void ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
+                       int32_t residueClass, docs::HeaderTexts headers = {});
+  QWidget* splitter = nullptr;  // between side-by-side panes
+  bool closing = false;         // the window began to close
+
+ private:
+  void dropSplitLinks();
+  void splitPaneGone();
+  void splitDrag(int x, bool release);
+  void nameSplitDrag(int x, bool release);
+  bool splitterDragging_ = false, nameSplitDragging_ = false;
 };

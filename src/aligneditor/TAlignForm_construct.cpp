@@ -68,7 +68,19 @@ plat::MenuDecl dynamicItem(const std::string& caption, int groupIndex = 0) {
 
 }  // namespace
 
-TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::ChildForm(nullptr) {
+TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : TAlignForm(owner, slot, main, nullptr) {}
+
+TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::shared_ptr<docs::AlignDocument> shared)
+    : plat::ChildForm(nullptr),
+      docHolder_(shared ? std::move(shared) : std::make_shared<docs::AlignDocument>()),
+      doc(*docHolder_) {
+  // A second pane joins a document that is already open: the construction steps that
+  // start a fresh document must leave it as it is.
+  const bool joining = docHolder_.use_count() > 1;
+  struct Kept {
+    int32_t formatCode, seqMask, numberingMask;
+    bool modified, inColor;
+  } const kept{doc.formatCode, doc.seqMaskIndex, doc.numberingMaskIndex, doc.modified, doc.sequencesInColor};
   // 1. The form with its controls and menus. The owner frees the window with itself.
   setObjectName("AlignForm");
   resize(700, 450);
@@ -76,7 +88,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
       released_ = true;  // the registry went with its owner
       deleteLater();
     });
-  doc.setHost(this);
+  if (!joining) doc.setHost(this);
   buildForm();
   wireViewCommands();
   wireShortcutCommands();
@@ -96,9 +108,22 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::
   });
   initializing = false;
   wireMouseCommands();
+  wireSplitCommands();
+  if (joining) {
+    doc.formatCode = kept.formatCode;
+    doc.seqMaskIndex = kept.seqMask;
+    doc.numberingMaskIndex = kept.numberingMask;
+    doc.modified = kept.modified;
+    doc.sequencesInColor = kept.inColor;
+  }
 }
 
-TAlignForm::~TAlignForm() { doc.setHost(nullptr); }
+TAlignForm::~TAlignForm() {
+  closing = true;
+  if (hasSplitPartner) RemoveSplitPane();
+  else dropSplitLinks();
+  if (&doc.host() == static_cast<docs::DocumentHost*>(this)) doc.setHost(nullptr);
+}
 
 void TAlignForm::constructSteps() {
   // 2. Feature-key names.

@@ -123,7 +123,9 @@ void TAlignForm::ensureDisplayHosts() {
 
 void TAlignForm::placeAreas() {
   QWidget* client = body ? body : this;
-  const int cw = client->width(), ch = client->height();
+  const int ch = client->height();
+  // A pane beside this one covers the right of the display area.
+  const int cw = client->width() - (placeHolder ? placeHolder->width() : 0);
   const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const bool vShown = VerticalBar && !VerticalBar->isHidden();
   const bool hShown = HorizontalBar && !HorizontalBar->isHidden();
@@ -147,8 +149,7 @@ void TAlignForm::placeAreas() {
   if (rulerHost) rulerHost->setGeometry(namesWidth, 0, areaW, rulerHeight);
   if (gridHost) gridHost->setGeometry(namesWidth, rulerHeight, areaW, std::max(0, ch - rulerHeight - namesBarH));
   if (HorizontalBar) {
-    int pw = placeHolder ? placeHolder->width() : 0;
-    int w = isSplitPartner && splitSideBySide ? cw : cw - namesWidth - pw;
+    int w = isSplitPartner && splitSideBySide ? cw : cw - namesWidth;
     HorizontalBar->setGeometry(isSplitPartner && splitSideBySide ? 0 : namesWidth, ch - barExtent, std::max(1, w), barExtent);
   }
   if (VerticalBar) {
@@ -174,7 +175,7 @@ void TAlignForm::UpdateLayout() {
     rowHeight = std::max(1, int(m.fontHeight * spacing));
     QWidget* client = body ? body : this;
     alignview::LayoutInput in;
-    in.clientWidth = client->width();
+    in.clientWidth = client->width() - (placeHolder ? placeHolder->width() : 0);
     in.clientHeight = client->height();
     in.namesWidth = namesWidth;
     in.rowsTop = rulerHeight;
@@ -215,7 +216,8 @@ void TAlignForm::UpdateLayout() {
     // An empty window still shows its ruler, whose numbers need the columns it spans.
     cellWidth = alignview::CellMetrics::of(seqFont).cellWidth;
     QWidget* client = body ? body : this;
-    visibleColumns = std::max(0, (client->width() - namesWidth) / std::max(1, cellWidth));
+    visibleColumns = std::max(0, (client->width() - (placeHolder ? placeHolder->width() : 0) - namesWidth) /
+                                     std::max(1, cellWidth));
   }
   if (HorizontalBar && doc.alignLength - visibleColumns < HorizontalBar->value()) {
     QSignalBlocker block(HorizontalBar);
@@ -322,12 +324,13 @@ void TAlignForm::RepaintSequences() {
     r->selected = rec.data.hasSelection;
     r->selFirstCol = rec.data.selStart;
     r->selLastCol = rec.data.selEnd;
-    r->selFirstCell = rec.data.selViewStart;
-    r->selLastCell = rec.data.selViewEnd;
+    // The cells from this pane's own scroll position: the other pane of a split may stand elsewhere.
+    r->selFirstCell = rec.data.selStart - hp;
+    r->selLastCell = rec.data.selEnd - hp;
     r->cellCount = visibleColumns;
-    r->invFirstCell = rec.data.hitViewStart;
-    r->invLastCell = rec.data.hitViewEnd;
-    r->selScrollPos = r->selScrollPos2 = rec.data.selScroll;
+    r->invFirstCell = r->selFirstCell;
+    r->invLastCell = r->selLastCell;
+    r->selScrollPos = r->selScrollPos2 = hp;
     r->residueClass = rec.data.residueClass;
     r->inColor = rec.data.inColor;
     r->lineSpacing = spacing;
@@ -356,11 +359,11 @@ void TAlignForm::RefreshRow(int i) {
   r->inColor = rec.data.inColor;
   r->selFirstCol = rec.data.selStart;
   r->selLastCol = rec.data.selEnd;
-  r->selFirstCell = rec.data.selViewStart;
-  r->selLastCell = rec.data.selViewEnd;
-  r->invFirstCell = rec.data.hitViewStart;
-  r->invLastCell = rec.data.hitViewEnd;
-  r->selScrollPos = r->selScrollPos2 = rec.data.selScroll;
+  r->selFirstCell = rec.data.selStart - hp;
+  r->selLastCell = rec.data.selEnd - hp;
+  r->invFirstCell = r->selFirstCell;
+  r->invLastCell = r->selLastCell;
+  r->selScrollPos = r->selScrollPos2 = hp;
   r->residueClass = rec.data.residueClass;
   r->seqIndex = i;
   std::string_view res = rec.data.residues.view();
@@ -408,21 +411,19 @@ void TAlignForm::UpdateAlignmentLength() {
   for (int i = 0; i < doc.seqCount(); ++i) longest = std::max(longest, int(doc[i].data.residues.size()));
   doc.alignLength = longest;
   UpdateLayout();
-  if (hasSplitPartner && splitPartnerPane) {
-    splitPartnerPane->doc.alignLength = doc.alignLength;
-    if (splitSideBySide && cellWidth > 0) doc.alignLength += splitPartnerPane->width() / cellWidth;
-    splitPartnerPane->UpdateLayout();
-    splitPartnerPane->HorizontalBarChange(splitPartnerPane);
-  } else if (isSplitPartner && splitMain) {
-    splitMain->doc.alignLength = doc.alignLength + (splitSideBySide && cellWidth > 0 ? width() / cellWidth : 0);
-    splitMain->UpdateLayout();
-    splitMain->HorizontalBarChange(splitMain);
+  // The panes share the document and so its length; each lays out its own view of it. The
+  // other pane's rows need painting again only when the new length moved its view.
+  if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) {
+    const int before = o->hpos();
+    o->UpdateLayout();
+    if (o->hpos() != before) o->HorizontalBarChange(o);
   }
 }
 
 void TAlignForm::FormResize() {
   if (inDisplayLayout_) return;
   if (height() > 32) rememberedHeight = height();
+  LayoutSplitPartner();
   UpdateLayout();
   QWidget* client = body ? body : this;
   if (rulerHeight < client->height()) RepaintSequences();

@@ -78,6 +78,7 @@ void TAlignForm::EditPasteClick(QObject* sender) {
   doc.cursorColumn = clampedCursorColumn(doc);
   refreshChanged(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
   PlaceCursor(row, doc.cursorColumn);
+  partnerShowsRows(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
 }
 
 void TAlignForm::Insertgaps1Click(QObject*) {
@@ -97,6 +98,7 @@ void TAlignForm::Insertgaps1Click(QObject*) {
   } catch (...) {
     // A box that holds no number: what was inserted before stays and is shown.
     RepaintSequences();
+    partnerRepaints();
     throw;
   }
   if (!ch.empty()) doc.modified = true;
@@ -107,6 +109,7 @@ void TAlignForm::Insertgaps1Click(QObject*) {
   UpdateAlignmentLength();
   RepaintSequences();
   if (doc.cursorPlaced && inEditMode()) PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+  partnerRepaints();
 }
 
 void TAlignForm::MoveSelectedBases(bool left) {
@@ -120,6 +123,7 @@ void TAlignForm::MoveSelectedBases(bool left) {
   ResiduesChanged();
   RepaintSequences();
   UpdateAlignmentLength();
+  partnerRepaints();  // the other pane of a split shows the same document
 }
 
 void TAlignForm::MarkSelectedBases(bool allColumns, char mark) {
@@ -129,29 +133,55 @@ void TAlignForm::MarkSelectedBases(bool allColumns, char mark) {
   ResiduesChanged();
   RepaintSequences();
   UpdateAlignmentLength();
+  partnerRepaints();  // the other pane of a split shows the same document
 }
 
 void TAlignForm::Movebasestoleft1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoleft1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Movebasestoleft1Click(nullptr);
+  }
   MoveSelectedBases(true);
 }
 
 void TAlignForm::Movebasestoright1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Movebasestoright1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Movebasestoright1Click(nullptr);
+  }
   MoveSelectedBases(false);
 }
 
 void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkselectedbasesasN1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->MarkselectedbasesasN1Click(nullptr);
+  }
   MarkSelectedBases(false, 'N');
 }
 
 void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->MarkENTIREselectionwith1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->MarkENTIREselectionwith1Click(nullptr);
+  }
   MarkSelectedBases(true, '?');
 }
 
 void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Markseectedbasesas1Click(nullptr);
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Markseectedbasesas1Click(nullptr);
+  }
   MarkSelectedBases(false, '?');
 }

@@ -61,28 +61,14 @@ bool TAlignForm::columnShadingOn() const { return strengthShading || strengthInv
 
 void TAlignForm::gapBeep() { QApplication::beep(); }
 
+// The panes of a split share the document, features included: the other pane repaints.
 void TAlignForm::MirrorFeaturesToPartner(int index) {
-  TAlignForm* o = gapPartner();
-  if (!o || index < 0 || index >= doc.seqCount() || index >= o->doc.seqCount()) return;
-  o->doc[index].annotations = doc[index].annotations;
+  if (TAlignForm* o = gapPartner(); o && index >= 0 && index < doc.seqCount()) o->RefreshRow(index);
 }
 
 void TAlignForm::mirrorRowsToPartner(const std::vector<int>& rows, bool selections) {
   TAlignForm* o = gapPartner();
   if (!o || rows.empty()) return;
-  for (int i : rows) {
-    if (i < 0 || i >= doc.seqCount() || i >= o->doc.seqCount()) continue;
-    o->doc[i].data.residues = doc[i].data.residues;  // shared until either pane writes
-    MirrorFeaturesToPartner(i);
-    if (selections) {
-      auto& from = doc[i].data;
-      auto& to = o->doc[i].data;
-      to.hasSelection = from.hasSelection;
-      to.selStart = from.selStart;
-      to.selEnd = from.selEnd;
-      o->ShiftSelectionToScroll(i, o->hpos());
-    }
-  }
   o->ResiduesChanged();
   o->RepaintSequences();
 }
@@ -340,7 +326,6 @@ bool TAlignForm::MarkerAnchorRelease(int x, int y) {
       const QRect r = markerFlagRect(doc.markers[i]);
       if (x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height()) {
         doc.markers.erase(doc.markers.begin() + std::ptrdiff_t(i));
-        if (other && i < other->doc.markers.size()) other->doc.markers.erase(other->doc.markers.begin() + std::ptrdiff_t(i));
         removed = true;
         break;
       }
@@ -355,7 +340,6 @@ bool TAlignForm::MarkerAnchorRelease(int x, int y) {
       // the scroll out; one over the rows counts in rows of the document.
       m.row = double(top - rowsTop()) / rh + (m.inRuler ? 0 : vpos());
       doc.markers.push_back(m);
-      if (other) other->doc.markers.push_back(m);
     }
   } else {
     bool removed = false;
@@ -363,7 +347,6 @@ bool TAlignForm::MarkerAnchorRelease(int x, int y) {
       const int left = anchorPictureLeft(doc.anchors[i]);
       if (x >= left && x <= left + kPictureSize) {
         doc.anchors.erase(doc.anchors.begin() + std::ptrdiff_t(i));
-        if (other && i < other->doc.anchors.size()) other->doc.anchors.erase(other->doc.anchors.begin() + std::ptrdiff_t(i));
         removed = true;
         break;
       }
@@ -376,11 +359,10 @@ bool TAlignForm::MarkerAnchorRelease(int x, int y) {
       a.anchoredColumn = hpos() + c + 1;
       a.placementColumn = a.anchoredColumn;  // the picture stands over the column it holds
       doc.anchors.push_back(a);
-      if (other) other->doc.anchors.push_back(a);
     }
   }
   placeMarkers();
-  if (other) other->placeMarkers();
+  if (other) other->placeMarkers();  // the flags and anchors are the shared document's
   bandSelecting = sliding = false;
   return true;
 }

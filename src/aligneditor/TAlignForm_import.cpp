@@ -103,25 +103,8 @@ void TAlignForm::readIntoThis(const std::string& fileName) {
   else docs::importFile(doc, fileName);
 }
 
-void TAlignForm::mirrorToPartner() {
-  if (!hasSplitPartner || !splitPartnerPane) return;
-  docs::AlignDocument& to = splitPartnerPane->doc;
-  to.seqs.clear();
-  to.structureMask = nullptr;
-  for (const auto& s : doc.seqs) {
-    to.seqs.push_back(std::make_unique<docs::seqStruct>(*s));
-    if (doc.structureMask == s.get()) to.structureMask = to.seqs.back().get();
-  }
-  to.groups = doc.groups;
-  to.alignLength = doc.alignLength;
-  to.seqMaskIndex = doc.seqMaskIndex;
-  to.numberingMaskIndex = doc.numberingMaskIndex;
-  to.modified = doc.modified;
-  to.rebuildGroupMembers();
-  splitPartnerPane->ResiduesChanged();
-  splitPartnerPane->doc.updateAlignmentLength();
-  splitPartnerPane->RepaintSequences();
-}
+// The panes of a split share the document: the other pane lays out and repaints.
+void TAlignForm::mirrorToPartner() { partnerRepaints(); }
 
 // ---- Import ---------------------------------------------------------------------------
 

@@ -76,6 +76,9 @@ class KeyPreview : public QObject {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* target = qobject_cast<QWidget*>(o);
     if (!target || (target != w_ && !w_->isAncestorOf(target))) return false;
+    // A pane standing beside the rows inside this window takes its own keys.
+    for (QWidget* up = target; up && up != w_; up = up->parentWidget())
+      if (qobject_cast<TAlignForm*>(up)) return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != target) return false;  // seen once, where it arrives
     auto* ke = static_cast<QKeyEvent*>(e);
@@ -144,7 +147,11 @@ void TAlignForm::PlaceCursor(int i, int c) {
 }
 
 void TAlignForm::Timer1Timer(QObject*) {
-  if (doc.cursorPlaced && cursor) cursor->setVisible(!cursor->isVisible());
+  if (!doc.cursorPlaced || !cursor) return;
+  // A caret scrolled out of this view stays hidden (the other pane of a split may show it).
+  const int left = (doc.cursorColumn - hpos()) * cellWidth + namesWidth;
+  const bool inView = doc.cursorSeq >= vpos() && doc.cursorSeq < vpos() + visibleRows && left >= namesWidth;
+  cursor->setVisible(inView && !cursor->isVisible());
 }
 
 void TAlignForm::editModeChange(QObject*) {
@@ -273,10 +280,15 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
   if (placed && doc[doc.cursorSeq].gapsLocked) return;
   if (alt || ctrl) return;
   if (QApplication::focusWidget() && QApplication::focusWidget() == rulerStartBox) return;
+  // The other pane of a split holds the same document: the key is not typed there again,
+  // the pane shows the rows it changed and the cursor where it went.
+  int changedFirst = -1, changedLast = -1;
+  bool changedLength = false;
   auto replay = [&] {
-    if (replayed || !keyEditHooks().replayKey) return;
-    if (hasSplitPartner && splitPartnerPane) keyEditHooks().replayKey(*splitPartnerPane, key, shift, this);
-    else if (isSplitPartner && splitMain) keyEditHooks().replayKey(*splitMain, key, shift, this);
+    if (replayed) return;
+    if (changedFirst >= 0) partnerShowsRows(changedFirst, changedLast, changedLength);
+    else if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
+      if (o->inEditMode() && doc.cursorPlaced) o->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
   };
   if (!inEditMode() || !placed) return replay();
 
@@ -295,7 +307,10 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
       if (!replayed) doc.saveUndo();
       const int row = doc.cursorSeq;
       const Changed ch = applyKeyEdit(doc, plan, overwriteMode);
-      refreshChanged(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+      changedFirst = ch.empty() ? row : ch.firstRow;
+      changedLast = ch.empty() ? row : ch.lastRow;
+      changedLength = ch.lengthChanged;
+      refreshChanged(changedFirst, changedLast, ch.lengthChanged);
       if (doc[row].data.residueClass == docs::ClassStructureMask && buttonDown("basePairBtn")) RepaintSequences();
       const int col = doc.cursorColumn;
       const int before = plan.enter ? col - 1 : col;  // the column before the cursor moved on

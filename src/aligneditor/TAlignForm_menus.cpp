@@ -119,7 +119,10 @@ void TAlignForm::buildMenus() {
                 checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
                 checkItem("Mutual Information &Examiner", "MIExam"),
                 checkItem("Translation Toggle Control", "TranslationToggleControl1"),
-                later("Hide Control Bar", "ControlBar1")};
+                later("Hide Control Bar", "ControlBar1"),
+                sep("N22"),
+                later("Split Window Horizontally", "SplitWindow1"),
+                later("Split Window Vertically", "SplitWindowVertically1")};
 
   MenuDecl edit = decl("&Edit", "EditMenu");
   auto shortcut = [](plat::MenuDecl d, const char* keys) {

@@ -408,7 +408,10 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   if (doc.seqCount() > 0) {
     cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
     const auto& d = onSeq ? doc[index].data : docs::seqData{};
-    const bool inside = onSeq && d.hasSelection && pressCol + 1 >= d.selViewStart && pressCol + 1 <= d.selViewEnd;
+    // From this pane's scroll position: the other pane of a split may have scrolled last.
+    const int hp0 = hpos();
+    const bool inside =
+        onSeq && d.hasSelection && pressCol + 1 >= d.selStart - hp0 && pressCol + 1 <= d.selEnd - hp0;
     if (!onSeq) {
       bandSelecting = true;
       sliding = false;

@@ -169,11 +169,8 @@ void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
       tag = -2;
     }
     std::vector<int> order = aledit::moveSelectedSequences(doc, delta);
-    if (TAlignForm* o = otherPane(*this)) {
-      aledit::applyOrder(o->doc, order);
-      o->doc.modified = true;
-      o->RepaintSequences();
-    }
+    (void)order;
+    if (TAlignForm* o = otherPane(*this)) o->RepaintSequences();  // the same records, moved once
     doc.modified = true;
     RepaintSequences();
   }

@@ -193,6 +193,11 @@ bool TAlignForm::closeQuery() {
 void TAlignForm::formClose() {
   if (released_) return;
   released_ = true;
+  // Closing the window takes its second pane with it; a second pane closed by its own
+  // close box leaves the primary standing alone with the whole document.
+  closing = true;
+  if (hasSplitPartner) RemoveSplitPane();
+  else if (isSplitPartner) dropSplitLinks();
   if (!isSplitPartner && slotIndex >= 0 && mainWindow) mainWindow->releaseSlot(slotIndex);
 }
 

@@ -404,7 +404,8 @@ void TAlignForm::ToggleColor1Click(QObject* sender) {
       doc[i].data.inColor = !doc[i].data.inColor;
       RefreshRow(i);
     }
-  if (TAlignForm* p = optionsPartner()) p->ToggleColor1Click(p);
+  // The flag is the shared record's: the second pane only repaints.
+  if (TAlignForm* p = optionsPartner()) p->RepaintSequences();
 }
 
 // ---- Saved defaults ------------------------------------------------------------------

@@ -34,8 +34,7 @@ void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
     w.ResiduesChanged();
     w.doc.modified = true;
   };
-  apply(*this);
-  if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) apply(*o);
+  apply(*this);  // the panes of a split share the document: once is for both
   UpdateAlignmentLength();
   auto refresh = [](TAlignForm& w) {
     if (w.strengthShading || w.strengthInverseShading || w.idSimShading) w.RepaintSequences();

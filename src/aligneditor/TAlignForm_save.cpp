@@ -105,6 +105,7 @@ class RevertHost : public docs::DocumentHost {
 
 // The partner pane shows copies of the main pane's records.
 void TAlignForm::copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
+  if (&from == &to) return;  // the panes of a split hold one document
   to.seqs.clear();
   to.structureMask = nullptr;
   for (const auto& s : from.seqs) {
@@ -276,13 +277,9 @@ bool TAlignForm::writeTest(const std::string& path) {
 
 void TAlignForm::afterWrite() {
   for (auto& s : doc.seqs) s->changed = false;
-  if (hasSplitPartner && splitPartnerPane) {
-    docs::AlignDocument& p = splitPartnerPane->doc;
-    p.fileName = doc.fileName;
-    p.formatCode = doc.formatCode;
-    p.modified = doc.modified;
-    for (auto& s : p.seqs) s->changed = false;
-  }
+  // The second pane shows the same document: only its caption follows the new name.
+  if (hasSplitPartner && splitPartnerPane && !splitSideBySide)
+    splitPartnerPane->setWindowTitle("Bottom pane for " + plat::fromCp1252(doc.fileName));
 }
 
 // ---- Unsaved changes ----------------------------------------------------------------
@@ -326,12 +323,7 @@ void TAlignForm::RevertToggledTranslations() {
   doc.updateAlignmentLength();
   ResiduesChanged();
   RepaintSequences();
-  if (hasSplitPartner && splitPartnerPane) {
-    putBack(splitPartnerPane->doc);
-    splitPartnerPane->doc.updateAlignmentLength();
-    splitPartnerPane->ResiduesChanged();
-    splitPartnerPane->RepaintSequences();
-  }
+  partnerRepaints();
 }
 
 // ---- Revert to Saved ----------------------------------------------------------------
@@ -443,10 +435,6 @@ bool TAlignForm::revertFromFile() {
   RepaintSequences();
   if (VerticalBar) VerticalBar->setValue(std::min(oldV, VerticalBar->maximum()));
   if (HorizontalBar) HorizontalBar->setValue(std::min(oldH, HorizontalBar->maximum()));
-  if (hasSplitPartner && splitPartnerPane) {
-    copyRecordsTo(doc, splitPartnerPane->doc);
-    splitPartnerPane->ResiduesChanged();
-    splitPartnerPane->RepaintSequences();
-  }
+  partnerRepaints();
   return true;
 }

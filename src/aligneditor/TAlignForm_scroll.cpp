@@ -26,6 +26,10 @@ void TAlignForm::ClearResidueSelection(TAlignForm* origin) {
     int k = i - vp;
     if (i >= vp && i < vp + visibleRows && k < rowPairCount) seqRows[size_t(k)]->UnselectCells();
   }
+  // The other pane of a split may have cleared the shared records already: every row of
+  // this pane that still shows a highlight drops it.
+  for (int k = 0; k < rowPairCount && k < visibleRows; ++k)
+    if (seqRows[size_t(k)]->selected) seqRows[size_t(k)]->UnselectCells();
   QString text = editModeIndex == 1 ? QString::number(rulerStart + doc.cursorColumn - 1) : QStringLiteral("null");
   if (auto* pos = qobject_cast<QLabel*>(control("posLabel"))) pos->setText(text);
   if (isSplitPartner && splitMain)

@@ -352,10 +352,11 @@ void TAlignForm::sortText(int key) {
   plat::BusyCursor busy;
   plat::processMessages();
   seqsort::sortByText(doc, seqsort::TextKey(key));
-  // The other pane of a split window keeps its own order.
   ResiduesChanged();
   RepaintSequences();
   ShowMaskLabels();
+  // The panes of a split hold one document and so one order: the other pane shows it too.
+  partnerRepaints();
 }
 
 void TAlignForm::ByTitle1Click(QObject*) { sortText(int(seqsort::TextKey::Title)); }
@@ -385,4 +386,5 @@ void TAlignForm::ByFrequencyinselectedcolumns1Click(QObject*) {
   ResiduesChanged();
   RepaintSequences();
   ShowMaskLabels();
+  partnerRepaints();
 }

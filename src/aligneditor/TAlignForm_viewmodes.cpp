@@ -141,6 +141,8 @@ void TAlignForm::showFeatures(bool only, QObject* sender) {
 
 void TAlignForm::setUndoEnabled(bool enabled) {
   if (QAction* undo = item("EditUndo")) undo->setEnabled(enabled);
+  // The document tells its first pane; the second pane's Undo undoes the same snapshot.
+  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setUndoEnabled(enabled);
 }
 
 void TAlignForm::EditUndoClick(QObject* sender) {
@@ -152,11 +154,7 @@ void TAlignForm::EditUndoClick(QObject* sender) {
   ResiduesChanged();
   doc.showSequenceCount();
   RepaintSequences();
-  if (hasSplitPartner && splitPartnerPane) {
-    copyRecordsTo(doc, splitPartnerPane->doc);
-    splitPartnerPane->ResiduesChanged();
-    splitPartnerPane->RepaintSequences();
-  }
+  partnerRepaints();
 }
 
 void TAlignForm::wireViewCommands() {

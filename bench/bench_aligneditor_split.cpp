@@ -1,0 +1,117 @@
+// A split alignment window on 20000 columns x 10000 sequences, both panes visible and
+// both showing the edited row: one residue typed in the second pane changes the one
+// document and repaints both panes. Each figure is the first key (and the mean of 50) of
+// a fresh process. No tool types into an alignment, so the split figure stands beside
+// the same key in an unsplit window of the same run, and against its 16 ms target.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TSeqLabel.h"
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+void fill(docs::AlignDocument& doc, int seqs, int columns) {
+  std::mt19937 rng(7);
+  std::string base(size_t(columns), 'A');
+  for (auto& c : base) c = "ACGT"[rng() % 4];
+  for (int i = 0; i < seqs; ++i) {
+    std::string s = base;
+    for (int k = 0; k < columns / 8; ++k) s[rng() % size_t(columns)] = "ACGT-"[rng() % 5];
+    doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
+  }
+}
+
+// One process: n keys typed at row 9999, column 10000, in the second pane when split.
+int typeKeys(int n, bool split) {
+  auto w = std::make_unique<TAlignForm>(nullptr, -1, nullptr);
+  w->resize(1600, 500);
+  w->show();
+  fill(w->doc, 10000, 20000);
+  // At this size the undo size rule has switched the snapshot off (after its message).
+  w->doc.undo.disabled = true;
+  w->UpdateAlignmentLength();
+  w->RepaintSequences();
+  w->editMode->setCurrentIndex(1);
+  w->editModeChange(w->editMode);
+  if (split) w->SplitWindow1Click();
+  TAlignForm& p = split ? *w->splitPartnerPane : *w;
+  const int row = 9999, col = 10000;
+  // Both panes show the row, at different columns.
+  for (TAlignForm* f : {w.get(), &p}) {
+    f->VerticalBar->setValue(row - 5);
+    f->HorizontalBar->setValue(col - (f == &p ? 20 : 60));
+  }
+  p.PlaceCursor(row, col);
+  QApplication::processEvents();
+  double total = 0, first = 0;
+  for (int k = 0; k < n; ++k) {
+    const auto t0 = Clock::now();
+    p.KeyEdit('A' + k % 4, false, false, false, &p);
+    QApplication::processEvents();  // the repaints of both panes
+    const double ms = msSince(t0);
+    if (k == 0) first = ms;
+    total += ms;
+  }
+  std::printf("%s: first %.3f ms, mean %.3f ms/key\n", split ? "split" : "unsplit", first, total / n);
+  // Both panes show the edited row as the document holds it.
+  bool ok = w->doc[row].data.residues.size() == size_t(20000 + n);
+  for (TAlignForm* f : {w.get(), &p}) {
+    const int slot = row - f->vpos();
+    ok = ok && slot >= 0 && slot < f->rowPairCount &&
+         f->seqRows[size_t(slot)]->text ==
+             w->doc[row].data.residues.str().substr(size_t(f->hpos()), size_t(f->visibleColumns));
+  }
+  if (split) w->RemoveSplitPane();
+  return ok ? 0 : 1;
+}
+
+double figure(const std::string& command, const char* key) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[512];
+  double v = -1;
+  while (fgets(line, sizeof line, p)) {
+    std::fputs(line, stdout);
+    if (const char* at = std::strstr(line, key)) v = std::atof(at + std::strlen(key));
+  }
+  if (pclose(p) != 0) std::printf("(%s failed)\n", command.c_str());
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
+  std::filesystem::create_directories(settings);
+  setenv("VELMORA_WINDIR", settings.c_str(), 1);
+  setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 0);
+  if (argc > 1) {
+    QApplication app(argc, argv);
+    return typeKeys(std::atoi(argv[2]), std::string(argv[1]) == "split");
+  }
+  const std::string self = argv[0];
+  std::printf("-- a key typed in row 10000 of 20000 columns x 10000 sequences, fresh processes\n");
+  const double one = figure(self + " unsplit 1", "first ");
+  const double oneSplit = figure(self + " split 1", "first ");
+  const double many = figure(self + " unsplit 50", "mean ");
+  const double manySplit = figure(self + " split 50", "mean ");
+  std::printf("first key: split %.3f ms, unsplit %.3f ms, ratio %.2f; mean of 50: split %.3f ms, unsplit %.3f ms, "
+              "ratio %.2f (target: both panes < 16 ms: %s)\n",
+              oneSplit, one, one > 0 ? oneSplit / one : 0, manySplit, many, many > 0 ? manySplit / many : 0,
+              oneSplit < 16 && manySplit < 16 ? "met" : "NOT met");
+  return 0;
+}
