@@ -325,8 +325,6 @@ class TAlignForm : public plat::ChildForm,
   void featOnlyButtonClick(QObject* sender = nullptr);
   void EditUndoClick(QObject* sender = nullptr);
   void setUndoEnabled(bool enabled) override;
-  // The partner pane shows copies of the main pane's records.
-  static void copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to);
   // The progress window of long reads (DocumentHost).
   TProgMeter* progMeter = nullptr;
   void progressStart(const std::string& label) override;
@@ -641,8 +639,6 @@ class TAlignForm : public plat::ChildForm,
     std::function<bool(QWidget* owner, bool& inSequences, std::string& at, std::string& count)> askInsertGaps;
     // The whole-sequence clipboard commands that Copy, Cut and Paste fall back on.
     std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
-    // Replays a key in the other pane of a split window (origin: where it was pressed).
-    std::function<void(TAlignForm& pane, int key, bool shift, TAlignForm* origin)> replayKey;
   };
   static KeyEditHooks& keyEditHooks();
 

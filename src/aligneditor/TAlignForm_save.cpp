@@ -103,23 +103,6 @@ class RevertHost : public docs::DocumentHost {
 
 }  // namespace
 
-// The partner pane shows copies of the main pane's records.
-void TAlignForm::copyRecordsTo(const docs::AlignDocument& from, docs::AlignDocument& to) {
-  if (&from == &to) return;  // the panes of a split hold one document
-  to.seqs.clear();
-  to.structureMask = nullptr;
-  for (const auto& s : from.seqs) {
-    to.seqs.push_back(std::make_unique<docs::seqStruct>(*s));
-    if (from.structureMask == s.get()) to.structureMask = to.seqs.back().get();
-  }
-  to.alignLength = from.alignLength;
-  to.seqMaskIndex = from.seqMaskIndex;
-  to.numberingMaskIndex = from.numberingMaskIndex;
-  to.modified = from.modified;
-  to.rebuildGroupMembers();
-}
-
-
 TAlignForm::SaveHooks& TAlignForm::saveHooks() {
   static SaveHooks hooks;
   return hooks;
