@@ -314,13 +314,15 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       if (!o.featSeq) brush = B;
       for (int m = mFirst; m < mEnd; ++m) {
         unsigned char ch = (unsigned char)row[size_t(m)];
-        textColour = 0;
+        // The row's text colour, as the whole-line view writes it: black would vanish on a
+        // dark background (the text colour follows the background's contrast colour).
+        textColour = T;
         if (idSimShading && residueRow) {
           uint8_t code = size_t(m) < shadeCodes.size() ? shadeCodes[size_t(m)] : 0;
           if (code == 2 || code == 3) {
             WinColor c = tableColour(ch);
             brush = c;
-            if (rgbSum(c) < 150) textColour = 0xFFFFFF;
+            textColour = rgbSum(c) < 150 ? 0xFFFFFF : 0;
           } else {
             brush = B;
           }
