@@ -145,7 +145,10 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
   const bool residueRow = residueClass == 0 || residueClass == 1;
   cellCount = o.featOnly ? int(width / F) : width / W;
   dotIdentity = o.dotIdentity;
-  const bool colourOn = residueRow && inColor;
+  // A consensus row holds marks, not residues: it is written in the row's text colour,
+  // which follows the background's contrast colour (table colours may be black).
+  const bool consensus = o.doc && seqIndex >= 0 && seqIndex < o.doc->seqCount() && (*o.doc)[seqIndex].consensusRow;
+  const bool colourOn = residueRow && inColor && !consensus;
   alignview::CellCache& cache =
       const_cast<alignview::CellCache&>(residueRow ? o.upright : o.slanted);
   // Slanted glyphs reach into the next cell; those rows are drawn through the canvas.

@@ -243,7 +243,8 @@ TEST_F(RowPainting, IdentityDotsAgainstTheReference) {
 
 // With the conservation plot on, rows are drawn cell by cell: on a dark background
 // they must be written in the row's text colour (the background's contrast colour), as
-// the whole-line view writes them, never in black.
+// the whole-line view writes them, never in black. A consensus row (marks, not residues)
+// keeps the text colour in the colour view too.
 TEST_F(RowPainting, PlainCellsUseTheTextColourOnADarkBackground) {
   int ref = add("ACGT", 1);
   int consensus = add("ACTA", 1);
@@ -256,14 +257,15 @@ TEST_F(RowPainting, PlainCellsUseTheTextColourOnADarkBackground) {
   ctx.calc = alignview::IncludedChars::from("", "ACGTacgt");
   for (bool dots : {true, false}) {
     ctx.dotIdentity = dots;
-    for (int row : {consensus, mask}) {
-      SCOPED_TRACE(testing::Message() << "dots " << dots << " row " << row);
-      QImage img = paint(row, false);
-      for (int m = 0; m < 4; ++m) {
-        EXPECT_TRUE(filled(img, m, kBlack)) << m;
-        EXPECT_TRUE(hasText(img, m, kWhite)) << m;
+    for (bool inColor : {false, true})
+      for (int row : {consensus, mask}) {
+        SCOPED_TRACE(testing::Message() << "dots " << dots << " colour " << inColor << " row " << row);
+        QImage img = paint(row, inColor);
+        for (int m = 0; m < 4; ++m) {
+          EXPECT_TRUE(filled(img, m, kBlack)) << m;
+          EXPECT_TRUE(hasText(img, m, kWhite)) << m;
+        }
       }
-    }
   }
 }
 
