@@ -145,7 +145,10 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
   const bool residueRow = residueClass == 0 || residueClass == 1;
   cellCount = o.featOnly ? int(width / F) : width / W;
   dotIdentity = o.dotIdentity;
-  const bool colourOn = residueRow && inColor;
+  // A consensus row holds marks, not residues: it is written in the row's text colour,
+  // which follows the background's contrast colour (table colours may be black).
+  const bool consensus = o.doc && seqIndex >= 0 && seqIndex < o.doc->seqCount() && (*o.doc)[seqIndex].consensusRow;
+  const bool colourOn = residueRow && inColor && !consensus;
   alignview::CellCache& cache =
       const_cast<alignview::CellCache&>(residueRow ? o.upright : o.slanted);
   // Slanted glyphs reach into the next cell; those rows are drawn through the canvas.
@@ -314,13 +317,15 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
       if (!o.featSeq) brush = B;
       for (int m = mFirst; m < mEnd; ++m) {
         unsigned char ch = (unsigned char)row[size_t(m)];
-        textColour = 0;
+        // The row's text colour, as the whole-line view writes it: black would vanish on a
+        // dark background (the text colour follows the background's contrast colour).
+        textColour = T;
         if (idSimShading && residueRow) {
           uint8_t code = size_t(m) < shadeCodes.size() ? shadeCodes[size_t(m)] : 0;
           if (code == 2 || code == 3) {
             WinColor c = tableColour(ch);
             brush = c;
-            if (rgbSum(c) < 150) textColour = 0xFFFFFF;
+            textColour = rgbSum(c) < 150 ? 0xFFFFFF : 0;
           } else {
             brush = B;
           }

@@ -5,6 +5,7 @@
 namespace contig {
 
 void shiftFeatureColumns(std::vector<docs::annotationStruct>& features, int kind, int n, int b) {
+  if (n <= 0) return;
   for (size_t i = 0; i < features.size();) {
     auto& f = features[i];
     const bool startIsLow = f.alignStart < f.alignEnd;

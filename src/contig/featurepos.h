@@ -12,7 +12,8 @@ enum ShiftKind { ShiftInsert = 1, ShiftDelete = 2 };
 
 // Columns after n columns were inserted (the first new one is b) or the columns b..b+n-1
 // deleted. Reversed features keep their orientation; features wholly inside a deleted
-// block are removed. Residue numbers are left alone.
+// block are removed. Residue numbers are left alone; n <= 0 changes nothing. Also the
+// alignment window's gap and residue edits move their features with this.
 void shiftFeatureColumns(std::vector<docs::annotationStruct>& features, int kind, int n, int b);
 // Residue numbers from columns: a start or end on a gap moves onto the nearest residue
 // inside the feature; features without a residue at or after the start, or before the

@@ -39,6 +39,8 @@ struct annotationStruct {
   int32_t shape = 0;       // 0 rectangle, 1 oval, 2 diamond, 3 arrow
   int32_t color = 0;       // 0x00BBGGRR
   int32_t keyIndex = 0;    // feature key 0..67
+
+  bool operator==(const annotationStruct&) const = default;
 };
 
 struct seqData {
@@ -54,6 +56,8 @@ struct seqData {
   int32_t hitViewStart = 0;
   int32_t hitViewEnd = 0;
   int32_t selScroll = 0;
+
+  bool operator==(const seqData&) const = default;
 };
 
 struct seqStruct {
@@ -72,6 +76,8 @@ struct seqStruct {
   int32_t groupIndex = -1;
 
   int annotationCount() const { return int(annotations.size()); }
+  // Every field; residue texts that share storage compare without reading it.
+  bool operator==(const seqStruct&) const = default;
 };
 
 struct groupStruct {
@@ -142,13 +148,19 @@ class DocumentHost {
   virtual void progressEnd() {}
 };
 
-// The one-level undo snapshot. Copy records are kept and reused across snapshots;
-// residue texts are shared with the document until either side writes.
+// The one-level undo snapshot. Its records are frozen copies, shared between
+// snapshots while the document's record stays equal to them: a snapshot compares each
+// record with its previous copy and copies only the records that changed (residue texts
+// compare by identity, so an unchanged record costs a comparison of its fields).
 struct UndoSnapshot {
-  std::vector<std::unique_ptr<seqStruct>> seqs;  // grows, never shrinks
+  // Entry i is record i as it was; entries past count are left from a longer document.
+  std::vector<std::shared_ptr<const seqStruct>> seqs;
+  // The document record each entry was last known equal to: where to look for a reusable
+  // copy (only a hint; reuse always compares).
+  std::vector<const seqStruct*> sources;
   int32_t count = 0;
   int32_t alignLength = 0;
-  std::vector<groupStruct> groups;  // members point at the copy records
+  std::vector<groupStruct> groups;  // without members: Undo rebuilds them from the records
   bool cursorPlaced = false;
   int32_t cursorColumn = 0;
   int32_t cursorSeq = 0;
@@ -219,7 +231,8 @@ class AlignDocument {
   // Both return whether they did anything.
   bool saveUndo();
   bool restoreUndo();
-  // The copy itself, without the size rule: O(records), residue texts are shared.
+  // The copy itself, without the size rule: O(records) comparisons, copies of the changed
+  // records only; residue texts are shared.
   // Throws std::bad_alloc when memory runs out (saveUndo turns that into undo off).
   void takeSnapshot();
 

@@ -57,7 +57,10 @@ class SharedText {
   // Bytes this text holds on its own (a slice's bytes belong to its block).
   size_t capacity() const { return own_ ? own_->capacity() : size_; }
 
-  friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
+  friend bool operator==(const SharedText& a, const SharedText& b) {
+    const std::string_view x = a.view(), y = b.view();
+    return x.size() == y.size() && (x.data() == y.data() || x == y);
+  }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const SharedText& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.view() == b; }

@@ -241,6 +241,34 @@ TEST_F(RowPainting, IdentityDotsAgainstTheReference) {
   EXPECT_EQ(paint(ref, false), (ctx.dotIdentity = false, paint(ref, false)));  // the reference shows itself
 }
 
+// With the conservation plot on, rows are drawn cell by cell: on a dark background
+// they must be written in the row's text colour (the background's contrast colour), as
+// the whole-line view writes them, never in black. A consensus row (marks, not residues)
+// keeps the text colour in the colour view too.
+TEST_F(RowPainting, PlainCellsUseTheTextColourOnADarkBackground) {
+  int ref = add("ACGT", 1);
+  int consensus = add("ACTA", 1);
+  doc[consensus].consensusRow = true;
+  int mask = add("xx--", 3);
+  table.background = kBlack;
+  ctx.windowColor = kBlack;
+  ctx.textColor = kWhite;
+  ctx.referenceSeq = ref;
+  ctx.calc = alignview::IncludedChars::from("", "ACGTacgt");
+  for (bool dots : {true, false}) {
+    ctx.dotIdentity = dots;
+    for (bool inColor : {false, true})
+      for (int row : {consensus, mask}) {
+        SCOPED_TRACE(testing::Message() << "dots " << dots << " colour " << inColor << " row " << row);
+        QImage img = paint(row, inColor);
+        for (int m = 0; m < 4; ++m) {
+          EXPECT_TRUE(filled(img, m, kBlack)) << m;
+          EXPECT_TRUE(hasText(img, m, kWhite)) << m;
+        }
+      }
+  }
+}
+
 TEST_F(RowPainting, SimilarityShadeTextFlipsBetween149And150) {
   int i = add("AC", 0);
   table.rows.amino['A'] = 149;  // red 149

@@ -10,14 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace docs {
-inline bool operator==(const annotationStruct& a, const annotationStruct& b) {
-  return a.description == b.description && a.name == b.name && a.trueStart == b.trueStart && a.trueEnd == b.trueEnd &&
-         a.alignStart == b.alignStart && a.alignEnd == b.alignEnd && a.shape == b.shape && a.color == b.color &&
-         a.keyIndex == b.keyIndex;
-}
-}  // namespace docs
-
 namespace contigtest {
 
 // Answers message boxes from a queue and records what was shown; an unexpected question

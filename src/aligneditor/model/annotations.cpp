@@ -5,28 +5,8 @@
 namespace aledit {
 
 void shiftAnnotations(docs::seqStruct& rec, int kind, int n, int c) {
-  if (rec.consensusRow || rec.annotations.empty() || n <= 0) return;
-  auto& list = rec.annotations;
-  for (size_t i = 0; i < list.size();) {
-    auto& f = list[i];
-    const bool forward = f.alignStart <= f.alignEnd;
-    int lo = forward ? f.alignStart : f.alignEnd;
-    int hi = forward ? f.alignEnd : f.alignStart;
-    if (kind == ShiftInsert) {
-      if (lo >= c) lo += n;
-      if (hi >= c) hi += n;
-    } else {
-      if (lo >= c) lo -= std::min(lo - c, n);
-      if (hi >= c) hi -= std::min(hi - c + 1, n);
-      if (hi < lo) {
-        list.erase(list.begin() + std::ptrdiff_t(i));
-        continue;
-      }
-    }
-    (forward ? f.alignStart : f.alignEnd) = lo;
-    (forward ? f.alignEnd : f.alignStart) = hi;
-    ++i;
-  }
+  if (rec.consensusRow || n <= 0) return;
+  contig::shiftFeatureColumns(rec.annotations, kind, n, c);
 }
 
 void truePosFromAlignPos(docs::seqStruct& rec) {
@@ -58,18 +38,7 @@ void truePosFromAlignPos(docs::seqStruct& rec) {
 }
 
 void alignPosFromTruePos(docs::seqStruct& rec) {
-  auto& list = rec.annotations;
-  if (list.empty()) return;
-  std::string_view text = rec.data.residues.view();
-  std::vector<int> column;  // column[k - 1]: the column of residue k
-  column.reserve(text.size());
-  for (size_t c = 0; c < text.size(); ++c)
-    if (!isGap(text[c])) column.push_back(int(c) + 1);
-  const int residues = int(column.size());
-  for (auto& f : list) {
-    if (f.trueStart >= 1 && f.trueStart <= residues) f.alignStart = column[size_t(f.trueStart) - 1];
-    if (f.trueEnd >= 1 && f.trueEnd <= residues) f.alignEnd = column[size_t(f.trueEnd) - 1];
-  }
+  contig::featureColumnsFromTrue(rec.data.residues.view(), rec.annotations);
 }
 
 }  // namespace aledit

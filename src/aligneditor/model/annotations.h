@@ -2,13 +2,17 @@
 // Features of a row kept in step with its gaps. A feature is held twice: by alignment
 // columns and by residue numbers. Gap edits move the columns; after deletions the
 // residue numbers are read back from the columns.
+#include "contig/featurepos.h"
 #include "documents/aligndocument.h"
 
 #include <string_view>
 
 namespace aledit {
 
-enum ShiftKind { ShiftInsert = 1, ShiftDelete = 2 };
+// One implementation of the feature moves serves this window and the contig window.
+using ShiftKind = contig::ShiftKind;
+using contig::ShiftDelete;
+using contig::ShiftInsert;
 
 inline bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
 // '~' and '.' may be taken by moves; '-' is a locked gap.

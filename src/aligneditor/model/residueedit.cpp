@@ -276,14 +276,17 @@ std::string selectedResidues(const docs::AlignDocument& doc) {
   return out;
 }
 
-std::string filterPasteText(std::string_view text, bool allowSpace) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 33 && u <= 126) || (u == ' ' && allowSpace)) out += c;
-  }
-  return out;
+namespace {
+bool pastable(char c, bool allowSpace) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 33 && u <= 126) || (u == ' ' && allowSpace);
+}
+}  // namespace
+
+std::string filterPasteText(std::string text, bool allowSpace) {
+  text.erase(std::remove_if(text.begin(), text.end(), [allowSpace](char c) { return !pastable(c, allowSpace); }),
+             text.end());
+  return text;
 }
 
 Changed insertText(docs::AlignDocument& doc, int row, int col, std::string_view text) {

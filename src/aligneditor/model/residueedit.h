@@ -68,7 +68,8 @@ Changed removeSelectionOf(docs::AlignDocument& doc, int row);
 std::string selectedResidues(const docs::AlignDocument& doc);
 bool hasResidueSelection(const docs::AlignDocument& doc);
 // Clipboard text to paste: codes 33..126, a space only into a consensus row.
-std::string filterPasteText(std::string_view text, bool allowSpace);
+// Filters in place: a big clipboard text needs no second buffer.
+std::string filterPasteText(std::string text, bool allowSpace);
 // Inserts text after column `col` (0..length) of `row`, moving the features.
 Changed insertText(docs::AlignDocument& doc, int row, int col, std::string_view text);
 // n gaps '~' before column p (1-based) of row.
