@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+
 
 namespace docs::fmt {
 
@@ -84,8 +86,18 @@ void FileOut::flush() {
   const qint64 n = qint64(at_ - full.data());
   waitForWrite();  // the other buffer is free again
   if (!failed_ && n > 0) {
-    writer_ = std::thread([this, &full, n] {
-      if (file_->f.write(full.data(), n) != n) failed_ = true;
+    const qint64 at = written_;
+    written_ += n;
+    writer_ = std::thread([this, &full, n, at] {
+      if (file_->f.write(full.data(), n) != n || !file_->f.flush()) {
+        failed_ = true;
+        return;
+      }
+#ifdef SYNC_FILE_RANGE_WRITE
+      // Starts the disk write of this chunk now, so the sync at the end waits only for the
+      // last chunks instead of the whole file. The sync still decides what is durable.
+      sync_file_range(file_->f.handle(), at, n, SYNC_FILE_RANGE_WRITE);
+#endif
     });
   }
   current_ = 1 - current_;
