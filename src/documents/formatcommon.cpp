@@ -89,7 +89,17 @@ void FileOut::flush() {
     const qint64 at = written_;
     written_ += n;
     writer_ = std::thread([this, &full, n, at] {
-      if (file_->f.write(full.data(), n) != n || !file_->f.flush()) {
+      // In pieces of a size that stays in the processor's cache while the system copies
+      // it: one call per 4 MB measured two to three times slower.
+      constexpr qint64 piece = qint64(256) << 10;
+      for (qint64 k = 0; k < n; k += piece) {
+        const qint64 m = std::min(piece, n - k);
+        if (file_->f.write(full.data() + k, m) != m) {
+          failed_ = true;
+          return;
+        }
+      }
+      if (!file_->f.flush()) {
         failed_ = true;
         return;
       }
