@@ -5,9 +5,11 @@
 //   bench_documents_fresh                         the table (generates the data first)
 //   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
+//   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
-// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
+// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000); rounds:
+// VELMORA_BENCH_ROUNDS (default 5), each figure the median, the tools run between ours.
 #include "documents/aligndocument.h"
 #include "documents/genbank.h"
 #include "documents/mappedfile.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,20 @@ long peakKb() {
   while (std::getline(f, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The machine's load when measured: the figures mean little without it.
+std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return "load average " + a + " " + b + " " + c;
 }
 
 int envInt(const char* name, int def) {
@@ -176,6 +193,17 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
 
+  if (mode == "rw" && argc == 4) {
+    const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
+    docs::AlignDocument d;
+    read(d, "Fasta", argv[2]);
+    d.updateAlignmentLength();
+    const bool ok = write(d, "Fasta", argv[3]);
+    std::printf("%.4f %ld 0 %.4f\n", since(t0), peakKb(), cpuSeconds() - c0);
+    return ok ? 0 : 1;
+  }
+
   const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
   QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
@@ -206,35 +234,88 @@ int main(int argc, char** argv) {
   }
   if (generateOnly) return 0;
   const QString fas = QString::fromStdString(files["Fasta"]);
-  std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process\n\n", rows,
-              cols, residueMB);
+  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 5));
+  std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process,\n"
+              "the median of %d rounds, ours and the tools taking turns in each round\n",
+              rows, cols, residueMB, rounds);
+  std::printf("%s\n", loadAverage().c_str());
 
-  std::printf("Reading\n");
-  const auto fastaRead = child({"read", "Fasta", fas});
-  const double seqkitStats = tool("seqkit stats " + fas + " >/dev/null");
-  const double catRead = tool("cat " + fas + " >/dev/null");
+  const std::vector<std::string> readers = {"Fasta", "PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"};
+  const std::vector<std::string> writers = {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"};
+  const std::string outPath = dir + "/out";
+  const QString out = QString::fromStdString(outPath);
+  // Every output removed before each timed command, so no one pays for dropping another's file.
+  auto clearOutputs = [&] {
+    for (const char* ext : {"", ".sk", ".cat", ".rw"}) std::remove((outPath + ext).c_str());
+  };
+  std::map<std::string, std::vector<double>> readT, readCpu, writeT, writeCpu;
+  std::map<std::string, long> peak;
+  std::map<std::string, bool> differs;
+  std::vector<double> seqkitStats, catRead, seqkitRw, catRw, oursRw, oursRwWall;
+  std::string fastaPrint;
+  for (int round = 0; round < rounds; ++round) {
+    for (const auto& label : readers) {
+      const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label])});
+      readT[label].push_back(r.first);
+      readCpu[label].push_back(r.cpu);
+      peak[label] = std::max(peak[label], r.second);
+      if (label == "Fasta") fastaPrint = r.fingerprint;
+      else if (r.fingerprint != fastaPrint) differs[label] = true;
+      if (label == "Fasta") {
+        seqkitStats.push_back(tool("seqkit stats " + fas + " >/dev/null"));
+        catRead.push_back(tool("cat " + fas + " >/dev/null"));
+      }
+    }
+    for (const auto& label : writers) {
+      clearOutputs();
+      const auto w = child({"write", QString::fromStdString(label), fas, out});
+      writeT[label].push_back(w.first);
+      writeCpu[label].push_back(w.cpu);
+      if (label == "Fasta") {
+        // Read and write in one fresh process, timed from outside like the tools.
+        clearOutputs();
+        const auto t0 = Clock::now();
+        const auto rw = child({"rw", fas, out + ".rw"});
+        oursRwWall.push_back(since(t0));
+        oursRw.push_back(rw.first);
+        clearOutputs();
+        seqkitRw.push_back(tool("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk"));
+        clearOutputs();
+        catRw.push_back(tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat"));
+      }
+    }
+    std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+  }
+  clearOutputs();
+
+  const double fr = median(readT["Fasta"]);
+  std::printf("\nReading\n");
   std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n",
-              "Fasta", fastaRead.first, fastaRead.cpu, fastaRead.second / 1e3, fastaRead.second / 1e3 / residueMB,
-              seqkitStats, fastaRead.first / seqkitStats, catRead);
-  for (const char* label : {"PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"}) {
-    const auto r = child({"read", label, QString::fromStdString(files[label])});
+              "Fasta", fr, median(readCpu["Fasta"]), peak["Fasta"] / 1e3, peak["Fasta"] / 1e3 / residueMB,
+              median(seqkitStats), fr / median(seqkitStats), median(catRead));
+  for (const auto& label : readers) {
+    if (label == "Fasta") continue;
+    const double t = median(readT[label]);
     std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)%s\n",
-                label, r.first, r.cpu, r.second / 1e3, r.second / 1e3 / residueMB, r.first / fastaRead.first,
-                r.fingerprint == fastaRead.fingerprint ? "" : "  RESIDUES DIFFER");
+                label.c_str(), t, median(readCpu[label]), peak[label] / 1e3, peak[label] / 1e3 / residueMB, t / fr,
+                differs[label] ? "  RESIDUES DIFFER" : "");
   }
 
+  const double fw = median(writeT["Fasta"]);
   std::printf("\nWriting (atomic, synced)\n");
-  const QString out = QString::fromStdString(dir + "/out");
-  const auto fastaWrite = child({"write", "Fasta", fas, out});
-  const double seqkitRw = tool("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk");
-  const double catRw = tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat");
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s   read + write %.3f s   seqkit seq -w 60 + sync %.3f s (ratio %.2f), cat + sync %.3f s\n",
-              "Fasta", fastaWrite.first, fastaWrite.cpu, residueMB / 1e3 / fastaWrite.first,
-              fastaRead.first + fastaWrite.first, seqkitRw, (fastaRead.first + fastaWrite.first) / seqkitRw, catRw);
-  for (const char* label : {"PIR", "Phylip3", "Phylip4", "GenBank"}) {
-    const auto w = child({"write", label, fas, out});
-    std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label, w.first, w.cpu,
-                w.first / fastaWrite.first);
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
+              residueMB / 1e3 / fw);
+  for (const auto& label : writers) {
+    if (label == "Fasta") continue;
+    const double t = median(writeT[label]);
+    std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label.c_str(), t,
+                median(writeCpu[label]), t / fw);
   }
+  std::printf("\nFASTA read + write in one fresh process (output synced), against the tools\n");
+  std::printf("  ours in-process %.3f s, whole process %.3f s   seqkit seq -w 60 + sync %.3f s   cat + sync %.3f s\n",
+              median(oursRw), median(oursRwWall), median(seqkitRw), median(catRw));
+  std::printf("  ratio to seqkit: in-process %.2f, whole process %.2f; to cat: %.2f\n", median(oursRw) / median(seqkitRw),
+              median(oursRwWall) / median(seqkitRw), median(oursRwWall) / median(catRw));
+  std::printf("%s\n", loadAverage().c_str());
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+
 
 namespace docs::fmt {
 
@@ -84,8 +86,28 @@ void FileOut::flush() {
   const qint64 n = qint64(at_ - full.data());
   waitForWrite();  // the other buffer is free again
   if (!failed_ && n > 0) {
-    writer_ = std::thread([this, &full, n] {
-      if (file_->f.write(full.data(), n) != n) failed_ = true;
+    const qint64 at = written_;
+    written_ += n;
+    writer_ = std::thread([this, &full, n, at] {
+      // In pieces of a size that stays in the processor's cache while the system copies
+      // it: one call per 4 MB measured two to three times slower.
+      constexpr qint64 piece = qint64(256) << 10;
+      for (qint64 k = 0; k < n; k += piece) {
+        const qint64 m = std::min(piece, n - k);
+        if (file_->f.write(full.data() + k, m) != m) {
+          failed_ = true;
+          return;
+        }
+      }
+      if (!file_->f.flush()) {
+        failed_ = true;
+        return;
+      }
+#ifdef SYNC_FILE_RANGE_WRITE
+      // Starts the disk write of this chunk now, so the sync at the end waits only for the
+      // last chunks instead of the whole file. The sync still decides what is durable.
+      sync_file_range(file_->f.handle(), at, n, SYNC_FILE_RANGE_WRITE);
+#endif
     });
   }
   current_ = 1 - current_;

@@ -279,6 +279,7 @@ class FileOut {
   File* file_;
   std::string buffers_[2];
   int current_ = 0;
+  long long written_ = 0;  // bytes handed to the file so far
   std::thread writer_;
   std::atomic<bool> failed_{false};
   char* at_ = nullptr;

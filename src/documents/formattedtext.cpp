@@ -2,6 +2,10 @@
 #include "documents/formatcommon.h"
 #include "documents/textformats.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace docs {
 
 namespace {
@@ -41,12 +45,20 @@ std::string numbersText(long first, long k) {
   return text;
 }
 
-// One space after every tenth character of a row.
-void appendGrouped(std::string& out, std::string_view chars) {
-  for (size_t j = 1; j <= chars.size(); ++j) {
-    out += chars[j - 1];
-    if (j % 10 == 0) out += ' ';
+// One space after every tenth character of a row: [from, from + k) of r, filled with '.'
+// past its end. Ten characters a copy.
+char* putRow(char* q, std::string_view r, size_t from, size_t k) {
+  for (size_t j = 0; j < k;) {
+    const size_t g = std::min<size_t>(10, k - j);
+    const size_t at = from + j;
+    const size_t have = at < r.size() ? std::min(g, r.size() - at) : 0;
+    if (have) std::memcpy(q, r.data() + at, have);
+    std::memset(q + have, '.', g - have);
+    q += g;
+    j += g;
+    if (j % 10 == 0) *q++ = ' ';
   }
+  return q;
 }
 
 }  // namespace
@@ -56,39 +68,45 @@ bool writeFormattedText(const AlignDocument& doc, const std::string& path, int r
   const size_t T = size_t(std::max(titleChars, 0));
   const long L = std::max<long>(doc.alignLength, 0);
 
-  std::string out = "\r\n\r\n     Alignment: " + path + "\r\n\r\n\r\n";
+  fmt::FileOut out(path);
+  out.put("\r\n\r\n     Alignment: ");
+  out.put(path);
+  out.put("\r\n\r\n\r\n");
   const std::string indent(T + 3, ' ');
+  // The title columns once; the rows are streamed a block at a time.
+  std::vector<std::string> names;
+  names.reserve(doc.seqs.size());
+  for (const auto& s : doc.seqs) {
+    std::string name = s->title.substr(0, T);
+    name.resize(T + 3, ' ');
+    names.push_back(std::move(name));
+  }
   long column = 1;
   for (long b = 0; b <= L / R; ++b) {
     const long k = std::min(L - b * R, R);
-    bool first = true;
-    for (const auto& s : doc.seqs) {
-      if (first) {
-        out += indent;
-        for (long j = 1; j <= k; ++j) {
-          out += j % 5 == 0 ? '|' : '.';
-          if (j % 10 == 0) out += ' ';
-        }
-        out += "\r\n";
-        out += indent;
-        out += numbersText(column, k);
-        out += "\r\n";
-        column += k;
-        first = false;
+    if (!doc.seqs.empty()) {
+      out.put(indent);
+      for (long j = 1; j <= k; ++j) {
+        out.put(j % 5 == 0 ? '|' : '.');
+        if (j % 10 == 0) out.put(' ');
       }
-      std::string name = s->title.substr(0, T);
-      name.resize(T + 3, ' ');
-      out += name;
-      // The row as written: filled with '.' to the alignment length.
-      std::string chars;
-      const std::string_view r = s->data.residues;
-      for (long j = b * R; j < b * R + k; ++j) chars += size_t(j) < r.size() ? r[size_t(j)] : '.';
-      appendGrouped(out, chars);
-      out += "\r\n";
+      out.put("\r\n");
+      out.put(indent);
+      out.put(numbersText(column, k));
+      out.put("\r\n");
+      column += k;
     }
-    out += "\r\n";
+    for (size_t i = 0; i < doc.seqs.size(); ++i) {
+      out.put(names[i]);
+      char* p = out.room(size_t(k) + size_t(k) / 10 + 2);
+      char* q = putRow(p, doc.seqs[i]->data.residues.view(), size_t(b * R), size_t(k));
+      *q++ = '\r';
+      *q++ = '\n';
+      out.advance(size_t(q - p));
+    }
+    out.put("\r\n");
   }
-  return fmt::saveBytes(path, out);
+  return out.finish();
 }
 
 }  // namespace docs

@@ -265,19 +265,37 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
   const size_t L = size_t(std::max(doc.alignLength, 0));
   fmt::FileOut out(path);
   out.put(header(countWritten(doc), L, "\r\n"));
+  // The rows once, so each block reads straight from the residues; each block touches
+  // every row, so the rows a little further on are fetched while this one is written.
+  std::vector<std::string_view> rows;
+  std::vector<const std::string*> titles;
+  rows.reserve(doc.seqs.size());
+  for (const auto& s : doc.seqs) {
+    if (s->consensusRow) continue;
+    rows.push_back(s->data.residues.view());
+    titles.push_back(&s->title);
+  }
   const std::string blank(13, ' ');
   NameColumns nameColumn;
+  constexpr size_t kAhead = 16;
   for (size_t b = 0; b <= L / 50; ++b) {
     const size_t first = 50 * b;
     const size_t k = std::min<size_t>(L - first, 50);
-    size_t number = 0;
-    for (const auto& s : doc.seqs) {
-      if (s->consensusRow) continue;
-      ++number;
-      out.put(b == 0 ? nameColumn(s->title, number) : blank);
-      const std::string_view r = s->data.residues;
-      char* p = out.room(k + k / 10 + 2 + 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i + kAhead < rows.size() && first < rows[i + kAhead].size()) {
+        __builtin_prefetch(rows[i + kAhead].data() + first);
+        __builtin_prefetch(rows[i + kAhead].data() + std::min(first + 63, rows[i + kAhead].size() - 1));
+      }
+      const std::string_view r = rows[i];
+      char* p = out.room(13 + k + k / 10 + 2 + 16);
       char* q = p;
+      if (b == 0) {
+        const std::string name = nameColumn(*titles[i], i + 1);
+        std::memcpy(q, name.data(), 13);
+      } else {
+        std::memcpy(q, blank.data(), 13);
+      }
+      q += 13;
       for (size_t j = 0; j < k;) {
         const size_t g = std::min<size_t>(10, k - j);
         copyWritten(q, r, first + j, g);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -188,9 +189,28 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   QSaveFile f(QString::fromStdString(path));
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-    f.cancelWriting();
-    return false;
+  // In pieces small enough to stay in the processor's cache while the system copies them
+  // (one call for megabytes runs several times slower), and every few megabytes the disk
+  // write started at once, so the sync in commit() waits for the last ones only.
+  constexpr size_t kPiece = size_t(256) << 10;
+  constexpr size_t kStartWrite = size_t(8) << 20;
+  size_t started = 0;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    const size_t n = std::min(kPiece, bytes.size() - at);
+    if (f.write(bytes.data() + at, qint64(n)) != qint64(n)) {
+      f.cancelWriting();
+      return false;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (at + n - started >= kStartWrite) {
+      if (!f.flush()) {
+        f.cancelWriting();
+        return false;
+      }
+      sync_file_range(f.handle(), off_t(started), off_t(at + n - started), SYNC_FILE_RANGE_WRITE);
+      started = at + n;
+    }
+#endif
   }
   return f.commit();
 }

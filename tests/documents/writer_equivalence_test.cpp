@@ -1,7 +1,9 @@
 // The streamed writers against plain ones written straight from the layout rules, one
 // character at a time, on random documents: the bytes must be the same.
 #include "doc_testing.h"
+#include "documents/genbank.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace docs;
@@ -21,7 +23,7 @@ char written(const std::string& r, size_t j) {
   return (r[j] == '.' || r[j] == '~') ? '-' : r[j];
 }
 
-std::string plainFasta(const AlignDocument& d) {
+std::string plainFasta(const AlignDocument& d, const std::string&) {
   std::string out;
   for (const auto& s : d.seqs) {
     out += ">" + s->title + "\r\n";
@@ -35,7 +37,7 @@ std::string plainFasta(const AlignDocument& d) {
   return out;
 }
 
-std::string plainPir(const AlignDocument& d) {
+std::string plainPir(const AlignDocument& d, const std::string&) {
   std::string out;
   for (const auto& s : d.seqs) {
     const bool nuc = s->data.residueClass == ClassNucleotide;
@@ -54,7 +56,7 @@ std::string plainPir(const AlignDocument& d) {
   return out;
 }
 
-std::string plainPhylip4(const AlignDocument& d) {
+std::string plainPhylip4(const AlignDocument& d, const std::string&) {
   const size_t L = size_t(d.alignLength);
   std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + "\r\n";
   std::vector<std::string> rows;
@@ -75,7 +77,7 @@ std::string plainPhylip4(const AlignDocument& d) {
   return out;
 }
 
-std::string plainPhylip3(const AlignDocument& d) {
+std::string plainPhylip3(const AlignDocument& d, const std::string&) {
   const size_t L = size_t(d.alignLength);
   std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + " I\r\n";
   for (int i = 0; i < d.seqCount(); ++i) {
@@ -91,46 +93,166 @@ std::string plainPhylip3(const AlignDocument& d) {
   return out;
 }
 
-class WriterEquivalenceTest : public DocTest {};
+// The LOCUS name: one word, "Seq<n>" for a title of blanks only.
+std::string plainLocusName(const std::string& title, size_t index) {
+  if (title.find_first_not_of(" \t\r\n") == std::string::npos) return "Seq" + std::to_string(index + 1);
+  std::string name;
+  for (char c : title) name += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
+  return name;
+}
 
-TEST_F(WriterEquivalenceTest, StreamedWritersMatchPlainOnesOnRandomDocuments) {
-  std::mt19937 rng(20261214);
-  const std::string titles[] = {"", "a", "two words", "  leading", "exactly10c", "a title longer than ten", " "};
+// GenBank entries of records without stored header texts but an accession.
+std::string plainGenBank(const AlignDocument& d, const std::string&) {
+  std::string out;
+  for (int i = 0; i < d.seqCount(); ++i) {
+    const seqStruct& s = d[i];
+    const std::string r = s.data.residues.str();
+    const std::string length = std::to_string(r.size()) + (s.data.residueClass == ClassNucleotide ? " bp" : " aa");
+    out += "LOCUS       " + plainLocusName(s.title, size_t(i)) + "       " + length + "\r\n";
+    out += "DEFINITION  " + s.title + "     " + length + "\r\n";
+    out += "TITLE       " + s.title + "\r\n";
+    if (i == d.seqMaskIndex) out += "SQM\r\n";
+    if (i == d.numberingMaskIndex) out += "NBM\r\n";
+    if (!s.accession.empty()) out += "ACCESSION   " + s.accession + "\r\n";
+    out += "ORIGIN\r\n";
+    for (size_t j = 1; j <= r.size(); ++j) {
+      if ((j - 1) % 50 == 0) {
+        const std::string number = std::to_string(j);
+        out += "\r\n" + std::string(9 - number.size(), ' ') + number + " ";
+      }
+      out += r[j - 1];
+      if (j % 5 == 0 && j % 50 != 0) out += ' ';
+    }
+    out += "\r\n//\r\n";
+  }
+  return out;
+}
+
+// The numbers line of a formatted block, built by the text edits that define it.
+std::string plainNumbers(long first, long k) {
+  std::string text(size_t(6 * (k / 5)), ' ');
+  auto insert = [&](const std::string& what, long pos) {
+    text.insert(size_t(std::clamp<long>(pos, 1, long(text.size()) + 1) - 1), what);
+  };
+  auto erase = [&](long pos, long count) {
+    if (pos >= 1 && pos <= long(text.size())) text.erase(size_t(pos - 1), size_t(count));
+  };
+  long p = 1;
+  for (long m = first; m < first + k; ++m) {
+    if (m % 5 == 0 && m % 10 != 0) {
+      const std::string digits = std::to_string(m);
+      const long w = long(digits.size());
+      insert(digits, p);
+      erase(p + w + 1, w);
+      if (m >= 100) erase(p - 2, 1);
+      if (m >= 10000) erase(p - 2, 1);
+    }
+    if ((m - 1) % 10 == 0 && p != 1) {
+      insert("  ", p + 3);
+      ++p;
+    }
+    ++p;
+  }
+  return text;
+}
+
+template <int R, int T>
+std::string plainFormatted(const AlignDocument& d, const std::string& path) {
+  const long L = d.alignLength;
+  std::vector<std::string> rows;
+  for (const auto& s : d.seqs) rows.push_back(s->data.residues.str());
+  std::string out = "\r\n\r\n     Alignment: " + path + "\r\n\r\n\r\n";
+  long column = 1;
+  for (long b = 0; b <= L / R; ++b) {
+    const long k = std::min<long>(L - b * R, R);
+    if (d.seqCount() > 0) {
+      out += std::string(T + 3, ' ');
+      for (long j = 1; j <= k; ++j) {
+        out += j % 5 == 0 ? '|' : '.';
+        if (j % 10 == 0) out += ' ';
+      }
+      out += "\r\n" + std::string(T + 3, ' ') + plainNumbers(column, k) + "\r\n";
+      column += k;
+    }
+    for (int i = 0; i < d.seqCount(); ++i) {
+      std::string name = d[i].title.substr(0, T);
+      name.resize(T + 3, ' ');
+      out += name;
+      const std::string& r = rows[size_t(i)];
+      for (long j = 1; j <= k; ++j) {
+        const size_t at = size_t(b * R + j - 1);
+        out += at < r.size() ? r[at] : '.';
+        if (j % 10 == 0) out += ' ';
+      }
+      out += "\r\n";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+struct Writer {
+  const char* name;
+  bool (*write)(AlignDocument&, const std::string&);
+  std::string (*plain)(const AlignDocument&, const std::string&);
+};
+
+template <int R, int T>
+bool writeFormatted(AlignDocument& d, const std::string& path) {
+  return writeFormattedText(d, path, R, T);
+}
+
+// Random documents: titles with blanks or none, empty rows, rows around the line and group
+// sizes and shorter than the alignment, every gap character.
+void fillRandom(AlignDocument& d, std::mt19937& rng, int round) {
+  const std::string titles[] = {"", "a", "two words", "  leading", "exactly10c", "a title longer than ten", " ",
+                                "tab\there"};
   const std::string alphabet = "ACGTUacgtMKVEF*-.~N";
+  const int records = int(rng() % 6);
+  for (int i = 0; i < records; ++i) {
+    const size_t lengths[] = {0, 1, 9, 10, 11, 49, 50, 51, 59, 60, 61, 99, 100, 101, 137, 250};
+    const size_t n = lengths[rng() % 16] + (round % 3 == 0 ? rng() % 7 : 0);
+    std::string r(n, 'A');
+    for (auto& c : r) c = alphabet[rng() % alphabet.size()];
+    const bool protein = rng() % 2;
+    d.addSequence(titles[rng() % 8], std::move(r), protein ? "Protein" : "DNA",
+                  protein ? ClassProtein : ClassNucleotide);
+    if (rng() % 3 == 0) d[i].accession = "AB" + std::to_string(rng() % 100000);
+  }
+  if (records > 0 && rng() % 3 == 0) d.seqMaskIndex = int32_t(rng() % unsigned(records));
+  if (records > 0 && rng() % 3 == 0) d.numberingMaskIndex = int32_t(rng() % unsigned(records));
+  d.updateAlignmentLength();
+}
+
+class WriterEquivalenceTest : public DocTest, public ::testing::WithParamInterface<Writer> {};
+
+TEST_P(WriterEquivalenceTest, StreamedWriterMatchesPlainOneOnRandomDocuments) {
+  std::mt19937 rng(20261214);
   for (int round = 0; round < 60; ++round) {
     AlignDocument d;
     d.setHost(&host);
-    const int records = int(rng() % 6);
-    for (int i = 0; i < records; ++i) {
-      // Lengths around the line and group sizes: empty, short, multiples of 10 and 50 and not.
-      const size_t lengths[] = {0, 1, 9, 10, 11, 49, 50, 51, 99, 100, 101, 137, 250};
-      const size_t n = lengths[rng() % 13] + (round % 3 == 0 ? rng() % 7 : 0);
-      std::string r(n, 'A');
-      for (auto& c : r) c = alphabet[rng() % alphabet.size()];
-      const bool protein = rng() % 2;
-      d.addSequence(titles[rng() % 7], std::move(r), protein ? "Protein" : "DNA",
-                    protein ? ClassProtein : ClassNucleotide);
-    }
-    d.updateAlignmentLength();
-    struct W {
-      const char* name;
-      bool (*write)(AlignDocument&, const std::string&);
-      std::string (*plain)(const AlignDocument&);
-    } writers[] = {{"FASTA", writeFasta, plainFasta},
-                   {"PIR", writePir, plainPir},
-                   {"PHYLIP 4", writePhylip4, plainPhylip4},
-                   {"PHYLIP 3.2", writePhylip3, plainPhylip3}};
-    for (const auto& w : writers) {
-      SCOPED_TRACE(std::string(w.name) + ", round " + std::to_string(round));
-      const std::string want = w.plain(d);
-      ASSERT_TRUE(w.write(d, path("w.out")));
-      EXPECT_EQ(slurp(path("w.out")), want);
-    }
+    fillRandom(d, rng, round);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string out = path("w.out");
+    const std::string want = GetParam().plain(d, out);
+    ASSERT_TRUE(GetParam().write(d, out));
+    EXPECT_EQ(slurp(out), want);
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Writers, WriterEquivalenceTest,
+                         ::testing::Values(Writer{"Fasta", writeFasta, plainFasta}, Writer{"Pir", writePir, plainPir},
+                                           Writer{"Phylip4", writePhylip4, plainPhylip4},
+                                           Writer{"Phylip3", writePhylip3, plainPhylip3},
+                                           Writer{"GenBank", writeGenBank, plainGenBank},
+                                           Writer{"Text60x10", writeFormatted<60, 10>, plainFormatted<60, 10>},
+                                           Writer{"Text20x5", writeFormatted<20, 5>, plainFormatted<20, 5>}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BigWriteTest : public DocTest {};
+
 // A file far larger than the writers' buffer comes out whole.
-TEST_F(WriterEquivalenceTest, TextsLargerThanTheBufferAreWrittenWhole) {
+TEST_F(BigWriteTest, TextsLargerThanTheBufferAreWrittenWhole) {
   std::mt19937 rng(7);
   for (int i = 0; i < 3; ++i) {
     std::string r(size_t(3) << 20, 'A');
@@ -139,9 +261,13 @@ TEST_F(WriterEquivalenceTest, TextsLargerThanTheBufferAreWrittenWhole) {
   }
   doc.updateAlignmentLength();
   ASSERT_TRUE(writeFasta(doc, path("big.fas")));
-  EXPECT_EQ(slurp(path("big.fas")), plainFasta(doc));
+  EXPECT_EQ(slurp(path("big.fas")), plainFasta(doc, ""));
   ASSERT_TRUE(writePhylip4(doc, path("big.phy")));
-  EXPECT_EQ(slurp(path("big.phy")), plainPhylip4(doc));
+  EXPECT_EQ(slurp(path("big.phy")), plainPhylip4(doc, ""));
+  ASSERT_TRUE(writeGenBank(doc, path("big.gb")));
+  EXPECT_EQ(slurp(path("big.gb")), plainGenBank(doc, ""));
+  ASSERT_TRUE(writeFormattedText(doc, path("big.txt"), 60, 10));
+  EXPECT_EQ(slurp(path("big.txt")), (plainFormatted<60, 10>(doc, path("big.txt"))));
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST(Folders, AtomicWriteKeepsTheOldFileWhenItFails) {
   EXPECT_EQ(readText(f), "new");
 }
 
+// A text of several pieces, the last one short, comes out whole and in order.
+TEST(Folders, AtomicWriteOfManyPiecesKeepsEveryByte) {
+  TempFolders tf;
+  const std::string f = tf.root() + "/big.bin";
+  std::string bytes((size_t(8) << 20) * 2 + 12345, '\0');
+  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char('a' + (k * 7919 + k / 4096) % 26);
+  writeText(f, "an older, shorter text");
+  ASSERT_TRUE(plat::writeFileAtomic(f, bytes));
+  EXPECT_TRUE(readText(f) == bytes);
+}
+
 TEST(Folders, PathHelpers) {
   EXPECT_EQ(plat::joinPath("/a/b", "tables\\color.tab"), "/a/b/tables/color.tab");
   EXPECT_EQ(plat::joinPath("/a/b/", "/c"), "/a/b/c");
