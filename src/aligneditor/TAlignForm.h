@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 
+#include <QPointer>
 #include <QFont>
 #include <array>
 #include <functional>
@@ -832,6 +833,13 @@ class TAlignForm : public plat::ChildForm,
   void SyncPaneSettings();
   // Places a side-by-side pane and the splitter after the window changed size.
   void LayoutSplitPartner();
+  // Panes one above the other: the second pane follows the first's frame window when it
+  // moves or changes size (keeping its own bottom edge on a resize), and the first takes the
+  // second's left and width and ends where the second begins. A maximized pane shares the
+  // frame's area with the other again, each in its half.
+  void FollowSplitPrimary(bool resized);
+  void LayoutSplitPrimary();
+  void watchSplitFrames();  // both panes' frame windows report their moves and resizes
   // Drags of the two splitters; x in the splitter's own coordinates.
   void splitterMouseDown(int x);
   void splitterMouseMove(int x);
@@ -854,5 +862,8 @@ class TAlignForm : public plat::ChildForm,
   void splitPaneGone();
   void splitDrag(int x, bool release);
   void nameSplitDrag(int x, bool release);
+  void placeSplitPairInFrame();
   bool splitterDragging_ = false, nameSplitDragging_ = false;
+  bool followingSplit_ = false;  // one pane is placing the other
+  QPointer<QObject> frameWatch_, partnerFrameWatch_;
 };

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -57,6 +58,23 @@ class BarDrag : public QObject {
 };
 
 constexpr int kSplitterWidth = 6;
+
+// Reports the moves, resizes and state changes of a pane's frame window.
+class FrameWatch : public QObject {
+ public:
+  FrameWatch(QWidget* frame, std::function<void(bool resized)> changed)
+      : QObject(frame), changed_(std::move(changed)) {
+    frame->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Move) plat::guard([&] { changed_(false); });
+    if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange) plat::guard([&] { changed_(true); });
+    return false;
+  }
+
+ private:
+  std::function<void(bool)> changed_;
+};
 
 }  // namespace
 
@@ -180,6 +198,7 @@ void TAlignForm::CreateSplitPane() {
       const int room = c.height() - 4 - top;
       psub->showNormal();
       psub->setGeometry(sub->x(), top, sub->width(), std::max(20, room));
+      watchSplitFrames();
     } else {
       pane->resize(width(), std::max(60, height()));
       pane->move(x(), y() + height());
@@ -327,6 +346,68 @@ void TAlignForm::LayoutSplitPartner() {
   placeHolder->resize(std::max(0, cw - left + kSplitterWidth), placeHolder->height());
   splitter->setGeometry(left - kSplitterWidth, 0, kSplitterWidth, ch);
   splitter->raise();
+}
+
+void TAlignForm::watchSplitFrames() {
+  if (!hasSplitPartner || !splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
+  if (!sub || !psub) return;
+  delete frameWatch_;
+  delete partnerFrameWatch_;
+  frameWatch_ = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(resized); });
+  TAlignForm* pane = splitPartnerPane;
+  partnerFrameWatch_ = new FrameWatch(psub, [pane](bool) { pane->LayoutSplitPrimary(); });
+}
+
+void TAlignForm::FollowSplitPrimary(bool resized) {
+  if (followingSplit_ || !hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
+  if (!sub || !psub || sub->isMinimized()) return;
+  if (sub->isMaximized()) {
+    // Restored at once would fight the maximizing still under way: after it.
+    QTimer::singleShot(0, this, [this] { placeSplitPairInFrame(); });
+    return;
+  }
+  followingSplit_ = true;
+  const int top = sub->y() + sub->height();
+  // A resize keeps the second pane's bottom edge; a move carries the whole pane along.
+  const int height = resized ? std::max(psub->minimumSizeHint().height(), psub->y() + psub->height() - top)
+                             : psub->height();
+  psub->setGeometry(sub->x(), top, sub->width(), height);
+  followingSplit_ = false;
+}
+
+void TAlignForm::LayoutSplitPrimary() {
+  if (!isSplitPartner || splitSideBySide || !splitMain || splitMain->followingSplit_) return;
+  auto* psub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  auto* sub = qobject_cast<QMdiSubWindow*>(splitMain->parentWidget());
+  if (!sub || !psub || psub->isMinimized()) return;
+  TAlignForm* primary = splitMain;
+  if (psub->isMaximized()) {
+    QTimer::singleShot(0, primary, [primary] { primary->placeSplitPairInFrame(); });
+    return;
+  }
+  primary->followingSplit_ = true;
+  sub->setGeometry(psub->x(), sub->y(), psub->width(), std::max(sub->minimumSizeHint().height(), psub->y() - sub->y()));
+  primary->followingSplit_ = false;
+}
+
+// The two panes share the frame's area again, this one in the upper half.
+void TAlignForm::placeSplitPairInFrame() {
+  if (!hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
+  if (!sub || !psub || !sub->mdiArea()) return;
+  followingSplit_ = true;
+  const QSize c = sub->mdiArea()->viewport()->size();
+  sub->showNormal();
+  psub->showNormal();
+  const int h = std::max(60, (c.height() - 4) / 2);
+  sub->setGeometry(4, 4, std::max(100, c.width() - 8), h);
+  psub->setGeometry(4, 4 + h, sub->width(), std::max(20, c.height() - 4 - h - 4));
+  followingSplit_ = false;
 }
 
 // ---- Showing a change in the other pane ------------------------------------------------------

@@ -1,6 +1,8 @@
 // The split window: the split commands and splitters, one document held by both panes,
 // every command given in the second pane reaching the document once with both panes
 // showing the result, Undo, closing either pane, and saving after edits in both.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "aligneditor/TSeqLabel.h"
 #include "aligneditor/TitleLabel.h"
 #include "aligneditor/model/residueedit.h"
@@ -271,6 +273,42 @@ TEST_F(SplitWindowTest, UndoAfterAReplaceInTheSecondPaneRestoresTheRecord) {
   w->Undo(w);
   EXPECT_EQ(w->doc[2].title, "seq3");
   EXPECT_EQ(text(p, 2), "GGGGCCCC");
+}
+
+TEST_F(SplitWindowTest, PanesOneAboveTheOtherFollowEachOthersFrameWindows) {
+  rows({"ACGTACGT", "ACGTTCGT"});
+  w->SplitWindow1Click();
+  QMdiArea area;
+  area.resize(1000, 800);
+  area.show();
+  QMdiSubWindow* sub = area.addSubWindow(w);
+  QMdiSubWindow* psub = area.addSubWindow(&pane());
+  sub->show();
+  psub->show();
+  sub->setGeometry(0, 0, 600, 300);
+  psub->setGeometry(0, 300, 600, 300);
+  w->watchSplitFrames();
+
+  sub->move(40, 10);  // the second pane is carried along whole
+  EXPECT_EQ(psub->geometry(), QRect(40, 310, 600, 300));
+  sub->resize(500, 350);  // it starts lower and keeps its bottom edge
+  EXPECT_EQ(psub->geometry(), QRect(40, 360, 500, 250));
+  psub->setGeometry(20, 400, 700, 210);  // the first takes its left and width and ends where it begins
+  EXPECT_EQ(sub->geometry(), QRect(20, 10, 700, 390));
+
+  psub->showMaximized();  // a maximized pane shares the area with the other again
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(psub->isMaximized());
+  const int h = (area.viewport()->height() - 4) / 2;
+  EXPECT_EQ(sub->geometry(), QRect(4, 4, area.viewport()->width() - 8, h));
+  EXPECT_EQ(psub->y(), 4 + h);
+  EXPECT_EQ(psub->width(), sub->width());
+
+  w->RemoveSplitPane();  // unsplit, the first pane moves alone
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  sub->move(0, 0);
+  EXPECT_EQ(sub->pos(), QPoint(0, 0));
+  w->setParent(nullptr);  // the fixture deletes the window
 }
 
 TEST_F(SplitWindowTest, ClosingTheSecondPaneLeavesTheFirstWorking) {
