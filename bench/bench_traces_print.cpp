@@ -10,9 +10,11 @@
 #include "traces/tracepage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -129,6 +131,14 @@ int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
   part.restart();
   picture.copyToClipboard();
   const double clipboardMs = part.nsecsElapsed() / 1e6;
+  // A paste that asks for the picture as SVG, then as PNG: made then.
+  part.restart();
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+  if (!pasted || pasted->data(QStringLiteral("image/svg+xml")).isEmpty()) return 4;
+  const double svgMs = part.nsecsElapsed() / 1e6;
+  part.restart();
+  if (pasted->data(QStringLiteral("image/png")).isEmpty()) return 4;
+  const double pngMs = part.nsecsElapsed() / 1e6;
   // The walk alone, its last page drawn into nothing.
   struct Null : traces::PageSink {
     void text(int, int, Font, uint32_t, std::string_view) override {}
@@ -141,8 +151,8 @@ int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
   clock.restart();
   traces::walkPages(l, m, s, none, l.pages, l.pages);
   const double walkMs = clock.nsecsElapsed() / 1e6;
-  std::printf("%.3f %.3f %.3f %.4f %d %.3f %.3f %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs, recordMs,
-              clipboardMs);
+  std::printf("%.3f %.3f %.3f %.4f %d %.3f %.3f %.3f %.3f %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs,
+              recordMs, clipboardMs, svgMs, pngMs);
   return 0;
 }
 
@@ -185,7 +195,7 @@ int main(int argc, char** argv) {
     f.write(gz.readAllStandardOutput());
   }
   const int rounds = 9;
-  std::vector<double> oursRecord, oursClip;
+  std::vector<double> oursRecord, oursClip, oursSvg, oursPng;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
   // The steps of our process: to main, QApplication, window, first paint, read, printer, print, exit.
@@ -207,11 +217,13 @@ int main(int argc, char** argv) {
     oursSetup.push_back(setup);
     // The copies in a process of their own, after a print as a user would.
     runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf, "copy"}, &out);
-    double record = 0, clip = 0;
-    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf %lf %lf", &open, &print, &last, &walk, &pages,
-                &again, &record, &clip);
+    double record = 0, clip = 0, svg = 0, png = 0;
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf %lf %lf %lf %lf", &open, &print, &last, &walk,
+                &pages, &again, &record, &clip, &svg, &png);
     oursRecord.push_back(record);
     oursClip.push_back(clip);
+    oursSvg.push_back(svg);
+    oursPng.push_back(png);
     oursLast.push_back(last);
     oursWalk.push_back(walk);
     oursAgain.push_back(again);
@@ -232,11 +244,13 @@ int main(int argc, char** argv) {
               " printer %.1f, print %.1f, exit %.1f\n",
               median(steps[0]), median(steps[1]), median(steps[2]), median(steps[3]), median(steps[4]),
               median(steps[5]), median(steps[6]), median(steps[7]));
-  std::printf("  last page copied as a recorded picture (EMF, SVG and PNG to the clipboard): %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
+  std::printf("  last page copied as a recorded picture (EMF made, SVG and PNG offered): %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
               median(oursLast), median(oursLast) / median(oursPrint), median(oursAgain),
               median(oursAgain) / median(oursPrint));
-  std::printf("  of a copy: recording the last page %.2f ms (%.3f of the print); the clipboard's EMF, SVG and PNG %.2f ms\n",
-              median(oursRecord), median(oursRecord) / median(oursPrint), median(oursClip));
+  std::printf("  of a copy: recording the last page %.2f ms (%.3f of the print); onto the clipboard %.2f ms;"
+              " a paste asking for SVG %.2f ms, then for PNG %.2f ms\n",
+              median(oursRecord), median(oursRecord) / median(oursPrint), median(oursClip), median(oursSvg),
+              median(oursPng));
   std::printf("  the walk over all samples, drawing into nothing: %.3f ms (%.4f of the print)\n", median(oursWalk),
               median(oursWalk) / median(oursPrint));
   return 0;
