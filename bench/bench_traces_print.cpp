@@ -10,15 +10,19 @@
 #include "traces/tracepage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -26,29 +30,48 @@
 namespace {
 
 // Child: open the trace in a window and print it; with copy, then copy its last page as a picture.
-int child(const char* ab1, const char* pdf, bool copy) {
+// Milliseconds on the monotonic clock, comparable between the bench and its child.
+double monoMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
+  // Where the process's time goes: each step's end, from the moment the bench started it.
+  std::vector<double> marks{monoMs() - spawnedAt};
+  auto mark = [&] { marks.push_back(monoMs() - spawnedAt); };
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
+  mark();
   QElapsedTimer clock;
   clock.start();
   TABIForm form(nullptr, nullptr);
   form.resize(1000, 300);
+  mark();
   form.show();
   QApplication::processEvents();
+  mark();
   if (!form.ReadAbiFile(ab1)) return 2;
   const double openMs = clock.nsecsElapsed() / 1e6;
+  mark();
   // The first print of a process sets the printer up: part of what the user waits for.
   clock.restart();
   plat::Printer::get().setPdfFile(pdf);
   const double setupMs = clock.nsecsElapsed() / 1e6;
+  mark();
   form.PrintTrace();
   const double printMs = clock.nsecsElapsed() / 1e6;
+  mark();
   if (!QFileInfo(QString::fromLocal8Bit(pdf)).isFile()) return 3;
   if (!copy) {
-    std::printf("%.3f %.3f %.3f\n", openMs, printMs, setupMs);
+    std::printf("%.3f %.3f %.3f", openMs, printMs, setupMs);
+    for (double m : marks) std::printf(" %.3f", m);
+    std::printf("\n");
+    std::fflush(stdout);
     return 0;
   }
 
@@ -108,6 +131,14 @@ int child(const char* ab1, const char* pdf, bool copy) {
   part.restart();
   picture.copyToClipboard();
   const double clipboardMs = part.nsecsElapsed() / 1e6;
+  // A paste that asks for the picture as SVG, then as PNG: made then.
+  part.restart();
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+  if (!pasted || pasted->data(QStringLiteral("image/svg+xml")).isEmpty()) return 4;
+  const double svgMs = part.nsecsElapsed() / 1e6;
+  part.restart();
+  if (pasted->data(QStringLiteral("image/png")).isEmpty()) return 4;
+  const double pngMs = part.nsecsElapsed() / 1e6;
   // The walk alone, its last page drawn into nothing.
   struct Null : traces::PageSink {
     void text(int, int, Font, uint32_t, std::string_view) override {}
@@ -120,8 +151,8 @@ int child(const char* ab1, const char* pdf, bool copy) {
   clock.restart();
   traces::walkPages(l, m, s, none, l.pages, l.pages);
   const double walkMs = clock.nsecsElapsed() / 1e6;
-  std::printf("%.3f %.3f %.3f %.4f %d %.3f %.3f %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs, recordMs,
-              clipboardMs);
+  std::printf("%.3f %.3f %.3f %.4f %d %.3f %.3f %.3f %.3f %.3f\n", openMs, printMs, lastPageMs, walkMs, l.pages, againMs,
+              recordMs, clipboardMs, svgMs, pngMs);
   return 0;
 }
 
@@ -129,7 +160,9 @@ double runProcess(const QString& program, const QStringList& args, QString* out 
   QElapsedTimer clock;
   clock.start();
   QProcess p;
-  p.start(program, args);
+  QStringList a = args;
+  if (a.value(0) == QLatin1String("--child")) a.insert(1, QString::number(monoMs(), 'f', 3));
+  p.start(program, a);
   if (!p.waitForFinished(300000) || p.exitCode() != 0) {
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
     std::exit(1);
@@ -146,7 +179,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], argc == 5);
+  if (argc >= 5 && std::string(argv[1]) == "--child")
+    return child(argv[3], argv[4], argc == 6, std::atof(argv[2]));
   QProcess gz;
   gz.start("gzip", {"-dc", "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz"});
   if (!gz.waitForFinished(60000) || gz.exitCode() != 0) {
@@ -161,26 +195,35 @@ int main(int argc, char** argv) {
     f.write(gz.readAllStandardOutput());
   }
   const int rounds = 9;
-  std::vector<double> oursRecord, oursClip;
+  std::vector<double> oursRecord, oursClip, oursSvg, oursPng;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
+  // The steps of our process: to main, QApplication, window, first paint, read, printer, print, exit.
+  constexpr int kSteps = 8;
+  std::array<std::vector<double>, kSteps> steps;
   for (int i = 0; i < rounds; ++i) {
     QString out;
     const QString pdf = dir.filePath(QStringLiteral("ours%1.pdf").arg(i));
     ours.push_back(runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf}, &out));
     double open = 0, print = 0, last = 0, walk = 0, again = 0;
     double setup = 0;
-    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf", &open, &print, &setup);
+    std::array<double, kSteps> at{};
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &open, &print, &setup, &at[0],
+                &at[1], &at[2], &at[3], &at[4], &at[5], &at[6]);
+    at[7] = ours.back();
+    for (int k = 0; k < kSteps; ++k) steps[size_t(k)].push_back(at[size_t(k)] - (k ? at[size_t(k - 1)] : 0));
     oursPrint.push_back(print);
     oursOpen.push_back(open);
     oursSetup.push_back(setup);
     // The copies in a process of their own, after a print as a user would.
     runProcess(QString::fromLocal8Bit(argv[0]), {"--child", ab1, pdf, "copy"}, &out);
-    double record = 0, clip = 0;
-    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf %lf %lf", &open, &print, &last, &walk, &pages,
-                &again, &record, &clip);
+    double record = 0, clip = 0, svg = 0, png = 0;
+    std::sscanf(out.toLocal8Bit().constData(), "%lf %lf %lf %lf %d %lf %lf %lf %lf %lf", &open, &print, &last, &walk,
+                &pages, &again, &record, &clip, &svg, &png);
     oursRecord.push_back(record);
     oursClip.push_back(clip);
+    oursSvg.push_back(svg);
+    oursPng.push_back(png);
     oursLast.push_back(last);
     oursWalk.push_back(walk);
     oursAgain.push_back(again);
@@ -197,11 +240,17 @@ int main(int argc, char** argv) {
   std::printf("  ratio velmora / abiview: %.2f\n", median(ours) / median(theirs));
   std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
               median(oursOpen), median(oursPrint), median(oursSetup));
-  std::printf("  last page copied as a recorded picture (EMF, SVG and PNG to the clipboard): %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
+  std::printf("  steps (median ms): to main %.1f, QApplication %.1f, window %.1f, first paint %.1f, read %.1f,"
+              " printer %.1f, print %.1f, exit %.1f\n",
+              median(steps[0]), median(steps[1]), median(steps[2]), median(steps[3]), median(steps[4]),
+              median(steps[5]), median(steps[6]), median(steps[7]));
+  std::printf("  last page copied as a recorded picture (EMF made, SVG and PNG offered): %.2f ms (%.3f of the print), again in the same process %.2f ms (%.3f)\n",
               median(oursLast), median(oursLast) / median(oursPrint), median(oursAgain),
               median(oursAgain) / median(oursPrint));
-  std::printf("  of a copy: recording the last page %.2f ms (%.3f of the print); the clipboard's EMF, SVG and PNG %.2f ms\n",
-              median(oursRecord), median(oursRecord) / median(oursPrint), median(oursClip));
+  std::printf("  of a copy: recording the last page %.2f ms (%.3f of the print); onto the clipboard %.2f ms;"
+              " a paste asking for SVG %.2f ms, then for PNG %.2f ms\n",
+              median(oursRecord), median(oursRecord) / median(oursPrint), median(oursClip), median(oursSvg),
+              median(oursPng));
   std::printf("  the walk over all samples, drawing into nothing: %.3f ms (%.4f of the print)\n", median(oursWalk),
               median(oursWalk) / median(oursPrint));
   return 0;

@@ -893,46 +893,87 @@ QByteArray Metafile::toEmf() const { return EmfWriter(*d_).write(); }
 
 void Metafile::replay(QPainter& p) const { replayRecords(d_->records, p); }
 
-QImage Metafile::toImage() const {
-  QImage img(d_->size, QImage::Format_ARGB32_Premultiplied);
-  img.setDotsPerMeterX(int(std::lround(d_->dpiX / 0.0254)));
-  img.setDotsPerMeterY(int(std::lround(d_->dpiY / 0.0254)));
-  img.fill(d_->opaque ? Qt::white : Qt::transparent);
+namespace {
+
+QImage pictureImage(const PictureData& d) {
+  QImage img(d.size, QImage::Format_ARGB32_Premultiplied);
+  img.setDotsPerMeterX(int(std::lround(d.dpiX / 0.0254)));
+  img.setDotsPerMeterY(int(std::lround(d.dpiY / 0.0254)));
+  img.fill(d.opaque ? Qt::white : Qt::transparent);
   QPainter p(&img);
-  replay(p);
+  replayRecords(d.records, p);
   return img;
 }
 
-QByteArray Metafile::toSvg() const {
+QByteArray pictureSvg(const PictureData& d) {
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
   QSvgGenerator gen;
   gen.setOutputDevice(&buf);
-  gen.setSize(d_->size);
-  gen.setViewBox(QRect(QPoint(0, 0), d_->size));
-  gen.setResolution(d_->dpiX);
-  gen.setTitle(d_->picture);
-  gen.setDescription(d_->application);
+  gen.setSize(d.size);
+  gen.setViewBox(QRect(QPoint(0, 0), d.size));
+  gen.setResolution(d.dpiX);
+  gen.setTitle(d.picture);
+  gen.setDescription(d.application);
   QPainter p(&gen);
-  if (d_->opaque) p.fillRect(QRect(QPoint(0, 0), d_->size), Qt::white);
-  replayRecords(d_->records, p, false);
+  if (d.opaque) p.fillRect(QRect(QPoint(0, 0), d.size), Qt::white);
+  replayRecords(d.records, p, false);
   p.end();
   return out;
 }
 
+// The clipboard's picture: the EMF made at once, SVG and PNG (and the image) replayed from a
+// copy of the recording only when something asks for them. Building all three took most of
+// a copy's time, and a paste usually takes one.
+class PictureMimeData : public QMimeData {
+ public:
+  PictureMimeData(const PictureData& d, QByteArray emf) : picture_(d), emf_(std::move(emf)) {}
+
+  QStringList formats() const override {
+    return {QStringLiteral("image/x-emf"), QStringLiteral("image/svg+xml"), QStringLiteral("image/png"),
+            QStringLiteral("application/x-qt-image")};
+  }
+
+ protected:
+  QVariant retrieveData(const QString& mime, QMetaType type) const override {
+    if (mime == QLatin1String("image/x-emf")) return emf_;
+    if (mime == QLatin1String("image/svg+xml")) {
+      if (svg_.isNull()) svg_ = pictureSvg(picture_);
+      return svg_;
+    }
+    if (mime == QLatin1String("image/png")) {
+      if (png_.isNull()) {
+        QBuffer buf(&png_);
+        buf.open(QIODevice::WriteOnly);
+        image().save(&buf, "PNG");
+      }
+      return png_;
+    }
+    if (mime == QLatin1String("application/x-qt-image")) return image();
+    return QMimeData::retrieveData(mime, type);
+  }
+
+ private:
+  const QImage& image() const {
+    if (image_.isNull()) image_ = pictureImage(picture_);
+    return image_;
+  }
+
+  const PictureData picture_;
+  const QByteArray emf_;
+  mutable QByteArray svg_, png_;
+  mutable QImage image_;
+};
+
+}  // namespace
+
+QImage Metafile::toImage() const { return pictureImage(*d_); }
+
+QByteArray Metafile::toSvg() const { return pictureSvg(*d_); }
+
 void Metafile::copyToClipboard() const {
-  auto* data = new QMimeData;
-  data->setData(QStringLiteral("image/x-emf"), toEmf());
-  data->setData(QStringLiteral("image/svg+xml"), toSvg());
-  const QImage img = toImage();
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  data->setData(QStringLiteral("image/png"), png);
-  data->setImageData(img);
-  QGuiApplication::clipboard()->setMimeData(data);
+  QGuiApplication::clipboard()->setMimeData(new PictureMimeData(*d_, toEmf()));
 }
 
 }  // namespace plat

@@ -32,9 +32,9 @@ Printer& Printer::get() {
   return p;
 }
 
-Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  if (!printersInstalled()) printer_->setOutputFormat(QPrinter::PdfFormat);
-}
+// QPrinter writes PDF by itself when it finds no printer, so asking the print system again
+// here would only repeat its query.
+Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 Printer::~Printer() {
   if (painter_ && painter_->isActive()) painter_->end();

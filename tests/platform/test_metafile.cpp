@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
@@ -486,6 +487,32 @@ TEST(Metafile, ClipboardGetsEmfSvgAndPng) {
   ASSERT_TRUE(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
   EXPECT_EQ(png.size(), QSize(480, 100));
   EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), m->toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// SVG and PNG are made when a paste asks for them, from the clipboard's own copy of the
+// drawing: the picture they give outlives the recording and later drawing on it.
+TEST(Metafile, ClipboardFormatsOutliveTheRecording) {
+  auto m = recorded();
+  const QByteArray emf = m->toEmf(), svg = m->toSvg();
+  const QImage img = m->toImage().convertToFormat(QImage::Format_RGB32);
+  m->copyToClipboard();
+  {
+    QPainter p(m.get());
+    p.fillRect(0, 0, 480, 100, Qt::red);
+  }
+  m.reset();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  for (const char* f : {"image/x-emf", "image/svg+xml", "image/png"}) EXPECT_TRUE(data->hasFormat(f)) << f;
+  EXPECT_TRUE(data->hasImage());
+  EXPECT_EQ(data->data(QStringLiteral("image/x-emf")), emf);
+  EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")), svg);
+  QImage png;
+  ASSERT_TRUE(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), img);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), img);
+  // Asked again, the same bytes.
+  EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")), svg);
 }
 
 }  // namespace
