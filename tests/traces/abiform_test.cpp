@@ -22,33 +22,6 @@ using tracetest::AbiBuilder;
 
 namespace {
 
-// Distinct colours per letter (0x00BBGGRR); N has none and is drawn black.
-class FakeHost : public traces::TraceHost {
- public:
-  void addTraceWindow(QWidget* w) override { w->show(); }
-  int frameClientWidth() const override { return 1000; }
-  uint32_t nucleotideColour(unsigned char c) const override {
-    switch (c) {
-      case 'G': return 0x0000FF;
-      case 'A': return 0x00FF00;
-      case 'T': return 0xFF0000;
-      case 'C': return 0x00C0C0;
-      default: return 1;
-    }
-  }
-  std::string versionText() const override { return "Velmora version test"; }
-  void setWindowListMenu(QMenu*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void newFromClipboard() override {}
-  void newText() override {}
-  void openAsText() override {}
-  void tile() override {}
-  void cascade() override {}
-  void exitProgram() override {}
-  void helpContents() override {}
-};
-
 QColor win(uint32_t c) { return plat::toQColor(c); }
 
 void wait(int ms) {
@@ -75,7 +48,7 @@ std::string syntheticAbi() {
 }
 
 struct AbiFormTest : ::testing::Test {
-  FakeHost host;
+  tracetest::HostDouble host;
   QTemporaryDir dir;
   testing_support::ScriptedDialogs dialogs;
   testing_support::FakeServices services;

@@ -15,34 +15,6 @@ using tracetest::AbiBuilder;
 
 namespace {
 
-class ReportHost : public traces::TraceHost {
- public:
-  void addTraceWindow(QWidget* w) override { w->show(); }
-  int frameClientWidth() const override { return 1000; }
-  uint32_t nucleotideColour(unsigned char c) const override {
-    switch (c) {
-      case 'G': return 0x0000FF;
-      case 'A': return 0x00FF00;
-      case 'T': return 0xFF0000;
-      case 'C': return 0x00C0C0;
-      default: return 1;
-    }
-  }
-  std::string versionText() const override { return "Velmora version 2.0.9 (14 Dec 2026)"; }
-  void setWindowListMenu(QMenu*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void newFromClipboard() override {}
-  void newText() override {}
-  void openAsText() override {}
-  void tile() override {}
-  void cascade() override {}
-  void exitProgram() override {}
-  void helpContents() override {}
-  void showTextReport(const std::vector<std::string>& entries) override { reports.push_back(entries); }
-  std::vector<std::vector<std::string>> reports;
-};
-
 // Bases every 10 samples from 5; channel c holds 100 (c + 1), raw channel c 1000 + 50 c.
 AbiBuilder runAbi() {
   AbiBuilder b;
@@ -67,7 +39,7 @@ AbiBuilder runAbi() {
 }
 
 struct OutputsTest : ::testing::Test {
-  ReportHost host;
+  tracetest::HostDouble host{"Velmora version 2.0.9 (14 Dec 2026)"};
   QTemporaryDir dir;
   testing_support::ScriptedDialogs dialogs;
   testing_support::FakeServices services;

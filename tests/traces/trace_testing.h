@@ -1,19 +1,59 @@
 #pragma once
 // Shared pieces of the trace tests: a builder of small ABI files, the package sample
 // files, and running the io_lib tools.
+#include "traces/tracehost.h"
 #include "traces/tracerecord.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace tracetest {
+
+// The main frame as a trace window sees it: a colour per letter G, A, T, C (0x00BBGGRR; any
+// other letter has none), a version text, and the reports it was asked to show.
+class HostDouble : public traces::TraceHost {
+ public:
+  explicit HostDouble(std::string version = "Velmora version test",
+                      std::array<uint32_t, 4> gatc = {0x0000FF, 0x00FF00, 0xFF0000, 0x00C0C0})
+      : version_(std::move(version)), gatc_(gatc) {}
+  void addTraceWindow(QWidget* w) override { w->show(); }
+  int frameClientWidth() const override { return 1000; }
+  uint32_t nucleotideColour(unsigned char c) const override {
+    switch (c) {
+      case 'G': return gatc_[0];
+      case 'A': return gatc_[1];
+      case 'T': return gatc_[2];
+      case 'C': return gatc_[3];
+      default: return 1;
+    }
+  }
+  std::string versionText() const override { return version_; }
+  void setWindowListMenu(QMenu*) override {}
+  void newAlignment() override {}
+  void openFiles() override {}
+  void newFromClipboard() override {}
+  void newText() override {}
+  void openAsText() override {}
+  void tile() override {}
+  void cascade() override {}
+  void exitProgram() override {}
+  void helpContents() override {}
+  void showTextReport(const std::vector<std::string>& entries) override { reports.push_back(entries); }
+  std::vector<std::vector<std::string>> reports;
+
+ private:
+  std::string version_;
+  std::array<uint32_t, 4> gatc_;
+};
 
 inline std::string be32s(uint32_t v) {
   return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};

@@ -25,32 +25,6 @@ using tracetest::AbiBuilder;
 
 namespace {
 
-class FakeHost : public traces::TraceHost {
- public:
-  void addTraceWindow(QWidget* w) override { w->show(); }
-  int frameClientWidth() const override { return 1000; }
-  uint32_t nucleotideColour(unsigned char c) const override {
-    switch (c) {
-      case 'G': return 0x000000;
-      case 'A': return 0x00C000;
-      case 'T': return 0x0000FF;
-      case 'C': return 0xFF0000;
-      default: return 1;
-    }
-  }
-  std::string versionText() const override { return "Velmora version 9.9 [1/1/2026]"; }
-  void setWindowListMenu(QMenu*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void newFromClipboard() override {}
-  void newText() override {}
-  void openAsText() override {}
-  void tile() override {}
-  void cascade() override {}
-  void exitProgram() override {}
-  void helpContents() override {}
-};
-
 // 30 bases over 300 samples, peaks every 10 from 5.
 std::string syntheticAbi(int signal = 100) {
   AbiBuilder b;
@@ -72,7 +46,7 @@ std::string syntheticAbi(int signal = 100) {
 }
 
 struct TracePrintTest : ::testing::Test {
-  FakeHost host;
+  tracetest::HostDouble host{"Velmora version 9.9 [1/1/2026]", {0x000000, 0x00C000, 0x0000FF, 0xFF0000}};
   QTemporaryDir dir;
   testing_support::ScriptedDialogs dialogs;
   testing_support::ScriptedForms forms;
