@@ -4,6 +4,7 @@
 // figure comes from a fresh process, the first key or paste it makes; the paste stands
 // beside the same filter-and-insert in Python on the same text. No tool types into an
 // alignment, so the key figures stand against their target alone.
+#include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/app.h"
@@ -29,14 +30,7 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void fill(docs::AlignDocument& doc, int seqs, int columns) {
-  std::mt19937 rng(7);
-  std::string base(size_t(columns), 'A');
-  for (auto& c : base) c = "ACGT"[rng() % 4];
-  for (int i = 0; i < seqs; ++i) {
-    std::string s = base;
-    for (int k = 0; k < columns / 8; ++k) s[rng() % size_t(columns)] = "ACGT-"[rng() % 5];
-    doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
-  }
+  benchdata::fillAlignment(doc, seqs, columns, "ACGT-");
 }
 
 std::string block(int rows, int cols) {

@@ -3,6 +3,7 @@
 // same grid in the same window, at 100 and 10000 sequences; and a title drag moving 1000
 // selected sequences, at 2000 and 20000 sequences, beside the record-by-record shifting
 // of a removal loop.
+#include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/reorder.h"
 #include "documents/aligndocument.h"
@@ -22,14 +23,7 @@ namespace {
 constexpr int kWidth = 1600, kHeight = 1000;
 
 void fill(docs::AlignDocument& doc, int seqs, int columns) {
-  std::mt19937 rng(7);
-  std::string base(size_t(columns), 'A');
-  for (auto& c : base) c = "ACGT"[rng() % 4];
-  for (int i = 0; i < seqs; ++i) {
-    std::string s = base;
-    for (int k = 0; k < columns / 8; ++k) s[rng() % size_t(columns)] = "ACGT-~N"[rng() % 7];
-    doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
-  }
+  benchdata::fillAlignment(doc, seqs, columns, "ACGT-~N");
 }
 
 double ms(const QElapsedTimer& t, int n) { return double(t.nsecsElapsed()) / 1e6 / n; }

@@ -3,6 +3,7 @@
 // text changes), beside plain QPainter cell fills and one-character drawText calls of the
 // same cell count. Then the cost of a frame at 100, 2000 and 20000 sequences, and one
 // scroll step of the window itself.
+#include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
 #include "aligneditor/TSeqLabel.h"
@@ -26,15 +27,7 @@ namespace {
 constexpr int kWidth = 1600, kHeight = 1000;
 
 void fill(docs::AlignDocument& doc, int seqs, int columns) {
-  std::mt19937 rng(7);
-  const char alphabet[] = "ACGTACGTACGT-~N";
-  std::string base(size_t(columns), 'A');
-  for (auto& c : base) c = alphabet[rng() % 4];
-  for (int i = 0; i < seqs; ++i) {
-    std::string s = base;
-    for (int k = 0; k < columns / 8; ++k) s[rng() % size_t(columns)] = alphabet[rng() % 15];
-    doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
-  }
+  benchdata::fillAlignment(doc, seqs, columns, "ACGTACGTACGT-~N");
   doc.updateAlignmentLength();
 }
 

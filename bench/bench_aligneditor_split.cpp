@@ -3,6 +3,7 @@
 // document and repaints both panes. Each figure is the first key (and the mean of 50) of
 // a fresh process. No tool types into an alignment, so the split figure stands beside
 // the same key in an unsplit window of the same run, and against its 16 ms target.
+#include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
 #include "platform/app.h"
@@ -24,14 +25,7 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void fill(docs::AlignDocument& doc, int seqs, int columns) {
-  std::mt19937 rng(7);
-  std::string base(size_t(columns), 'A');
-  for (auto& c : base) c = "ACGT"[rng() % 4];
-  for (int i = 0; i < seqs; ++i) {
-    std::string s = base;
-    for (int k = 0; k < columns / 8; ++k) s[rng() % size_t(columns)] = "ACGT-"[rng() % 5];
-    doc.addSequence("seq" + std::to_string(i), docs::SharedText(std::move(s)), "DNA", 1);
-  }
+  benchdata::fillAlignment(doc, seqs, columns, "ACGT-");
 }
 
 // One process: n keys typed at row 9999, column 10000, in the second pane when split.
