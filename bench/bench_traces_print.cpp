@@ -54,6 +54,8 @@ int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
   mark();
   form.show();
   QApplication::processEvents();
+  // As the program does once its first window has been painted.
+  if (!getenv("NOWARM")) plat::Printer::warmUp();
   mark();
   if (!form.ReadAbiFile(ab1)) return 2;
   const double openMs = clock.nsecsElapsed() / 1e6;

@@ -6,9 +6,11 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/printer.h"
 
 #include <QApplication>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace app {
 
@@ -84,6 +86,8 @@ int runProgram(int argc, char** argv) {
 
   QApplication::setStyle(new HintStyle);
   installHintHidePause();
+  // Once the loop runs, the windows are up: load the print system on the side then.
+  QTimer::singleShot(0, &application, [] { plat::Printer::warmUp(); });
   const int rc = application.exec();
   plat::removePrivateTempFolders();
   return rc;

@@ -3,8 +3,10 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -13,6 +15,28 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <zlib.h>
+
+namespace {
+// Set while a print job runs: Qt compresses the page streams of its PDF output at zlib's
+// default level and has no setting for it. A trace page holds tens of thousands of line
+// points, and the fastest level writes them four times quicker for a file about a sixth
+// larger, so print jobs ask for that one.
+std::atomic<bool> fastDeflate{false};
+}  // namespace
+
+// Qt's PDF engine starts each compressed stream through this zlib entry; the program's own
+// definition takes precedence over the library's and hands on to the general entry, which
+// is what zlib's own does. Only a request for the default level while printing changes.
+extern "C" int deflateInit_(z_streamp strm, int level, const char* version, int streamSize) {
+  if (level == Z_DEFAULT_COMPRESSION && fastDeflate.load(std::memory_order_relaxed)) level = Z_BEST_SPEED;
+  return deflateInit2_(strm, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 namespace plat {
 
@@ -26,6 +50,23 @@ Printer::DialogScript& setupScript() {
   return s;
 }
 }  // namespace
+
+void Printer::warmUp() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Loading the print system's plugin (and the network and crypto libraries behind it)
+    // costs a first print a dozen milliseconds or more; done on the side once the windows are
+    // up, the first QPrinter finds it loaded. The handles stay open, as Qt keeps its plugins.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport");
+    std::vector<std::string> files;
+    for (const QFileInfo& f : QDir(dir).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+      files.push_back(QFile::encodeName(f.absoluteFilePath()).toStdString());
+    if (files.empty()) return;
+    std::thread([files = std::move(files)] {
+      for (const std::string& f : files) dlopen(f.c_str(), RTLD_LAZY);
+    }).detach();
+  });
+}
 
 Printer& Printer::get() {
   static Printer p;
@@ -96,7 +137,9 @@ bool Printer::printDocument(const QTextDocument& doc, const std::string& title) 
   printer_->setDocName(QString::fromStdString(title));
   const QString out = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
   if (!out.isEmpty()) QFile::remove(out);
+  fastDeflate = true;
   doc.print(printer_.get());
+  fastDeflate = false;
   // QTextDocument reports nothing; a missing output file means the job failed.
   if (!out.isEmpty() && !QFileInfo(out).isFile()) throw Error("Unable to print to \"" + out.toStdString() + "\"");
   return true;
@@ -105,7 +148,9 @@ bool Printer::printDocument(const QTextDocument& doc, const std::string& title) 
 bool Printer::beginDoc(const std::string& title) {
   printer_->setDocName(QString::fromStdString(title));
   painter_ = std::make_unique<QPainter>();
+  fastDeflate = true;
   if (!painter_->begin(printer_.get())) {
+    fastDeflate = false;
     painter_.reset();
     throw Error("Printing failed: the printer could not be started");
   }
@@ -123,6 +168,7 @@ bool Printer::endDoc() {
   if (!painter_) return false;
   bool ok = painter_->end();
   painter_.reset();
+  fastDeflate = false;
   return ok;
 }
 

@@ -17,6 +17,9 @@ namespace plat {
 class Printer {
  public:
   static Printer& get();
+  // Loads the print system on a side thread, once, so that the first print does not wait
+  // for it. Called at start-up.
+  static void warmUp();
 
   QPrinter& device();
   // Installed printers (empty on a machine without any).

@@ -101,6 +101,7 @@ void TABIForm::PrintTrace() {
     const auto [from, to] = printer.pagesToPrint(layout.pages);
     printer.beginDoc(traces::bareFileName(trace.fileName));
     traces::PainterPageSink sink(printer.painter(), fonts);
+    sink.glyphRuns = true;
     sink.onNewPage = [&printer] {
       if (!printer.newPage()) throw plat::Error("The printer could not start a new page");
     };

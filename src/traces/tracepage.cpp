@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -163,17 +164,63 @@ PainterPageSink::PainterPageSink(QPainter& p, const PageFonts& fonts) : p_(p), f
   p_.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
+const QFont& PainterPageSink::font(Font f) const {
+  return f == Font::Base ? fonts_.base : f == Font::Header ? fonts_.header : f == Font::Logo ? fonts_.logo : fonts_.version;
+}
+
+PainterPageSink::RunFont& PainterPageSink::runFont(Font f) {
+  auto& r = runFonts_[size_t(f)];
+  if (!r) {
+    r = std::make_unique<RunFont>();
+    const QFont onDevice(font(f), p_.device());
+    r->raw = QRawFont::fromFont(onDevice);
+    r->ascent = QFontMetrics(onDevice).ascent();
+  }
+  return *r;
+}
+
 void PainterPageSink::text(int x, int y, Font font, uint32_t color, std::string_view s) {
-  const QFont& f = font == Font::Base     ? fonts_.base
-                   : font == Font::Header ? fonts_.header
-                   : font == Font::Logo   ? fonts_.logo
-                                          : fonts_.version;
-  p_.setFont(f);
-  p_.setPen(plat::toQColor(color));
-  p_.drawText(x, y + p_.fontMetrics().ascent(), plat::fromCp1252(s));
+  if (!glyphRuns) {
+    p_.setFont(this->font(font));
+    p_.setPen(plat::toQColor(color));
+    p_.drawText(x, y + p_.fontMetrics().ascent(), plat::fromCp1252(s));
+    return;
+  }
+  RunFont& rf = runFont(font);
+  auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.font == font && r.color == color; });
+  if (run == runs_.end()) run = runs_.insert(runs_.end(), Run{font, color, {}, {}});
+  qreal at = x;
+  const qreal baseline = y + rf.ascent;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (rf.glyph[c] == 0) {
+      const QList<quint32> g = rf.raw.glyphIndexesForString(plat::fromCp1252(std::string_view(&ch, 1)));
+      // A character the font lacks keeps glyph 0 (the font's blank box), as drawText shows it.
+      rf.glyph[c] = g.value(0);
+      const QList<QPointF> adv = rf.raw.advancesForGlyphIndexes(QList<quint32>{rf.glyph[c]});
+      rf.advance[c] = adv.isEmpty() ? 0 : adv.front().x();
+    }
+    run->glyphs.push_back(rf.glyph[c]);
+    run->positions.push_back(QPointF(at, baseline));
+    at += rf.advance[c];
+  }
+}
+
+void PainterPageSink::flush() {
+  for (Run& r : runs_) {
+    if (r.glyphs.isEmpty()) continue;
+    QGlyphRun g;
+    g.setRawFont(runFont(r.font).raw);
+    g.setGlyphIndexes(r.glyphs);
+    g.setPositions(r.positions);
+    p_.setPen(plat::toQColor(r.color));
+    p_.drawGlyphRun(QPointF(0, 0), g);
+  }
+  runs_.clear();
 }
 
 void PainterPageSink::frame(const QPoint& a, const QPoint& b, int penWidth) {
+  flush();
   p_.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   p_.setBrush(Qt::NoBrush);
   // The outline stays inside the corners, the right and bottom edges exclusive.
@@ -181,11 +228,13 @@ void PainterPageSink::frame(const QPoint& a, const QPoint& b, int penWidth) {
 }
 
 void PainterPageSink::line(const QPoint& a, const QPoint& b, int penWidth) {
+  flush();
   p_.setPen(QPen(Qt::black, penWidth));
   p_.drawLine(a, b);
 }
 
 void PainterPageSink::triangle(const QPoint& a, const QPoint& b, const QPoint& c, uint32_t color) {
+  flush();
   const QColor q = plat::toQColor(color);
   p_.setPen(QPen(q, 1));
   p_.setBrush(q);
@@ -195,6 +244,7 @@ void PainterPageSink::triangle(const QPoint& a, const QPoint& b, const QPoint& c
 }
 
 void PainterPageSink::curve(const std::vector<QPoint>& points, uint32_t color, int penWidth) {
+  flush();
   p_.setPen(QPen(plat::toQColor(color), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   // Points inside a straight run add nothing to the line; long flat stretches between peaks
   // are common, and every point costs the printer's output.
@@ -216,6 +266,7 @@ void PainterPageSink::curve(const std::vector<QPoint>& points, uint32_t color, i
 }
 
 void PainterPageSink::newPage() {
+  flush();
   if (onNewPage) onNewPage();
 }
 
@@ -339,6 +390,7 @@ int walkPages(const PageLayout& l, const PageFontMeasures& fm, const PageSource&
     }
   }
   if (drawing) flushCurves();
+  sink.flush();
   return drawn;
 }
 

@@ -8,11 +8,14 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QRawFont>
+#include <QList>
 #include <QSize>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +125,7 @@ class PageSink {
   virtual void triangle(const QPoint& a, const QPoint& b, const QPoint& c, uint32_t color) = 0;
   virtual void curve(const std::vector<QPoint>& points, uint32_t color, int penWidth) = 0;
   virtual void newPage() = 0;  // between two drawn pages
+  virtual void flush() {}       // the walk is done: draw anything held back
 };
 
 // Draws on a painter (printer, picture or image).
@@ -134,12 +138,34 @@ class PainterPageSink : public PageSink {
   void triangle(const QPoint& a, const QPoint& b, const QPoint& c, uint32_t color) override;
   void curve(const std::vector<QPoint>& points, uint32_t color, int penWidth) override;
   void newPage() override;
+  void flush() override;
   std::function<void()> onNewPage;
+  // Texts are gathered by font and colour and drawn as positioned glyph runs before the next
+  // line drawing: on a printer each text call is a text object of its own, shaped on its own,
+  // and a page holds hundreds of single letters. Texts never overlap each other, so only
+  // their order among themselves changes. Off for recorded pictures, which keep characters.
+  bool glyphRuns = false;
 
  private:
+  struct Run {
+    Font font;
+    uint32_t color;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  struct RunFont {
+    QRawFont raw;
+    int ascent = 0;
+    std::array<quint32, 256> glyph{};  // 0: not looked up yet
+    std::array<qreal, 256> advance{};
+  };
+  const QFont& font(Font f) const;
+  RunFont& runFont(Font f);
   QPainter& p_;
   const PageFonts& fonts_;
   std::vector<QPoint> thin_;
+  std::vector<Run> runs_;
+  std::array<std::unique_ptr<RunFont>, 4> runFonts_;
 };
 
 // Walks every sample of the source and draws the pages first..last (1-based) on the sink;

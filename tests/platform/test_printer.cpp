@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,40 @@ TEST_F(PrinterTest, FreeDrawingMakesOnePagePerNewPage) {
   EXPECT_TRUE(printer.endDoc());
   EXPECT_FALSE(printer.printing());
   EXPECT_EQ(pdfPages(readText(pdf)), 2);
+}
+
+// Print jobs compress their page streams at zlib's fastest level (the zlib header's level
+// bits say so); outside a job a default-level stream keeps zlib's default.
+TEST_F(PrinterTest, PrintJobsCompressFastAndOtherStreamsKeepTheDefaultLevel) {
+  auto streamHeaders = [](const std::string& bytes) {
+    std::vector<unsigned char> levels;
+    for (size_t p = bytes.find("stream\n"); p != std::string::npos; p = bytes.find("stream\n", p + 1))
+      if ((p == 0 || bytes[p - 1] != 'd') && p + 8 < bytes.size() && static_cast<unsigned char>(bytes[p + 7]) == 0x78)
+        levels.push_back(static_cast<unsigned char>(bytes[p + 8]));
+    return levels;
+  };
+  const std::string pdf = folders.root() + "/fast.pdf";
+  plat::Printer& printer = plat::Printer::get();
+  printer.setPdfFile(pdf);
+  printer.beginDoc("lines");
+  for (int i = 0; i < 2000; ++i) printer.painter().drawLine(i, 100 + i % 37, i + 1, 100 + (i * 7) % 41);
+  EXPECT_TRUE(printer.endDoc());
+  const auto levels = streamHeaders(readText(pdf));
+  ASSERT_FALSE(levels.empty());
+  for (unsigned char l : levels) EXPECT_EQ(l, 0x01) << "a stream compressed at another level";
+
+  const std::string text(4000, 'x');
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+  std::vector<unsigned char> out(8000);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  deflateEnd(&z);
+  EXPECT_EQ(out[0], 0x78);
+  EXPECT_EQ(out[1], 0x9C);
 }
 
 TEST_F(PrinterTest, CancelledDialogPrintsNothing) {

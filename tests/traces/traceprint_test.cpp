@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPainter>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 
@@ -354,6 +357,79 @@ TEST_F(TracePrintTest, The3730SampleOnItsPages) {
   printTo(pdf);
   EXPECT_LT(pdfPages(pdf), layout.pages);
   EXPECT_GE(pdfPages(pdf), 1);
+}
+
+// On the printer the letters go out as glyph runs gathered by colour: the page must look as
+// when every letter is drawn by itself, and hold the same text.
+TEST(TracePageGlyphRuns, DrawTheLettersWhereSingleTextsDo) {
+  if (!tracetest::haveProgram("pdftoppm") || !tracetest::haveProgram("pdftotext"))
+    GTEST_SKIP() << "poppler-utils is not installed";
+  QTemporaryDir dir;
+  std::array<std::vector<int32_t>, 4> channels;
+  for (size_t c = 0; c < 4; ++c)
+    for (int j = 0; j < 1500; ++j) channels[c].push_back(int32_t(200 * (1 + (j + 5 * int(c)) % 11)));
+  std::string bases;
+  std::vector<uint32_t> peaks;
+  for (int i = 0; i < 140; ++i) {
+    bases += "GATCNGATCA"[i % 10];
+    peaks.push_back(uint32_t(5 + 10 * i));
+  }
+  traces::PageSource s;
+  s.channels = &channels;
+  s.pointCount = 1500;
+  s.bases = bases;
+  s.peaks = &peaks;
+  s.channelColors = {0x000000, 0x00C000, 0x0000FF, 0xFF0000};
+  for (int c = 32; c < 127; ++c) s.letterColors[size_t(c)] = uint32_t(c % 4) * 0x3F0000;
+  s.header = {{1, 0, "File: glyphs.ab1"}, {2, 1, "Signal G:1 A:2"}};
+  s.versionText = "Velmora version 9.9";
+  const traces::PageFonts fonts = traces::pageFonts(QFont("Courier New", 10), QFont("Arial", 8));
+  auto print = [&](const QString& file, bool runs) {
+    QPdfWriter w(file);
+    w.setResolution(1200);
+    w.setPageOrientation(QPageLayout::Landscape);
+    traces::PageDevice d;
+    d.width = w.width();
+    d.height = w.height();
+    d.dpiX = d.dpiY = 1200;
+    const traces::PageFontMeasures m = traces::measureFonts(fonts, &w);
+    const traces::PageLayout l = traces::layoutPage(d, m, 0.7, 1.0 / 24, 2400, s.pointCount);
+    QPainter p(&w);
+    traces::PainterPageSink sink(p, fonts);
+    sink.glyphRuns = runs;
+    sink.onNewPage = [&w] { w.newPage(); };
+    return traces::walkPages(l, m, s, sink, 1, 1);
+  };
+  const QString single = dir.filePath("single.pdf"), runs = dir.filePath("runs.pdf");
+  ASSERT_EQ(print(single, false), 1);
+  ASSERT_EQ(print(runs, true), 1);
+  auto render = [](const QString& pdf) {
+    tracetest::runTool("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, pdf});
+    return QImage(pdf + ".png").convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage a = render(single), b = render(runs);
+  ASSERT_FALSE(a.isNull());
+  ASSERT_EQ(a.size(), b.size());
+  int inked = 0, differ = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor pa = a.pixelColor(x, y), pb = b.pixelColor(x, y);
+      if (pa != Qt::white) ++inked;
+      if (std::abs(pa.red() - pb.red()) + std::abs(pa.green() - pb.green()) + std::abs(pa.blue() - pb.blue()) > 96)
+        ++differ;
+    }
+  EXPECT_GT(inked, 1000);
+  EXPECT_LT(differ, inked / 50) << differ << " of " << inked << " inked pixels moved";
+  // The same words, letters and numbers, in the page's reading order.
+  auto words = [](const QString& pdf) {
+    const auto t = tracetest::runTool("pdftotext", {"-layout", pdf, "-"}).out;
+    QStringList w = QString::fromStdString(t).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return w;
+  };
+  const QStringList wa = words(single), wb = words(runs);
+  EXPECT_TRUE(wa.contains(QStringLiteral("File:")));
+  EXPECT_TRUE(wa.contains(QStringLiteral("100")));
+  EXPECT_EQ(wa, wb);
 }
 
 // The prompt as a real dialog: a page chosen and OK, or closed through its title bar.
