@@ -2,6 +2,7 @@
 // window process, beside EMBOSS abiview drawing the same file as a PDF graph in the same run;
 // and the copy of the last page as a recorded picture (the earlier pages walked without drawing)
 // against the whole print.
+#include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/metafile.h"
 #include "platform/printer.h"
@@ -27,6 +28,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Child: open the trace in a window and print it; with copy, then copy its last page as a picture.
@@ -42,6 +45,8 @@ int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
   std::vector<double> marks{monoMs() - spawnedAt};
   auto mark = [&] { marks.push_back(monoMs() - spawnedAt); };
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // As the program does first thing.
+  plat::warmUpFonts();
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
@@ -55,7 +60,7 @@ int child(const char* ab1, const char* pdf, bool copy, double spawnedAt) {
   form.show();
   QApplication::processEvents();
   // As the program does once its first window has been painted.
-  if (!getenv("NOWARM")) plat::Printer::warmUp();
+  plat::Printer::warmUp();
   mark();
   if (!form.ReadAbiFile(ab1)) return 2;
   const double openMs = clock.nsecsElapsed() / 1e6;
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
     f.open(QIODevice::WriteOnly);
     f.write(gz.readAllStandardOutput());
   }
-  const int rounds = 9;
+  const int rounds = 15;
   std::vector<double> oursRecord, oursClip, oursSvg, oursPng;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
@@ -239,7 +244,12 @@ int main(int argc, char** argv) {
               median(ours), static_cast<long long>(a.size()));
   std::printf("  abiview -graph pdf whole process:                   %8.1f ms  (PDF %lld bytes)\n", median(theirs),
               static_cast<long long>(b.size()));
-  std::printf("  ratio velmora / abiview: %.2f\n", median(ours) / median(theirs));
+  // The machine's speed drifts between rounds; each round runs both, so the ratio within a
+  // round is the steadier figure.
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+  std::printf("  ratio velmora / abiview: %.2f (of the medians), %.2f (median of the %d rounds' ratios)\n",
+              median(ours) / median(theirs), median(ratios), rounds);
   std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
               median(oursOpen), median(oursPrint), median(oursSetup));
   std::printf("  steps (median ms): to main %.1f, QApplication %.1f, window %.1f, first paint %.1f, read %.1f,"

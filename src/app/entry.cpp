@@ -3,6 +3,7 @@
 #include "app/TAlignMainForm.h"
 #include "app/TmotifSearchForm.h"
 #include "app/TresidueWarnForm.h"
+#include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -70,6 +71,7 @@ void installHintHidePause() {
 }
 
 int runProgram(int argc, char** argv) {
+  plat::warmUpFonts();
   GuardedApplication application(argc, argv);
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   QApplication::setDesktopFileName("velmora");

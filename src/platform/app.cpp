@@ -9,9 +9,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <dlfcn.h>
 #include <fstream>
 #include <pthread.h>
 #include <sstream>
+#include <thread>
 
 namespace plat {
 
@@ -91,6 +93,13 @@ uint64_t remainingStack() {
   auto low = reinterpret_cast<uintptr_t>(base);
   auto cur = reinterpret_cast<uintptr_t>(&here);
   return cur > low ? cur - low : 0;
+}
+
+void warmUpFonts() {
+  // The font configuration behind Qt's font database: looked up rather than linked, as only
+  // that backend has it.
+  using Init = int (*)();
+  if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
 }
 
 }  // namespace plat

@@ -51,4 +51,8 @@ MemoryStatus memoryStatus();
 // Bytes of stack still free below the current frame on the calling thread.
 uint64_t remainingStack();
 
+// Reads the system's font configuration on a side thread. Called first thing at start-up:
+// the first window's first text otherwise waits for it, and Qt's own call then finds it read.
+void warmUpFonts();
+
 }  // namespace plat
