@@ -37,7 +37,9 @@ class Lines {
       const size_t term = std::min(lf_, cr_);
       // A line must end inside what is read, and a CR at its edge may have its LF behind it.
       if (!eof_ && (term >= filled_ || (term == cr_ && cr_ + 1 >= filled_))) {
-        if (refill()) continue;
+        // Whether or not more came, the unread rest has moved: look for the ends again.
+        refill();
+        continue;
       }
       size_t end, after;
       if (cr_ < lf_) {

@@ -454,6 +454,19 @@ TEST(AceParser, FilesReadThroughAWindowMatchTheirBytes) {
     }
   }
   EXPECT_FALSE(ace::parseFile(path + ".missing", {}, [](ace::Contig&&) { return true; }).has_value());
+  // The file's last line ends in a CR at a window's edge, with nothing behind it.
+  for (const std::string text : {"AS 1 1\rCO Contig13\r", "AS 1 1\r\nCO Contig13\r", "AS 1 1\nCO Contig13 2 1 0 U\r"}) {
+    std::ofstream(path, std::ios::binary) << text;
+    const auto whole = ace::parse(text);
+    for (size_t window = 1; window <= text.size() + 1; ++window) {
+      SCOPED_TRACE(window);
+      const auto r = ace::parseFile(path, {}, [](ace::Contig&&) { return true; }, window);
+      ASSERT_TRUE(r.has_value());
+      EXPECT_EQ(r->outcome, whole.result.outcome);
+      EXPECT_EQ(r->line, whole.result.line);
+      EXPECT_EQ(r->contigsHanded, whole.result.contigsHanded);
+    }
+  }
 }
 
 }  // namespace
