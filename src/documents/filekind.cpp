@@ -26,6 +26,7 @@ bool isBreak(unsigned char c) { return c == '\n' || c == '\r'; }
 
 // The text as the C string functions see it: up to its first zero byte.
 std::string_view untilZero(std::string_view t) {
+  if (t.empty()) return t;  // an empty file's view may have no storage at all
   const void* z = std::memchr(t.data(), 0, t.size());
   return z ? t.substr(0, std::size_t(static_cast<const char*>(z) - t.data())) : t;
 }
