@@ -81,9 +81,23 @@ n = sum(1 for _ in SeqIO.parse(sys.argv[1], 'genbank'))
 print(n, time.perf_counter() - t)
 )";
 
+// A fresh process opens the file and takes the undo snapshot its first edit needs, then a
+// later one after one record changed: what a user meets. Prints both.
+int snapshotProcess(const char* path) {
+  docs::AlignDocument doc;
+  const docs::MappedFile file(path);
+  docs::readGenBank(doc, file.text());
+  const double first = seconds([&] { doc.takeSnapshot(); });
+  doc[doc.seqCount() / 2].data.residues.edit()[0] = 'n';
+  const double later = seconds([&] { doc.takeSnapshot(); });
+  std::printf("%.2f ms first, %.2f ms later\n", first * 1e3, later * 1e3);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "snapshot") return snapshotProcess(argv[2]);
   QCoreApplication app(argc, argv);
   const char* env = std::getenv("VELMORA_BENCH_GB_RECORDS");
   const int records = env ? std::max(1, std::atoi(env)) : 20000;
@@ -128,6 +142,13 @@ int main(int argc, char** argv) {
   std::printf("  project read          %8.3f s  %10.0f records/s\n", projectRead, records / projectRead);
   std::printf("  undo snapshot         %8.2f ms first, %.2f ms later (target < 5 ms)\n", firstSnapshot * 1e3,
               laterSnapshot * 1e3);
+  // The same right after opening the file in fresh processes, as a user's first edit meets it.
+  for (int run = 0; run < 3; ++run) {
+    QProcess snap;
+    snap.start(QCoreApplication::applicationFilePath(), {"snapshot", QString::fromStdString(in)});
+    snap.waitForFinished(-1);
+    std::printf("  undo snapshot, fresh process after the read: %s", snap.readAllStandardOutput().constData());
+  }
 
   QProcess p;
   p.start("/usr/bin/python3", {"-c", kBiopython, QString::fromStdString(in)});

@@ -148,16 +148,62 @@ class DocumentHost {
   virtual void progressEnd() {}
 };
 
-// The one-level undo snapshot. Its records are frozen copies, shared between
-// snapshots while the document's record stays equal to them: a snapshot compares each
-// record with its previous copy and copies only the records that changed (residue texts
-// compare by identity, so an unchanged record costs a comparison of its fields).
-struct UndoSnapshot {
-  // Entry i is record i as it was; entries past count are left from a longer document.
-  std::vector<std::shared_ptr<const seqStruct>> seqs;
+// A record as the undo snapshot holds it: read-only, its texts and features laid out right
+// behind it in the snapshot's own memory (one block for many records, no allocation per
+// text), its residues shared with the record it was taken from.
+struct FrozenRecord {
+  struct Data {
+    bool hasSelection = false;
+    bool inColor = false;
+    int32_t selStart = 0, selEnd = 0, selViewStart = 0, selViewEnd = 0;
+    int32_t residueClass = ClassNucleotide;
+    SharedText residues;
+    int32_t hitViewStart = 0, hitViewEnd = 0, selScroll = 0;
+  } data;
+  bool consensusRow = false;
+  bool selected = false;
+  bool changed = false;
+  bool gapsLocked = false;
+  int32_t lengthAtLoad = 0;
+  int32_t groupIndex = -1;
+  uint32_t annotationCount = 0;
+  // title, typeText, savedResidues, the nine header texts and features, in this order.
+  static constexpr int kTexts = 13;
+  std::array<uint32_t, kTexts> textSize{};
+  const void* home = nullptr;  // the memory block it lives in
+
+  // Every field of rec equals this copy (residue texts that share storage without reading it).
+  bool matches(const seqStruct& rec) const;
+  // Makes rec equal to this copy.
+  void restoreInto(seqStruct& rec) const;
+  std::string_view text(int k) const;
+  size_t footprint() const;  // bytes from this record to the next one in its block
+};
+
+// The records of one snapshot, read-only and shared by copies of the list.
+class FrozenRecords {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const FrozenRecord* operator[](size_t i) const { return items_[i]; }
+  void clear() { *this = FrozenRecords(); }
+
+ private:
+  friend class AlignDocument;
+  std::shared_ptr<const void> store_;  // the blocks the records live in
+  const FrozenRecord* const* items_ = nullptr;
   // The document record each entry was last known equal to: where to look for a reusable
   // copy (only a hint; reuse always compares).
-  std::vector<const seqStruct*> sources;
+  const seqStruct** sources_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The one-level undo snapshot. A snapshot compares each record with its copy in the last
+// one and copies only the records that changed (residue texts compare by identity, so an
+// unchanged record costs a comparison of its fields); unchanged ones share the old copy.
+struct UndoSnapshot {
+  // Entry i is record i as it was; entries past count are left from a longer document.
+  FrozenRecords seqs;
   int32_t count = 0;
   int32_t alignLength = 0;
   std::vector<groupStruct> groups;  // without members: Undo rebuilds them from the records
@@ -232,7 +278,7 @@ class AlignDocument {
   bool saveUndo();
   bool restoreUndo();
   // The copy itself, without the size rule: O(records) comparisons, copies of the changed
-  // records only; residue texts are shared.
+  // records only, into one block; residue texts are shared.
   // Throws std::bad_alloc when memory runs out (saveUndo turns that into undo off).
   void takeSnapshot();
 

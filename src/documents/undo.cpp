@@ -1,17 +1,32 @@
 // The one-level undo snapshot of an alignment document.
 //
 // The document's records are plain structs that every command writes directly, so no
-// write can be intercepted. Instead the snapshot keeps immutable copies that several
+// write can be intercepted. Instead the snapshot keeps read-only copies that several
 // snapshots share: taking one compares each record with the copy it matched last time
 // and copies only the records that differ. Comparing reads a record's fields (residue
-// texts by identity: a shared text is copied on its first write); copying would also
-// allocate and write them. New copies of many records go into one block of memory.
+// texts by identity: a shared text is copied on its first write); copying writes them.
+//
+// Fresh memory costs more than anything else here (a page fault per page touched), so a
+// snapshot's copies, with their texts and features, go into one block rather than an
+// allocation per text, and a big block is committed in huge pages at once. Many records
+// are compared and copied by a few threads, each over its own range.
 #include "documents/aligndocument.h"
 
 #include "platform/dialogs.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <sys/mman.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace docs {
 
@@ -19,32 +34,207 @@ namespace {
 
 const char* const kTooBig = "The document is too big to allocate memory for undo function.\nUndo will be disbaled";
 
-// Below this many new copies each gets its own allocation.
-constexpr size_t kBlockFrom = 64;
-// Fresh memory is costly here page by page: a block of this size or more is rounded up to
-// whole huge pages, so it is committed in a few faults.
-constexpr size_t kHugeFrom = size_t(512) << 10;
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+static_assert(sizeof(seqStruct) == 544 && sizeof(seqData) == 112 && sizeof(annotationStruct) == 96,
+              "a new record field must be frozen, compared and restored by the undo snapshot too");
+#endif
+
+// Blocks of this size or more are mapped and committed at once in huge pages.
+constexpr size_t kMapFrom = size_t(128) << 10;
 constexpr size_t kHugePage = size_t(2) << 20;
 
-size_t blockBytes(size_t records) {
-  const size_t bytes = records * sizeof(seqStruct);
-  return bytes < kHugeFrom ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+// Commits fresh memory before it is written (older kernels: the first writes commit it).
+// Clearing pages is most of the cost, so a big stretch is committed by several threads.
+void populate(char* at, size_t bytes) {
+  constexpr size_t kPiece = size_t(8) << 20;
+  const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4,
+                                           (bytes + kPiece - 1) / kPiece});
+  if (threads <= 1) {
+    madvise(at, bytes, MADV_POPULATE_WRITE);
+    return;
+  }
+  const size_t piece = (bytes / threads + kHugePage - 1) / kHugePage * kHugePage;
+  std::vector<std::thread> workers;
+  for (size_t k = 1; k < threads && k * piece < bytes; ++k) {
+    char* from = at + k * piece;
+    const size_t size = std::min(piece, bytes - k * piece);
+    try {
+      workers.emplace_back([=] { madvise(from, size, MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+      madvise(from, size, MADV_POPULATE_WRITE);
+    }
+  }
+  madvise(at, std::min(piece, bytes), MADV_POPULATE_WRITE);
+  for (auto& w : workers) w.join();
 }
 
-// Frozen copies of many records in one block; each copy keeps the whole block alive.
-struct FrozenBlock {
-  explicit FrozenBlock(size_t n) : memory(blockBytes(n)), capacity(n) {}
-  ~FrozenBlock() {
-    for (size_t i = 0; i < used; ++i) at(i)->~seqStruct();
-  }
-  FrozenBlock(const FrozenBlock&) = delete;
-  FrozenBlock& operator=(const FrozenBlock&) = delete;
-  seqStruct* at(size_t i) { return reinterpret_cast<seqStruct*>(memory.base()) + i; }
-
-  TextBlock memory;  // big blocks are mapped and committed at once
-  size_t capacity = 0;
-  size_t used = 0;
+// A feature as a frozen record holds it; its two texts follow the record's own.
+struct FrozenAnnotation {
+  int32_t trueStart, trueEnd, alignStart, alignEnd, shape, color, keyIndex;
+  uint32_t descriptionSize, nameSize;
 };
+
+std::array<const std::string*, FrozenRecord::kTexts> textsOf(const seqStruct& s) {
+  return {&s.title,    &s.typeText, &s.data.savedResidues, &s.locus,  &s.definition, &s.accession, &s.pidNid,
+          &s.dbSource, &s.keywords, &s.source,             &s.reference, &s.features, &s.comment};
+}
+std::array<std::string*, FrozenRecord::kTexts> textsOf(seqStruct& s) {
+  return {&s.title,    &s.typeText, &s.data.savedResidues, &s.locus,  &s.definition, &s.accession, &s.pidNid,
+          &s.dbSource, &s.keywords, &s.source,             &s.reference, &s.features, &s.comment};
+}
+
+constexpr size_t roundUp(size_t n) {
+  constexpr size_t a = alignof(FrozenRecord);
+  return (n + a - 1) / a * a;
+}
+
+// Bytes the frozen copy of s takes in its block.
+size_t bytesFor(const seqStruct& s) {
+  size_t n = sizeof(FrozenRecord) + s.annotations.size() * sizeof(FrozenAnnotation);
+  for (const std::string* t : textsOf(s)) n += t->size();
+  for (const auto& a : s.annotations) n += a.description.size() + a.name.size();
+  return roundUp(n);
+}
+
+const FrozenAnnotation* annotationsOf(const FrozenRecord& r) {
+  return reinterpret_cast<const FrozenAnnotation*>(reinterpret_cast<const char*>(&r) + sizeof(FrozenRecord));
+}
+const char* charsOf(const FrozenRecord& r) {
+  return reinterpret_cast<const char*>(annotationsOf(r) + r.annotationCount);
+}
+
+// One block of frozen records; each record names its block, so the snapshots that still
+// hold one of its records keep it.
+struct Chunk {
+  explicit Chunk(size_t bytes) : size(bytes ? bytes : 1) {
+    if (size >= kMapFrom) {
+      // Whole huge pages on huge-page boundaries: a partial one at either end would be
+      // committed page by page.
+      const size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+      void* p = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (p != MAP_FAILED) {
+        char* raw = static_cast<char*>(p);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+        if (aligned > raw) munmap(raw, size_t(aligned - raw));
+        if (aligned + mapped < raw + mapped + kHugePage)
+          munmap(aligned + mapped, size_t(raw + mapped + kHugePage - (aligned + mapped)));
+        madvise(aligned, mapped, MADV_HUGEPAGE);  // refused quietly where not offered
+        populate(aligned, mapped);
+        base = aligned;
+        size = mapped;
+        isMapped = true;
+      }
+    }
+    if (!base) {
+      base = static_cast<char*>(std::malloc(size));
+      if (!base) throw std::bad_alloc();
+    }
+  }
+  ~Chunk() {
+    for (size_t at = recordsFrom; at < recordsEnd;) {
+      auto* r = reinterpret_cast<FrozenRecord*>(base + at);
+      at += r->footprint();
+      r->~FrozenRecord();
+    }
+    if (isMapped) munmap(base, size);
+    else std::free(base);
+  }
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+
+  char* base = nullptr;
+  size_t size = 0;
+  bool isMapped = false;
+  size_t recordsFrom = 0;  // the records stand in [recordsFrom, recordsEnd)
+  size_t recordsEnd = 0;
+  mutable uint64_t mark = 0;  // the last snapshot found holding one of its records
+};
+
+// Copies s to `at`, where bytesFor(s) bytes are free, all but its residue text (which the
+// caller shares: one thread at a time, as many records share one text's count).
+FrozenRecord* freezeAt(char* at, const seqStruct& s, const void* home) {
+  auto* r = new (at) FrozenRecord;
+  r->data.hasSelection = s.data.hasSelection;
+  r->data.inColor = s.data.inColor;
+  r->data.selStart = s.data.selStart;
+  r->data.selEnd = s.data.selEnd;
+  r->data.selViewStart = s.data.selViewStart;
+  r->data.selViewEnd = s.data.selViewEnd;
+  r->data.residueClass = s.data.residueClass;
+  r->data.hitViewStart = s.data.hitViewStart;
+  r->data.hitViewEnd = s.data.hitViewEnd;
+  r->data.selScroll = s.data.selScroll;
+  r->consensusRow = s.consensusRow;
+  r->selected = s.selected;
+  r->changed = s.changed;
+  r->gapsLocked = s.gapsLocked;
+  r->lengthAtLoad = s.lengthAtLoad;
+  r->groupIndex = s.groupIndex;
+  r->annotationCount = uint32_t(s.annotations.size());
+  r->home = home;
+  auto* a = reinterpret_cast<FrozenAnnotation*>(at + sizeof(FrozenRecord));
+  char* out = reinterpret_cast<char*>(a + s.annotations.size());
+  const auto texts = textsOf(s);
+  for (int k = 0; k < FrozenRecord::kTexts; ++k) {
+    const std::string& t = *texts[size_t(k)];
+    r->textSize[size_t(k)] = uint32_t(t.size());
+    std::memcpy(out, t.data(), t.size());
+    out += t.size();
+  }
+  for (const auto& from : s.annotations) {
+    *a++ = {from.trueStart, from.trueEnd, from.alignStart, from.alignEnd, from.shape, from.color, from.keyIndex,
+            uint32_t(from.description.size()), uint32_t(from.name.size())};
+    std::memcpy(out, from.description.data(), from.description.size());
+    out += from.description.size();
+    std::memcpy(out, from.name.data(), from.name.size());
+    out += from.name.size();
+  }
+  return r;
+}
+
+// Bytes of copies per thread below which comparing and copying stay on one thread: starting
+// a thread costs more than a few megabytes of copying.
+constexpr size_t kBytesPerThread = size_t(6) << 20;
+
+// How many threads to use for these records, from the size of a sample of their copies.
+size_t partsFor(const std::vector<std::unique_ptr<seqStruct>>& records) {
+  const size_t n = records.size();
+  if (n < 1024) return 1;
+  size_t sample = 0;
+  constexpr size_t kSample = 32;
+  for (size_t k = 0; k < kSample; ++k) sample += bytesFor(*records[k * (n / kSample)]);
+  const size_t estimate = sample / kSample * n;
+  return std::clamp<size_t>(estimate / kBytesPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+// Runs fn(part, from, to) over [0, n) cut into `parts` ranges, the first on this thread. A
+// range whose thread cannot be started runs here too. fn must not throw.
+template <class Fn>
+void inParts(size_t n, size_t parts, size_t step, Fn fn) {
+  std::vector<std::thread> workers;
+  for (size_t k = 1; k < parts && k * step < n; ++k) {
+    const size_t from = k * step, to = std::min(n, from + step);
+    try {
+      workers.emplace_back([&fn, k, from, to] { fn(k, from, to); });
+    } catch (const std::system_error&) {
+      fn(k, from, to);
+    }
+  }
+  fn(0, 0, std::min(n, step));
+  for (auto& w : workers) w.join();
+}
+
+// What a list of frozen records keeps alive: every block one of its records lives in.
+struct Store {
+  std::vector<std::shared_ptr<Chunk>> chunks;
+};
+
+std::atomic<uint64_t> snapshotNumber{0};
+
+// The list of a snapshot that is gone, for the next one to write its list into: memory
+// already committed.
+thread_local std::shared_ptr<Chunk> spareList;
 
 // Copies groups without their member lists, or with member lists pointing into
 // `records`, built from groupIndex in record order.
@@ -69,6 +259,98 @@ void copyGroups(const std::vector<groupStruct>& from, std::vector<groupStruct>& 
 
 }  // namespace
 
+std::string_view FrozenRecord::text(int k) const {
+  const char* at = charsOf(*this);
+  for (int j = 0; j < k; ++j) at += textSize[size_t(j)];
+  return {at, textSize[size_t(k)]};
+}
+
+size_t FrozenRecord::footprint() const {
+  size_t n = sizeof(FrozenRecord) + annotationCount * sizeof(FrozenAnnotation);
+  for (uint32_t t : textSize) n += t;
+  const FrozenAnnotation* a = annotationsOf(*this);
+  for (uint32_t i = 0; i < annotationCount; ++i) n += a[i].descriptionSize + a[i].nameSize;
+  return roundUp(n);
+}
+
+bool FrozenRecord::matches(const seqStruct& s) const {
+  // Fields that cost nothing to read first, texts last.
+  if (data.hasSelection != s.data.hasSelection || data.inColor != s.data.inColor ||
+      data.selStart != s.data.selStart || data.selEnd != s.data.selEnd ||
+      data.selViewStart != s.data.selViewStart || data.selViewEnd != s.data.selViewEnd ||
+      data.residueClass != s.data.residueClass || data.hitViewStart != s.data.hitViewStart ||
+      data.hitViewEnd != s.data.hitViewEnd || data.selScroll != s.data.selScroll ||
+      consensusRow != s.consensusRow || selected != s.selected || changed != s.changed ||
+      gapsLocked != s.gapsLocked || lengthAtLoad != s.lengthAtLoad || groupIndex != s.groupIndex ||
+      annotationCount != s.annotations.size())
+    return false;
+  const auto texts = textsOf(s);
+  for (int k = 0; k < kTexts; ++k)
+    if (textSize[size_t(k)] != texts[size_t(k)]->size()) return false;
+  if (!data.residues.sharesWith(s.data.residues) && !(data.residues == s.data.residues)) return false;
+  const char* at = charsOf(*this);
+  for (int k = 0; k < kTexts; ++k) {
+    const std::string& t = *texts[size_t(k)];
+    if (std::memcmp(at, t.data(), t.size()) != 0) return false;
+    at += t.size();
+  }
+  const FrozenAnnotation* a = annotationsOf(*this);
+  for (const auto& b : s.annotations) {
+    if (a->trueStart != b.trueStart || a->trueEnd != b.trueEnd || a->alignStart != b.alignStart ||
+        a->alignEnd != b.alignEnd || a->shape != b.shape || a->color != b.color || a->keyIndex != b.keyIndex ||
+        a->descriptionSize != b.description.size() || a->nameSize != b.name.size())
+      return false;
+    if (std::memcmp(at, b.description.data(), b.description.size()) != 0) return false;
+    at += b.description.size();
+    if (std::memcmp(at, b.name.data(), b.name.size()) != 0) return false;
+    at += b.name.size();
+    ++a;
+  }
+  return true;
+}
+
+void FrozenRecord::restoreInto(seqStruct& s) const {
+  s.data.hasSelection = data.hasSelection;
+  s.data.inColor = data.inColor;
+  s.data.selStart = data.selStart;
+  s.data.selEnd = data.selEnd;
+  s.data.selViewStart = data.selViewStart;
+  s.data.selViewEnd = data.selViewEnd;
+  s.data.residueClass = data.residueClass;
+  s.data.residues = data.residues;
+  s.data.hitViewStart = data.hitViewStart;
+  s.data.hitViewEnd = data.hitViewEnd;
+  s.data.selScroll = data.selScroll;
+  s.consensusRow = consensusRow;
+  s.selected = selected;
+  s.changed = changed;
+  s.gapsLocked = gapsLocked;
+  s.lengthAtLoad = lengthAtLoad;
+  s.groupIndex = groupIndex;
+  const char* at = charsOf(*this);
+  const auto texts = textsOf(s);
+  for (int k = 0; k < kTexts; ++k) {
+    texts[size_t(k)]->assign(at, textSize[size_t(k)]);
+    at += textSize[size_t(k)];
+  }
+  s.annotations.resize(annotationCount);
+  const FrozenAnnotation* a = annotationsOf(*this);
+  for (auto& b : s.annotations) {
+    b.trueStart = a->trueStart;
+    b.trueEnd = a->trueEnd;
+    b.alignStart = a->alignStart;
+    b.alignEnd = a->alignEnd;
+    b.shape = a->shape;
+    b.color = a->color;
+    b.keyIndex = a->keyIndex;
+    b.description.assign(at, a->descriptionSize);
+    at += a->descriptionSize;
+    b.name.assign(at, a->nameSize);
+    at += a->nameSize;
+    ++a;
+  }
+}
+
 bool AlignDocument::saveUndo() {
   // 64-bit: 20000 rows of ~107000 columns overflow a 32-bit product.
   if (int64_t(alignLength) * int64_t(seqCount()) > kUndoCellLimit && !undo.disabled) {
@@ -86,7 +368,6 @@ bool AlignDocument::saveUndo() {
     undo.disabled = true;
     undo.available = false;
     undo.seqs.clear();
-    undo.sources.clear();
     undo.groups.clear();
     plat::showMessage(kTooBig);
     host_->setUndoEnabled(false);
@@ -99,68 +380,114 @@ bool AlignDocument::saveUndo() {
 
 void AlignDocument::takeSnapshot() {
   undo.available = false;
-  const int n = seqCount();
-  const size_t kept = std::max(undo.seqs.size(), size_t(n));
+  const FrozenRecords& prev = undo.seqs;
+  const size_t n = size_t(seqCount());
+  const size_t kept = std::max(prev.size(), n);
+
   // Built aside, so running out of memory leaves the previous snapshot whole.
-  std::vector<std::shared_ptr<const seqStruct>> next(kept);
-  std::vector<const seqStruct*> sources(kept, nullptr);
-  for (size_t i = size_t(n); i < undo.seqs.size(); ++i) {
-    next[i] = undo.seqs[i];
-    sources[i] = undo.sources[i];
+  const size_t listBytes = roundUp(kept * (sizeof(const FrozenRecord*) + sizeof(const seqStruct*)));
+  std::shared_ptr<Chunk> head;
+  if (spareList && spareList->size >= listBytes) head = std::move(spareList);
+  else head = std::make_shared<Chunk>(listBytes);
+  auto** items = reinterpret_cast<const FrozenRecord**>(head->base);
+  auto** sources = reinterpret_cast<const seqStruct**>(head->base + kept * sizeof(const FrozenRecord*));
+  for (size_t i = n; i < prev.size(); ++i) {
+    items[i] = prev[i];
+    sources[i] = prev.sources_[i];
   }
 
-  // Where each record's previous copy stands: at its own index unless records moved.
-  std::unordered_map<const seqStruct*, size_t> moved;
-  bool movedBuilt = false;
-  auto previousOf = [&](const seqStruct* rec, size_t i) -> const seqStruct* {
-    if (i < undo.sources.size() && undo.sources[i] == rec) return undo.seqs[i].get();
-    if (!movedBuilt) {
-      movedBuilt = true;
-      for (size_t j = 0; j < undo.sources.size(); ++j)
-        if (undo.sources[j] && undo.seqs[j]) moved.emplace(undo.sources[j], j);
+  // Each record against the copy of the record that stood at its index (many threads for
+  // many records); records that moved are looked up afterwards.
+  const size_t parts = partsFor(seqs);
+  const size_t step = (n + parts - 1) / std::max<size_t>(parts, 1);
+  std::vector<size_t> bytes(parts, 0);
+  std::vector<char> anyMoved(parts, 0);
+  // Marks a record whose copy stood elsewhere (nothing is written in the threads but their own
+  // entries: no allocation that could throw there).
+  static const FrozenRecord movedMark;
+  inParts(n, parts, step, [&](size_t part, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const seqStruct* rec = seqs[i].get();
+      sources[i] = rec;
+      items[i] = nullptr;
+      if (i < prev.size() && prev.sources_[i] == rec) {
+        if (prev[i]->matches(*rec)) items[i] = prev[i];
+      } else if (!prev.empty()) {
+        items[i] = &movedMark;
+        anyMoved[part] = 1;
+        continue;
+      }
+      if (!items[i]) bytes[part] += bytesFor(*rec);
     }
-    auto it = moved.find(rec);
-    return it == moved.end() ? nullptr : undo.seqs[it->second].get();
-  };
-
-  std::vector<size_t> changed;
-  for (int i = 0; i < n; ++i) {
-    const seqStruct* rec = seqs[size_t(i)].get();
-    sources[size_t(i)] = rec;
-    const seqStruct* prev = previousOf(rec, size_t(i));
-    if (prev && *prev == *rec) {
-      // The same immutable copy, found by pointer: share its owner.
-      const size_t j = (size_t(i) < undo.seqs.size() && undo.seqs[size_t(i)].get() == prev)
-                           ? size_t(i) : moved.find(rec)->second;
-      next[size_t(i)] = undo.seqs[j];
-    } else {
-      changed.push_back(size_t(i));
+  });
+  if (std::find(anyMoved.begin(), anyMoved.end(), 1) != anyMoved.end()) {
+    std::unordered_map<const seqStruct*, size_t> at;
+    for (size_t j = 0; j < prev.size(); ++j)
+      if (prev.sources_[j]) at.emplace(prev.sources_[j], j);
+    for (size_t i = 0; i < n; ++i) {
+      if (items[i] != &movedMark) continue;
+      auto it = at.find(seqs[i].get());
+      if (it != at.end() && prev[it->second]->matches(*seqs[i])) {
+        items[i] = prev[it->second];
+      } else {
+        items[i] = nullptr;
+        bytes[i / step] += bytesFor(*seqs[i]);
+      }
     }
   }
 
-  if (changed.size() >= kBlockFrom) {
-    auto block = std::make_shared<FrozenBlock>(changed.size());
-    for (size_t i : changed) {
-      seqStruct* copy = new (block->at(block->used)) seqStruct(*seqs[i]);  // residues shared until either side writes
-      ++block->used;
-      next[i] = std::shared_ptr<const seqStruct>(block, copy);
+  // The changed records go into one new block, each part of them copied by its own thread.
+  auto store = std::make_shared<Store>();
+  store->chunks.push_back(head);
+  size_t total = 0;
+  std::vector<size_t> offset(parts, 0);
+  for (size_t part = 0; part < parts; ++part) {
+    offset[part] = total;
+    total += bytes[part];
+  }
+  if (total) {
+    auto body = std::make_shared<Chunk>(total);
+    inParts(n, parts, step, [&](size_t part, size_t from, size_t to) {
+      char* at = body->base + offset[part];
+      for (size_t i = from; i < to; ++i)
+        if (!items[i]) {
+          items[i] = freezeAt(at, *seqs[i], body.get());
+          at += bytesFor(*seqs[i]);
+        }
+    });
+    body->recordsEnd = total;
+    // Residue texts on this thread: many records may share one text's count.
+    const char* const begin = body->base;
+    for (size_t i = 0; i < n; ++i) {
+      const char* p = reinterpret_cast<const char*>(items[i]);
+      if (p >= begin && p < begin + total) const_cast<FrozenRecord*>(items[i])->data.residues = seqs[i]->data.residues;
     }
-  } else {
-    for (size_t i : changed) next[i] = std::make_shared<const seqStruct>(*seqs[i]);
+    store->chunks.push_back(std::move(body));
+  }
+
+  // Keep the earlier blocks that still hold a record of this snapshot.
+  if (!prev.empty()) {
+    const uint64_t number = ++snapshotNumber;
+    for (size_t i = 0; i < kept; ++i) static_cast<const Chunk*>(items[i]->home)->mark = number;
+    for (const auto& c : static_cast<const Store*>(prev.store_.get())->chunks)
+      if (c->mark == number) store->chunks.push_back(c);
   }
 
   std::vector<groupStruct> groupCopies;
   copyGroups(groups, groupCopies, nullptr, 0);
   int structureIndex = -1;
   if (structureMask)
-    for (int i = 0; i < n; ++i)
-      if (seqs[size_t(i)].get() == structureMask) structureIndex = i;
+    for (size_t i = 0; i < n; ++i)
+      if (seqs[i].get() == structureMask) structureIndex = int(i);
 
-  undo.seqs = std::move(next);
-  undo.sources = std::move(sources);
+  const std::shared_ptr<const void> old = std::move(undo.seqs.store_);
+  undo.seqs.store_ = std::move(store);
+  undo.seqs.items_ = items;
+  undo.seqs.sources_ = sources;
+  undo.seqs.size_ = kept;
   undo.groups = std::move(groupCopies);
   undo.alignLength = alignLength;
-  undo.count = n;
+  undo.count = int32_t(n);
   undo.cursorPlaced = cursorPlaced;
   undo.cursorColumn = cursorColumn;
   undo.cursorSeq = cursorSeq;
@@ -168,6 +495,12 @@ void AlignDocument::takeSnapshot() {
   undo.numberingMaskIndex = numberingMaskIndex;
   undo.structureMaskIndex = structureIndex;
   undo.available = true;
+
+  // The old list is free once nothing holds it: the next snapshot writes its list there.
+  if (old.use_count() == 1) {
+    const auto& oldHead = static_cast<const Store*>(old.get())->chunks.front();
+    if (oldHead.use_count() == 1 && oldHead->recordsFrom == oldHead->recordsEnd) spareList = oldHead;
+  }
 }
 
 bool AlignDocument::restoreUndo() {
@@ -181,10 +514,10 @@ bool AlignDocument::restoreUndo() {
   while (int(seqs.size()) < n) seqs.push_back(std::make_unique<seqStruct>());
   for (int i = 0; i < n; ++i) {
     seqStruct& rec = *seqs[size_t(i)];
-    const seqStruct& was = *undo.seqs[size_t(i)];
-    if (!(rec == was)) rec = was;
+    const FrozenRecord& was = *undo.seqs[size_t(i)];
+    if (!was.matches(rec)) was.restoreInto(rec);
     // Equal now: the next snapshot shares this copy again.
-    undo.sources[size_t(i)] = &rec;
+    undo.seqs.sources_[size_t(i)] = &rec;
   }
   alignLength = undo.alignLength;
   copyGroups(undo.groups, groups, &seqs, n);

@@ -256,4 +256,80 @@ TEST_F(UndoTest, MovedDeletedAndAddedRecordsRestoreExactly) {
   EXPECT_EQ(doc[99].title, "s0");
 }
 
+// The snapshot holds its own copies of every text, the header and feature texts among them,
+// in blocks of its own: no edit of the document may reach them, whatever its kind, and Undo
+// brings all of it back. Enough records that several threads compare and copy them.
+TEST_F(UndoTest, EditsAfterASnapshotNeverReachItAndUndoRestoresEveryText) {
+  const std::string features = "FEATURES             Location/Qualifiers\n     CDS             1..4\n" +
+                               std::string(2000, 'q');
+  for (int i = 0; i < 9000; ++i) {
+    const std::string n = std::to_string(i);
+    HeaderTexts h{"LOCUS       L" + n, "DEFINITION  record " + n, "ACCESSION   A" + n, "", "", "KEYWORDS    .",
+                  "SOURCE      synthetic construct " + n, "REFERENCE   1  (bases 1 to 4)", "COMMENT     c" + n,
+                  features + n};
+    seqStruct& s = doc.addSequence("title " + n, std::string("ACGT"), "DNA", ClassNucleotide, h);
+    if (i % 3 == 0) s.annotations.push_back({"description " + n, "name " + n, 1, 4, 1, 4, 1, 255, 4});
+    s.data.savedResidues = i % 5 == 0 ? "ACGTACGTACGT" : "";
+  }
+  std::vector<seqStruct> before;
+  for (const auto& s : doc.seqs) before.push_back(*s);
+  ASSERT_TRUE(doc.saveUndo());
+  const auto snapshot = doc.undo.seqs;
+
+  // Edits of every kind a command makes: texts in place and replaced, features, records
+  // moved, removed and added.
+  doc[0].features += "\n     gene            1..2";
+  doc[1].locus.clear();
+  doc[3].annotations[0].description = "changed";
+  doc[3].annotations.clear();
+  doc[4].definition = std::string(5000, 'd');
+  doc[5].data.savedResidues[0] = 'T';
+  doc[6].data.residues.edit()[0] = '-';
+  doc[7].title.insert(0, "x");
+  doc.replaceSequence(8, "replaced", std::string("GG"), "RNA", ClassProtein, HeaderTexts{"LOCUS       R"});
+  std::reverse(doc.seqs.begin(), doc.seqs.end());
+  doc.seqs.erase(doc.seqs.begin() + 10, doc.seqs.begin() + 500);
+  doc.addSequence("new", std::string("T"), "DNA", ClassNucleotide, {}, true);
+  for (const auto& s : doc.seqs) s->comment += " edited";
+
+  for (size_t i = 0; i < before.size(); ++i) {
+    const FrozenRecord& f = *snapshot[i];
+    EXPECT_EQ(f.text(0), before[i].title) << i;
+    EXPECT_EQ(f.text(2), before[i].data.savedResidues) << i;
+    EXPECT_EQ(f.text(3), before[i].locus) << i;
+    EXPECT_EQ(f.text(4), before[i].definition) << i;
+    EXPECT_EQ(f.text(11), before[i].features) << i;
+    EXPECT_EQ(f.text(12), before[i].comment) << i;
+    EXPECT_EQ(f.data.residues, before[i].data.residues) << i;
+    EXPECT_EQ(f.annotationCount, before[i].annotations.size()) << i;
+  }
+
+  // A later snapshot shares what did not change; the list taken before still reads its own.
+  std::vector<seqStruct> edited;
+  for (const auto& s : doc.seqs) edited.push_back(*s);
+  ASSERT_TRUE(doc.saveUndo());
+  for (const auto& s : doc.seqs) s->title += "!";
+  ASSERT_TRUE(doc.restoreUndo());
+  ASSERT_EQ(doc.seqCount(), int(edited.size()));
+  for (size_t i = 0; i < edited.size(); ++i) EXPECT_TRUE(doc[int(i)] == edited[i]) << i;
+  EXPECT_EQ(snapshot[0]->text(11), before[0].features);
+
+  // Undo of the first snapshot itself, through a document that was changed everywhere.
+  AlignDocument d;
+  for (const auto& s : before) d.seqs.push_back(std::make_unique<seqStruct>(s));
+  ASSERT_TRUE(d.saveUndo());
+  std::reverse(d.seqs.begin(), d.seqs.end());
+  d.seqs.erase(d.seqs.begin() + 10, d.seqs.begin() + 500);
+  for (const auto& s : d.seqs) {
+    s->features += "x";
+    s->reference.clear();
+    s->annotations.push_back({"d", "n", 1, 1, 1, 1, 0, 0, 1});
+    s->data.residues.edit() += "A";
+  }
+  d[0].data.savedResidues = "GG";
+  ASSERT_TRUE(d.restoreUndo());
+  ASSERT_EQ(d.seqCount(), int(before.size()));
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(d[int(i)] == before[i]) << i;
+}
+
 }  // namespace
