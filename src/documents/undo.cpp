@@ -384,16 +384,26 @@ void AlignDocument::takeSnapshot() {
   const size_t n = size_t(seqCount());
   const size_t kept = std::max(prev.size(), n);
 
-  // Built aside, so running out of memory leaves the previous snapshot whole.
+  // Built aside, so running out of memory leaves the previous snapshot whole. The first
+  // snapshot copies every record: its list goes into the same block as the copies, once
+  // their size is known, so the whole snapshot is one allocation.
+  const bool first = prev.empty();
   const size_t listBytes = roundUp(kept * (sizeof(const FrozenRecord*) + sizeof(const seqStruct*)));
   std::shared_ptr<Chunk> head;
-  if (spareList && spareList->size >= listBytes) head = std::move(spareList);
-  else head = std::make_shared<Chunk>(listBytes);
-  auto** items = reinterpret_cast<const FrozenRecord**>(head->base);
-  auto** sources = reinterpret_cast<const seqStruct**>(head->base + kept * sizeof(const FrozenRecord*));
-  for (size_t i = n; i < prev.size(); ++i) {
-    items[i] = prev[i];
-    sources[i] = prev.sources_[i];
+  const FrozenRecord** items = nullptr;
+  const seqStruct** sources = nullptr;
+  auto placeList = [&] {
+    items = reinterpret_cast<const FrozenRecord**>(head->base);
+    sources = reinterpret_cast<const seqStruct**>(head->base + kept * sizeof(const FrozenRecord*));
+  };
+  if (!first) {
+    if (spareList && spareList->size >= listBytes) head = std::move(spareList);
+    else head = std::make_shared<Chunk>(listBytes);
+    placeList();
+    for (size_t i = n; i < prev.size(); ++i) {
+      items[i] = prev[i];
+      sources[i] = prev.sources_[i];
+    }
   }
 
   // Each record against the copy of the record that stood at its index (many threads for
@@ -408,11 +418,15 @@ void AlignDocument::takeSnapshot() {
   inParts(n, parts, step, [&](size_t part, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const seqStruct* rec = seqs[i].get();
+      if (first) {
+        bytes[part] += bytesFor(*rec);
+        continue;
+      }
       sources[i] = rec;
       items[i] = nullptr;
       if (i < prev.size() && prev.sources_[i] == rec) {
         if (prev[i]->matches(*rec)) items[i] = prev[i];
-      } else if (!prev.empty()) {
+      } else {
         items[i] = &movedMark;
         anyMoved[part] = 1;
         continue;
@@ -437,32 +451,43 @@ void AlignDocument::takeSnapshot() {
   }
 
   // The changed records go into one new block, each part of them copied by its own thread.
-  auto store = std::make_shared<Store>();
-  store->chunks.push_back(head);
   size_t total = 0;
   std::vector<size_t> offset(parts, 0);
   for (size_t part = 0; part < parts; ++part) {
     offset[part] = total;
     total += bytes[part];
   }
+  if (first) {
+    head = std::make_shared<Chunk>(listBytes + total);
+    placeList();
+  }
+  auto store = std::make_shared<Store>();
+  store->chunks.push_back(head);
   if (total) {
-    auto body = std::make_shared<Chunk>(total);
-    inParts(n, parts, step, [&](size_t part, size_t from, size_t to) {
-      char* at = body->base + offset[part];
-      for (size_t i = from; i < to; ++i)
-        if (!items[i]) {
+    std::shared_ptr<Chunk> body = head;
+    size_t from = listBytes;
+    if (!first) {
+      body = std::make_shared<Chunk>(total);
+      from = 0;
+      store->chunks.push_back(body);
+    }
+    inParts(n, parts, step, [&](size_t part, size_t begin, size_t end) {
+      char* at = body->base + from + offset[part];
+      for (size_t i = begin; i < end; ++i)
+        if (first || !items[i]) {
+          if (first) sources[i] = seqs[i].get();
           items[i] = freezeAt(at, *seqs[i], body.get());
           at += bytesFor(*seqs[i]);
         }
     });
-    body->recordsEnd = total;
+    body->recordsFrom = from;
+    body->recordsEnd = from + total;
     // Residue texts on this thread: many records may share one text's count.
-    const char* const begin = body->base;
+    const char* const begin = body->base + from;
     for (size_t i = 0; i < n; ++i) {
       const char* p = reinterpret_cast<const char*>(items[i]);
       if (p >= begin && p < begin + total) const_cast<FrozenRecord*>(items[i])->data.residues = seqs[i]->data.residues;
     }
-    store->chunks.push_back(std::move(body));
   }
 
   // Keep the earlier blocks that still hold a record of this snapshot.
