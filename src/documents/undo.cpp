@@ -103,6 +103,14 @@ const char* charsOf(const FrozenRecord& r) {
   return reinterpret_cast<const char*>(annotationsOf(r) + r.annotationCount);
 }
 
+// Records are separate allocations whose addresses the hardware cannot guess: loops over
+// many of them ask for the one a few places ahead early.
+constexpr size_t kAhead = 4;
+void prefetch(const void* at, size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (size_t l = 0; l < bytes; l += 64) __builtin_prefetch(p + l);
+}
+
 // One block of frozen records; each record names its block, so the snapshots that still
 // hold one of its records keep it.
 struct Chunk {
@@ -418,6 +426,10 @@ void AlignDocument::takeSnapshot() {
   inParts(n, parts, step, [&](size_t part, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const seqStruct* rec = seqs[i].get();
+      if (i + kAhead < to) {
+        prefetch(seqs[i + kAhead].get(), sizeof(seqStruct));
+        if (i + kAhead < prev.size()) prefetch(prev[i + kAhead], sizeof(FrozenRecord));
+      }
       if (first) {
         bytes[part] += bytesFor(*rec);
         continue;
@@ -475,6 +487,7 @@ void AlignDocument::takeSnapshot() {
       char* at = body->base + from + offset[part];
       for (size_t i = begin; i < end; ++i)
         if (first || !items[i]) {
+          if (first && i + kAhead < end) prefetch(seqs[i + kAhead].get(), sizeof(seqStruct));
           if (first) sources[i] = seqs[i].get();
           items[i] = freezeAt(at, *seqs[i], body.get());
           at += bytesFor(*seqs[i]);
@@ -538,6 +551,10 @@ bool AlignDocument::restoreUndo() {
   if (int(seqs.size()) > n) seqs.resize(size_t(n));
   while (int(seqs.size()) < n) seqs.push_back(std::make_unique<seqStruct>());
   for (int i = 0; i < n; ++i) {
+    if (size_t(i) + kAhead < size_t(n)) {
+      prefetch(seqs[size_t(i) + kAhead].get(), sizeof(seqStruct));
+      prefetch(undo.seqs[size_t(i) + kAhead], sizeof(FrozenRecord));
+    }
     seqStruct& rec = *seqs[size_t(i)];
     const FrozenRecord& was = *undo.seqs[size_t(i)];
     if (!was.matches(rec)) was.restoreInto(rec);
