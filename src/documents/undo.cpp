@@ -55,6 +55,12 @@ void populate(char* at, size_t bytes) {
   }
   const size_t piece = (bytes / threads + kHugePage - 1) / kHugePage * kHugePage;
   std::vector<std::thread> workers;
+  try {
+    workers.reserve(threads);  // nothing may throw once a thread runs
+  } catch (const std::bad_alloc&) {
+    madvise(at, bytes, MADV_POPULATE_WRITE);
+    return;
+  }
   for (size_t k = 1; k < threads && k * piece < bytes; ++k) {
     char* from = at + k * piece;
     const size_t size = std::min(piece, bytes - k * piece);
@@ -221,6 +227,7 @@ size_t partsFor(const std::vector<std::unique_ptr<seqStruct>>& records) {
 template <class Fn>
 void inParts(size_t n, size_t parts, size_t step, Fn fn) {
   std::vector<std::thread> workers;
+  workers.reserve(parts);  // nothing may throw once a thread runs
   for (size_t k = 1; k < parts && k * step < n; ++k) {
     const size_t from = k * step, to = std::min(n, from + step);
     try {
