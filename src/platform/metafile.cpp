@@ -12,6 +12,7 @@
 #include <QSvgGenerator>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -732,11 +733,14 @@ class EmfWriter {
     const QRect box = t.mapRect(QRectF(rec.pos.x(), rec.pos.y() - rec.ascent, rec.width, rec.ascent + rec.descent))
                           .toAlignedRect();
     // Advances in device pixels, rounded so that they add up to the whole text's width.
-    const QFontMetricsF fm(rec.font, &device_());
+    const QFontMetricsF& fm = metrics(rec.font);
     const qreal sx = std::sqrt(t.m11() * t.m11() + t.m21() * t.m21());
     std::vector<uint32_t> dx(size_t(rec.text.size()), 0);
     int placed = 0;
-    for (qsizetype i = 0; i < rec.text.size(); ++i) {
+    // A single letter (most texts of a trace page) needs no shaping for its advance.
+    const bool letter = rec.text.size() == 1 && !rec.text[0].isSurrogate();
+    if (letter) dx[0] = uint32_t(std::max(0, int(std::lround(fm.horizontalAdvance(rec.text[0]) * sx))));
+    for (qsizetype i = letter ? 1 : 0; i < rec.text.size(); ++i) {
       if (rec.text[i].isHighSurrogate() && i + 1 < rec.text.size()) {
         const int end = int(std::lround(fm.horizontalAdvance(rec.text.left(i + 2)) * sx));
         dx[size_t(i)] = uint32_t(std::max(0, end - placed));
@@ -810,6 +814,15 @@ class EmfWriter {
     return h.finish() + body_;
   }
 
+  // Metrics of a font at the picture's resolution, kept while texts keep their font.
+  const QFontMetricsF& metrics(const QFont& f) {
+    if (!metrics_ || f != metricsFont_ || f.resolveMask() != metricsFont_.resolveMask()) {
+      metricsFont_ = f;
+      metrics_.emplace(f, &device_());
+    }
+    return *metrics_;
+  }
+
   // A device for measuring text at the picture's resolution.
   const QPaintDevice& device_() {
     if (!measure_) {
@@ -832,6 +845,8 @@ class EmfWriter {
   bool clipOn_ = false;
   QRegion clip_;
   std::unique_ptr<QImage> measure_;
+  std::optional<QFontMetricsF> metrics_;
+  QFont metricsFont_;
 };
 
 }  // namespace

@@ -390,6 +390,34 @@ TEST(Metafile, EmfCarriesPensBrushesFontsAndText) {
   EXPECT_EQ(b.of(4 /* polyline */).size(), 1u);
 }
 
+// Single letters in alternating fonts (as a trace page writes its bases and numbers): each
+// letter's advance is its own font's.
+TEST(Metafile, LettersInAlternatingFontsKeepTheirOwnAdvances) {
+  plat::Metafile m(QSize(400, 100), 96, 96);
+  QFont narrow(QStringLiteral("Arial")), wide(QStringLiteral("Courier New"));
+  narrow.setPixelSize(10);
+  wide.setPixelSize(30);
+  wide.setBold(true);
+  const QString letters = QStringLiteral("GATCWiM");
+  {
+    QPainter p(&m);
+    for (int i = 0; i < letters.size(); ++i) {
+      p.setFont(i % 2 ? wide : narrow);
+      p.drawText(10 + 40 * i, 50, QString(letters[i]));
+    }
+  }
+  const Emf e = readEmf(m.toEmf());
+  const auto texts = e.of(EMR_EXTTEXTOUTW);
+  ASSERT_EQ(texts.size(), size_t(letters.size()));
+  QImage ref(1, 1, QImage::Format_RGB32);
+  for (int i = 0; i < letters.size(); ++i) {
+    const EmfRecord& t = *texts[size_t(i)];
+    ASSERT_EQ(t.u32(44), 1u);
+    const QFontMetricsF fm(i % 2 ? wide : narrow, &ref);
+    EXPECT_EQ(t.i32(int(t.u32(72))), int(std::lround(fm.horizontalAdvance(letters[i])))) << i;
+  }
+}
+
 TEST(Metafile, JoinedSegmentsBecomeOnePolyline) {
   plat::Metafile m(QSize(100, 100), 96, 96, false);
   {
