@@ -175,11 +175,12 @@ void parsePhylip3(const char* t, size_t n, size_t begin, size_t stop, size_t end
 }
 
 // Where the record that starts at q ends when it fills its length on lines of its own:
-// its last residue ends a line. n when it doesn't.
+// only blanks follow its last residue on its line. n when it doesn't.
 size_t phylip3RecordEnd(const char* t, size_t n, size_t q, size_t length) {
   size_t i = std::min(n, q + 10);
   size_t got = 0;
   for (; i < n && got < length; ++i) got += printable(static_cast<unsigned char>(t[i]));
+  while (i < n && isBlankOrTab(t[i])) ++i;
   if (got < length || i >= n || (t[i] != '\r' && t[i] != '\n')) return n;
   while (i < n && isGapOrEnd(t[i])) ++i;
   return i;
@@ -319,6 +320,7 @@ struct Phylip4Rows {
   char* slotBase = nullptr;
   size_t slotEnd = 0;  // no row is written at or past this column of its slot
   bool mayMove = true;
+  std::string edge;
   bool overflow = false;
   std::vector<size_t> rowLen;
   std::vector<uint8_t> last;  // per row: the letter that decides its type
@@ -350,7 +352,7 @@ size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most
         lineEnd = size_t(static_cast<const char*>(cr) - t);
       const size_t limit = r.lastCount < L ? L - r.lastCount : 0;
       const size_t need = std::min(lineEnd - i, limit);
-      if (!r.spilled[s] && r.rowLen[s] + need > r.slotEnd) {
+      if (!r.spilled[s] && r.rowLen[s] + need > L) {
         if (!r.mayMove) {
           r.overflow = true;
           return i;
@@ -363,8 +365,20 @@ size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most
       letters.last = r.last[s];
       fmt::Copied copied;
       if (!r.spilled[s]) {
-        copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, r.slotBase + s * L + r.rowLen[s], need,
-                                                     limit, letters);
+        char* to = r.slotBase + s * L + r.rowLen[s];
+        if (r.rowLen[s] + need <= r.slotEnd) {
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, to, need, limit, letters);
+        } else {
+          // Near a part's last column: through a buffer, so the next part's columns stay
+          // untouched whatever this line holds.
+          r.edge.resize(need);
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, r.edge.data(), need, limit, letters);
+          if (r.rowLen[s] + copied.taken > r.slotEnd) {
+            r.overflow = true;
+            return i;
+          }
+          std::memcpy(to, r.edge.data(), copied.taken);
+        }
         r.rowLen[s] += copied.taken;
       } else {
         std::string& row = r.spill[s];
@@ -445,7 +459,11 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
   auto column = [&](size_t at) { return 2 * W + (at - i2) / B * W; };
   std::vector<size_t> starts = fmt::partStarts(i2, n, fmt::partCount(n), true, [&](size_t q) {
     const size_t at = i2 + (q - i2 + B - 1) / B * B;
-    return at < n && (t[at - 1] == '\n' || t[at - 1] == '\r') && column(at) < L ? at : n;
+    // Where the loop stands between blocks: on the first printable byte after a line end.
+    return at < n && printable(static_cast<unsigned char>(t[at])) && !printable(static_cast<unsigned char>(t[at - 1])) &&
+                   column(at) < L
+               ? at
+               : n;
   });
   while (starts.size() > 1 && column(starts.back()) >= L) starts.pop_back();
   const size_t parts = starts.size();
