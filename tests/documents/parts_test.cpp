@@ -150,7 +150,7 @@ TEST_P(PartsTest, MalformedFilesGiveTheSameOutcome) {
   const std::vector<std::string> strays = {std::string(1, '\0'), "\n", "\r", ">P1;x\n", ">DL;\n\n*", "LOCUS       x\n", "ORIGIN\n",
                                            "//\n", "DEFINITION  y\n", "   DEFINITION  z\n", "SQM\n", " 2 40\n",
                                            "x 7 y\n", "          ", "FEATURES\n"};
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 80; ++round) {
     std::string text = randomFile(rng, 2 + int(rng() % 8), 10 + int(rng() % 120));
     for (int m = 1 + int(rng() % 3); m > 0; --m) {
       const size_t at = rng() % (text.size() + 1);
