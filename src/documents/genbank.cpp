@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace docs {
 
 namespace {
@@ -67,6 +71,22 @@ struct GenBankPart {
   size_t k = 0;
   bool nul = false;
 };
+
+// The first line end or '/' in t[e, n), or n: one pass over a residue line rather than a
+// search for each.
+size_t lineStop(const char* t, size_t e, size_t n) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), slash = _mm_set1_epi8('/');
+  for (; e + 16 <= n; e += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, slash));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(hit))) return e + unsigned(__builtin_ctz(m));
+  }
+#endif
+  for (; e < n; ++e)
+    if (t[e] == '\n' || t[e] == '\r' || t[e] == '/') return e;
+  return n;
+}
 
 class GenBankScanner {
  public:
@@ -245,11 +265,8 @@ class GenBankScanner {
     int digits = 0;
     while (e < n_) {
       if (digits < 0) {
-        const void* nl = std::memchr(t_ + e, '\n', n_ - e);
-        size_t stop = nl ? size_t(static_cast<const char*>(nl) - t_) : n_;
-        if (const void* cr = std::memchr(t_ + e, '\r', stop - e)) stop = size_t(static_cast<const char*>(cr) - t_);
-        const void* slash = std::memchr(t_ + e, '/', stop - e);
-        if (slash) stop = size_t(static_cast<const char*>(slash) - t_);
+        const size_t stop = lineStop(t_, e, n_);
+        const bool slash = stop < n_ && t_[stop] == '/';
         block.prepare(len + (stop - e));
         len += fmt::copyKept<fmt::Keep::Printable>(t_ + e, stop - e, out + len, stop - e, stop - e, letters).taken;
         e = stop;
