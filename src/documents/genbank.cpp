@@ -90,14 +90,14 @@ size_t lineStop(const char* t, size_t e, size_t n) {
 
 class GenBankScanner {
  public:
-  // Scans t[begin, n) line by line while the lines start before `stop`; `end` bounds the
-  // pages this part gives back. Only the first part knows the keyword indentation.
-  GenBankScanner(std::string_view text, size_t begin, size_t stop, size_t end, GenBankPart& part)
+  // Scans t[begin, n) line by line while the lines start before `stop`. Only the first
+  // part knows the keyword indentation.
+  GenBankScanner(std::string_view text, size_t begin, size_t stop, GenBankPart& part)
       : t_(text.data()), n_(text.size()), begin_(begin), stop_(stop), part_(part),
-        pages_(text.data() + begin, text.data() + end), kSet_(begin == 0) {
+        pages_(text.data() + begin, text.data() + stop), kSet_(begin == 0) {
     part_.block = std::make_unique<TextBlock>(n_ - begin, false);
     block_ = part_.block.get();
-    if (begin > 0 || stop < n_) block_->prepare(fmt::expectedKept<fmt::Keep::PrintableLetters>(t_ + begin, end - begin));
+    if (begin > 0 || stop < n_) block_->prepare(fmt::expectedKept<fmt::Keep::PrintableLetters>(t_ + begin, stop - begin));
   }
 
   void run() {
@@ -363,7 +363,7 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
   std::vector<GenBankPart> out(parts);
   const auto failures = fmt::runParts(parts, [&](size_t k) {
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
-    GenBankScanner(text, starts[k], end, end, out[k]).run();
+    GenBankScanner(text, starts[k], end, out[k]).run();
   });
   size_t k = 0;  // the indentation the scanner has where a part begins
   for (size_t p = 0; p < parts; ++p) {
@@ -619,7 +619,7 @@ bool readGenBank(AlignDocument& doc, std::string_view input) {
   if (parts.empty()) {
     const std::string_view text = fmt::untilNul(input);
     parts.resize(1);
-    GenBankScanner(text, 0, text.size(), text.size(), parts[0]).run();
+    GenBankScanner(text, 0, text.size(), parts[0]).run();
   }
   doc.loading = true;
   try {

@@ -143,13 +143,12 @@ struct Phylip3Part {
 
 // Records from `begin` (a record start) while they start before `stop`, at most `count`:
 // ten bytes of name, then the residues over lines up to the length.
-void parsePhylip3(const char* t, size_t n, size_t begin, size_t stop, size_t end, size_t count, size_t length,
-                  Phylip3Part& part) {
+void parsePhylip3(const char* t, size_t n, size_t begin, size_t stop, size_t count, size_t length, Phylip3Part& part) {
   // Residues never outnumber the text's bytes: one block for every record of the part.
   part.block = std::make_unique<TextBlock>(n - begin, false);
   TextBlock& block = *part.block;
-  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, end - begin));
-  fmt::PartPages pages(t + begin, t + end);
+  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, stop - begin));
+  fmt::PartPages pages(t + begin, t + stop);
   size_t i = begin;
   for (size_t s = 0; s < count && i < n && i < stop; ++s) {
     const size_t nameEnd = std::min(n, i + 10);
@@ -226,7 +225,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
         parts.resize(starts.size());
         const auto failures = fmt::runParts(parts.size(), [&](size_t k) {
           const size_t end = k + 1 < starts.size() ? starts[k + 1] : n;
-          parsePhylip3(t, n, starts[k], end, end, size_t(h.count), length, parts[k]);
+          parsePhylip3(t, n, starts[k], end, size_t(h.count), length, parts[k]);
         });
         // Parts past the last record needed don't count.
         size_t records = 0;
@@ -254,7 +253,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
       const Phylip3Header h = phylip3Header(text);
       count = size_t(h.count);
       parts.resize(1);
-      parsePhylip3(text.data(), text.size(), h.body, text.size(), text.size(), count, size_t(h.length), parts[0]);
+      parsePhylip3(text.data(), text.size(), h.body, text.size(), count, size_t(h.length), parts[0]);
     }
     size_t s = 0;
     bool going = true;

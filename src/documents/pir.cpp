@@ -55,12 +55,12 @@ struct PirPart {
 };
 
 // The records of t[begin, n) whose tags lie before `stop`. Records run to the next '>'.
-void parsePir(const char* t, size_t n, size_t begin, size_t stop, size_t end, PirPart& part) {
+void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part) {
   // Residues never outnumber the text's bytes: one block for every record of the part.
   part.block = std::make_unique<TextBlock>(n - begin, false);
   TextBlock& block = *part.block;
-  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, end - begin));
-  fmt::PartPages pages(t + begin, t + end);
+  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, stop - begin));
+  fmt::PartPages pages(t + begin, t + stop);
   size_t p = begin;
   bool started = false;
   for (;;) {
@@ -133,7 +133,7 @@ std::vector<PirPart> parsePirParts(std::string_view text) {
   std::vector<PirPart> out(parts);
   const auto failures = fmt::runParts(parts, [&](size_t k) {
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
-    parsePir(t, n, starts[k], end, end, out[k]);
+    parsePir(t, n, starts[k], end, out[k]);
   });
   for (size_t k = 0; k < parts; ++k)
     if (failures[k] || out[k].nul || (k > 0 && out[k - 1].last != out[k].first)) {
@@ -151,7 +151,7 @@ bool readPir(AlignDocument& doc, std::string_view input) {
   if (parts.empty()) {
     const std::string_view text = fmt::untilNul(input);
     parts.resize(1);
-    parsePir(text.data(), text.size(), 0, text.size(), text.size(), parts[0]);
+    parsePir(text.data(), text.size(), 0, text.size(), parts[0]);
   }
   fmt::MarkedClassifier classifier;
   fmt::Loading loading(doc);
