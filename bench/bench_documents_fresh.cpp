@@ -11,6 +11,7 @@
 // Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000); rounds:
 // VELMORA_BENCH_ROUNDS (default 5), each figure the median, the tools run between ours.
 #include "documents/aligndocument.h"
+#include "documents/formatcommon.h"
 #include "documents/genbank.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
@@ -104,6 +105,7 @@ struct Run {
   long second = 0;
   std::string fingerprint;
   double cpu = -1;
+  int wholeAgain = 0;
 };
 Run child(const QStringList& args) {
   QProcess p;
@@ -111,7 +113,8 @@ Run child(const QStringList& args) {
   p.waitForFinished(-1);
   Run r;
   char print[40] = {};
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %39s %lf", &r.first, &r.second, print, &r.cpu);
+  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %39s %lf %d", &r.first, &r.second, print, &r.cpu,
+              &r.wholeAgain);
   r.fingerprint = print;
   return r;
 }
@@ -178,7 +181,9 @@ int main(int argc, char** argv) {
     uint64_t h = 1469598103934665603ull;
     for (const auto& s : d.seqs)
       for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
-    std::printf("%.4f %ld %llx %.4f\n", took, kb, static_cast<unsigned long long>(h), cpu);
+    // Last: whether the reader had to read the text again in one part.
+    std::printf("%.4f %ld %llx %.4f %d\n", took, kb, static_cast<unsigned long long>(h), cpu,
+                docs::fmt::partSettings().wholeAgain ? 1 : 0);
     return d.seqCount() > 0 ? 0 : 1;
   }
   if (mode == "write" && argc == 5) {
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
   };
   std::map<std::string, std::vector<double>> readT, readCpu, writeT, writeCpu;
   std::map<std::string, long> peak;
-  std::map<std::string, bool> differs;
+  std::map<std::string, bool> differs, wholeAgain;
   std::vector<double> seqkitStats, catRead, seqkitRw, catRw, oursRw, oursRwWall;
   std::string fastaPrint;
   for (int round = 0; round < rounds; ++round) {
@@ -259,6 +264,7 @@ int main(int argc, char** argv) {
       readT[label].push_back(r.first);
       readCpu[label].push_back(r.cpu);
       peak[label] = std::max(peak[label], r.second);
+      if (r.wholeAgain) wholeAgain[label] = true;
       if (label == "Fasta") fastaPrint = r.fingerprint;
       else if (r.fingerprint != fastaPrint) differs[label] = true;
       if (label == "Fasta") {
@@ -298,7 +304,7 @@ int main(int argc, char** argv) {
     const double t = median(readT[label]);
     std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)%s\n",
                 label.c_str(), t, median(readCpu[label]), peak[label] / 1e3, peak[label] / 1e3 / residueMB, t / fr,
-                differs[label] ? "  RESIDUES DIFFER" : "");
+                differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
   }
 
   const double fw = median(writeT["Fasta"]);

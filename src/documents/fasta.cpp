@@ -169,27 +169,16 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
   }
 }
 
-// Where the text splits into parts for parallel parsing: at '>' bytes that open a line,
-// which always start a record (a '>' inside a header line doesn't).
-std::vector<size_t> partStarts(const char* t, size_t n, size_t parts) {
-  std::vector<size_t> starts{0};
-  for (size_t k = 1; k < parts; ++k) {
-    size_t q = std::max(starts.back() + 1, n / parts * k);
-    for (;;) {
-      const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
-      if (!gt) return starts;
-      q = size_t(static_cast<const char*>(gt) - t);
-      if (t[q - 1] == '\n' || t[q - 1] == '\r') break;
-      ++q;
-    }
-    starts.push_back(q);
+// A '>' that opens a line always starts a record (one inside a header line doesn't).
+size_t nextRecordStart(const char* t, size_t n, size_t q) {
+  for (;;) {
+    const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
+    if (!gt) return n;
+    q = size_t(static_cast<const char*>(gt) - t);
+    if (t[q - 1] == '\n' || t[q - 1] == '\r') return q;
+    ++q;
   }
-  return starts;
 }
-
-// Big texts are parsed in parts on several threads: filling hundreds of megabytes of
-// fresh memory is bound by one core's write rate.
-constexpr size_t kParallelFrom = size_t(8) << 20;
 
 }  // namespace
 
@@ -205,29 +194,20 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
   if (showProgress) host.progressStart("This is a long file ... Please be patient");
   Progress progress{&host, n, &doc.loading};
 
-  const size_t threads = n >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
-  const std::vector<size_t> starts = partStarts(t, n, threads);
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), false,
+                                                     [&](size_t q) { return nextRecordStart(t, n, q); });
   const size_t parts = starts.size();
   std::vector<std::unique_ptr<TextBlock>> blocks(parts);
   std::vector<std::vector<ParsedRecord>> records(parts);
-  std::vector<std::exception_ptr> failures(parts);
-  auto parsePart = [&](size_t k, Progress* pr) {
-    try {
-      const size_t end = k + 1 < parts ? starts[k + 1] : n;
-      blocks[k] = std::make_unique<TextBlock>(end - starts[k]);  // residues never outnumber the bytes
-      parseRecords(t, n, starts[k], end, *blocks[k], records[k], pr);
-      blocks[k]->shrinkToFit();
-    } catch (...) {
-      failures[k] = std::current_exception();
-    }
-  };
 
   fmt::MarkedClassifier classifier;
   const bool finished = plat::guard([&] {
-    std::vector<std::thread> workers;
-    for (size_t k = 1; k < parts; ++k) workers.emplace_back(parsePart, k, nullptr);
-    parsePart(0, showProgress && parts == 1 ? &progress : nullptr);
-    for (auto& w : workers) w.join();
+    const std::vector<std::exception_ptr> failures = fmt::runParts(parts, [&](size_t k) {
+      const size_t end = k + 1 < parts ? starts[k + 1] : n;
+      blocks[k] = std::make_unique<TextBlock>(end - starts[k]);  // residues never outnumber the bytes
+      parseRecords(t, n, starts[k], end, *blocks[k], records[k], k == 0 && showProgress && parts == 1 ? &progress : nullptr);
+      blocks[k]->shrinkToFit();
+    });
     for (size_t k = 0; k < parts && !loading.closed(); ++k) {
       if (failures[k]) std::rethrow_exception(failures[k]);
       if (showProgress && parts > 1) {

@@ -36,6 +36,76 @@ std::string_view untilNul(std::string_view t) {
   return t;
 }
 
+PartSettings& partSettings() {
+  static PartSettings s;
+  return s;
+}
+
+size_t partCount(size_t n) {
+  const PartSettings& s = partSettings();
+  if (n < s.from) return 1;
+  return s.parts ? s.parts : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked,
+                               const std::function<size_t(size_t)>& next) {
+  std::vector<size_t> starts{from};
+  const std::vector<size_t>& given = partSettings().starts;
+  if (!given.empty()) {
+    for (size_t q : given) {
+      if (q <= starts.back() || q >= n) continue;
+      const size_t at = checked ? q : next(q);
+      if (at > starts.back() && at < n) starts.push_back(at);
+    }
+    return starts;
+  }
+  for (size_t k = 1; k < parts; ++k) {
+    const size_t q = std::max(starts.back() + 1, from + (n - from) / parts * k);
+    const size_t at = q < n ? next(q) : n;
+    if (at >= n) break;
+    starts.push_back(at);
+  }
+  return starts;
+}
+
+std::vector<std::exception_ptr> runParts(size_t parts, const std::function<void(size_t)>& body) {
+  std::vector<std::exception_ptr> failures(parts);
+  auto one = [&](size_t k) {
+    try {
+      body(k);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (size_t k = 1; k < parts; ++k) workers.emplace_back(one, k);
+  one(0);
+  for (auto& w : workers) w.join();
+  return failures;
+}
+
+struct PartPages::Pages {
+  PassedPages passed;
+};
+
+PartPages::PartPages(const char* begin, const char* end)
+    : pages_(new Pages{PassedPages(std::string_view(begin, size_t(end - begin)))}), checked_(begin), end_(end) {}
+
+PartPages::~PartPages() { delete pages_; }
+
+void PartPages::check(const char* upTo) {
+  upTo = std::min(upTo, end_);
+  if (upTo <= checked_) return;
+  if (!nul_ && std::memchr(checked_, 0, size_t(upTo - checked_))) nul_ = true;
+  checked_ = upTo;
+  pages_->passed.passed(upTo);
+}
+
+bool PartPages::finish() {
+  check(end_);
+  return nul_;
+}
+
 void finishRead(AlignDocument& doc) {
   doc.showSequenceCount();
   doc.host().repaintSequences();

@@ -6,9 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +25,64 @@ inline bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 // The file's text ends at its first NUL byte. A mapped file's pages are given back behind
 // the search, so a big file is never resident all at once.
 std::string_view untilNul(std::string_view t);
+
+// ---------------------------------------------------------------- parsing in parts
+// Big texts are parsed in parts on several threads: filling hundreds of megabytes of fresh
+// memory is bound by one core's write rate. A part parses from its start to the first
+// point of its reader's loop at or past the next part's start, into its own output; the
+// parts are then put together in order. Readers whose record starts can't be told from
+// the bytes alone compare where each part stopped with where the next one began, and
+// read the whole text in one part when any differs, so the result is always that of one
+// part.
+
+// How texts are split. Tests shrink the threshold and place the part starts themselves.
+struct PartSettings {
+  size_t from = size_t(8) << 20;  // texts from this size are parsed in parts
+  size_t parts = 0;               // 0: one a core, up to 8
+  std::vector<size_t> starts;     // when set: where parts start (raw for readers that check)
+  size_t split = 0;               // reads that kept their parts
+  size_t wholeAgain = 0;          // reads parsed again in one part after a mismatch
+};
+PartSettings& partSettings();
+
+// Parts for a text of n bytes: 1 below the threshold.
+size_t partCount(size_t n);
+
+// Part starts in [from, n): from itself, then for each further part the first start that
+// next(q) finds at or after an even share of the text (next returns n when there is none).
+// A reader that checks its parts takes the starts a test gave as they are.
+std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked,
+                               const std::function<size_t(size_t)>& next);
+
+// Runs body(k) for every part, part 0 on the calling thread; what a part threw is kept
+// for it and handed back, so the caller can raise it in order.
+std::vector<std::exception_ptr> runParts(size_t parts, const std::function<void(size_t)>& body);
+
+// The pages a part has passed, given back in large steps (see PassedPages), each stretch
+// searched for a NUL before it goes: a text is read up to its first NUL, so a part that
+// meets one sends the read back to one part over the cut text. Searching what was just
+// read costs little; searching the whole file first touched every page twice.
+class PartPages {
+ public:
+  PartPages(const char* begin, const char* end);
+  ~PartPages();
+  PartPages(const PartPages&) = delete;
+  PartPages& operator=(const PartPages&) = delete;
+  void passed(const char* upTo) {
+    if (upTo >= checked_ + kStep) check(upTo);
+  }
+  // Searches the rest of the part; true when the part holds a NUL.
+  bool finish();
+
+ private:
+  static constexpr size_t kStep = size_t(4) << 20;
+  void check(const char* upTo);
+  struct Pages;
+  Pages* pages_;
+  const char* checked_;
+  const char* end_;
+  bool nul_ = false;
+};
 
 // Residue letters that make a record protein or RNA.
 enum : uint8_t { kProteinLetter = 1, kRnaLetter = 2 };

@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace docs {
 
@@ -43,15 +49,60 @@ void pairCarriageReturns(std::string& s) {
   s = std::move(out);
 }
 
+// One entry as read: its header texts, title and residues, and the mask lines it had.
+struct GenBankRecord {
+  std::string title;
+  SharedText residues;
+  std::string type;
+  int32_t cls = ClassNucleotide;
+  HeaderTexts h;
+  bool seqMask = false, numberingMask = false;  // SQM and NBM lines
+  bool titledMask = false;                       // titled "MASK"
+};
+
+// What a part of the text gives: its records, and the scanner's state where it stopped.
+struct GenBankPart {
+  std::unique_ptr<TextBlock> block;  // residues never outnumber the text's bytes
+  std::vector<GenBankRecord> records;
+  size_t stopped = 0;   // the line it stopped at: at or past the next part's start, or n
+  bool clean = false;   // nothing of an entry pending there
+  bool kSet = false;    // a DEFINITION line set the keyword indentation
+  bool kAssumed = false;  // the indentation was used before any DEFINITION of the part
+  size_t k = 0;
+  bool nul = false;
+};
+
+// The first line end or '/' in t[e, n), or n: one pass over a residue line rather than a
+// search for each.
+size_t lineStop(const char* t, size_t e, size_t n) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), slash = _mm_set1_epi8('/');
+  for (; e + 16 <= n; e += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, slash));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(hit))) return e + unsigned(__builtin_ctz(m));
+  }
+#endif
+  for (; e < n; ++e)
+    if (t[e] == '\n' || t[e] == '\r' || t[e] == '/') return e;
+  return n;
+}
+
 class GenBankScanner {
  public:
-  GenBankScanner(AlignDocument& doc, std::string_view text)
-      : doc_(doc), t_(text.data()), n_(text.size()), block_(text.size(), false), pages_(text) {}
-  ~GenBankScanner() { block_.shrinkToFit(); }
+  // Scans t[begin, n) line by line while the lines start before `stop`. Only the first
+  // part knows the keyword indentation.
+  GenBankScanner(std::string_view text, size_t begin, size_t stop, GenBankPart& part)
+      : t_(text.data()), n_(text.size()), begin_(begin), stop_(stop), part_(part),
+        pages_(text.data() + begin, text.data() + stop), kSet_(begin == 0) {
+    part_.block = std::make_unique<TextBlock>(n_ - begin, false);
+    block_ = part_.block.get();
+    if (begin > 0 || stop < n_) block_->prepare(fmt::expectedKept<fmt::Keep::PrintableLetters>(t_ + begin, stop - begin));
+  }
 
   void run() {
-    size_t e = 0;
-    while (e < n_ && !stopped_) {
+    size_t e = begin_;
+    while (e < n_ && e < stop_) {
       size_t p = e;
       while (p < n_ && t_[p] == ' ') ++p;
       const size_t next = keyword(p, p - e);
@@ -64,10 +115,27 @@ class GenBankScanner {
       while (e < n_ && !isBreak(t_[e])) ++e;
       if (e < n_) ++e;
     }
+    part_.stopped = e;
+    const HeaderTexts& h = entry_;
+    part_.clean = title_.empty() && !pendingSeqMask_ && !pendingNumberingMask_ &&
+                  h.locus.empty() && h.definition.empty() && h.accession.empty() && h.pidNid.empty() &&
+                  h.dbSource.empty() && h.keywords.empty() && h.source.empty() && h.reference.empty() &&
+                  h.comment.empty() && h.features.empty();
+    part_.kSet = kSet_;
+    part_.kAssumed = kAssumed_;
+    part_.k = k_;
+    part_.nul = pages_.finish();
+    block_->shrinkToFit();
   }
 
  private:
   static constexpr size_t kNone = size_t(-1);
+
+  // The entry's keyword indentation; a part that uses it before learning it notes so.
+  size_t k() {
+    if (!kSet_) kAssumed_ = true;
+    return k_;
+  }
 
   bool at(size_t p, std::string_view letters) const {
     return n_ - p >= letters.size() && std::string_view(t_ + p, letters.size()) == letters;
@@ -99,7 +167,7 @@ class GenBankScanner {
     if (p >= n_) return kNone;
     if (at(p, "LOCUS")) return locus(p);
     if (at(p, "DEFINITION")) return definition(p, blanks);
-    if (blanks != 0 && blanks != k_) return kNone;
+    if (blanks != 0 && blanks != k()) return kNone;
     switch (t_[p]) {
       case 'T': if (at(p, "TIT")) return title(p); break;
       case 'S':
@@ -134,6 +202,7 @@ class GenBankScanner {
 
   size_t definition(size_t p, size_t blanks) {
     k_ = blanks;  // the entry's keyword indentation
+    kSet_ = true;
     entry_.definition += "DEFINITION";
     size_t e = p + 10;
     if (title_.empty()) {
@@ -169,7 +238,7 @@ class GenBankScanner {
   // keyword indentation.
   size_t collect(size_t e, std::string& out, std::string_view word) {
     out += word;
-    const size_t k = k_;
+    const size_t k = this->k();
     while (e < n_) {
       const char c = t_[e];
       // A keyword line ends the text: one indented like the entry's keywords, or one that
@@ -189,18 +258,16 @@ class GenBankScanner {
     // Residues go straight into one block shared by every entry. At a line's head the
     // running number is passed over; from the first blank after it the rest of the line
     // is copied a run at a time.
-    char* out = block_.cursor();
+    TextBlock& block = *block_;
+    char* out = block.cursor();
     size_t len = 0;
     fmt::Letters letters;
     int digits = 0;
     while (e < n_) {
       if (digits < 0) {
-        const void* nl = std::memchr(t_ + e, '\n', n_ - e);
-        size_t stop = nl ? size_t(static_cast<const char*>(nl) - t_) : n_;
-        if (const void* cr = std::memchr(t_ + e, '\r', stop - e)) stop = size_t(static_cast<const char*>(cr) - t_);
-        const void* slash = std::memchr(t_ + e, '/', stop - e);
-        if (slash) stop = size_t(static_cast<const char*>(slash) - t_);
-        block_.prepare(len + (stop - e));
+        const size_t stop = lineStop(t_, e, n_);
+        const bool slash = stop < n_ && t_[stop] == '/';
+        block.prepare(len + (stop - e));
         len += fmt::copyKept<fmt::Keep::Printable>(t_ + e, stop - e, out + len, stop - e, stop - e, letters).taken;
         e = stop;
         if (slash) break;
@@ -216,7 +283,7 @@ class GenBankScanner {
           break;
         case kLineEnd: digits = 0; break;
         case kResidue:
-          block_.prepare(len + 1);
+          block.prepare(len + 1);
           out[len++] = char(c);
           break;
         default: break;
@@ -225,69 +292,93 @@ class GenBankScanner {
     }
   done:
     pages_.passed(t_ + e);
-    addRecord(block_.take(len));
+    addRecord(block.take(len));
     return e;
   }
 
   void addRecord(SharedText residues) {
+    GenBankRecord rec;
     // The first 899 residues decide: the last protein letter or U among them wins.
-    std::string type = "DNA";
-    int32_t cls = ClassNucleotide;
+    rec.type = "DNA";
     const std::string_view decide = residues.view().substr(0, 899);
     for (const char r : decide) {
       const uint8_t kind = fmt::kLetterKind[static_cast<unsigned char>(r)];
       if (kind == fmt::kProteinLetter) {
-        type = "Protein";
-        cls = ClassProtein;
+        rec.type = "Protein";
+        rec.cls = ClassProtein;
       } else if (kind == fmt::kRnaLetter) {
-        type = "RNA";
-        cls = ClassNucleotide;
+        rec.type = "RNA";
+        rec.cls = ClassNucleotide;
       }
     }
     for (std::string* s : {&entry_.definition, &entry_.dbSource, &entry_.keywords, &entry_.source,
                            &entry_.reference, &entry_.comment, &entry_.features})
       pairCarriageReturns(*s);
-
-    const int index = doc_.seqCount();
-    HeaderTexts h = std::move(entry_);
+    rec.h = std::move(entry_);
     entry_ = HeaderTexts{};
-    std::string title = std::move(title_);
+    rec.title = std::move(title_);
     title_.clear();
-    // A record titled "MASK" is a mask, whether the title came from a TITLE line or from
-    // DEFINITION: every file this program writes has a TITLE line, so one rule keeps a
-    // saved and reopened document as it was.
-    std::string upper = title;
+    std::string upper = rec.title;
     for (char& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (upper == "MASK") {
-      if (doc_.seqMaskIndex == -1) pendingSeqMask_ = true;
-      if (doc_.numberingMaskIndex == -1) pendingNumberingMask_ = true;
-    }
-    doc_.addSequence(std::move(title), std::move(residues), std::move(type), cls, std::move(h));
-    // Masks are set only once their record exists.
-    if (pendingSeqMask_) doc_.seqMaskIndex = index;
-    if (pendingNumberingMask_) doc_.numberingMaskIndex = index;
+    rec.titledMask = upper == "MASK";
+    rec.residues = std::move(residues);
+    rec.seqMask = pendingSeqMask_;
+    rec.numberingMask = pendingNumberingMask_;
     pendingSeqMask_ = pendingNumberingMask_ = false;
-
-    DocumentHost& host = doc_.host();
-    const int count = doc_.seqCount();
-    if (count == 200) host.repaintSequences();  // the first rows show while the rest loads
-    host.processMessages();
-    if (count % 100 == 0) host.showSequenceCount(std::to_string(count) + " sequences loaded ...");
-    if (!doc_.loading) stopped_ = true;
+    part_.records.push_back(std::move(rec));
   }
 
-  AlignDocument& doc_;
   const char* t_;
   size_t n_;
+  size_t begin_, stop_;
+  GenBankPart& part_;
+  fmt::PartPages pages_;
+  TextBlock* block_ = nullptr;
   size_t k_ = 0;  // keyword indentation, learnt from DEFINITION lines
+  bool kSet_;
+  bool kAssumed_ = false;
   HeaderTexts entry_;
   std::string title_;
-  TextBlock block_;  // residues never outnumber the text's bytes
-  PassedPages pages_;
   bool pendingSeqMask_ = false;
   bool pendingNumberingMask_ = false;
-  bool stopped_ = false;
 };
+
+// Parses the text in parts that start at LOCUS lines; empty when a part met a NUL or the
+// scanner didn't stop where the next part began with nothing of an entry pending (the
+// text is then read in one part).
+std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
+    for (;;) {
+      const void* l = q < n ? memmem(t + q, n - q, "LOCUS", 5) : nullptr;
+      if (!l) return n;
+      q = size_t(static_cast<const char*>(l) - t);
+      if (isBreak(t[q - 1])) return q;
+      ++q;
+    }
+  });
+  const size_t parts = starts.size();
+  if (parts < 2) return {};
+  std::vector<GenBankPart> out(parts);
+  const auto failures = fmt::runParts(parts, [&](size_t k) {
+    const size_t end = k + 1 < parts ? starts[k + 1] : n;
+    GenBankScanner(text, starts[k], end, out[k]).run();
+  });
+  size_t k = 0;  // the indentation the scanner has where a part begins
+  for (size_t p = 0; p < parts; ++p) {
+    bool ok = !failures[p] && !out[p].nul;
+    if (ok && p > 0) ok = out[p - 1].stopped == starts[p] && out[p - 1].clean && (!out[p].kAssumed || k == 0);
+    if (!ok) {
+      ++fmt::partSettings().wholeAgain;
+      return {};
+    }
+    if (out[p].kSet) k = out[p].k;
+  }
+  ++fmt::partSettings().split;
+  return out;
+}
+
 
 // ---------------------------------------------------------------- writing
 
@@ -524,10 +615,38 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
 }  // namespace
 
 bool readGenBank(AlignDocument& doc, std::string_view input) {
-  const std::string_view text = fmt::untilNul(input);
+  std::vector<GenBankPart> parts = parseGenBankParts(input);
+  if (parts.empty()) {
+    const std::string_view text = fmt::untilNul(input);
+    parts.resize(1);
+    GenBankScanner(text, 0, text.size(), parts[0]).run();
+  }
   doc.loading = true;
   try {
-    GenBankScanner(doc, text).run();
+    DocumentHost& host = doc.host();
+    for (size_t k = 0; k < parts.size() && doc.loading; ++k) {
+      for (GenBankRecord& rec : parts[k].records) {
+        const int index = doc.seqCount();
+        bool seqMask = rec.seqMask, numberingMask = rec.numberingMask;
+        // A record titled "MASK" is a mask, whether the title came from a TITLE line or from
+        // DEFINITION: every file this program writes has a TITLE line, so one rule keeps a
+        // saved and reopened document as it was.
+        if (rec.titledMask) {
+          if (doc.seqMaskIndex == -1) seqMask = true;
+          if (doc.numberingMaskIndex == -1) numberingMask = true;
+        }
+        doc.addSequence(std::move(rec.title), std::move(rec.residues), std::move(rec.type), rec.cls,
+                        std::move(rec.h));
+        // Masks are set only once their record exists.
+        if (seqMask) doc.seqMaskIndex = index;
+        if (numberingMask) doc.numberingMaskIndex = index;
+        const int count = doc.seqCount();
+        if (count == 200) host.repaintSequences();  // the first rows show while the rest loads
+        host.processMessages();
+        if (count % 100 == 0) host.showSequenceCount(std::to_string(count) + " sequences loaded ...");
+        if (!doc.loading) break;
+      }
+    }
   } catch (...) {
     // The limit refusal or a failure: what was read stays, the window is usable again.
     doc.loading = false;
@@ -535,6 +654,7 @@ bool readGenBank(AlignDocument& doc, std::string_view input) {
     doc.host().repaintSequences();
     throw;
   }
+  parts.clear();
   const bool closed = !doc.loading;
   if (closed) doc.host().closeWindow();
   fmt::finishRead(doc);

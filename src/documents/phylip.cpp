@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace docs {
@@ -97,156 +99,452 @@ size_t countWritten(const AlignDocument& doc) {
   return size_t(std::count_if(doc.seqs.begin(), doc.seqs.end(), [](const auto& s) { return !s->consensusRow; }));
 }
 
+// ---------------------------------------------------------------- PHYLIP 3.2
+
+bool isGapOrEnd(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// The counts line: sequences and length, and where the records begin.
+struct Phylip3Header {
+  int32_t count = 0;
+  int32_t length = 0;
+  size_t body = 0;
+};
+Phylip3Header phylip3Header(std::string_view text) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  Phylip3Header h;
+  size_t i = skipWhile(t, n, 0, isBlankOrTab);
+  size_t e = i;
+  while (e < n && !isBlankOrTab(t[e])) ++e;
+  h.count = fmt::toInt(text.substr(i, e - i));
+  i = skipWhile(t, n, e, isBlankOrTab);
+  e = i;
+  while (e < n && !isBlankOrTab(t[e]) && t[e] != '\r' && t[e] != '\n') ++e;
+  h.length = fmt::toInt(text.substr(i, e - i));
+  checkHeader(h.count, h.length);
+  i = e;
+  while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
+  h.body = skipNonPrintable(t, n, i);
+  return h;
+}
+
+struct Phylip3Record {
+  std::string name;
+  SharedText residues;
+  uint8_t last = 0;  // the letter that decides the type
+};
+
+struct Phylip3Part {
+  std::unique_ptr<TextBlock> block;
+  std::vector<Phylip3Record> records;
+  size_t last = 0;  // where it stopped: a record start at or past stop, or n
+  bool nul = false;
+};
+
+// Records from `begin` (a record start) while they start before `stop`, at most `count`:
+// ten bytes of name, then the residues over lines up to the length.
+void parsePhylip3(const char* t, size_t n, size_t begin, size_t stop, size_t count, size_t length, Phylip3Part& part) {
+  // Residues never outnumber the text's bytes: one block for every record of the part.
+  part.block = std::make_unique<TextBlock>(n - begin, false);
+  TextBlock& block = *part.block;
+  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, stop - begin));
+  fmt::PartPages pages(t + begin, t + stop);
+  size_t i = begin;
+  for (size_t s = 0; s < count && i < n && i < stop; ++s) {
+    const size_t nameEnd = std::min(n, i + 10);
+    Phylip3Record rec;
+    rec.name.assign(t + i, nameEnd - i);
+    i = nameEnd;
+    while (i < n && isGapOrEnd(t[i])) ++i;
+    // Straight into the block; the residues run over lines up to the length.
+    block.prepare(std::min(length, n - i));
+    fmt::Letters letters;
+    const fmt::Copied copied =
+        fmt::copyKept<fmt::Keep::Printable>(t + i, n - i, block.cursor(), block.room(), length, letters);
+    i += copied.consumed;
+    rec.residues = block.take(copied.taken);
+    rec.last = letters.last;
+    part.records.push_back(std::move(rec));
+    while (i < n && isGapOrEnd(t[i])) ++i;
+    pages.passed(t + i);
+  }
+  part.last = i;
+  part.nul = pages.finish();
+  block.shrinkToFit();
+}
+
+// Where the record that starts at q ends when it fills its length on lines of its own:
+// only blanks follow its last residue on its line. n when it doesn't.
+size_t phylip3RecordEnd(const char* t, size_t n, size_t q, size_t length) {
+  size_t i = std::min(n, q + 10);
+  size_t got = 0;
+  for (; i < n && got < length; ++i) got += printable(static_cast<unsigned char>(t[i]));
+  while (i < n && isBlankOrTab(t[i])) ++i;
+  if (got < length || i >= n || (t[i] != '\r' && t[i] != '\n')) return n;
+  while (i < n && isGapOrEnd(t[i])) ++i;
+  return i;
+}
+
+// Parts start at line starts where two records in a row each end a line; the parts
+// check the rest.
+size_t nextPhylip3Start(const char* t, size_t n, size_t q, size_t length) {
+  const size_t give = std::min(n, q + (size_t(1) << 20));
+  while (q < give) {
+    const void* nl = std::memchr(t + q, '\n', give - q);
+    if (!nl) return n;
+    q = size_t(static_cast<const char*>(nl) - t) + 1;
+    if (q < n && isBlankOrTab(t[q])) continue;  // an indented continuation line
+    const size_t second = phylip3RecordEnd(t, n, q, length);
+    if (second < n && (t[second - 1] == '\n' || t[second - 1] == '\r') && phylip3RecordEnd(t, n, second, length) < n)
+      return q;
+  }
+  return n;
+}
+
 }  // namespace
 
 bool readPhylip3(AlignDocument& doc, std::string_view input) {
-  const std::string_view text = fmt::untilNul(input);
-  const size_t n = text.size();
-  const char* t = text.data();
+  std::vector<Phylip3Part> parts;
+  size_t count = 0;
+  if (fmt::partCount(input.size()) > 1) {
+    // Any refusal in the counts line, or a NUL anywhere, and the text is read in one part.
+    const size_t n = input.size();
+    const char* t = input.data();
+    Phylip3Header h;
+    try {
+      h = phylip3Header(input);
+    } catch (...) {
+      h.count = -1;
+    }
+    const size_t checkedHead = std::min(n, h.body + 4096);
+    if (h.count > 0 && h.length > 0 && !std::memchr(t, 0, checkedHead)) {
+      const size_t length = size_t(h.length);
+      const std::vector<size_t> starts = fmt::partStarts(
+          h.body, n, fmt::partCount(n), true, [&](size_t q) { return nextPhylip3Start(t, n, q, length); });
+      if (starts.size() > 1) {
+        parts.resize(starts.size());
+        const auto failures = fmt::runParts(parts.size(), [&](size_t k) {
+          const size_t end = k + 1 < starts.size() ? starts[k + 1] : n;
+          parsePhylip3(t, n, starts[k], end, size_t(h.count), length, parts[k]);
+        });
+        // Parts past the last record needed don't count.
+        size_t records = 0;
+        bool ok = true;
+        for (size_t k = 0; k < parts.size() && ok && records < size_t(h.count); ++k) {
+          ok = !failures[k] && !parts[k].nul && (k == 0 || parts[k - 1].last == starts[k]);
+          records += parts[k].records.size();
+        }
+        // The parts checked cover the text only when they run to its end.
+        for (size_t k = 0; k < parts.size() && ok; ++k) ok = !parts[k].nul;
+        if (ok) {
+          ++fmt::partSettings().split;
+          count = size_t(h.count);
+        } else {
+          ++fmt::partSettings().wholeAgain;
+          parts.clear();
+        }
+      }
+    }
+  }
   fmt::Loading loading(doc);
   try {
-    size_t i = skipWhile(t, n, 0, isBlankOrTab);
-    size_t e = i;
-    while (e < n && !isBlankOrTab(t[e])) ++e;
-    const int32_t count = fmt::toInt(text.substr(i, e - i));
-    i = skipWhile(t, n, e, isBlankOrTab);
-    e = i;
-    while (e < n && !isBlankOrTab(t[e]) && t[e] != '\r' && t[e] != '\n') ++e;
-    const int32_t length = fmt::toInt(text.substr(i, e - i));
-    checkHeader(count, length);
-    i = e;
-    while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
-    i = skipNonPrintable(t, n, i);
-
-    auto isGapOrEnd = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-    // Residues never outnumber the text's bytes: one block for every record.
-    TextBlock block(n - i, false);
-    block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + i, n - i));
-    PassedPages pages(text);
-    for (int32_t s = 0; s < count && i < n; ++s) {
-      const size_t nameEnd = std::min(n, i + 10);
-      std::string name(t + i, nameEnd - i);
-      i = nameEnd;
-      while (i < n && isGapOrEnd(t[i])) ++i;
-      // Straight into the shared block; the residues run over lines up to the length.
-      block.prepare(std::min(size_t(length), n - i));
-      fmt::Letters letters;
-      const fmt::Copied copied =
-          fmt::copyKept<fmt::Keep::Printable>(t + i, n - i, block.cursor(), block.room(), size_t(length), letters);
-      i += copied.consumed;
-      fmt::LastLetterClassifier cls;
-      cls.last = letters.last;
-      doc.addSequence(std::move(name), block.take(copied.taken), cls.type(), cls.cls());
-      while (i < n && isGapOrEnd(t[i])) ++i;
-      pages.passed(t + i);
-      if (!loading.keepGoing(doc.seqCount())) break;
+    if (parts.empty()) {
+      const std::string_view text = fmt::untilNul(input);
+      const Phylip3Header h = phylip3Header(text);
+      count = size_t(h.count);
+      parts.resize(1);
+      parsePhylip3(text.data(), text.size(), h.body, text.size(), count, size_t(h.length), parts[0]);
     }
-    block.shrinkToFit();
+    size_t s = 0;
+    bool going = true;
+    for (size_t k = 0; k < parts.size() && going; ++k) {
+      for (Phylip3Record& rec : parts[k].records) {
+        if (s++ >= count) {
+          going = false;
+          break;
+        }
+        fmt::LastLetterClassifier cls;
+        cls.last = rec.last;
+        doc.addSequence(std::move(rec.name), std::move(rec.residues), cls.type(), cls.cls());
+        if (!loading.keepGoing(doc.seqCount())) {
+          going = false;
+          break;
+        }
+      }
+    }
   } catch (...) {
     doc.showSequenceCount();
     doc.host().repaintSequences();
     throw;
   }
+  parts.clear();
   fmt::finishRead(doc);
   return loading.finish();
 }
 
-bool readPhylip4(AlignDocument& doc, std::string_view input) {
-  const std::string_view text = fmt::untilNul(input);
+namespace {
+
+// ---------------------------------------------------------------- PHYLIP 4
+
+struct Phylip4Header {
+  int32_t count = 0;
+  int32_t length = 0;
+  size_t body = 0;
+};
+Phylip4Header phylip4Header(std::string_view text) {
   const size_t n = text.size();
   const char* t = text.data();
+  Phylip4Header h;
+  size_t i = skipWhile(t, n, 0, isBlankOrTab);
+  size_t e = i;
+  while (e < n && !isBlankOrTab(t[e])) ++e;
+  h.count = fmt::toInt(text.substr(i, e - i));
+  i = skipWhile(t, n, e, isBlankOrTab);
+  e = i;
+  while (e < n && t[e] != '\t' && t[e] != '\n' && t[e] != '\r' && t[e] != ' ') ++e;
+  h.length = fmt::toInt(text.substr(i, e - i));
+  checkHeader(h.count, h.length);
+  // Options after the counts (such as "I") are not a name.
+  while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
+  h.body = skipNonPrintable(t, n, e);
+  return h;
+}
+
+// The rows read so far. Each row fills a slot of L bytes in one block, written in place
+// block after block. A row that outgrows its slot (a malformed file), or a header that
+// promises more than the text can hold, moves to a string of its own; in a part it stops
+// the part instead.
+struct Phylip4Rows {
+  size_t N = 0, L = 0;
+  char* slotBase = nullptr;
+  size_t slotEnd = 0;  // no row is written at or past this column of its slot
+  bool mayMove = true;
+  std::string edge;
+  bool overflow = false;
+  std::vector<size_t> rowLen;
+  std::vector<uint8_t> last;  // per row: the letter that decides its type
+  std::vector<std::string> spill;
+  std::vector<bool> spilled;
+  size_t lastCount = 0;  // residues of the last sequence so far
+  bool firstBlock = true;
+  bool ended = false;  // the blocks ended before the text did
+};
+
+// Reads blocks from i while one starts before `stop`, at most `most` of them; returns
+// where it stopped.
+size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most, Phylip4Rows& r,
+                     std::vector<std::string>& names, fmt::PartPages* pages) {
+  const size_t N = r.N, L = r.L;
+  for (size_t blocks = 0; i < n && N > 0 && i < stop && blocks < most; ++blocks) {
+    const bool fullAtStart = r.lastCount >= L;
+    const size_t blockStart = i;
+    for (size_t s = 0; s < N; ++s) {
+      if (r.firstBlock) {
+        const size_t nameEnd = std::min(n, i + 10);
+        names[s].assign(t + i, nameEnd - i);
+        i = nameEnd;
+      }
+      i = skipWhile(t, n, i, isBlankOrTab);
+      const void* br = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
+      size_t lineEnd = br ? size_t(static_cast<const char*>(br) - t) : n;
+      if (const void* cr = i < lineEnd ? std::memchr(t + i, '\r', lineEnd - i) : nullptr)
+        lineEnd = size_t(static_cast<const char*>(cr) - t);
+      const size_t limit = r.lastCount < L ? L - r.lastCount : 0;
+      const size_t need = std::min(lineEnd - i, limit);
+      if (!r.spilled[s] && r.rowLen[s] + need > L) {
+        if (!r.mayMove) {
+          r.overflow = true;
+          return i;
+        }
+        r.spilled[s] = true;
+        if (r.spill.empty()) r.spill.resize(N);
+        r.spill[s].assign(r.slotBase + s * L, r.rowLen[s]);
+      }
+      fmt::Letters letters;
+      letters.last = r.last[s];
+      fmt::Copied copied;
+      if (!r.spilled[s]) {
+        char* to = r.slotBase + s * L + r.rowLen[s];
+        if (r.rowLen[s] + need <= r.slotEnd) {
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, to, need, limit, letters);
+        } else {
+          // Near a part's last column: through a buffer, so the next part's columns stay
+          // untouched whatever this line holds.
+          r.edge.resize(need);
+          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, r.edge.data(), need, limit, letters);
+          if (r.rowLen[s] + copied.taken > r.slotEnd) {
+            r.overflow = true;
+            return i;
+          }
+          std::memcpy(to, r.edge.data(), copied.taken);
+        }
+        r.rowLen[s] += copied.taken;
+      } else {
+        std::string& row = r.spill[s];
+        const size_t had = row.size();
+        row.resize(had + need);
+        copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, row.data() + had, need, limit, letters);
+        row.resize(had + copied.taken);
+      }
+      r.last[s] = letters.last;
+      i += copied.consumed;
+      if (s == N - 1) r.lastCount += copied.taken;
+      i = skipNonPrintable(t, n, i);
+    }
+    r.firstBlock = false;
+    if (pages) pages->passed(t + i);
+    if (fullAtStart || i == blockStart) {
+      r.ended = true;
+      break;
+    }
+  }
+  return i;
+}
+
+struct Phylip4Read {
+  std::vector<std::string> names;
+  std::unique_ptr<TextBlock> block;
+  Phylip4Rows rows;
+};
+
+void startRows(Phylip4Read& r, size_t N, size_t L, size_t bodyBytes) {
+  // A header that promises more than the text can hold gets strings, bounded by the text,
+  // so a false length can't reserve much.
+  const bool useSlots = N > 0 && L > 0 && N * L <= bodyBytes;
+  r.names.resize(N);
+  r.block = std::make_unique<TextBlock>(useSlots ? N * L : 0, true);
+  Phylip4Rows& rows = r.rows;
+  rows.N = N;
+  rows.L = L;
+  rows.slotBase = r.block->base();
+  rows.slotEnd = L;
+  rows.rowLen.assign(N, 0);
+  rows.last.assign(N, 0);
+  rows.spilled.assign(N, !useSlots);
+  if (!useSlots) {
+    rows.spill.resize(N);
+    const size_t expect = std::min(L, bodyBytes / std::max<size_t>(N, 1) + 16);
+    for (auto& row : rows.spill) row.reserve(expect);
+  }
+}
+
+// Parses the blocks in parts: the first two blocks give the width of a block in bytes and
+// in columns, and each part starts at a block start with the columns it should find there.
+// Empty when anything doesn't fit (the text is then read in one part).
+std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  if (fmt::partCount(n) < 2 || std::memchr(t, 0, std::min(n, size_t(1) << 16))) return std::nullopt;
+  Phylip4Header h;
+  try {
+    h = phylip4Header(text);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (h.count <= 0 || h.length <= 0 || h.count > kMaxSequences) return std::nullopt;
+  const size_t N = size_t(h.count), L = size_t(h.length);
+  if (N * L > n - h.body) return std::nullopt;
+  std::optional<Phylip4Read> read(std::in_place);
+  startRows(*read, N, L, n - h.body);
+  Phylip4Rows& head = read->rows;
+  const size_t i1 = phylip4Blocks(t, n, h.body, n, 1, head, read->names, nullptr);
+  const size_t W = head.lastCount;
+  const size_t i2 = phylip4Blocks(t, n, i1, n, 1, head, read->names, nullptr);
+  if (head.ended || !head.spill.empty() || W == 0 || i2 <= i1 || i2 >= n || std::memchr(t, 0, i2))
+    return std::nullopt;
+  for (size_t len : head.rowLen)
+    if (len != 2 * W) return std::nullopt;
+  const size_t B = i2 - i1;
+  auto column = [&](size_t at) { return 2 * W + (at - i2) / B * W; };
+  std::vector<size_t> starts = fmt::partStarts(i2, n, fmt::partCount(n), true, [&](size_t q) {
+    const size_t at = i2 + (q - i2 + B - 1) / B * B;
+    // Where the loop stands between blocks: on the first printable byte after a line end.
+    return at < n && printable(static_cast<unsigned char>(t[at])) && !printable(static_cast<unsigned char>(t[at - 1])) &&
+                   column(at) < L
+               ? at
+               : n;
+  });
+  while (starts.size() > 1 && column(starts.back()) >= L) starts.pop_back();
+  const size_t parts = starts.size();
+  if (parts < 2) return std::nullopt;
+
+  std::vector<Phylip4Rows> rows(parts);
+  std::vector<size_t> stopped(parts);
+  std::vector<uint8_t> nul(parts);
+  const auto failures = fmt::runParts(parts, [&](size_t k) {
+    Phylip4Rows& r = k == 0 ? head : rows[k];
+    if (k > 0) {
+      const size_t c = column(starts[k]);
+      r.N = N;
+      r.L = L;
+      r.slotBase = head.slotBase;
+      r.rowLen.assign(N, c);
+      r.last.assign(N, 0);
+      r.spilled.assign(N, false);
+      r.lastCount = c;
+      r.firstBlock = false;
+    }
+    // Each part writes only its own columns, so the parts never meet.
+    r.mayMove = false;
+    r.slotEnd = k + 1 < parts ? column(starts[k + 1]) : L;
+    const size_t end = k + 1 < parts ? starts[k + 1] : n;
+    fmt::PartPages pages(t + starts[k], t + end);
+    std::vector<std::string> noNames;
+    stopped[k] = phylip4Blocks(t, n, starts[k], end, size_t(-1), r, noNames, &pages);
+    nul[k] = pages.finish();
+  });
+  for (size_t k = 0; k < parts; ++k) {
+    const Phylip4Rows& r = k == 0 ? head : rows[k];
+    bool ok = !failures[k] && !nul[k] && !r.overflow;
+    if (ok && k + 1 < parts) {
+      const size_t c = column(starts[k + 1]);
+      ok = !r.ended && stopped[k] == starts[k + 1] && r.lastCount == c &&
+           std::all_of(r.rowLen.begin(), r.rowLen.end(), [c](size_t len) { return len == c; });
+    }
+    if (!ok) {
+      ++fmt::partSettings().wholeAgain;
+      return std::nullopt;
+    }
+  }
+  // The last part's lengths, and for each row the last deciding letter of any part.
+  for (size_t k = 1; k < parts; ++k)
+    for (size_t s = 0; s < N; ++s)
+      if (rows[k].last[s]) head.last[s] = rows[k].last[s];
+  head.rowLen = std::move(rows[parts - 1].rowLen);
+  ++fmt::partSettings().split;
+  return read;
+}
+
+}  // namespace
+
+bool readPhylip4(AlignDocument& doc, std::string_view input) {
+  std::optional<Phylip4Read> read = parsePhylip4Parts(input);
   fmt::Loading loading(doc);
   try {
-    size_t i = skipWhile(t, n, 0, isBlankOrTab);
-    size_t e = i;
-    while (e < n && !isBlankOrTab(t[e])) ++e;
-    const int32_t count = fmt::toInt(text.substr(i, e - i));
-    i = skipWhile(t, n, e, isBlankOrTab);
-    e = i;
-    while (e < n && t[e] != '\t' && t[e] != '\n' && t[e] != '\r' && t[e] != ' ') ++e;
-    const int32_t length = fmt::toInt(text.substr(i, e - i));
-    checkHeader(count, length);
-    if (count > kMaxSequences) {
-      fmt::tooManySequences();  // rather than read a garbled part
-    }
-    // Options after the counts (such as "I") are not a name.
-    while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
-    i = skipNonPrintable(t, n, e);
-
-    const auto N = size_t(count);
-    const auto L = size_t(length);
-    std::vector<std::string> names(N);
-    std::vector<fmt::LastLetterClassifier> cls(N);
-    // Each row fills a slot of L bytes in one block, written in place block after block.
-    // A row that outgrows its slot (a malformed file), or a header that promises more than
-    // the text can hold, moves to a string of its own.
-    const bool useSlots = N > 0 && L > 0 && N * L <= n - i;
-    TextBlock block(useSlots ? N * L : 0, true);
-    std::vector<size_t> rowLen(N);
-    std::vector<std::string> spill(useSlots ? 0 : N);
-    std::vector<bool> spilled(N, !useSlots);
-    if (!useSlots) {
-      // Bounded by the text, so a false length can't reserve much.
-      const size_t expect = std::min(L, (n - i) / std::max<size_t>(N, 1) + 16);
-      for (auto& r : spill) r.reserve(expect);
-    }
-    PassedPages pages(text);
-
-    size_t lastCount = 0;  // residues of the last sequence so far
-    bool firstBlock = true;
-    while (i < n && N > 0) {
-      const bool fullAtStart = lastCount >= L;
-      const size_t blockStart = i;
-      for (size_t s = 0; s < N; ++s) {
-        if (firstBlock) {
-          const size_t nameEnd = std::min(n, i + 10);
-          names[s].assign(t + i, nameEnd - i);
-          i = nameEnd;
-        }
-        i = skipWhile(t, n, i, isBlankOrTab);
-        const void* br = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
-        size_t lineEnd = br ? size_t(static_cast<const char*>(br) - t) : n;
-        if (const void* cr = i < lineEnd ? std::memchr(t + i, '\r', lineEnd - i) : nullptr)
-          lineEnd = size_t(static_cast<const char*>(cr) - t);
-        const size_t limit = lastCount < L ? L - lastCount : 0;
-        const size_t need = std::min(lineEnd - i, limit);
-        if (!spilled[s] && rowLen[s] + need > L) {
-          spilled[s] = true;
-          if (spill.empty()) spill.resize(N);
-          spill[s].assign(block.base() + s * L, rowLen[s]);
-        }
-        fmt::Letters letters;
-        letters.last = cls[s].last;
-        fmt::Copied copied;
-        if (!spilled[s]) {
-          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, block.base() + s * L + rowLen[s], need,
-                                                       limit, letters);
-          rowLen[s] += copied.taken;
-        } else {
-          std::string& r = spill[s];
-          const size_t had = r.size();
-          r.resize(had + need);
-          copied = fmt::copyKept<fmt::Keep::Printable>(t + i, lineEnd - i, r.data() + had, need, limit, letters);
-          r.resize(had + copied.taken);
-        }
-        cls[s].last = letters.last;
-        i += copied.consumed;
-        if (s == N - 1) lastCount += copied.taken;
-        i = skipNonPrintable(t, n, i);
+    if (!read) {
+      const std::string_view text = fmt::untilNul(input);
+      const Phylip4Header h = phylip4Header(text);
+      if (h.count > kMaxSequences) {
+        fmt::tooManySequences();  // rather than read a garbled part
       }
-      firstBlock = false;
-      pages.passed(t + i);
-      if (fullAtStart || i == blockStart) break;
+      read.emplace();
+      const size_t n = text.size();
+      startRows(*read, size_t(h.count), size_t(h.length), n - h.body);
+      fmt::PartPages pages(text.data(), text.data() + n);
+      phylip4Blocks(text.data(), n, h.body, n, size_t(-1), read->rows, read->names, &pages);
     }
-    for (size_t s = 0; s < N; ++s) {
+    Phylip4Rows& rows = read->rows;
+    for (size_t s = 0; s < rows.N; ++s) {
       SharedText res;
-      if (spilled[s]) {
-        fmt::trimCapacity(spill[s]);
-        res = SharedText(std::move(spill[s]));
+      if (rows.spilled[s]) {
+        fmt::trimCapacity(rows.spill[s]);
+        res = SharedText(std::move(rows.spill[s]));
       } else {
-        res = block.slice(s * L, rowLen[s]);
+        res = read->block->slice(s * rows.L, rows.rowLen[s]);
       }
-      doc.addSequence(std::move(names[s]), std::move(res), cls[s].type(), cls[s].cls());
+      fmt::LastLetterClassifier cls;
+      cls.last = rows.last[s];
+      doc.addSequence(std::move(read->names[s]), std::move(res), cls.type(), cls.cls());
       if (!loading.keepGoing(doc.seqCount())) break;
     }
   } catch (...) {
@@ -254,6 +552,7 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
     doc.host().repaintSequences();
     throw;
   }
+  read.reset();
   fmt::finishRead(doc);
   return loading.finish();
 }

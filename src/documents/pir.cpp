@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace docs {
@@ -38,72 +39,143 @@ size_t toLineEnd(const char* t, size_t n, size_t i) {
   return i;
 }
 
+struct PirRecord {
+  std::string title;
+  SharedText residues;
+  uint8_t seen = 0;
+};
+
+// One part's records: from `begin` up to the first record start at or past `stop`.
+struct PirPart {
+  std::unique_ptr<TextBlock> block;
+  std::vector<PirRecord> records;
+  size_t first = 0;  // the first record start it met (n: none)
+  size_t last = 0;   // where it stopped: a record start at or past stop, or n
+  bool nul = false;
+};
+
+// The records of t[begin, n) whose tags lie before `stop`. Records run to the next '>'.
+void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part) {
+  // Residues never outnumber the text's bytes: one block for every record of the part.
+  part.block = std::make_unique<TextBlock>(n - begin, false);
+  TextBlock& block = *part.block;
+  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t + begin, stop - begin));
+  fmt::PartPages pages(t + begin, t + stop);
+  size_t p = begin;
+  bool started = false;
+  for (;;) {
+    while (p < n && !isTagAt(t, n, p)) {
+      const void* gt = p + 1 < n ? std::memchr(t + p + 1, '>', n - p - 1) : nullptr;
+      p = gt ? size_t(static_cast<const char*>(gt) - t) : n;
+    }
+    if (!started) {
+      part.first = p;
+      started = true;
+    }
+    if (p >= n || p >= stop) break;
+
+    // Title: the first run of printable bytes on the header line; two spaces end the search.
+    PirRecord rec;
+    for (size_t i = p + 4; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(t[i]);
+      if (c == '\r' || c == '\n' || (c == ' ' && i + 1 < n && t[i + 1] == ' ')) break;
+      if (printable(c)) {
+        size_t e = i;
+        while (e < n && printable(static_cast<unsigned char>(t[e]))) ++e;
+        rec.title.assign(t + i, e - i);
+        break;
+      }
+    }
+    // Skip the rest of the header line and the whole description line.
+    size_t i = skipLineEnd(t, n, toLineEnd(t, n, p + 4));
+    i = skipLineEnd(t, n, toLineEnd(t, n, i));
+
+    // A '*' ends the record when only line ends and blanks follow it; any other '*'
+    // is a residue (a stop).
+    const void* gt = i < n ? std::memchr(t + i, '>', n - i) : nullptr;
+    const size_t bodyEnd = gt ? size_t(static_cast<const char*>(gt) - t) : n;
+    size_t resEnd = bodyEnd;
+    while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
+    if (resEnd > i && t[resEnd - 1] == '*') --resEnd;
+    // Straight into the shared block, a run at a time.
+    block.prepare(resEnd - i);
+    fmt::Letters letters;
+    const fmt::Copied copied =
+        fmt::copyKept<fmt::Keep::Printable>(t + i, resEnd - i, block.cursor(), block.room(), resEnd - i, letters);
+    rec.residues = block.take(copied.taken);
+    rec.seen = letters.seen;
+    part.records.push_back(std::move(rec));
+    pages.passed(t + bodyEnd);
+    p = bodyEnd;
+  }
+  part.last = p;
+  part.nul = pages.finish();
+  block.shrinkToFit();
+}
+
+// Parses the text in parts; empty when a part met a NUL or didn't start where the one
+// before it stopped (the text is then read in one part).
+std::vector<PirPart> parsePirParts(std::string_view text) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
+    // A tag that opens a line.
+    for (;;) {
+      const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
+      if (!gt) return n;
+      q = size_t(static_cast<const char*>(gt) - t);
+      if ((t[q - 1] == '\n' || t[q - 1] == '\r') && isTagAt(t, n, q)) return q;
+      ++q;
+    }
+  });
+  const size_t parts = starts.size();
+  if (parts < 2) return {};
+  std::vector<PirPart> out(parts);
+  const auto failures = fmt::runParts(parts, [&](size_t k) {
+    const size_t end = k + 1 < parts ? starts[k + 1] : n;
+    parsePir(t, n, starts[k], end, out[k]);
+  });
+  for (size_t k = 0; k < parts; ++k)
+    if (failures[k] || out[k].nul || (k > 0 && out[k - 1].last != out[k].first)) {
+      ++fmt::partSettings().wholeAgain;
+      return {};
+    }
+  ++fmt::partSettings().split;
+  return out;
+}
+
 }  // namespace
 
 bool readPir(AlignDocument& doc, std::string_view input) {
-  const std::string_view text = fmt::untilNul(input);
-  const size_t n = text.size();
-  const char* t = text.data();
+  std::vector<PirPart> parts = parsePirParts(input);
+  if (parts.empty()) {
+    const std::string_view text = fmt::untilNul(input);
+    parts.resize(1);
+    parsePir(text.data(), text.size(), 0, text.size(), parts[0]);
+  }
   fmt::MarkedClassifier classifier;
   fmt::Loading loading(doc);
-  // Residues never outnumber the text's bytes: one block for every record.
-  TextBlock block(n, false);
-  block.prepare(fmt::expectedKept<fmt::Keep::Printable>(t, n));
-  PassedPages pages(text);
   try {
-    size_t p = 0;
-    for (;;) {
-      while (p < n && !isTagAt(t, n, p)) {
-        const void* gt = p + 1 < n ? std::memchr(t + p + 1, '>', n - p - 1) : nullptr;
-        p = gt ? size_t(static_cast<const char*>(gt) - t) : n;
-      }
-      if (p >= n) break;
-
-      // Title: the first run of printable bytes on the header line; two spaces end the search.
-      std::string title;
-      for (size_t i = p + 4; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (c == '\r' || c == '\n' || (c == ' ' && i + 1 < n && t[i + 1] == ' ')) break;
-        if (printable(c)) {
-          size_t e = i;
-          while (e < n && printable(static_cast<unsigned char>(t[e]))) ++e;
-          title.assign(t + i, e - i);
+    bool going = true;
+    for (PirPart& part : parts) {
+      for (PirRecord& rec : part.records) {
+        std::string type;
+        int32_t cls = ClassNucleotide;
+        classifier.decide(rec.seen, type, cls);
+        doc.addSequence(std::move(rec.title), std::move(rec.residues), std::move(type), cls);
+        if (!loading.keepGoing(doc.seqCount())) {
+          going = false;
           break;
         }
       }
-      // Skip the rest of the header line and the whole description line.
-      size_t i = skipLineEnd(t, n, toLineEnd(t, n, p + 4));
-      i = skipLineEnd(t, n, toLineEnd(t, n, i));
-
-      // A '*' ends the record when only line ends and blanks follow it; any other '*'
-      // is a residue (a stop).
-      const void* gt = i < n ? std::memchr(t + i, '>', n - i) : nullptr;
-      const size_t bodyEnd = gt ? size_t(static_cast<const char*>(gt) - t) : n;
-      size_t resEnd = bodyEnd;
-      while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
-      if (resEnd > i && t[resEnd - 1] == '*') --resEnd;
-      // Straight into the shared block, a run at a time.
-      block.prepare(resEnd - i);
-      fmt::Letters letters;
-      const fmt::Copied copied =
-          fmt::copyKept<fmt::Keep::Printable>(t + i, resEnd - i, block.cursor(), block.room(), resEnd - i, letters);
-      SharedText res = block.take(copied.taken);
-      const uint8_t seen = letters.seen;
-      pages.passed(t + bodyEnd);
-      i = bodyEnd;
-      std::string type;
-      int32_t cls = ClassNucleotide;
-      classifier.decide(seen, type, cls);
-      doc.addSequence(std::move(title), std::move(res), std::move(type), cls);
-      p = i;
-      if (!loading.keepGoing(doc.seqCount())) break;
+      if (!going) break;
     }
   } catch (...) {
     doc.showSequenceCount();
     doc.host().repaintSequences();
     throw;
   }
-  block.shrinkToFit();
+  parts.clear();
   fmt::finishRead(doc);
   return loading.finish();
 }
