@@ -35,6 +35,32 @@ void checkHeader(int32_t count, int32_t length) {
     throw plat::Error("The PHYLIP header gives a negative number of sequences or length");
 }
 
+// The counts line: sequences and length, and where the records begin (options after the
+// counts, such as "I", are not a name).
+struct PhylipHeader {
+  int32_t count = 0;
+  int32_t length = 0;
+  size_t body = 0;
+};
+PhylipHeader phylipHeader(std::string_view text) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  PhylipHeader h;
+  size_t i = skipWhile(t, n, 0, isBlankOrTab);
+  size_t e = i;
+  while (e < n && !isBlankOrTab(t[e])) ++e;
+  h.count = fmt::toInt(text.substr(i, e - i));
+  i = skipWhile(t, n, e, isBlankOrTab);
+  e = i;
+  while (e < n && !isBlankOrTab(t[e]) && t[e] != '\r' && t[e] != '\n') ++e;
+  h.length = fmt::toInt(text.substr(i, e - i));
+  checkHeader(h.count, h.length);
+  while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
+  h.body = skipNonPrintable(t, n, e);
+  return h;
+}
+
+
 // The name column: the first ten characters of the title, filled to 13. The readers skip
 // blanks before a name, so a title without any other character is written as "Seq<n>".
 struct NameColumns {
@@ -102,31 +128,6 @@ size_t countWritten(const AlignDocument& doc) {
 // ---------------------------------------------------------------- PHYLIP 3.2
 
 bool isGapOrEnd(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-// The counts line: sequences and length, and where the records begin.
-struct Phylip3Header {
-  int32_t count = 0;
-  int32_t length = 0;
-  size_t body = 0;
-};
-Phylip3Header phylip3Header(std::string_view text) {
-  const size_t n = text.size();
-  const char* t = text.data();
-  Phylip3Header h;
-  size_t i = skipWhile(t, n, 0, isBlankOrTab);
-  size_t e = i;
-  while (e < n && !isBlankOrTab(t[e])) ++e;
-  h.count = fmt::toInt(text.substr(i, e - i));
-  i = skipWhile(t, n, e, isBlankOrTab);
-  e = i;
-  while (e < n && !isBlankOrTab(t[e]) && t[e] != '\r' && t[e] != '\n') ++e;
-  h.length = fmt::toInt(text.substr(i, e - i));
-  checkHeader(h.count, h.length);
-  i = e;
-  while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
-  h.body = skipNonPrintable(t, n, i);
-  return h;
-}
 
 struct Phylip3Record {
   std::string name;
@@ -210,9 +211,9 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
     // Any refusal in the counts line, or a NUL anywhere, and the text is read in one part.
     const size_t n = input.size();
     const char* t = input.data();
-    Phylip3Header h;
+    PhylipHeader h;
     try {
-      h = phylip3Header(input);
+      h = phylipHeader(input);
     } catch (...) {
       h.count = -1;
     }
@@ -250,7 +251,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
   try {
     if (parts.empty()) {
       const std::string_view text = fmt::untilNul(input);
-      const Phylip3Header h = phylip3Header(text);
+      const PhylipHeader h = phylipHeader(text);
       count = size_t(h.count);
       parts.resize(1);
       parsePhylip3(text.data(), text.size(), h.body, text.size(), count, size_t(h.length), parts[0]);
@@ -285,30 +286,6 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
 namespace {
 
 // ---------------------------------------------------------------- PHYLIP 4
-
-struct Phylip4Header {
-  int32_t count = 0;
-  int32_t length = 0;
-  size_t body = 0;
-};
-Phylip4Header phylip4Header(std::string_view text) {
-  const size_t n = text.size();
-  const char* t = text.data();
-  Phylip4Header h;
-  size_t i = skipWhile(t, n, 0, isBlankOrTab);
-  size_t e = i;
-  while (e < n && !isBlankOrTab(t[e])) ++e;
-  h.count = fmt::toInt(text.substr(i, e - i));
-  i = skipWhile(t, n, e, isBlankOrTab);
-  e = i;
-  while (e < n && t[e] != '\t' && t[e] != '\n' && t[e] != '\r' && t[e] != ' ') ++e;
-  h.length = fmt::toInt(text.substr(i, e - i));
-  checkHeader(h.count, h.length);
-  // Options after the counts (such as "I") are not a name.
-  while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
-  h.body = skipNonPrintable(t, n, e);
-  return h;
-}
 
 // The rows read so far. Each row fills a slot of L bytes in one block, written in place
 // block after block. A row that outgrows its slot (a malformed file), or a header that
@@ -435,9 +412,9 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
   const size_t n = text.size();
   const char* t = text.data();
   if (fmt::partCount(n) < 2 || std::memchr(t, 0, std::min(n, size_t(1) << 16))) return std::nullopt;
-  Phylip4Header h;
+  PhylipHeader h;
   try {
-    h = phylip4Header(text);
+    h = phylipHeader(text);
   } catch (...) {
     return std::nullopt;
   }
@@ -523,7 +500,7 @@ bool readPhylip4(AlignDocument& doc, std::string_view input) {
   try {
     if (!read) {
       const std::string_view text = fmt::untilNul(input);
-      const Phylip4Header h = phylip4Header(text);
+      const PhylipHeader h = phylipHeader(text);
       if (h.count > kMaxSequences) {
         fmt::tooManySequences();  // rather than read a garbled part
       }
