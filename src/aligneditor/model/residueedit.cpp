@@ -20,6 +20,12 @@ const char* const kToggledRefusal =
     "first";
 const char* const kGapCountRange = "The number of gaps must be from 1 to 1000000";
 
+// Messages are added out of line: inlined into the commands, GCC 12 at -O3 warns falsely
+// about the moves of the new strings.
+[[gnu::noinline]] static void say(std::vector<std::string>& messages, std::string text) {
+  messages.push_back(std::move(text));
+}
+
 void Changed::add(int row, int c1, int c2) {
   firstRow = firstRow < 0 ? row : std::min(firstRow, row);
   lastRow = std::max(lastRow, row);
@@ -321,7 +327,7 @@ bool validGapCount(std::string_view count, std::vector<std::string>& messages) {
   if (plat::trim(std::string(count)).empty()) return true;  // asked for when a row needs it
   const int n = toInt(count);
   if (n < 1 || n > kMaxInsertedGaps) {
-    messages.push_back(kGapCountRange);
+    say(messages, kGapCountRange);
     return false;
   }
   return true;
@@ -337,26 +343,26 @@ Changed insertGapsCommand(docs::AlignDocument& doc, bool inSequences, std::strin
     const int len = int(textOf(s).size());
     if (inSequences && s.selected) {
       if (plat::trim(std::string(at)).empty()) {
-        messages.push_back("You need to specify where to insert the gaps");
+        say(messages, "You need to specify where to insert the gaps");
         stopped = true;
         return ch;
       }
       const int p = toInt(at);
       if (p > 0 && p < len) {
         if (noCount) {
-          messages.push_back("You need to specify the number of gaps to insert");
+          say(messages, "You need to specify the number of gaps to insert");
           stopped = true;
           return ch;
         }
         ch.merge(insertGaps(doc, i, p, toInt(count)));
       } else {
-        messages.push_back("position is outside range for " + s.title);
+        say(messages, "position is outside range for " + s.title);
       }
     } else if (!inSequences) {
       const bool cursorHere = doc.cursorPlaced && doc.cursorSeq == i;
       if (!s.data.hasSelection && !cursorHere) continue;
       if (noCount) {
-        messages.push_back("You need to specify the number of gaps to insert");
+        say(messages, "You need to specify the number of gaps to insert");
         stopped = true;
         return ch;
       }
