@@ -33,18 +33,7 @@ void wait(int ms) {
 // 30 bases over 300 samples, peaks every 10 from 5; channel c holds the constant 100 (c + 1),
 // raw channel c the constant 1000 + 50 c.
 std::string syntheticAbi() {
-  AbiBuilder b;
-  for (int n = 1; n <= 4; ++n) b.samples("DATA", n, std::vector<int>(300, 1000 + 50 * (n - 1)));
-  for (int n = 9; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(300, 100 * (n - 8)));
-  b.chars("FWO_", 1, "GATC");
-  const std::string bases = "GATCGATCGATCGATCGATCGATCGATCGA";
-  b.chars("PBAS", 1, bases);
-  b.chars("PBAS", 2, bases);
-  std::vector<int> ploc;
-  for (int i = 0; i < 30; ++i) ploc.push_back(5 + 10 * i);
-  b.samples("PLOC", 2, ploc);
-  b.text("SMPL", 1, "synthetic");
-  return b.bytes();
+  return tracetest::thirtyBaseAbi([](int c, int) { return 1000 + 50 * (c - 1); }, [](int c, int) { return 100 * c; });
 }
 
 struct AbiFormTest : ::testing::Test {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,27 @@ inline void spit(const std::string& path, const std::string& bytes) {
 }
 
 inline const char* const kAbiSamples = "/usr/share/doc/python-biopython-doc/Tests/Abi";
+
+// 30 bases "GATC..." over 300 samples, peaks every 10 from 5, sample name "synthetic";
+// raw(c, j) and processed(c, j) give channel c's (1..4) sample j.
+inline std::string thirtyBaseAbi(const std::function<int(int, int)>& raw, const std::function<int(int, int)>& processed) {
+  AbiBuilder b;
+  for (int c = 1; c <= 4; ++c) {
+    std::vector<int> r(300), p(300);
+    for (int j = 0; j < 300; ++j) r[size_t(j)] = raw(c, j), p[size_t(j)] = processed(c, j);
+    b.samples("DATA", c, r);
+    b.samples("DATA", c + 8, p);
+  }
+  b.chars("FWO_", 1, "GATC");
+  const std::string bases = "GATCGATCGATCGATCGATCGATCGATCGA";
+  b.chars("PBAS", 1, bases);
+  b.chars("PBAS", 2, bases);
+  std::vector<int> ploc;
+  for (int i = 0; i < 30; ++i) ploc.push_back(5 + 10 * i);
+  b.samples("PLOC", 2, ploc);
+  b.text("SMPL", 1, "synthetic");
+  return b.bytes();
+}
 
 // A package sample file's bytes ("310.ab1"), unpacked; empty when the package is missing.
 inline std::string sampleAbi(const std::string& name) {

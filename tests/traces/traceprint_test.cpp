@@ -24,28 +24,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-using tracetest::AbiBuilder;
 
 namespace {
 
 // 30 bases over 300 samples, peaks every 10 from 5.
 std::string syntheticAbi(int signal = 100) {
-  AbiBuilder b;
-  for (int n = 1; n <= 4; ++n) b.samples("DATA", n, std::vector<int>(300, 1000));
-  for (int n = 9; n <= 12; ++n) {
-    std::vector<int> v(300);
-    for (int j = 0; j < 300; ++j) v[size_t(j)] = signal * (n - 8) * (1 + j % 7);
-    b.samples("DATA", n, v);
-  }
-  b.chars("FWO_", 1, "GATC");
-  const std::string bases = "GATCGATCGATCGATCGATCGATCGATCGA";
-  b.chars("PBAS", 1, bases);
-  b.chars("PBAS", 2, bases);
-  std::vector<int> ploc;
-  for (int i = 0; i < 30; ++i) ploc.push_back(5 + 10 * i);
-  b.samples("PLOC", 2, ploc);
-  b.text("SMPL", 1, "synthetic");
-  return b.bytes();
+  return tracetest::thirtyBaseAbi([](int, int) { return 1000; },
+                                  [signal](int c, int j) { return signal * c * (1 + j % 7); });
 }
 
 struct TracePrintTest : ::testing::Test {
