@@ -188,6 +188,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
   in.close();
 
   docs::FileKind kind = docs::detectHeaderKind(head, L);
+  docs::PhylipFit phylip;
   std::unique_ptr<docs::MappedFile> mapped;
   std::string_view text;
   if (kind == docs::FileKind::Unknown) {
@@ -197,7 +198,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       return;
     }
     text = mapped->text();
-    kind = docs::detectTextKind(text);
+    kind = docs::detectTextKind(text, &phylip);
   }
 
   using K = docs::FileKind;
@@ -216,6 +217,16 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
     case K::Tree:
       openTreeFile(fileName, text);
       return;
+    case K::Phylip3:
+    case K::Phylip4:
+      // Either reader would take residues for names here and fill the rows up: refused.
+      if (phylip.refused()) {
+        plat::showMessage(fileName + "\nis not a PHYLIP file that can be read: its first line counts " +
+                          std::to_string(phylip.count) + " sequences of " + std::to_string(phylip.length) +
+                          " sites, and neither the sequential nor the interleaved layout gives them.");
+        return;
+      }
+      break;
     case K::Unknown:
       // 15. The readseq offer, unless the open dialog was last set to Phylip files; a
       // converted file that is still unknown is not offered again.

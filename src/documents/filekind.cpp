@@ -109,7 +109,7 @@ bool isFastaText(std::string_view t) {
   return true;
 }
 
-int phylipVersion(std::string_view t) {
+int phylipVersion(std::string_view t, PhylipFit* fitOut) {
   const std::size_t L = t.size();
   // Line 1: two counts, any blanks around them, within the first 50 bytes; at most one
   // letter after them (an option such as "I").
@@ -133,7 +133,13 @@ int phylipVersion(std::string_view t) {
     else if (c != ' ' && c != '\t') return 0;
   }
   if (letters > 1) return 0;
-  // Line 3 tells the layouts apart: a continuation (blank) is sequential, a name interleaved.
+  // The lines decide when only one reading gives the counted records and sites; a
+  // sequential record may wrap onto lines that begin flush, like names.
+  const PhylipFit fit = phylipFit(t);
+  if (fitOut) *fitOut = fit;
+  if (fit.sequential != fit.interleaved) return fit.sequential ? 3 : 4;
+  // Otherwise (one line a record, or neither reading fits and the file is refused when
+  // opened) line 3 tells them apart: a continuation (blank) is sequential, a name interleaved.
   auto pastBreak = [&](std::size_t k) {
     if (k < L && t[k] == '\r') ++k;
     if (k < L && t[k] == '\n') ++k;
@@ -155,8 +161,36 @@ int phylipVersion(std::string_view t) {
   return letters ? 3 : 4;
 }
 
+std::size_t gcgDividerEnd(std::string_view full) {
+  const std::string_view t = untilZero(full.substr(0, std::min<std::size_t>(full.size(), kGcgHeaderBytes)));
+  auto holds = [](std::string_view line, std::string_view word) {
+    for (std::size_t p = 0; p + word.size() <= line.size(); ++p)
+      if (upperPrefixIs(line.substr(p), word)) return true;
+    return false;
+  };
+  for (std::size_t pos = 0; pos < t.size();) {
+    std::size_t e = pos;
+    while (e < t.size() && !isBreak(static_cast<unsigned char>(t[e]))) ++e;
+    std::string_view line = t.substr(pos, e - pos);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    // A line cut by the bound or by a zero byte is not looked at.
+    if (e >= t.size() && e < full.size() && !isBreak(static_cast<unsigned char>(full[e]))) break;
+    if (line.size() >= 2 && line.substr(line.size() - 2) == ".." && holds(line, "LENGTH:") && holds(line, "CHECK:"))
+      return e < full.size() ? afterBreak(full, e) : e;
+    if (e >= t.size()) break;
+    pos = afterBreak(t, e);
+  }
+  return std::string_view::npos;
+}
+
 bool isGcgText(std::string_view full) {
   std::string_view t = untilZero(full);
+  // GCG's own layout: any header lines, the dividing line with the length and check
+  // values ending in "..", blank lines, then the numbered residues from 1.
+  if (std::size_t pos = gcgDividerEnd(t); pos != std::string_view::npos) {
+    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t' || isBreak(static_cast<unsigned char>(t[pos])))) ++pos;
+    if (pos + 1 < t.size() && t[pos] == '1' && (t[pos + 1] == ' ' || t[pos + 1] == '\t')) return true;
+  }
   std::string first(t.substr(0, std::min<std::size_t>(100, t.size())));
   for (char& c : first) c = static_cast<char>(up(c));
   if (first.find("LENGTH:") == std::string::npos) return false;
@@ -192,7 +226,7 @@ bool isTreeText(std::string_view t) {
   return true;
 }
 
-FileKind detectTextKind(std::string_view t) {
+FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   std::string_view z = untilZero(t);
   if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
       z.find("ORIGIN") != std::string_view::npos)
@@ -205,7 +239,7 @@ FileKind detectTextKind(std::string_view t) {
       if (code == c) return FileKind::Pir;
   }
   if (isFastaText(t)) return FileKind::Fasta;
-  if (int v = phylipVersion(t)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;
+  if (int v = phylipVersion(t, fit)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;
   if (isGcgText(t)) return FileKind::Gcg;
   if (isRawText(t)) return FileKind::Raw;
   if (isTreeText(t)) return FileKind::Tree;

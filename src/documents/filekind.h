@@ -29,19 +29,39 @@ enum class FileKind {
 // Number of bytes the header tests look at.
 constexpr std::size_t kHeaderBytes = 60;
 
+// Which PHYLIP readings give the sequences and sites the counts line gives: sequential
+// (each record's residues end a line) and interleaved (blocks of one line per record).
+// Both when every record is one line. Counts of -1: the counts line is not two numbers.
+struct PhylipFit {
+  bool sequential = false;
+  bool interleaved = false;
+  int32_t count = -1;
+  int32_t length = -1;
+  // Counted within the store's capacity, yet neither reading gives the counts: the
+  // readers would make up names and residues. (Bad counts and too many sequences have
+  // the readers' own messages.)
+  bool refused() const;
+};
+PhylipFit phylipFit(std::string_view t);
+
 // Tests 1 to 7 on the first min(60, length) bytes of a file of fileLength bytes.
 // Unknown when none matches.
 FileKind detectHeaderKind(std::string_view head, uint64_t fileLength);
-// Tests 8 to 14 on the whole file text.
-FileKind detectTextKind(std::string_view text);
+// Tests 8 to 14 on the whole file text. For a PHYLIP kind, *fit (when given) says which
+// readings give the counts, so the caller need not look at the text again.
+FileKind detectTextKind(std::string_view text, PhylipFit* fit = nullptr);
 // All tests on a whole file.
 FileKind detectFileKind(std::string_view content);
 
 // The single tests, exposed for their own tests.
 bool isFastaText(std::string_view t);
-// 3: Phylip 3.2, 4: Phylip 4, 0: not Phylip.
-int phylipVersion(std::string_view t);
+// 3: Phylip 3.2, 4: Phylip 4, 0: not Phylip. *fit as for detectTextKind.
+int phylipVersion(std::string_view t, PhylipFit* fit = nullptr);
 bool isGcgText(std::string_view t);
+// GCG's dividing line holds the length and check values and ends in "..": where the line
+// after it starts when one lies within the first kGcgHeaderBytes, else npos.
+constexpr std::size_t kGcgHeaderBytes = 64 * 1024;
+std::size_t gcgDividerEnd(std::string_view t);
 bool isRawText(std::string_view t);
 bool isTreeText(std::string_view t);
 

@@ -1,4 +1,5 @@
 // The read-only formats: GCG, raw and Clustal.
+#include "documents/filekind.h"
 #include "documents/formatcommon.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
@@ -91,6 +92,8 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
     std::string title(t + i, e - i);
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, e));
     i = skipAnyLineEnd(t, n, toLineEnd(t, n, i));
+    // A longer header (a description, a blank line, then the dividing line) ends there.
+    if (const size_t d = gcgDividerEnd(text); d != std::string_view::npos && d > i) i = d;
 
     // Straight into one block, a run at a time; the input given back as it is passed.
     TextBlock block(n - i, false);

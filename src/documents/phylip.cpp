@@ -1,4 +1,5 @@
 // PHYLIP 3.2 (sequential) and PHYLIP 4 (interleaved) reading and writing.
+#include "documents/filekind.h"
 #include "documents/formatcommon.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
@@ -281,6 +282,107 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
   parts.clear();
   fmt::finishRead(doc);
   return loading.finish();
+}
+
+namespace {
+
+// ---------------------------------------------------------------- which layout
+
+size_t countPrintable(const char* p, size_t len) {
+  size_t c = 0;
+  for (size_t k = 0; k < len; ++k) c += uint8_t(uint8_t(p[k]) - 33) < 94;
+  return c;
+}
+
+// The end of the line from i: its first CR or LF, or n.
+size_t lineEndFrom(const char* t, size_t n, size_t i) {
+  const void* lf = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
+  const size_t e = lf ? size_t(static_cast<const char*>(lf) - t) : n;
+  const void* cr = i < e ? std::memchr(t + i, '\r', e - i) : nullptr;
+  return cr ? size_t(static_cast<const char*>(cr) - t) : e;
+}
+
+// A name is ten bytes of one line.
+bool nameOnItsLine(const char* t, size_t n, size_t i) { return i + 10 <= n && lineEndFrom(t, i + 10, i) == i + 10; }
+
+// The sequential reading gives every record whole: ten bytes of name, then the residues
+// over lines, the last of them ending its line, so the next record starts on a line of
+// its own. A record that ends inside a line would take the line's rest as the next name.
+bool sequentialFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
+  for (size_t s = 0; s < N; ++s) {
+    if (!nameOnItsLine(t, n, i)) return false;
+    i += 10;
+    size_t got = 0;
+    if (L == 0) {
+      const size_t e = lineEndFrom(t, n, i);
+      if (countPrintable(t + i, e - i) != 0) return false;
+      i = e;
+    }
+    while (got < L) {
+      while (i < n && isGapOrEnd(t[i])) ++i;
+      if (i >= n) return false;
+      const size_t e = lineEndFrom(t, n, i);
+      got += countPrintable(t + i, e - i);
+      if (got > L) return false;
+      if (got == L) {
+        // Only blanks after the last residue: the reader skips blanks and line ends alone.
+        size_t b = e;
+        while (b > i && t[b - 1] == ' ') --b;
+        if (!printable(static_cast<unsigned char>(t[b - 1]))) return false;
+      }
+      i = e;
+    }
+    while (i < n && isGapOrEnd(t[i])) ++i;
+  }
+  return true;
+}
+
+// The interleaved reading gives every row its length at the end of some block: one line
+// per row a block, names on the first block's lines, no row past its length.
+bool interleavedFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
+  if (N == 0) return true;
+  std::vector<size_t> rows(N, 0);
+  for (bool first = true; i < n; first = false) {
+    for (size_t s = 0; s < N; ++s) {
+      if (i >= n) return false;
+      if (first) {
+        if (!nameOnItsLine(t, n, i)) return false;
+        i += 10;
+      }
+      const size_t e = lineEndFrom(t, n, i);
+      rows[s] += countPrintable(t + i, e - i);
+      if (rows[s] > L) return false;
+      i = skipNonPrintable(t, n, e);
+    }
+    if (std::all_of(rows.begin(), rows.end(), [L](size_t r) { return r == L; })) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PhylipFit::refused() const {
+  return count >= 0 && length >= 0 && count <= kMaxSequences && !sequential && !interleaved;
+}
+
+PhylipFit phylipFit(std::string_view text) {
+  if (const void* z = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size()))
+    text = text.substr(0, size_t(static_cast<const char*>(z) - text.data()));
+  PhylipFit f;
+  PhylipHeader h;
+  try {
+    h = phylipHeader(text);
+  } catch (const plat::Error&) {
+    return f;
+  }
+  f.count = h.count;
+  f.length = h.length;
+  const size_t N = size_t(h.count), L = size_t(h.length);
+  // Either reading needs at least a name and the residues of each row.
+  if (N > size_t(kMaxSequences) || (N > 0 && (text.size() - h.body) / N < L + 10)) return f;
+  f.sequential = sequentialFits(text.data(), text.size(), h.body, N, L);
+  f.interleaved = interleavedFits(text.data(), text.size(), h.body, N, L);
+  return f;
 }
 
 namespace {

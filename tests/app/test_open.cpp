@@ -228,6 +228,19 @@ TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
   EXPECT_TRUE(alignWindows().empty());
 }
 
+TEST_F(OpenTest, PhylipFileNeitherLayoutReadsIsRefusedWithItsCounts) {
+  // Five taxa counted, four present: either reader would make up a row.
+  const std::string p = file("short.phy",
+                             "  5    12\nalpha     ACGTACGTACGT\nbeta      ACGTACGTACGA\n"
+                             "gamma     ACGTACGTACGC\ndelta     ACGTACGTACGG\n");
+  frame->OpenFileByContent(p, false, 0);
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{p + "\nis not a PHYLIP file that can be read: its first line counts 5 sequences "
+                                         "of 12 sites, and neither the sequential nor the interleaved layout gives them."});
+  EXPECT_TRUE(alignWindows().empty());
+  EXPECT_TRUE(textWindows().empty());
+}
+
 TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
   frame->OpenFileByContent(folders.root() + "/nothing.fas", false, 0);
   frame->OpenFileByContent(folders.root(), false, 0);

@@ -1,6 +1,7 @@
 // The read-only formats: GCG, raw and Clustal.
 #include "doc_testing.h"
 
+#include "documents/filekind.h"
 #include "harness/folders_fixture.h"
 #include "platform/errors.h"
 
@@ -40,6 +41,27 @@ TEST_F(ReadOnlyFormatsTest, GcgTakesNameAndLettersWithEveryLineEnd) {
                                  &d[0].keywords, &d[0].source, &d[0].reference, &d[0].comment, &d[0].features})
       EXPECT_EQ(*h, "");
     EXPECT_FALSE(d.loading);
+  }
+}
+
+// The fixture and GCG's usual layout are both recognised by content, and the header up
+// to the dividing line gives no residues.
+TEST_F(ReadOnlyFormatsTest, GcgUsualLayoutsOpenByContentWithoutHeaderLetters) {
+  const std::string usual =
+      "ABC1  from the collection, a description line\n\n"
+      "  ABC1  Length: 25  December 14, 2026 10:00  Type: N  Check: 1234  ..\n\n"
+      "       1  ACGTACGTAC GTACGTACGT ACGTA\n";
+  for (const std::string& text : {fixtureText("abc1.gcg"), usual}) {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(text.substr(0, 10) + eolName(eol));
+      const std::string t = withLineEnds(text, eol);
+      EXPECT_EQ(kindName(detectFileKind(t)), std::string(kindName(FileKind::Gcg)));
+      AlignDocument d;
+      EXPECT_TRUE(readGcg(d, t));
+      ASSERT_EQ(d.seqCount(), 1);
+      EXPECT_EQ(d[0].title, "ABC1");
+      EXPECT_EQ(d[0].data.residues, "ACGTACGTACGTACGTACGTACGTA");
+    }
   }
 }
 

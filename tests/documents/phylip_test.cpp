@@ -1,6 +1,7 @@
 // PHYLIP 3.2 (sequential) and 4 (interleaved) reading and writing.
 #include "doc_testing.h"
 
+#include "documents/filekind.h"
 #include "platform/errors.h"
 
 using namespace docs;
@@ -71,6 +72,84 @@ TEST_F(PhylipTest, SequentialNamesKeepTheirFillAndSequencesSpanLines) {
     EXPECT_EQ(d[1].typeText, "Protein");
     EXPECT_EQ(d[1].data.residueClass, ClassProtein);
   }
+}
+
+// The layout comes from the lines: every header style with every layout opens with its
+// names and residues, whichever way the continuation lines begin.
+TEST_F(PhylipTest, LayoutIsDecidedByTheLinesUnderEveryHeader) {
+  const char* names[] = {"Turkey    ", "Salmo gair", "H. Sapiens", "Chimp     ", "Gorilla   "};
+  const int N = 5, L = 42;
+  auto body = [&](const std::string& layout) {
+    std::string t;
+    if (layout == "one line") {
+      for (int s = 0; s < N; ++s) t += std::string(names[s]) + row(s, 0, L, true) + "\n";
+    } else if (layout == "wrapped flush" || layout == "wrapped indented") {
+      const std::string lead = layout == "wrapped flush" ? "" : "   ";
+      for (int s = 0; s < N; ++s) t += std::string(names[s]) + row(s, 0, 30, true) + "\n" + lead + row(s, 30, 12, true) + "\n";
+    } else {  // interleaved, with and without a blank line between the blocks
+      for (int s = 0; s < N; ++s) t += std::string(names[s]) + row(s, 0, 30, true) + "\n";
+      if (layout == "interleaved") t += "\n";
+      for (int s = 0; s < N; ++s) t += row(s, 30, 12, true) + "\n";
+    }
+    return t;
+  };
+  struct Case {
+    const char* layout;
+    FileKind kind;  // Unknown: either reader reads it alike
+  } cases[] = {{"one line", FileKind::Unknown},
+               {"wrapped flush", FileKind::Phylip3},
+               {"wrapped indented", FileKind::Phylip3},
+               {"interleaved", FileKind::Phylip4},
+               {"interleaved, no blank line", FileKind::Phylip4}};
+  for (const std::string header : {"  5    42\n", "5 42\n", " 5 42 I\n"}) {
+    for (const Case& c : cases) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(header + c.layout + eolName(eol));
+        const std::string text = withLineEnds(header + body(c.layout), eol);
+        const FileKind kind = detectFileKind(text);
+        ASSERT_TRUE(kind == FileKind::Phylip3 || kind == FileKind::Phylip4) << kindName(kind);
+        if (c.kind != FileKind::Unknown) {
+          EXPECT_EQ(kindName(kind), std::string(kindName(c.kind)));
+        }
+        EXPECT_FALSE(phylipFit(text).refused());
+        AlignDocument d;
+        kind == FileKind::Phylip3 ? readPhylip3(d, text) : readPhylip4(d, text);
+        ASSERT_EQ(d.seqCount(), N);
+        for (int s = 0; s < N; ++s) {
+          EXPECT_EQ(d[s].title, names[s]);
+          EXPECT_EQ(d[s].data.residues, full(s, L));
+        }
+      }
+    }
+  }
+}
+
+// Neither reading gives the counted taxa and sites: the file is refused on opening
+// rather than read with residues for names; it is still taken for PHYLIP, so it is not
+// offered to another reader.
+TEST_F(PhylipTest, FilesNeitherLayoutReadsAreRefused) {
+  const std::string a = std::string("alpha     ") + full(0, 12), b = std::string("beta      ") + full(1, 12);
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a taxon missing", " 3 12\n" + a + "\n" + b + "\n"},
+      {"rows shorter than counted", " 2 14\n" + a + "\n" + b + "\n"},
+      {"rows longer than counted", " 2 10\n" + a + "\n" + b + "\n"},
+      {"a record ends inside a line", " 2 12\n" + a + "AC\n" + b + "\n"},
+      {"a name runs into the line end", " 2 4\nalpha\nACGT\nbeta\nACGT\n"},
+      {"interleaved rows of unequal lengths", " 2 12\n" + a.substr(0, 16) + "\n" + b + "\n\n" + full(0, 6) + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FileKind kind = detectFileKind(c.text);
+    EXPECT_TRUE(kind == FileKind::Phylip3 || kind == FileKind::Phylip4) << kindName(kind);
+    EXPECT_TRUE(phylipFit(c.text).refused());
+  }
+  // Counts the readers refuse with their own messages are not refused here.
+  EXPECT_FALSE(phylipFit("20001 5\nname      ACGTA\n").refused());
+  EXPECT_FALSE(phylipFit(" 99999999999 5\nname      ACGTA\n").refused());
+  EXPECT_FALSE(phylipFit(" 0 0\n").refused());
 }
 
 TEST_F(PhylipTest, LastDecidingLetterSetsTheType) {

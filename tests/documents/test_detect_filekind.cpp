@@ -144,6 +144,19 @@ TEST(DetectFileKind, GcgLines) {
       {"fourth line not beginning with 5", "LENGTH: 4\n\n 1 ACGT\n 6 A\n", FileKind::Unknown},
       {"LENGTH: beyond the first 100 bytes", std::string(100, 'x') + "LENGTH:\n\n1 A\n", FileKind::Unknown},
       {"LF CR pairs count as one break", "Length: 4\n\r\n\r1 ACGT\n\r5", FileKind::Gcg},
+      // GCG's own layout: header lines, the dividing line ending in "..", a blank line.
+      {"name line, dividing line, blank line", "ABC1  a description\n  ABC1  Length: 25  Check: 1234  ..\n\n"
+                                               "       1  ACGTACGTAC GTACGTACGT ACGTA\n", FileKind::Gcg},
+      {"description, blank line, dividing line",
+       "Human beta globin, partial cds, with a long description that runs past the first hundred bytes\r\n\r\n"
+       "  hbb.seq  Length: 60  March 3, 2001 12:00  Type: N  Check: 4321  .. \r\n\r\n"
+       "       1  ACGTACGTAC GTACGTACGT ACGTACGTAC GTACGTACGT ACGTACGTAC\r\n"
+       "      51  ACGTACGTAC\r\n", FileKind::Gcg},
+      {"dividing line ending the text", "x\n\n  a  Length: 0  Check: 0  ..", FileKind::Unknown},
+      {"multiple sequence layout after the dividing line",
+       "PileUp\n\n   MSF: 10  Type: N  Length: 10  Check: 1  ..\n\n Name: a  Len: 10  Check: 1  Weight: 1\n",
+       FileKind::Unknown},
+      {"dividing line without check", "x\n\n  a  Length: 4  ..\n\n  1 ACGT\n", FileKind::Unknown},
   });
 }
 
