@@ -262,6 +262,10 @@ void TAlignForm::RefreshTreeMenus() {
     viewTreeItems.push_back(v);
     removeTreeItems.push_back(r);
   }
+  // An empty submenu, once opened, is mapped at no size and stays unseen on X11 after its
+  // items arrive: neither opens while there is no tree.
+  view->menuAction()->setEnabled(count > 0);
+  remove->menuAction()->setEnabled(count > 0);
 }
 
 void TAlignForm::ViewTreeItemClick(QAction* a) {

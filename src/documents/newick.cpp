@@ -39,6 +39,8 @@ struct Lexer {
         ++i;
         while (i < t.size() && (t[i] == ' ' || t[i] == ':')) ++i;
         const size_t s = i;
+        // Neighbour-joining gives negative lengths: a sign belongs to the number.
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
         while (i < t.size() && (digit(static_cast<unsigned char>(t[i])) || t[i] == '.')) ++i;
         // An exponent belongs to the number when digits follow it.
         if (i > s && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -92,7 +94,8 @@ struct Lexer {
 };
 
 bool toLength(std::string_view s, double& v) {
-  if (s.empty()) return false;
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);  // from_chars takes only '-'
+  if (s.empty() || s[0] == '+') return false;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }

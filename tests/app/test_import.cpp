@@ -5,13 +5,16 @@
 #include "aligneditor/TAlignForm.h"
 #include "app/TMainForm.h"
 #include "app/TmergeForm.h"
+#include "documents/newick.h"
 #include "documents/projectfile.h"
 #include "harness/folders_fixture.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/richtext.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiSubWindow>
 
 #include <filesystem>
@@ -210,6 +213,51 @@ TEST_F(ImportTest, TreesAreListedViewedRemovedAndKeptInTheProjectFile) {
   TAlignForm* again = frame->alignWindow(1);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(visible(again->menu("ViewTree1")), (Strings{"1", "2"}));
+}
+
+// A neighbour-joining tree with negative lengths loads, and both submenus list it. An
+// empty submenu once opened stayed unmapped on X11 after the trees arrived, so neither
+// can be opened while no tree is associated.
+TEST_F(ImportTest, SignedLengthTreeLoadsIntoBothTreeSubmenus) {
+  QMenu* view = w->menu("ViewTree1");
+  QMenu* remove = w->menu("RemoveTree1");
+  ASSERT_TRUE(view && remove);
+  EXPECT_FALSE(view->menuAction()->isEnabled());
+  EXPECT_FALSE(remove->menuAction()->isEnabled());
+  dialogs->answerOpen({testing_support::fixture("documents/nj_negative_lengths.tre")});
+  w->item("ImportTree1")->trigger();
+  const Strings texts = dialogs->messageTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[1], "One phylogenetic tree was loaded.");
+  ASSERT_EQ(w->doc.trees.size(), 1u);
+  EXPECT_EQ(w->doc.trees[0].nodes.size(), 6u);
+  EXPECT_FALSE(docs::lengthMissing(w->doc.trees[0]));
+  auto shown = [](QMenu* m) {
+    Strings v;
+    for (QAction* a : m->actions())
+      if (a->isVisible() && !a->isSeparator()) v.push_back(a->text().toStdString());
+    return v;
+  };
+  EXPECT_EQ(shown(view), (Strings{"1"}));
+  EXPECT_EQ(shown(remove), (Strings{"1"}));
+  for (QMenu* m : {view, remove}) {
+    EXPECT_TRUE(m->menuAction()->isEnabled());
+    m->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_GT(m->actionGeometry(m == view ? w->viewTreeItems[0] : w->removeTreeItems[0]).height(), 0);
+    m->hide();
+  }
+  // Viewing it keeps the signed lengths.
+  w->viewTreeItems[0]->trigger();
+  TMainForm* text = newestTextWindow();
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->RichEdit1->text().find("Salmo_gair: -0.0125"), std::string::npos) << text->RichEdit1->text();
+  // Removing the last tree closes both submenus again.
+  dialogs->answerMessage(plat::Yes);
+  w->removeTreeItems[0]->trigger();
+  EXPECT_TRUE(w->doc.trees.empty());
+  EXPECT_FALSE(view->menuAction()->isEnabled());
+  EXPECT_FALSE(remove->menuAction()->isEnabled());
 }
 
 TEST_F(ImportTest, ATreeFileOpensAsItsNewickText) {

@@ -53,6 +53,9 @@ TEST(Newick, ReadsNamesLengthsLabelsAndNesting) {
       {"('A,(x)':1,'it''s':2);", {"(:-1:-1", "A,(x):0:1", "it's:0:2"}},
       // Blanks and colons before a length; exponents belong to the number.
       {"(A: :0.5,B:1e-05,C:2.5E+2);", {"(:-1:-1", "A:0:0.5", "B:0:1e-05", "C:0:250"}},
+      // Signed lengths, as neighbour-joining writes them.
+      {"(A:-0.05,(B:0.2,C:-2e-3):-0.4,D:+0.5);",
+       {"(:-1:-1", "(:0:-0.4", "A:0:-0.05", "B:1:0.2", "C:1:-0.002", "D:0:0.5"}},
       // The root's own length, and no ';' at the end of the text.
       {"(A:1,B:2):0.5", {"(:-1:0.5", "A:0:1", "B:0:2"}},
       {"(((A,B),C),(D,E));",
@@ -69,7 +72,7 @@ TEST(Newick, RejectsUnbalancedTextsAndBadLengths) {
     EXPECT_NE(p.status, NewickStatus::Ok) << bad;
     EXPECT_TRUE(p.tree.nodes.empty()) << bad;
   }
-  for (const char* bad : {"(A:-1,B);", "(A:.,B);", "(A:1.2.3,B);", "(A:,B);"}) {
+  for (const char* bad : {"(A:-,B);", "(A:+-1,B);", "(A:.,B);", "(A:1.2.3,B);", "(A:,B);"}) {
     NewickParse p = parseNewick(bad);
     EXPECT_EQ(p.status, NewickStatus::BadLength) << bad;
     EXPECT_TRUE(p.tree.nodes.empty()) << bad;  // no half-built tree
@@ -216,6 +219,7 @@ TEST(NewickBiopython, LeafNamesAndLengthsAgree) {
       "('Homo sapiens':0.1,'Pan troglodytes':0.2,Gorilla:0.3);",
       "(((a:1,b:2):3,(c:4,d:5):6):7,((e:8,f:9):10,g:11):12);",
       "(A:1e-05,B:2.5E+2,C);",
+      "((A:0.3,B:-0.02):-0.1,C:0.25,D:-1.5e-2);",
       "((A,B),(C,(D,(E,F))));",
   };
   for (const char* text : texts) {
