@@ -62,6 +62,28 @@ PhylipHeader phylipHeader(std::string_view text) {
 }
 
 
+// The end of the line from i: its first CR or LF, or n, for positions that only grow. A
+// CR is looked for only up to the next LF, and an LF search that found none is not run
+// again, so a text with one kind of line end is never searched to its end at every line.
+struct LineEnds {
+  const char* t;
+  size_t n;
+  size_t lf = 0, cr = 0;  // the next LF; the next CR, or lf when none comes before it
+  bool fresh = true;
+  size_t from(size_t i) {
+    if (fresh || lf < i) {
+      const void* p = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
+      lf = p ? size_t(static_cast<const char*>(p) - t) : n;
+    }
+    if (fresh || cr < i) {
+      const void* p = i < lf ? std::memchr(t + i, '\r', lf - i) : nullptr;
+      cr = p ? size_t(static_cast<const char*>(p) - t) : lf;
+    }
+    fresh = false;
+    return std::min(lf, cr);
+  }
+};
+
 // The name column: the first ten characters of the title, filled to 13. The readers skip
 // blanks before a name, so a title without any other character is written as "Seq<n>".
 struct NameColumns {
@@ -294,34 +316,29 @@ size_t countPrintable(const char* p, size_t len) {
   return c;
 }
 
-// The end of the line from i: its first CR or LF, or n.
-size_t lineEndFrom(const char* t, size_t n, size_t i) {
-  const void* lf = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
-  const size_t e = lf ? size_t(static_cast<const char*>(lf) - t) : n;
-  const void* cr = i < e ? std::memchr(t + i, '\r', e - i) : nullptr;
-  return cr ? size_t(static_cast<const char*>(cr) - t) : e;
-}
-
 // A name is ten bytes of one line.
-bool nameOnItsLine(const char* t, size_t n, size_t i) { return i + 10 <= n && lineEndFrom(t, i + 10, i) == i + 10; }
+bool nameOnItsLine(const char* t, size_t n, size_t i) {
+  return i + 10 <= n && !std::memchr(t + i, '\n', 10) && !std::memchr(t + i, '\r', 10);
+}
 
 // The sequential reading gives every record whole: ten bytes of name, then the residues
 // over lines, the last of them ending its line, so the next record starts on a line of
 // its own. A record that ends inside a line would take the line's rest as the next name.
 bool sequentialFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
+  LineEnds ends{t, n};
   for (size_t s = 0; s < N; ++s) {
     if (!nameOnItsLine(t, n, i)) return false;
     i += 10;
     size_t got = 0;
     if (L == 0) {
-      const size_t e = lineEndFrom(t, n, i);
+      const size_t e = ends.from(i);
       if (countPrintable(t + i, e - i) != 0) return false;
       i = e;
     }
     while (got < L) {
       while (i < n && isGapOrEnd(t[i])) ++i;
       if (i >= n) return false;
-      const size_t e = lineEndFrom(t, n, i);
+      const size_t e = ends.from(i);
       got += countPrintable(t + i, e - i);
       if (got > L) return false;
       if (got == L) {
@@ -341,6 +358,7 @@ bool sequentialFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
 // per row a block, names on the first block's lines, no row past its length.
 bool interleavedFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
   if (N == 0) return true;
+  LineEnds ends{t, n};
   std::vector<size_t> rows(N, 0);
   for (bool first = true; i < n; first = false) {
     for (size_t s = 0; s < N; ++s) {
@@ -349,7 +367,7 @@ bool interleavedFits(const char* t, size_t n, size_t i, size_t N, size_t L) {
         if (!nameOnItsLine(t, n, i)) return false;
         i += 10;
       }
-      const size_t e = lineEndFrom(t, n, i);
+      const size_t e = ends.from(i);
       rows[s] += countPrintable(t + i, e - i);
       if (rows[s] > L) return false;
       i = skipNonPrintable(t, n, e);
@@ -414,6 +432,7 @@ struct Phylip4Rows {
 size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most, Phylip4Rows& r,
                      std::vector<std::string>& names, fmt::PartPages* pages) {
   const size_t N = r.N, L = r.L;
+  LineEnds ends{t, n};
   for (size_t blocks = 0; i < n && N > 0 && i < stop && blocks < most; ++blocks) {
     const bool fullAtStart = r.lastCount >= L;
     const size_t blockStart = i;
@@ -424,10 +443,7 @@ size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most
         i = nameEnd;
       }
       i = skipWhile(t, n, i, isBlankOrTab);
-      const void* br = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
-      size_t lineEnd = br ? size_t(static_cast<const char*>(br) - t) : n;
-      if (const void* cr = i < lineEnd ? std::memchr(t + i, '\r', lineEnd - i) : nullptr)
-        lineEnd = size_t(static_cast<const char*>(cr) - t);
+      const size_t lineEnd = ends.from(i);
       const size_t limit = r.lastCount < L ? L - r.lastCount : 0;
       const size_t need = std::min(lineEnd - i, limit);
       if (!r.spilled[s] && r.rowLen[s] + need > L) {

@@ -4,6 +4,8 @@
 #include "documents/filekind.h"
 #include "platform/errors.h"
 
+#include <chrono>
+
 using namespace docs;
 using doctest::DocTest;
 using doctest::kLineEnds;
@@ -150,6 +152,32 @@ TEST_F(PhylipTest, FilesNeitherLayoutReadsAreRefused) {
   EXPECT_FALSE(phylipFit("20001 5\nname      ACGTA\n").refused());
   EXPECT_FALSE(phylipFit(" 99999999999 5\nname      ACGTA\n").refused());
   EXPECT_FALSE(phylipFit(" 0 0\n").refused());
+}
+
+// Old Macintosh line ends (CR alone): finding each line's end must not search the rest of
+// the text for an LF every time, or a few megabytes take minutes.
+TEST_F(PhylipTest, CarriageReturnOnlyFilesTakeAboutAsLongAsLineFeedFiles) {
+  const int N = 3000, L = 2000;
+  std::string text = " " + std::to_string(N) + " " + std::to_string(L) + "\n";
+  for (int b = 0; b < L / 50; ++b) {
+    for (int s = 0; s < N; ++s) {
+      const std::string name = "t" + std::to_string(s);
+      text += (b == 0 ? name + std::string(10 - name.size(), ' ') : std::string()) + row(s, 50 * b, 50, true) + "\n";
+    }
+    text += "\n";
+  }
+  auto seconds = [&](const std::string& t) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(detectFileKind(t), FileKind::Phylip4);
+    AlignDocument d;
+    readPhylip4(d, t);
+    EXPECT_EQ(d.seqCount(), N);
+    if (d.seqCount() == N) EXPECT_EQ(d[N - 1].data.residues, full(N - 1, L));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const double lf = seconds(text);
+  const double cr = seconds(withLineEnds(text, "\r"));
+  EXPECT_LT(cr, 5 * lf + 1.0) << "LF " << lf << " s, CR " << cr << " s";
 }
 
 TEST_F(PhylipTest, LastDecidingLetterSetsTheType) {
