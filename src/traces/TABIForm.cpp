@@ -9,6 +9,7 @@
 #include "traces/replacefile.h"
 #include "traces/scf.h"
 #include "traces/tracefile.h"
+#include "traces/tracepage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -33,6 +36,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <locale>
 #include <optional>
@@ -51,9 +55,13 @@ class HookWidget : public QWidget {
   using QWidget::QWidget;
   std::function<void(QMouseEvent*)> onPress, onMove, onRelease;
   std::function<void(QPainter&)> onPaint;
-  std::function<void()> onResize;
+  std::function<void()> onResize, onLeave;
 
  protected:
+  void leaveEvent(QEvent* e) override {
+    QWidget::leaveEvent(e);
+    if (onLeave) onLeave();
+  }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (onResize) onResize();
@@ -263,6 +271,8 @@ void TABIForm::buildControls() {
   area->onMove = [this](QMouseEvent* e) { MouseMoveAt(int(e->position().x()), int(e->position().y())); };
   area->onRelease = [this](QMouseEvent* e) { MouseUpAt(int(e->position().x()), int(e->position().y())); };
   area->onResize = [this] { FormResize(); };
+  // The pointer left the window: no move will come to hide the read-out.
+  area->onLeave = [this] { hideCrosshairs(); };
 
   auto* tp = new HookWidget(client);
   toolPanel = tp;
@@ -488,6 +498,19 @@ QMenu* TABIForm::menu(const std::string& name) const {
 void TABIForm::refreshItems() {
   // A trace without called bases (SCF) would be left without bases by a revert.
   item("Reverteditedtononeditablesequence1")->setEnabled(!trace.calledSequence.empty());
+  // The view's modes as the menu shows them. An SCF window shows and saves only the editable
+  // calls, so neither text item can be chosen there.
+  item("Noneditablesequence1")->setChecked(!view.editableShown);
+  item("Editablesequence1")->setChecked(view.editableShown);
+  item("Noneditablesequence1")->setEnabled(!trace.fromScf);
+  item("Editablesequence1")->setEnabled(!trace.fromScf && !view.rawMode);
+  item("ReverseComplement1")->setChecked(view.reverseComplemented);
+  item("ReverseComplement1")->setEnabled(!view.rawMode);
+  QAction* raw = item("RawData1");
+  raw->setChecked(view.rawMode);
+  raw->setText(view.rawMode ? QStringLiteral("Analyzed data and Sequence") : QStringLiteral("Raw Data (DATA tags 1-4)"));
+  // SCF files carry no raw channels.
+  raw->setEnabled(view.rawMode || trace.rawCounts[0] > 0);
 }
 
 // ---------------------------------------------------------------- reading
@@ -497,15 +520,19 @@ bool TABIForm::acceptRead(traces::TraceRead r, bool scf) {
     plat::showMessage(traces::refusalMessage(r.record.fileName.empty() ? std::string() : r.record.fileName, r.reason));
     return false;
   }
-  const std::string readerShown = r.record.shownSequence;
   trace = std::move(r.record);
   trace.fromScf = scf;
-  trace.shownSequence = traces::shownText(trace, view.editableShown, view.reverseComplemented);
-  if (trace.shownSequence.empty() && !view.reverseComplemented && !view.editableShown) trace.shownSequence = readerShown;
+  // A reused window starts the new trace as a new window would: forward, analysed data, and
+  // the text the file kind offers (an SCF file holds only the editable calls).
+  view.reverseComplemented = false;
+  view.rawMode = false;
+  view.editableShown = scf;
+  trace.shownSequence = traces::shownText(trace, view.editableShown, false);
   view.selectionStart = view.selectionWidth = 0;
   view.cursorShown = false;
   view.cursorBase = 0;
   view.findPosition = 0;
+  posLabel->setText(QStringLiteral("none"));
   horizScroll->setValue(0);
   refreshItems();
   LayoutTraceWindow();
@@ -590,7 +617,9 @@ void TABIForm::LayoutTraceWindow() {
   // 10.
   yTrack->setGeometry(0, traceAreaTop(), view.leftMargin - 2, std::min(th, 160));
   yTrack->raise();
-  // 11. Crosshairs.
+  // 11. Crosshairs: placed anew and hidden, lines and read-out together, until the next move
+  // over the trace shows them where the pointer is.
+  hideCrosshairs();
   hLine->setGeometry(view.leftMargin, 0, std::max(1, w - view.leftMargin), 1);
   vLine->setGeometry(0, traceAreaTop(), 1, std::max(1, clientHeight() - traceAreaTop()));
   trackLabel->raise();
@@ -937,13 +966,14 @@ void TABIForm::RawData1Click() {
     raw->setText(QStringLiteral("Analyzed data and Sequence"));
     if (item("ReverseComplement1")->isChecked()) ReverseComplement1Click();
     item("ReverseComplement1")->setEnabled(false);
-    if (item("Editablesequence1")->isChecked()) Noneditablesequence1Click();
+    // An SCF window has no other text to fall back on.
+    if (item("Editablesequence1")->isChecked() && !trace.fromScf) Noneditablesequence1Click();
     item("Editablesequence1")->setEnabled(false);
   } else {
     raw->setChecked(false);
     raw->setText(QStringLiteral("Raw Data (DATA tags 1-4)"));
     item("ReverseComplement1")->setEnabled(true);
-    item("Editablesequence1")->setEnabled(true);
+    item("Editablesequence1")->setEnabled(!trace.fromScf);
   }
   LayoutTraceWindow();
 }
@@ -1030,6 +1060,7 @@ void TABIForm::FindInSequence(const std::string& t) {
   view.selectionStart = start;
   view.selectionWidth = end - start + 1;
   view.findPosition = int(i);
+  updateSelectionLabel(int(i), int(last));
   if (start > clientWidth() + scrollPosition() || end < scrollPosition()) {
     horizScroll->blockSignals(true);
     setScrollPosition(std::max(0, start - 80));
@@ -1106,6 +1137,16 @@ void TABIForm::SaveAs1Click() {
   }
   trace = std::move(copy);
   trace.fromScf = true;
+  // From now on Save writes the editable calls as SCF, so that is what the window shows,
+  // under the new file's name.
+  if (!view.editableShown) {
+    view.editableShown = true;
+    view.cursorShown = false;
+    trace.shownSequence = traces::shownText(trace, true, view.reverseComplemented);
+  }
+  setWindowTitle(plat::fromCp1252("SCF Chromatogram: " + target));
+  refreshItems();
+  LayoutTraceWindow();
 }
 
 // ---------------------------------------------------------------- window commands
@@ -1138,6 +1179,67 @@ std::string physicalMemoryText(uint64_t kb) {
 
 std::string memoryLoadText(int percent) { return std::to_string(percent) + " %"; }
 
+// The about box's pictures are drawn here rather than shipped as files: the printed page's
+// logo (the two words beside the five-coloured triangle), and four curves under base letters.
+QPixmap aboutLogoPicture() {
+  QPixmap pm(233, 116);
+  pm.fill(Qt::black);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(34);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(12, 48, QString::fromLatin1(kLogoWord1));
+  p.drawText(12, 96, QString::fromLatin1(kLogoWord2));
+  // Five bands up the triangle, red at the base to purple at the apex, as printed pages show.
+  const QPointF a(150, 100), c(222, 100), apex(186, 100 - 72 * 0.866);
+  const QColor bands[] = {Qt::red, Qt::yellow, QColor(0, 128, 0), Qt::blue, QColor(128, 0, 128)};
+  for (int k = 0; k < 5; ++k) {
+    auto at = [&](const QPointF& from, double t) { return from + (apex - from) * t; };
+    const QPointF poly[] = {at(a, k / 5.0), at(c, k / 5.0), at(c, (k + 1) / 5.0), at(a, (k + 1) / 5.0)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(bands[k]);
+    p.drawPolygon(poly, 4);
+  }
+  return pm;
+}
+
+QPixmap aboutTracePicture() {
+  QPixmap pm(129, 66);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colours[] = {Qt::black, QColor(0, 160, 0), Qt::red, Qt::blue};  // G, A, T, C
+  const char letters[] = "GATC";
+  QFont f(QStringLiteral("Times New Roman"));
+  f.setPixelSize(11);
+  p.setFont(f);
+  // One peak per base, each channel peaking under its letter.
+  const int peaks = 8;
+  for (int c = 0; c < 4; ++c) {
+    QPainterPath path;
+    path.moveTo(0, 63);
+    for (int x = 0; x <= 128; ++x) {
+      double y = 0;
+      for (int k = 0; k < peaks; ++k) {
+        if (k % 4 != c) continue;
+        const double centre = 8 + k * 16.0, d = (x - centre) / 4.0;
+        y += (k % 3 == 0 ? 44 : 36) * std::exp(-d * d);
+      }
+      path.lineTo(x, 63 - y);
+    }
+    p.setPen(QPen(colours[c], 1));
+    p.drawPath(path);
+  }
+  for (int k = 0; k < peaks; ++k) {
+    p.setPen(colours[k % 4]);
+    p.drawText(QRectF(8 + k * 16.0 - 6, 1, 12, 12), Qt::AlignCenter, QString(QChar(letters[k % 4])));
+  }
+  return pm;
+}
+
 }  // namespace traces
 
 TtraceAbout::TtraceAbout(QWidget* owner) : plat::ModalForm(owner) {
@@ -1148,6 +1250,18 @@ TtraceAbout::TtraceAbout(QWidget* owner) : plat::ModalForm(owner) {
   pal.setColor(QPalette::WindowText, Qt::red);
   setPalette(pal);
   setAutoFillBackground(true);
+  QFont labelFont(QStringLiteral("MS Sans Serif"));
+  labelFont.setPixelSize(12);
+  setFont(labelFont);
+  auto picture = [this](const char* name, const QPixmap& pm, int x, int y) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(pm);
+    l->setGeometry(x, y, pm.width(), pm.height());
+    return l;
+  };
+  picture("Image1", traces::aboutLogoPicture(), 0, 0);
+  picture("Image2", traces::aboutTracePicture(), 8, 136);
   auto label = [this](const char* name, const QString& text, int x, int y, int w) {
     auto* l = new QLabel(text, this);
     l->setObjectName(QString::fromLatin1(name));

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPixmap;
 class QScrollBar;
 class QSlider;
 class QTimer;
@@ -192,4 +193,7 @@ namespace traces {
 // Memory figures of the about box: total memory as "2,097,152 KB", the load as "37 %".
 std::string physicalMemoryText(uint64_t totalKb);
 std::string memoryLoadText(int percent);
+// The about box's two pictures, at their sizes: the logo and a small chromatogram.
+QPixmap aboutLogoPicture();
+QPixmap aboutTracePicture();
 }  // namespace traces

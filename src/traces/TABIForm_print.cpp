@@ -97,6 +97,7 @@ void TABIForm::PrintTrace() {
     const traces::PageLayout layout = traces::layoutPage(printerPage(dev, screenDpiX(*this)), measures, printXScale,
                                                          printYFactor(), trace.traceMax, trace.traceCounts[0]);
     if (!layout.fits()) throw plat::Error(layout.problem);
+    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
     const traces::PageSource source = pageSource(*this);
     const auto [from, to] = printer.pagesToPrint(layout.pages);
     printer.beginDoc(traces::bareFileName(trace.fileName));
@@ -196,6 +197,7 @@ void TABIForm::CopyasMetafile1Click() {
     const traces::PageLayout layout = traces::layoutPage(page, measures, printXScale, printYFactor(),
                                                          trace.traceMax, trace.traceCounts[0]);
     if (!layout.fits()) throw plat::Error(layout.problem);
+    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
     int pageNumber = 1;
     {
       TpageCopy prompt(this);

@@ -97,7 +97,8 @@ TraceRead readScf(const uint8_t* d, size_t n, std::string_view path) {
   t.scfVersion = version;
   t.sampleSize = int32_t(sampleSize);
   t.codeSet = codeSet;
-  t.codeSetName = codeSetNameOf(codeSet);
+  // A code set without a name of its own is shown by its number rather than as nothing.
+  t.codeSetName = *codeSetNameOf(codeSet) ? std::string(codeSetNameOf(codeSet)) : std::to_string(codeSet);
   t.baseCount = uint32_t(bases);
 
   // Bases.

@@ -53,11 +53,27 @@ PageLayout layoutPage(const PageDevice& d, const PageFontMeasures& f, double xs,
   l.G = trunc(12 * R);
   l.RH = maxValue * ys * R + 2 * Q + 5 * R;
   l.RPP = l.G + l.RH > 0 ? trunc(l.H / (l.G + l.RH)) : 0;
+  // A factor too large for the page is brought down to what fits, so that every trace the
+  // readers accept prints: one sample a row across the width, one row down the height.
+  if (l.P < 1 && l.W > 0 && R > 0) {
+    l.xs = l.W / R;
+    l.P = 1;
+    l.scaledToPage = true;
+  }
+  if (l.RPP < 1 && maxValue > 0 && R > 0) {
+    const double room = l.H - l.G - 2 * Q - 5 * R;  // height left for the curves
+    if (room > 0) {
+      l.ys = room / (double(maxValue) * R);
+      l.RH = maxValue * l.ys * R + 2 * Q + 5 * R;
+      l.RPP = std::max(1, trunc(l.H / (l.G + l.RH)));
+      l.scaledToPage = true;
+    }
+  }
   // Checked before anything divides by them.
   if (l.P < 1) {
-    l.problem = "The page is too narrow for one sample of the trace at this X scaling";
+    l.problem = "The page is too narrow for one sample of the trace";
   } else if (l.RPP < 1) {
-    l.problem = "The page is too short for one row of the trace at this Y scaling";
+    l.problem = "The page is too short for one row of the trace, even with the curves scaled to fit";
   } else {
     l.rows = rowsFor(pointCount, l.P);
     l.pages = std::max(1, (l.rows + l.RPP - 1) / l.RPP);

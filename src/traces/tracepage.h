@@ -45,6 +45,9 @@ struct PageFontMeasures {
 
 inline constexpr const char* kLogoWord1 = "VEL";
 inline constexpr const char* kLogoWord2 = "TRACE";
+// Told once per print or copy whose factors had to be lowered to fit the page.
+inline constexpr const char* kScaledToPageText =
+    "The trace does not fit the page at this scaling; it is scaled down to fit the page";
 
 struct PageLayout {
   double R = 1;          // device pixels per screen pixel
@@ -65,6 +68,7 @@ struct PageLayout {
   QPoint A, C, apex;     // logo triangle: base left, base right, top
   std::array<QPoint, 4> edge{};  // points 1..4 up its left edge
   std::string problem;   // why nothing fits; empty when the rows fit
+  bool scaledToPage = false;  // xs or ys were lowered from the factors asked for, to fit the page
   bool fits() const { return problem.empty(); }
   double step() const { return R * xs; }  // device pixels per sample
 };
@@ -72,6 +76,8 @@ struct PageLayout {
 // Rows that carry samples: the first row holds samples 0..P, each later row P samples.
 int rowsFor(uint32_t points, int P);
 
+// A row that would not fit the page at the factors asked for is scaled down to fit it
+// (scaledToPage); problem names what still cannot fit.
 PageLayout layoutPage(const PageDevice& device, const PageFontMeasures& fonts, double xScale, double yScale,
                       int32_t maxValue, uint32_t pointCount);
 

@@ -16,7 +16,9 @@
 #include <QEventLoop>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <set>
 
 using tracetest::AbiBuilder;
 
@@ -342,6 +344,54 @@ TEST_F(AbiFormTest, SavedEditsReadBackInBiopython) {
   EXPECT_EQ(run.out, form->trace.editableSequence);
   EXPECT_EQ(run.out[2], 'a');
   EXPECT_EQ(run.out[size_t(n) - 1], 'G');
+}
+
+// Find shows the match beside "Selected:"; the crosshair read-out goes with its lines when a
+// layout places them anew or the pointer leaves the window.
+TEST_F(AbiFormTest, FindUpdatesSelectedAndTheReadOutLeavesWithTheCrosshairs) {
+  open(syntheticAbi(), 800, 320);
+  form->FindInSequence("tcga");  // bases 3 to 6 of GATCGATC...
+  EXPECT_EQ(form->posLabel->text(), QStringLiteral("3-6"));
+  form->FindInSequence("tcga");  // the next one, four bases on
+  EXPECT_EQ(form->posLabel->text(), QStringLiteral("7-10"));
+  const int y = form->traceAreaTop() + 30;
+  auto parts = [&] {
+    return std::array<bool, 3>{form->trackLabel->isVisible(), form->hLine->isVisible(), form->vLine->isVisible()};
+  };
+  using Shown = std::array<bool, 3>;
+  form->MouseMoveAt(xOf(55), y);
+  EXPECT_EQ(parts(), (Shown{true, true, true}));
+  form->setZoom(3);  // a layout
+  EXPECT_EQ(parts(), (Shown{false, false, false}));
+  form->MouseMoveAt(xOf(55), y);
+  EXPECT_EQ(parts(), (Shown{true, true, true}));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form->client, &leave);
+  EXPECT_EQ(parts(), (Shown{false, false, false}));
+}
+
+TEST(TraceAboutTest, TwoPicturesAndItsFont) {
+  TtraceAbout about;
+  const std::pair<const char*, QSize> pictures[] = {{"Image1", QSize(233, 116)}, {"Image2", QSize(129, 66)}};
+  for (const auto& [name, size] : pictures) {
+    SCOPED_TRACE(name);
+    auto* l = about.findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(l, nullptr);
+    const QPixmap pm = l->pixmap();
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(pm.size(), size);
+    // A picture, not a blank: more than one colour in it.
+    const QImage img = pm.toImage();
+    std::set<QRgb> colours;
+    for (int yy = 0; yy < img.height(); yy += 2)
+      for (int xx = 0; xx < img.width(); xx += 2) colours.insert(img.pixel(xx, yy));
+    EXPECT_GT(colours.size(), 3u);
+  }
+  auto* label = about.findChild<QLabel*>(QStringLiteral("Label1"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->font().family(), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(label->font().pixelSize(), 12);
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 TEST(TraceAboutTest, MemoryFigures) {

@@ -297,7 +297,7 @@ TEST(ScfReader, CodeSetNames) {
   const std::pair<int32_t, const char*> cases[] = {
       {0, "{A,C,G,T,-}   (default)"}, {1, "Staden"}, {2, "IUPAC (NC-IUB)"}, {3, "Pharmacia A.L.F. (NC-IUB)"},
       {4, "{A,C,G,T,N}   (ABI 373A)"}, {5, "IBI/Pustell"}, {6, "DNA*"}, {7, "DNASIS"}, {8, "IG/PC-Gene"},
-      {9, "MicroGenie"}, {10, ""}, {-1, ""}};
+      {9, "MicroGenie"}, {10, "10"}, {12, "12"}, {-1, "-1"}};  // codes without a name show their number
   for (const auto& [code, name] : cases) {
     ScfBuilder b;
     b.codeSet = code;

@@ -13,6 +13,7 @@
 #include <array>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,6 +203,47 @@ inline bool haveProgram(const char* name) {
   QProcess p;
   p.start("/bin/sh", {"-c", QString("command -v %1").arg(name)});
   return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+// The bases, peaks, channels and comment of trace_dump's or scf_dump's output.
+struct Dump {
+  std::string bases;
+  std::vector<uint32_t> peaks;
+  std::array<std::vector<int32_t>, 4> channels;
+  std::string comment;  // scf_dump's [Comments]
+  std::map<std::string, std::string> header;  // scf_dump's [Header]: name -> value
+};
+
+inline Dump parseDump(const std::string& text) {
+  Dump d;
+  std::istringstream in(text);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      section = line;
+      continue;
+    }
+    if (section == "[Comments]") {
+      d.comment += line + "\n";
+      continue;
+    }
+    if (line.empty()) continue;
+    if (section == "[Bases]") {
+      d.bases += line[0];
+      d.peaks.push_back(uint32_t(std::stoul(line.substr(2))));
+    } else if (section.size() == 9 && section.substr(2) == "_Trace]") {
+      const size_t k = std::string("ACGT").find(section[1]);
+      d.channels[k].push_back(std::stoi(line));
+    } else if (section == "[Header]") {
+      const auto hash = line.find('#');
+      if (hash == std::string::npos) continue;
+      std::string value = line.substr(0, line.find_first_of(" \t"));
+      std::string name = line.substr(hash + 1);
+      name.erase(0, name.find_first_not_of(' '));
+      d.header[name] = value;
+    }
+  }
+  return d;
 }
 
 }  // namespace tracetest

@@ -106,24 +106,51 @@ TEST(TracePageLayout, ScalingChangesSamplesPerRowAndRowsPerPage) {
   EXPECT_LE(half.pages, full.pages);
 }
 
-TEST(TracePageLayout, NothingFitsIsAProblemNotADivisionByZero) {
+// Factors too large for the page are lowered until one row of one sample fits, whatever the
+// signal (a saturated 3730 trace reaches 32767 at the default Y factor); only a page that
+// cannot hold a row's fixed parts is a problem, and never a division by zero.
+TEST(TracePageLayout, ARowTooLargeForThePageIsScaledToFitIt) {
   struct Case {
     const char* name;
+    PageDevice device;
     double xs, ys;
     int32_t max;
+    bool scaled;
     const char* problem;
   };
+  PageDevice picture;  // the screen-sized picture of a 1024 x 600 screen
+  picture.picture = true;
+  picture.width = 1024;
+  picture.height = 600;
   const Case cases[] = {
-      {"row too tall", 0.7, 400.0 / 24, 30000, "The page is too short for one row of the trace at this Y scaling"},
-      {"x scale zero", 0, 1.0 / 24, 2000, "The page is too narrow for one sample of the trace at this X scaling"},
-      {"x scale huge", 1e9, 1.0 / 24, 2000, "The page is too narrow for one sample of the trace at this X scaling"},
+      {"fits as asked", printer600(), 0.7, 1.0 / 24, 2000, false, ""},
+      {"row too tall", printer600(), 0.7, 400.0 / 24, 30000, true, ""},
+      {"saturated signal, default factors", printer600(), 0.7, 1.0 / 24, 32767, true, ""},
+      {"saturated signal on the picture", picture, 0.7, 1.0 / 24, 32767, true, ""},
+      {"x scale zero", printer600(), 0, 1.0 / 24, 2000, true, ""},
+      {"x scale huge", printer600(), 1e9, 1.0 / 24, 2000, true, ""},
+      {"page shorter than a row's letters", printer600(6600, 700), 0.7, 1.0 / 24, 2000, false,
+       "The page is too short for one row of the trace, even with the curves scaled to fit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PageLayout l = traces::layoutPage(printer600(), fonts(), c.xs, c.ys, c.max, 1000);
-    EXPECT_FALSE(l.fits());
+    const PageLayout l = traces::layoutPage(c.device, fonts(), c.xs, c.ys, c.max, 1000);
     EXPECT_EQ(l.problem, c.problem);
-    EXPECT_EQ(l.pages, 0);
+    EXPECT_EQ(l.scaledToPage, c.scaled);
+    if (!l.fits()) {
+      EXPECT_EQ(l.pages, 0);
+      continue;
+    }
+    EXPECT_GE(l.P, 1);
+    EXPECT_GE(l.RPP, 1);
+    EXPECT_GE(l.pages, 1);
+    // A row at the factors used stays within the usable height and width.
+    EXPECT_LE(l.G + c.max * l.ys * l.R + 2 * l.Q + 5 * l.R, l.H + 1e-6);
+    EXPECT_LE(l.P * l.step(), l.W + 1e-6);
+    if (!c.scaled) {
+      EXPECT_DOUBLE_EQ(l.xs, c.xs);
+      EXPECT_DOUBLE_EQ(l.ys, c.ys);
+    }
   }
 }
 

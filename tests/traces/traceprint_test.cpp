@@ -221,22 +221,53 @@ TEST_F(TracePrintTest, ScfTracesPrintSixTimesTallerAndKeepTheFactor) {
             std::string::npos);
 }
 
-TEST_F(TracePrintTest, ARowTallerThanThePageIsReportedBeforeAnythingIsPrinted) {
-  open(syntheticAbi());
-  answerScaling('Y', "100", "100000");
-  form->item("other2")->trigger();
-  const std::string pdf = path("none.pdf");
-  printTo(pdf);
-  EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"There was a problem printing",
-                                                              "The page is too short for one row of the trace at this Y scaling"}));
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
-  EXPECT_DOUBLE_EQ(form->printYScale, 1000.0 / 24);
-  // The picture copy fails the same way before its page prompt (no prompt is scripted).
-  dialogs.messages.clear();
-  form->CopyasMetafile1Click();
-  EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"There was a problem copying",
-                                                              "The page is too short for one row of the trace at this Y scaling"}));
-  EXPECT_EQ(forms.shown, std::vector<std::string>{"TpageCopy"});  // the scaling prompt only
+// A row taller than the page, from a saturated signal at the default factors or from a large
+// Y factor, is printed and copied scaled to fit the page, with one notice each time.
+TEST_F(TracePrintTest, ARowTallerThanThePageIsScaledToFitWithOneNotice) {
+  struct Case {
+    const char* name;
+    int signal;                         // the synthetic trace's peaks reach 28 x signal
+    std::optional<std::string> yTyped;  // the Y "other" factor, or the default
+  };
+  const Case cases[] = {
+      {"saturated signal, default factors", 1170, std::nullopt},
+      {"ordinary signal, Y factor 100000 %", 100, "100000"},
+  };
+  services.screenSize = {1024, 600};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(syntheticAbi(c.signal));
+    forms.shown.clear();
+    if (c.yTyped) {
+      answerScaling('Y', "100", *c.yTyped);
+      form->item("other2")->trigger();
+    }
+    const double factor = form->printYScale;
+    const std::string pdf = path("scaled.pdf");
+    QFile::remove(QString::fromStdString(pdf));
+    dialogs.messages.clear();
+    printTo(pdf);
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{traces::kScaledToPageText});
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_GT(colouredPixels(renderPage(pdf, 1), QColor(255, 0, 0)), 5);  // T's curve
+    EXPECT_DOUBLE_EQ(form->printYScale, factor);  // the menu's factor is kept
+    // The picture of the page: the notice, then the page prompt, then the clipboard.
+    dialogs.messages.clear();
+    forms.expect("TpageCopy", [](QDialog& d) {
+      auto& p = dynamic_cast<TpageCopy&>(d);
+      EXPECT_EQ(p.pNumBox->count(), 1);
+      p.Button1->click();
+      return int(plat::mrOk);
+    });
+    QGuiApplication::clipboard()->clear();
+    form->CopyasMetafile1Click();
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{traces::kScaledToPageText});
+    const QImage picture = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(colouredPixels(picture, QColor(255, 0, 0)), 20);
+    EXPECT_DOUBLE_EQ(form->printYScale, factor);
+  }
 }
 
 TEST_F(TracePrintTest, APrinterThatCannotStartIsReported) {
