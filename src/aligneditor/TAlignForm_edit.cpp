@@ -2,6 +2,7 @@
 // multiple gaps and the base pop-up's moves and marks.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
+#include "aligneditor/titlebox.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 
@@ -12,6 +13,7 @@
 using namespace alignedit;
 
 void TAlignForm::Undo(TAlignForm* origin) {
+  if (titlebox::editCommand(*this, titlebox::Undo)) return;
   if (isSplitPartner && splitMain) return splitMain->Undo(splitMain);
   if (doc.undo.disabled || !doc.undo.available || !doc.modified) return;
   EditUndoClick(this);
@@ -38,6 +40,7 @@ void TAlignForm::Undo(TAlignForm* origin) {
 }
 
 void TAlignForm::EditCopyClick(QObject*) {
+  if (titlebox::editCommand(*this, titlebox::Copy)) return;
   if (!hasResidueSelection(doc)) {
     if (keyEditHooks().copySequences) keyEditHooks().copySequences(*this);
     return;
@@ -46,14 +49,19 @@ void TAlignForm::EditCopyClick(QObject*) {
 }
 
 void TAlignForm::EditCutClick(QObject*) {
+  if (titlebox::editCommand(*this, titlebox::Cut)) return;
   EditCopyClick(nullptr);
   if (!hasResidueSelection(doc) && keyEditHooks().deleteSequences) keyEditHooks().deleteSequences(*this);
   Delete1Click(nullptr);
 }
 
-void TAlignForm::Delete1Click(QObject*) { KeyEdit(vk::Delete, false, false, false, this); }
+void TAlignForm::Delete1Click(QObject*) {
+  if (titlebox::editCommand(*this, titlebox::Delete)) return;
+  KeyEdit(vk::Delete, false, false, false, this);
+}
 
 void TAlignForm::EditPasteClick(QObject* sender) {
+  if (titlebox::editCommand(*this, titlebox::Paste)) return;
   if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditPasteClick(splitMain);
   if (!inEditMode()) {
     if (keyEditHooks().pasteSequences) keyEditHooks().pasteSequences(*this);

@@ -3,6 +3,7 @@
 // (model/gapedit.h); here the window reads its modes, takes the undo snapshot, asks for
 // the edit and repaints what changed.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/markerpictures.h"
 
 #include "aligneditor/model/annotations.h"
 #include "aligneditor/model/gapedit.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kIni = "Velmora.ini";
-constexpr const char* kView = "View Default";
 constexpr int kPictureSize = 12;
 
 const char* const kGapButtons[4] = {"insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton"};
@@ -235,13 +234,13 @@ void TAlignForm::GandDClick(QObject* sender) {
   }
   editModeIndex = grabDrag ? 2 : 0;
   if (grabDrag) {
-    if (auto* blink = findChild<QTimer*>("Timer1")) blink->stop();
+    // Grab & Drag has no caret: it goes from the screen and no longer counts as placed.
+    if (Timer1) Timer1->stop();
+    if (cursor) cursor->hide();
+    doc.cursorPlaced = false;
     setFocus();
   }
-  if (autoUpdate) {
-    plat::IniFile ini(kIni);
-    ini.writeInteger("Default Mode", "Mode", editModeIndex);
-  }
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->GandDClick(splitPartnerPane);
 }
 
@@ -307,7 +306,10 @@ void TAlignForm::wireGapEditCommands() {
 QRect TAlignForm::markerFlagRect(const docs::Marker& m) const {
   const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
   const int left = int(std::trunc(cw * m.column - hpos() * cw + namesWidth));
-  const int top = m.inRuler ? int(std::trunc(m.row * rh + rowsTop())) : int(std::trunc(rh * m.row - vpos() * rh + rowsTop()));
+  const int top = int(std::trunc(rh * m.row - vpos() * rh + rowsTop()));
+  if (m.inRuler)
+    if (const auto kept = markerpics::rulerFlagTop(body ? body : this, m))
+      return QRect(left, *kept, kPictureSize, kPictureSize);
   return QRect(left, top, kPictureSize, kPictureSize);
 }
 
@@ -336,9 +338,9 @@ bool TAlignForm::MarkerAnchorRelease(int x, int y) {
       m.hint = "Positional marker #" + std::to_string(doc.markers.size() + 1);
       m.column = double(left - namesWidth) / cw + hpos();
       m.inRuler = y < rowsTop();
-      // A flag on the ruler keeps its place whatever the rows' scroll, so its row leaves
-      // the scroll out; one over the rows counts in rows of the document.
-      m.row = double(top - rowsTop()) / rh + (m.inRuler ? 0 : vpos());
+      // Counted in rows of the document, also on the ruler, where the picture keeps its
+      // place whatever the rows' scroll.
+      m.row = double(top - rowsTop()) / rh + vpos();
       doc.markers.push_back(m);
     }
   } else {

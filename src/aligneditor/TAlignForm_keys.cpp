@@ -81,6 +81,8 @@ class KeyPreview : public QObject {
       if (qobject_cast<TAlignForm*>(up)) return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != target) return false;  // seen once, where it arrives
+    // The title box keeps its keys to itself: they edit the title, never the rows.
+    if (!w_->keyPreview || (w_->nameEdit && target == w_->nameEdit)) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     // The invisible focus box must not take the window's menu shortcuts.
     if (e->type() == QEvent::ShortcutOverride) return target == w_->Edit1;

@@ -1,6 +1,7 @@
 // The pictures of the marker flags and column anchors: one small picture per entry of the
 // document's lists, placed over the rows and the ruler as the view scrolls.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/markerpictures.h"
 
 #include "platform/text.h"
 #include "platform/windowless.h"
@@ -13,6 +14,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -101,7 +103,33 @@ std::vector<MarkerPicture*> pictures(QWidget* parent, const char* name, size_t c
   return have;
 }
 
+// A flag's picture carries which flag it shows, and on the ruler its top.
+const char* const kFlagKey = "flagKey";
+const char* const kRulerTop = "rulerTop";
+
+QByteArray flagKey(const docs::Marker& m) {
+  QByteArray key = QByteArray::number(int(m.inRuler)) + '|' + QByteArray::number(m.column, 'g', 17) + '|' +
+                   QByteArray::number(m.row, 'g', 17) + '|';
+  return key + QByteArray(m.hint.data(), qsizetype(m.hint.size()));
+}
+
+std::vector<MarkerPicture*> childPictures(const QWidget* parent, const char* name) {
+  std::vector<MarkerPicture*> have;
+  for (QObject* o : parent->children())
+    if (o->objectName() == QLatin1String(name))
+      if (auto* p = dynamic_cast<MarkerPicture*>(o)) have.push_back(p);
+  return have;
+}
+
 }  // namespace
+
+std::optional<int> markerpics::rulerFlagTop(const QWidget* client, const docs::Marker& m) {
+  if (!client || !m.inRuler) return std::nullopt;
+  const QByteArray key = flagKey(m);
+  for (MarkerPicture* p : childPictures(client, kFlagName))
+    if (p->property(kFlagKey).toByteArray() == key) return p->property(kRulerTop).toInt();
+  return std::nullopt;
+}
 
 void TAlignForm::placeMarkers() {
   QWidget* client = body ? body : this;
@@ -123,13 +151,44 @@ void TAlignForm::placeMarkers() {
   static const QPixmap flag = flagPicture();
   static const QPixmap anchor = anchorPicture();
 
-  auto flags = pictures(client, kFlagName, doc.markers.size(), beneath, flag);
+  // Each flag keeps the picture that showed it; a picture of a flag no longer there is
+  // taken for a new one or removed.
+  std::vector<MarkerPicture*> have = childPictures(client, kFlagName);
+  std::vector<MarkerPicture*> flags(doc.markers.size(), nullptr);
+  std::vector<QByteArray> keys(doc.markers.size());
+  for (size_t i = 0; i < flags.size(); ++i) {
+    keys[i] = flagKey(doc.markers[i]);
+    for (MarkerPicture*& p : have)
+      if (p && p->property(kFlagKey).toByteArray() == keys[i]) {
+        flags[i] = p;
+        p = nullptr;
+        break;
+      }
+  }
+  size_t spare = 0;
+  for (size_t i = 0; i < flags.size(); ++i) {
+    if (flags[i]) continue;
+    while (spare < have.size() && !have[spare]) ++spare;
+    MarkerPicture* p = spare < have.size() ? std::exchange(have[spare], nullptr) : nullptr;
+    if (!p) {
+      p = new MarkerPicture(client, beneath);
+      p->setObjectName(kFlagName);
+      p->setPixmap(flag);
+    }
+    const docs::Marker& m = doc.markers[i];
+    p->setProperty(kFlagKey, keys[i]);
+    // A new picture on the ruler stands where the flag's row is seen now: where it was
+    // placed, or for a flag read from a file, that many rows below the first row shown.
+    if (m.inRuler) p->setProperty(kRulerTop, int(std::trunc((m.row - vp) * rh + rowsTop)));
+    flags[i] = p;
+  }
+  for (MarkerPicture* p : have) delete p;
   for (size_t i = 0; i < flags.size(); ++i) {
     const docs::Marker& m = doc.markers[i];
     MarkerPicture* p = flags[i];
     const int left = int(std::trunc(cw * m.column - hp * cw + namesWidth));
     // A flag in the ruler strip keeps its place when the rows scroll.
-    const int top = m.inRuler ? int(std::trunc(m.row * rh + rowsTop)) : int(std::trunc(rh * m.row - vp * rh + rowsTop));
+    const int top = m.inRuler ? p->property(kRulerTop).toInt() : int(std::trunc(rh * m.row - vp * rh + rowsTop));
     p->move(left, top);
     p->setToolTip(plat::fromCp1252(m.hint));
     const bool shown = (top >= rowsTop || m.inRuler) && left + kPictureSize > namesWidth && left < right && top < bottom;

@@ -323,7 +323,10 @@ void TAlignForm::RNADNA1Click(QObject*) {
 
 void TAlignForm::Degap1Click(QObject*) {
   HAND_OVER(Degap1Click);
-  runRowCommand([this] { seqcmd::degap(doc); }, true);
+  seqcmd::Changed ch;
+  runRowCommand([this, &ch] { ch = seqcmd::degap(doc); }, true);
+  // Rows as read from a file hold locked gaps only: say why nothing went.
+  if (!ch.any() && seqcmd::lockedGapsInDegapScope(doc)) plat::showMessage(seqcmd::kDegapLockedGaps);
 }
 
 void TAlignForm::MinimizeAlignment1Click(QObject*) {

@@ -1,6 +1,7 @@
 // Editing titles in place, the Rename commands and the ruler start box.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TNames.h"
+#include "aligneditor/titlebox.h"
 #include "aligneditor/model/titles.h"
 
 #include "platform/app.h"
@@ -201,6 +202,33 @@ void TAlignForm::nameEditMouseUp() {
   NamesDblClick(1, y);
 }
 
+bool titlebox::editCommand(TAlignForm& w, Command command) {
+  TAlignForm* pane = &w;
+  if (!w.nameEditOpen || !w.nameEdit) {
+    pane = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+    if (!pane || !pane->nameEditOpen || !pane->nameEdit) return false;
+  }
+  QLineEdit* box = pane->nameEdit;
+  switch (command) {
+    case Undo: box->undo(); break;
+    case Copy:
+    case Cut:
+      if (!box->hasSelectedText()) break;
+      plat::services().setClipboardText(plat::toCp1252(box->selectedText()));
+      if (command == Cut) box->del();
+      break;
+    case Paste: {
+      // A title is one line: a clipboard of several lines gives its first.
+      std::string text = plat::services().clipboardText();
+      text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+      box->insert(plat::fromCp1252(text));
+      break;
+    }
+    case Delete: box->del(); break;
+  }
+  return true;
+}
+
 // ---- Commands ---------------------------------------------------------------------------
 
 void TAlignForm::Changetitle1Click(QObject*) {
@@ -235,7 +263,7 @@ void TAlignForm::ChangeTitlesbyclickingselectedtitles1Click(QObject* sender) {
   if (isSplitPartner && splitMain && sender != this) return splitMain->ChangeTitlesbyclickingselectedtitles1Click(sender);
   changeTitlesByClick = !changeTitlesByClick;
   setItemChecked("ChangeTitlesbyclickingselectedtitles1", changeTitlesByClick);
-  if (autoUpdate) plat::IniFile("Velmora.ini").writeBool("View Default", "Change titles with mouse click", changeTitlesByClick);
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->ChangeTitlesbyclickingselectedtitles1Click(splitPartnerPane);
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -228,6 +229,58 @@ TEST_F(GapEditWindow, AnchorsAndFlagsByClicksAndInTheProjectFile) {
   EXPECT_EQ(back.anchors[0].anchoredColumn, 3);
   EXPECT_EQ(back.markers[1].hint, w->doc.markers[1].hint);
   EXPECT_DOUBLE_EQ(back.markers[1].column, w->doc.markers[1].column);
+}
+
+// A flag's row counts from the document's first row, the rows' scroll when placed
+// included, in the window and in the project file; a flag on the ruler keeps its place
+// on screen whatever the scroll.
+TEST_F(GapEditWindow, FlagsPlacedOnScrolledRowsCountTheScroll) {
+  open(std::vector<std::string>(60, "ACGTACGTACGT"));
+  ASSERT_GT(w->VerticalBar->maximum(), 10);
+  w->VerticalBar->setValue(10);
+  ASSERT_EQ(w->vpos(), 10);
+  const int rh = w->rowHeight, top = w->rowsTop();
+  w->addRemoveFlagsButtonClick();
+  release(xAt(3), yAt(14));
+  w->addRemoveFlagsButtonClick();
+  release(xAt(6), 4);  // on the ruler
+  ASSERT_EQ(w->doc.markers.size(), 2u);
+  const double onRows = double(yAt(14) - 6 - top) / rh + 10, onRuler = double(4 - 6 - top) / rh + 10;
+  EXPECT_DOUBLE_EQ(w->doc.markers[0].row, onRows);
+  EXPECT_DOUBLE_EQ(w->doc.markers[1].row, onRuler);
+  EXPECT_TRUE(w->doc.markers[1].inRuler);
+
+  const std::string path = folders.root() + "/scrolled.tvl";
+  ASSERT_TRUE(docs::writeProject(w->doc, path));
+  docs::AlignDocument back;
+  ASSERT_EQ(docs::readProject(back, path), docs::ProjectRead::Read);
+  ASSERT_EQ(back.markers.size(), 2u);
+  EXPECT_DOUBLE_EQ(back.markers[0].row, onRows);
+  EXPECT_DOUBLE_EQ(back.markers[1].row, onRuler);
+
+  // Scrolled back to the top: the flag over the rows moves with its row, the one on the
+  // ruler stays, and a click on it still removes it.
+  auto pictureTops = [this] {
+    std::vector<int> tops;
+    QWidget* client = w->body ? w->body : static_cast<QWidget*>(w.get());
+    for (QObject* o : client->children())
+      if (o->objectName() == "markerFlag") tops.push_back(static_cast<QWidget*>(o)->y());
+    return tops;
+  };
+  const std::vector<int> before = pictureTops();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_NEAR(before[1], 4 - 6, 1);  // pixels from rows by truncation
+  w->VerticalBar->setValue(0);
+  w->RepaintSequences();
+  const std::vector<int> after = pictureTops();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(after[0], before[0] + 10 * rh, 1);
+  EXPECT_EQ(after[1], before[1]);
+  w->addRemoveFlagsButtonClick();
+  release(xAt(6), 4);
+  ASSERT_EQ(w->doc.markers.size(), 1u);
+  EXPECT_FALSE(w->doc.markers[0].inRuler);
+  EXPECT_EQ(pictureTops().size(), 1u);
 }
 
 TEST_F(GapEditWindow, Slides) {

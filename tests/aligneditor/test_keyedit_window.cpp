@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,77 @@ TEST_F(KeyEditWindow, TypingThroughTheFocusBoxEditsAndUndoRestoresEverything) {
   EXPECT_EQ(w->doc.cursorColumn, 3);
   EXPECT_FALSE(w->item("EditUndo")->isEnabled());
   EXPECT_NE(text(0) + "|" + text(1), before);
+}
+
+TEST_F(KeyEditWindow, TheTitleBoxKeepsTheKeysAndTheEditMenuInEditMode) {
+  open({"ACGTACGT", "TTTTTTTT"});
+  editMode();
+  w->PlaceCursor(0, 2);
+  press(w->Edit1, Qt::Key_G, "g");  // a change that leaves a snapshot behind
+  ASSERT_EQ(text(0), "ACgGTACGT");
+  const std::vector<std::string> rows = {text(0), text(1)};
+
+  w->StartTitleEdit(1);
+  ASSERT_TRUE(w->nameEditOpen);
+  press(w->nameEdit, Qt::Key_Q, "Q");  // replaces the selected "eq2"
+  press(w->nameEdit, Qt::Key_Q, "Q");
+  EXPECT_EQ(w->nameEdit->text(), "sQQ");
+  press(w->nameEdit, Qt::Key_Left, "");
+  trigger("Delete1");
+  EXPECT_EQ(w->nameEdit->text(), "sQ");
+  services.clipboard = "ZZ\r\nsecond line";
+  trigger("EditPaste");
+  EXPECT_EQ(w->nameEdit->text(), "sQZZ");
+  trigger("EditUndo");  // the box's own undo, not the document's
+  EXPECT_EQ(w->nameEdit->text(), "sQ");
+  trigger("EditPaste");
+  w->nameEdit->setSelection(1, 2);
+  trigger("EditCopy");
+  EXPECT_EQ(services.clipboard, "QZ");
+  trigger("EditCut");
+  EXPECT_EQ(w->nameEdit->text(), "sZ");
+  EXPECT_EQ(services.clipboard, "QZ");
+  EXPECT_EQ((std::vector<std::string>{text(0), text(1)}), rows);
+  EXPECT_EQ(w->doc[1].title, "seq2");
+
+  press(w->nameEdit, Qt::Key_Return, "\r");
+  EXPECT_FALSE(w->nameEditOpen);
+  EXPECT_EQ(w->doc[1].title, "sZ");
+  EXPECT_EQ((std::vector<std::string>{text(0), text(1)}), rows);  // byte for byte
+  EXPECT_EQ(w->doc.cursorSeq, 0);
+  EXPECT_EQ(w->doc.cursorColumn, 3);
+  // Closed, the box hands the keys back: Undo takes back the title, a key types again.
+  trigger("EditUndo");
+  EXPECT_EQ(w->doc[1].title, "seq2");
+  EXPECT_EQ((std::vector<std::string>{text(0), text(1)}), rows);
+  w->PlaceCursor(0, 0);
+  press(w->Edit1, Qt::Key_T, "t");
+  EXPECT_EQ(text(0), "tACgGTACGT");
+}
+
+TEST_F(KeyEditWindow, GrabAndDragTakesTheCaretAwayAndSavesTheViewDefaults) {
+  open({"ACGTACGT", "TTTTTTTT"});
+  editMode();
+  w->PlaceCursor(1, 4);
+  ASSERT_TRUE(w->cursor->isVisible());
+  w->autoUpdate = true;
+  w->overwriteMode = true;
+  w->button("GandD")->click();
+  EXPECT_TRUE(w->grabDrag);
+  EXPECT_EQ(w->editMode->currentIndex(), 2);
+  EXPECT_FALSE(w->doc.cursorPlaced);
+  EXPECT_FALSE(w->cursor->isVisible());
+  EXPECT_FALSE(w->Timer1->isActive());
+  w->Timer1Timer(w->Timer1);  // no blink brings it back
+  EXPECT_FALSE(w->cursor->isVisible());
+  // A key no longer types where the caret stood.
+  press(w->Edit1, Qt::Key_A, "a");
+  EXPECT_EQ(text(1), "TTTTTTTT");
+  // Auto-Update writes the whole set of defaults, as the other option buttons do.
+  plat::IniFile ini("Velmora.ini");
+  EXPECT_EQ(ini.readInteger("Default Mode", "Mode", -1), 2);
+  EXPECT_TRUE(ini.readBool("Default Mode", "Overwrite Mode", false));
+  EXPECT_EQ(ini.readInteger("View Default", "Sequence Color", -1), int(w->sequenceColor));
 }
 
 TEST_F(KeyEditWindow, ArrowKeysScrollOutsideEditMode) {

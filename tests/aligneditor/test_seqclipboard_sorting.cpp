@@ -230,6 +230,49 @@ TEST(SequenceSorting, UndoPutsTheMasksBack) {
   EXPECT_EQ(d.structureMask, d.seqs[1].get());
 }
 
+// Consensus and mask rows are not sorted: the sequences are ordered around them.
+TEST(SequenceSorting, ConsensusAndMaskRowsKeepTheirPlaces) {
+  struct Row {
+    const char* title;
+    int cls;
+    bool consensus;
+  };
+  struct Case {
+    std::vector<Row> rows;
+    std::vector<std::string> byTitle;
+  };
+  const Case cases[] = {
+      {{{"zeta", 1, false}, {"beta", 1, false}, {"alpha", 1, false}, {"Clustal Consensus", 1, true}},
+       {"alpha", "beta", "zeta", "Clustal Consensus"}},
+      {{{"Mask", docs::ClassSequenceMask, false}, {"c", 0, false}, {"a", 0, false}, {"b", 0, false}},
+       {"Mask", "a", "b", "c"}},
+      {{{"y", 1, false}, {"Structure", docs::ClassStructureMask, false}, {"x", 1, false}, {"w", 1, false}},
+       {"w", "Structure", "x", "y"}},
+      // A comment row is sorted by its title like the sequences.
+      {{{"b", 1, false}, {"a note", 2, false}, {"a", 1, false}}, {"a", "a note", "b"}},
+  };
+  for (const Case& c : cases) {
+    docs::AlignDocument d;
+    for (const Row& r : c.rows) d.addSequence(r.title, "ACGT", "DNA", r.cls).consensusRow = r.consensus;
+    d.seqMaskIndex = 0;
+    seqsort::sortByText(d, seqsort::TextKey::Title);
+    EXPECT_EQ(titles(d), c.byTitle);
+    EXPECT_EQ(d[d.seqMaskIndex].title, c.rows[0].title);
+  }
+
+  // The frequency sort: the consensus row stays last, the mask row first; comment rows
+  // still go after the sequences.
+  docs::AlignDocument d;
+  d.addSequence("mask", "****", "DNA", docs::ClassSequenceMask);
+  d.addSequence("odd", "TTTT", "DNA", docs::ClassNucleotide);
+  d.addSequence("note", "AAAA", "Comments", 2);
+  d.addSequence("major", "ACGT", "DNA", docs::ClassNucleotide);
+  d.addSequence("near", "ACGA", "DNA", docs::ClassNucleotide);
+  d.addSequence("Clustal Consensus", "ACGT", "DNA", docs::ClassNucleotide).consensusRow = true;
+  seqsort::sortByFrequency(d, 1, 4, "ACGTU-~.", "ACDEFGHIKLMNPQRSTVWY");
+  EXPECT_EQ(titles(d), (std::vector<std::string>{"mask", "major", "near", "odd", "note", "Clustal Consensus"}));
+}
+
 TEST(SequenceSorting, FrequencySortColumnsAndOrder) {
   docs::AlignDocument d;
   auto add = [&](const char* title, const char* text, int cls = docs::ClassNucleotide) {

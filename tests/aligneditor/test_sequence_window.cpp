@@ -1,6 +1,8 @@
 // The whole-sequence commands as the window runs them: menu items, messages, undo, the
 // mask labels, and copying from one window into another through the frame's buffer.
 #include "aligneditor/model/seqclipboard.h"
+#include "aligneditor/model/seqcommands.h"
+#include "documents/textformats.h"
 #include "savewindow_fixture.h"
 
 #include <QAction>
@@ -82,6 +84,48 @@ TEST_F(SequenceWindowTest, MenuCommandsChangeTheSelectedRowsAndUndoRestoresThem)
     w->EditUndoClick();
     EXPECT_EQ(texts(w), before);
   }
+}
+
+// A Clustal file's gaps are read locked ('-') and its conservation line becomes a
+// consensus row at the end.
+TEST_F(SequenceWindowTest, DegapOfLockedGapsSaysWhyAndSortingKeepsTheConsensusRow) {
+  TAlignForm* w = window({});
+  ASSERT_TRUE(docs::readClustal(w->doc, std::string(VELMORA_FIXTURES) + "/documents/three_in_two_blocks.aln"));
+  ASSERT_EQ(w->doc.seqCount(), 4);
+  ASSERT_TRUE(w->doc[3].consensusRow);
+  for (auto& s : w->doc.seqs) s->selected = true;
+  const auto read = texts(w);
+  trigger(w, "Degap1");
+  EXPECT_EQ(texts(w), read);
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{seqcmd::kDegapLockedGaps});
+  dialogs.messages.clear();
+  // Unlocked, the same command removes the gap and says nothing.
+  trigger(w, "UnlockGaps1");
+  trigger(w, "Degap1");
+  EXPECT_EQ(w->doc[0].data.residues, "ACGTACGTACGTACGTAAAA");
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+  // A residue selection over locked gaps is refused the same way; one without gaps is not.
+  trigger(w, "LockGaps1");
+  for (auto& s : w->doc.seqs) s->selected = false;
+  TAlignForm* v = window({{"a", "AC-GT"}, {"b", "ACGGT"}});
+  for (int row : {0, 1}) {
+    auto& d = v->doc[row].data;
+    d.hasSelection = true;
+    d.selStart = row == 0 ? 2 : 1;
+    d.selEnd = row == 0 ? 4 : 2;
+  }
+  trigger(v, "Degap1");
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{seqcmd::kDegapLockedGaps});
+  dialogs.messages.clear();
+  v->doc[0].data.hasSelection = false;
+  trigger(v, "Degap1");
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+
+  // Sorting orders the sequences; the consensus row stays where the file put it.
+  trigger(w, "ByTitle1");
+  std::vector<std::string> titles;
+  for (const auto& s : w->doc.seqs) titles.push_back(s->title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"seq two", "seq1", "seq3", "Clustal Consensus"}));
 }
 
 TEST_F(SequenceWindowTest, LockedSequencesMakeTheColumnRemovalsAsk) {

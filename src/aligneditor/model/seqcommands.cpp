@@ -294,6 +294,23 @@ Changed degap(AlignDocument& doc) {
   return ch;
 }
 
+const char* const kDegapLockedGaps =
+    "The gaps of these sequences are locked ('-'), and Degap removes only unlocked gaps.\nPlease unlock them first "
+    "(Sequence > Gaps > Unlock Gaps)";
+
+bool lockedGapsInDegapScope(const AlignDocument& doc) {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const seqStruct& s = doc[i];
+    if (s.data.residueClass == 2 || isLocked(s)) continue;
+    const std::string_view t = s.data.residues.view();
+    int first = 0, last = int(t.size()) - 1;
+    if (!s.selected && !selectionSpan(s, int(t.size()), first, last)) continue;
+    if (last >= first && t.substr(size_t(first), size_t(last - first + 1)).find('-') != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
 Changed lockGaps(AlignDocument& doc, bool lock) {
   Changed ch;
   auto convert = [lock](char& c) {

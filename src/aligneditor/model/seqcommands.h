@@ -31,6 +31,10 @@ Changed removeNumbers(docs::AlignDocument& doc);
 Changed complementSequences(docs::AlignDocument& doc, bool reverse);
 Changed convertNucleicAcid(docs::AlignDocument& doc, bool toRna);
 Changed degap(docs::AlignDocument& doc);
+// True when the text Degap takes holds locked gaps ('-'), which it leaves: said to the
+// user when a Degap removed nothing.
+bool lockedGapsInDegapScope(const docs::AlignDocument& doc);
+extern const char* const kDegapLockedGaps;
 
 // Lock ('-') or unlock ('~') the gaps of the selected records and residue selections.
 Changed lockGaps(docs::AlignDocument& doc, bool lock);

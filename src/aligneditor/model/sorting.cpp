@@ -32,7 +32,27 @@ std::string afterLocus(const std::string& text) {
   return text.compare(0, 5, "LOCUS") == 0 ? text.substr(5) : text;
 }
 
+// The Shell sort over the records that move; the others keep their indexes. Returns the
+// new order of the whole document as indexes into the old.
+std::vector<int> orderAroundFixedRows(const docs::AlignDocument& doc, const std::function<bool(int, int)>& movesAhead) {
+  const int n = doc.seqCount();
+  std::vector<int> moving;
+  for (int i = 0; i < n; ++i)
+    if (!keepsPlaceInSort(doc[i])) moving.push_back(i);
+  const std::vector<int> sub =
+      shellOrder(int(moving.size()), [&](int v, int before) { return movesAhead(moving[size_t(v)], moving[size_t(before)]); });
+  std::vector<int> order(static_cast<size_t>(n));
+  size_t next = 0;
+  for (int i = 0; i < n; ++i)
+    order[size_t(i)] = keepsPlaceInSort(doc[i]) ? i : moving[size_t(sub[next++])];
+  return order;
+}
+
 }  // namespace
+
+bool keepsPlaceInSort(const docs::seqStruct& s) {
+  return s.consensusRow || s.data.residueClass == docs::ClassSequenceMask || s.data.residueClass == docs::ClassStructureMask;
+}
 
 std::string textKey(const docs::seqStruct& s, TextKey key) {
   switch (key) {
@@ -71,7 +91,7 @@ void sortByText(docs::AlignDocument& doc, TextKey key) {
   std::vector<std::string> keys(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) keys[size_t(i)] = textKey(doc[i], key);
   // std::string compares as unsigned bytes, a prefix first.
-  const auto order = shellOrder(n, [&](int v, int before) { return keys[size_t(before)] > keys[size_t(v)]; });
+  const auto order = orderAroundFixedRows(doc, [&](int v, int before) { return keys[size_t(before)] > keys[size_t(v)]; });
   applyOrder(doc, order);
   doc.modified = true;
 }
@@ -126,7 +146,7 @@ void sortByFrequency(docs::AlignDocument& doc, int first, int last, const std::s
       if (ch) score[size_t(i)] += counts[size_t(k)][ch];
     }
   auto comment = [&](int i) { return doc[i].data.residueClass == 2; };
-  const auto order = shellOrder(n, [&](int v, int before) {
+  const auto order = orderAroundFixedRows(doc, [&](int v, int before) {
     if (comment(v)) return false;
     return comment(before) || score[size_t(before)] < score[size_t(v)];
   });

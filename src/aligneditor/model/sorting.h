@@ -18,6 +18,10 @@ enum class TextKey { Title, Locus, Definition, Accession, PidNid, Reference, Com
 // Returns the new order as indexes into the old.
 std::vector<int> shellOrder(int n, const std::function<bool(int, int)>& movesAhead);
 
+// A consensus row or a mask row is not one of the sequences being ordered: every sort
+// leaves it at its index and orders the other records around it.
+bool keepsPlaceInSort(const docs::seqStruct& s);
+
 // The upper-cased key of record s.
 std::string textKey(const docs::seqStruct& s, TextKey key);
 void sortByText(docs::AlignDocument& doc, TextKey key);
