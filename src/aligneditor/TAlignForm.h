@@ -100,6 +100,7 @@ class TAlignForm : public plat::ChildForm,
   int cellWidth = 8;
   int rowHeight = 12;
   int namesWidth = 0;
+  int namesCellWidth = 0;  // title character width namesWidth was last set for
   int rulerHeight = 0;
   int visibleColumns = 0;
   int rulerStart = 1;
@@ -265,6 +266,8 @@ class TAlignForm : public plat::ChildForm,
   void applyMenuShortcuts();
   // Writes every menu item's shortcut to its menu's section (the option saving runs it).
   void saveMenuShortcuts();
+  // Gives every other alignment window of the frame this window's menu shortcuts.
+  void shareMenuShortcuts();
   void wireShortcutCommands();
   void makeRecentFileItems();
   void applyMetrics();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -140,6 +142,8 @@ void TAlignForm::constructSteps() {
   VerticalBar->hide();
   // 5. Geometry.
   namesWidth = Panel1->width() + 1;
+  // The designed names width fits the designed title font.
+  namesCellWidth = std::max(1, QFontMetrics(QFont("Courier New", 11)).horizontalAdvance("AWMQ") / 4);
   placeHolder->resize(0, placeHolder->height());
   HorizontalBar->setValue(0);
   NamesBar->setValue(0);
@@ -258,6 +262,13 @@ void TAlignForm::readViewSettings() {
   doc.sequencesInColor = b("Color", false);
   setItemChecked("Color1", doc.sequencesInColor);
   setItemChecked("BlackWhite1", !doc.sequencesInColor);
+  // Colour and monochrome are one choice: one button of the pair stands pressed.
+  if (QToolButton* in = button("inColorButton"); in && !in->group()) {
+    auto* pair = new QButtonGroup(this);
+    pair->setExclusive(true);
+    pair->addButton(in);
+    if (QToolButton* mono = button("monoButton")) pair->addButton(mono);
+  }
   setButtonDown(doc.sequencesInColor ? "inColorButton" : "monoButton", true);
 
   if (b("Bold", false)) {
@@ -339,6 +350,15 @@ void TAlignForm::applyMetrics() {
   const int numH = QFontMetrics(numberFont).height();
   Panel2->resize(Panel2->width(), tickH / 2 + numH);
   rulerHeight = Panel1->y() + Panel2->height();
+  // A larger title font widens the names by as much, so as many title characters stay in
+  // view; the splitter sets the width in between.
+  const int titleCell = std::max(1, QFontMetrics(titleFont).horizontalAdvance("AWMQ") / 4);
+  if (namesCellWidth > 0 && titleCell != namesCellWidth) {
+    const int wide = std::max(12, int(std::lround(double(namesWidth) * titleCell / namesCellWidth)));
+    // A shown window keeps its splitter in reach; one still being built has no width yet.
+    namesWidth = body->isVisible() && body->width() > 24 ? std::min(wide, body->width() - 12) : wide;
+  }
+  namesCellWidth = titleCell;
   visibleColumns = (body->width() - namesWidth) / cellWidth;
 }
 
@@ -439,25 +459,6 @@ void TAlignForm::buildAccessoryItems() {
   }
   // An empty menu would open onto nothing.
   if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0);
-}
-
-void TAlignForm::applyMenuShortcuts() {
-  plat::IniFile ini(kIni);
-  auto caption = [](QAction* a) { return plat::toCp1252(a->text()); };
-  auto apply = [&](const std::string& section, QAction* a) {
-    if (a->isSeparator()) return;
-    plat::setShortcutText(a, ini.readString(section, caption(a), plat::shortcutToText(a)));
-  };
-  for (QAction* top : MainMenu->actions()) {
-    if (!top->menu()) continue;
-    const std::string topCaption = caption(top);
-    for (QAction* i : top->menu()->actions()) {
-      apply(topCaption, i);
-      if (!i->menu()) continue;
-      const std::string sub = caption(i);
-      for (QAction* j : i->menu()->actions()) apply(sub, j);
-    }
-  }
 }
 
 void TAlignForm::makeRecentFileItems() {

@@ -24,7 +24,7 @@ namespace {
 
 const char* const kImportFilter =
     "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
-    "Fasta Files (*.fas, *.fst, *.fsa)|*.fas; *.fst; *.fsa|"
+    "Fasta Files (*.fas, *.fasta, *.fa, *.fst, *.fsa)|*.fas; *.fasta; *.fa; *.fst; *.fsa|"
     "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"
     "Phylip Files (*.phy)|*.phy|"
     "Text files (*.txt*, *.rtf)|*.txt*; *.rtf|"
@@ -32,7 +32,8 @@ const char* const kImportFilter =
     "Tervala Project (*.tvl)|*.tvl|"
     "Clustal Files (*.aln)|*.aln|"
     "ABI Files (*.abi)|*.abi;*.ab1|"
-    "Sequence/Alignment files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;*.aln;*.ab1|"
+    "Sequence/Alignment files|*.fas;*.fasta;*.fa;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;"
+    "*.aln;*.ab1|"
     "All Files (*.*)|*.*";
 
 plat::MenuDecl menuItem(const char* caption, const char* name, std::function<void()> handler) {
@@ -82,8 +83,8 @@ std::vector<std::string> TAlignForm::askImportFiles() {
   plat::FileRequest r;
   {
     plat::IniFile ini("Velmora.ini");
-    r.filterIndex = settings::readInt(ini, settings::keys::OpenFileFilter);
-    r.initialDir = settings::readString(ini, settings::keys::OpenFileDirectory);
+    r.filterIndex = settings::openDialogFilter(ini);
+    r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
   }
   r.title = "Open File ...";
   r.filter = kImportFilter;

@@ -186,7 +186,11 @@ bool TAlignForm::SaveAlignmentAs() {
       r.title = "Save Alignment ...";
       r.filter = saveFilter();
       r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
-      r.initialDir = settings::readString(ini, settings::keys::SaveFileDirectory);
+      // A document read from a folder is saved beside itself unless the user goes elsewhere.
+      const std::string own = plat::folderOf(doc.fileName);
+      r.initialDir = !own.empty() && own != doc.fileName && plat::folderExists(own)
+                         ? own
+                         : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
       r.fileName = plat::fileNameOf(doc.fileName);
     }
     const plat::FileAnswer a = plat::dialogs().saveFile(r);

@@ -1,39 +1,87 @@
 // Menu shortcuts: stored per menu caption, edited in the shortcut dialog.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TshortCutForm.h"
+#include "aligneditor/alignmainwindow.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 #include "platform/text.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <map>
+#include <utility>
 
-void TAlignForm::wireShortcutCommands() {
-  if (QAction* a = item("CustomizeMenuShortcuts1"))
-    plat::setHandler(a, [this] { CustomizeMenuShortcuts1Click(nullptr); });
-}
+namespace {
 
-void TAlignForm::saveMenuShortcuts() {
-  plat::IniFile ini("Velmora.ini");
+// Every item the settings keep a shortcut for, with its section (the caption of the menu
+// it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
+void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
+                         const std::function<void(const std::string&, QAction*)>& fn) {
   auto caption = [](const QAction* a) { return plat::toCp1252(a->text()); };
-  for (QAction* top : MainMenu->actions()) {
+  for (QAction* top : bar->actions()) {
     if (!top->menu()) continue;
     const std::string topCaption = caption(top);
     const auto items = top->menu()->actions();
-    const bool fileMenu = top == item("FileMenu") || topCaption == "&File";
+    const bool isFileMenu = top == fileMenu || topCaption == "&File";
     for (int i = 0; i < items.size(); ++i) {
       QAction* a = items[i];
       if (a->isSeparator()) continue;
       if (a->menu()) {
         const std::string sub = caption(a);
         for (QAction* s : a->menu()->actions())
-          if (!s->isSeparator()) ini.writeString(sub, caption(s), plat::shortcutToText(s));
+          if (!s->isSeparator()) fn(sub, s);
         continue;
       }
-      // The recent-file range of the File menu keeps no shortcut; Exit, the last item, does.
-      if (fileMenu && i > 27 && i != items.size() - 1) continue;
-      ini.writeString(topCaption, caption(a), plat::shortcutToText(a));
+      if (isFileMenu && i >= TAlignForm::kRecentFilePosition && i != items.size() - 1) continue;
+      fn(topCaption, a);
     }
+  }
+}
+
+}  // namespace
+
+void TAlignForm::wireShortcutCommands() {
+  if (QAction* a = item("CustomizeMenuShortcuts1"))
+    plat::setHandler(a, [this] { CustomizeMenuShortcuts1Click(nullptr); });
+}
+
+void TAlignForm::applyMenuShortcuts() {
+  // Commands every desktop program answers to keep the platform's keys unless the design
+  // gives them others; the settings below still override them.
+  const std::pair<const char*, QKeySequence::StandardKey> standard[] = {
+      {"FileOpen", QKeySequence::Open},   {"FileSave", QKeySequence::Save}, {"PrintAlignmentasText1", QKeySequence::Print},
+      {"EditUndo", QKeySequence::Undo},   {"EditCut", QKeySequence::Cut},   {"EditCopy", QKeySequence::Copy},
+      {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},    {"FindNext1", QKeySequence::FindNext}};
+  for (const auto& [name, key] : standard)
+    if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
+  plat::IniFile ini("Velmora.ini");
+  forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
+    plat::setShortcutText(a, ini.readString(section, plat::toCp1252(a->text()), plat::shortcutToText(a)));
+  });
+}
+
+void TAlignForm::saveMenuShortcuts() {
+  plat::IniFile ini("Velmora.ini");
+  forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
+    ini.writeString(section, plat::toCp1252(a->text()), plat::shortcutToText(a));
+  });
+}
+
+void TAlignForm::shareMenuShortcuts() {
+  std::map<std::pair<std::string, std::string>, std::string> keys;
+  forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
+    keys.emplace(std::make_pair(section, plat::toCp1252(a->text())), plat::shortcutToText(a));
+  });
+  QWidget* frame = mainWindow ? mainWindow->frameWidget() : nullptr;
+  if (!frame) return;
+  for (TAlignForm* w : frame->findChildren<TAlignForm*>()) {
+    if (w == this) continue;
+    forEachShortcutItem(w->MainMenu, w->item("FileMenu"), [&](const std::string& section, QAction* a) {
+      auto it = keys.find({section, plat::toCp1252(a->text())});
+      if (it != keys.end()) plat::setShortcutText(a, it->second);
+    });
   }
 }
 
@@ -47,5 +95,7 @@ void TAlignForm::CustomizeMenuShortcuts1Click(QObject*) {
     dlg.ownerWindow = this;
     dlg.showModal();
   }
+  // Every open window answers to the keys just chosen, not only this one.
+  shareMenuShortcuts();
   autoSaveOptions();
 }

@@ -275,6 +275,15 @@ bool samePlace(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+std::string TAlignMainForm::realFolderBase(const std::string& resolved, const std::string& programDir,
+                                           FolderKind kind) {
+  // The program folder may be read-only and serves every user, so nothing is made there.
+  const bool temp = kind == FolderKind::Temp;
+  if (samePlace(resolved, plat::joinPath(programDir, temp ? "Temp" : "database")))
+    return temp ? QDir::tempPath().toStdString() : plat::dataFolder();
+  return resolved;
+}
+
 std::string TAlignMainForm::workingFolder(const std::string& base, FolderKind kind) {
   if (kind == FolderKind::Database) return base;
   // Temporary files keep their fixed names; a folder of this run's own keeps other users
@@ -326,10 +335,7 @@ void TAlignMainForm::setupFolder(FolderKind kind) {
   plat::IniFile ini(kIni);
   std::string base = resolveFolderSetting(settings::readString(ini, setting), programDir);
   if (base.empty()) throw plat::Error("Unable to create directory");
-  // The program folder may be read-only and serves every user: its default places stand
-  // for the system temp folder and the user's own data folder.
-  if (samePlace(base, plat::joinPath(programDir, temp ? "Temp" : "database")))
-    base = temp ? QDir::tempPath().toStdString() : plat::dataFolder();
+  base = realFolderBase(base, programDir, kind);
   if (!plat::folderExists(base)) plat::createFolders(base);
   std::string& folder = temp ? tempDir : databaseDir;
   folder = workingFolder(base, kind);

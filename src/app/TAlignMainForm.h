@@ -154,6 +154,9 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   enum class FolderKind { Temp, Database };
   bool testFolder(std::string& base, std::string& folder, FolderKind kind, bool& chosen);
   static std::string workingFolder(const std::string& base, FolderKind kind);
+  // The folder a resolved setting stands for: the program folder's own Temp and database
+  // places stand for the system temp folder and the user's data folder.
+  static std::string realFolderBase(const std::string& resolved, const std::string& programDir, FolderKind kind);
 
   // window commands -----------------------------------------------------------------------
   // The codon table and table viewers, renaming a window, and the record order, header and

@@ -42,7 +42,7 @@ constexpr const char* kImportedName = "~temp.~~~";
 const char* const kOpenFilter =
     "Contig Alignment Files (*caf)|*.caf|"
     "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
-    "Fasta Files (*.fas, *.fst, *.fsa)|*.fas; *.fst; *.fsa|"
+    "Fasta Files (*.fas, *.fasta, *.fa, *.fst, *.fsa)|*.fas; *.fasta; *.fa; *.fst; *.fsa|"
     "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"
     "Phylip Files (*.phy)|*.phy|"
     "Text files (*.txt*, *.rtf)|*.txt*; *.rtf|"
@@ -51,7 +51,12 @@ const char* const kOpenFilter =
     "Clustal Files (*.aln)|*.aln|"
     "ABI Files (*.abi, *.ab1)|*.abi;*.ab1|"
     "GCG Files (*.gcg)|*.gcg|"
-    "Sequence/Alignment files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;*.aln;*.ab1;*.gcg|"
+    // Added after the first eleven so a stored filter index keeps its meaning.
+    "MSF Files (*.msf)|*.msf|"
+    "Nexus Files (*.nex, *.nxs)|*.nex;*.nxs|"
+    "SCF Trace Files (*.scf)|*.scf|"
+    "Sequence/Alignment files|*.fas;*.fasta;*.fa;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;"
+    "*.aln;*.ab1;*.gcg;*.msf;*.nex;*.nxs;*.scf|"
     "All Files (*.*)|*.*";
 
 const char* const kTooManyDocuments =
@@ -309,8 +314,8 @@ void TAlignMainForm::FileOpenClick(QObject*) {
   plat::FileRequest r;
   {
     plat::IniFile ini(kIni);
-    r.filterIndex = settings::readInt(ini, settings::keys::OpenFileFilter);
-    r.initialDir = settings::readString(ini, settings::keys::OpenFileDirectory);
+    r.filterIndex = settings::openDialogFilter(ini);
+    r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
   }
   openFilterIndex = r.filterIndex;
   r.title = "Open File ...";

@@ -474,6 +474,14 @@ void TPrefsForm::load() {
                                     ? ini.readString(k.section, k.key, settings::defaultText(k, programDir))
                                     : settings::readString(ini, k))
                              : std::to_string(settings::readInt(ini, k));
+      // The folders show where files really go, not the program folder's places.
+      if (k.key == settings::keys::TempDirectory.key || k.key == settings::keys::BlastDatabaseDirectory.key) {
+        const auto kind = k.key == settings::keys::TempDirectory.key ? TAlignMainForm::FolderKind::Temp
+                                                                      : TAlignMainForm::FolderKind::Database;
+        const std::string resolved = TAlignMainForm::resolveFolderSetting(text, programDir);
+        const std::string real = TAlignMainForm::realFolderBase(resolved, programDir, kind);
+        if (real != resolved) text = real;
+      }
       e->setText(plat::fromCp1252(text));
     }
   }
@@ -632,10 +640,12 @@ bool TPrefsForm::ApplyClick() {
   for (int i = 0; i < 2; ++i) {
     auto* box = static_cast<QLineEdit*>(controlOf(*keys[i]));
     std::string typed = plat::toCp1252(box->text());
-    std::string base = TAlignMainForm::resolveFolderSetting(typed, programDir);
+    const auto kind = i == 0 ? TAlignMainForm::FolderKind::Temp : TAlignMainForm::FolderKind::Database;
+    const std::string resolved = TAlignMainForm::resolveFolderSetting(typed, programDir);
+    std::string base = TAlignMainForm::realFolderBase(resolved, programDir, kind);
+    if (base != resolved) typed = base;
     if (!plat::folderExists(base) && !plat::createFolders(base))
       throw plat::Error("Unable to create directory " + base);
-    const auto kind = i == 0 ? TAlignMainForm::FolderKind::Temp : TAlignMainForm::FolderKind::Database;
     std::string folder = TAlignMainForm::workingFolder(base, kind);
     bool chosen = false;
     bool ok = frame_ ? frame_->testFolder(base, folder, kind, chosen) : true;

@@ -42,7 +42,8 @@ TalignAbout::TalignAbout(QWidget* owner) : plat::ModalForm(owner) {
     lay->addWidget(v, row, 2);
     return v;
   };
-  PhysMem = addRow(2, "Physical Memory Available to Windows:", "PhysMem");
+  // The figure is the system's total memory (MemTotal), so the caption says so.
+  PhysMem = addRow(2, "Total Physical Memory:", "PhysMem");
   FreeRes = addRow(3, "Memory in Use:", "FreeRes");
   stackLabel = addRow(4, "Remaining Stack:", "stackLabel");
 

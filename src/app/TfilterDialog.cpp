@@ -5,7 +5,11 @@
 #include "platform/folders.h"
 #include "platform/richtext.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -14,7 +18,6 @@ TfilterDialog::TfilterDialog(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName(QStringLiteral("filterDialog"));
   setWindowTitle(QStringLiteral("Unknown File Format"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(394, 110);
   auto* v = new QVBoxLayout(this);
   Memo1 = new QTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -28,6 +31,18 @@ TfilterDialog::TfilterDialog(QWidget* owner) : plat::ModalForm(owner) {
   Memo1->setAlignment(Qt::AlignHCenter);
   Memo1->moveCursor(QTextCursor::Start);
   Memo1->viewport()->setAutoFillBackground(false);
+  // The two lines show whole at any font: the box takes the text's size, not a fixed one.
+  Memo1->setLineWrapMode(QTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  {
+    const QFontMetrics fm(Memo1->font());
+    int textWidth = 0;
+    const QStringList lines = Memo1->toPlainText().split('\n');
+    for (const QString& line : lines) textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    const int margin = 2 * int(Memo1->document()->documentMargin()) + 2 * Memo1->frameWidth() + 4;
+    Memo1->setFixedSize(textWidth + margin, int(lines.size()) * fm.lineSpacing() + margin);
+  }
   v->addWidget(Memo1, 1);
   auto* h = new QHBoxLayout;
   Button1 = new QPushButton(QStringLiteral("Yes"), this);
@@ -40,6 +55,7 @@ TfilterDialog::TfilterDialog(QWidget* owner) : plat::ModalForm(owner) {
   h->addWidget(Button2);
   h->addWidget(Button3);
   v->addLayout(h);
+  setFixedSize(sizeHint());
   connect(Button1, &QPushButton::clicked, this, &TfilterDialog::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfilterDialog::Button2Click);
   connect(Button3, &QPushButton::clicked, this, [this] { plat::guard([this] { Button3Click(); }); });

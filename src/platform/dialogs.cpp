@@ -22,6 +22,8 @@ QStringList toQtFilters(const std::string& filter) {
     QString pats = parts[i + 1];
     pats.replace(';', ' ');
     pats = pats.simplified();
+    // "*.*" would hide every file without an extension here.
+    if (pats == "*.*") pats = "*";
     QString shown = name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name.trimmed();
     out << shown + " (" + pats + ")";
   }
@@ -55,7 +57,14 @@ void prepareFileDialog(QFileDialog& d, const FileRequest& r, const QStringList& 
   if (!r.initialDir.empty()) d.setDirectory(QString::fromStdString(r.initialDir));
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);
-    if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) d.selectNameFilter(filters[r.filterIndex - 1]);
+    if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+      d.selectNameFilter(filters[r.filterIndex - 1]);
+    else
+      for (const QString& f : filters)
+        if (patternsOf(f) == "*") {
+          d.selectNameFilter(f);
+          break;
+        }
   }
   if (!r.fileName.empty()) d.selectFile(QString::fromStdString(r.fileName));
 }

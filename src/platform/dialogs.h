@@ -25,7 +25,7 @@ struct MessageRequest {
 struct FileRequest {
   std::string title;
   std::string filter;       // "Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*"
-  int filterIndex = 1;      // 1-based, as the common dialogs count
+  int filterIndex = 1;      // 1-based, as the common dialogs count; out of range: the all-files entry
   std::string initialDir;
   std::string fileName;
   std::string defaultExt;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
@@ -36,6 +37,16 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   if (auto* bar = child->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) bar->hide();
   QMdiSubWindow* sub = area_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A usable size inside the workspace, also for a child that opens maximised (it comes
+  // back to this size): two thirds of the workspace. Callers with a designed size set it after.
+  QSize room = area_->viewport()->size();
+  if (room.width() < 150 || room.height() < 100) room = size();
+  if (room.width() < 150 || room.height() < 100)
+    if (QScreen* screen = this->screen()) room = screen->availableSize();
+  const QSize usable(std::max(1, room.width() * 2 / 3), std::max(1, room.height() * 2 / 3));
+  sub->resize(usable);
+  sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - usable.width())),
+            std::clamp(sub->y(), 0, std::max(0, room.height() - usable.height())));
   connect(child, &QWidget::windowTitleChanged, this, [this] { refreshWindowMenu(); });
   connect(sub, &QObject::destroyed, this, [this] {
     refreshWindowMenu();
@@ -46,6 +57,9 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
       mergeMenus();
     }
   });
+  // The frame's own icon, else a neutral one: never the toolkit's logo.
+  if (!child->testAttribute(Qt::WA_SetWindowIcon))
+    sub->setWindowIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileIcon) : windowIcon());
   refreshWindowMenu();
   return sub;
 }

@@ -43,6 +43,15 @@ void fill(QMenu* menu, const std::vector<MenuDecl>& items, std::map<std::string,
 
 QString captionText(const std::string& caption) { return fromCp1252(caption); }
 
+std::string plainCaption(std::string_view caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
 int commandId(QAction* a) {
   QVariant v = a->property("velmoraCommandId");
   if (v.isValid()) return v.toInt();

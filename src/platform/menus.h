@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -40,6 +41,8 @@ QAction* actionForCommand(int id);
 
 // Caption with '&' accelerators to Qt's form (same syntax); "&&" stays literal.
 QString captionText(const std::string& caption);
+// A caption as read: the '&' accelerator marks dropped, "&&" shown as one '&'.
+std::string plainCaption(std::string_view caption);
 
 // Shortcut <-> text in the form the settings store ("Ctrl+Shift+S", empty for none).
 std::string shortcutToText(const QAction* a);

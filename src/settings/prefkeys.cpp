@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace settings {
@@ -106,6 +107,20 @@ std::uint32_t readColour(const plat::IniFile& ini, const PrefKey& k) {
 std::string readString(const plat::IniFile& ini, const PrefKey& k) {
   if (k.base == DefaultBase::ProgramFolder) return ini.readString(k.section, k.key, defaultText(k, plat::programFolder()));
   return ini.readString(k.section, k.key, k.def);
+}
+
+std::string dialogFolder(const plat::IniFile& ini, const PrefKey& folderKey) {
+  const std::string stored = ini.readString(folderKey.section, folderKey.key, "");
+  if (!stored.empty() && plat::folderExists(stored)) return stored;
+  const std::string last = readString(ini, keys::RecentFile[0]);
+  if (!last.empty() && plat::folderExists(plat::folderOf(last))) return plat::folderOf(last);
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string("/");
+}
+
+int openDialogFilter(const plat::IniFile& ini) {
+  if (!ini.valueExists(keys::OpenFileFilter.section, keys::OpenFileFilter.key)) return 0;
+  return readInt(ini, keys::OpenFileFilter);
 }
 
 int readInt(const plat::IniFile& ini, const ReaderDefault& r) {

@@ -298,6 +298,12 @@ int readInt(const plat::IniFile& ini, const ReaderDefault& r);
 bool readBool(const plat::IniFile& ini, const ReaderDefault& r);
 std::string readString(const plat::IniFile& ini, const ReaderDefault& r);
 
+// The first folder of an open or save dialog: the folder the key stores while it exists,
+// else the folder of the last file opened, else the home folder (never the program folder).
+std::string dialogFolder(const plat::IniFile& ini, const PrefKey& folderKey);
+// The open dialogs' file type: the one last chosen, at first 0 (the all-files entry).
+int openDialogFilter(const plat::IniFile& ini);
+
 // Writes at once; false when the file could not be written. Bool keys are always
 // written "1" or "0", whatever the value's type.
 bool write(plat::IniFile& ini, const PrefKey& k, bool v);

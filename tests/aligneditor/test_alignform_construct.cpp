@@ -80,6 +80,7 @@ TEST_F(AlignFormTest, DefaultsWithoutSettings) {
   // Monochrome residues while the "In Color" button is down.
   EXPECT_FALSE(f.doc.sequencesInColor);
   EXPECT_TRUE(f.buttonDown("inColorButton"));
+  EXPECT_FALSE(f.buttonDown("monoButton"));  // one of the pair, never both
   EXPECT_TRUE(f.item("BlackWhite1")->isChecked());
   EXPECT_EQ(f.editModeIndex, 0);
   EXPECT_TRUE(f.item("SlideResidues1")->isChecked());
@@ -173,6 +174,41 @@ TEST_F(AlignFormTest, SavedViewSettingsApply) {
   EXPECT_TRUE(f.buttonDown("GandD"));
   EXPECT_TRUE(f.overwriteMode);
   EXPECT_EQ(f.editModeMode->currentIndex(), 1);
+}
+
+// Colour and monochrome are one choice whatever the saved buttons say, and a click on
+// one releases the other.
+TEST_F(AlignFormTest, ColourAndMonochromeButtonsAreOneChoice) {
+  struct Case {
+    const char* settings;
+    bool colourDown;
+  } cases[] = {{"Color=0\r\nIn Color=1\r\nMonochrome=1\r\n", false},
+               {"Color=1\r\nIn Color=1\r\nMonochrome=0\r\n", true},
+               {"Color=0\r\nIn Color=0\r\nMonochrome=0\r\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    ini(std::string("[View Default]\r\n") + c.settings);
+    TAlignForm& f = make();
+    EXPECT_EQ(f.buttonDown("inColorButton"), c.colourDown);
+    EXPECT_NE(f.buttonDown("monoButton"), f.buttonDown("inColorButton"));
+    f.button(c.colourDown ? "monoButton" : "inColorButton")->click();
+    EXPECT_EQ(f.buttonDown("inColorButton"), !c.colourDown);
+    EXPECT_NE(f.buttonDown("monoButton"), f.buttonDown("inColorButton"));
+    EXPECT_EQ(f.doc.sequencesInColor, !c.colourDown);
+  }
+}
+
+// A larger title font widens the names as much, so as many title characters show.
+TEST_F(AlignFormTest, NamesWidthFollowsTheTitleFont) {
+  TAlignForm& small = make();
+  const int designed = small.namesWidth;
+  const int designedCell = QFontMetrics(small.titleFont).horizontalAdvance("AWMQ") / 4;
+  ini("[View Default]\r\nSize=22\r\n");
+  TAlignForm& big = make();
+  const int bigCell = QFontMetrics(big.titleFont).horizontalAdvance("AWMQ") / 4;
+  ASSERT_GT(bigCell, designedCell);
+  EXPECT_NEAR(big.namesWidth, double(designed) * bigCell / designedCell, 1.0);
+  EXPECT_GE(big.namesWidth / bigCell, designed / designedCell);
 }
 
 TEST_F(AlignFormTest, BookmarksUpTo600) {

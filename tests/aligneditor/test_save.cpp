@@ -3,6 +3,7 @@
 
 #include <QAction>
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,8 +83,8 @@ TEST_F(SaveTest, SaveAsRemembersTypeAndFolderAndOffersThemNextTime) {
   ASSERT_EQ(dialogs->fileRequests.size(), 2u);
   const plat::FileRequest& first = dialogs->fileRequests[0];
   EXPECT_EQ(first.title, "Save Alignment ...");
-  EXPECT_EQ(first.filterIndex, 1);  // defaults: GenBank in the program folder
-  EXPECT_EQ(first.initialDir, folders.programDir());
+  EXPECT_EQ(first.filterIndex, 1);  // defaults: GenBank in the home folder, never the program folder
+  EXPECT_EQ(first.initialDir, std::string(std::getenv("HOME")));
   EXPECT_EQ(first.fileName, "Untitled");
   EXPECT_EQ(first.filter,
             "GenBank Files (*.gb, *.gbk, *.gen, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|Phylip 4 (*.phy)|*.phy|"
@@ -93,6 +94,27 @@ TEST_F(SaveTest, SaveAsRemembersTypeAndFolderAndOffersThemNextTime) {
   EXPECT_EQ(second.filterIndex, 4);
   EXPECT_EQ(second.initialDir, path("sub"));
   EXPECT_EQ(second.fileName, "out.pir");
+}
+
+// A document read from a file offers its own folder; one without a folder the folder of
+// the last file opened.
+TEST_F(SaveTest, SaveAsStartsBesideTheDocument) {
+  threeRecords();
+  plat::createFolders(path("kept"));
+  openedAs(docs::FormatFasta, path("kept/plain.fas"));
+  dialogs->answerSave("");
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  openedAs(docs::FormatNone, "Untitled");
+  {
+    plat::IniFile ini("Velmora.ini");
+    ini.writeString("General Defaults", "Recent File 0", path("kept/last.gb"));
+  }
+  dialogs->answerSave("");
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[0].initialDir, path("kept"));
+  EXPECT_EQ(dialogs->fileRequests[0].fileName, "plain.fas");
+  EXPECT_EQ(dialogs->fileRequests[1].initialDir, path("kept"));
 }
 
 TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {

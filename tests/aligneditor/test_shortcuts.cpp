@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -56,17 +57,24 @@ struct ShortcutTest : ::testing::Test {
   }
 };
 
+// Captions read as in the menus, without their '&' marks.
 TEST_F(ShortcutTest, ListingHasThreeLevelsSixtyColumnsAndBlankLinesBetweenMenus) {
   auto w = make();
-  plat::setShortcutText(w->item("FileSave"), "Ctrl+S");
+  plat::setShortcutText(w->item("FileSave"), "Ctrl+Shift+S");
   TshortCutForm d(w.get());
   d.ownerWindow = w.get();
   d.FormShow();
-  const int save = lineOf(d, "    &Save ");
+  const int save = lineOf(d, "    Save ");
   ASSERT_GE(save, 0);
-  EXPECT_EQ(d.ListBox1->item(save)->text().toStdString(), std::string("    &Save") + std::string(51, ' ') + "Ctrl+S");
-  EXPECT_EQ(d.ListBox1->item(0)->text().toStdString(), std::string(" &File") + std::string(54, ' '));
-  const int edit = lineOf(d, " &Edit");
+  EXPECT_EQ(d.ListBox1->item(save)->text().toStdString(), std::string("    Save") + std::string(52, ' ') + "Ctrl+Shift+S");
+  EXPECT_EQ(d.ListBox1->item(0)->text().toStdString(), std::string(" File") + std::string(55, ' '));
+  EXPECT_GE(lineOf(d, "    Save As..."), 0);
+  // No mnemonic marks; a literal '&' ("Grab && Drag") reads as one.
+  for (int i = 0; i < d.ListBox1->count(); ++i)
+    EXPECT_EQ(d.ListBox1->item(i)->text().left(60).indexOf(QRegularExpression("&[^ ]")), -1)
+        << d.ListBox1->item(i)->text().toStdString();
+  EXPECT_GE(lineOf(d, "    Grab & Drag"), 0);
+  const int edit = lineOf(d, " Edit");
   ASSERT_GT(edit, 1);
   EXPECT_TRUE(d.ListBox1->item(edit - 1)->text().isEmpty());
 }
@@ -82,7 +90,7 @@ TEST_F(ShortcutTest, KeysCaptureClearAndPersist) {
     auto& d = static_cast<TshortCutForm&>(dlg);
     d.FormShow();
     QListWidget* l = d.ListBox1;
-    const int undo = lineOf(d, "    &Undo last change");
+    const int undo = lineOf(d, "    Undo last change");
     EXPECT_GE(undo, 0);
     if (undo < 0) return 0;
     l->setCurrentRow(undo);
@@ -92,15 +100,15 @@ TEST_F(ShortcutTest, KeysCaptureClearAndPersist) {
     key(l, QEvent::KeyRelease, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(w->item("EditUndo")->shortcut(), QKeySequence("Ctrl+U"));
     EXPECT_NE(l->item(undo)->text().toStdString().find("Ctrl+U"), std::string::npos);
-    // Clear on another item that had none, then a key on the menu line and the blank line.
-    const int save = lineOf(d, "    &Save ");
+    // A key, then Clear, on an item that had the platform's key, then a key on the menu line and the blank line.
+    const int save = lineOf(d, "    Save ");
     l->setCurrentRow(save);
     key(l, QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
     key(l, QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
     EXPECT_EQ(w->item("FileSave")->shortcut(), QKeySequence(Qt::Key_F7));
     d.Button1->click();
     EXPECT_TRUE(w->item("FileSave")->shortcut().isEmpty());
-    const int edit = lineOf(d, " &Edit");
+    const int edit = lineOf(d, " Edit");
     const QString before = l->item(edit)->text();
     l->setCurrentRow(edit);
     key(l, QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
@@ -117,6 +125,58 @@ TEST_F(ShortcutTest, KeysCaptureClearAndPersist) {
   auto again = make();
   EXPECT_EQ(again->item("EditUndo")->shortcut(), QKeySequence("Ctrl+U"));
   EXPECT_TRUE(again->item("FileSave")->shortcut().isEmpty());
+}
+
+// Open, Save, Print, Undo, Cut, Copy, Paste, Find and Find Next answer to the platform's
+// keys where the design gives them none; a key the user stored (also none) wins.
+TEST_F(ShortcutTest, CommonCommandsHaveThePlatformKeysUnlessTheUserSetOthers) {
+  const std::pair<const char*, QKeySequence::StandardKey> cases[] = {
+      {"FileOpen", QKeySequence::Open},   {"FileSave", QKeySequence::Save},      {"PrintAlignmentasText1", QKeySequence::Print},
+      {"EditUndo", QKeySequence::Undo},   {"EditCut", QKeySequence::Cut},        {"EditCopy", QKeySequence::Copy},
+      {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},         {"FindNext1", QKeySequence::FindNext}};
+  {
+    auto w = make();
+    for (const auto& [name, key] : cases) {
+      ASSERT_NE(w->item(name), nullptr) << name;
+      EXPECT_EQ(w->item(name)->shortcut(), QKeySequence(key)) << name;
+      EXPECT_FALSE(w->item(name)->shortcut().isEmpty()) << name;
+    }
+  }
+  testing_support::writeText(folders.settings("Velmora.ini"), "[&File]\r\n&Open...=\r\n[&Edit]\r\n&Undo last change=F4\r\n");
+  plat::IniFile::clearCache();
+  auto w = make();
+  EXPECT_TRUE(w->item("FileOpen")->shortcut().isEmpty());
+  EXPECT_EQ(w->item("EditUndo")->shortcut(), QKeySequence(Qt::Key_F4));
+  EXPECT_EQ(w->item("FileSave")->shortcut(), QKeySequence(QKeySequence::Save));
+}
+
+// A key chosen in one window works, and shows, in every open alignment window at once,
+// whether or not the options are saved.
+TEST_F(ShortcutTest, ChosenKeysReachEveryOpenWindow) {
+  struct FramedMain : FakeMain {
+    QWidget frame;
+    QWidget* frameWidget() override { return &frame; }
+  } framed;
+  framed.program = folders.programDir();
+  auto one = std::make_unique<TAlignForm>(nullptr, 1, &framed);
+  auto two = std::make_unique<TAlignForm>(nullptr, 2, &framed);
+  one->setParent(&framed.frame);
+  two->setParent(&framed.frame);
+  forms->expect("TshortCutForm", [&](QDialog& dlg) -> int {
+    auto& d = static_cast<TshortCutForm&>(dlg);
+    d.FormShow();
+    d.ListBox1->setCurrentRow(lineOf(d, "    Undo last change"));
+    key(d.ListBox1, QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    key(d.ListBox1, QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+    d.updateButton->click();
+    return d.result();
+  });
+  one->CustomizeMenuShortcuts1Click();
+  EXPECT_EQ(one->item("EditUndo")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(two->item("EditUndo")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(two->item("FileSave")->shortcut(), QKeySequence(QKeySequence::Save));
+  two->setParent(nullptr);
+  one->setParent(nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 using testing_support::readText;
@@ -248,7 +249,10 @@ TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
 }
 
 TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
-  writeText(folders.settings("Velmora.ini"), "[General Defaults]\r\nOpen File Filter=3\r\nOpen File Directory=/x/y\r\n");
+  const std::string stored = folders.root() + "/x/y";
+  plat::createFolders(stored);
+  writeText(folders.settings("Velmora.ini"),
+            "[General Defaults]\r\nOpen File Filter=3\r\nOpen File Directory=" + stored + "\r\n");
   plat::IniFile::clearCache();
   const std::string a = file("a.fas", kFasta), b = file("b.pir", ">P1;b\nbee\nACGT*\n");
   dialogs->answerOpen({a, b}, 4);
@@ -257,9 +261,9 @@ TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
   const plat::FileRequest& r = dialogs->fileRequests[0];
   EXPECT_EQ(r.title, "Open File ...");
   EXPECT_EQ(r.filterIndex, 3);
-  EXPECT_EQ(r.initialDir, "/x/y");
+  EXPECT_EQ(r.initialDir, stored);
   EXPECT_TRUE(r.multiSelect);
-  EXPECT_EQ(std::count(r.filter.begin(), r.filter.end(), '|'), 25);
+  EXPECT_EQ(std::count(r.filter.begin(), r.filter.end(), '|'), 31);
   auto ws = alignWindows();
   ASSERT_EQ(ws.size(), 2u);
   EXPECT_EQ(ws[0]->doc.fileName, a);
@@ -275,11 +279,31 @@ TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
   EXPECT_EQ(ini.readInteger("General Defaults", "Open File Filter", 0), 4);
 }
 
-TEST_F(OpenTest, OpenDialogDefaultsToTheProgramFolder) {
+// At first the dialog shows all files in the home folder (the program folder is no place
+// for the user's files); later in the folder of the last file opened. The list offers the
+// extensions users have.
+TEST_F(OpenTest, OpenDialogStartsWithAllFilesAtHomeOrBesideTheLastFile) {
   dialogs->answerOpen({});
   frame->FileOpenClick();
-  EXPECT_EQ(dialogs->fileRequests.at(0).filterIndex, 1);
-  EXPECT_EQ(dialogs->fileRequests.at(0).initialDir, programDir());
+  EXPECT_EQ(dialogs->fileRequests.at(0).filterIndex, 0);  // out of range: the all-files entry
+  EXPECT_EQ(dialogs->fileRequests.at(0).initialDir, std::string(std::getenv("HOME")));
+  const std::string& f = dialogs->fileRequests.at(0).filter;
+  for (const char* pattern : {"*.fasta", "*.fa;", "*.msf", "*.nex", "*.scf"})
+    EXPECT_NE(f.find(pattern), std::string::npos) << pattern;
+  EXPECT_EQ(f.substr(f.rfind('|') + 1), "*.*");
+
+  const std::string a = file("a.fas", kFasta);
+  frame->OpenFileByContent(a, false, 0);
+  dialogs->answerOpen({});
+  frame->FileOpenClick();
+  EXPECT_EQ(dialogs->fileRequests.at(1).initialDir, plat::folderOf(a));
+
+  // A remembered folder that has gone since counts as none.
+  writeText(folders.settings("Velmora.ini"), "[General Defaults]\r\nOpen File Directory=" + folders.root() + "/gone\r\n");
+  plat::IniFile::clearCache();
+  dialogs->answerOpen({});
+  frame->FileOpenClick();
+  EXPECT_EQ(dialogs->fileRequests.at(2).initialDir, std::string(std::getenv("HOME")));
 }
 
 TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {

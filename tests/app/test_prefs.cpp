@@ -4,12 +4,14 @@
 #include "app/TPrefsForm.h"
 #include "mainframe_fixture.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "settings/prefkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -61,7 +63,32 @@ TEST_F(PrefsTest, EmptySettingsSaveEveryDefault) {
       EXPECT_EQ(ini.readInteger(k.section, k.key, -12345), settings::defaultInt(k));
   }
   // The folders were tested and handed to the main frame.
-  EXPECT_EQ(frame->tempDir.rfind(TAlignMainForm::resolveFolderSetting(programDir() + "\\Temp", programDir()), 0), 0u);
+  EXPECT_EQ(plat::folderOf(frame->tempDir), QDir::tempPath().toStdString());
+  EXPECT_EQ(frame->databaseDir, plat::dataFolder());
+}
+
+// The General page shows the folders files really go to, and saving them makes nothing
+// beside the program, also when an earlier save stored the program folder's places.
+TEST_F(PrefsTest, FolderDefaultsAreTheRealFolders) {
+  const std::string stored[] = {"", "<Tervala>\\Temp"};
+  for (const std::string& before : stored) {
+    SCOPED_TRACE(before);
+    if (!before.empty()) {
+      plat::IniFile ini("Velmora.ini");
+      ini.writeString("General Defaults", "temp directory", before);
+      ini.writeString("General Defaults", "BLAST database directory", programDir() + "/database");
+    }
+    TPrefsForm f(frame.get());
+    EXPECT_EQ(control<QLineEdit>(&f, "tempDirBox")->text().toStdString(), QDir::tempPath().toStdString());
+    EXPECT_EQ(control<QLineEdit>(&f, "databaseDirBox")->text().toStdString(), plat::dataFolder());
+    ASSERT_TRUE(f.ApplyClick());
+    EXPECT_FALSE(plat::folderExists(programDir() + "/Temp"));
+    EXPECT_FALSE(plat::folderExists(programDir() + "/database"));
+    plat::IniFile ini("Velmora.ini");
+    EXPECT_EQ(ini.readString("General Defaults", "temp directory", ""), QDir::tempPath().toStdString());
+    EXPECT_EQ(ini.readString("General Defaults", "BLAST database directory", ""), plat::dataFolder());
+    EXPECT_EQ(plat::folderOf(frame->tempDir), QDir::tempPath().toStdString());
+  }
 }
 
 // Each kind of control: change it, save, and a fresh dialog shows the stored value.

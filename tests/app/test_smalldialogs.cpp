@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -142,6 +144,31 @@ TEST_F(DialogTest, FilterDialogAnswers) {
     forms.expect("TfilterDialog", [&](QDialog& f) { return c.button ? press(f, c.button) : closeBox(f); });
     d.showModal();
     EXPECT_EQ(d.importChosen, c.chosen);
+  }
+}
+
+// Shown, the question reads whole: no scrolling, no line cut, at the default and a large font.
+TEST_F(DialogTest, FilterDialogShowsItsTextWhole) {
+  for (int points : {0, 20}) {
+    SCOPED_TRACE(points);
+    const QFont before = QApplication::font();
+    if (points) {
+      QFont big = before;
+      big.setPointSize(points);
+      QApplication::setFont(big);
+    }
+    {
+      TfilterDialog d;
+      d.show();
+      QCoreApplication::processEvents();
+      const QTextEdit* m = d.Memo1;
+      EXPECT_EQ(m->verticalScrollBar()->maximum(), 0);
+      EXPECT_EQ(m->horizontalScrollBar()->maximum(), 0);
+      EXPECT_LE(m->document()->size().height(), m->viewport()->height());
+      EXPECT_LE(m->document()->size().width(), m->viewport()->width());
+      d.hide();
+    }
+    QApplication::setFont(before);
   }
 }
 

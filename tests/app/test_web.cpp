@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 
@@ -225,6 +226,19 @@ TEST_F(MainFrameTest, AboutBoxShowsTheVersionAndMemoryFigures) {
     EXPECT_TRUE(QRegularExpression("^\\d{1,3}(,\\d{3})* KB$").match(about.PhysMem->text()).hasMatch())
         << about.PhysMem->text().toStdString();
     EXPECT_TRUE(QRegularExpression("^\\d{1,3} %$").match(about.FreeRes->text()).hasMatch());
+    // The captions say what the system reports: its total memory, no Windows figure.
+    QStringList captions;
+    for (const QLabel* l : about.findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains("Total Physical Memory:")) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.join('|').contains("Windows"));
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    unsigned long long kb = 0;
+    meminfo >> key >> kb;
+    EXPECT_EQ(key, "MemTotal:");
+    QString digits = about.PhysMem->text();
+    digits.remove(',').remove(" KB");
+    EXPECT_EQ(digits.toULongLong(), kb);
     EXPECT_GT(about.stackLabel->text().toLongLong(), 1000);
     return int(plat::mrOk);
   });

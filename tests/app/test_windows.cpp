@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -144,6 +145,42 @@ TEST_F(WindowsTest, CascadeAndTileKeepEveryChildInsideTheWorkspaceWithRows) {
   ws[0]->item("Cascade1")->trigger();
   QApplication::processEvents();
   check("cascade from a child");
+}
+
+// A window opened while none is maximised (after Tile), and one opened maximised and then
+// restored, stand at two thirds of the workspace, inside it, with the program's neutral
+// icon rather than the toolkit's logo.
+TEST_F(WindowsTest, NewWindowsOpenAtAUsableSizeInsideTheWorkspace) {
+  TAlignForm* first = open("A");  // the first opens maximised
+  QMdiSubWindow* s1 = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+  ASSERT_NE(s1, nullptr);
+  ASSERT_TRUE(s1->isMaximized());
+  const QRect area = frame->mdiArea()->viewport()->rect();
+  const QSize usable(area.width() * 2 / 3, area.height() * 2 / 3);
+  auto check = [&](QMdiSubWindow* s, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(s->isMaximized());
+    EXPECT_GE(s->width(), usable.width() - 2);
+    EXPECT_GE(s->height(), usable.height() - 2);
+    EXPECT_TRUE(area.contains(s->geometry())) << s->geometry().x() << "," << s->geometry().y() << " "
+                                              << s->width() << "x" << s->height();
+  };
+  s1->showNormal();
+  QApplication::processEvents();
+  check(s1, "restored from maximised");
+  frame->item("Tile1")->trigger();
+  QApplication::processEvents();
+  TAlignForm* second = open("B");
+  QMdiSubWindow* s2 = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+  ASSERT_NE(s2, nullptr);
+  check(s2, "opened after Tile");
+  EXPECT_GE(second->visibleRows, 3);
+  for (QMdiSubWindow* s : {s1, s2}) {
+    EXPECT_FALSE(s->windowIcon().isNull());
+    const QImage shown = s->windowIcon().pixmap(16, 16).toImage();
+    EXPECT_EQ(shown, s->style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16).toImage());
+    EXPECT_NE(shown, s->style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage());
+  }
 }
 
 }  // namespace

@@ -226,6 +226,34 @@ TEST_F(RealDialogs, OpenReturnsEveryChosenFileAndTheFilter) {
   EXPECT_EQ(a.filterIndex, 2);
 }
 
+// "All Files" lists files without an extension too, and a request without a stored type
+// starts on it.
+TEST_F(RealDialogs, AllFilesShowsFilesWithoutExtension) {
+  touch("README");
+  touch("one.fas");
+  plat::FileRequest r;
+  r.filter = "Fasta (*.fas)|*.fas|All Files (*.*)|*.*";
+  r.filterIndex = 0;
+  r.initialDir = dir_.path().toStdString();
+  QString startFilter;
+  whenShown<QFileDialog>([&](QFileDialog& d) {
+    startFilter = d.selectedNameFilter();
+    waitForListing(d, 2);
+    auto* view = d.findChild<QListView*>("listView");
+    QStringList shown;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    EXPECT_TRUE(shown.contains("README")) << shown.join(',').toStdString();
+    typeFileName(d, "README");
+    pressAccept(d);
+  });
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  EXPECT_EQ(startFilter, "All Files (*)");
+  ASSERT_EQ(a.files.size(), 1u);
+  EXPECT_EQ(a.files[0], path("README").toStdString());
+  EXPECT_EQ(a.filterIndex, 2);
+}
+
 TEST_F(RealDialogs, FolderChooserReturnsTheFolderOrNothing) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("data"));
   whenShown<QFileDialog>([&](QFileDialog& d) {
