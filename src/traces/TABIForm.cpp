@@ -1278,7 +1278,8 @@ TtraceAbout::TtraceAbout(QWidget* owner) : plat::ModalForm(owner) {
   label("Label9", QStringLiteral("ABI files read from their published tag directory layout"), 150, 158, 440);
   label("Label10", QStringLiteral("SCF files read in every version, written as version 3.00"), 150, 176, 440);
   label("Label11", QStringLiteral("Edits of the base calls are saved into the trace file"), 150, 194, 440);
-  label("Label3", QStringLiteral("Physical Memory Available to Windows:"), 16, 226, 260);
+  // The figure is the system's total memory (MemTotal), so the caption says so.
+  label("Label3", QStringLiteral("Total Physical Memory:"), 16, 226, 260);
   PhysMem = label("PhysMem", {}, 280, 226, 200);
   label("Label4", QStringLiteral("Memory in Use:"), 16, 246, 260);
   FreeRes = label("FreeRes", {}, 280, 246, 200);

@@ -402,6 +402,9 @@ TEST(TraceAboutTest, MemoryFigures) {
   TtraceAbout about;
   about.FormShow();
   EXPECT_TRUE(about.PhysMem->text().endsWith(" KB"));
+  auto* caption = about.findChild<QLabel*>(QStringLiteral("Label3"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), QStringLiteral("Total Physical Memory:"));
   EXPECT_GT(about.stackLabel->text().toLongLong(), 0);
 }
 
