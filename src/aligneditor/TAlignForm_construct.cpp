@@ -316,6 +316,8 @@ void TAlignForm::readViewSettings() {
   setDown("backAlignButton", "StrengthofAlignmetInverse1", b("Align Back", false));
   idSimShading = b("Similarity/Identity shading", false);
   setDown("simIdButton", "IdentitySimilarityshading1", idSimShading);
+  // The cut-off box belongs to the identity/similarity view.
+  shadeBox->setVisible(idSimShading);
   setDown("featSeqButton", "SequencesandGraphicalFeatures1", b("Sequences and Features", false));
   setDown("featOnlyButton", "GraphicalFeatures1", b("Features only", false));
   conservationPlot = b("Conservation plot", false);

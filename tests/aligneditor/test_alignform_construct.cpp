@@ -92,6 +92,8 @@ TEST_F(AlignFormTest, DefaultsWithoutSettings) {
   EXPECT_TRUE(f.buttonDown("normalColorButton"));
   EXPECT_EQ(f.idSimCutoff, 50);
   EXPECT_EQ(f.shadeBox->currentIndex(), 5);
+  f.show();
+  EXPECT_TRUE(f.shadeBox->isHidden());  // until the identity/similarity view is chosen
   EXPECT_EQ(f.dotCharBox->currentIndex(), 1);
   EXPECT_EQ(f.dotCharBox->currentText().toStdString(), ".");
   EXPECT_EQ(f.fontSize->currentIndex(), 6);
