@@ -50,7 +50,8 @@ TEST_F(ShadingMatrix, ViewerFindsTheMatrixOfTheDefaultSetting) {
 TEST_F(ShadingMatrix, SavedSimilarityShadingWithoutItsMatrixIsReported) {
   ini("[View Default]\r\nSimilarity/Identity shading=1\r\nNormal Color=0\r\nAuto-Update=1\r\n"
       "Similarity Matrix=NOSUCH\r\n");
-  TAlignForm* protein = open(">a\r\nMKW\r\n>b\r\nMKF\r\n");
+  plat::IniFile::clearCache();
+  TAlignForm* protein = open(">a\r\nMKWE\r\n>b\r\nMKFE\r\n");
   ASSERT_NE(protein, nullptr);
   ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messageTexts()[0],
