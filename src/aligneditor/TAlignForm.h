@@ -93,6 +93,9 @@ class TAlignForm : public plat::ChildForm,
   int referenceSeq = 0;
   int32_t defaultFeatureColor = 0xC0C0C0;
   bool warnIgnoredResidues = true;
+  // The ignored-residue warning was shown for the current calculation settings; a changed
+  // setting (LoadAnalysisPreferences) lets it ask once more.
+  bool residueWarningAsked = false;
   bool initializing = false;
 
   // ---- Display state (metrics, ruler, fonts, colours) -----------------------------
@@ -213,6 +216,7 @@ class TAlignForm : public plat::ChildForm,
   void Inversebackgroundcolored1Click(QObject* sender = nullptr);
   void StrengthofAlignment1Click(QObject* sender = nullptr);
   void StrengthofAlignmetInverse1Click(QObject* sender = nullptr);
+  void basePairBtnClick(QObject* sender = nullptr);
 
   // ---- Construction helpers -------------------------------------------------------
   void LoadAnalysisPreferences();
@@ -314,6 +318,8 @@ class TAlignForm : public plat::ChildForm,
   void ShowResidueWarning();
   // False (after telling the user) when a protein document has no readable matrix.
   bool MatrixReady();
+  // After a file is read into a window whose saved view is the similarity shading.
+  void CheckSavedShadingMatrix();
   bool matrixLoaded = false;
   std::array<uint8_t, 127> similarityIndex{};  // character code -> matrix row, 26 for unnamed
   std::string pendingIgnored;                  // characters for the warning after a repaint

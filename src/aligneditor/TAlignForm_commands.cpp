@@ -128,6 +128,7 @@ void TAlignForm::MIExamClick(QObject* sender) {
     forceCheck->hide();
     setItemChecked("TranslationToggleControl1", false);
   }
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->MIExamClick(splitPartnerPane);
 }
 

@@ -327,6 +327,8 @@ void TAlignForm::readViewSettings() {
   setDown("backAlignButton", "StrengthofAlignmetInverse1", b("Align Back", false));
   idSimShading = b("Similarity/Identity shading", false);
   setDown("simIdButton", "IdentitySimilarityshading1", idSimShading);
+  // The cut-off box belongs to the identity/similarity view.
+  shadeBox->setVisible(idSimShading);
   setDown("featSeqButton", "SequencesandGraphicalFeatures1", b("Sequences and Features", false));
   setDown("featOnlyButton", "GraphicalFeatures1", b("Features only", false));
   conservationPlot = b("Conservation plot", false);
@@ -364,14 +366,20 @@ void TAlignForm::applyMetrics() {
 
 void TAlignForm::LoadAnalysisPreferences() {
   plat::IniFile ini(kIni);
-  nucleotideIncluded = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
-  aminoIncluded = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
+  std::string nucleotide =
+      includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
+  std::string amino = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
+  const bool countOthers = settings::readBool(ini, settings::keys::CountNonIncludedResidues);
+  if (nucleotide != nucleotideIncluded || amino != aminoIncluded || countOthers != countNonIncluded)
+    residueWarningAsked = false;
+  nucleotideIncluded = std::move(nucleotide);
+  aminoIncluded = std::move(amino);
+  countNonIncluded = countOthers;
   using namespace settings::keys;
   const settings::PrefKey* colours[5] = {&RnaWatsonCrick, &RnaWobble, &RnaMismatch, &RnaUnknownOrGap,
                                          &RnaSingleStranded};
   for (int i = 0; i < 5; ++i) basePairColors[size_t(i)] = plat::WinColor(settings::readInt(ini, *colours[i]));
   for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->setPairColors(basePairColors);
-  countNonIncluded = settings::readBool(ini, CountNonIncludedResidues);
   if (!doc.loading && !initializing) RepaintSequences();
 }
 

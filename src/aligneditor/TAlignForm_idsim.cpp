@@ -7,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 
@@ -105,7 +106,7 @@ void TAlignForm::LoadSimilarityMatrix() {
     return;
   }
   plat::IniFile ini(kIni);
-  similarityMatrixName = ini.readString(kView, "Similarity Matrix", "Blosum62");
+  similarityMatrixName = settings::readSimilarityMatrixName(ini);
   if (QAction* a = item("ViewSelectedshadingmatrix1"))
     a->setText(plat::captionText("View " + similarityMatrixName + " matrix file"));
   idSimCutoff = ini.readInteger(kView, "Id/Sim CutOff", 50);
@@ -130,12 +131,23 @@ void TAlignForm::LoadSimilarityMatrix() {
 bool TAlignForm::MatrixReady() {
   if (matrixLoaded || alignview::nucleotideDocument(doc)) return true;
   const std::string tables = programDir + "/tables";
+  const std::string found = settings::similarityMatrixFile(tables, similarityMatrixName);
   plat::messageBox(alignview::matrixNameAllowed(similarityMatrixName)
-                       ? "Could not read the similarity matrix file " + tables + "/" + similarityMatrixName
+                       ? "Could not read the similarity matrix file " +
+                             (found.empty() ? plat::joinPath(tables, similarityMatrixName) : found)
                        : "The similarity matrix setting \"" + similarityMatrixName +
                              "\" must name a file of the tables folder",
                    "", plat::Ok, plat::Icon::Warning);
   return false;
+}
+
+void TAlignForm::CheckSavedShadingMatrix() {
+  if (!idSimShading || MatrixReady()) return;
+  // Identities alone would pass for the similarity shading: the window shows the normal
+  // view instead, and the saved choice stays for when the matrix is back.
+  const bool wasAuto = std::exchange(autoUpdate, false);
+  NormalView1Click(this);
+  autoUpdate = wasAuto;
 }
 
 void TAlignForm::CheckSimilarityMatrixItems(const std::string& name) {
@@ -227,7 +239,7 @@ void TAlignForm::ComputeColumnShading(int first, int n) {
   }
   // The warning waits until the repaint is over: a modal dialog inside a paint would
   // let further repaints run underneath it.
-  if (!ignored.empty() && warnIgnoredResidues && !d.warnShowing) {
+  if (!ignored.empty() && warnIgnoredResidues && !residueWarningAsked && !d.warnShowing) {
     pendingIgnored = ignored;
     if (!d.warnQueued) {
       d.warnQueued = true;
@@ -239,23 +251,38 @@ void TAlignForm::ComputeColumnShading(int first, int n) {
 void TAlignForm::ShowResidueWarning() {
   auto& d = display();
   d.warnQueued = false;
-  if (pendingIgnored.empty() || !warnIgnoredResidues || d.warnShowing) return;
+  if (pendingIgnored.empty() || !warnIgnoredResidues || residueWarningAsked || d.warnShowing) return;
   const std::string chars = std::exchange(pendingIgnored, std::string());
+  // Asked once for these settings: every repaint finds the same characters again, and a
+  // dialog on each would block the window. Both panes of a split window are one window.
+  QPointer<TAlignForm> other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
+  residueWarningAsked = true;
+  if (other) {
+    other->residueWarningAsked = true;
+    other->pendingIgnored.clear();
+  }
   d.warnShowing = true;
   TresidueWarnForm form(this);
   form.setIgnored(chars);
   form.showModal();
-  if (form.notifyCheck->isChecked()) warnIgnoredResidues = false;
+  if (form.notifyCheck->isChecked()) {
+    warnIgnoredResidues = false;
+    if (other) other->warnIgnoredResidues = false;
+  }
   d.warnShowing = false;
 }
 
 void TAlignForm::ViewSelectedshadingmatrix1Click(QObject*) {
   plat::IniFile ini(kIni);
-  const std::string name = ini.readString(kView, "Similarity Matrix", "Blosum62");
+  const std::string name = settings::readSimilarityMatrixName(ini);
   if (!alignview::matrixNameAllowed(name)) {
     plat::messageBox("The similarity matrix setting \"" + name + "\" must name a file of the tables folder", "",
                      plat::Ok, plat::Icon::Warning);
     return;
   }
-  if (mainWindow) mainWindow->showReadOnlyText(name + " matrix file", programDir + "/tables/" + name);
+  // The file as the shading finds it; a missing one is reported by the text window.
+  const std::string tables = programDir + "/tables";
+  std::string path = settings::similarityMatrixFile(tables, name);
+  if (path.empty()) path = plat::joinPath(tables, name);
+  if (mainWindow) mainWindow->showReadOnlyText(name + " matrix file", path);
 }

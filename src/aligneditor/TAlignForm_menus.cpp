@@ -290,7 +290,7 @@ void TAlignForm::buildForm() {
       {"simIdButton", "Id", "Identity / similarity shading"},
       {"featSeqButton", "SF", "Show features and sequence"},
       {"featOnlyButton", "F", "Show features only (not sequence text)"},
-      {"basePairBtn", "bp", "RNA base pairs"},
+      {"basePairBtn", "bp", "Color by base pairs"},
       {"dotConsButton", ".", "View conservation by plotting identities to a  standard as a dot"},
       {"reverseButton", "Rev", "Reverse mouse buttons"},
       {"insertButton", "+", "Insert gap with right mouse click"},

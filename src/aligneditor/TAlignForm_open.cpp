@@ -77,6 +77,7 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
   if (label != "GenBank" && label != "Tervala") FindMaskSequence();
   else showMaskTitles(*this);
   if (label != "Tervala") FindStructureMask();
+  CheckSavedShadingMatrix();
   RefreshTreeMenus();
   // An imported document (code 0: a converted or temporary file) has no file of its own
   // to come back to, so it does not enter the recent files.

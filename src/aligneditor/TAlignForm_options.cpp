@@ -227,7 +227,9 @@ void TAlignForm::Font1Click(QObject* sender) {
   chosen.setPointSize(size);
   seqFont = chosen;
   titleFont = chosen;
+  // The dialog's colour is the font's: titles take it as the residues do.
   sequenceColor = plat::WinColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+  titleColor = sequenceColor;
   setItemChecked("Bold1", chosen.bold());
   setButtonDown("BoldButton", chosen.bold());
   {

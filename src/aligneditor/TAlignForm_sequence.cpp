@@ -68,6 +68,9 @@ void TAlignForm::wireSequenceCommands() {
   }
 
   QMenu* seq = topMenu(MainMenu, "&Sequence", "Sequence1");
+  // The single-sequence editor's openers wait, disabled, for the editor window.
+  add(seq, cmd("&Edit Sequence", "EditSequence1", nullptr));
+  add(seq, cmd("Open at cursor position", "Openatcursorposition1", nullptr));
   add(seq, sub("Manipulations", "Manipulations1",
                {cmd("lo&wercase", "lowercase1", &TAlignForm::lowercase1Click),
                 cmd("&UPPERCASE", "UPPERCASE1", &TAlignForm::UPPERCASE1Click),

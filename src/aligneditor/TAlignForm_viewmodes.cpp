@@ -1,5 +1,5 @@
-// The view-mode commands: Normal, Inverse (background coloured), Strength of Alignment
-// and its inverse.
+// The view-mode commands: Normal, Inverse (background coloured), Strength of Alignment,
+// its inverse, and the colouring by RNA base pairs.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 
@@ -12,7 +12,8 @@
 #include <QToolButton>
 
 namespace {
-enum class Mode { Normal, Inverse, Strength, StrengthInverse };
+// Each mode's value is its place in the item and button lists below.
+enum class Mode { Normal = 0, Inverse = 1, Strength = 2, StrengthInverse = 3, BasePair = 7 };
 
 const char* const kModeItems[] = {"NormalView1", "Inversebackgroundcolored1", "StrengthofAlignment1",
                                   "StrengthofAlignmetInverse1", "IdentitySimilarityshading1",
@@ -30,8 +31,15 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
       case Mode::Inverse: m->Inversebackgroundcolored1Click(m); break;
       case Mode::Strength: m->StrengthofAlignment1Click(m); break;
       case Mode::StrengthInverse: m->StrengthofAlignmetInverse1Click(m); break;
+      case Mode::BasePair: m->basePairBtnClick(m); break;
     }
     return;
+  }
+  if (mode == Mode::BasePair) {
+    // Pairs are read cell by cell: one column per residue.
+    w.crunchFactor = 1;
+    if (QWidget* c = w.control("crunchTrack")) c->hide();
+    if (QWidget* c = w.control("crunchLabel")) c->hide();
   }
   const int idx = int(mode);
   for (int i = 0; i < 8; ++i) w.setItemChecked(kModeItems[i], i == idx);
@@ -49,7 +57,7 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
   for (int k = 0; k < w.rowPairCount; ++k) w.seqRows[size_t(k)]->idSimShading = false;
   if (w.shadeBox) w.shadeBox->hide();
   w.ApplyViewSettings();
-  if (mode == Mode::Strength || mode == Mode::StrengthInverse) w.RepaintSequences();
+  if (mode == Mode::Strength || mode == Mode::StrengthInverse || mode == Mode::BasePair) w.RepaintSequences();
   if (w.hasSplitPartner && w.splitPartnerPane) {
     TAlignForm* p = w.splitPartnerPane;
     switch (mode) {
@@ -57,6 +65,7 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
       case Mode::Inverse: p->Inversebackgroundcolored1Click(p); break;
       case Mode::Strength: p->StrengthofAlignment1Click(p); break;
       case Mode::StrengthInverse: p->StrengthofAlignmetInverse1Click(p); break;
+      case Mode::BasePair: p->basePairBtnClick(p); break;
     }
   }
   w.autoSaveOptions();
@@ -68,6 +77,7 @@ void TAlignForm::StrengthofAlignment1Click(QObject* sender) { runViewMode(*this,
 void TAlignForm::StrengthofAlignmetInverse1Click(QObject* sender) {
   runViewMode(*this, sender, Mode::StrengthInverse);
 }
+void TAlignForm::basePairBtnClick(QObject* sender) { runViewMode(*this, sender, Mode::BasePair); }
 
 // Sequences in colour or monochrome: the two buttons form a group of their own.
 void TAlignForm::Color1Click(QObject* sender) { setSequencesInColor(true, sender); }
@@ -170,6 +180,7 @@ void TAlignForm::wireViewCommands() {
       {"Inversebackgroundcolored1", "backColorButton", &TAlignForm::Inversebackgroundcolored1Click},
       {"StrengthofAlignment1", "alignButton", &TAlignForm::StrengthofAlignment1Click},
       {"StrengthofAlignmetInverse1", "backAlignButton", &TAlignForm::StrengthofAlignmetInverse1Click},
+      {"RNABasePairs1", "basePairBtn", &TAlignForm::basePairBtnClick},
   };
   static const Command more[] = {
       {"Color1", "inColorButton", &TAlignForm::Color1Click},
@@ -187,6 +198,7 @@ void TAlignForm::wireViewCommands() {
   };
   for (const Command& c : commands) wire(c);
   for (const Command& c : more) wire(c);
+  if (QToolButton* b = button("basePairBtn")) b->setEnabled(true);
   // Undo waits for a snapshot.
   setUndoEnabled(false);
   for (const char* n : {"Color1", "BlackWhite1", "Bold1"})

@@ -75,26 +75,11 @@ void parseSimMatrix(std::string_view text, SimMatrix& m) {
   }
 }
 
-bool matrixNameAllowed(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("/\\:") != std::string_view::npos) return false;
-  if (name.find("..") != std::string_view::npos) return false;
-  return true;
-}
-
 bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m) {
   m.clear();
-  if (!matrixNameAllowed(name)) return false;
-  // The setting's default is spelt "Blosum62": on a case-sensitive file system the
-  // shipped upper-case file answers for it.
-  std::ifstream in(tablesDir + "/" + name, std::ios::binary);
-  if (!in) {
-    std::string up = name;
-    for (char& c : up)
-      if (c >= 'a' && c <= 'z') c = char(c - 32);
-    in.clear();
-    in.open(tablesDir + "/" + up, std::ios::binary);
-  }
+  const std::string path = settings::similarityMatrixFile(tablesDir, name);
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
   text << in.rdbuf();

@@ -2,6 +2,7 @@
 // Identity and similarity shading: the similarity matrix files of the tables folder and
 // the per-column computation of the shade codes. Window-free so it can be tested alone.
 #include "aligneditor/shading.h"
+#include "settings/prefkeys.h"
 
 #include <array>
 #include <cstdint>
@@ -31,10 +32,9 @@ struct SimMatrix {
 void parseSimMatrix(std::string_view text, SimMatrix& m);
 // The matrix names the menus offer, in menu order.
 extern const char* const kMatrixNames[9];
-// A matrix setting names a plain file of the tables folder: no separators, no "..".
-bool matrixNameAllowed(std::string_view name);
-// Reads the named file of the tables folder; false (m cleared) when the name is refused or
-// the file cannot be read.
+using settings::matrixNameAllowed;
+// Reads the named file of the tables folder (settings::similarityMatrixFile); false (m
+// cleared) when the name is refused or the file cannot be read.
 bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m);
 
 // Per-column character counts of the residue rows for the shading, kept in blocks that

@@ -122,6 +122,37 @@ constexpr ControlName kNames[] = {
     {settings::sections::RnaBasePairs, "single stranded", "ssBtn"},
 };
 
+// The captions of the dialog's own design; the other controls show their key.
+struct Caption {
+  const char* name;
+  const char* text;
+};
+constexpr Caption kCaptions[] = {
+    {"saveTable", "Save Table"}, {"MxyTab", "M(x,y)"}, {"fullTab", "Calculate Full Table"},
+    {"R1Tab", "Calculate R1"}, {"R2Tab", "Calculate R2"}, {"PBTab", "Pbest"}, {"NBTab", "Nbest"},
+    {"nByPos", "by position"}, {"nAllData", "All data"}, {"pByPos", "by position"}, {"pAllData", "All data"},
+    {"covListTab", "List"}, {"covPlotTab", "Table (5 = covariation, 0 = no covariation, 1 = invariant)"},
+    {"showNuc", "Show Nucleotides"}, {"posOnly", "Positions Only"}, {"covalNum", "Alignment numbering"},
+    {"covmNum", "Mask Numbering"}, {"showInv", "Show Invariant Positions"}, {"lalNum", "Alignment numbering"},
+    {"lmaskNum", "Mask Numbering"}, {"covPCForm", "PC File Format"}, {"covMacForm", "Macintosh File Format"},
+    {"au", "A-U"}, {"gc", "G-C"}, {"gu", "G-U"}, {"gapgap", "gap-gap"}, {"cu", "C-U"}, {"ca", "C-A"},
+    {"ga", "G-A"}, {"aa", "A-A"}, {"gg", "G-G"}, {"cc", "C-C"}, {"uu", "U-U"}, {"agap", "A-gap"},
+    {"cgap", "C-gap"}, {"ggap", "G-gap"}, {"ugap", "U-gap"},
+    {"ppList", "List"}, {"ppTable", "Numerical Table"}, {"ppInt", "Integer"}, {"ppFreq", "Frequency"},
+    {"ppAlNum", "Alignment Numbering"}, {"ppMaskNum", "Mask Numbering"}, {"ppShowNuc", "Show Nucleotides"},
+    {"ppPosOnly", "Positions Only"}, {"ppPCForm", "PC File Format"}, {"ppMacForm", "Macintosh File Format"},
+    {"ppFilter", "Filter invariant pairs"},
+    {"syncCheck", "Synchronize trace scrolling"}, {"autoOpenCheck", "Auto open and close chromatograms"},
+    {"autoConvertCheck", "Auto-convert edits to quality of "},
+    {"autoScaleCheck", "Auto-choose alignment speed enhancement"}, {"geneticCodeCheck", "Include Genetic code table"},
+};
+
+const char* captionOf(const std::string& name) {
+  for (const Caption& c : kCaptions)
+    if (name == c.name) return c.text;
+  return nullptr;
+}
+
 // Radio buttons that exclude each other.
 const std::vector<std::vector<std::string>> kRadioGroups = {
     {"fullTab", "halfTab"},     {"MxyEHx", "MxyEZero"},   {"PCForm", "MacForm"},   {"pMxy", "pR1", "pR2"},
@@ -259,8 +290,9 @@ void TPrefsForm::buildPages() {
     QFormLayout* form = forms[size_t(pageOf(k.section))];
     QWidget* parent = form->parentWidget();
     QWidget* w = nullptr;
-    QString label = QString::fromStdString(std::string(k.key));
     std::string name = nameOf(k);
+    const char* caption = captionOf(name);
+    QString label = caption ? QString::fromLatin1(caption) : QString::fromStdString(std::string(k.key));
     if (int lv = levelIndex(k, settings::keys::LevelThreshold); lv >= 0) {
       auto* c = pickList(parent, numbers(0, 100));
       name = QStringLiteral("b%1").arg(lv + 1).toStdString();
@@ -425,6 +457,14 @@ void TPrefsForm::buildPages() {
   for (QAbstractButton* b : findChildren<QAbstractButton*>())
     if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
       connect(b, &QAbstractButton::toggled, this, [this] { applyEnablingRules(); });
+  // These outputs need the whole table: ticking one (by a click or from the settings
+  // file) ticks "Calculate Full Table".
+  for (const char* n : {"R1Tab", "R2Tab", "PBTab", "NBTab"})
+    if (auto* b = findChild<QCheckBox*>(n))
+      connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+        if (!on) return;
+        if (auto* full = findChild<QRadioButton*>("fullTab")) full->setChecked(true);
+      });
   if (auto* n = findChild<QRadioButton*>("nByPos"))
     connect(n, &QAbstractButton::clicked, this, [this] {
       NBScroll->setRange(1, 100), NBScroll->setSingleStep(1), NBScroll->setPageStep(1), NBScroll->setValue(95);

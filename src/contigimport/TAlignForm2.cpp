@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/stringlist.h"
+#include "settings/prefkeys.h"
 
 #include <QLocale>
 
@@ -101,13 +102,13 @@ void TAlignForm2::closeWindow() {
 
 void TAlignForm2::LoadSimilarityMatrix() {
   plat::IniFile ini("Velmora.ini");
-  const std::string name = ini.readString("View Default", "Similarity Matrix", "Blosum62");
+  const std::string name = settings::readSimilarityMatrixName(ini);
   idSimCutOff = ini.readInteger("View Default", "Id/Sim CutOff", 50);
   residueIndex.fill(26);
   for (auto& r : similarityMatrix) r.fill(0);
   // The setting names a file of the tables folder, never a path elsewhere.
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return;
-  const std::string path = plat::findFileNoCase(plat::joinPath(plat::joinPath(programDir, "tables"), name));
+  const std::string path = settings::similarityMatrixFile(plat::joinPath(programDir, "tables"), name);
+  if (path.empty()) return;
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -151,4 +151,20 @@ bool write(plat::IniFile& ini, const PrefKey& k, const char* v) {
   return ini.writeString(k.section, k.key, std::string_view(v ? v : ""));
 }
 
+std::string readSimilarityMatrixName(const plat::IniFile& ini) {
+  return ini.readString("View Default", "Similarity Matrix", "Blosum62");
+}
+
+bool matrixNameAllowed(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of("/\\:") != std::string_view::npos) return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  return true;
+}
+
+std::string similarityMatrixFile(const std::string& tablesDir, std::string_view name) {
+  if (!matrixNameAllowed(name)) return {};
+  return plat::findFileNoCase(plat::joinPath(tablesDir, std::string(name)));
+}
+
 }  // namespace settings

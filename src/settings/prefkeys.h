@@ -227,7 +227,7 @@ inline constexpr PrefKey NucleotideMismatchPenalty{PA, "nucleotide mismatch pena
 // ---- "General", "General Defaults", "RNA Base Pairs" ----
 inline constexpr PrefKey VerifyRevertToSaved{sections::General, "Verify revert to saved", Bool, "0"};
 inline constexpr PrefKey NucleotideCharacters{sections::General, "Nucleotide characters included in calculations", String, "AGCT"};
-inline constexpr PrefKey AminoAcidCharacters{sections::General, "Amino acid characters included in calculations", String, "ACDEFGHIKLMPQRSTVWY"};
+inline constexpr PrefKey AminoAcidCharacters{sections::General, "Amino acid characters included in calculations", String, "ACDEFGHIKLMNPQRSTVWY"};
 inline constexpr PrefKey CountNonIncludedResidues{sections::General, "Count non-included residues as positions", Bool, "1"};
 inline constexpr PrefKey TempDirectory{sections::GeneralDefaults, "temp directory", String, "\\Temp", DefaultBase::ProgramFolder};
 inline constexpr PrefKey BlastDatabaseDirectory{sections::GeneralDefaults, "BLAST database directory", String, "\\database", DefaultBase::ProgramFolder};
@@ -315,5 +315,15 @@ bool write(plat::IniFile& ini, const PrefKey& k, const char* v);
 // No silent conversions (a long, a double, a char*-to-bool slip).
 template <class T>
 bool write(plat::IniFile&, const PrefKey&, T) = delete;
+
+// The similarity matrix setting ("View Default" "Similarity Matrix"): one file of the
+// program's tables folder, read by the shading and the aligners alike.
+std::string readSimilarityMatrixName(const plat::IniFile& ini);
+// A matrix setting names a plain file of the tables folder: no separators, no "..".
+bool matrixNameAllowed(std::string_view name);
+// The matrix file the setting names in `tablesDir`, also when only its case differs (the
+// default is spelt "Blosum62", the file "BLOSUM62"); empty when the name is refused or no
+// such file exists.
+std::string similarityMatrixFile(const std::string& tablesDir, std::string_view name);
 
 }  // namespace settings

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
 #include <memory>
@@ -92,6 +93,8 @@ TEST_F(AlignFormTest, DefaultsWithoutSettings) {
   EXPECT_TRUE(f.buttonDown("normalColorButton"));
   EXPECT_EQ(f.idSimCutoff, 50);
   EXPECT_EQ(f.shadeBox->currentIndex(), 5);
+  f.show();
+  EXPECT_TRUE(f.shadeBox->isHidden());  // until the identity/similarity view is chosen
   EXPECT_EQ(f.dotCharBox->currentIndex(), 1);
   EXPECT_EQ(f.dotCharBox->currentText().toStdString(), ".");
   EXPECT_EQ(f.fontSize->currentIndex(), 6);
@@ -116,6 +119,26 @@ TEST_F(AlignFormTest, DefaultsWithoutSettings) {
   EXPECT_EQ(f.featureKeyNames[7], "-");
   EXPECT_EQ(f.featureKeyNames[58], "stem_loop ");
   EXPECT_EQ(f.featureKeyNames[67], "variation");
+}
+
+// The single-sequence editor's openers are on the Sequence menu, disabled until the
+// editor exists, so the menu reads as designed and the shortcut editor lists them.
+TEST_F(AlignFormTest, EditorOpenersStandDisabledOnTheSequenceMenu) {
+  TAlignForm& f = make();
+  f.show();
+  QMenu* seq = nullptr;
+  for (QAction* a : f.MainMenu->actions())
+    if (a->menu() && a->menu()->objectName() == "Sequence1") seq = a->menu();
+  ASSERT_NE(seq, nullptr);
+  for (const char* name : {"EditSequence1", "Openatcursorposition1"}) {
+    SCOPED_TRACE(name);
+    QAction* a = f.item(name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(seq->actions().contains(a));
+    EXPECT_FALSE(a->isEnabled());
+  }
+  EXPECT_EQ(f.item("EditSequence1")->text().toStdString(), "&Edit Sequence");
+  EXPECT_EQ(f.item("Openatcursorposition1")->text().toStdString(), "Open at cursor position");
 }
 
 TEST_F(AlignFormTest, MetricsAndRulerTexts) {

@@ -94,10 +94,8 @@ TEST_F(ViewControls, ViewButtonsAreExclusiveAndFeatureViewsActAtOnce) {
 
 TEST_F(ViewControls, ControlsWithoutACommandStandDisabled) {
   open(2, 10);
-  for (const char* n : {"basePairBtn"})
-    EXPECT_FALSE(w->button(n)->isEnabled()) << n;
   for (const char* n : {"inColorButton", "monoButton", "BoldButton", "featSeqButton", "featOnlyButton",
-                        "normalColorButton", "simIdButton", "dotConsButton", "reverseButton", "insertButton",
+                        "normalColorButton", "simIdButton", "basePairBtn", "dotConsButton", "reverseButton", "insertButton",
                         "deleteButton", "insertOtherButton", "deleteOtherButton", "shiftUpButton", "shiftDownButton",
                         "GandD", "ignoreAnchors", "addRemoveFlagsButton", "anchorButton", "MIButton"})
     EXPECT_TRUE(w->button(n)->isEnabled()) << n;

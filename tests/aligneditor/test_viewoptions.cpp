@@ -4,6 +4,7 @@
 // options; the residues included in calculations and the base-pair colours.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
+#include "aligneditor/TitleLabel.h"
 #include "aligneditor/TresidueWarnForm.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -284,6 +287,39 @@ TEST_F(ViewOptions, AutoUpdateSavesTheEditingOptions) {
   EXPECT_EQ(saved("View Default", "Bold"), "0");  // written with the rest
 }
 
+// Showing or hiding the mutual-information examiner is a view setting like the others.
+TEST_F(ViewOptions, AutoUpdateSavesTheExaminerShownOrHidden) {
+  w = make();
+  fill(*w, {"ACGU", "ACGA"}, 1);
+  w->item("AutoUpdateOptions1")->trigger();
+  EXPECT_EQ(saved("View Default", "Mutual Information Examiner"), "0");
+  w->button("MIButton")->click();
+  EXPECT_FALSE(w->MILabel->isHidden());
+  EXPECT_EQ(saved("View Default", "Mutual Information Examiner"), "1");
+  w->item("MIExam")->trigger();
+  EXPECT_TRUE(w->MILabel->isHidden());
+  EXPECT_EQ(saved("View Default", "Mutual Information Examiner"), "0");
+}
+
+// The font dialog's colour is the colour of the font: titles take it with the residues.
+TEST_F(ViewOptions, FontDialogColourReachesTheTitles) {
+  w = make();
+  fill(*w, {"ACDEF", "ACDEY"}, 0);
+  plat::setFontChooser([](const QTextCharFormat& start) {
+    QTextCharFormat c = start;
+    c.setForeground(QColor(200, 0, 0));
+    return std::optional<QTextCharFormat>(c);
+  });
+  w->Font1Click();
+  plat::setFontChooser({});
+  EXPECT_EQ(w->sequenceColor, 200u);
+  EXPECT_EQ(w->titleColor, 200u);
+  ASSERT_GE(w->rowPairCount, 2);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(w->titleRows[size_t(k)]->fontColor, 200u) << k;
+  w->SaveOptionsasDefault1Click();
+  EXPECT_EQ(saved("View Default", "Title Color"), "200");
+}
+
 TEST_F(ViewOptions, SavedShadingModeIsOnWhenTheWindowOpens) {
   ini("[View Default]\r\nSimilarity/Identity shading=1\r\nNormal Color=0\r\nId/Sim CutOff=100\r\n");
   w = make();
@@ -397,6 +433,44 @@ TEST_F(ViewOptions, BasePairColoursAtPairedPositionsOfTheMask) {
   EXPECT_EQ(colours(1)[0], 11);
   EXPECT_EQ(colours(3)[1], 33);
   EXPECT_EQ(colours(3)[2], 0);  // single stranded back to its default
+}
+
+// "RNA Base Pairs" is a view mode of its own: its button and item switch it on, the
+// paired residues are drawn in the pair colours, and another mode switches it off.
+TEST_F(ViewOptions, BasePairViewIsSwitchedOnByItsButtonAndItem) {
+  ini("[RNA Base Pairs]\r\nWatson-Crick=255\r\n");
+  w = make();
+  w->doc.addSequence("RNA structure mask", docs::SharedText(std::string("((..))")), "", 4);
+  fill(*w, {"GGAACC", "GCAAGC"}, 1);
+  w->FindStructureMask();
+  auto redPixels = [&] {
+    const QImage img = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) ++n;
+    return n;
+  };
+  EXPECT_EQ(redPixels(), 0);
+  QToolButton* b = w->button("basePairBtn");
+  ASSERT_TRUE(b->isEnabled());
+  EXPECT_EQ(b->toolTip().toStdString(), "Color by base pairs");
+  ASSERT_TRUE(w->item("RNABasePairs1")->isEnabled());
+  b->click();
+  EXPECT_TRUE(w->buttonDown("basePairBtn"));
+  EXPECT_TRUE(w->item("RNABasePairs1")->isChecked());
+  EXPECT_FALSE(w->buttonDown("normalColorButton"));
+  EXPECT_FALSE(w->item("NormalView1")->isChecked());
+  w->paintContext();
+  EXPECT_EQ(w->seqRows[1]->basePairColor(0, 0), 255);  // G with C
+  EXPECT_GT(redPixels(), 0);
+  w->item("NormalView1")->trigger();
+  EXPECT_FALSE(w->buttonDown("basePairBtn"));
+  EXPECT_FALSE(w->item("RNABasePairs1")->isChecked());
+  EXPECT_EQ(redPixels(), 0);
+  w->item("RNABasePairs1")->trigger();
+  EXPECT_TRUE(w->buttonDown("basePairBtn"));
+  EXPECT_TRUE(w->item("RNABasePairs1")->isChecked());
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(PrefKeys, ExactSpellingsTypesAndDefaults) {
       {"Consensus Sequence", "non consensus character", String, " "},
       {"Pairwise Alignment", "amino acid gap initiate penalty", Int, "8"},
       {"General", "Nucleotide characters included in calculations", String, "AGCT"},
-      {"General", "Amino acid characters included in calculations", String, "ACDEFGHIKLMPQRSTVWY"},
+      {"General", "Amino acid characters included in calculations", String, "ACDEFGHIKLMNPQRSTVWY"},
       {"RNA Base Pairs", "Watson-Crick", Colour, "32768"},
       {"RNA Base Pairs", "Wobble", Colour, "65535"},
       {"RNA Base Pairs", "Mismatch", Colour, "255"},
