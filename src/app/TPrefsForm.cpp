@@ -578,8 +578,12 @@ void TPrefsForm::applyEnablingRules() {
 
 void TPrefsForm::moveSelected(QListWidget* from, QListWidget* to) {
   for (int i = from->count() - 1; i >= 0; --i)
-    if (from->item(i)->isSelected()) to->addItem(from->takeItem(i)->text());
-  // takeItem hands over ownership; the texts were copied above.
+    if (from->item(i)->isSelected()) {
+      // takeItem hands the item to us: copy its text across, then free it.
+      QListWidgetItem* item = from->takeItem(i);
+      to->addItem(item->text());
+      delete item;
+    }
 }
 
 std::string TPrefsForm::invalidField() const {
