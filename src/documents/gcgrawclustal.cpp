@@ -459,7 +459,7 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
   std::string_view text = input;
   std::string title;
   size_t i = gcgHeader(text.data(), text.size(), title);
-  if (std::memchr(text.data(), 0, i)) {
+  if (i > 0 && std::memchr(text.data(), 0, i)) {
     text = fmt::untilNul(input);
     i = gcgHeader(text.data(), text.size(), title);
   }
