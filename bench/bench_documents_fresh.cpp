@@ -308,7 +308,6 @@ int main(int argc, char** argv) {
   }
   const std::string dir = tmp.path().toStdString() + "/" + std::to_string(sizes.back());
   const QString fas = QString::fromStdString(files["Fasta"]);
-  std::printf("\nWriting, %d x %d\n", sizes.back(), cols);
 
   const std::vector<std::string> writers = {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"};
   const std::string outPath = dir + "/out";
@@ -343,7 +342,7 @@ int main(int argc, char** argv) {
   clearOutputs();
 
   const double fw = median(writeT["Fasta"]);
-  std::printf("Writing (atomic, synced)\n");
+  std::printf("\nWriting %d x %d (atomic, synced)\n", sizes.back(), cols);
   std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
               residueMB / 1e3 / fw);
   for (const auto& label : writers) {
