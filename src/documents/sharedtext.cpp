@@ -111,13 +111,6 @@ SharedText TextBlock::take(size_t size) {
 
 SharedText TextBlock::slice(size_t offset, size_t size) const { return SharedText(owner_, base_ + offset, size); }
 
-void TextBlock::giveBack(size_t offset, size_t size) {
-  if (!mapped_ || offset >= capacity_) return;
-  const auto page = size_t(sysconf(_SC_PAGESIZE));
-  const size_t first = pageRound(offset), last = std::min(offset + size, capacity_) / page * page;
-  if (last > first) madvise(base_ + first, last - first, MADV_DONTNEED);
-}
-
 void TextBlock::shrinkToFit() {
   if (!mapped_) return;
   auto* mem = static_cast<Memory*>(memory_.get());

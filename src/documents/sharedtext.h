@@ -95,9 +95,6 @@ class TextBlock {
   // out with slice(); take() and cursor() are then not used.
   char* base() { return base_; }
   SharedText slice(size_t offset, size_t size) const;
-  // The whole pages inside [offset, offset + size) are no longer needed: given back to the
-  // system (they read as zeros if touched again). Slots no slice was cut from only.
-  void giveBack(size_t offset, size_t size);
   void shrinkToFit();  // call once the reader is done (front to back use only)
 
  private:
