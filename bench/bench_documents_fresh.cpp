@@ -8,8 +8,9 @@
 //   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
-// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000); rounds:
-// VELMORA_BENCH_ROUNDS (default 5), each figure the median, the tools run between ours.
+// Sizes: reading at 200, 2000 and 20000 rows of VELMORA_BENCH_COLUMNS (default 10000), that is
+// 2, 20 and 200 MB of residues, writing at the largest; VELMORA_BENCH_ROWS asks for one size.
+// Rounds: VELMORA_BENCH_ROUNDS (default 5), each figure the median, the tools run between ours.
 #include "documents/aligndocument.h"
 #include "documents/formatcommon.h"
 #include "documents/genbank.h"
@@ -162,6 +163,78 @@ void writeGcg(const docs::AlignDocument& d, const std::string& path) {
   std::ofstream(path, std::ios::binary) << out;
 }
 
+// One alignment of rows x cols, every format written from it into dir.
+std::map<std::string, std::string> generate(const std::string& dir, int rows, int cols) {
+  std::map<std::string, std::string> files;
+  docs::AlignDocument d;
+  std::mt19937 rng(12345);
+  const char alphabet[] = "ACGTACGTACGT-.~";
+  for (int r = 0; r < rows; ++r) {
+    std::string res(size_t(cols), 'A');
+    for (auto& c : res) c = alphabet[rng() % 15];
+    d.addSequence(std::string("s").append(std::to_string(r)), std::move(res), "DNA", docs::ClassNucleotide);
+  }
+  d.updateAlignmentLength();
+  for (const char* label : {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"}) {
+    files[label] = dir + "/big." + label;
+    write(d, label, files[label]);
+  }
+  files["Clustal"] = dir + "/big.aln";
+  writeClustal(d, files["Clustal"]);
+  files["GCG"] = dir + "/big.gcg";
+  writeGcg(d, files["GCG"]);
+  return files;
+}
+
+// Every reader's first read of the same alignment, FASTA beside seqkit and cat.
+void readingTable(std::map<std::string, std::string>& files, int rows, int cols, int rounds) {
+  const double residueMiB = double(rows) * cols / 1048576.0;
+  const double targetMiB = 1.5 * residueMiB + 16;
+  const QString fas = QString::fromStdString(files["Fasta"]);
+  const std::vector<std::string> readers = {"Fasta", "PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"};
+  std::map<std::string, std::vector<double>> readT, readCpu;
+  std::map<std::string, long> peak;
+  std::map<std::string, bool> differs, wholeAgain;
+  std::vector<double> seqkitStats, catRead;
+  std::string fastaPrint;
+  for (int round = 0; round < rounds; ++round) {
+    for (const auto& label : readers) {
+      const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label])});
+      readT[label].push_back(r.first);
+      readCpu[label].push_back(r.cpu);
+      peak[label] = std::max(peak[label], r.second);
+      if (r.wholeAgain) wholeAgain[label] = true;
+      if (label == "Fasta") fastaPrint = r.fingerprint;
+      else if (r.fingerprint != fastaPrint) differs[label] = true;
+      if (label == "Fasta") {
+        seqkitStats.push_back(tool("seqkit stats " + fas + " >/dev/null"));
+        catRead.push_back(tool("cat " + fas + " >/dev/null"));
+      }
+    }
+    std::fprintf(stderr, "%d x %d: reading round %d of %d done\n", rows, cols, round + 1, rounds);
+  }
+  auto memory = [&](const std::string& label) {
+    const double mib = peak[label] / 1024.0;
+    char b[96];
+    std::snprintf(b, sizeof b, "peak %6.1f MiB (%.2fx residues, %s)", mib, mib / residueMiB,
+                  mib <= targetMiB ? "within target" : "OVER TARGET");
+    return std::string(b);
+  };
+  const double fr = median(readT["Fasta"]);
+  std::printf("\nReading, %d x %d (%.0f MB of residues, memory target %.1f MiB), %s\n", rows, cols,
+              double(rows) * cols / 1e6, targetMiB, loadAverage().c_str());
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "Fasta", fr,
+              median(readCpu["Fasta"]), memory("Fasta").c_str(), median(seqkitStats), fr / median(seqkitStats),
+              median(catRead));
+  for (const auto& label : readers) {
+    if (label == "Fasta") continue;
+    const double t = median(readT[label]);
+    std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s   %.2fx the FASTA reader (target 2)%s\n", label.c_str(), t,
+                median(readCpu[label]), memory(label).c_str(), t / fr,
+                differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,43 +282,33 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
 
-  const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
   QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
-  const bool generateOnly = mode == "generate" && argc == 3;
-  const std::string dir = generateOnly ? std::string(argv[2]) : tmp.path().toStdString();
+  if (mode == "generate" && argc == 3) {
+    generate(argv[2], envInt("VELMORA_BENCH_ROWS", 20000), cols);
+    return 0;
+  }
+  // Three sizes, 2, 20 and 200 MB of residues, unless one is asked for; writing at the largest.
+  std::vector<int> sizes = {200, 2000, 20000};
+  if (std::getenv("VELMORA_BENCH_ROWS")) sizes = {envInt("VELMORA_BENCH_ROWS", 20000)};
+  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 5));
+  std::printf("Every figure a first run in a fresh process, the median of %d rounds, ours and the tools\n"
+              "taking turns in each round. Peak memory target: 1.5x the residues plus 16 MiB (the\n"
+              "process alone peaks near 16 MiB).\n%s\n",
+              rounds, loadAverage().c_str());
   std::map<std::string, std::string> files;
   double residueMB = 0;
-  {
-    // One alignment, every format written from it.
-    docs::AlignDocument d;
-    std::mt19937 rng(12345);
-    const char alphabet[] = "ACGTACGTACGT-.~";
-    for (int r = 0; r < rows; ++r) {
-      std::string res(size_t(cols), 'A');
-      for (auto& c : res) c = alphabet[rng() % 15];
-      d.addSequence(std::string("s").append(std::to_string(r)), std::move(res), "DNA", docs::ClassNucleotide);
-    }
-    d.updateAlignmentLength();
+  for (const int rows : sizes) {
+    const std::string dir = tmp.path().toStdString() + "/" + std::to_string(rows);
+    QDir().mkpath(QString::fromStdString(dir));
+    files = generate(dir, rows, cols);
     residueMB = double(rows) * cols / 1e6;
-    for (const char* label : {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"}) {
-      files[label] = dir + "/big." + label;
-      write(d, label, files[label]);
-    }
-    files["Clustal"] = dir + "/big.aln";
-    writeClustal(d, files["Clustal"]);
-    files["GCG"] = dir + "/big.gcg";
-    writeGcg(d, files["GCG"]);
+    readingTable(files, rows, cols, rounds);
+    if (rows != sizes.back()) QDir(QString::fromStdString(dir)).removeRecursively();
   }
-  if (generateOnly) return 0;
+  const std::string dir = tmp.path().toStdString() + "/" + std::to_string(sizes.back());
   const QString fas = QString::fromStdString(files["Fasta"]);
-  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 5));
-  std::printf("Alignment of %d x %d (%.1f MB of residues); every figure a first run in a fresh process,\n"
-              "the median of %d rounds, ours and the tools taking turns in each round\n",
-              rows, cols, residueMB, rounds);
-  std::printf("%s\n", loadAverage().c_str());
 
-  const std::vector<std::string> readers = {"Fasta", "PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"};
   const std::vector<std::string> writers = {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"};
   const std::string outPath = dir + "/out";
   const QString out = QString::fromStdString(outPath);
@@ -253,25 +316,9 @@ int main(int argc, char** argv) {
   auto clearOutputs = [&] {
     for (const char* ext : {"", ".sk", ".cat", ".rw"}) std::remove((outPath + ext).c_str());
   };
-  std::map<std::string, std::vector<double>> readT, readCpu, writeT, writeCpu;
-  std::map<std::string, long> peak;
-  std::map<std::string, bool> differs, wholeAgain;
-  std::vector<double> seqkitStats, catRead, seqkitRw, catRw, oursRw, oursRwWall;
-  std::string fastaPrint;
+  std::map<std::string, std::vector<double>> writeT, writeCpu;
+  std::vector<double> seqkitRw, catRw, oursRw, oursRwWall;
   for (int round = 0; round < rounds; ++round) {
-    for (const auto& label : readers) {
-      const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label])});
-      readT[label].push_back(r.first);
-      readCpu[label].push_back(r.cpu);
-      peak[label] = std::max(peak[label], r.second);
-      if (r.wholeAgain) wholeAgain[label] = true;
-      if (label == "Fasta") fastaPrint = r.fingerprint;
-      else if (r.fingerprint != fastaPrint) differs[label] = true;
-      if (label == "Fasta") {
-        seqkitStats.push_back(tool("seqkit stats " + fas + " >/dev/null"));
-        catRead.push_back(tool("cat " + fas + " >/dev/null"));
-      }
-    }
     for (const auto& label : writers) {
       clearOutputs();
       const auto w = child({"write", QString::fromStdString(label), fas, out});
@@ -290,25 +337,12 @@ int main(int argc, char** argv) {
         catRw.push_back(tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat"));
       }
     }
-    std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+    std::fprintf(stderr, "writing round %d of %d done\n", round + 1, rounds);
   }
   clearOutputs();
 
-  const double fr = median(readT["Fasta"]);
-  std::printf("\nReading\n");
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n",
-              "Fasta", fr, median(readCpu["Fasta"]), peak["Fasta"] / 1e3, peak["Fasta"] / 1e3 / residueMB,
-              median(seqkitStats), fr / median(seqkitStats), median(catRead));
-  for (const auto& label : readers) {
-    if (label == "Fasta") continue;
-    const double t = median(readT[label]);
-    std::printf("  %-8s %7.3f s (cpu %6.3f s)  peak %6.0f MB (%.2fx residues)   %.2fx the FASTA reader (target 2)%s\n",
-                label.c_str(), t, median(readCpu[label]), peak[label] / 1e3, peak[label] / 1e3 / residueMB, t / fr,
-                differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
-  }
-
   const double fw = median(writeT["Fasta"]);
-  std::printf("\nWriting (atomic, synced)\n");
+  std::printf("\nWriting %d x %d (atomic, synced)\n", sizes.back(), cols);
   std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
               residueMB / 1e3 / fw);
   for (const auto& label : writers) {

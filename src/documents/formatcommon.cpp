@@ -27,7 +27,7 @@ bool haveByteShuffle() {
 
 std::string_view untilNul(std::string_view t) {
   PassedPages pages(t);
-  constexpr size_t kPiece = size_t(1) << 20;
+  const size_t kPiece = PassedPages::stepFor(t.size());
   for (size_t at = 0; at < t.size(); at += kPiece) {
     const size_t m = std::min(kPiece, t.size() - at);
     if (const void* z = std::memchr(t.data() + at, 0, m)) return t.substr(0, size_t(static_cast<const char*>(z) - t.data()));
@@ -89,7 +89,10 @@ struct PartPages::Pages {
 };
 
 PartPages::PartPages(const char* begin, const char* end)
-    : pages_(new Pages{PassedPages(std::string_view(begin, size_t(end - begin)))}), checked_(begin), end_(end) {}
+    : pages_(new Pages{PassedPages(std::string_view(begin, size_t(end - begin)))}),
+      checked_(begin),
+      end_(end),
+      step_(PassedPages::stepFor(size_t(end - begin))) {}
 
 PartPages::~PartPages() { delete pages_; }
 

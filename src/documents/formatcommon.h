@@ -69,18 +69,18 @@ class PartPages {
   PartPages(const PartPages&) = delete;
   PartPages& operator=(const PartPages&) = delete;
   void passed(const char* upTo) {
-    if (upTo >= checked_ + kStep) check(upTo);
+    if (upTo >= checked_ + step_) check(upTo);
   }
   // Searches the rest of the part; true when the part holds a NUL.
   bool finish();
 
  private:
-  static constexpr size_t kStep = size_t(4) << 20;
   void check(const char* upTo);
   struct Pages;
   Pages* pages_;
   const char* checked_;
   const char* end_;
+  size_t step_;
   bool nul_ = false;
 };
 

@@ -69,7 +69,11 @@ MappedFile::~MappedFile() {
   ::munmap(const_cast<char*>(data_), size_);
 }
 
-PassedPages::PassedPages(std::string_view text) {
+size_t PassedPages::stepFor(size_t textSize) {
+  return std::clamp(textSize / 16, size_t(256) << 10, size_t(4) << 20);
+}
+
+PassedPages::PassedPages(std::string_view text) : step_(stepFor(text.size())) {
   if (text.empty()) return;
   const std::lock_guard<std::mutex> lock(registryLock());
   for (const auto& [data, size] : registry()) {

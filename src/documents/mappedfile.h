@@ -31,14 +31,17 @@ class PassedPages {
   explicit PassedPages(std::string_view text);
   // Everything before `upTo` has been read; given back in large steps.
   void passed(const char* upTo) {
-    if (active_ && upTo >= from_ + kStep) release(upTo);
+    if (active_ && upTo >= from_ + step_) release(upTo);
   }
+  // The stretch given back at a time: a sixteenth of the text, from 256 KB to 4 MB, so a
+  // small text (or a small part of one read on several threads) is not resident whole.
+  static size_t stepFor(size_t textSize);
 
  private:
-  static constexpr size_t kStep = size_t(4) << 20;
   void release(const char* upTo);
   const char* from_ = nullptr;
   const char* end_ = nullptr;
+  size_t step_ = 0;
   bool active_ = false;
 };
 

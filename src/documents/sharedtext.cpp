@@ -16,6 +16,11 @@ namespace {
 // 200 MB a page at a time costs several times more than reading it.
 constexpr size_t kMapFrom = size_t(1) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+// Huge pages round what a block commits ahead up to 2 MB: worth it only where that is little.
+constexpr size_t kHugeFrom = size_t(32) << 20;
+// Commits run ahead of the cursor by a sixteenth of what is committed, within these: a
+// block that holds a small part of a text doesn't commit many times what it will hold.
+constexpr size_t kCommitStepMin = size_t(256) << 10;
 constexpr size_t kCommitStep = size_t(16) << 20;
 constexpr size_t kParallelCommitFrom = size_t(32) << 20;
 
@@ -50,7 +55,9 @@ TextBlock::TextBlock(size_t capacity, bool commitAll) : capacity_(capacity) {
       mem->base = static_cast<char*>(p);
       mem->size = size;
       mem->mapped = true;
-      madvise(p, size, MADV_HUGEPAGE);  // fewer faults and TLB misses; refused quietly where not offered
+      // Fewer faults and TLB misses; refused quietly where not offered.
+      // A block committed whole can't round up: huge pages stay inside the mapping.
+      if (capacity >= kHugeFrom || commitAll) madvise(p, size, MADV_HUGEPAGE);
     }
   }
   if (!mem->base) {
@@ -70,9 +77,10 @@ TextBlock::~TextBlock() = default;
 
 void TextBlock::commit(size_t upTo) {
   if (!mapped_ || committed_ >= capacity_) return;
-  // In big steps, so a reader that asks a record at a time still commits in few calls.
-  size_t end = std::max(upTo, committed_ + kCommitStep);
-  end = std::min(pageRound(capacity_), (end + kHugePage - 1) / kHugePage * kHugePage);
+  // In steps, so a reader that asks a record at a time still commits in few calls.
+  size_t end = std::max(upTo, committed_ + std::clamp(committed_ / 16, kCommitStepMin, kCommitStep));
+  end = capacity_ >= kHugeFrom ? (end + kHugePage - 1) / kHugePage * kHugePage : pageRound(end);
+  end = std::min(pageRound(capacity_), end);
   if (end <= committed_) return;
   // Older kernels don't know the advice: the first writes then commit the pages. Fresh
   // memory costs most in clearing it, so a big stretch is committed by several threads.

@@ -7,6 +7,11 @@
 #include "documents/genbank.h"
 #include "platform/errors.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 using namespace docs;
@@ -23,11 +28,62 @@ struct Format {
   bool aligned;  // rows of one length
 };
 
+// GCG and Clustal have no writers: laid out here as other programs write them.
+bool saveText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  return true;
+}
+
+// One sequence of every row's residues, numbered lines of five groups of ten.
+bool writeGcgLayout(AlignDocument& d, const std::string& path) {
+  std::string r;
+  for (const auto& s : d.seqs) r.append(s->data.residues.view());
+  std::string out = d[0].title + "  Length: " + std::to_string(r.size()) + "  Check: 0  ..\n\n";
+  for (size_t j = 0; j < r.size(); j += 50) {
+    char num[24];
+    std::snprintf(num, sizeof num, "%8zu  ", j + 1);
+    out += num;
+    for (size_t k = j; k < std::min(r.size(), j + 50); k += 10) out += r.substr(k, 10) + (k + 10 < j + 50 ? " " : "");
+    out += "\n";
+  }
+  return saveText(path, out);
+}
+
+// Blocks of 60 columns, names padded to 16, a conservation line and an empty line after each.
+bool writeClustalLayout(AlignDocument& d, const std::string& path) {
+  std::string out = "CLUSTAL W (1.83) multiple sequence alignment\n\n\n";
+  const size_t L = size_t(d.alignLength);
+  for (size_t b = 0; b < L; b += 60) {
+    for (const auto& s : d.seqs) {
+      std::string name = s->title.substr(0, 15);
+      name.resize(16, ' ');
+      out += name;
+      out.append(s->data.residues.view().substr(b, 60));
+      out += '\n';
+    }
+    std::string marks(std::min<size_t>(60, L - b), ' ');
+    for (size_t k = 0; k < marks.size(); k += 7) marks[k] = "*:."[(b + k) % 3];
+    out += std::string(16, ' ') + marks + "\n\n";
+  }
+  return saveText(path, out);
+}
+
+// The Clustal reader takes a path.
+bool readClustalText(AlignDocument& d, std::string_view text) {
+  const std::string path = QDir::tempPath().toStdString() + "/parts_test_" + std::to_string(QCoreApplication::applicationPid()) + ".aln";
+  saveText(path, std::string(text));
+  const bool stays = readClustal(d, path);
+  std::remove(path.c_str());
+  return stays;
+}
+
 const Format kFormats[] = {
     {"PIR", readPir, writePir, false},
     {"Phylip3", readPhylip3, writePhylip3, true},
     {"Phylip4", readPhylip4, writePhylip4, true},
     {"GenBank", readGenBank, writeGenBank, false},
+    {"GCG", readGcg, writeGcgLayout, false},
+    {"Clustal", readClustalText, writeClustalLayout, true},
 };
 
 class PartsTest : public ::testing::TestWithParam<Format> {
