@@ -172,7 +172,9 @@ TEST_F(PhylipTest, CarriageReturnOnlyFilesTakeAboutAsLongAsLineFeedFiles) {
     AlignDocument d;
     readPhylip4(d, t);
     EXPECT_EQ(d.seqCount(), N);
-    if (d.seqCount() == N) EXPECT_EQ(d[N - 1].data.residues, full(N - 1, L));
+    if (d.seqCount() == N) {
+      EXPECT_EQ(d[N - 1].data.residues, full(N - 1, L));
+    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   const double lf = seconds(text);
