@@ -265,7 +265,7 @@ void TAlignForm::readViewSettings() {
     setButtonDown("BoldButton", true);
     for (QFont* f : {&seqFont, &titleFont, &numberFont, &tickFont}) f->setBold(true);
   }
-  seqFont.setFamily(plat::fromCp1252(ini.readString(kView, "Font", "Courier New")));
+  seqFont.setFamily(plat::fromDocText(ini.readString(kView, "Font", "Courier New")));
   const int size = ini.readInteger(kView, "Size", 11);
   seqFont.setPointSize(std::max(1, size));
   titleFont = seqFont;
@@ -443,7 +443,7 @@ void TAlignForm::buildAccessoryItems() {
 
 void TAlignForm::applyMenuShortcuts() {
   plat::IniFile ini(kIni);
-  auto caption = [](QAction* a) { return plat::toCp1252(a->text()); };
+  auto caption = [](QAction* a) { return plat::toDocText(a->text()); };
   auto apply = [&](const std::string& section, QAction* a) {
     if (a->isSeparator()) return;
     plat::setShortcutText(a, ini.readString(section, caption(a), plat::shortcutToText(a)));

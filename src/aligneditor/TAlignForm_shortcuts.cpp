@@ -15,7 +15,7 @@ void TAlignForm::wireShortcutCommands() {
 
 void TAlignForm::saveMenuShortcuts() {
   plat::IniFile ini("Velmora.ini");
-  auto caption = [](const QAction* a) { return plat::toCp1252(a->text()); };
+  auto caption = [](const QAction* a) { return plat::toDocText(a->text()); };
   for (QAction* top : MainMenu->actions()) {
     if (!top->menu()) continue;
     const std::string topCaption = caption(top);

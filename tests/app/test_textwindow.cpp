@@ -104,15 +104,15 @@ TEST_F(TextWindowTest, DocumentNameIsTheFilePartInTheCaption) {
   EXPECT_EQ(w->windowTitle().toStdString(), "blast.txt - " + kTitle);
 }
 
-TEST_F(TextWindowTest, PlainFilesSaveByteForByte) {
+TEST_F(TextWindowTest, PlainFilesSaveTheirBytesWithLfLineEnds) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
-      {"caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n", "caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n"},
-      {"unix\nlines", "unix\r\nlines\r\n"},
+      {"line one\r\nline two\r\n", "line one\nline two\n"},
+      {"caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n", "caf\xe9 \x80 \xa0 {x}\\y\n\nend\n"},
+      {"unix\nlines", "unix\nlines\n"},
       // UTF-8 shows as the characters it encodes and goes back as UTF-8.
-      {"caf\xc3\xa9 \xe2\x82\xac\r\n", "caf\xc3\xa9 \xe2\x82\xac\r\n"},
+      {"caf\xc3\xa9 \xe2\x82\xac\r\n", "caf\xc3\xa9 \xe2\x82\xac\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
