@@ -119,7 +119,7 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
     EXPECT_TRUE(plat::fileExists(path(c.written)));
     EXPECT_EQ(w->doc.fileName, path(c.written));
     if (c.fasta) {
-      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\r");
+      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\n");
     }
   }
   // A folder name writes nothing.

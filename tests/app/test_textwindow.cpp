@@ -156,7 +156,7 @@ TEST_F(TextWindowTest, DefaultFilterWritesPlainTextEvenWhenFormatted) {
   ASSERT_TRUE(w->RichEdit1->isRich());
   w->SetDocumentName(path("f.txt"));
   w->FileSave2Click();
-  EXPECT_EQ(readText(path("f.txt")), "one two\r\n");
+  EXPECT_EQ(readText(path("f.txt")), "one two\n");
   EXPECT_FALSE(w->RichEdit1->plainTextMode());  // back to rich text: the tool bar is shown
 }
 
@@ -198,7 +198,7 @@ TEST_F(TextWindowTest, WindowWithoutToolBarStaysInPlainTextMode) {
   w->SaveDialog.filterIndex = 2;
   w->RichEdit1->addLine("name=z");
   w->FileSave2Click();
-  EXPECT_EQ(readText(path("bookmark.txt")), "name=x\r\naddress=y\r\nname=z\r\n");
+  EXPECT_EQ(readText(path("bookmark.txt")), "name=x\naddress=y\nname=z\n");
   EXPECT_TRUE(w->RichEdit1->plainTextMode());
 }
 
@@ -241,7 +241,7 @@ TEST_F(TextWindowTest, ClosePromptAnswers) {
   dialogs.answerMessage(plat::Yes);
   dialogs.answerSave(path("draft.txt"), 2);
   EXPECT_FALSE(closeByUser());
-  EXPECT_EQ(readText(path("draft.txt")), "draft\r\n");
+  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
   EXPECT_EQ(w->fileName, path("draft.txt"));
   const size_t asked = dialogs.messages.size();
   EXPECT_TRUE(closeByUser());

@@ -298,6 +298,7 @@ TEST_F(RichEditTest, ATextFileIsSavedBackInTheEncodingItWasReadIn) {
 TEST_F(RichEditTest, ReportsShowUtf8TitlesAndKeepTypedLetters) {
   const std::string title = "s\xC3\xA9quence_\xCE\xB1";
   const QString shown = QString::fromUtf8("s\u00E9quence_\u03B1");
+  edit.setPlainTextMode(true);
   edit.setText("Report for " + title + "\n");
   EXPECT_EQ(edit.plainText(), "Report for " + shown);
   EXPECT_EQ(edit.saveToBytes(), "Report for " + title + "\n");
