@@ -276,7 +276,7 @@ void TAlignForm::readViewSettings() {
     setButtonDown("BoldButton", true);
     for (QFont* f : {&seqFont, &titleFont, &numberFont, &tickFont}) f->setBold(true);
   }
-  seqFont.setFamily(plat::fromCp1252(ini.readString(kView, "Font", "Courier New")));
+  seqFont.setFamily(plat::fromDocText(ini.readString(kView, "Font", "Courier New")));
   const int size = ini.readInteger(kView, "Size", 11);
   seqFont.setPointSize(std::max(1, size));
   titleFont = seqFont;

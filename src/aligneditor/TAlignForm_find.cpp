@@ -100,7 +100,7 @@ void TAlignForm::FindinNextTitle1Click(QObject* sender) {
 }
 
 void TAlignForm::nameFindFind() {
-  const std::string what = plat::toCp1252(nameFind->findText());
+  const std::string what = plat::toDocText(nameFind->findText());
   if (what.empty()) return;
   textsearch::TitleQuery q;
   q.what = what;
@@ -151,14 +151,14 @@ void TAlignForm::searchDialogFind() {
     findPos = 1;
   }
   ClearResidueSelection(this);
-  FindInSequences(plat::toCp1252(searchDialog->findText()));
+  FindInSequences(plat::toDocText(searchDialog->findText()));
 }
 
 void TAlignForm::FindNext1Click(QObject* sender) {
   if (isSplitPartner && splitMain) return splitMain->FindNext1Click(sender);
   takeTitleRelease();
   if (findRestart) return Find1Click(sender);
-  FindInSequences(plat::toCp1252(searchDialog->findText()));
+  FindInSequences(plat::toDocText(searchDialog->findText()));
 }
 
 void TAlignForm::FindInSequences(const std::string& what) {

@@ -190,7 +190,7 @@ void TAlignForm::placeMarkers() {
     // A flag in the ruler strip keeps its place when the rows scroll.
     const int top = m.inRuler ? p->property(kRulerTop).toInt() : int(std::trunc(rh * m.row - vp * rh + rowsTop));
     p->move(left, top);
-    p->setToolTip(plat::fromCp1252(m.hint));
+    p->setToolTip(plat::fromDocText(m.hint));
     const bool shown = (top >= rowsTop || m.inRuler) && left + kPictureSize > namesWidth && left < right && top < bottom;
     p->setVisible(shown);
     if (shown) p->raise();
@@ -203,7 +203,7 @@ void TAlignForm::placeMarkers() {
     // Centred on its column, as it stood when it was placed, 10 pixels below the ruler's top.
     const int left = namesWidth + (a.placementColumn - 1 - hp) * cw + cw / 2 - kPictureSize / 2 + 1;
     p->move(left, 10);
-    p->setToolTip(plat::fromCp1252(a.hint));
+    p->setToolTip(plat::fromDocText(a.hint));
     const bool shown = left + kPictureSize > namesWidth && left < right;
     p->setVisible(shown);
     if (shown) p->raise();

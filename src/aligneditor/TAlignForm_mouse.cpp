@@ -572,7 +572,7 @@ void TAlignForm::readout(int x, int y) {
   if (kind) label = kind;
   TAlignForm* w = isSplitPartner && splitMain ? splitMain : this;
   if (auto* l = qobject_cast<QLabel*>(w->control("pos2Label"))) {
-    l->setText(plat::fromCp1252(label));
+    l->setText(plat::fromDocText(label));
     l->repaint();
   }
   if (!onSeq || (c == lastReadCol && index == lastReadRow)) return;
@@ -594,7 +594,7 @@ void TAlignForm::readout(int x, int y) {
     if (kind) hint = kind;
     rowHint = hint;
     if (showPositionHint && rowArea) {
-      const QString text = plat::fromCp1252(hint);
+      const QString text = plat::fromDocText(hint);
       rowArea->setToolTip(text);
       // The new hint shows at once, without waiting for another move.
       if (rowArea->isVisible() && rowArea->underMouse())

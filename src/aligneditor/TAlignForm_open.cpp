@@ -26,9 +26,9 @@ std::string_view untilNul(const char* s) { return s ? std::string_view(s) : std:
 void showMaskTitles(TAlignForm& w) {
   const docs::AlignDocument& d = w.doc;
   if (d.seqMaskIndex >= 0 && d.seqMaskIndex < d.seqCount())
-    w.maskLabel->setText(plat::fromCp1252(d[d.seqMaskIndex].title));
+    w.maskLabel->setText(plat::fromDocText(d[d.seqMaskIndex].title));
   if (d.numberingMaskIndex >= 0 && d.numberingMaskIndex < d.seqCount())
-    w.mask2Label->setText(plat::fromCp1252(d[d.numberingMaskIndex].title));
+    w.mask2Label->setText(plat::fromDocText(d[d.numberingMaskIndex].title));
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void TAlignForm::openAsImported() {
       if (w != this && !w->isSplitPartner && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
   doc.fileName = untitled == 0 ? "Untitled" : "Untitled" + std::to_string(untitled);
   doc.formatCode = docs::FormatNone;
-  setWindowTitle(plat::fromCp1252(doc.fileName));
+  setWindowTitle(plat::fromDocText(doc.fileName));
   const int n = doc.seqCount();
   plat::showMessage("The file " + file + " was not read completely: " + std::to_string(n) +
                     (n == 1 ? " record was" : " records were") +
@@ -105,8 +105,8 @@ void TAlignForm::FindMaskSequence() {
   for (int i = 0; i < doc.seqCount(); ++i) {
     if (plat::upper(doc[i].title) != "MASK") continue;
     doc.seqMaskIndex = doc.numberingMaskIndex = i;
-    maskLabel->setText(plat::fromCp1252(doc[i].title));
-    mask2Label->setText(plat::fromCp1252(doc[i].title));
+    maskLabel->setText(plat::fromDocText(doc[i].title));
+    mask2Label->setText(plat::fromDocText(doc[i].title));
     return;
   }
 }
@@ -164,7 +164,7 @@ bool TAlignForm::commandMessage(int id) {
     }
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
-      const std::string name = plat::toCp1252(accessoryItems[size_t(j)]->text());
+      const std::string name = plat::toDocText(accessoryItems[size_t(j)]->text());
       // The application works on the selected titles: with none, on all of them.
       bool any = false;
       for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
@@ -207,7 +207,7 @@ void TAlignForm::closeForm() {
   else close();
 }
 
-void TAlignForm::showSequenceCount(const std::string& caption) { numSeqsLabel->setText(plat::fromCp1252(caption)); }
+void TAlignForm::showSequenceCount(const std::string& caption) { numSeqsLabel->setText(plat::fromDocText(caption)); }
 
 void TAlignForm::processMessages() { plat::processMessages(); }
 

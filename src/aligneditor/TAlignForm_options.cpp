@@ -437,7 +437,7 @@ void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
   vi("Sequence Color", sequenceColor);                                               // 10
   vi("Title Color", titleColor);                                                     // 11
   vb("Mutual Information Examiner", shown(MILabel));                                 // 12
-  ini.writeString(kView, "Font", plat::toCp1252(seqFont.family()));                  // 13
+  ini.writeString(kView, "Font", plat::toDocText(seqFont.family()));                  // 13
   vb("Translation Toggle Control", shown(toggleLabel));                              // 14
   ini.writeBool(kToggling, "Ignore gaps in codons", ignoreCheck->isChecked());       // 15
   ini.writeBool(kToggling, "Force contiguous codons", forceCheck->isChecked());      // 16

@@ -20,7 +20,7 @@ void TAlignForm::progressPercent(int percent) {
 
 void TAlignForm::progressLabel(const std::string& label) {
   if (!progMeter) return;
-  progMeter->Label1->setText(plat::fromCp1252(label));
+  progMeter->Label1->setText(plat::fromDocText(label));
   progMeter->Label1->repaint();
 }
 

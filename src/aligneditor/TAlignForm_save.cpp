@@ -222,7 +222,7 @@ bool TAlignForm::SaveAlignmentAs() {
     }
     if (!written) return false;
     // The caption names the file only once it holds the document.
-    setWindowTitle(plat::fromCp1252(name));
+    setWindowTitle(plat::fromDocText(name));
     if (QAction* undo = item("EditUndo")) {
       undo->setEnabled(false);
       undo->setText(QStringLiteral("Undo last change"));
@@ -266,7 +266,7 @@ void TAlignForm::afterWrite() {
   for (auto& s : doc.seqs) s->changed = false;
   // The second pane shows the same document: only its caption follows the new name.
   if (hasSplitPartner && splitPartnerPane && !splitSideBySide)
-    splitPartnerPane->setWindowTitle("Bottom pane for " + plat::fromCp1252(doc.fileName));
+    splitPartnerPane->setWindowTitle("Bottom pane for " + plat::fromDocText(doc.fileName));
 }
 
 // ---- Unsaved changes ----------------------------------------------------------------
@@ -411,9 +411,9 @@ bool TAlignForm::revertFromFile() {
   }
   doc.rebuildGroupMembers();
   if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount())
-    maskLabel->setText(plat::fromCp1252(doc[doc.seqMaskIndex].title));
+    maskLabel->setText(plat::fromDocText(doc[doc.seqMaskIndex].title));
   if (doc.numberingMaskIndex >= 0 && doc.numberingMaskIndex < doc.seqCount())
-    mask2Label->setText(plat::fromCp1252(doc[doc.numberingMaskIndex].title));
+    mask2Label->setText(plat::fromDocText(doc[doc.numberingMaskIndex].title));
   // As after every read into an open window, the document counts as changed.
   doc.modified = true;
   doc.showSequenceCount();

@@ -158,7 +158,7 @@ bool TAlignForm::confirmLockedMinimize() {
 
 void TAlignForm::ShowMaskLabels() {
   auto title = [this](int i) {
-    return i >= 0 && i < doc.seqCount() ? plat::fromCp1252(doc[i].title) : QStringLiteral("None");
+    return i >= 0 && i < doc.seqCount() ? plat::fromDocText(doc[i].title) : QStringLiteral("None");
   };
   maskLabel->setText(title(doc.seqMaskIndex));
   mask2Label->setText(title(doc.numberingMaskIndex));
@@ -215,7 +215,7 @@ void TAlignForm::SetasMask1Click(QObject*) {
     plat::showMessage("More than one sequence selected");
   } else if (p.count == 1) {
     doc.seqMaskIndex = p.index;
-    maskLabel->setText(plat::fromCp1252(doc[p.index].title));
+    maskLabel->setText(plat::fromDocText(doc[p.index].title));
   } else {
     doc.seqMaskIndex = -1;
     plat::showMessage("No Mask Applied");
@@ -231,7 +231,7 @@ void TAlignForm::SetasNumberingMask1Click(QObject*) {
     plat::showMessage("More than one sequence selected");
   } else if (p.count == 1) {
     doc.numberingMaskIndex = p.index;
-    mask2Label->setText(plat::fromCp1252(doc[p.index].title));
+    mask2Label->setText(plat::fromDocText(doc[p.index].title));
   } else {
     doc.numberingMaskIndex = -1;
     plat::showMessage("No sequence selected");

@@ -19,7 +19,7 @@ namespace {
 // it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
 void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
                          const std::function<void(const std::string&, QAction*)>& fn) {
-  auto caption = [](const QAction* a) { return plat::toCp1252(a->text()); };
+  auto caption = [](const QAction* a) { return plat::toDocText(a->text()); };
   for (QAction* top : bar->actions()) {
     if (!top->menu()) continue;
     const std::string topCaption = caption(top);
@@ -58,28 +58,28 @@ void TAlignForm::applyMenuShortcuts() {
     if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
   plat::IniFile ini("Velmora.ini");
   forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    plat::setShortcutText(a, ini.readString(section, plat::toCp1252(a->text()), plat::shortcutToText(a)));
+    plat::setShortcutText(a, ini.readString(section, plat::toDocText(a->text()), plat::shortcutToText(a)));
   });
 }
 
 void TAlignForm::saveMenuShortcuts() {
   plat::IniFile ini("Velmora.ini");
   forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    ini.writeString(section, plat::toCp1252(a->text()), plat::shortcutToText(a));
+    ini.writeString(section, plat::toDocText(a->text()), plat::shortcutToText(a));
   });
 }
 
 void TAlignForm::shareMenuShortcuts() {
   std::map<std::pair<std::string, std::string>, std::string> keys;
   forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    keys.emplace(std::make_pair(section, plat::toCp1252(a->text())), plat::shortcutToText(a));
+    keys.emplace(std::make_pair(section, plat::toDocText(a->text())), plat::shortcutToText(a));
   });
   QWidget* frame = mainWindow ? mainWindow->frameWidget() : nullptr;
   if (!frame) return;
   for (TAlignForm* w : frame->findChildren<TAlignForm*>()) {
     if (w == this) continue;
     forEachShortcutItem(w->MainMenu, w->item("FileMenu"), [&](const std::string& section, QAction* a) {
-      auto it = keys.find({section, plat::toCp1252(a->text())});
+      auto it = keys.find({section, plat::toDocText(a->text())});
       if (it != keys.end()) plat::setShortcutText(a, it->second);
     });
   }

@@ -170,7 +170,7 @@ void TAlignForm::CreateSplitPane() {
   pane->showPositionHint = showPositionHint;
   pane->setItemChecked("Showsequencepositionbymousearrow1", showPositionHint);
 
-  const QString name = plat::fromCp1252(doc.fileName);
+  const QString name = plat::fromDocText(doc.fileName);
   if (splitSideBySide) {
     // A plain child of this window's display area, right of the splitter, without titles.
     pane->MainMenu->hide();
@@ -331,7 +331,7 @@ void TAlignForm::splitPaneGone() {
   setItemChecked("SplitWindowVertically1", false);
   if (placeHolder) placeHolder->resize(0, placeHolder->height());
   if (closing) return;
-  setWindowTitle(plat::fromCp1252(doc.fileName));
+  setWindowTitle(plat::fromDocText(doc.fileName));
   if (splitter) splitter->hide();
   UpdateLayout();
   RepaintSequences();

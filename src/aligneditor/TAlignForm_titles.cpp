@@ -127,7 +127,7 @@ void TAlignForm::StartTitleEdit(int index, bool scroll) {
   const int top = (index - vpos()) * rowHeight;
   nameEdit->setGeometry(1, top, std::max(1, Panel1->width() - 1), rowHeight + 2);
   nameEdit->setFont(seqFont);
-  const QString title = plat::fromCp1252(doc[index].title);
+  const QString title = plat::fromDocText(doc[index].title);
   nameEdit->setText(title);
   nameEdit->setSelection(1, int(title.size()));
   nameEditOpen = true;
@@ -147,7 +147,7 @@ void TAlignForm::nameEditExit(QObject*) {
   if (!nameEditOpen || !nameEdit) return;
   nameEditOpen = false;
   // Leaving the box keeps the old title when the text was emptied.
-  const std::string text = plat::toCp1252(nameEdit->text());
+  const std::string text = plat::toDocText(nameEdit->text());
   if (!text.empty()) storeTitle(nameEditTag, text);
   nameEdit->hide();
   RepaintSequences();
@@ -158,7 +158,7 @@ bool TAlignForm::nameEditKeyPress(int key) {
   if (!nameEditOpen || !nameEdit) return false;
   if (key == 13) {
     nameEditOpen = false;
-    storeTitle(nameEditTag, plat::toCp1252(nameEdit->text()));  // even an empty one
+    storeTitle(nameEditTag, plat::toDocText(nameEdit->text()));  // even an empty one
     nameEdit->hide();
     RepaintSequences();
     keyPreview = true;
@@ -177,7 +177,7 @@ bool TAlignForm::nameEditKeyDown(int key) {
   if (!nameEditOpen || !nameEdit || (key != 40 && key != 38)) return false;
   const int tag = nameEditTag;
   nameEditOpen = false;
-  storeTitle(tag, plat::toCp1252(nameEdit->text()));
+  storeTitle(tag, plat::toDocText(nameEdit->text()));
   nameEdit->hide();
   RepaintSequences();
   keyPreview = true;
@@ -214,14 +214,14 @@ bool titlebox::editCommand(TAlignForm& w, Command command) {
     case Copy:
     case Cut:
       if (!box->hasSelectedText()) break;
-      plat::services().setClipboardText(plat::toCp1252(box->selectedText()));
+      plat::services().setClipboardText(plat::toDocText(box->selectedText()));
       if (command == Cut) box->del();
       break;
     case Paste: {
       // A title is one line: a clipboard of several lines gives its first.
       std::string text = plat::services().clipboardText();
       text.resize(std::min(text.size(), text.find_first_of("\r\n")));
-      box->insert(plat::fromCp1252(text));
+      box->insert(plat::fromDocText(text));
       break;
     }
     case Delete: box->del(); break;
@@ -269,7 +269,7 @@ void TAlignForm::ChangeTitlesbyclickingselectedtitles1Click(QObject* sender) {
 
 void TAlignForm::rulerStartBoxChange() {
   if (initializing) return;
-  const std::string text = plat::toCp1252(rulerStartBox->text());
+  const std::string text = plat::toDocText(rulerStartBox->text());
   const titles::RulerStartText r = titles::parseRulerStart(text);
   if (r.kind == titles::RulerStartText::Wait) return;
   if (r.kind == titles::RulerStartText::Invalid) {

@@ -281,17 +281,17 @@ std::string TColorTabForm::tableText() const {
   std::string out;
   for (int s = 0; s < 2; ++s) {
     out += kSectionHeader[s];
-    out += "\r\n";
+    out += '\n';
     const Section& sec = sections[size_t(s)];
     for (int d = 0; d < sec.count; ++d) {
       const Slot& slot = sec.items[size_t(d)];
       out += std::to_string(slot.colour);
-      out += "\r\n";
+      out += '\n';
       out += char(slot.character);
       if (slot.withLower) out += char(slot.character - 'A' + 'a');
-      out += "\r\n";
+      out += '\n';
     }
-    out += "/////\r\n";
+    out += "/////\n";
   }
   return out;
 }

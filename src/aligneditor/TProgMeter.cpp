@@ -53,9 +53,9 @@ void TProgMeter::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 void TProgMeter::start(const std::string& message, const std::string& position) {
   ProgressBar1->setValue(0);
-  Label1->setText(plat::fromCp1252(message));
+  Label1->setText(plat::fromDocText(message));
   Label1->repaint();
-  progLabel->setText(plat::fromCp1252(position));
+  progLabel->setText(plat::fromDocText(position));
   show();
   repaint();
 }

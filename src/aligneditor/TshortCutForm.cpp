@@ -97,7 +97,7 @@ TshortCutForm::TshortCutForm(QWidget* owner) : plat::ModalForm(owner) {
 
 std::string TshortCutForm::lineHead(int level, const QAction* a) {
   std::string s(level == 1 ? 1 : level == 2 ? 4 : 8, ' ');
-  s += plat::plainCaption(plat::toCp1252(a->text()));
+  s += plat::plainCaption(plat::toDocText(a->text()));
   s.resize(60, ' ');
   return s;
 }
@@ -113,14 +113,14 @@ void TshortCutForm::FormShow() {
   const auto entries = walk(ownerWindow->MainMenu);
   for (size_t n = 0; n < entries.size(); ++n) {
     const Entry& e = entries[n];
-    ListBox1->addItem(plat::fromCp1252(lineHead(e.level, e.action) + plat::shortcutToText(e.action)));
+    ListBox1->addItem(plat::fromDocText(lineHead(e.level, e.action) + plat::shortcutToText(e.action)));
     if (n + 1 == entries.size() || entries[n + 1].level == 1) ListBox1->addItem(QString());
   }
 }
 
 void TshortCutForm::ApplyShortcut(int line, int key, Qt::KeyboardModifiers shift) {
   if (!ownerWindow || line < 0 || line >= ListBox1->count()) return;
-  std::string head = plat::toCp1252(ListBox1->item(line)->text()).substr(0, 60);
+  std::string head = plat::toDocText(ListBox1->item(line)->text()).substr(0, 60);
   const auto entries = walk(ownerWindow->MainMenu);
   const Entry* target = nullptr;
   for (const Entry& e : entries)

@@ -45,7 +45,7 @@ void CellCache::configure(const QFont& font, int cellWidth, int rowHeight, int t
 int CellCache::glyphWidth(unsigned char ch) {
   if (widths_[ch] < 0) {
     char c = char(ch);
-    widths_[ch] = QFontMetrics(font_).horizontalAdvance(plat::fromCp1252(std::string_view(&c, 1)));
+    widths_[ch] = QFontMetrics(font_).horizontalAdvance(plat::fromDocText(std::string_view(&c, 1)));
   }
   return widths_[ch];
 }
@@ -62,7 +62,7 @@ const uint32_t* CellCache::cell(unsigned char ch, plat::WinColor text, plat::Win
     p.setPen(plat::toQColor(text));
     char c = char(ch);
     QFontMetrics fm(font_);
-    p.drawText((w_ - glyphWidth(ch)) / 2, top_ + fm.ascent(), plat::fromCp1252(std::string_view(&c, 1)));
+    p.drawText((w_ - glyphWidth(ch)) / 2, top_ + fm.ascent(), plat::fromDocText(std::string_view(&c, 1)));
   }
   size_t at = pixels_.size();
   pixels_.resize(at + size_t(w_) * size_t(h_));

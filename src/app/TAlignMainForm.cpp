@@ -364,7 +364,7 @@ bool TAlignMainForm::commandMessage(int id) {
     }
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
-      std::string name = plat::toCp1252(accessoryItems[size_t(j)]->text());
+      std::string name = plat::toDocText(accessoryItems[size_t(j)]->text());
       plat::guard([&] { external::startAccessoryApplication(programDir, nullptr, name, this); });
       return true;
     }

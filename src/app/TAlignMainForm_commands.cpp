@@ -87,7 +87,7 @@ void TAlignMainForm::ViewBookmarks1Click(QObject*) {
 // The table viewers: a read-only text window on one of the program's tables.
 void TAlignMainForm::showTableFile(const std::string& title, const std::string& path) {
   auto* w = new TMainForm(nullptr, this);
-  w->setWindowTitle(plat::fromCp1252(title));
+  w->setWindowTitle(plat::fromDocText(title));
   // A table that cannot be read is reported; the window stays, empty and read-only.
   try {
     w->RichEdit1->loadFromFile(path);
@@ -161,7 +161,7 @@ bool TAlignMainForm::event(QEvent* e) {
 void TAlignMainForm::SetAlignmentWindowCaption(int slot, const std::string& caption, unsigned char markModified) {
   TAlignForm* w = alignWindow(slot);
   if (!w) return;
-  w->setWindowTitle(plat::fromCp1252(caption));
+  w->setWindowTitle(plat::fromDocText(caption));
   w->doc.modified = markModified != 0;
   if (markModified) {
     w->doc.formatCode = docs::FormatNone;

@@ -105,7 +105,7 @@ int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string&
   alignWindows[size_t(k)] = w;
   slotAlive[size_t(k)] = 1;
   slotUsed[size_t(k)] = 1;
-  w->setWindowTitle(plat::fromCp1252(title));
+  w->setWindowTitle(plat::fromDocText(title));
   QMdiSubWindow* sub = addChild(w);
   if (w->openMaximized) sub->showMaximized();
   else sub->show();
@@ -132,7 +132,7 @@ int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string&
 
   // 7.
   if (label != "0") {
-    w->setWindowTitle(plat::fromCp1252(title));
+    w->setWindowTitle(plat::fromDocText(title));
     w->doc.fileName = title;
     const std::string path = readPath.empty() ? title : readPath;
     try {
@@ -299,7 +299,7 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
 
 void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
   auto* w = new TMainForm(nullptr, this);
-  w->setWindowTitle(plat::fromCp1252("Text File: " + name));
+  w->setWindowTitle(plat::fromDocText("Text File: " + name));
   w->RichEdit1->loadFromFile(fileName);
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
@@ -343,7 +343,7 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
 
 void TAlignMainForm::OpenAsText(const std::string& fileName) {
   auto* w = new TMainForm(nullptr, this);
-  w->setWindowTitle(plat::fromCp1252("Text: " + fileName));
+  w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
   w->RichEdit1->setModified(false);
   if (childWindows().size() == 1)
@@ -366,7 +366,7 @@ void TAlignMainForm::openTreeFile(const std::string& fileName, std::string_view 
   const bool noDistance = docs::lengthMissing(p.tree);
   if (noDistance) docs::fillPathLengths(p.tree);
   auto* w = new TMainForm(nullptr, this);
-  w->setWindowTitle(plat::fromCp1252("Phylogenetic Tree: " + plat::fileNameOf(fileName)));
+  w->setWindowTitle(plat::fromDocText("Phylogenetic Tree: " + plat::fileNameOf(fileName)));
   w->RichEdit1->setPlainTextMode(true);
   w->RichEdit1->setText(plat::fileNameOf(fileName) + " in Newick notation: this version cannot draw trees yet.\r\n\r\n" +
                         docs::newickText(p.tree, !noDistance) + "\r\n");

@@ -117,7 +117,7 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
   }
   // A file the reader refuses adds nothing; a reused window keeps its trace and caption.
   const QString oldCaption = w->windowTitle();
-  w->setWindowTitle(plat::fromCp1252((scf ? "SCF Chromatogram: " : "ABI Chromatogram: ") + fileName));
+  w->setWindowTitle(plat::fromDocText((scf ? "SCF Chromatogram: " : "ABI Chromatogram: ") + fileName));
   if (!(scf ? w->ReadScfFile(fileName) : w->ReadAbiFile(fileName))) {
     if (made) delete w;
     else w->setWindowTitle(oldCaption);
@@ -140,7 +140,7 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
     a->doc.addSequence(title, residues, "DNA", docs::ClassNucleotide, {}, true);
     a->RepaintSequences();
     // The caption names the trace; the document keeps its untitled name, so Save asks for one.
-    a->setWindowTitle(plat::fromCp1252("DNA sequence from " + fileName));
+    a->setWindowTitle(plat::fromDocText("DNA sequence from " + fileName));
   }
   // A maximised alignment window would hide behind the trace strip (or take the trace window
   // with it when that one is activated): it stands in normal size below the strip instead.

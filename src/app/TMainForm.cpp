@@ -87,7 +87,7 @@ QPixmap markerPixmap(bool pointsDown) {
   return pm;
 }
 
-std::string appTitle() { return plat::toCp1252(QApplication::applicationName()); }
+std::string appTitle() { return plat::toDocText(QApplication::applicationName()); }
 
 }  // namespace
 
@@ -381,7 +381,7 @@ QMenu* TMainForm::menu(const std::string& name) const {
 void TMainForm::SetDocumentName(const std::string& name) {
   const size_t cut = name.find_last_of("/\\");
   const std::string part = cut == std::string::npos ? name : name.substr(cut + 1);
-  setWindowTitle(plat::fromCp1252(part + " - " + appTitle()));
+  setWindowTitle(plat::fromDocText(part + " - " + appTitle()));
   fileName = name;
 }
 

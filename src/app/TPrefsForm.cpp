@@ -501,7 +501,7 @@ void TPrefsForm::load() {
       p->setColour(settings::readColour(ini, k));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       if (c->isEditable()) {
-        c->setEditText(plat::fromCp1252(settings::readString(ini, k)));
+        c->setEditText(plat::fromDocText(settings::readString(ini, k)));
         continue;
       }
       int v = settings::readInt(ini, k);
@@ -522,7 +522,7 @@ void TPrefsForm::load() {
         const std::string real = TAlignMainForm::realFolderBase(resolved, programDir, kind);
         if (real != resolved) text = real;
       }
-      e->setText(plat::fromCp1252(text));
+      e->setText(plat::fromDocText(text));
     }
   }
   for (int i = 0; i < 10; ++i) {
@@ -620,7 +620,7 @@ bool TPrefsForm::writeKeys(plat::IniFile& ini) {
       continue;  // levels below; the "above" panels too
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       if (c->isEditable())
-        ok &= settings::write(ini, k, plat::toCp1252(c->currentText()));
+        ok &= settings::write(ini, k, plat::toDocText(c->currentText()));
       else if (w->objectName().startsWith('b'))
         continue;  // level thresholds below
       else
@@ -632,10 +632,10 @@ bool TPrefsForm::writeKeys(plat::IniFile& ini) {
         ok &= settings::write(ini, k, v);
       } else if (k.key == settings::keys::ConsensusNonConsensusCharacter.key ||
                  k.key == settings::keys::ContigNonConsensusCharacter.key) {
-        std::string t = plat::toCp1252(e->text());
+        std::string t = plat::toDocText(e->text());
         ok &= settings::write(ini, k, t.empty() ? std::string(" ") : t.substr(0, 1));
       } else {
-        ok &= settings::write(ini, k, plat::toCp1252(e->text()));
+        ok &= settings::write(ini, k, plat::toDocText(e->text()));
       }
     }
   }
@@ -649,7 +649,7 @@ bool TPrefsForm::writeKeys(plat::IniFile& ini) {
     ok &= settings::write(ini, *k, static_cast<TColourPanel*>(controlOf(*k))->colour());
   auto joined = [](QListWidget* l) {
     std::string s;
-    for (int i = 0; i < l->count(); ++i) s += plat::toCp1252(l->item(i)->text());
+    for (int i = 0; i < l->count(); ++i) s += plat::toDocText(l->item(i)->text());
     return s;
   };
   ok &= settings::write(ini, settings::keys::NucleotideCharacters, joined(nucIncludeBox));
@@ -683,7 +683,7 @@ bool TPrefsForm::ApplyClick() {
   const PrefKey* keys[2] = {&settings::keys::TempDirectory, &settings::keys::BlastDatabaseDirectory};
   for (int i = 0; i < 2; ++i) {
     auto* box = static_cast<QLineEdit*>(controlOf(*keys[i]));
-    std::string typed = plat::toCp1252(box->text());
+    std::string typed = plat::toDocText(box->text());
     const auto kind = i == 0 ? TAlignMainForm::FolderKind::Temp : TAlignMainForm::FolderKind::Database;
     const std::string resolved = TAlignMainForm::resolveFolderSetting(typed, programDir);
     std::string base = TAlignMainForm::realFolderBase(resolved, programDir, kind);
@@ -726,15 +726,15 @@ void TPrefsForm::Button1Click() { setModalResult(plat::mrCancel); }
 
 void TPrefsForm::browseFile(QLineEdit* box) {
   plat::FileRequest r;  // OpenDialog1
-  r.fileName = plat::toCp1252(box->text());
+  r.fileName = plat::toDocText(box->text());
   plat::FileAnswer a = plat::dialogs().openFile(r);
-  if (!a.files.empty()) box->setText(plat::fromCp1252(a.files.front()));
+  if (!a.files.empty()) box->setText(plat::fromDocText(a.files.front()));
 }
 
 void TPrefsForm::browseFolder(QLineEdit* box) {
   // The chooser starts at the folder the box names, placeholders expanded.
   const std::string programDir = frame_ ? frame_->programDir : std::string();
-  const std::string start = TAlignMainForm::resolveFolderSetting(plat::toCp1252(box->text()), programDir);
+  const std::string start = TAlignMainForm::resolveFolderSetting(plat::toDocText(box->text()), programDir);
   if (std::optional<std::string> pick = plat::dialogs().selectFolder("", start))
-    box->setText(plat::fromCp1252(*pick));
+    box->setText(plat::fromDocText(*pick));
 }

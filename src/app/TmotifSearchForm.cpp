@@ -78,7 +78,7 @@ void TmotifSearchForm::Button2Click() {
   hide();
 }
 
-std::string TmotifSearchForm::pattern() const { return plat::toCp1252(motifBox->text()); }
+std::string TmotifSearchForm::pattern() const { return plat::toDocText(motifBox->text()); }
 
 plat::MotifSearch::Mode TmotifSearchForm::mode() const {
   if (nucleicCheck->isChecked()) return Nucleic;

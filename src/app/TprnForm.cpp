@@ -43,7 +43,7 @@
 
 namespace {
 
-const char* const kCrLf = "\r\n";
+const char* const kEol = "\n";
 
 // 1-based text editing as the layout's number line is defined.
 void insertAt(std::string& s, int pos, const std::string& what) {
@@ -58,21 +58,31 @@ void deleteAt(std::string& s, int pos, int count) {
 bool multipleOf(int v, int k) { return v % k == 0; }
 
 // Backslashes and braces escaped, the only characters RTF reserves in running text.
-std::string escaped(std::string_view s) {
+// Titles are document texts: letters beyond ASCII go in as RTF escapes of the letters shown
+// (UTF-8 when valid, else cp1252), since the RTF reads bare bytes as cp1252.
+std::string escaped(const QString& s) {
   std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    out += c;
+  out.reserve(size_t(s.size()));
+  for (QChar c : s) {
+    if (c.unicode() >= 0x80) {
+      out += plat::rtfEscapeLetters(QString(c));
+      continue;
+    }
+    if (c == u'\\' || c == u'{' || c == u'}') out += '\\';
+    out += char(c.unicode());
   }
   return out;
 }
 
 std::string backslashesEscaped(std::string_view s) {
   std::string out;
-  for (char c : s) {
-    if (c == '\\') out += '\\';
-    out += c;
+  for (QChar c : plat::fromDocText(s)) {
+    if (c.unicode() >= 0x80) {
+      out += plat::rtfEscapeLetters(QString(c));
+      continue;
+    }
+    if (c == u'\\') out += '\\';
+    out += char(c.unicode());
   }
   return out;
 }
@@ -108,11 +118,11 @@ std::string printLayoutRtf(const docs::AlignDocument& doc, const PrintLayoutOpti
   const std::string reset = "\\plain\\f0\\fs" + std::to_string(2 * o.fontSize) + "\\cf0 ";
   const std::string titleIndent(size_t(std::max(0, w + 3)), ' ');
   std::string out;
-  out += "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern " + o.fontName + ";}}" + kCrLf;
-  out += std::string("{\\colortbl\\red0\\green0\\blue0;}") + kCrLf + "\\deflang1033\\pard\\plain\\f4\\fs" +
+  out += "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern " + o.fontName + ";}}" + kEol;
+  out += std::string("{\\colortbl\\red0\\green0\\blue0;}") + kEol + "\\deflang1033\\pard\\plain\\f4\\fs" +
          std::to_string(2 * o.fontSize) + "\\cf0 ";
   if (!o.title.empty()) out += "\\par " + backslashesEscaped(o.title);
-  out += std::string(kCrLf) + "\\par " + kCrLf;
+  out += std::string(kEol) + "\\par " + kEol;
 
   auto titleStyles = [&] {
     if (o.titlesBold) out += "\\b ";
@@ -134,15 +144,16 @@ std::string printLayoutRtf(const docs::AlignDocument& doc, const PrintLayoutOpti
         out += multipleOf(j, 5) ? '|' : '.';
         if (multipleOf(j, 10)) out += ' ';
       }
-      out += std::string(kCrLf) + "\\par ";
+      out += std::string(kEol) + "\\par ";
       if (o.titlesLeft) out += titleIndent;
       rulerStyles();
       out += printNumberLine(t, c);
-      out += std::string(kCrLf) + "\\par " + reset;
+      out += std::string(kEol) + "\\par " + reset;
     }
     t += c;
     for (const auto& rec : doc.seqs) {
-      const std::string title = (rec->title + std::string(30, ' ')).substr(0, size_t(std::max(0, w)));
+      // Cut in letters, not bytes, so a UTF-8 title is never cut inside a letter.
+      const QString title = (plat::fromDocText(rec->title) + QString(30, u' ')).left(std::max(0, w));
       if (o.titlesLeft) {
         titleStyles();
         out += escaped(title) + reset + "   ";
@@ -164,9 +175,9 @@ std::string printLayoutRtf(const docs::AlignDocument& doc, const PrintLayoutOpti
         if (b == L / e) out += std::string(size_t((e - c) / 10 + (e - c) + 1), ' ');
         out += escaped(title) + reset + "   ";
       }
-      out += std::string(kCrLf) + "\\par ";
+      out += std::string(kEol) + "\\par ";
     }
-    out += std::string(kCrLf) + "\\par ";
+    out += std::string(kEol) + "\\par ";
   }
   out += "}";
   return out;
@@ -502,7 +513,7 @@ void TprnForm::CheckMarginsAndMeasure() {
                          Named{rightMarginRead, "Right margin must contain a value"},
                          Named{topMarginRead, "Top margin must contain a value"},
                          Named{bottomMarginRead, "Bottom margin must contain a value"}}) {
-    const std::string t = plat::toCp1252(m.read->text());
+    const std::string t = plat::toDocText(m.read->text());
     const bool ok = !t.empty() && std::all_of(t.begin(), t.end(), [sep](char c) { return (c >= '0' && c <= '9') || c == sep; });
     if (!ok) {
       plat::showMessage(m.message);
@@ -510,11 +521,11 @@ void TprnForm::CheckMarginsAndMeasure() {
     }
   }
   for (QLineEdit* read : {topMarginRead, bottomMarginRead, leftMarginRead, rightMarginRead}) {
-    const std::string t = plat::toCp1252(read->text());
+    const std::string t = plat::toDocText(read->text());
     const auto v = plat::parseDouble(t, sep);
     if (!v) throw plat::Error("'" + t + "' is not a valid floating point value");
     if (*v > 4) read->setText(QString::fromStdString(plat::formatFloat("0.00", 4.0, sep)));
-    const auto now = plat::parseDouble(plat::toCp1252(read->text()), sep);
+    const auto now = plat::parseDouble(plat::toDocText(read->text()), sep);
     if (now && *now < 0.2) read->setText(QString::fromStdString(plat::formatFloat("0.00", 0.2, sep)));
   }
 
@@ -539,7 +550,7 @@ void TprnForm::CheckMarginsAndMeasure() {
 
 TprnForm::Margins TprnForm::margins() const {
   auto value = [this](QLineEdit* e) {
-    return plat::parseDouble(plat::toCp1252(e->text()), decimalSeparator).value_or(0.25);
+    return plat::parseDouble(plat::toDocText(e->text()), decimalSeparator).value_or(0.25);
   };
   return {value(topMarginRead), value(bottomMarginRead), value(leftMarginRead), value(rightMarginRead)};
 }
@@ -592,7 +603,7 @@ void TprnForm::printText(const std::string& jobTitle) {
 void TprnForm::Button2Click() {
   if (!sourceWindow) return;
   // 1. Title width.
-  const std::string wt = plat::toCp1252(titleRead->text());
+  const std::string wt = plat::toDocText(titleRead->text());
   const auto w = plat::parseInt(wt);
   if (!w) throw plat::Error("'" + wt + "' is not a valid integer value");
   int titleChars = *w;
@@ -601,17 +612,17 @@ void TprnForm::Button2Click() {
     titleChars = titleChars > 30 ? 30 : 5;
     titleRead->setText(QString::number(titleChars));
   }
-  const std::string ft = plat::toCp1252(FontSize->text());
+  const std::string ft = plat::toDocText(FontSize->text());
   const auto size = plat::parseInt(ft);
   if (!size) throw plat::Error("'" + ft + "' is not a valid integer value");
 
   PrintLayoutOptions o;
-  o.fontName = plat::toCp1252(FontName->currentText());
+  o.fontName = plat::toDocText(FontName->currentText());
   o.fontSize = *size;
-  o.residuesPerRow = plat::strToIntDef(plat::toCp1252(resRead->text()), 50);
+  o.residuesPerRow = plat::strToIntDef(plat::toDocText(resRead->text()), 50);
   o.titleChars = titleChars;
   o.firstColumn = firstColumnNumber;
-  o.title = plat::toCp1252(titleBox->text());
+  o.title = plat::toDocText(titleBox->text());
   o.showRuler = showRuler->isChecked();
   o.titlesLeft = titlesOnLeft->isChecked();
   o.titlesRight = titlesOnRight->isChecked();
@@ -641,7 +652,7 @@ int TprnForm::pageCount() {
 void TprnForm::FilePrintClick() {
   if (!plat::Printer::get().choose(this, pageCount())) return;
   CheckMarginsAndMeasure();
-  printText(plat::toCp1252(titleBox->text()));
+  printText(plat::toDocText(titleBox->text()));
   plat::removeFile(outputFile());
   printDone = true;
   setModalResult(plat::mrOk);
@@ -764,10 +775,10 @@ void printAlignmentAsText(TAlignForm& source) {
   f.FontName->setEditText(QStringLiteral("Courier New"));
   f.firstColumnNumber = source.rulerStart;
   f.printDone = true;
-  std::string name = plat::toCp1252(source.windowTitle());
+  std::string name = plat::toDocText(source.windowTitle());
   if (name.empty()) name = source.doc.fileName;
-  f.setWindowTitle(plat::fromCp1252("Print Preview: " + name));
-  f.titleBox->setText(plat::fromCp1252("Alignment: " + name));
+  f.setWindowTitle(plat::fromDocText("Print Preview: " + name));
+  f.titleBox->setText(plat::fromDocText("Alignment: " + name));
   f.Button2Click();
   f.showModal();
   if (f.printDone) return;
@@ -775,7 +786,7 @@ void printAlignmentAsText(TAlignForm& source) {
   if (printer.choose(&source)) {
     f.RichEdit1->finishLoading();
     plat::BusyCursor busy;
-    printer.printDocument(*f.RichEdit1->document(), plat::toCp1252(f.titleBox->text()));
+    printer.printDocument(*f.RichEdit1->document(), plat::toDocText(f.titleBox->text()));
   }
   plat::removeFile(f.outputFile());
 }

@@ -73,8 +73,8 @@ void TtextExpoForm::resScrollChange() { resRead->setText(QString::number(220 - r
 void TtextExpoForm::titleScrollChange() { titleRead->setText(QString::number(35 - titleScroll->value())); }
 
 void TtextExpoForm::OKClick() {
-  residuesPerRow = plat::strToIntDef(plat::toCp1252(resRead->text()), 60);
-  titleCharacters = plat::strToIntDef(plat::toCp1252(titleRead->text()), 10);
+  residuesPerRow = plat::strToIntDef(plat::toDocText(resRead->text()), 60);
+  titleCharacters = plat::strToIntDef(plat::toDocText(titleRead->text()), 10);
   setModalResult(plat::mrOk);
 }
 

@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 
 int checkedFontSize(QLineEdit* box, QScrollBar* upDown) {
-  const int n = plat::strToIntDef(plat::toCp1252(box->text()), 0);
+  const int n = plat::strToIntDef(plat::toDocText(box->text()), 0);
   if (n == 0) return 0;
   if (n < 0) {
     plat::showMessage("The number must be between 1 and 1638.");
@@ -17,7 +17,7 @@ int checkedFontSize(QLineEdit* box, QScrollBar* upDown) {
     plat::showMessage("The number must be between 1 and 1638.");
     box->setText(QStringLiteral("1638"));
   }
-  const int now = plat::strToIntDef(plat::toCp1252(box->text()), 0);
+  const int now = plat::strToIntDef(plat::toDocText(box->text()), 0);
   if (now <= 0) return 0;
   const QSignalBlocker block(upDown);
   upDown->setValue(now);

@@ -19,8 +19,8 @@
 bool askMergeReference(QWidget* owner, const std::vector<std::string>& current,
                        const std::vector<std::string>& imported, int& currentRow, int& importedRow) {
   TmergeForm f(owner);
-  for (const auto& t : current) f.oldList->addItem(plat::fromCp1252(t));
-  for (const auto& t : imported) f.newList->addItem(plat::fromCp1252(t));
+  for (const auto& t : current) f.oldList->addItem(plat::fromDocText(t));
+  for (const auto& t : imported) f.newList->addItem(plat::fromDocText(t));
   const bool ok = f.showModal() == plat::mrOk;
   auto chosen = [](QListWidget* l) {
     const auto sel = l->selectedItems();
@@ -33,13 +33,13 @@ bool askMergeReference(QWidget* owner, const std::vector<std::string>& current,
 
 bool askSelectPositions(QWidget* owner, std::string& from, std::string& to, bool& truePositions) {
   TselForm f(owner);
-  f.sStartBox->setText(plat::fromCp1252(from));
-  f.sEndBox->setText(plat::fromCp1252(to));
+  f.sStartBox->setText(plat::fromDocText(from));
+  f.sEndBox->setText(plat::fromDocText(to));
   f.showModal();
   // Closing the dialog by other means than Cancel reads as OK.
   if (f.cancelled) return false;
-  from = plat::toCp1252(f.sStartBox->text());
-  to = plat::toCp1252(f.sEndBox->text());
+  from = plat::toDocText(f.sStartBox->text());
+  to = plat::toDocText(f.sEndBox->text());
   truePositions = f.truePosCheck->isChecked();
   return true;
 }
@@ -52,7 +52,7 @@ void installImportDialogs(TAlignMainForm* main) {
   hooks.showText = [frame](const std::string& caption, const std::string& text) {
     if (!frame) return;
     auto* w = new TMainForm(nullptr, frame.data());
-    w->setWindowTitle(plat::fromCp1252(caption));
+    w->setWindowTitle(plat::fromDocText(caption));
     w->RichEdit1->setPlainTextMode(true);
     w->RichEdit1->setText(text);
     w->RichEdit1->setModified(false);

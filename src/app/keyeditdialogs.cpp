@@ -12,8 +12,8 @@ bool askInsertGaps(QWidget* owner, bool& inSequences, std::string& at, std::stri
   f.showModal();
   if (f.cancelled) return false;
   inSequences = f.seqCheck->isChecked();
-  at = plat::toCp1252(f.fromBox->text());
-  count = plat::toCp1252(f.gapsBox->text());
+  at = plat::toDocText(f.fromBox->text());
+  count = plat::toDocText(f.gapsBox->text());
   return true;
 }
 

@@ -305,8 +305,8 @@ void TAlignForm2::CopySequences1Click() {
   } else {
     std::string text;
     for (size_t k = 0; k < sel.size(); ++k) {
-      if (k) text += "\r\n";
-      text += ">" + row(sel[k]).title + "\r\n" + row(sel[k]).data.residues.str();
+      if (k) text += '\n';
+      text += ">" + row(sel[k]).title + "\n" + row(sel[k]).data.residues.str();
     }
     plat::services().setClipboardText(text);
   }

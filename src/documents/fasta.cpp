@@ -243,24 +243,23 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
 
 bool writeFasta(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
-  // Streamed through one buffer: fifty residues and a line end per copy.
+  // Streamed through one buffer: fifty residues and a line end (LF) per copy.
   fmt::FileOut out(path);
   for (const auto& s : doc.seqs) {
     if (s->consensusRow) continue;
     out.put('>');
     out.put(s->title);
-    out.put("\r\n");
+    out.put('\n');
     const std::string_view r = s->data.residues;
     size_t i = 0;
     for (; i + 50 <= r.size(); i += 50) {
-      char* p = out.room(52);
+      char* p = out.room(51);
       std::memcpy(p, r.data() + i, 50);
-      p[50] = '\r';
-      p[51] = '\n';
-      out.advance(52);
+      p[50] = '\n';
+      out.advance(51);
     }
     out.put(r.substr(i));
-    out.put("\r\n");
+    out.put('\n');
   }
   if (!out.finish()) return false;
   fmt::finishWrite(doc, path, FormatFasta, doc.modified);

@@ -69,9 +69,9 @@ bool writeFormattedText(const AlignDocument& doc, const std::string& path, int r
   const long L = std::max<long>(doc.alignLength, 0);
 
   fmt::FileOut out(path);
-  out.put("\r\n\r\n     Alignment: ");
+  out.put("\n\n     Alignment: ");
   out.put(path);
-  out.put("\r\n\r\n\r\n");
+  out.put("\n\n\n");
   const std::string indent(T + 3, ' ');
   // The title columns once; the rows are streamed a block at a time.
   std::vector<std::string> names;
@@ -90,21 +90,20 @@ bool writeFormattedText(const AlignDocument& doc, const std::string& path, int r
         out.put(j % 5 == 0 ? '|' : '.');
         if (j % 10 == 0) out.put(' ');
       }
-      out.put("\r\n");
+      out.put('\n');
       out.put(indent);
       out.put(numbersText(column, k));
-      out.put("\r\n");
+      out.put('\n');
       column += k;
     }
     for (size_t i = 0; i < doc.seqs.size(); ++i) {
       out.put(names[i]);
       char* p = out.room(size_t(k) + size_t(k) / 10 + 2);
       char* q = putRow(p, doc.seqs[i]->data.residues.view(), size_t(b * R), size_t(k));
-      *q++ = '\r';
       *q++ = '\n';
       out.advance(size_t(q - p));
     }
-    out.put("\r\n");
+    out.put('\n');
   }
   return out.finish();
 }

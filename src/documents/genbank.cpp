@@ -5,6 +5,7 @@
 #include "documents/formatcommon.h"
 #include "documents/mappedfile.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>
@@ -386,14 +387,14 @@ constexpr std::string_view kBlanks = "                              ";  // 30
 
 void blanks(std::string& out, size_t count) { out.append(kBlanks.substr(0, count)); }
 
-// One stored text with its line breaks as CR LF (a CR without LF counts as a break too).
+// One stored text with its line breaks as LF (CR LF and a CR alone count as one break).
 void putLines(std::string& out, std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '\r') {
-      if (i + 1 >= s.size() || s[i + 1] != '\n') out += "\r\n";
+      if (i + 1 >= s.size() || s[i + 1] != '\n') out += "\n";
     } else if (c == '\n') {
-      out += "\r\n";
+      out += "\n";
     } else {
       out += c;
     }
@@ -401,7 +402,7 @@ void putLines(std::string& out, std::string_view s) {
 }
 
 void endLine(std::string& out, std::string_view s) {
-  if (s.empty() || !isBreak(s.back())) out += "\r\n";
+  if (s.empty() || !isBreak(s.back())) out += "\n";
 }
 
 void singleLine(std::string& out, std::string_view s) {
@@ -418,9 +419,9 @@ void block(std::string& out, std::string_view t, Indent indent) {
     if (i > 0 && isBreak(t[i - 1]) && !isBreak(t[i])) indent(i);
     const char c = t[i];
     if (c == '\r') {
-      if (i + 1 >= m || t[i + 1] != '\n') out += "\r\n";
+      if (i + 1 >= m || t[i + 1] != '\n') out += "\n";
     } else if (c == '\n') {
-      out += "\r\n";
+      out += "\n";
     } else {
       out += c;
     }
@@ -451,7 +452,7 @@ void headerBlock(std::string& out, std::string_view t, std::string_view word, st
 }
 
 void referenceBlock(std::string& out, std::string_view t) {
-  if (!startsWith(t, "REFERENCE")) out += "REFERENCE   1\r\n";
+  if (!startsWith(t, "REFERENCE")) out += "REFERENCE   1\n";
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
@@ -470,7 +471,7 @@ void referenceBlock(std::string& out, std::string_view t) {
 }
 
 void featuresBlock(std::string& out, std::string_view t) {
-  if (!startsWith(t, "FEATURES")) out += "FEATURES             Location/Qualifiers\r\n";
+  if (!startsWith(t, "FEATURES")) out += "FEATURES             Location/Qualifiers\n";
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
@@ -511,7 +512,7 @@ std::string qualifierText(std::string_view d) {
 
 void featuresFromAnnotations(std::string& out, const seqStruct& s) {
   if (s.annotations.empty()) return;
-  out += "FEATURES             Location/Qualifiers\r\n";
+  out += "FEATURES             Location/Qualifiers\n";
   for (const auto& a : s.annotations) {
     out += "     ";
     const std::string_view name =
@@ -521,7 +522,7 @@ void featuresFromAnnotations(std::string& out, const seqStruct& s) {
     out += std::to_string(a.trueStart);
     out += "..";
     out += std::to_string(a.trueEnd);
-    out += "\r\n";
+    out += "\n";
     const std::string d = qualifierText(a.description);
     blanks(out, 21);
     if (d.size() > 1 && d[0] == '/') {
@@ -537,16 +538,15 @@ void featuresFromAnnotations(std::string& out, const seqStruct& s) {
       putLines(out, quoted);
       out += '"';
     }
-    out += "\r\n";
+    out += "\n";
   }
 }
 
 void residueLines(std::string& out, std::string_view r) {
   const size_t n = r.size();
-  char line[96];  // CR LF, 9 columns of number, a blank, 50 residues with 9 blanks between blocks, one more
+  char line[96];  // LF, 9 columns of number, a blank, 50 residues with 9 blanks between blocks, one more
   for (size_t j = 0; j < n; j += 50) {
     char* p = line;
-    *p++ = '\r';
     *p++ = '\n';
     char digits[24];
     size_t d = 0;
@@ -563,16 +563,16 @@ void residueLines(std::string& out, std::string_view r) {
     }
     out.append(line, size_t(p - line));
   }
-  out += "\r\n//\r\n";
+  out += "\n//\n";
 }
 
-// The LOCUS name is one word: blanks become '_' and an empty title gives "Seq<n>". The
-// record's title itself travels on the TITLE line.
+// The LOCUS name is one word: the title without its end blanks, inner blanks as '_'; an
+// empty title gives "Seq<n>". The record's title itself travels on the TITLE line.
 std::string locusName(const std::string& title, int index) {
-  std::string name;
-  name.reserve(title.size());
-  for (char c : title) name += (static_cast<unsigned char>(c) <= ' ') ? '_' : c;
-  if (title.find_first_not_of(" \t\r\n") == std::string::npos) name = "Seq" + std::to_string(index + 1);
+  std::string name = plat::trim(title);
+  if (name.empty()) return "Seq" + std::to_string(index + 1);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) <= ' ') c = '_';
   return name;
 }
 
@@ -582,17 +582,17 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
   const std::string length = std::to_string(r.size()) + (s.data.residueClass == ClassNucleotide ? " bp" : " aa");
 
   if (s.locus.empty()) {
-    out += "LOCUS       " + locusName(s.title, index) + "       " + length + "\r\n";
+    out += "LOCUS       " + locusName(s.title, index) + "       " + length + "\n";
   } else {
     if (!startsWith(s.locus, "LOCUS")) out += "LOCUS       ";
     singleLine(out, s.locus);
   }
-  if (s.definition.empty()) out += "DEFINITION  " + s.title + "     " + length + "\r\n";
+  if (s.definition.empty()) out += "DEFINITION  " + s.title + "     " + length + "\n";
   else headerBlock(out, s.definition, "DEFINITION", "DEFINITION  ");
   out += "TITLE       ";
   singleLine(out, s.title);
-  if (index == doc.seqMaskIndex) out += "SQM\r\n";
-  if (index == doc.numberingMaskIndex) out += "NBM\r\n";
+  if (index == doc.seqMaskIndex) out += "SQM\n";
+  if (index == doc.numberingMaskIndex) out += "NBM\n";
   if (!s.accession.empty()) {
     out += "ACCESSION   ";
     singleLine(out, s.accession);
@@ -608,7 +608,7 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
   if (!s.comment.empty()) headerBlock(out, s.comment, "COMMENT", "COMMENT     ");
   if (annotationsAsFeatures) featuresFromAnnotations(out, s);
   else if (!s.features.empty()) featuresBlock(out, s.features);
-  out += "ORIGIN\r\n";
+  out += "ORIGIN\n";
   residueLines(out, r);
 }
 

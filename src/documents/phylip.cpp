@@ -658,7 +658,7 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
   fmt::FileOut out(path);
-  out.put(header(countWritten(doc), L, "\r\n"));
+  out.put(header(countWritten(doc), L, "\n"));
   // The rows once, so each block reads straight from the residues; each block touches
   // every row, so the rows a little further on are fetched while this one is written.
   std::vector<std::string_view> rows;
@@ -697,11 +697,10 @@ bool writePhylip4(AlignDocument& doc, const std::string& path) {
         j += g;
         if (j % 10 == 0) *q++ = ' ';
       }
-      *q++ = '\r';
       *q++ = '\n';
       out.advance(size_t(q - p));
     }
-    out.put("\r\n");
+    out.put('\n');
   }
   if (!out.finish()) return false;
   nameColumn.report();
@@ -713,7 +712,7 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
   if (!fmt::consensusQuestion(doc)) return false;
   const size_t L = size_t(std::max(doc.alignLength, 0));
   fmt::FileOut out(path);
-  out.put(header(countWritten(doc), L, " I\r\n"));
+  out.put(header(countWritten(doc), L, " I\n"));
   NameColumns nameColumn;
   size_t number = 0;
   for (const auto& s : doc.seqs) {
@@ -729,15 +728,15 @@ bool writePhylip3(AlignDocument& doc, const std::string& path) {
       j += g;
       if (j % 50 == 0) {
         if (j != L) {
-          std::memcpy(q, "\r\n             ", 15);
-          q += 15;
+          std::memcpy(q, "\n             ", 14);
+          q += 14;
         }
       } else if (j % 10 == 0) {
         *q++ = ' ';
       }
       out.advance(size_t(q - p));
     }
-    out.put("\r\n");
+    out.put('\n');
   }
   if (!out.finish()) return false;
   nameColumn.report();

@@ -4,6 +4,7 @@
 #include "documents/textformats.h"
 
 #include "platform/dialogs.h"
+#include "platform/text.h"
 
 #include <cstring>
 #include <memory>
@@ -191,7 +192,8 @@ bool writePir(AlignDocument& doc, const std::string& path) {
     const bool nucleotide = s->data.residueClass == ClassNucleotide;
     const std::string_view r = s->data.residues;
     out.put(nucleotide ? ">DL;" : ">P1;");
-    std::string name = s->title;
+    // Blanks padding a name (PHYLIP pads to ten) are dropped, not turned into '_'.
+    std::string name = plat::trim(s->title);
     bool changed = false;
     for (char& c : name)
       if (!printable(static_cast<unsigned char>(c))) {
@@ -200,7 +202,7 @@ bool writePir(AlignDocument& doc, const std::string& path) {
       }
     if (changed) renamed.push_back(name);
     out.put(name);
-    out.put("\r\n");
+    out.put('\n');
     out.put(s->title);
     out.put("  ");
     out.put(std::to_string(r.size()));
@@ -210,8 +212,8 @@ bool writePir(AlignDocument& doc, const std::string& path) {
       char* p = out.room(3 + 10 + 1);
       char* q = p;
       if (j % 50 == 0) {
-        std::memcpy(q, "\r\n ", 3);
-        q += 3;
+        std::memcpy(q, "\n ", 2);
+        q += 2;
       }
       std::memcpy(q, r.data() + j, g);
       q += g;
@@ -219,7 +221,7 @@ bool writePir(AlignDocument& doc, const std::string& path) {
       if (j % 10 == 0 && j % 50 != 0) *q++ = ' ';
       out.advance(size_t(q - p));
     }
-    out.put("*\r\n\r\n");
+    out.put("*\n\n");
   }
   if (!out.finish()) return false;
   if (!renamed.empty()) {

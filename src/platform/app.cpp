@@ -35,12 +35,12 @@ ScreenPoint Services::pointer() {
 }
 
 std::string Services::clipboardText() {
-  if (auto* cb = QGuiApplication::clipboard()) return toCp1252(cb->text());
+  if (auto* cb = QGuiApplication::clipboard()) return toDocText(cb->text());
   return std::string();
 }
 
 void Services::setClipboardText(const std::string& text) {
-  if (auto* cb = QGuiApplication::clipboard()) cb->setText(fromCp1252(text));
+  if (auto* cb = QGuiApplication::clipboard()) cb->setText(fromDocText(text));
 }
 
 namespace {

@@ -23,14 +23,14 @@ void Canvas::setFont(const QFont& f) {
 }
 
 int Canvas::textWidth(std::string_view text) const {
-  return QFontMetrics(font_).horizontalAdvance(fromCp1252(text));
+  return QFontMetrics(font_).horizontalAdvance(fromDocText(text));
 }
 
 int Canvas::textHeight(std::string_view text) const { return QFontMetrics(font_).height(); }
 
 void Canvas::textOut(int x, int y, std::string_view text, bool opaque) {
   QFontMetrics fm(font_);
-  QString s = fromCp1252(text);
+  QString s = fromDocText(text);
   if (opaque) p_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(brush_));
   p_.setPen(toQColor(text_));
   p_.drawText(x, y + fm.ascent(), s);

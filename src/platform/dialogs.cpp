@@ -53,7 +53,7 @@ int chosenFilterIndex(const QFileDialog& d, const QStringList& ours, int fallbac
 }
 
 void prepareFileDialog(QFileDialog& d, const FileRequest& r, const QStringList& filters) {
-  d.setWindowTitle(fromCp1252(r.title));
+  d.setWindowTitle(fromDocText(r.title));
   if (!r.initialDir.empty()) d.setDirectory(QString::fromStdString(r.initialDir));
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);
@@ -73,8 +73,8 @@ class QtDialogs final : public Dialogs {
  public:
   Button message(const MessageRequest& r) override {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(r.caption.empty() ? QApplication::applicationName() : fromCp1252(r.caption));
-    box.setText(fromCp1252(r.text));
+    box.setWindowTitle(r.caption.empty() ? QApplication::applicationName() : fromDocText(r.caption));
+    box.setText(fromDocText(r.text));
     switch (r.icon) {
       case Icon::Information: box.setIcon(QMessageBox::Information); break;
       case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -133,7 +133,7 @@ class QtDialogs final : public Dialogs {
   }
 
   std::optional<std::string> selectFolder(const std::string& caption, const std::string& start) override {
-    QFileDialog d(QApplication::activeWindow(), fromCp1252(caption), QString::fromStdString(start));
+    QFileDialog d(QApplication::activeWindow(), fromDocText(caption), QString::fromStdString(start));
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;

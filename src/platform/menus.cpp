@@ -41,7 +41,7 @@ void fill(QMenu* menu, const std::vector<MenuDecl>& items, std::map<std::string,
 }
 }  // namespace
 
-QString captionText(const std::string& caption) { return fromCp1252(caption); }
+QString captionText(const std::string& caption) { return fromDocText(caption); }
 
 std::string plainCaption(std::string_view caption) {
   std::string out;
@@ -84,7 +84,7 @@ QAction* addMenuItem(QMenu* menu, const MenuDecl& d, QAction* before) {
   menu->insertAction(before, a);
   if (!d.name.empty()) a->setObjectName(QString::fromStdString(d.name));
   a->setProperty("velmoraGroupIndex", d.groupIndex);
-  if (!d.hint.empty()) a->setStatusTip(fromCp1252(d.hint));
+  if (!d.hint.empty()) a->setStatusTip(fromDocText(d.hint));
   if (!d.shortcut.empty()) setShortcutText(a, d.shortcut);
   a->setEnabled(d.enabled);
   int id = commandId(a);

@@ -28,38 +28,6 @@ namespace plat {
 
 bool looksLikeRtf(std::string_view bytes) { return bytes.substr(0, 5) == "{\\rtf"; }
 
-bool isUtf8Text(std::string_view b) {
-  bool wide = false;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  const size_t n = b.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    wide = true;
-    size_t len;
-    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;       // no overlong forms
-      else if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      else if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else
-      return false;
-    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return wide;
-}
-
 TextEncoding detectEncoding(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return TextEncoding::Utf8Bom;
   return isUtf8Text(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
@@ -101,9 +69,15 @@ std::string bytesFromRaw(const QString& raw, TextEncoding encoding = TextEncodin
     if (i == n || isLineEnd(raw[i].unicode())) {
       QString line = raw.mid(start, i - start);
       line.remove(QChar(0xFFFC));
-      if (encoding == TextEncoding::Cp1252) out += toCp1252(line);
-      else out += line.toStdString();
-      out += "\r\n";
+      if (encoding == TextEncoding::Cp1252) {
+        // A typed letter the code page lacks would become '?': such a text is saved as
+        // UTF-8, which reads back unchanged.
+        if (!fitsCp1252(line)) return bytesFromRaw(raw, TextEncoding::Utf8);
+        out += toCp1252(line);
+      } else {
+        out += line.toStdString();
+      }
+      out += '\n';
       start = i + 1;
     }
   }
@@ -173,9 +147,11 @@ int twips(double pixels) { return int(std::lround(pixels * 15.0)); }  // 96 dpi:
 
 }  // namespace
 
-std::string rtfEscape(std::string_view cp1252) {
+std::string rtfEscape(std::string_view text) { return rtfEscapeLetters(fromDocText(text)); }
+
+std::string rtfEscapeLetters(const QString& text) {
   std::string out;
-  escapeText(out, fromCp1252(cp1252));
+  escapeText(out, text);
   return out;
 }
 
@@ -232,7 +208,7 @@ std::string writeRtf(const QTextDocument& doc) {
       escapeText(body, frag.text());
       body += '}';
     }
-    if (b.next().isValid()) body += "\\par\r\n";
+    if (b.next().isValid()) body += "\\par\n";
   }
 
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
@@ -241,17 +217,17 @@ std::string writeRtf(const QTextDocument& doc) {
     escapeText(out, fonts[i]);
     out += ";}";
   }
-  out += "}\r\n";
+  out += "}\n";
   if (!colors.empty()) {
     out += "{\\colortbl ;";
     for (const QColor& c : colors)
       out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
              std::to_string(c.blue()) + ";";
-    out += "}\r\n";
+    out += "}\n";
   }
   out += "\\viewkind4\\uc1";
   out += body;
-  out += "\r\n}\r\n";
+  out += "\n}\n";
   return out;
 }
 
@@ -811,12 +787,12 @@ void RichEdit::clear() {
   fresh_ = true;
 }
 
-void RichEdit::addLine(std::string_view cp1252) {
+void RichEdit::addLine(std::string_view text) {
   finishLoading();
   QTextDocument* d = document();
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
-  QString line = fromCp1252(cp1252);
+  QString line = fromDocText(text);
   if (fresh_ && d->isEmpty())
     c.insertText(line);
   else
@@ -826,12 +802,13 @@ void RichEdit::addLine(std::string_view cp1252) {
 
 std::string RichEdit::text() const {
   const_cast<RichEdit*>(this)->finishLoading();
-  return bytesFromRaw(document()->toRawText());
+  return bytesFromRaw(document()->toRawText(), encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8);
 }
 
-void RichEdit::setText(std::string_view cp1252) {
-  encoding_ = TextEncoding::Cp1252;
-  loadPlain(std::string(cp1252));
+void RichEdit::setText(std::string_view bytes) {
+  // Reports quote document texts: UTF-8 when valid, else code page 1252, as everywhere.
+  encoding_ = isUtf8Text(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
+  loadPlain(std::string(bytes));
 }
 
 QString RichEdit::plainText() const {

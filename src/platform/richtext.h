@@ -26,13 +26,12 @@ std::string writeRtf(const QTextDocument& doc);
 // the bytes are not RTF. Unknown destinations are skipped.
 bool readRtf(std::string_view rtf, QTextDocument& doc);
 
-// Escapes one 8-bit text for an RTF body.
-std::string rtfEscape(std::string_view cp1252);
+// Escapes a text for an RTF body: a document text (UTF-8 when valid, else cp1252) or letters.
+std::string rtfEscape(std::string_view text);
+std::string rtfEscapeLetters(const QString& text);
 
 // How a plain-text file was read, so that it is saved back the same way.
 enum class TextEncoding { Cp1252, Utf8, Utf8Bom };
-// True when the bytes are valid UTF-8 holding at least one character beyond ASCII.
-bool isUtf8Text(std::string_view bytes);
 // UTF-8 with its byte-order mark, else UTF-8 when valid, else code page 1252.
 TextEncoding detectEncoding(std::string_view bytes);
 
@@ -40,7 +39,7 @@ TextEncoding detectEncoding(std::string_view bytes);
 // adds no empty line.
 QString plainFromBytes(std::string_view cp1252);
 QString plainFromBytes(std::string_view bytes, TextEncoding encoding);
-// Each line followed by CR LF (an empty text gives no bytes).
+// Each line followed by LF (an empty text gives no bytes).
 std::string bytesFromPlain(const QString& text);
 
 class PlainView;
@@ -67,16 +66,16 @@ class RichEdit : public QWidget {
   // file cannot be read. Returns true when the text came in as rich text.
   bool loadFromFile(const std::string& path);
   bool loadFromBytes(std::string bytes);
-  // Writes RTF, or in plain-text mode each line with CR LF, through an atomic save;
+  // Writes RTF, or in plain-text mode each line with LF, through an atomic save;
   // throws plat::Error when the file cannot be written.
   void saveToFile(const std::string& path);
   std::string saveToBytes();
 
   // The lines, as a string list would see them.
   void clear();
-  void addLine(std::string_view cp1252);
-  std::string text() const;                 // every line followed by CR LF
-  void setText(std::string_view cp1252);
+  void addLine(std::string_view text);      // a document text: UTF-8 when valid, else cp1252
+  std::string text() const;                 // every line followed by LF
+  void setText(std::string_view text);      // read as UTF-8 when valid, else cp1252
   QString plainText() const;
   int lineCount() const;
 

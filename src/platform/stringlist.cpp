@@ -30,12 +30,12 @@ StringList splitLines(std::string_view text) {
 
 std::string joinLines(const StringList& lines) {
   size_t n = 0;
-  for (const auto& l : lines) n += l.size() + 2;
+  for (const auto& l : lines) n += l.size() + 1;
   std::string out;
   out.reserve(n);
   for (const auto& l : lines) {
     out += l;
-    out += "\r\n";
+    out += '\n';
   }
   return out;
 }

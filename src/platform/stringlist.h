@@ -1,5 +1,5 @@
 #pragma once
-// Line lists: texts split at CR LF, LF or CR; joined and saved with CR LF.
+// Line lists: texts split at CR LF, LF or CR; joined and saved with LF, the platform's line end.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +10,7 @@ using StringList = std::vector<std::string>;
 
 // A final line without a line break counts; a final line break adds no empty line.
 StringList splitLines(std::string_view text);
-std::string joinLines(const StringList& lines);  // every line ends with CR LF
+std::string joinLines(const StringList& lines);  // every line ends with LF
 
 // Whole-file 8-bit load; false when the file cannot be read.
 bool loadFile(const std::string& path, std::string& bytes);

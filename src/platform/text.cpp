@@ -49,6 +49,56 @@ std::string toCp1252(const QString& s) {
   return out;
 }
 
+bool isUtf8Text(std::string_view b) {
+  bool wide = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t n = b.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    wide = true;
+    size_t len;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;       // no overlong forms
+      else if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      else if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else
+      return false;
+    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return wide;
+}
+
+QString fromDocText(std::string_view s) {
+  if (isUtf8Text(s)) return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  return fromCp1252(s);
+}
+
+std::string toDocText(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() >= 0x80) return s.toStdString();
+  return toCp1252(s);
+}
+
+bool fitsCp1252(const QString& s) {
+  const std::string b = toCp1252(s);
+  for (size_t i = 0; i < b.size(); ++i)
+    if (b[i] == '?' && s[qsizetype(i)] != u'?') return false;
+  return true;
+}
+
 std::string upper(std::string_view s) {
   std::string r(s);
   for (char& c : r)

@@ -601,8 +601,8 @@ void TABIForm::LayoutTraceWindow() {
   view.baselineY = th - 5;
   view.traceTopY = 1;
   // 7. Labels.
-  titleLabel->setText(plat::fromCp1252("Sample: " + trace.sampleName));
-  fileLabel->setText(plat::fromCp1252("File: " + trace.fileName));
+  titleLabel->setText(plat::fromDocText("Sample: " + trace.sampleName));
+  fileLabel->setText(plat::fromDocText("File: " + trace.fileName));
   titleLabel->adjustSize();
   fileLabel->adjustSize();
   const int bevelLeft = 290;
@@ -1039,7 +1039,7 @@ void TABIForm::FindAgain1Click() {
     SelectionToBases(first, last);
     view.findPosition = first;
   }
-  FindInSequence(plat::toCp1252(FindDialog1->findText()));
+  FindInSequence(plat::toDocText(FindDialog1->findText()));
 }
 
 void TABIForm::FindInSequence(const std::string& t) {
@@ -1126,7 +1126,7 @@ void TABIForm::SaveAs1Click() {
       return;
     }
     trace.fileName = target;
-    setWindowTitle(plat::fromCp1252("ABI Chromatogram: " + target));
+    setWindowTitle(plat::fromDocText("ABI Chromatogram: " + target));
     return;
   }
   // The writer takes the new name only when it wrote the file.
@@ -1144,7 +1144,7 @@ void TABIForm::SaveAs1Click() {
     view.cursorShown = false;
     trace.shownSequence = traces::shownText(trace, true, view.reverseComplemented);
   }
-  setWindowTitle(plat::fromCp1252("SCF Chromatogram: " + target));
+  setWindowTitle(plat::fromDocText("SCF Chromatogram: " + target));
   refreshItems();
   LayoutTraceWindow();
 }
@@ -1158,7 +1158,7 @@ void TABIForm::Close1Click() {
 
 void TABIForm::About1Click() {
   TtraceAbout about(this);
-  about.setWindowTitle(plat::fromCp1252("About " + (mainWindow ? mainWindow->versionText() : std::string())));
+  about.setWindowTitle(plat::fromDocText("About " + (mainWindow ? mainWindow->versionText() : std::string())));
   about.FormShow();
   about.showModal();
 }

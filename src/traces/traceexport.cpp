@@ -30,7 +30,7 @@ void values(std::string& s, const std::array<std::vector<int32_t>, 4>& ch, size_
 std::string traceValuesText(const TraceRecord& t, const ExportOptions& o) {
   const bool panel = !o.panelNotice.empty();
   const bool abi = panel || !t.fromScf;
-  const char* eol = panel ? "\r\n" : "\n";
+  const char* eol = "\n";
   std::string s;
   auto line = [&](std::string_view text) {
     s.append(text);

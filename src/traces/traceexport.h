@@ -12,7 +12,7 @@ struct ExportOptions {
   // forward text of the kind shown (called or editable).
   std::string_view bases;
   // The contig panel's file: always the ABI layout, line 3 this notice followed by an
-  // empty line, CR LF line ends. Empty for the trace window's file.
+  // empty line. Empty for the trace window's file.
   std::string_view panelNotice;
 };
 

@@ -199,7 +199,7 @@ void PainterPageSink::text(int x, int y, Font font, uint32_t color, std::string_
   if (!glyphRuns) {
     p_.setFont(this->font(font));
     p_.setPen(plat::toQColor(color));
-    p_.drawText(x, y + p_.fontMetrics().ascent(), plat::fromCp1252(s));
+    p_.drawText(x, y + p_.fontMetrics().ascent(), plat::fromDocText(s));
     return;
   }
   RunFont& rf = runFont(font);
@@ -210,7 +210,7 @@ void PainterPageSink::text(int x, int y, Font font, uint32_t color, std::string_
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     if (rf.glyph[c] == 0) {
-      const QList<quint32> g = rf.raw.glyphIndexesForString(plat::fromCp1252(std::string_view(&ch, 1)));
+      const QList<quint32> g = rf.raw.glyphIndexesForString(plat::fromDocText(std::string_view(&ch, 1)));
       // A character the font lacks keeps glyph 0 (the font's blank box), as drawText shows it.
       rf.glyph[c] = g.value(0);
       const QList<QPointF> adv = rf.raw.advancesForGlyphIndexes(QList<quint32>{rf.glyph[c]});

@@ -338,13 +338,13 @@ std::string wrapFifty(std::string_view bases) {
   out.reserve(bases.size() + bases.size() / 25 + 2);
   for (size_t i = 0; i < bases.size(); ++i) {
     out += bases[i];
-    if ((i + 1) % 50 == 0) out += "\r\n";
+    if ((i + 1) % 50 == 0) out += '\n';
   }
   return out;
 }
 
 std::string fastaText(std::string_view sampleName, std::string_view bases) {
-  return ">" + std::string(sampleName) + "\r\n" + wrapFifty(bases);
+  return ">" + std::string(sampleName) + "\n" + wrapFifty(bases);
 }
 
 bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::string& target) {

@@ -118,7 +118,7 @@ size_t findInText(std::string_view text, std::string_view pattern, size_t after)
 bool overtypeBase(TraceRecord& t, bool reverseComplemented, int p, char c);
 char complementBase(char c);
 
-// Base text with CR LF after every 50th base; Fasta with its header line.
+// Base text with LF after every 50th base; Fasta with its header line.
 std::string wrapFifty(std::string_view bases);
 std::string fastaText(std::string_view sampleName, std::string_view bases);
 

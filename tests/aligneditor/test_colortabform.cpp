@@ -4,6 +4,7 @@
 #include "aligneditor/TColorTable.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "platform/stringlist.h"
 
 #include <QApplication>
 #include <QImage>
@@ -75,21 +76,21 @@ TEST_F(ColorTabEditor, ReadsSlotsInOrderOfFirstAppearanceAndWritesThemBack) {
       // The editor reads as the painter does: written back, the file paints the same.
       {"one colour line for six letters", "/amino acids/\r\n255\r\nACDEFG\r\n/////\r\n", "ACDEFG", "ACDEFG",
        {255, 255, 255, 255, 255, 255}, "",
-       "/amino acids/\r\n255\r\nA\r\n255\r\nC\r\n255\r\nD\r\n255\r\nE\r\n255\r\nF\r\n255\r\nG\r\n/////\r\n"
-       "/nucleotides/\r\n/////\r\n"},
+       "/amino acids/\n255\nA\n255\nC\n255\nD\n255\nE\n255\nF\n255\nG\n/////\n"
+       "/nucleotides/\n/////\n"},
       {"a letter and its lower case of one colour share a slot", "/amino acids/\n5\nAa\n6\nb\n6\nB\n/////\n", "AB",
-       "AB", {5, 6}, "", "/amino acids/\r\n5\r\nAa\r\n6\r\nBb\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
+       "AB", {5, 6}, "", "/amino acids/\n5\nAa\n6\nBb\n/////\n/nucleotides/\n/////\n"},
       {"repeats keep the last colour, the other case of another colour its own slot",
        "/amino acids/\n1\nAB\n2\nbA*\n3\n*a\n/////\n", "ABb*a", "ABB*A", {2, 1, 2, 3, 3}, "",
-       "/amino acids/\r\n2\r\nA\r\n1\r\nB\r\n2\r\nb\r\n3\r\n*\r\n3\r\na\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
+       "/amino acids/\n2\nA\n1\nB\n2\nb\n3\n*\n3\na\n/////\n/nucleotides/\n/////\n"},
       {"a lower-case letter is labelled in capitals, written as read", "/nucleotides/\n-5\nu\n/////\n", "", "", {},
-       "u", "/amino acids/\r\n/////\r\n/nucleotides/\r\n-5\r\nu\r\n/////\r\n"},
+       "u", "/amino acids/\n/////\n/nucleotides/\n-5\nu\n/////\n"},
       {"a header followed by more text opens no section", "/nucleotides/ DNA and RNA\n7\nT\n", "", "", {}, "",
-       "/amino acids/\r\n/////\r\n/nucleotides/\r\n/////\r\n"},
+       "/amino acids/\n/////\n/nucleotides/\n/////\n"},
       {"an empty characters line ends the section", "/amino acids/\n9\n\n4\nW\n/nucleotides/\n8\nG\n/////\n", "",
-       "", {}, "G", "/amino acids/\r\n/////\r\n/nucleotides/\r\n8\r\nG\r\n/////\r\n"},
+       "", {}, "G", "/amino acids/\n/////\n/nucleotides/\n8\nG\n/////\n"},
       {"the same character in both sections", "/amino acids/\n1\nA\n/////\n/nucleotides/\n2\nA\n/////\n", "A", "A",
-       {1}, "A", "/amino acids/\r\n1\r\nA\r\n/////\r\n/nucleotides/\r\n2\r\nA\r\n/////\r\n"},
+       {1}, "A", "/amino acids/\n1\nA\n/////\n/nucleotides/\n2\nA\n/////\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +120,7 @@ TEST_F(ColorTabEditor, TheShippedTableSavedUnchangedIsTheSameFile) {
     return d.result();
   });
   EXPECT_EQ(f.showModal(), plat::mrOk);
-  EXPECT_EQ(readText(path()), before);
+  EXPECT_EQ(readText(path()), plat::joinLines(plat::splitLines(before)));  // the same lines, LF line ends
 }
 
 TEST_F(ColorTabEditor, SavesASmallChangeByteForByteAndTheTableReadsItBack) {
@@ -140,8 +141,8 @@ TEST_F(ColorTabEditor, SavesASmallChangeByteForByteAndTheTableReadsItBack) {
   EXPECT_EQ(f.result(), plat::mrOk);
 
   const std::string expected =
-      "/amino acids/\r\n255\r\nA\r\n16711680\r\nC\r\n/////\r\n"
-      "/nucleotides/\r\n32768\r\nA\r\n32768\r\nG\r\n32768\r\nT\r\n0\r\nUu\r\n/////\r\n";
+      "/amino acids/\n255\nA\n16711680\nC\n/////\n"
+      "/nucleotides/\n32768\nA\n32768\nG\n32768\nT\n0\nUu\n/////\n";
   const std::string written = readText(path());
   EXPECT_EQ(written, expected);
 
@@ -180,7 +181,7 @@ TEST_F(ColorTabEditor, MissingFileSaysSoAndSavesTwoEmptySections) {
   EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"color table file not found"});
   EXPECT_EQ(f.sections[0].count + f.sections[1].count, 0);
   f.saveButton->click();
-  EXPECT_EQ(readText(path()), "/amino acids/\r\n/////\r\n/nucleotides/\r\n/////\r\n");
+  EXPECT_EQ(readText(path()), "/amino acids/\n/////\n/nucleotides/\n/////\n");
 }
 
 TEST_F(ColorTabEditor, ABadColourLineStopsReadingWithAMessage) {

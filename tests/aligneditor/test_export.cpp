@@ -105,7 +105,7 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
   EXPECT_FALSE(plat::folderExists(main.temp + "/~export"));
   EXPECT_TRUE(dialogs->messages.empty());
   // The temporary input is the document as FASTA.
-  EXPECT_EQ(readText(tempInput()).substr(0, 8), ">first\r\n");
+  EXPECT_EQ(readText(tempInput()).substr(0, 7), ">first\n");
 }
 
 TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {

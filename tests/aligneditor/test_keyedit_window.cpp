@@ -266,7 +266,7 @@ TEST_F(KeyEditWindow, CopyCutPasteAndDeleteThroughTheClipboard) {
   select(0, 5, 9);
   select(1, 5, 9);
   trigger("EditCopy");
-  EXPECT_EQ(services.clipboard, "CCCCC\r\nTTTTT");
+  EXPECT_EQ(services.clipboard, "CCCCC\nTTTTT");
   EXPECT_EQ(text(0), "AAAACCCCCAAA");  // Copy keeps the selection and the text
   // Outside Edit mode Cut copies and leaves the residues in place.
   trigger("EditCut");
@@ -275,7 +275,7 @@ TEST_F(KeyEditWindow, CopyCutPasteAndDeleteThroughTheClipboard) {
   trigger("EditCut");
   EXPECT_EQ(text(0), "AAAAAAA");
   EXPECT_EQ(text(1), "GGGGGGG");
-  EXPECT_EQ(services.clipboard, "CCCCC\r\nTTTTT");
+  EXPECT_EQ(services.clipboard, "CCCCC\nTTTTT");
   // A two-row block goes in at the cursor as one run, the cursor staying in front.
   w->PlaceCursor(2, 2);
   services.clipboard = "CCCCC\r\nTTTTT\r\n";

@@ -273,9 +273,9 @@ TEST(ResidueCommands, CopyJoinsSelectionsWithLineBreaks) {
   EXPECT_FALSE(hasResidueSelection(doc));
   select(doc, 0, 5, 9);
   select(doc, 2, 5, 9);
-  EXPECT_EQ(selectedResidues(doc), "CCCCC\r\nTTTTT");
+  EXPECT_EQ(selectedResidues(doc), "CCCCC\nTTTTT");
   select(doc, 1, 3, 9);  // past its end: the part that is there
-  EXPECT_EQ(selectedResidues(doc), "CCCCC\r\nTT\r\nTTTTT");
+  EXPECT_EQ(selectedResidues(doc), "CCCCC\nTT\nTTTTT");
 }
 
 TEST(ResidueCommands, PasteTextKeepsPrintableCharactersAndSpacesOnlyForConsensus) {

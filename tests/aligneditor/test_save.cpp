@@ -141,7 +141,7 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
     EXPECT_TRUE(plat::fileExists(path(c.written)));
     EXPECT_EQ(w->doc.fileName, path(c.written));
     if (c.fasta) {
-      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\r");
+      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\n");
     }
   }
   // A folder name writes nothing.
@@ -180,7 +180,7 @@ TEST_F(SaveTest, FormattedTextLeavesTheDocumentAsItWas) {
   ASSERT_TRUE(w->SaveAlignmentAs());
   EXPECT_EQ(asked, 1);
   const std::string text = readText(path("report.txt"));
-  EXPECT_EQ(text.substr(0, 4 + 16), "\r\n\r\n     Alignment: ");
+  EXPECT_EQ(text.substr(0, 2 + 16), "\n\n     Alignment: ");
   EXPECT_NE(text.find("alpha   ACGTACGTAC -GT"), std::string::npos);
   EXPECT_EQ(w->doc.fileName, path("own.fas"));
   EXPECT_EQ(w->doc.formatCode, docs::FormatFasta);

@@ -42,7 +42,7 @@ TEST(SequenceClipboard, FastaTextOfSelectedRecordsReadsBack) {
   select(d, {1, 4});
   const auto buffer = seqclip::copySelected(d);
   const std::string text = seqclip::fastaText(buffer);
-  EXPECT_EQ(text, ">b\r\nAC~GT\r\n>e\r\nACe");
+  EXPECT_EQ(text, ">b\nAC~GT\n>e\nACe");
   docs::AlignDocument back;
   docs::readFasta(back, text);
   ASSERT_EQ(back.seqCount(), 2);

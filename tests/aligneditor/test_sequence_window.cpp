@@ -190,7 +190,7 @@ TEST_F(SequenceWindowTest, CopyInOneWindowPasteInAnother) {
   from->doc[0].selected = from->doc[2].selected = true;
   from->doc[0].definition = "a definition";
   trigger(from, "CopySequences1");
-  EXPECT_EQ(services.clipboard, ">x\r\nAC-GT\r\n>z\r\nGG");
+  EXPECT_EQ(services.clipboard, ">x\nAC-GT\n>z\nGG");
   EXPECT_FALSE(from->doc.modified);
 
   to->doc[0].selected = true;

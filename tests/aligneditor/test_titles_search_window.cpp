@@ -1,13 +1,18 @@
 // Titles edited in place, renamed from header texts and found; residue and motif searches
 // selecting what they find, in a window.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TNames.h"
+#include "aligneditor/TitleLabel.h"
 #include "documents/genbank.h"
+#include "documents/textformats.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "platform/finddialog.h"
 #include "platform/inifile.h"
+#include "platform/text.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -364,4 +369,55 @@ TEST_F(TitlesWindow, TitleReleaseRestartsTheResidueSearch) {
   w->item("FindNext1")->trigger();
   EXPECT_TRUE(w->searchDialog->isVisible()) << "the search starts over";
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Titles show as UTF-8 when their bytes are valid UTF-8, else as code page 1252, in the
+// names panel and in the title box; a typed title saves and reopens unchanged.
+TEST_F(TitlesWindow, TitlesShowTheirLettersAndTypedTitlesSaveAndReopenUnchanged) {
+  const std::string utf8 = "s\xC3\xA9quence_\xCE\xB1", cp = "caf\xE9";
+  const QString utf8Shown = QString::fromUtf8("s\u00E9quence_\u03B1"), cpShown = QString::fromUtf8("caf\u00E9");
+  open({{utf8, "ACGT"}, {cp, "ACGT"}});
+
+  // Painted in the names panel: the ink ends within the letters' width, not the bytes'.
+  const QImage names = w->Names->grab().toImage();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const TitleLabel* t = w->titleRows[size_t(k)];
+    const QRgb fill = plat::toQColor(t->color).rgb();
+    int right = -1;
+    for (int y = t->top; y < t->top + t->height && y < names.height(); ++y)
+      for (int x = t->left; x < t->left + t->width && x < names.width(); ++x)
+        if (names.pixel(x, y) != fill) right = std::max(right, x - t->left);
+    const QString shown = k ? cpShown : utf8Shown;
+    const QFontMetrics fm(t->font);
+    EXPECT_GT(right, fm.horizontalAdvance(shown.chopped(1)));
+    EXPECT_LT(right, fm.horizontalAdvance(shown));
+  }
+
+  w->StartTitleEdit(0);
+  EXPECT_EQ(w->nameEdit->text(), utf8Shown);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(w->doc[0].title, utf8);
+  w->StartTitleEdit(1);
+  EXPECT_EQ(w->nameEdit->text(), cpShown);
+  w->nameEdit->end(false);
+  for (const QString& typed : {QStringLiteral(" "), QString::fromUtf8("\u00E9"), QString::fromUtf8("\u03B1")}) {
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+    QApplication::sendEvent(w->nameEdit, &e);
+  }
+  key(Qt::Key_Return);
+  const QString typedTitle = QString::fromUtf8("caf\u00E9 \u00E9\u03B1");
+  EXPECT_EQ(plat::fromDocText(w->doc[1].title), typedTitle);
+
+  const std::string file = folders.root() + "/titles.fas";
+  ASSERT_TRUE(docs::writeFasta(w->doc, file));
+  const std::string bytes = testing_support::readText(file);
+  TAlignForm again(nullptr, -1, nullptr);
+  again.OpenByFormat(std::string_view(bytes), "Fasta", 4);
+  ASSERT_EQ(again.doc.seqCount(), 2);
+  EXPECT_EQ(again.doc[0].title, utf8);
+  EXPECT_EQ(plat::fromDocText(again.doc[1].title), typedTitle);
+  again.StartTitleEdit(1);
+  EXPECT_EQ(again.nameEdit->text(), typedTitle);
+  again.doc.modified = false;
 }

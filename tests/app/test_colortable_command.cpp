@@ -65,7 +65,7 @@ TEST_F(ColorTableCommand, ReloadsTheTableAndReappliesEveryOpenWindowsView) {
     EXPECT_EQ(table.background, 0x222222u);
     EXPECT_TRUE(table.inverse);
   }
-  EXPECT_NE(readText(folders.program("tables/color.tab")).find("16711680\r\nAa\r\n"), std::string::npos);
+  EXPECT_NE(readText(folders.program("tables/color.tab")).find("16711680\nAa\n"), std::string::npos);
 }
 
 TEST_F(ColorTableCommand, ClosedWindowsAreLeftAlone) {

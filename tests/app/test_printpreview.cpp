@@ -65,13 +65,13 @@ TEST_F(PreviewTest, LayoutBytes) {
   o.title = "Alignment: a\\b{c}";
   const std::string reset = "\\plain\\f0\\fs20\\cf0 ";
   const std::string expected =
-      "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n"
-      "{\\colortbl\\red0\\green0\\blue0;}\r\n\\deflang1033\\pard\\plain\\f4\\fs20\\cf0 "
-      "\\par Alignment: a\\\\b{c}\r\n\\par \r\n"
-      "\\par         ....|....| ...\r\n\\par         " + std::string(9, ' ') + "10   \r\n\\par " + reset +
-      "\\b seq1 " + reset + "   ACGTACGTAC GTA" + reset + "\r\n\\par " +
-      "\\b b\\{x\\} " + reset + "   ACG....... ..." + reset + "\r\n\\par " +
-      "\r\n\\par }";
+      "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern Courier New;}}\n"
+      "{\\colortbl\\red0\\green0\\blue0;}\n\\deflang1033\\pard\\plain\\f4\\fs20\\cf0 "
+      "\\par Alignment: a\\\\b{c}\n\\par \n"
+      "\\par         ....|....| ...\n\\par         " + std::string(9, ' ') + "10   \n\\par " + reset +
+      "\\b seq1 " + reset + "   ACGTACGTAC GTA" + reset + "\n\\par " +
+      "\\b b\\{x\\} " + reset + "   ACG....... ..." + reset + "\n\\par " +
+      "\n\\par }";
   EXPECT_EQ(printLayoutRtf(w->doc, o), expected);
 
   // Titles on the right only, every style on, no ruler: the partial last block moves its
@@ -84,10 +84,27 @@ TEST_F(PreviewTest, LayoutBytes) {
   const std::string r12 = "\\plain\\f0\\fs24\\cf0 ";
   const std::string rtf = printLayoutRtf(w->doc, o);
   EXPECT_NE(rtf.find("\\b \\i ACGTACGTAC GTA" + r12 + "\\b \\i \\ul " + std::string(8, ' ') + "seq1 " + r12 +
-                     "   \r\n\\par "),
+                     "   \n\\par "),
             std::string::npos)
       << rtf;
   EXPECT_EQ(rtf.find("\\par         "), std::string::npos);  // no empty paragraph before the block
+}
+
+// Titles print as they are shown: UTF-8 when valid, else cp1252, cut in letters.
+TEST_F(PreviewTest, TitlesPrintTheirLettersWhateverTheirEncoding) {
+  add("s\xC3\xA9quence_\xCE\xB1", "ACGT");
+  add("caf\xE9", "ACGT");
+  PrintLayoutOptions o;
+  o.titleChars = 2;
+  o.title = "R\xC3\xA9sum\xC3\xA9";  // typed in the title box
+  const std::string narrow = printLayoutRtf(w->doc, o);
+  EXPECT_NE(narrow.find("\\b s\\'e9\\plain"), std::string::npos) << narrow;  // two letters, not two bytes
+  o.titleChars = 11;
+  QTextDocument doc;
+  ASSERT_TRUE(plat::readRtf(printLayoutRtf(w->doc, o), doc));
+  const QString text = doc.toPlainText();
+  for (const char* shown : {"R\u00E9sum\u00E9", "s\u00E9quence_\u03B1 ", "caf\u00E9 "})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 }
 
 TEST_F(PreviewTest, NumbersStandUnderTheirTicksAndRunOnFromBlockToBlock) {
@@ -442,7 +459,7 @@ TEST_F(PreviewTest, SaveAsTextAsksTheDialogThroughTheInstalledHook) {
   });
   ASSERT_TRUE(w->WriteFormattedText(out));
   const std::string text = readText(out);
-  EXPECT_NE(text.find("first        AAAAAAAAAA AAAAAAAAAA \r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("first        AAAAAAAAAA AAAAAAAAAA \n"), std::string::npos) << text;
   forms->expect("TtextExpoForm", [](QDialog& d) {
     static_cast<TtextExpoForm&>(d).Cancel->click();
     return d.result();

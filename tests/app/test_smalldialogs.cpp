@@ -186,7 +186,7 @@ TEST_F(DialogTest, AboutFilterShowsTheNotesAndKeepsTheDialogOpen) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* t = qobject_cast<TMainForm*>(w); t && t->windowTitle() == "About Import Filter") notes = t;
   ASSERT_NE(notes, nullptr);
-  EXPECT_EQ(notes->RichEdit1->text(), "About readseq\r\nformats\r\n");
+  EXPECT_EQ(notes->RichEdit1->text(), "About readseq\nformats\n");
   EXPECT_TRUE(dialogs.messages.empty());
   delete notes;
 }

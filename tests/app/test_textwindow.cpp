@@ -104,15 +104,15 @@ TEST_F(TextWindowTest, DocumentNameIsTheFilePartInTheCaption) {
   EXPECT_EQ(w->windowTitle().toStdString(), "blast.txt - " + kTitle);
 }
 
-TEST_F(TextWindowTest, PlainFilesSaveByteForByte) {
+TEST_F(TextWindowTest, PlainFilesSaveTheirBytesWithLfLineEnds) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
-      {"caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n", "caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n"},
-      {"unix\nlines", "unix\r\nlines\r\n"},
+      {"line one\r\nline two\r\n", "line one\nline two\n"},
+      {"caf\xe9 \x80 \xa0 {x}\\y\r\n\r\nend\r\n", "caf\xe9 \x80 \xa0 {x}\\y\n\nend\n"},
+      {"unix\nlines", "unix\nlines\n"},
       // UTF-8 shows as the characters it encodes and goes back as UTF-8.
-      {"caf\xc3\xa9 \xe2\x82\xac\r\n", "caf\xc3\xa9 \xe2\x82\xac\r\n"},
+      {"caf\xc3\xa9 \xe2\x82\xac\r\n", "caf\xc3\xa9 \xe2\x82\xac\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -156,7 +156,7 @@ TEST_F(TextWindowTest, DefaultFilterWritesPlainTextEvenWhenFormatted) {
   ASSERT_TRUE(w->RichEdit1->isRich());
   w->SetDocumentName(path("f.txt"));
   w->FileSave2Click();
-  EXPECT_EQ(readText(path("f.txt")), "one two\r\n");
+  EXPECT_EQ(readText(path("f.txt")), "one two\n");
   EXPECT_FALSE(w->RichEdit1->plainTextMode());  // back to rich text: the tool bar is shown
 }
 
@@ -198,7 +198,7 @@ TEST_F(TextWindowTest, WindowWithoutToolBarStaysInPlainTextMode) {
   w->SaveDialog.filterIndex = 2;
   w->RichEdit1->addLine("name=z");
   w->FileSave2Click();
-  EXPECT_EQ(readText(path("bookmark.txt")), "name=x\r\naddress=y\r\nname=z\r\n");
+  EXPECT_EQ(readText(path("bookmark.txt")), "name=x\naddress=y\nname=z\n");
   EXPECT_TRUE(w->RichEdit1->plainTextMode());
 }
 
@@ -241,7 +241,7 @@ TEST_F(TextWindowTest, ClosePromptAnswers) {
   dialogs.answerMessage(plat::Yes);
   dialogs.answerSave(path("draft.txt"), 2);
   EXPECT_FALSE(closeByUser());
-  EXPECT_EQ(readText(path("draft.txt")), "draft\r\n");
+  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
   EXPECT_EQ(w->fileName, path("draft.txt"));
   const size_t asked = dialogs.messages.size();
   EXPECT_TRUE(closeByUser());

@@ -32,9 +32,9 @@ struct TraceReportTest : MainFrameTest {
     const std::string text = texts[0]->RichEdit1->text();
     std::vector<std::string> lines;
     size_t from = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
+    for (size_t at = text.find("\n"); at != std::string::npos; at = text.find("\n", from)) {
       lines.push_back(text.substr(from, at - from));
-      from = at + 2;
+      from = at + 1;
     }
     EXPECT_EQ(from, text.size());
     return lines;

@@ -4,6 +4,7 @@
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/stringlist.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -93,7 +94,7 @@ TEST_F(MainFrameTest, MissingBookmarkFileIsOfferedAgain) {
   start();
   EXPECT_EQ(frame->bookmarkCount, 11);
   // The default file is the one the program folder ships with.
-  EXPECT_EQ(readText(file), shipped);
+  EXPECT_EQ(readText(file), plat::joinLines(plat::splitLines(shipped)));  // its lines, with LF
   EXPECT_EQ(bookmarks(*frame)[1], (std::pair<std::string, std::string>{"BLAST at NCBI", "https://blast.ncbi.nlm.nih.gov/Blast.cgi"}));
 }
 

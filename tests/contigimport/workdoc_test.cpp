@@ -225,7 +225,7 @@ TEST_F(WorkDocTest, CopyAndPasteThroughTheSequenceClipboard) {
   add(*src, "z", "GGG");
   src->SelectAll1Click();
   src->CopySequences1Click();
-  EXPECT_EQ(services.clipboard, ">x\r\nAAA\r\n>y\r\nCCC\r\n>z\r\nGGG");
+  EXPECT_EQ(services.clipboard, ">x\nAAA\n>y\nCCC\n>z\nGGG");
   ASSERT_EQ(main.clip.size(), 3u);
 
   auto dst = make();

@@ -158,7 +158,7 @@ TEST_F(FastaTest, LimitStopsTheReadKeepingWhatWasAdded) {
   EXPECT_EQ(host.counts.back(), "20000 total sequences");
 }
 
-TEST_F(FastaTest, WritesFiftyPerLineWithCrLf) {
+TEST_F(FastaTest, WritesFiftyPerLineWithLf) {
   add("fifty", std::string(50, 'A'));
   add("fifty-one", std::string(50, 'C') + "G");
   add("empty", "");
@@ -166,10 +166,10 @@ TEST_F(FastaTest, WritesFiftyPerLineWithCrLf) {
   doc.modified = true;
   const auto file = path("out.fas");
   ASSERT_TRUE(writeFasta(doc, file));
-  EXPECT_EQ(slurp(file), ">fifty\r\n" + std::string(50, 'A') + "\r\n\r\n" +
-                             ">fifty-one\r\n" + std::string(50, 'C') + "\r\nG\r\n" +
-                             ">empty\r\n\r\n" +
-                             ">gaps\r\nA-.~\r\n");
+  EXPECT_EQ(slurp(file), ">fifty\n" + std::string(50, 'A') + "\n\n" +
+                             ">fifty-one\n" + std::string(50, 'C') + "\nG\n" +
+                             ">empty\n\n" +
+                             ">gaps\nA-.~\n");
   EXPECT_EQ(doc.formatCode, FormatFasta);
   EXPECT_EQ(doc.fileName, file);
   EXPECT_FALSE(doc.modified);
@@ -198,7 +198,7 @@ TEST_F(FastaTest, ConsensusQuestionDecidesTheWrite) {
 
   dialogs.answerMessage(plat::Yes);
   EXPECT_TRUE(writeFasta(doc, file));
-  EXPECT_EQ(slurp(file), ">a\r\nAC\r\n");
+  EXPECT_EQ(slurp(file), ">a\nAC\n");
 }
 
 TEST_F(FastaTest, FailedSaveKeepsTheDocumentAndTheOldFile) {

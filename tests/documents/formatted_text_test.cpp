@@ -15,11 +15,9 @@ class FormattedTextTest : public DocTest {
     const auto file = path("out.txt");
     EXPECT_TRUE(writeFormattedText(doc, file, r, t));
     const std::string bytes = slurp(file);
-    // Every line ends with CR LF.
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    size_t crlf = 0;
-    for (size_t i = 0; (i = bytes.find("\r\n", i)) != std::string::npos; i += 2) ++crlf;
-    EXPECT_EQ(crlf, size_t(std::count(bytes.begin(), bytes.end(), '\n')));
+    // Every line ends with LF, never CR LF.
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
     return plat::splitLines(bytes);
   }
   static std::string sp(int n) { return std::string(size_t(n), ' '); }
@@ -96,7 +94,7 @@ TEST_F(FormattedTextTest, TitleWidthAndRowWidthFollowTheValues) {
 TEST_F(FormattedTextTest, EmptyDocumentGetsHeadingAndOneEmptyLinePerBlock) {
   const auto file = path("e.txt");
   ASSERT_TRUE(writeFormattedText(doc, file, 60, 10));
-  EXPECT_EQ(slurp(file), "\r\n\r\n     Alignment: " + file + "\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(slurp(file), "\n\n     Alignment: " + file + "\n\n\n\n");
 }
 
 TEST_F(FormattedTextTest, FailedWriteIsReported) {

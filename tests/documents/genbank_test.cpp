@@ -1,9 +1,11 @@
 // GenBank reading and writing.
 #include "doc_testing.h"
+#include "harness/folders_fixture.h"
 
 #include "documents/featurekeys.h"
 #include "documents/genbank.h"
 #include "platform/errors.h"
+#include "platform/stringlist.h"
 
 using namespace docs;
 using doctest::DocTest;
@@ -191,22 +193,22 @@ TEST_F(GenBankTest, WritesARecordWithoutHeadersInTheFixedLayout) {
   doc.seqMaskIndex = 0;
   doc.numberingMaskIndex = 1;
   EXPECT_EQ(written(),
-            "LOCUS       one       12 bp\r\n"
-            "DEFINITION  one     12 bp\r\n"
-            "TITLE       one\r\n"
-            "SQM\r\n"
-            "ORIGIN\r\n"
-            "\r\n"
-            "        1 ACGTA CGTAC GT\r\n"
-            "//\r\n"
-            "LOCUS       prot       3 aa\r\n"
-            "DEFINITION  prot     3 aa\r\n"
-            "TITLE       prot\r\n"
-            "NBM\r\n"
-            "ORIGIN\r\n"
-            "\r\n"
-            "        1 MKV\r\n"
-            "//\r\n");
+            "LOCUS       one       12 bp\n"
+            "DEFINITION  one     12 bp\n"
+            "TITLE       one\n"
+            "SQM\n"
+            "ORIGIN\n"
+            "\n"
+            "        1 ACGTA CGTAC GT\n"
+            "//\n"
+            "LOCUS       prot       3 aa\n"
+            "DEFINITION  prot     3 aa\n"
+            "TITLE       prot\n"
+            "NBM\n"
+            "ORIGIN\n"
+            "\n"
+            "        1 MKV\n"
+            "//\n");
 }
 
 TEST_F(GenBankTest, ResidueLinesHoldFiftyInBlocksOfFive) {
@@ -226,9 +228,9 @@ TEST_F(GenBankTest, ResidueLinesHoldFiftyInBlocksOfFive) {
     AlignDocument d;
     d.addSequence("x", std::string(c.length, 'a'), "DNA", ClassNucleotide);
     const std::string out = genBankText(d, false);
-    const size_t end = out.rfind("\r\n//\r\n");
+    const size_t end = out.rfind("\n//\n");
     ASSERT_NE(end, std::string::npos);
-    const size_t start = out.rfind("\r\n", end - 1) + 2;
+    const size_t start = out.rfind("\n", end - 1) + 1;
     EXPECT_EQ(out.substr(start, end - start), c.lastLine);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 6 + long((c.length + 49) / 50));
   }
@@ -237,8 +239,8 @@ TEST_F(GenBankTest, ResidueLinesHoldFiftyInBlocksOfFive) {
 TEST_F(GenBankTest, MaskRowsAreWrittenAsAminoAcidsWithNid) {
   doc.addSequence("Mask", "****", "Sequence Mask", ClassSequenceMask, HeaderTexts{.pidNid = "g1"});
   const std::string out = written();
-  EXPECT_NE(out.find("LOCUS       Mask       4 aa\r\n"), std::string::npos);
-  EXPECT_NE(out.find("NID         g1\r\n"), std::string::npos);
+  EXPECT_NE(out.find("LOCUS       Mask       4 aa\n"), std::string::npos);
+  EXPECT_NE(out.find("NID         g1\n"), std::string::npos);
 }
 
 TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
@@ -255,41 +257,41 @@ TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
                "                     /note=\"a\r\n                     protein x\"\r\n";
   doc.addSequence("t", "acgt", "DNA", ClassNucleotide, h);
   EXPECT_EQ(written(),
-            "LOCUS       X 4 bp\r\n"
-            "DEFINITION  first\r\n"
-            "            second\r\n"
-            "TITLE       t\r\n"
-            "ACCESSION   AB1\r\n"
-            "NID         g7\r\n"
-            "KEYWORDS    k.\r\n"
-            "SOURCE      s\r\n"
-            "  ORGANISM  o\r\n"  // sub-keywords stay in their column
-            "            tax.\r\n"
-            "REFERENCE   1\r\n"
-            "  AUTHORS   A.\r\n"
-            "  TITLE T\r\n"
-            "   PUBMED   9\r\n"
-            "REFERENCE   2\r\n"
-            "  JOURNAL J\r\n"
-            "COMMENT     note only\r\n"
-            "FEATURES             Location/Qualifiers\r\n"
-            "     gene 1..4\r\n"
-            "                     /gene=\"g\"\r\n"
-            "                     /note=\"a\r\n"
-            "                     protein x\"\r\n"  // a key word inside a qualifier stays a qualifier
-            "ORIGIN\r\n"
-            "\r\n"
-            "        1 acgt\r\n"
-            "//\r\n");
+            "LOCUS       X 4 bp\n"
+            "DEFINITION  first\n"
+            "            second\n"
+            "TITLE       t\n"
+            "ACCESSION   AB1\n"
+            "NID         g7\n"
+            "KEYWORDS    k.\n"
+            "SOURCE      s\n"
+            "  ORGANISM  o\n"  // sub-keywords stay in their column
+            "            tax.\n"
+            "REFERENCE   1\n"
+            "  AUTHORS   A.\n"
+            "  TITLE T\n"
+            "   PUBMED   9\n"
+            "REFERENCE   2\n"
+            "  JOURNAL J\n"
+            "COMMENT     note only\n"
+            "FEATURES             Location/Qualifiers\n"
+            "     gene 1..4\n"
+            "                     /gene=\"g\"\n"
+            "                     /note=\"a\n"
+            "                     protein x\"\n"  // a key word inside a qualifier stays a qualifier
+            "ORIGIN\n"
+            "\n"
+            "        1 acgt\n"
+            "//\n");
 }
 
 TEST_F(GenBankTest, MissingKeywordsAreSupplied) {
   doc.addSequence("t", "a", "DNA", ClassNucleotide,
                   HeaderTexts{.locus = "t 1 bp", .reference = "  AUTHORS   A.", .features = "gene 1..1\n/gene=\"g\""});
   const std::string out = written();
-  EXPECT_NE(out.find("LOCUS       t 1 bp\r\n"), std::string::npos);
-  EXPECT_NE(out.find("REFERENCE   1\r\n  AUTHORS   A.\r\n"), std::string::npos);
-  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\r\ngene 1..1\r\n                     /gene=\"g\"\r\n"),
+  EXPECT_NE(out.find("LOCUS       t 1 bp\n"), std::string::npos);
+  EXPECT_NE(out.find("REFERENCE   1\n  AUTHORS   A.\n"), std::string::npos);
+  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\ngene 1..1\n                     /gene=\"g\"\n"),
             std::string::npos);
 }
 
@@ -304,15 +306,15 @@ TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
   const size_t f = out.find("FEATURES");
   ASSERT_NE(f, std::string::npos);
   EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f),
-            "FEATURES             Location/Qualifiers\r\n"
-            "     CDS             3..9\r\n"
-            "                     /note=\"coding \"\"part\"\"\"\r\n"
-            "     stem_loop       1..2\r\n"
-            "                     /gene=\"x\"\r\n"
-            "                     /note=\"y\"\r\n"
-            "     Undefined       4..4\r\n"
-            "                     /note=\"a\r\n"
-            "                     b\"\r\n");
+            "FEATURES             Location/Qualifiers\n"
+            "     CDS             3..9\n"
+            "                     /note=\"coding \"\"part\"\"\"\n"
+            "     stem_loop       1..2\n"
+            "                     /gene=\"x\"\n"
+            "                     /note=\"y\"\n"
+            "     Undefined       4..4\n"
+            "                     /note=\"a\n"
+            "                     b\"\n");
   doc[0].annotations.clear();
   EXPECT_EQ(written(true).find("FEATURES"), std::string::npos);
 }
@@ -368,8 +370,9 @@ TEST_F(GenBankTest, ReadingOurOwnOutputGivesTheSameRecords) {
     EXPECT_EQ(again[i].data.residues, doc[i].data.residues);
     EXPECT_EQ(again[i].typeText, doc[i].typeText);
     EXPECT_EQ(again[i].accession, doc[i].accession);
-    EXPECT_EQ(again[i].reference, doc[i].reference);  // every block survives
-    EXPECT_EQ(again[i].definition, doc[i].definition);
+    // Every block survives; the fixture's CR LF comes back as the LF we write.
+    EXPECT_EQ(plat::splitLines(again[i].reference), plat::splitLines(doc[i].reference));
+    EXPECT_EQ(plat::splitLines(again[i].definition), plat::splitLines(doc[i].definition));
   }
   EXPECT_EQ(again.seqMaskIndex, 1);
   EXPECT_EQ(genBankText(again, false), first);  // a second round changes nothing
@@ -437,8 +440,8 @@ TEST_F(GenBankTest, EveryFeatureKeyAndSubKeywordIsWrittenInItsColumn) {
                "                     /note=\"x\"\r\n     ncRNA           2..3\r\n";
   doc.addSequence("t", "acgt", "DNA", ClassNucleotide, h);
   const std::string out = written();
-  EXPECT_NE(out.find("\r\n  CONSRTM   C.\r\n  AUTHORS   A.\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\r\n     regulatory      1..4\r\n                     /note=\"x\"\r\n     ncRNA           2..3\r\n"),
+  EXPECT_NE(out.find("\n  CONSRTM   C.\n  AUTHORS   A.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n     regulatory      1..4\n                     /note=\"x\"\n     ncRNA           2..3\n"),
             std::string::npos)
       << out;
 }
@@ -448,11 +451,22 @@ TEST_F(GenBankTest, TheLocusNameIsOneNonEmptyWord) {
   add("", "acgt");
   add("two words", "acgt");
   const std::string out = written();
-  EXPECT_NE(out.find("LOCUS       Seq1       4 bp\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("LOCUS       two_words       4 bp\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOCUS       Seq1       4 bp\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOCUS       two_words       4 bp\n"), std::string::npos) << out;
   AlignDocument back;
   readGenBank(back, out);
   EXPECT_EQ(titlesOf(back), (Strings{"", "two words"}));
+}
+
+// Names padded to ten columns by PHYLIP keep their padding out of the LOCUS name.
+TEST_F(GenBankTest, TheLocusNameDropsEndBlanks) {
+  ASSERT_TRUE(readPhylip4(doc, slurp(testing_support::fixture("documents/padded_names.phy"))));
+  add("  ", "acgt");
+  const std::string out = written();
+  for (const char* line : {"\nLOCUS       Turkey       20 bp\n", "\nLOCUS       Salmo_gair       20 bp\n",
+                           "\nLOCUS       H._Sapiens       20 bp\n", "\nLOCUS       Seq4       4 bp\n"})
+    EXPECT_NE(("\n" + out).find(line), std::string::npos) << line << out;
+  EXPECT_NE(out.find("TITLE       Turkey    \n"), std::string::npos) << out;  // the title itself is kept
 }
 
 }  // namespace

@@ -245,11 +245,11 @@ TEST_F(PhylipTest, InterleavedWriterBlocks) {
   add("first", full(0, 100));
   add("a title longer than ten", full(1, 100));
   ASSERT_TRUE(writePhylip4(doc, path("p4.phy")));
-  std::string want = " 2 100\r\n";
+  std::string want = " 2 100\n";
   const std::string names[] = {"first        ", "a title lo   "};
   for (int b = 0; b < 3; ++b) {
-    for (int s = 0; s < 2; ++s) want += (b == 0 ? names[s] : std::string(13, ' ')) + row(s, 50 * b, b < 2 ? 50 : 0, true) + "\r\n";
-    want += "\r\n";
+    for (int s = 0; s < 2; ++s) want += (b == 0 ? names[s] : std::string(13, ' ')) + row(s, 50 * b, b < 2 ? 50 : 0, true) + "\n";
+    want += "\n";
   }
   EXPECT_EQ(slurp(path("p4.phy")), want);
   EXPECT_EQ(doc.formatCode, FormatPhylip4);
@@ -260,7 +260,7 @@ TEST_F(PhylipTest, InterleavedWriterBlocks) {
   d.addSequence("x", full(0, 120), "DNA", ClassNucleotide);
   ASSERT_TRUE(writePhylip4(d, path("p120.phy")));
   const std::string text = slurp(path("p120.phy"));
-  EXPECT_NE(text.find("\r\n\r\n             " + row(0, 100, 20, true) + "\r\n\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n\n             " + row(0, 100, 20, true) + "\n\n"), std::string::npos);
 }
 
 TEST_F(PhylipTest, SequentialWriterLines) {
@@ -275,12 +275,12 @@ TEST_F(PhylipTest, SequentialWriterLines) {
     }
     return r;
   };
-  std::string want = " 2 120 I\r\n";
-  want += "seq          " + groups(0, 0, 50) + "\r\n             " + groups(0, 50, 50) + "\r\n             " +
-          groups(0, 100, 20) + "\r\n";
-  want += "two          " + groups(1, 0, 50) + "\r\n             " + std::string(10, '-') + " " +
+  std::string want = " 2 120 I\n";
+  want += "seq          " + groups(0, 0, 50) + "\n             " + groups(0, 50, 50) + "\n             " +
+          groups(0, 100, 20) + "\n";
+  want += "two          " + groups(1, 0, 50) + "\n             " + std::string(10, '-') + " " +
           std::string(10, '-') + " " + std::string(10, '-') + " " + std::string(10, '-') + " " +
-          std::string(10, '-') + "\r\n             " + std::string(10, '-') + " " + std::string(10, '-') + " \r\n";
+          std::string(10, '-') + "\n             " + std::string(10, '-') + " " + std::string(10, '-') + " \n";
   EXPECT_EQ(slurp(path("p3.phy")), want);
   EXPECT_EQ(doc.formatCode, FormatPhylip3);
 }
@@ -307,7 +307,7 @@ TEST_F(PhylipTest, ConsensusRowsAskAndAreLeftOut) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("c.phy"))));
   dialogs.answerMessage(plat::Yes);
   ASSERT_TRUE(writePhylip3(doc, path("c.phy")));
-  EXPECT_EQ(slurp(path("c.phy")), " 1 4 I\r\na            ACGT\r\n");
+  EXPECT_EQ(slurp(path("c.phy")), " 1 4 I\na            ACGT\n");
 }
 
 TEST_F(PhylipTest, RoundTripsThroughBothLayouts) {

@@ -1,5 +1,6 @@
 // NBRF/PIR reading and writing.
 #include "doc_testing.h"
+#include "harness/folders_fixture.h"
 
 using namespace docs;
 using doctest::DocTest;
@@ -71,11 +72,11 @@ TEST_F(PirTest, WritesTagsLengthsAndTenGroups) {
   ASSERT_TRUE(writePir(doc, file));
   const std::string c10(10, 'C'), m10(10, 'M');
   EXPECT_EQ(slurp(file),
-            ">DL;seqA\r\nseqA  23 bp\r\n ACGTACGTAC GTACGTACGT ACG*\r\n\r\n"
-            ">DL;ten\r\nten  10 bp\r\n ACGTACGTAC *\r\n\r\n"
-            ">DL;fifty\r\nfifty  50 bp\r\n " + c10 + " " + c10 + " " + c10 + " " + c10 + " " + c10 + "*\r\n\r\n"
-            ">DL;empty\r\nempty  0 bp*\r\n\r\n"
-            ">P1;prot\r\nprot  55 aa\r\n " + m10 + " " + m10 + " " + m10 + " " + m10 + " " + m10 + "\r\n MMMMM*\r\n\r\n");
+            ">DL;seqA\nseqA  23 bp\n ACGTACGTAC GTACGTACGT ACG*\n\n"
+            ">DL;ten\nten  10 bp\n ACGTACGTAC *\n\n"
+            ">DL;fifty\nfifty  50 bp\n " + c10 + " " + c10 + " " + c10 + " " + c10 + " " + c10 + "*\n\n"
+            ">DL;empty\nempty  0 bp*\n\n"
+            ">P1;prot\nprot  55 aa\n " + m10 + " " + m10 + " " + m10 + " " + m10 + " " + m10 + "\n MMMMM*\n\n");
   EXPECT_EQ(doc.formatCode, FormatPir);
   EXPECT_EQ(doc.fileName, file);
 }
@@ -89,7 +90,25 @@ TEST_F(PirTest, ConsensusRowsAskAndAreLeftOut) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("n.pir"))));
   dialogs.answerMessage(plat::Yes);
   ASSERT_TRUE(writePir(doc, path("y.pir")));
-  EXPECT_EQ(slurp(path("y.pir")), ">DL;a\r\na  2 bp\r\n AC*\r\n\r\n");
+  EXPECT_EQ(slurp(path("y.pir")), ">DL;a\na  2 bp\n AC*\n\n");
+}
+
+// PHYLIP pads short names to ten columns: the padding is no part of the one-word name,
+// only blanks inside a name become '_' (and only those are reported).
+TEST_F(PirTest, PaddedNamesLoseTheirEndBlanksAndInnerBlanksBecomeUnderscores) {
+  ASSERT_TRUE(readPhylip4(doc, slurp(testing_support::fixture("documents/padded_names.phy"))));
+  ASSERT_EQ(titles(), (Strings{"Turkey    ", "Salmo gair", "H. Sapiens"}));
+  add(" \tlead", "AC");
+  add("   ", "AC");
+  ASSERT_TRUE(writePir(doc, path("p.pir")));
+  const std::string out = slurp(path("p.pir"));
+  for (const char* line : {">DL;Turkey\n", ">DL;Salmo_gair\n", ">DL;H._Sapiens\n", ">DL;lead\n", ">DL;\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_EQ(dialogs.messageTexts(),
+            Strings{"NBRF/PIR names are one word: titles with blanks were saved as Salmo_gair, H._Sapiens."});
+  AlignDocument back;
+  readPir(back, out);
+  EXPECT_EQ(titlesOf(back), (Strings{"Turkey", "Salmo_gair", "H._Sapiens", "lead", ""}));
 }
 
 TEST_F(PirTest, RoundTrip) {

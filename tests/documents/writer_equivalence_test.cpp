@@ -12,7 +12,7 @@ using doctest::DocTest;
 namespace {
 
 std::string nameColumn(const std::string& title, size_t number) {
-  const size_t b = title.find_first_not_of(" \t\r\n");
+  const size_t b = title.find_first_not_of(" \t\n");
   std::string c = b == std::string::npos ? "Seq" + std::to_string(number) : title.substr(b, 10);
   c.resize(13, ' ');
   return c;
@@ -23,16 +23,24 @@ char written(const std::string& r, size_t j) {
   return (r[j] == '.' || r[j] == '~') ? '-' : r[j];
 }
 
+// Without blanks or control characters at either end.
+std::string trimmed(const std::string& t) {
+  size_t b = 0, e = t.size();
+  while (b < e && static_cast<unsigned char>(t[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(t[e - 1]) <= ' ') --e;
+  return t.substr(b, e - b);
+}
+
 std::string plainFasta(const AlignDocument& d, const std::string&) {
   std::string out;
   for (const auto& s : d.seqs) {
-    out += ">" + s->title + "\r\n";
+    out += ">" + s->title + "\n";
     const std::string r = s->data.residues.str();
     for (size_t i = 0; i < r.size(); ++i) {
       out += r[i];
-      if ((i + 1) % 50 == 0) out += "\r\n";
+      if ((i + 1) % 50 == 0) out += "\n";
     }
-    out += "\r\n";
+    out += "\n";
   }
   return out;
 }
@@ -41,24 +49,24 @@ std::string plainPir(const AlignDocument& d, const std::string&) {
   std::string out;
   for (const auto& s : d.seqs) {
     const bool nuc = s->data.residueClass == ClassNucleotide;
-    std::string name = s->title;
+    std::string name = trimmed(s->title);
     for (char& c : name)
       if (static_cast<unsigned char>(c) < 33 || static_cast<unsigned char>(c) > 126) c = '_';
     const std::string r = s->data.residues.str();
-    out += (nuc ? ">DL;" : ">P1;") + name + "\r\n" + s->title + "  " + std::to_string(r.size()) + (nuc ? " bp" : " aa");
+    out += (nuc ? ">DL;" : ">P1;") + name + "\n" + s->title + "  " + std::to_string(r.size()) + (nuc ? " bp" : " aa");
     for (size_t i = 1; i <= r.size(); ++i) {
-      if ((i - 1) % 50 == 0) out += "\r\n ";
+      if ((i - 1) % 50 == 0) out += "\n ";
       out += r[i - 1];
       if (i % 10 == 0 && i % 50 != 0) out += ' ';
     }
-    out += "*\r\n\r\n";
+    out += "*\n\n";
   }
   return out;
 }
 
 std::string plainPhylip4(const AlignDocument& d, const std::string&) {
   const size_t L = size_t(d.alignLength);
-  std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + "\r\n";
+  std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + "\n";
   std::vector<std::string> rows;
   for (const auto& s : d.seqs) rows.push_back(s->data.residues.str());
   for (size_t b = 0; b <= L / 50; ++b) {
@@ -70,34 +78,34 @@ std::string plainPhylip4(const AlignDocument& d, const std::string&) {
         out += written(r, first + j - 1);
         if (j % 10 == 0) out += ' ';
       }
-      out += "\r\n";
+      out += "\n";
     }
-    out += "\r\n";
+    out += "\n";
   }
   return out;
 }
 
 std::string plainPhylip3(const AlignDocument& d, const std::string&) {
   const size_t L = size_t(d.alignLength);
-  std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + " I\r\n";
+  std::string out = " " + std::to_string(d.seqCount()) + " " + std::to_string(L) + " I\n";
   for (int i = 0; i < d.seqCount(); ++i) {
     out += nameColumn(d[i].title, size_t(i) + 1);
     const std::string r = d[i].data.residues.str();
     for (size_t pos = 1; pos <= L; ++pos) {
       out += written(r, pos - 1);
       if (pos % 10 == 0 && pos % 50 != 0) out += ' ';
-      if (pos % 50 == 0 && pos != L) out += "\r\n             ";
+      if (pos % 50 == 0 && pos != L) out += "\n             ";
     }
-    out += "\r\n";
+    out += "\n";
   }
   return out;
 }
 
 // The LOCUS name: one word, "Seq<n>" for a title of blanks only.
 std::string plainLocusName(const std::string& title, size_t index) {
-  if (title.find_first_not_of(" \t\r\n") == std::string::npos) return "Seq" + std::to_string(index + 1);
+  if (title.find_first_not_of(" \t\n") == std::string::npos) return "Seq" + std::to_string(index + 1);
   std::string name;
-  for (char c : title) name += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
+  for (char c : trimmed(title)) name += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
   return name;
 }
 
@@ -108,22 +116,22 @@ std::string plainGenBank(const AlignDocument& d, const std::string&) {
     const seqStruct& s = d[i];
     const std::string r = s.data.residues.str();
     const std::string length = std::to_string(r.size()) + (s.data.residueClass == ClassNucleotide ? " bp" : " aa");
-    out += "LOCUS       " + plainLocusName(s.title, size_t(i)) + "       " + length + "\r\n";
-    out += "DEFINITION  " + s.title + "     " + length + "\r\n";
-    out += "TITLE       " + s.title + "\r\n";
-    if (i == d.seqMaskIndex) out += "SQM\r\n";
-    if (i == d.numberingMaskIndex) out += "NBM\r\n";
-    if (!s.accession.empty()) out += "ACCESSION   " + s.accession + "\r\n";
-    out += "ORIGIN\r\n";
+    out += "LOCUS       " + plainLocusName(s.title, size_t(i)) + "       " + length + "\n";
+    out += "DEFINITION  " + s.title + "     " + length + "\n";
+    out += "TITLE       " + s.title + "\n";
+    if (i == d.seqMaskIndex) out += "SQM\n";
+    if (i == d.numberingMaskIndex) out += "NBM\n";
+    if (!s.accession.empty()) out += "ACCESSION   " + s.accession + "\n";
+    out += "ORIGIN\n";
     for (size_t j = 1; j <= r.size(); ++j) {
       if ((j - 1) % 50 == 0) {
         const std::string number = std::to_string(j);
-        out += "\r\n" + std::string(9 - number.size(), ' ') + number + " ";
+        out += "\n" + std::string(9 - number.size(), ' ') + number + " ";
       }
       out += r[j - 1];
       if (j % 5 == 0 && j % 50 != 0) out += ' ';
     }
-    out += "\r\n//\r\n";
+    out += "\n//\n";
   }
   return out;
 }
@@ -161,7 +169,7 @@ std::string plainFormatted(const AlignDocument& d, const std::string& path) {
   const long L = d.alignLength;
   std::vector<std::string> rows;
   for (const auto& s : d.seqs) rows.push_back(s->data.residues.str());
-  std::string out = "\r\n\r\n     Alignment: " + path + "\r\n\r\n\r\n";
+  std::string out = "\n\n     Alignment: " + path + "\n\n\n";
   long column = 1;
   for (long b = 0; b <= L / R; ++b) {
     const long k = std::min<long>(L - b * R, R);
@@ -171,7 +179,7 @@ std::string plainFormatted(const AlignDocument& d, const std::string& path) {
         out += j % 5 == 0 ? '|' : '.';
         if (j % 10 == 0) out += ' ';
       }
-      out += "\r\n" + std::string(T + 3, ' ') + plainNumbers(column, k) + "\r\n";
+      out += "\n" + std::string(T + 3, ' ') + plainNumbers(column, k) + "\n";
       column += k;
     }
     for (int i = 0; i < d.seqCount(); ++i) {
@@ -184,9 +192,9 @@ std::string plainFormatted(const AlignDocument& d, const std::string& path) {
         out += at < r.size() ? r[at] : '.';
         if (j % 10 == 0) out += ' ';
       }
-      out += "\r\n";
+      out += "\n";
     }
-    out += "\r\n";
+    out += "\n";
   }
   return out;
 }
@@ -206,7 +214,7 @@ bool writeFormatted(AlignDocument& d, const std::string& path) {
 // sizes and shorter than the alignment, every gap character.
 void fillRandom(AlignDocument& d, std::mt19937& rng, int round) {
   const std::string titles[] = {"", "a", "two words", "  leading", "exactly10c", "a title longer than ten", " ",
-                                "tab\there"};
+                                "tab\there", "Turkey    ", " in between \t"};
   const std::string alphabet = "ACGTUacgtMKVEF*-.~N";
   const int records = int(rng() % 6);
   for (int i = 0; i < records; ++i) {
@@ -215,7 +223,7 @@ void fillRandom(AlignDocument& d, std::mt19937& rng, int round) {
     std::string r(n, 'A');
     for (auto& c : r) c = alphabet[rng() % alphabet.size()];
     const bool protein = rng() % 2;
-    d.addSequence(titles[rng() % 8], std::move(r), protein ? "Protein" : "DNA",
+    d.addSequence(titles[rng() % std::size(titles)], std::move(r), protein ? "Protein" : "DNA",
                   protein ? ClassProtein : ClassNucleotide);
     if (rng() % 3 == 0) d[i].accession = "AB" + std::to_string(rng() % 100000);
   }

@@ -77,12 +77,12 @@ TEST(IniFile, WritesThroughAndIsSeenByTheNextReader) {
   ASSERT_TRUE(a.writeBool("New Section", "off", false));
 
   // On disk: the replaced line keeps its key spelling, new keys follow the section's last
-  // entry, new sections go at the end, every line ends CR LF.
+  // entry, new sections go at the end, every line ends LF.
   std::string disk = readText(tf.settings("Velmora.ini"));
-  EXPECT_NE(disk.find("Default Browser=/usr/bin/firefox\r\n"), std::string::npos);
-  EXPECT_NE(disk.find("quoted=\"two words\"\r\nnew key=42\r\n"), std::string::npos);
-  EXPECT_NE(disk.find("[New Section]\r\nflag=1\r\noff=0\r\n"), std::string::npos);
-  EXPECT_NE(disk.find("; comment line\r\n"), std::string::npos);
+  EXPECT_NE(disk.find("Default Browser=/usr/bin/firefox\n"), std::string::npos);
+  EXPECT_NE(disk.find("quoted=\"two words\"\nnew key=42\n"), std::string::npos);
+  EXPECT_NE(disk.find("[New Section]\nflag=1\noff=0\n"), std::string::npos);
+  EXPECT_NE(disk.find("; comment line\n"), std::string::npos);
 
   // A fresh image (another process) sees the same.
   IniFile::clearCache();
@@ -104,7 +104,7 @@ TEST(IniFile, BatchWritesGoToDiskOnceWhenTheLastBatchEnds) {
     EXPECT_EQ(a.readString("s", "k1", ""), "v1");  // readers see the writes at once
     EXPECT_EQ(readText(tf.settings("Velmora.ini")), "");
   }
-  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk1=v1\r\nk2=2\r\n");
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\nk1=v1\nk2=2\n");
   ASSERT_TRUE(a.writeString("s", "k1", "v3"));  // written through again
   EXPECT_NE(readText(tf.settings("Velmora.ini")).find("k1=v3"), std::string::npos);
 }
@@ -115,7 +115,7 @@ TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
   EXPECT_TRUE(ini.readSections().empty());
   EXPECT_EQ(ini.readString("a", "b", "def"), "def");
   ASSERT_TRUE(ini.writeString("a", "b", "c"));
-  EXPECT_EQ(readText(tf.program("apps/none.ini")), "[a]\r\nb=c\r\n");
+  EXPECT_EQ(readText(tf.program("apps/none.ini")), "[a]\nb=c\n");
 }
 
 // A batch holds its writes in the shared image, seen by readers at once, and writes the file
@@ -131,10 +131,10 @@ TEST(IniFile, BatchWritesTheFileOnceAtTheEnd) {
     EXPECT_EQ(IniFile("Velmora.ini").readInteger("s", "k", 0), 2);
     EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=1\r\n");
     EXPECT_TRUE(batch.finish());
-    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=2\r\n\r\n[t]\r\nu=v\r\n");
+    EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\nk=2\n\n[t]\nu=v\n");
   }
   ASSERT_TRUE(ini.writeInteger("s", "k", 3));
-  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\r\nk=3\r\n\r\n[t]\r\nu=v\r\n");
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[s]\nk=3\n\n[t]\nu=v\n");
 }
 
 TEST(IniFile, SeesChangesMadeBehindItsBack) {

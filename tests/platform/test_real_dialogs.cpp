@@ -306,6 +306,26 @@ TEST_F(RealDialogs, MessageBoxReturnsThePressedButton) {
   }
 }
 
+// A message quoting a title shows the title's letters: UTF-8 when valid, else cp1252.
+TEST_F(RealDialogs, MessageBoxShowsQuotedTitlesAsTheirLetters) {
+  struct Case {
+    std::string text;
+    QString shown;
+  } cases[] = {
+      {"Delete s\xC3\xA9quence_\xCE\xB1?", QString::fromUtf8("Delete s\u00E9quence_\u03B1?")},
+      {"Delete caf\xE9?", QString::fromUtf8("Delete caf\u00E9?")},
+  };
+  for (const Case& c : cases) {
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      text = box.text();
+      box.button(QMessageBox::Ok)->click();
+    });
+    plat::messageBox(c.text, "Confirmation", plat::Ok, plat::Icon::Question);
+    EXPECT_EQ(text, c.shown);
+  }
+}
+
 TEST_F(RealDialogs, ColourDialogStartsAtTheColourAndReturnsTheChosenOne) {
   QColor shown;
   whenShown<QColorDialog>([&](QColorDialog& d) {

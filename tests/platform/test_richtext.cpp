@@ -24,6 +24,14 @@ using testing_support::TempFolders;
 using testing_support::readText;
 using testing_support::writeText;
 
+// The bytes with every CR LF as LF, as the program writes text files.
+std::string lfOnly(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+  return out;
+}
+
 QTextCharFormat fmt(bool bold, bool italic, bool underline, double pt = 0, QString family = {}, QColor color = {}) {
   QTextCharFormat f;
   f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
@@ -185,18 +193,18 @@ TEST(RtfWriter, IsReadByAnIndependentReader) {
     EXPECT_NE(html.find(want), std::string::npos) << want << "\n" << html;
 }
 
-TEST(PlainText, LinesEndAtCrLfLfOrCrAndAreWrittenWithCrLf) {
+TEST(PlainText, LinesEndAtCrLfLfOrCrAndAreWrittenWithLf) {
   struct Case {
     std::string in;
     QString text;
     std::string out;
   } cases[] = {
-      {"a\r\nb\r\n", "a\nb", "a\r\nb\r\n"},
-      {"a\nb", "a\nb", "a\r\nb\r\n"},
-      {"a\rb\r", "a\nb", "a\r\nb\r\n"},
-      {"a\r\n\r\nb\r\n", "a\n\nb", "a\r\n\r\nb\r\n"},
+      {"a\r\nb\r\n", "a\nb", "a\nb\n"},
+      {"a\nb", "a\nb", "a\nb\n"},
+      {"a\rb\r", "a\nb", "a\nb\n"},
+      {"a\r\n\r\nb\r\n", "a\n\nb", "a\n\nb\n"},
       {"", "", ""},
-      {"\xe9\x80\xa0z\r\n", QStringLiteral("\u00e9\u20ac\u00a0z"), "\xe9\x80\xa0z\r\n"},
+      {"\xe9\x80\xa0z\r\n", QStringLiteral("\u00e9\u20ac\u00a0z"), "\xe9\x80\xa0z\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -211,16 +219,16 @@ class RichEditTest : public ::testing::Test {
   plat::RichEdit edit;
 };
 
-TEST_F(RichEditTest, LinesAddedOneByOneReadBackWithCrLf) {
+TEST_F(RichEditTest, LinesAddedOneByOneReadBackWithLf) {
   EXPECT_EQ(edit.lineCount(), 0);
   edit.addLine("");
   edit.addLine("first");
   edit.addLine("caf\xe9");
   EXPECT_EQ(edit.lineCount(), 3);
-  EXPECT_EQ(edit.text(), "\r\nfirst\r\ncaf\xe9\r\n");
+  EXPECT_EQ(edit.text(), "\nfirst\ncaf\xe9\n");
   edit.clear();
   edit.addLine("again");
-  EXPECT_EQ(edit.text(), "again\r\n");
+  EXPECT_EQ(edit.text(), "again\n");
 }
 
 TEST_F(RichEditTest, BigPlainFileIsUsableAtOnceAndComplete) {
@@ -237,7 +245,7 @@ TEST_F(RichEditTest, BigPlainFileIsUsableAtOnceAndComplete) {
   EXPECT_FALSE(edit.modified());
   edit.setPlainTextMode(true);
   edit.saveToFile(folders.root() + "/copy.txt");
-  EXPECT_EQ(readText(folders.root() + "/copy.txt"), bytes);
+  EXPECT_EQ(readText(folders.root() + "/copy.txt"), lfOnly(bytes));
 }
 
 TEST(PlainText, Utf8IsRecognisedOnlyWhenEveryByteSequenceIsValid) {
@@ -277,11 +285,34 @@ TEST_F(RichEditTest, ATextFileIsSavedBackInTheEncodingItWasReadIn) {
     EXPECT_EQ(edit.plainText(), c.shown);
     edit.setPlainTextMode(true);
     edit.saveToFile(out);
-    EXPECT_EQ(readText(out), c.bytes);
+    EXPECT_EQ(readText(out), lfOnly(c.bytes));
   }
-  // Text the program puts in itself is code page 1252 again.
+  // Text the program puts in itself reads like every document text.
   edit.setText("caf\xe9");
-  EXPECT_EQ(edit.saveToBytes(), "caf\xe9\r\n");
+  EXPECT_EQ(edit.plainText(), QString::fromUtf8("caf\u00e9"));
+  EXPECT_EQ(edit.saveToBytes(), "caf\xe9\n");
+}
+
+// Reports quote titles as the documents hold them; a UTF-8 title must not show as
+// mojibake, and a typed letter the code page lacks must not be saved as '?'.
+TEST_F(RichEditTest, ReportsShowUtf8TitlesAndKeepTypedLetters) {
+  const std::string title = "s\xC3\xA9quence_\xCE\xB1";
+  const QString shown = QString::fromUtf8("s\u00E9quence_\u03B1");
+  edit.setPlainTextMode(true);
+  edit.setText("Report for " + title + "\n");
+  EXPECT_EQ(edit.plainText(), "Report for " + shown);
+  EXPECT_EQ(edit.saveToBytes(), "Report for " + title + "\n");
+
+  edit.clear();
+  edit.addLine("Title: " + title);
+  edit.addLine("Old: caf\xe9");
+  EXPECT_EQ(edit.plainText(), "Title: " + shown + "\nOld: " + QString::fromUtf8("caf\u00e9"));
+
+  edit.setText("caf\xe9");
+  QTextCursor c(edit.document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QString::fromUtf8(" \u03B1"));
+  EXPECT_EQ(plat::fromDocText(edit.saveToBytes()), QString::fromUtf8("caf\u00e9 \u03B1\n"));
 }
 
 TEST_F(RichEditTest, SavingWhileABigLoadRunsWritesTheWholeText) {
@@ -290,9 +321,7 @@ TEST_F(RichEditTest, SavingWhileABigLoadRunsWritesTheWholeText) {
   edit.loadFromBytes(bytes);
   ASSERT_TRUE(edit.loading());
   edit.setPlainTextMode(true);
-  std::string crlf;
-  for (char ch : bytes) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  EXPECT_EQ(edit.saveToBytes(), crlf);
+  EXPECT_EQ(edit.saveToBytes(), bytes);
 }
 
 TEST_F(RichEditTest, RtfLoadsIntoTheRichViewAndFormattingSwitchesAPlainOne) {

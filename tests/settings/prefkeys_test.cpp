@@ -247,10 +247,10 @@ TEST(PrefKeys, WritesRoundTripThroughTheFile) {
     }
   }
   const std::string text = testing_support::readText(ini.path());
-  EXPECT_NE(text.find("[phrap contig editor]\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nauto convert edits=0\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\ncount gaps for consensus=1\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nLow Quality Scan Thresshold="), std::string::npos);
+  EXPECT_NE(text.find("[phrap contig editor]\n"), std::string::npos);
+  EXPECT_NE(text.find("\nauto convert edits=0\n"), std::string::npos);
+  EXPECT_NE(text.find("\ncount gaps for consensus=1\n"), std::string::npos);
+  EXPECT_NE(text.find("\nLow Quality Scan Thresshold="), std::string::npos);
 
   // A bool key takes "1"/"0" whatever number it is given.
   settings::write(ini, keys::ShowCodonUsage, 5);

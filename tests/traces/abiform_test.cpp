@@ -249,12 +249,12 @@ TEST_F(AbiFormTest, FindSelectsMatchesOneByOne) {
 TEST_F(AbiFormTest, CopiesAndExports) {
   open(syntheticAbi());
   form->CopyFastaformatted1Click();
-  EXPECT_EQ(services.clipboard, ">synthetic\r\nGATCGATCGATCGATCGATCGATCGATCGA");
+  EXPECT_EQ(services.clipboard, ">synthetic\nGATCGATCGATCGATCGATCGATCGATCGA");
   form->Copy1Click();
   EXPECT_EQ(services.clipboard, "GATCGATCGATCGATCGATCGATCGATCGA");
   dialogs.answerSave(path("out.fas"));
   form->SaveasFasta1Click();
-  EXPECT_EQ(tracetest::slurp(path("out.fas")), ">synthetic\r\nGATCGATCGATCGATCGATCGATCGATCGA");
+  EXPECT_EQ(tracetest::slurp(path("out.fas")), ">synthetic\nGATCGATCGATCGATCGATCGATCGATCGA");
   dialogs.answerSave(path("no/such/folder/out.txt"));
   form->SaveasText1Click();
   EXPECT_EQ(dialogs.messageTexts().back(),

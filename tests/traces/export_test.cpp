@@ -73,19 +73,19 @@ TEST(TraceExport, ScfLayoutGolden) {
   expectGolden(traceValuesText(t, {"Velmora 2.0.9", t.editableSequence, ""}), "export_scf.txt");
 }
 
-TEST(TraceExport, PanelLayoutHasItsNoticeAndCrLf) {
+TEST(TraceExport, PanelLayoutHasItsNoticeAndLf) {
   const TraceRecord t = smallAbi();
   const std::string panel = traceValuesText(t, {"Velmora 2.0.9", t.calledSequence, kPanelExportNotice});
   std::string window = traceValuesText(t, {"Velmora 2.0.9", t.calledSequence, ""});
-  // The panel's file is the window's with the notice and its empty line as lines 3 and 4, in CR LF.
+  // The panel's file is the window's with the notice and its empty line as lines 3 and 4, in LF.
   std::string expected;
   size_t line = 0;
   for (size_t at = 0; at < window.size();) {
     const size_t nl = window.find('\n', at);
     const std::string text = window.substr(at, nl - at);
     ++line;
-    if (line == 3) expected += std::string(kPanelExportNotice) + "\r\n";
-    expected += text + "\r\n";
+    if (line == 3) expected += std::string(kPanelExportNotice) + "\n";
+    expected += text + "\n";
     at = nl + 1;
   }
   EXPECT_EQ(panel, expected);

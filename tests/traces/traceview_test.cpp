@@ -150,9 +150,9 @@ TEST(TraceViewTest, OvertypingKeepsBothDirectionsComplementary) {
 
 TEST(TraceViewTest, FastaAndTextBreakAfterEveryFiftiethBase) {
   const std::string b100(100, 'A'), b101(101, 'C');
-  EXPECT_EQ(fastaText("s", b100), ">s\r\n" + std::string(50, 'A') + "\r\n" + std::string(50, 'A') + "\r\n");
+  EXPECT_EQ(fastaText("s", b100), ">s\n" + std::string(50, 'A') + "\n" + std::string(50, 'A') + "\n");
   EXPECT_EQ(fastaText("s", b101),
-            ">s\r\n" + std::string(50, 'C') + "\r\n" + std::string(50, 'C') + "\r\nC");
+            ">s\n" + std::string(50, 'C') + "\n" + std::string(50, 'C') + "\nC");
   EXPECT_EQ(wrapFifty("ACG"), "ACG");
 }
 

@@ -274,7 +274,7 @@ std::string selectedResidues(const docs::AlignDocument& doc) {
     const docs::seqData& d = doc[i].data;
     if (!d.hasSelection) continue;
     const std::string_view t = d.residues.view();
-    if (!first) out += "\r\n";
+    if (!first) out += '\n';
     first = false;
     const int a = std::max(1, d.selStart), b = std::min(d.selEnd, int(t.size()));
     if (a <= b) out.append(t.substr(size_t(a - 1), size_t(b - a + 1)));

@@ -64,7 +64,7 @@ Changed removeSelections(docs::AlignDocument& doc, bool spaceKey);
 // Removes the columns of one row's residue selection and clears it.
 Changed removeSelectionOf(docs::AlignDocument& doc, int row);
 
-// The residue selections in row order, joined with CR LF; empty when none.
+// The residue selections in row order, joined with LF; empty when none.
 std::string selectedResidues(const docs::AlignDocument& doc);
 bool hasResidueSelection(const docs::AlignDocument& doc);
 // Clipboard text to paste: codes 33..126, a space only into a consensus row.

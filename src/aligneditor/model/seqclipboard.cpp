@@ -42,10 +42,10 @@ std::string fastaText(const CopyBuffer& records) {
   std::string text;
   text.reserve(size);
   for (size_t k = 0; k < records.size(); ++k) {
-    if (k) text += "\r\n";
+    if (k) text += '\n';
     text += '>';
     text += records[k].title;
-    text += "\r\n";
+    text += '\n';
     text += records[k].residues;
   }
   return text;

@@ -28,7 +28,7 @@ extern const char* const kTooManyForClipboard;
 std::vector<int> selectedIndices(const docs::AlignDocument& doc);
 // The selected records in document order.
 CopyBuffer copySelected(const docs::AlignDocument& doc);
-// ">" title CR LF residues per record, records joined by CR LF, nothing after the last.
+// ">" title LF residues per record, records joined by LF, nothing after the last.
 std::string fastaText(const CopyBuffer& records);
 
 // Removes the selected records. The masks follow their records (a deleted mask is no mask);
