@@ -60,8 +60,9 @@ TEST_F(PrefsWindows, SaveAndCloseAsksAboutIgnoredResiduesOncePerWindow) {
     }
   };
   repaintRounds();
-  EXPECT_EQ(listed, (std::vector<std::string>{"-"}));  // the gap only, once, in the window in front
-  // The window behind asks when it comes to the front, once as well.
+  // The gap only, once in each window however often they repaint (side by side, both paint).
+  EXPECT_EQ(listed, (std::vector<std::string>{"-", "-"}));
+  // Bringing a window to the front asks nothing more.
   frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
   repaintRounds();
   EXPECT_EQ(listed, (std::vector<std::string>{"-", "-"}));
