@@ -41,9 +41,9 @@ PartSettings& partSettings() {
   return s;
 }
 
-size_t partCount(size_t n) {
+size_t partCount(size_t n, size_t scale) {
   const PartSettings& s = partSettings();
-  if (n < s.from) return 1;
+  if (s.from >= size_t(-1) / scale || n < s.from * scale) return 1;
   return s.parts ? s.parts : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 

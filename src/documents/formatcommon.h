@@ -45,8 +45,8 @@ struct PartSettings {
 };
 PartSettings& partSettings();
 
-// Parts for a text of n bytes: 1 below the threshold.
-size_t partCount(size_t n);
+// Parts for a text of n bytes: 1 below the threshold times `scale`.
+size_t partCount(size_t n, size_t scale = 1);
 
 // Part starts in [from, n): from itself, then for each further part the first start that
 // next(q) finds at or after an even share of the text (next returns n when there is none).
