@@ -1,5 +1,5 @@
 #pragma once
-// 8-bit document texts (code page 1252) and the helpers that Windows-era code
+// 8-bit document texts (UTF-8 where valid, else code page 1252) and the helpers that Windows-era code
 // leaned on: 1-based positions, lenient number parsing, format pictures.
 #include <QString>
 #include <cstdint>
