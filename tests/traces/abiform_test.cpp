@@ -1,8 +1,7 @@
 // The trace window offscreen: what it draws (letters at their peaks in their colours,
 // tenth-base numbers, curves, the mirrored view in complement colours, raw mode), the
 // mouse, find, copying, editing and saving, checked against Biopython for ABI files.
-#include "harness/scripted.h"
-#include "trace_testing.h"
+#include "trace_window_fixture.h"
 #include "platform/canvas.h"
 #include "traces/TABIForm.h"
 #include "traces/scf.h"
@@ -38,21 +37,10 @@ std::string syntheticAbi() {
   return tracetest::thirtyBaseAbi([](int c, int) { return 1000 + 50 * (c - 1); }, [](int c, int) { return 100 * c; });
 }
 
-struct AbiFormTest : ::testing::Test {
-  tracetest::HostDouble host;
-  QTemporaryDir dir;
-  testing_support::ScriptedDialogs dialogs;
-  testing_support::FakeServices services;
-  std::unique_ptr<TABIForm> form;
-
-  std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+struct AbiFormTest : tracetest::TraceWindowTest {
   void open(const std::string& bytes, int width = 600, int height = 320) {
     tracetest::spit(path("t.ab1"), bytes);
-    form = std::make_unique<TABIForm>(nullptr, &host);
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->resize(width, height);
-    form->show();
-    QApplication::processEvents();
+    newWindow(width, height);
     ASSERT_TRUE(form->ReadAbiFile(path("t.ab1")));
   }
   // Window x of a sample at the current scale and scroll.

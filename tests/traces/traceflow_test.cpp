@@ -3,8 +3,7 @@
 // writes SCF again), and read the other kind into the same window. Each step checks the
 // letters shown and drawn, the cursor, the text menu items and the caption; saved files are
 // read back by our reader, by Biopython (ABI) and by io_lib's scf_dump (SCF).
-#include "harness/scripted.h"
-#include "trace_testing.h"
+#include "trace_window_fixture.h"
 #include "traces/TABIForm.h"
 #include "traces/scf.h"
 #include "traces/tracefile.h"
@@ -45,15 +44,7 @@ std::string twoTextAbi() {
 
 enum class Kind { Abi, Scf };
 
-struct TraceWalkTest : ::testing::Test {
-  tracetest::HostDouble host;
-  QTemporaryDir dir;
-  testing_support::ScriptedDialogs dialogs;
-  testing_support::FakeServices services;
-  std::unique_ptr<TABIForm> form;
-
-  std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-
+struct TraceWalkTest : tracetest::TraceWindowTest {
   // The two source files: the ABI file and an SCF file written from its editable bases.
   void makeSources() {
     tracetest::spit(path("walk.ab1"), twoTextAbi());
@@ -68,13 +59,7 @@ struct TraceWalkTest : ::testing::Test {
     form->setWindowTitle(QString::fromStdString((k == Kind::Abi ? "ABI Chromatogram: " : "SCF Chromatogram: ") + file));
     return k == Kind::Abi ? form->ReadAbiFile(file) : form->ReadScfFile(file);
   }
-  void newWindow() {
-    form = std::make_unique<TABIForm>(nullptr, &host);
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->resize(700, 320);
-    form->show();
-    QApplication::processEvents();
-  }
+  void newWindow() { TraceWindowTest::newWindow(700, 320); }
 
   bool checked(const char* name) const { return form->item(name)->isChecked(); }
   bool enabled(const char* name) const { return form->item(name)->isEnabled(); }
