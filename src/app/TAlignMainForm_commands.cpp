@@ -5,6 +5,7 @@
 #include "app/TPrefsForm.h"
 #include "aligneditor/TAlignForm.h"
 #include "documents/recordcopy.h"
+#include "maps/enzymes.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -105,7 +106,14 @@ void TAlignMainForm::ViewColorTable1Click(QObject*) {
 }
 
 void TAlignMainForm::ViewRestrictionEnzymeFile1Click(QObject*) {
-  showTableFile("Restriction Enzyme File", plat::joinPath(programDir, "tables/enzyme.tab"));
+  // The user's own table wins over one placed in the program folder, which may be read-only.
+  const std::string settings = plat::settingsFolder();
+  const std::string found = maps::findEnzymeTable(settings, programDir);
+  if (found.empty()) {
+    plat::showMessage(maps::missingEnzymeTableMessage(settings, programDir));
+    return;
+  }
+  showTableFile("Restriction Enzyme File", found);
 }
 
 namespace {

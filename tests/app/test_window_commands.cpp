@@ -107,16 +107,29 @@ TEST_F(WindowCommandsTest, ViewCodonTableWithNoTableAsksAndStoresTheLocatedOne) 
   EXPECT_NE(lastText()->RichEdit1->text().find("Met"), std::string::npos);
 }
 
-TEST_F(WindowCommandsTest, AMissingEnzymeFileIsReportedAndItsViewerStaysEmpty) {
+TEST_F(WindowCommandsTest, AMissingEnzymeFileNamesBothFoldersAndOpensNothing) {
   plat::removeFile(programDir() + "/tables/enzyme.tab");
+  const size_t before = frame->childWindows().size();
   frame->item("ViewRestrictionEnzymeFile1")->trigger();
   ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_NE(dialogs->messageTexts()[0].find("enzyme.tab"), std::string::npos);
-  TMainForm* t = lastText();
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->windowTitle().toStdString(), "Restriction Enzyme File");
-  EXPECT_TRUE(t->RichEdit1->text().empty());
-  EXPECT_TRUE(t->RichEdit1->readOnly());
+  const std::string msg = dialogs->messageTexts()[0];
+  for (const std::string& part : {std::string("enzyme.tab"), folders.settingsDir(), programDir() + "/tables",
+                                  std::string("scripts/enzyme-table")})
+    EXPECT_NE(msg.find(part), std::string::npos) << part << " in " << msg;
+  EXPECT_EQ(frame->childWindows().size(), before);
+}
+
+TEST_F(WindowCommandsTest, TheEnzymeFileInTheSettingsFolderIsShownBeforeTheProgramOne) {
+  writeText(programDir() + "/tables/enzyme.tab", "program table\n..\n");
+  frame->item("ViewRestrictionEnzymeFile1")->trigger();
+  ASSERT_NE(lastText(), nullptr);
+  EXPECT_EQ(lastText()->windowTitle().toStdString(), "Restriction Enzyme File");
+  EXPECT_NE(lastText()->RichEdit1->text().find("program table"), std::string::npos);
+  writeText(folders.settingsDir() + "/enzyme.tab", "my own table\n..\n");
+  frame->item("ViewRestrictionEnzymeFile1")->trigger();
+  EXPECT_NE(lastText()->RichEdit1->text().find("my own table"), std::string::npos);
+  EXPECT_TRUE(lastText()->RichEdit1->readOnly());
+  EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(WindowCommandsTest, RenamingMarksTheWindowUntitledOnlyWhenAsked) {
