@@ -1,0 +1,151 @@
+// Restriction site search of a REBASE-size table over a generated 5 Mb sequence (fixed seed),
+// linear, both strands: our search against EMBOSS restrict -datafile and Biopython's
+// RestrictionBatch.search with the same enzymes, each in a fresh process. The table is
+// Biopython's enzyme list converted by scripts/enzyme-table when the benchmark runs.
+#include "maps/sitesearch.h"
+#include "platform/folders.h"
+#include "platform/stringlist.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  double seconds = -1;
+  long peakKb = 0;
+  int status = -1;
+};
+
+// Runs a program, its output to a file; wall time and peak resident memory of that process.
+// A reference tool may keep every hit in memory (restrict took 14 GB here): memoryCap, when
+// set, keeps it from taking the shared machine down with it.
+Run runProcess(const std::vector<std::string>& args, const std::string& out, rlim_t memoryCap = 0) {
+  Run r;
+  std::fflush(stdout);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (memoryCap) {
+      const rlimit cap{memoryCap, memoryCap};
+      setrlimit(RLIMIT_AS, &cap);
+    }
+    if (!out.empty() && !freopen(out.c_str(), "w", stdout)) _exit(127);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.peakKb = ru.ru_maxrss;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The measured child: read the table and the FASTA file, search, print a summary.
+int searchOnce(const char* table, const char* fasta) {
+  const auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
+  if (!t.ok()) {
+    std::fprintf(stderr, "%s\n", t.error.c_str());
+    return 1;
+  }
+  std::string bytes, seq;
+  if (!plat::loadFile(fasta, bytes)) return 1;
+  plat::LineReader r(bytes);
+  std::string_view line;
+  while (r.next(line))
+    if (line.empty() || line[0] != '>') seq.append(line);
+  const auto map = maps::findSites(seq, t.enzymes, false, maps::kMapCellCap);
+  size_t sites = 0;
+  for (const auto& p : map.positions) sites += p.size();
+  std::printf("%zu enzymes, %zu positions kept, %zu cut bases\n", t.enzymes.size(), sites, map.cutPositions().size());
+  return 0;
+}
+
+int emboss(int c) { return c > 0 ? c : c - 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--search") return searchOnce(argv[2], argv[3]);
+
+  const std::string self = argv[0];
+  const std::string work = plat::makeUniquePrivateFolder(plat::privateTempFolder());
+  const std::string table = work + "/enzyme.tab", fasta = work + "/seq5m.fasta";
+  const std::string converter = std::string(VELMORA_SOURCE_ROOT) + "/scripts/enzyme-table";
+  if (runProcess({"/usr/bin/python3", converter, "biopython", "-o", table}, "").status != 0 ||
+      !plat::fileExists(table)) {
+    std::printf("bench_maps_sites: skipped: Biopython's enzyme list could not be converted "
+                "(install the Debian package python3-biopython)\n");
+    return 0;
+  }
+  const auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
+  if (!t.ok()) {
+    std::printf("bench_maps_sites: %s\n", t.error.c_str());
+    return 1;
+  }
+  {
+    std::mt19937 rng(5000000);
+    std::string text = ">seq5m\n";
+    for (int i = 0; i < 5000000; ++i) {
+      text += "ACGT"[rng() & 3];
+      if (i % 60 == 59) text += '\n';
+    }
+    text += '\n';
+    plat::writeFileAtomic(fasta, text);
+  }
+  std::printf("bench_maps_sites: %zu enzymes over 5,000,000 bases, linear, both strands\n", t.enzymes.size());
+
+  const Run ours = runProcess({self, "--search", table, fasta}, work + "/ours.txt");
+  std::string summary;
+  plat::loadFile(work + "/ours.txt", summary);
+  std::printf("  ours:      %7.2f s  peak %6ld MB  %s", ours.seconds, ours.peakKb / 1024, summary.c_str());
+
+  // EMBOSS: the same enzymes as an embossre.enz file.
+  std::string enz = "# converted for the benchmark\n";
+  for (const auto& e : t.enzymes)
+    enz += e.name + "\t" + e.recognition + "\t" + std::to_string(e.siteLength) + "\t2\t" +
+           (e.overhang == 0 ? "1" : "0") + "\t" + std::to_string(emboss(e.cut)) + "\t" +
+           std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
+  plat::writeFileAtomic(work + "/embossre.enz", enz);
+  const rlim_t cap = static_cast<rlim_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) / 2;
+  const Run restrict = runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile", work + "/embossre.enz",
+                                   "-sitelen", "3", "-nolimit", "-nocommercial", "-outfile", work + "/restrict.out",
+                                   "-auto"},
+                                  "", cap);
+  if (restrict.status == 0)
+    std::printf("  restrict:  %7.2f s  peak %6ld MB  ratio restrict/ours %.1f\n", restrict.seconds,
+                restrict.peakKb / 1024, restrict.seconds / ours.seconds);
+  else if (restrict.status == 127)
+    std::printf("  restrict:  skipped (install the Debian package emboss)\n");
+  else
+    std::printf("  restrict:  failed after %.2f s (status %d; memory capped at %ld MB): ratio restrict/ours > %.1f\n",
+                restrict.seconds, restrict.status, static_cast<long>(cap >> 20), restrict.seconds / ours.seconds);
+
+  std::string names;
+  for (const auto& e : t.enzymes) names += (names.empty() ? "" : ",") + ("'" + e.name + "'");
+  const std::string py = "import sys\nfrom Bio.Seq import Seq\nfrom Bio.Restriction import RestrictionBatch\n"
+                         "seq = ''.join(l.strip() for l in open(sys.argv[1]) if not l.startswith('>'))\n"
+                         "rb = RestrictionBatch([" + names + "])\n"
+                         "hits = rb.search(Seq(seq), linear=True)\n"
+                         "print(sum(len(v) for v in hits.values()), 'sites')\n";
+  plat::writeFileAtomic(work + "/bio.py", py);
+  const Run bio = runProcess({"/usr/bin/python3", work + "/bio.py", fasta}, work + "/bio.txt", cap);
+  if (bio.status == 0)
+    std::printf("  Biopython: %7.2f s  peak %6ld MB  ratio Biopython/ours %.1f\n", bio.seconds, bio.peakKb / 1024,
+                bio.seconds / ours.seconds);
+  else
+    std::printf("  Biopython: skipped (install the Debian package python3-biopython)\n");
+  return 0;
+}
