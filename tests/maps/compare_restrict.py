@@ -1,6 +1,6 @@
 """Our site search against EMBOSS restrict, with the same enzymes, on FASTA files.
 
-  compare_restrict.py --dump SITE_DUMP --table ENZYME.TAB [--random N] FASTA...
+  compare_restrict.py --dump SITE_DUMP (--table ENZYME.TAB | --biopython-table CONVERTER) [--random N] FASTA...
 
 The enzymes of the table whose two cuts lie within their site are written as an EMBOSS
 enzyme file (as rebaseextract writes embossre.enz) and passed with -datafile; restrict runs
@@ -54,7 +54,8 @@ def restrict_sites(seq_path, datafile, circular, work):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dump", required=True)
-    ap.add_argument("--table", required=True)
+    ap.add_argument("--table")
+    ap.add_argument("--biopython-table", help="scripts/enzyme-table: compare on Biopython's converted list")
     ap.add_argument("--random", type=int, default=0)
     ap.add_argument("fasta", nargs="*")
     a = ap.parse_args()
@@ -65,6 +66,12 @@ def main():
             skip("%s is missing; install the Debian package emboss-test" % f)
     work = tempfile.mkdtemp(prefix="velmora-restrict-")
     try:
+        if a.biopython_table:
+            a.table = os.path.join(work, "biopython.tab")
+            res = subprocess.run(["/usr/bin/python3", a.biopython_table, "biopython", "-o", a.table],
+                                 capture_output=True, text=True)
+            if res.returncode != 0:
+                skip("Biopython's enzyme list could not be converted; install the Debian package python3-biopython")
         enzymes = [e for e in read_table(a.table)
                    if 0 <= e[2] <= len(e[1]) and 0 <= e[2] + e[3] <= len(e[1]) and len(e[1]) >= 3]
         datafile = os.path.join(work, "embossre.enz")
