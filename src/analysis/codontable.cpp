@@ -142,14 +142,14 @@ std::optional<std::string> locateCodonTable(const std::string& programDir, const
   return path;
 }
 
-std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask) {
+std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask, bool quiet) {
   const std::optional<std::string> path = locateCodonTable(programDir, ask);
   if (!path) return std::nullopt;
   const std::optional<std::string> text = readWhole(*path);
   try {
     if (!text) throw NoAmAcidTag();
     CodonTable t = parseCodonTable(*text);
-    if (const int n = listedCodons(t); n < 64)
+    if (const int n = listedCodons(t); n < 64 && !quiet)
       plat::showMessage("The codon table file (" + *path + ")\nlists " + std::to_string(n) +
                         " of the 64 codons.\nCodons it does not list translate as X.");
     return t;

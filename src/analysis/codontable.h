@@ -60,7 +60,7 @@ std::string askCodonTablePath();
 
 // Reads the table every command that translates uses. nullopt, after any message, when no
 // table was loaded: the command then ends without output. A table that lists fewer than 64
-// codons loads with a warning; the codons it leaves out translate as X.
-std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask);
+// codons loads with a warning (unless quiet); the codons it leaves out translate as X.
+std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask, bool quiet = false);
 
 }  // namespace analysis
