@@ -1,6 +1,7 @@
 #include "analysis/translation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace analysis {
@@ -17,6 +18,20 @@ std::string translateText(const CodonTable& t, std::string_view w, int frame, bo
   out.reserve(w.size() / 3 + 1);
   const size_t len = w.size();
   const bool report = rangeEnd >= 0;
+  // Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5).
+  char letter[64];
+  for (int n = 0; n < 64; ++n) letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
+  uint8_t kind[256];
+  for (int c = 0; c < 256; ++c) kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
+  if (!report && !ignoreGaps) {
+    for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+      const unsigned x = kind[uint8_t(w[off - 1])], y = kind[uint8_t(w[off])], z = kind[uint8_t(w[off + 1])];
+      if ((x | y | z) < 4) out += letter[16 * x + 4 * y + z];
+      else if (x == 4 && y == 4 && z == 4) out += w[off - 1];
+      else out += 'X';
+    }
+    return out;
+  }
   // off: the codon's first column, from 1.
   for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
     if (report && (long(off) < rangeStart || long(off) > rangeEnd)) {
@@ -124,29 +139,34 @@ std::string reverseTranslateText(const CodonTable& t, std::string_view protein, 
 
 std::string restoreNucleotides(std::string_view nuc, std::string_view protein, bool ignoreGaps, GapRestore gaps) {
   auto allGaps = [&](size_t x) { return isCodonGap(nuc[x]) && isCodonGap(nuc[x + 1]) && isCodonGap(nuc[x + 2]); };
-  std::string n;
-  n.reserve(nuc.size());
   std::string out;
   out.reserve(nuc.size() + protein.size() * 3);
   size_t x = 0;
   if (!ignoreGaps) {
-    for (; x + 3 <= nuc.size(); x += 3)
-      if (!allGaps(x)) n.append(nuc.substr(x, 3));
-    n.append(nuc.substr(x));
-    size_t src = 0;
+    // The kept text without its all-gap codons, read codon by codon as the protein asks.
+    auto skipGapCodons = [&] {
+      while (x + 3 <= nuc.size() && allGaps(x)) x += 3;
+    };
     for (char ch : protein) {
       if (isCodonGap(ch)) {
         out.append(3, gaps == GapRestore::SameChar ? ch : '-');
-      } else {
-        const size_t take = std::min<size_t>(3, n.size() - src);
-        out.append(n, src, take);
-        src += take;
+        continue;
       }
+      skipGapCodons();
+      const size_t take = std::min<size_t>(3, nuc.size() - x);
+      out.append(nuc.substr(x, take));
+      x += take;
     }
-    out.append(n, src, std::string::npos);
+    for (skipGapCodons(); x < nuc.size(); skipGapCodons()) {
+      const size_t take = std::min<size_t>(3, nuc.size() - x);
+      out.append(nuc.substr(x, take));
+      x += take;
+    }
     return out;
   }
   // Whole codons stay, all-gap codons go, split codons are stepped over with their gaps.
+  std::string n;
+  n.reserve(nuc.size());
   while (x + 3 <= nuc.size()) {
     if (!isCodonGap(nuc[x]) && !isCodonGap(nuc[x + 1]) && !isCodonGap(nuc[x + 2])) {
       n.append(nuc.substr(x, 3));
@@ -208,14 +228,17 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     if (r.residueClass == 1) {
       std::string forced;
       std::string_view w = r.residues;
-      if (a.toggle && a.forceContiguous) w = forced = forceContiguousCodons(w);
+      if (a.toggle && a.forceContiguous) {
+        forced = forceContiguousCodons(w);
+        w = forced;
+      }
       if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(w, r.selStart) : 1;
       if (a.modify) {
         c.textChanged = true;
         c.residues = translateText(t, w, frame, a.ignoreGaps);
         c.residueClass = 0;
         c.typeText = "Protein";
-        if (a.toggle) c.saved = std::string(w);
+        if (a.toggle) c.saved = forced.empty() ? std::string(w) : std::move(forced);
         if (a.toggle && r.hasSelection) {
           c.moveSelection = true;
           c.newSelStart = r.selStart / 3 + 1;
