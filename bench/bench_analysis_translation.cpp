@@ -137,8 +137,8 @@ ToggleTimes toggleRound(const analysis::CodonTable& t, const std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   if (argc == 5 && std::string(argv[1]) == "translate") return translateChild(argv[2], argv[3], argv[4]);
+  QCoreApplication app(argc, argv);
 
   const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
