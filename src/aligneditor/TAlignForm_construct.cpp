@@ -102,6 +102,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireTitleCommands();
   wireSearchCommands();
   wireSequenceCommands();
+  wireTranslationCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;
@@ -409,11 +410,15 @@ void TAlignForm::TranslationToggleControl1Click(QObject*) {
       w->setItemChecked("TranslationToggleControl1", true);
       w->MILabel->hide();
       for (const char* n : {"xLab", "yLab", "xValue", "yValue", "MICalc", "maskNums"}) w->control(n)->hide();
+      w->setItemChecked("MIExam", false);
+      w->setButtonDown("MIButton", false);
+      w->doc.showSequenceCount();
       w->numSeqsLabel->show();
       w->shadeBox->hide();
     }
   };
   apply(this);
+  autoSaveOptions();
   if (hasSplitPartner && splitPartnerPane) apply(splitPartnerPane);
 }
 

@@ -252,9 +252,11 @@ void TAlignForm::buildForm() {
   named(new QLineEdit(SpeedBar), "yValue");
   named(new QPushButton("Calc", SpeedBar), "MICalc");
   named(new QCheckBox("Mask nmbrs.", SpeedBar), "maskNums");
-  toggleLabel = static_cast<QLabel*>(named(new QLabel("Translation toggle:", SpeedBar), "toggleLabel"));
-  ignoreCheck = static_cast<QCheckBox*>(named(new QCheckBox("Ignore gaps in codons", SpeedBar), "ignoreCheck"));
+  toggleLabel = static_cast<QLabel*>(named(new QLabel("Translation Toggling:", SpeedBar), "toggleLabel"));
+  ignoreCheck = static_cast<QCheckBox*>(named(new QCheckBox("Ignore gaps that split codons", SpeedBar), "ignoreCheck"));
+  ignoreCheck->setToolTip("Don't rearrange gaps to make intact codons when translation toggling");
   forceCheck = static_cast<QCheckBox*>(named(new QCheckBox("Force contiguous codons", SpeedBar), "forceCheck"));
+  forceCheck->setToolTip("Rearrange gaps to make intact codons when translation toggling");
   named(new QLabel(SpeedBar), "posLabel");
   auto* speed = static_cast<QSpinBox*>(named(new QSpinBox(SpeedBar), "speedScroll"));
   speed->setRange(1, 100);
@@ -267,7 +269,7 @@ void TAlignForm::buildForm() {
                         "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "speedScroll", "Edit1"})
     sb->addWidget(control(n));
   for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
-                        "xValue", "yValue", "MICalc", "maskNums", "ignoreCheck", "forceCheck"})
+                        "xValue", "yValue", "MICalc", "maskNums"})
     control(n)->setEnabled(false);
   // The bars may be narrower than their controls: a tiled window keeps its rows in view.
   SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

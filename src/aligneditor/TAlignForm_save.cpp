@@ -293,24 +293,11 @@ void TAlignForm::RevertToggledTranslations() {
   for (int i = 0; i < doc.seqCount(); ++i)
     if (doc[i].data.residueClass == docs::ClassProtein && !doc[i].data.savedResidues.empty()) toggled.push_back(i);
   if (toggled.empty()) return;
-  // The toggled records end selected, and only they, as the translation engine leaves them.
-  auto putBack = [&](docs::AlignDocument& d) {
-    for (auto& s : d.seqs) s->selected = false;
-    for (int i : toggled) {
-      if (i >= d.seqCount()) continue;
-      docs::seqStruct& s = d[i];
-      s.selected = true;
-      if (s.data.savedResidues.empty()) continue;
-      s.data.residues = std::move(s.data.savedResidues);
-      s.data.savedResidues.clear();
-      s.data.residueClass = docs::ClassNucleotide;
-    }
-  };
-  putBack(doc);
-  doc.updateAlignmentLength();
-  ResiduesChanged();
-  RepaintSequences();
-  partnerRepaints();
+  // Exactly the toggled records selected, then the toggle turns them back: gaps put into
+  // the protein while it was shown come back into the nucleotides.
+  UnselectAll1Click(this);
+  for (int i : toggled) SelectSequence(i, this);
+  RunTranslation(true, 1, true, false, false);
 }
 
 // ---- Revert to Saved ----------------------------------------------------------------

@@ -43,6 +43,13 @@ class AlignMainWindow {
     (void)path;
   }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+  // A new text window holding a report (marked modified, named "Untitled").
+  virtual void showTextReport(const std::string& caption, const std::string& text) {
+    (void)caption;
+    (void)text;
+  }
+  // The shared yes/no prompt; true for Yes. Without a frame: a question box.
+  virtual bool askYesNo(const std::string& caption, const std::string& text);
 
   // window commands: the main frame's Options commands that the window's Options menu runs.
   virtual void preferences() {}

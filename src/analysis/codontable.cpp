@@ -1,10 +1,15 @@
 #include "analysis/codontable.h"
 
+#include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
 #include "platform/stringlist.h"
+#include "platform/text.h"
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 
 namespace analysis {
 
@@ -40,9 +45,17 @@ std::string upper(std::string_view s) {
   return o;
 }
 
-// A column's number, '.' as the decimal separator whatever the locale.
+// The Number: a whole number with leading blanks allowed, nothing else.
+int wholeNumber(const std::string& line, size_t from, size_t count) {
+  const std::string t = line.substr(from, count);
+  const size_t b = t.find_first_not_of(' ');
+  const std::optional<int> v = b == std::string::npos ? std::nullopt : plat::parseInt(std::string_view(t).substr(b));
+  if (!v) throw plat::Error("'" + t + "' is not a valid integer value");
+  return *v;
+}
+
+// The Fraction, '.' as the decimal separator whatever the locale.
 double columnNumber(const std::string& line, size_t from, size_t count) {
-  if (line.size() < from + count) throw plat::Error("List index out of bounds");
   std::string t = line.substr(from, count);
   size_t b = t.find_first_not_of(' ');
   if (b == std::string::npos) throw plat::Error("'" + t + "' is not a valid number");
@@ -60,7 +73,7 @@ CodonTable parseCodonTable(std::string_view text) {
   const plat::StringList lines = plat::splitLines(text);
   size_t i = 0;
   while (i < lines.size() && upper(std::string_view(lines[i]).substr(0, 6)) != "AMACID") ++i;
-  if (i >= lines.size()) throw plat::Error("List index out of bounds");
+  if (i >= lines.size()) throw NoAmAcidTag();
   for (; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     if (l.empty() || l[0] == ' ') continue;
@@ -75,7 +88,8 @@ CodonTable parseCodonTable(std::string_view text) {
     const std::string codon = l.substr(p, 3);
     const int n = t.codonNumber(codon[0], codon[1], codon[2]);
     if (n < 0) continue;
-    const int count = int(columnNumber(l, 16, 4));
+    if (l.size() < 43) continue;  // ends before its Number or Fraction
+    const int count = wholeNumber(l, 16, 4);
     const double fraction = columnNumber(l, 39, 4);
     t.codonAmino[size_t(n)] = int8_t(amino);
     t.codonText[size_t(n)] = codon;
@@ -86,6 +100,64 @@ CodonTable parseCodonTable(std::string_view text) {
     }
   }
   return t;
+}
+
+int listedCodons(const CodonTable& t) {
+  int n = 0;
+  for (int8_t a : t.codonAmino) n += a >= 0;
+  return n;
+}
+
+namespace {
+
+std::optional<std::string> readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string askCodonTablePath() {
+  plat::FileRequest r;
+  r.title = "Locate table";
+  r.filter = "Table Files (*.tab)|*.tab|All Files (*.*)|*.*";
+  plat::FileAnswer a = plat::dialogs().openFile(r);
+  return a.files.empty() ? std::string() : a.files.front();
+}
+
+std::optional<std::string> locateCodonTable(const std::string& programDir, const LocatePrompt& ask) {
+  plat::IniFile ini("Velmora.ini");
+  const std::string fallback = plat::joinPath(plat::joinPath(programDir, "tables"), "codon.tab");
+  std::string path = ini.readString("Codon Table", "Codon Table", fallback);
+  if (!plat::canOpenForReading(path)) path = plat::findFileNoCase(fallback);
+  if (plat::canOpenForReading(path)) return path;
+  const bool yes = ask ? ask()
+                       : plat::messageBox("Locate the codon table?", "Codon Table not found", plat::Yes | plat::No,
+                                          plat::Icon::Question) == plat::Yes;
+  if (!yes) return std::nullopt;
+  path = askCodonTablePath();
+  if (path.empty()) return std::nullopt;
+  ini.writeString("Codon Table", "Codon Table", path);
+  return path;
+}
+
+std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask, bool quiet) {
+  const std::optional<std::string> path = locateCodonTable(programDir, ask);
+  if (!path) return std::nullopt;
+  const std::optional<std::string> text = readWhole(*path);
+  try {
+    if (!text) throw NoAmAcidTag();
+    CodonTable t = parseCodonTable(*text);
+    if (const int n = listedCodons(t); n < 64 && !quiet)
+      plat::showMessage("The codon table file (" + *path + ")\nlists " + std::to_string(n) +
+                        " of the 64 codons.\nCodons it does not list translate as X.");
+    return t;
+  } catch (const NoAmAcidTag&) {
+    plat::showMessage("Check your codon table file.\nThe specified file (" + *path +
+                      ")\ndoes not appear to have the required\n\"AmAcid\" tag to be a gcg-format codon file");
+    return std::nullopt;
+  }
 }
 
 }  // namespace analysis

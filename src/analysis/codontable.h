@@ -1,8 +1,12 @@
 #pragma once
 // The codon table file (a codon-frequency table in the GCG layout) and the genetic code
 // and codon preferences read from it.
+#include "platform/errors.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +34,33 @@ struct CodonTable {
   int codonNumber(char a, char b, char c) const;
 };
 
-// Reads a table's text. A table without an "AMACID" line, or a codon line too short for its
-// count and fraction columns, raises plat::Error.
+// A text without the "AmAcid" column header: no GCG codon table.
+struct NoAmAcidTag : plat::Error {
+  NoAmAcidTag() : plat::Error("List index out of bounds") {}
+};
+
+// Reads a table's text. Lines before the "AMACID" header are skipped; a codon line that ends
+// before its Number (columns 17-20) or Fraction (40-43) is skipped; a Number that is not a
+// whole number raises plat::Error. A text without the header raises NoAmAcidTag.
 CodonTable parseCodonTable(std::string_view text);
+
+// How many of the 64 codons the table lists.
+int listedCodons(const CodonTable& t);
+
+// The shared yes/no prompt "Codon Table not found" / "Locate the codon table?"; true for Yes.
+using LocatePrompt = std::function<bool()>;
+
+// The codon table file in use: [Codon Table] "Codon Table" of Velmora.ini, else the default
+// tables/codon.tab of the program folder (not written back), else the one the user locates
+// after the prompt (written back). nullopt when the user declines or cancels.
+std::optional<std::string> locateCodonTable(const std::string& programDir, const LocatePrompt& ask);
+
+// The "Locate table" open dialog; empty when cancelled.
+std::string askCodonTablePath();
+
+// Reads the table every command that translates uses. nullopt, after any message, when no
+// table was loaded: the command then ends without output. A table that lists fewer than 64
+// codons loads with a warning (unless quiet); the codons it leaves out translate as X.
+std::optional<CodonTable> LoadCodonTable(const std::string& programDir, const LocatePrompt& ask, bool quiet = false);
 
 }  // namespace analysis

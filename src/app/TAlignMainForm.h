@@ -125,6 +125,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void newFromClipboard() override { NewfromClipboard1Click(); }
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
+  void showTextReport(const std::string& caption, const std::string& text) override;
+  bool askYesNo(const std::string& caption, const std::string& text) override;
   std::vector<copyStruct>* sequenceBuffer() override { return &copyBuffer; }
 
   // Bookmarks and the browser.

@@ -3,6 +3,7 @@
 #include "app/TBottomDlg.h"
 #include "app/TMainForm.h"
 #include "app/TPrefsForm.h"
+#include "analysis/codontable.h"
 #include "aligneditor/TAlignForm.h"
 #include "documents/recordcopy.h"
 #include "maps/enzymes.h"
@@ -116,43 +117,31 @@ void TAlignMainForm::ViewRestrictionEnzymeFile1Click(QObject*) {
   showTableFile("Restriction Enzyme File", found);
 }
 
-namespace {
-
-// locaterDlg: the open dialog that finds a table file; empty when cancelled.
-std::string locateTable() {
-  plat::FileRequest r;
-  r.title = "Locate table";
-  r.filter = "Table Files (*.tab)|*.tab|All Files (*.*)|*.*";
-  plat::FileAnswer a = plat::dialogs().openFile(r);
-  return a.files.empty() ? std::string() : a.files.front();
-}
-
-}  // namespace
-
 void TAlignMainForm::CodonTable1Click(QObject*) {
   plat::IniFile ini(kIni);
-  const std::string chosen = locateTable();
+  const std::string chosen = analysis::askCodonTablePath();
   if (!chosen.empty()) settings::write(ini, settings::keys::CodonTable, chosen);
 }
 
 void TAlignMainForm::ViewCodonTable1Click(QObject*) {
-  plat::IniFile ini(kIni);
-  const std::string D = plat::joinPath(programDir, "tables/codon.tab");
-  std::string P = ini.readString(settings::keys::CodonTable.section, settings::keys::CodonTable.key, D);
-  if (!plat::canOpenForReading(P)) P = D;
-  if (!plat::canOpenForReading(P)) {
-    {
-      TBottomDlg ask(this);
-      ask.setWindowTitle("Codon Table not found");
-      ask.Label1->setText("Locate the codon table?");
-      ask.showModal();
-      if (!ask.accepted) return;
-    }
-    P = locateTable();
-    if (P.empty()) return;
-    settings::write(ini, settings::keys::CodonTable, P);
-  }
-  showTableFile("Codon File", P);
+  const std::optional<std::string> P =
+      analysis::locateCodonTable(programDir, [this] { return askYesNo("Codon Table not found", "Locate the codon table?"); });
+  if (P) showTableFile("Codon File", *P);
+}
+
+bool TAlignMainForm::askYesNo(const std::string& caption, const std::string& text) {
+  TBottomDlg ask(this);
+  ask.setWindowTitle(plat::fromDocText(caption));
+  ask.Label1->setText(plat::fromDocText(text));
+  ask.showModal();
+  return ask.accepted != 0;
+}
+
+void TAlignMainForm::showTextReport(const std::string& caption, const std::string& text) {
+  auto* w = new TMainForm(nullptr, this);
+  w->RichEdit1->setText(text);
+  w->setWindowTitle(plat::fromDocText(caption));
+  w->RichEdit1->setModified(true);
 }
 
 std::string TAlignMainForm::ReadClipboardText() { return plat::services().clipboardText(); }

@@ -297,7 +297,7 @@ TEST_F(SaveTest, ToggledTranslationsAreSavedAsTheirNucleotides) {
   auto back = readBack(p);
   EXPECT_EQ((*back)[1].data.residues.str(), "ACGTTCGTACAGT");
   EXPECT_EQ(s.data.residues.str(), "ACGTTCGTACAGT");
-  EXPECT_TRUE(s.data.savedResidues.empty());
+  EXPECT_EQ(s.data.savedResidues, "TRV");  // the toggle keeps the protein to show again
   EXPECT_EQ(s.data.residueClass, docs::ClassNucleotide);
   // The toggled records end selected, and only they.
   EXPECT_FALSE(w->doc[0].selected);

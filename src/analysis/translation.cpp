@@ -1,0 +1,380 @@
+#include "analysis/translation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace analysis {
+
+char translateCodon(const CodonTable& t, char a, char b, char c) {
+  const int n = t.codonNumber(a, b, c);
+  const int amino = n < 0 ? -1 : t.codonAmino[size_t(n)];
+  return amino < 0 ? 'X' : kAminoCodes[size_t(amino)];
+}
+
+std::string translateText(const CodonTable& t, std::string_view w, int frame, bool ignoreGaps, int rangeStart,
+                          int rangeEnd) {
+  std::string out;
+  out.reserve(w.size() / 3 + 1);
+  const size_t len = w.size();
+  const bool report = rangeEnd >= 0;
+  // Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5).
+  char letter[64];
+  for (int n = 0; n < 64; ++n) letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
+  uint8_t kind[256];
+  for (int c = 0; c < 256; ++c) kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
+  if (!report && !ignoreGaps) {
+    for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+      const unsigned x = kind[uint8_t(w[off - 1])], y = kind[uint8_t(w[off])], z = kind[uint8_t(w[off + 1])];
+      if ((x | y | z) < 4) out += letter[16 * x + 4 * y + z];
+      else if (x == 4 && y == 4 && z == 4) out += w[off - 1];
+      else out += 'X';
+    }
+    return out;
+  }
+  // off: the codon's first column, from 1.
+  for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+    if (report && (long(off) < rangeStart || long(off) > rangeEnd)) {
+      out += ' ';
+      continue;
+    }
+    const char a = w[off - 1], b = w[off], c = w[off + 1];
+    const int gaps = isCodonGap(a) + isCodonGap(b) + isCodonGap(c);
+    if (gaps == 0) {
+      out += translateCodon(t, a, b, c);
+    } else if (gaps == 3) {
+      out += a;
+    } else if (!ignoreGaps) {
+      out += 'X';
+    } else {
+      // Read across the gaps; the walk goes on right after the third base. A codon the
+      // text ends inside is an incomplete codon and gives nothing.
+      size_t p[3];
+      size_t q = off - 1;
+      bool whole = true;
+      for (size_t& base : p) {
+        while (q < len && isCodonGap(w[q])) ++q;
+        if (q >= len) {
+          whole = false;
+          break;
+        }
+        base = q++;
+      }
+      if (!whole) break;
+      out += translateCodon(t, w[p[0]], w[p[1]], w[p[2]]);
+      off = p[2] + 1 - 2;  // 1-based column of the third base, less the step below
+    }
+  }
+  return out;
+}
+
+std::string forceContiguousCodons(std::string_view in) {
+  // The text is out + t pending '~' + in[i..]; every change happens at the codon being
+  // built, so what lies before it is final and nothing is inserted into the middle.
+  const size_t n = in.size();
+  std::string out;
+  out.reserve(n + n / 2 + 3);
+  size_t i = 0, t = 0;
+  auto rest = [&] { return t + (n - i); };
+  auto peek = [&] { return t ? '~' : in[i]; };
+  auto pop = [&] {
+    if (t) {
+      --t;
+      return '~';
+    }
+    return in[i++];
+  };
+  while (rest() >= 3) {
+    if (isCodonGap(peek())) {
+      // A slot that begins with a gap becomes three gap columns.
+      out += pop();
+      out += isCodonGap(peek()) ? pop() : '~';
+      out += isCodonGap(peek()) ? pop() : '~';
+      continue;
+    }
+    out += in[i++];
+    // A gap counts only while a column follows it.
+    size_t k = 0;
+    while (i + k + 1 < n && isCodonGap(in[i + k])) ++k;
+    i += k;
+    if (i + 1 < n) {
+      out += in[i++];
+      size_t m = 0;
+      while (i + m + 1 < n && isCodonGap(in[i + m])) ++m;
+      i += m;
+      out += in[i++];
+      t = k + m;
+    } else {
+      // One column follows the gaps: they stand behind it, the last one uncounted.
+      out += in[i++];
+      if (k) {
+        out += '~';
+        t = k - 1;
+      }
+    }
+  }
+  out.append(t, '~');
+  out.append(in.substr(i));
+  return out;
+}
+
+std::string reverseTranslateText(const CodonTable& t, std::string_view protein, bool lowerCaseLetters) {
+  std::string out;
+  out.reserve(protein.size() * 3);
+  for (char ch : protein) {
+    auto u = static_cast<unsigned char>(ch);
+    if (lowerCaseLetters && u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
+    const int amino = u < 128 ? t.aminoIndex[u] : -1;
+    if (amino >= 0 && t.preferredCount[size_t(amino)] > 0 && t.codonText[size_t(t.preferredCodon[size_t(amino)])].size() == 3)
+      out += t.codonText[size_t(t.preferredCodon[size_t(amino)])];
+    else if (ch == '-')
+      out += "---";
+    else if (ch == '~')
+      out += "~~~";
+    else
+      out += "NNN";
+  }
+  return out;
+}
+
+std::string restoreNucleotides(std::string_view nuc, std::string_view protein, bool ignoreGaps, GapRestore gaps) {
+  auto allGaps = [&](size_t x) { return isCodonGap(nuc[x]) && isCodonGap(nuc[x + 1]) && isCodonGap(nuc[x + 2]); };
+  std::string out;
+  out.reserve(nuc.size() + protein.size() * 3);
+  size_t x = 0;
+  if (!ignoreGaps) {
+    // The kept text without its all-gap codons, read codon by codon as the protein asks.
+    auto skipGapCodons = [&] {
+      while (x + 3 <= nuc.size() && allGaps(x)) x += 3;
+    };
+    for (char ch : protein) {
+      if (isCodonGap(ch)) {
+        out.append(3, gaps == GapRestore::SameChar ? ch : '-');
+        continue;
+      }
+      skipGapCodons();
+      const size_t take = std::min<size_t>(3, nuc.size() - x);
+      out.append(nuc.substr(x, take));
+      x += take;
+    }
+    for (skipGapCodons(); x < nuc.size(); skipGapCodons()) {
+      const size_t take = std::min<size_t>(3, nuc.size() - x);
+      out.append(nuc.substr(x, take));
+      x += take;
+    }
+    return out;
+  }
+  // Whole codons stay, all-gap codons go, split codons are stepped over with their gaps.
+  std::string n;
+  n.reserve(nuc.size());
+  while (x + 3 <= nuc.size()) {
+    if (!isCodonGap(nuc[x]) && !isCodonGap(nuc[x + 1]) && !isCodonGap(nuc[x + 2])) {
+      n.append(nuc.substr(x, 3));
+      x += 3;
+    } else if (allGaps(x)) {
+      x += 3;
+    } else {
+      for (int b = 0; b < 3 && x < nuc.size(); ++b) {
+        while (x < nuc.size() && isCodonGap(nuc[x])) n += nuc[x++];
+        if (x < nuc.size()) n += nuc[x++];
+      }
+    }
+  }
+  n.append(nuc.substr(x));
+  size_t q = 0;
+  while (q < n.size() && isCodonGap(n[q])) ++q;
+  out.append(n, 0, q);
+  for (char ch : protein) {
+    if (isCodonGap(ch)) {
+      out.append(3, ch);
+      continue;
+    }
+    for (int b = 0; b < 3 && q < n.size(); ++b) {
+      while (q < n.size() && isCodonGap(n[q])) out += n[q++];
+      if (q < n.size()) out += n[q++];
+    }
+  }
+  out.append(n, q, std::string::npos);
+  return out;
+}
+
+int selectedFrame(std::string_view text, int selStart) {
+  if (selStart < 1) return 1;
+  const size_t last = std::min(size_t(selStart), text.size());
+  for (size_t f = 1; f <= last; ++f) {
+    const char c = text[f - 1];
+    if (c != '-' && c != '~' && c != '.') return int((size_t(selStart) - f) % 3) + 1;
+  }
+  return 1;
+}
+
+std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
+                                              const TranslationArgs& a) {
+  std::vector<TranslationChange> changes;
+  int frame = std::clamp(a.frame, 1, 3);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TranslationInput& r = records[i];
+    if (!r.selected || r.residueClass >= 2) continue;
+    if (a.fromSelection && !r.hasSelection) continue;
+    if (r.gapsLocked && a.modify && !a.toggle && a.skipGapsLockedWhenPermanent) continue;
+    int start = frame, end = int(r.residues.size());
+    if (a.fromSelection && r.hasSelection) {
+      start = r.selStart;
+      end = r.selEnd;
+      frame = start % 3 == 0 ? 3 : start % 3;
+    }
+    TranslationChange c;
+    c.index = int(i);
+    if (r.residueClass == 1) {
+      std::string forced;
+      std::string_view w = r.residues;
+      if (a.toggle && a.forceContiguous) {
+        forced = forceContiguousCodons(w);
+        w = forced;
+      }
+      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(w, r.selStart) : 1;
+      if (a.modify) {
+        c.textChanged = true;
+        c.residues = translateText(t, w, frame, a.ignoreGaps);
+        c.residueClass = 0;
+        c.typeText = "Protein";
+        if (a.toggle) c.saved = forced.empty() ? std::string(w) : std::move(forced);
+        if (a.toggle && r.hasSelection) {
+          c.moveSelection = true;
+          c.newSelStart = r.selStart / 3 + 1;
+          c.newSelEnd = r.selEnd / 3 + 1;
+        }
+      } else {
+        c.translation = translateText(t, w, frame, a.ignoreGaps, start, end);
+      }
+    } else if (a.modify && !a.toggle) {
+      c.textChanged = true;
+      c.residues = reverseTranslateText(t, r.residues, a.lowerCaseLetters);
+      c.saved = std::string(r.saved);
+      c.residueClass = 1;
+      c.typeText = "DNA";
+    } else if (a.modify && !r.saved.empty()) {
+      c.textChanged = true;
+      c.residues = restoreNucleotides(r.saved, r.residues, a.ignoreGaps, a.restore);
+      c.saved = std::string(r.residues);
+      c.residueClass = 1;
+      c.typeText = c.residues.find_first_of("Uu") != std::string::npos ? "RNA" : "DNA";
+      if (r.hasSelection) {
+        c.moveSelection = true;
+        c.newSelStart = 3 * r.selStart - 2;
+        c.newSelEnd = 3 * r.selEnd - 2;
+      }
+    }
+    c.frame = frame;
+    c.rangeStart = start;
+    c.rangeEnd = end;
+    changes.push_back(std::move(c));
+  }
+  return changes;
+}
+
+// ---- The report ------------------------------------------------------------------------------
+
+namespace {
+
+std::string left6(const std::string& s) { return (s + "      ").substr(0, 6); }
+std::string left6(long v) { return left6(std::to_string(v)); }
+
+// The general number format: up to 15 significant digits, no trailing zeros.
+std::string generalNumber(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// Display index of a translated character: amino acids 0..21 by letter, '*' 13, blank 22,
+// anything else (a gap included) 21.
+int displayIndex(char ch) {
+  if (ch == ' ') return kBlankAmino;
+  if (ch == '*') return 13;
+  const char up = (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
+  for (int k = 0; k <= kUnknownAmino; ++k)
+    if (k != 13 && kAminoCodes[size_t(k)] == up) return k;
+  return kUnknownAmino;
+}
+
+}  // namespace
+
+std::string translationReport(const CodonTable& t, const std::string& title, std::string_view residues,
+                              const TranslationChange& c, const ReportOptions& o) {
+  std::string r = ">" + title + "\n\n";
+  std::array<int, 64> counts{};
+  const long frame = c.frame, start = c.rangeStart, end = c.rangeEnd;
+  // Codon k (from 1) starts at column frame + 3(k - 1). Codons are numbered from the first
+  // one that starts inside the range, in every frame.
+  const long k0 = start >= frame ? (start - frame) / 3 + 1 : 1;
+  const long kLast = end >= frame ? (end - frame) / 3 + 1 : 0;
+  long n = long(c.translation.size());
+  long b = 1;
+  long col = frame;
+  if (o.selectedOnly) {
+    b = k0;
+    n = std::min(n, kLast);  // never past the codons the text holds
+    col = frame + 3 * (b - 1);
+  }
+  auto inRange = [&](long k) { return k >= k0 && k <= kLast; };
+  while (b <= n) {
+    const long kEnd = std::min(n, b + 14);
+    std::string nl = left6(col);
+    for (long k = b; k <= kEnd; ++k) {
+      std::string codon;
+      for (long x = col; x < col + 3; ++x) codon += x >= 1 && size_t(x) <= residues.size() ? residues[size_t(x - 1)] : ' ';
+      nl += codon + " ";
+      const int num = t.codonNumber(codon[0], codon[1], codon[2]);
+      if (col >= start && col <= end && num >= 0) ++counts[size_t(num)];
+      col += 3;
+    }
+    nl += "  " + std::to_string(col - 1);
+    r += nl + "\n";
+    std::string al = inRange(b) ? left6(b - k0 + 1) : std::string(6, ' ');
+    for (long k = b; k <= kEnd; ++k) {
+      const int a = displayIndex(c.translation[size_t(k - 1)]);
+      if (o.threeLetter)
+        al += std::string(kAminoNames[size_t(a)]) + " ";
+      else
+        al += std::string(" ") + kAminoCodes[size_t(a)] + "  ";
+    }
+    const long after = kEnd + 1;
+    if (inRange(after)) {
+      r += al + "  " + std::to_string(kEnd - k0 + 1) + "\n\n";
+    } else {
+      r += al + "\n";
+      if (b <= kLast && kLast < after) r += "\n";
+    }
+    b += 15;
+  }
+  r += "\n\n";
+  if (o.codonUsage) {
+    r += "Each codon is read as left nucleotide, top nucleotide, right nucleotide\n"
+         "Each entry is organized as follows:\n"
+         "   The number of occurrences of the codon in the sequence\n"
+         "   Preference of that codon in organism represented by the codon table\n"
+         "     (as a fraction of all codons coding for the same amino acid)\n"
+         "   Three-letter code for the amino acid coded for according to the codon table\n"
+         "\n"
+         "   |A     C     G     T     |\n"
+         "-----------------------------\n";
+    static const char kBases[] = "ACGT";
+    for (int x = 0; x < 4; ++x)
+      for (int z = 0; z < 4; ++z) {
+        std::string l1 = std::string(" ") + kBases[x] + " |", l2 = "   |", l3 = "   |";
+        for (int y = 0; y < 4; ++y) {
+          const int num = 16 * x + 4 * y + z;
+          l1 += left6(counts[size_t(num)]);
+          l2 += left6(generalNumber(t.usage[size_t(num)]));
+          const int a = t.codonAmino[size_t(num)];
+          l3 += left6(std::string(kAminoNames[size_t(a < 0 ? kUnknownAmino : a)]));
+        }
+        r += l1 + "|" + kBases[z] + "\n" + l2 + "|\n" + l3 + "|\n-----------------------------\n";
+      }
+  }
+  r += "\n\n";
+  return r;
+}
+
+}  // namespace analysis

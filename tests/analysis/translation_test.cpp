@@ -1,0 +1,432 @@
+// The translation core: codon table reading and loading, the engine's cases, the toggle's
+// round trip, agreement with Biopython and EMBOSS, and the report's text.
+#include "analysis/translation.h"
+
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/inifile.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace analysis;
+using testing_support::ScriptedDialogs;
+using testing_support::TempFolders;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A codon line: name and codon, Number ending in column 23, Fraction in columns 40-43.
+std::string line(const char* name, const char* codon, int number, double fraction) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%-8s%-3s%9d.00     15.62%10.2f", name, codon, number, fraction);
+  return std::string(buf) + "\n";
+}
+
+const char* kHeader = "Codon usage\n\nAmAcid  Codon     Number    /1000     Fraction   ..\n\n";
+
+CodonTable shipped() { return parseCodonTable(slurp(VELMORA_SOURCE_DATA "/tables/codon.tab")); }
+
+// ---- The codon table file ------------------------------------------------------------------
+
+TEST(CodonTableFile, Cases) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::map<std::string, char> code;  // codon -> letter ('X': not listed)
+    std::map<char, std::string> preferred;  // amino letter -> reverse-translation codon
+    const char* error;  // a plat::Error's text, or nullptr
+  } cases[] = {
+      {"lower case with U", line("gly", "ggu", 3, 1.0), {{"GGT", 'G'}, {"GGU", 'G'}, {"ggt", 'G'}}, {{'G', "ggu"}}, nullptr},
+      {"missing codons stay unlisted", line("Met", "ATG", 5, 1.0), {{"ATG", 'M'}, {"GGG", 'X'}, {"AAA", 'X'}}, {{'M', "ATG"}}, nullptr},
+      {"ties keep the first line", line("Lys", "AAG", 20, 0.5) + line("Lys", "AAA", 20, 0.5), {{"AAA", 'K'}}, {{'K', "AAG"}}, nullptr},
+      {"largest Number wins", line("Lys", "AAG", 2, 0.5) + line("Lys", "AAA", 20, 0.5), {}, {{'K', "AAA"}}, nullptr},
+      {"last line of a codon wins", line("Lys", "AAA", 1, 0.5) + line("Asn", "AAA", 1, 0.5), {{"AAA", 'N'}}, {}, nullptr},
+      {"blank-led and short lines are skipped",
+       " " + line("Met", "ATG", 5, 1.0) + "Met ATG\n" + "Trp     TGG        1\n" + line("Trp", "TGG", 1, 1.0),
+       {{"ATG", 'X'}, {"TGG", 'W'}}, {}, nullptr},
+      {"invalid codon skipped", line("Met", "ANG", 5, 1.0), {{"ATG", 'X'}}, {}, nullptr},
+      {"a decimal in columns 17-20", "Gly     GGG     1.50                   0.25\n", {}, {}, "'1.50' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = kHeader + c.body;
+    if (c.error) {
+      try {
+        parseCodonTable(text);
+        ADD_FAILURE() << "no error";
+      } catch (const plat::Error& e) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
+      continue;
+    }
+    const CodonTable t = parseCodonTable(text);
+    for (const auto& [codon, letter] : c.code) EXPECT_EQ(translateCodon(t, codon[0], codon[1], codon[2]), letter) << codon;
+    for (const auto& [amino, codon] : c.preferred) EXPECT_EQ(reverseTranslateText(t, std::string(1, amino), true), codon);
+  }
+  EXPECT_THROW(parseCodonTable(line("Met", "ATG", 5, 1.0)), NoAmAcidTag);
+  // A header in any case is accepted; lines above it are not read.
+  const CodonTable t = parseCodonTable(line("Met", "ATG", 5, 1.0) + "AMACID\n" + line("Trp", "TGG", 1, 1.0));
+  EXPECT_EQ(listedCodons(t), 1);
+}
+
+// The codon table of a window: the configured path, the default, the prompt and the dialog.
+struct LoadTest : ::testing::Test {
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  int asked = 0;
+  LocatePrompt yes = [this] { return ++asked, true; };
+  LocatePrompt no = [this] { return ++asked, false; };
+  std::string configured() { return plat::IniFile("Velmora.ini").readString("Codon Table", "Codon Table", "(none)"); }
+};
+
+TEST_F(LoadTest, ConfiguredThenDefaultThenLocated) {
+  const std::string mine = folders.root() + "/mine.tab";
+  testing_support::writeText(mine, std::string(kHeader) + line("Met", "ATG", 1, 1.0));
+  plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", mine);
+  std::optional<CodonTable> t = LoadCodonTable(folders.programDir(), no);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(listedCodons(*t), 1);
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0], "The codon table file (" + mine +
+                                           ")\nlists 1 of the 64 codons.\nCodons it does not list translate as X.");
+
+  // A configured path that is gone: the default is read and not written back.
+  plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", folders.root() + "/gone.tab");
+  t = LoadCodonTable(folders.programDir(), no);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(listedCodons(*t), 64);
+  EXPECT_EQ(configured(), folders.root() + "/gone.tab");
+
+  // Neither: the prompt; No ends it, Yes and a cancelled dialog end it, a chosen file is kept.
+  std::remove(folders.program("tables/codon.tab").c_str());
+  EXPECT_FALSE(LoadCodonTable(folders.programDir(), no));
+  dialogs.answerOpen({});
+  EXPECT_FALSE(LoadCodonTable(folders.programDir(), yes));
+  dialogs.answerOpen({mine});
+  t = LoadCodonTable(folders.programDir(), yes);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(configured(), mine);
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs.fileRequests[0].title, "Locate table");
+  EXPECT_EQ(dialogs.fileRequests[0].filter, "Table Files (*.tab)|*.tab|All Files (*.*)|*.*");
+}
+
+TEST_F(LoadTest, WithoutPromptTheSharedQuestionIsAsked) {
+  plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", folders.root() + "/gone.tab");
+  std::remove(folders.program("tables/codon.tab").c_str());
+  dialogs.answerMessage(plat::No);
+  EXPECT_FALSE(LoadCodonTable(folders.programDir(), nullptr));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Codon Table not found");
+  EXPECT_EQ(dialogs.messages[0].text, "Locate the codon table?");
+}
+
+TEST_F(LoadTest, NoAmAcidTagIsReportedAndNothingLoads) {
+  const std::string bad = folders.root() + "/bad.tab";
+  testing_support::writeText(bad, line("Met", "ATG", 1, 1.0));
+  plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", bad);
+  EXPECT_FALSE(LoadCodonTable(folders.programDir(), no));
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0], "Check your codon table file.\nThe specified file (" + bad +
+                                           ")\ndoes not appear to have the required\n\"AmAcid\" tag to be a "
+                                           "gcg-format codon file");
+}
+
+// ---- The engine ------------------------------------------------------------------------------
+
+// Preferred codons chosen by count: Met ATG, Ala GCC, Lys AAG, stop TGA; Cys only with
+// Number 0, so it reverse-translates as NNN.
+CodonTable weighted() {
+  std::string text = kHeader;
+  const CodonTable std = shipped();
+  for (int n = 0; n < 64; ++n) {
+    const int a = std.codonAmino[size_t(n)];
+    const std::string& codon = std.codonText[size_t(n)];
+    const int count = (codon == "GCC" || codon == "AAG" || codon == "TGA") ? 9 : a == 20 ? 0 : 1;
+    text += line(std::string(kAminoNames[size_t(a)]).c_str(), codon.c_str(), count, 0.5);
+  }
+  return parseCodonTable(text);
+}
+
+TranslationInput rec(std::string_view text, int cls = 1) {
+  TranslationInput r;
+  r.residues = text;
+  r.residueClass = cls;
+  r.selected = true;
+  return r;
+}
+
+TEST(TranslationEngine, TextCases) {
+  const CodonTable t = weighted();
+  struct Case {
+    const char* in;
+    int frame;
+    bool ignore;
+    const char* out;
+  } cases[] = {
+      {"AATGGCCA", 2, false, "MA"},    {"ATG---GCC", 1, false, "M-A"}, {"AT-GGCC", 1, false, "XG"},
+      {"AT-GGCC", 1, true, "MA"},      {"ATGNNNGCC", 1, false, "MXA"}, {"ATGA.GGCC", 1, false, "MXA"},
+      {"atgugg", 1, false, "MW"},      {"ATG~~~", 1, false, "M~"},     {"AT", 1, false, ""},
+      {"ATGG-", 1, true, "M"},         {"A-T-G-G-C-C-", 1, true, "MA"}, {"TAATGA", 1, false, "**"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(translateText(t, c.in, c.frame, c.ignore), c.out) << c.in << " frame " << c.frame;
+  EXPECT_EQ(reverseTranslateText(t, "M-*", true), "ATG---TGA");
+  EXPECT_EQ(reverseTranslateText(t, "m~kXC.", true), "ATG~~~AAGNNNNNNNNN");
+  EXPECT_EQ(reverseTranslateText(t, "mk", false), "NNNNNN");
+  EXPECT_EQ(selectedFrame("--ATGGCC", 5), 3);
+  EXPECT_EQ(selectedFrame("..ATGGCC", 3), 1);
+  EXPECT_EQ(selectedFrame("---", 3), 1);
+}
+
+// Toggles a record's text forth and back as the window's toggle would.
+struct Toggled {
+  std::string protein, saved, back, type;
+};
+Toggled toggleTwice(const CodonTable& t, const std::string& text, bool ignore, bool force, const std::string& edit = "") {
+  TranslationArgs a;
+  a.toggle = true;
+  a.ignoreGaps = ignore;
+  a.forceContiguous = force;
+  std::vector<TranslationChange> one = runTranslation(t, {rec(text)}, a);
+  Toggled r{one.at(0).residues, one.at(0).saved, "", ""};
+  TranslationInput p = rec(edit.empty() ? r.protein : edit, 0);
+  p.saved = r.saved;
+  std::vector<TranslationChange> two = runTranslation(t, {p}, a);
+  r.back = two.at(0).residues;
+  r.type = two.at(0).typeText;
+  return r;
+}
+
+TEST(TranslationEngine, ToggleCases) {
+  const CodonTable t = weighted();
+  struct Case {
+    const char* in;
+    bool ignore, force;
+    const char* edit;  // the protein as the user left it, or ""
+    const char* protein;
+    const char* saved;
+    const char* back;
+  } cases[] = {
+      {"ATG---GCC", false, false, "", "M-A", "ATG---GCC", "ATG---GCC"},
+      {"ATG~~~GCC", false, false, "", "M~A", "ATG~~~GCC", "ATG---GCC"},
+      {"ATG~~~GCC", true, false, "", "M~A", "ATG~~~GCC", "ATG~~~GCC"},
+      {"AT-GGCC", false, true, "", "M~A", "ATG~~~GCC", "ATG---GCC"},
+      {"ATGGCCAAG", false, false, "M-AK", "MAK", "ATGGCCAAG", "ATG---GCCAAG"},
+      {"ATGGCCAAG", true, false, "MA-K", "MAK", "ATGGCCAAG", "ATGGCC---AAG"},
+      {"AUGGCC", false, false, "", "MA", "AUGGCC", "AUGGCC"},
+      {"ATGGC", false, false, "", "M", "ATGGC", "ATGGC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const Toggled r = toggleTwice(t, c.in, c.ignore, c.force, c.edit);
+    EXPECT_EQ(r.protein, c.protein);
+    EXPECT_EQ(r.saved, c.saved);
+    EXPECT_EQ(r.back, c.back);
+    EXPECT_EQ(r.type, std::string(c.back).find('U') != std::string::npos ? "RNA" : "DNA");
+  }
+}
+
+TEST(TranslationEngine, RecordsThatTakePart) {
+  const CodonTable t = weighted();
+  std::vector<TranslationInput> in = {rec("ATGGCC"), rec("ATGAAG"), rec("MA", 0), rec("ACGT", 3), rec("ATG")};
+  in[1].gapsLocked = true;
+  in[4].selected = false;
+  TranslationArgs permanent;
+  std::vector<TranslationChange> c = runTranslation(t, in, permanent);
+  ASSERT_EQ(c.size(), 2u);  // the gaps-locked row, the mask and the unselected row stay
+  EXPECT_EQ(c[0].residues, "MA");
+  EXPECT_EQ(c[0].typeText, "Protein");
+  EXPECT_EQ(c[0].saved, "");
+  EXPECT_EQ(c[1].index, 2);
+  EXPECT_EQ(c[1].residues, "ATGGCC");
+  EXPECT_EQ(c[1].typeText, "DNA");
+
+  TranslationArgs toggle;
+  toggle.toggle = true;
+  c = runTranslation(t, in, toggle);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[1].residues, "MK");      // the toggle takes gaps-locked rows
+  EXPECT_FALSE(c[2].textChanged);      // a protein never translated stays as it is
+
+  TranslationArgs report;
+  report.modify = false;
+  report.frame = 2;
+  c = runTranslation(t, in, report);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_FALSE(c[0].textChanged);
+  EXPECT_EQ(c[0].translation, "W");
+  EXPECT_EQ(c[2].translation, "");
+
+  // From the selection: its columns give the range and the frame, which stays for later rows.
+  std::vector<TranslationInput> sel = {rec("CCATGGCCAAG"), rec("AAAAAA"), rec("ATGGCCAAG")};
+  sel[0].hasSelection = true;
+  sel[0].selStart = 3;
+  sel[0].selEnd = 8;
+  sel[2].hasSelection = true;
+  sel[2].selStart = 1;
+  sel[2].selEnd = 3;
+  report.frame = 1;
+  report.fromSelection = true;
+  c = runTranslation(t, sel, report);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].frame, 3);
+  EXPECT_EQ(c[0].translation, "MA ");
+  EXPECT_EQ(c[1].translation, "M  ");
+
+  // The selected frame counts from the row's first residue; the selection moves with the toggle.
+  std::vector<TranslationInput> framed = {rec("CCATGGCC")};
+  framed[0].hasSelection = true;
+  framed[0].selStart = 3;
+  framed[0].selEnd = 8;
+  toggle.useSelectedFrame = true;
+  c = runTranslation(t, framed, toggle);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].residues, "MA");
+  EXPECT_EQ(c[0].frame, 3);
+  EXPECT_TRUE(c[0].moveSelection);
+  EXPECT_EQ(c[0].newSelStart, 2);
+  EXPECT_EQ(c[0].newSelEnd, 3);
+}
+
+// The force pass as the rule states it, inserting and deleting in place.
+std::string forceByTheRule(std::string w) {
+  auto gap = [&](size_t p) { return isCodonGap(w[p - 1]); };
+  auto run = [&](size_t from) {
+    size_t k = 0;
+    while (from + k + 1 <= w.size() && gap(from + k)) ++k;
+    return k;
+  };
+  for (size_t p = 1; w.size() >= 2 && p <= w.size() - 2; p += 3) {
+    if (!gap(p)) {
+      const size_t k = run(p + 1);
+      w.erase(p, k);
+      w.insert(p + 1, k, '~');
+      const size_t l = run(p + 2);
+      w.erase(p + 1, l);
+      w.insert(p + 2, l, '~');
+    } else {
+      if (!gap(p + 1)) w.insert(p, 1, '~');
+      if (!gap(p + 2)) w.insert(p + 1, 1, '~');
+    }
+  }
+  return w;
+}
+
+std::string randomText(std::mt19937& g, size_t maxLen, const char* alphabet) {
+  const size_t n = std::uniform_int_distribution<size_t>(0, maxLen)(g);
+  const size_t k = std::char_traits<char>::length(alphabet);
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += alphabet[std::uniform_int_distribution<size_t>(0, k - 1)(g)];
+  return s;
+}
+
+TEST(TranslationEngine, ForcePassFollowsTheRuleInOnePass) {
+  std::mt19937 g(7);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string s = randomText(g, 40, "ACGT---~");
+    ASSERT_EQ(forceContiguousCodons(s), forceByTheRule(s)) << s;
+  }
+}
+
+TEST(TranslationEngine, ToggleTwiceGivesTheTextBack) {
+  const CodonTable t = shipped();
+  std::mt19937 g(11);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string s = randomText(g, 60, "ACGTN----");
+    for (bool ignore : {false, true}) {
+      const Toggled r = toggleTwice(t, s, ignore, false);
+      ASSERT_EQ(r.back, s) << s << (ignore ? " ignoring gaps" : "");
+    }
+  }
+}
+
+// ---- Against Biopython and EMBOSS --------------------------------------------------------------
+
+TEST(TranslationEngine, FramesMatchBiopythonAndTranseq) {
+  // frames.txt: "<id> <frame> <NCBI table> <protein>", made by make_fixtures.py from Biopython
+  // and checked there against transeq.
+  const std::string dir = testing_support::fixture("translation");
+  const CodonTable standard = shipped();
+  const CodonTable table2 = parseCodonTable(slurp(dir + "/table2.tab"));
+  std::map<std::string, std::string> seqs;
+  {
+    std::istringstream in(slurp(dir + "/cds.fasta"));
+    std::string l, id;
+    while (std::getline(in, l))
+      if (!l.empty() && l[0] == '>') id = l.substr(1);
+      else seqs[id] += l;
+  }
+  std::istringstream in(slurp(dir + "/frames.txt"));
+  std::string id, protein;
+  int frame = 0, code = 0, checked = 0;
+  while (in >> id >> frame >> code >> protein) {
+    ASSERT_TRUE(seqs.count(id));
+    EXPECT_EQ(translateText(code == 2 ? table2 : standard, seqs[id], frame, false), protein) << id << " " << frame;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 40);
+}
+
+// ---- The report -----------------------------------------------------------------------------
+
+TEST(TranslationReport, GoldenFiles) {
+  const CodonTable t = shipped();
+  const std::string dir = testing_support::fixture("translation");
+  // 48 nucleotides with an N codon and a gap codon; a selection of columns 5-40.
+  const std::string text = "ATGGCCAAGTTTNNNGGG---TGGCACAAAGGGCCCTTTAAACCCGGG";
+  struct Case {
+    const char* golden;
+    int frame;
+    bool fromSelection, selectedOnly, threeLetter;
+  } cases[] = {
+      {"report_frame1.txt", 1, false, false, true},
+      {"report_frame3_one_letter.txt", 3, false, false, false},
+      {"report_selection.txt", 1, true, false, true},
+      {"report_selection_only.txt", 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TranslationInput r = rec(text);
+    r.hasSelection = true;
+    r.selStart = 5;
+    r.selEnd = 40;
+    TranslationArgs a;
+    a.modify = false;
+    a.frame = c.frame;
+    a.fromSelection = c.fromSelection;
+    const std::vector<TranslationChange> ch = runTranslation(t, {r}, a);
+    ASSERT_EQ(ch.size(), 1u);
+    ReportOptions o;
+    o.selectedOnly = c.selectedOnly;
+    o.threeLetter = c.threeLetter;
+    const std::string got = translationReport(t, "seq one", text, ch[0], o);
+    if (std::getenv("VELMORA_WRITE_GOLDEN")) testing_support::writeText(dir + "/" + c.golden, got);
+    EXPECT_EQ(got, slurp(dir + "/" + c.golden));
+  }
+}
+
+TEST(TranslationReport, ProteinAndShortSelectionsReadNothingPastTheText) {
+  const CodonTable t = shipped();
+  TranslationChange c;
+  c.frame = 2;
+  c.rangeStart = 2;
+  c.rangeEnd = 7;
+  c.translation = "";
+  ReportOptions o;
+  o.selectedOnly = true;
+  o.codonUsage = false;
+  EXPECT_EQ(translationReport(t, "p", "MK", c, o), ">p\n\n\n\n\n\n");
+}
+
+}  // namespace
