@@ -48,7 +48,6 @@ const std::array<const char*, TAlignForm::kFeatureKeys> kKeyNames = {
     "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
     "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
 
-
 }  // namespace
 
 TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : TAlignForm(owner, slot, main, nullptr) {}

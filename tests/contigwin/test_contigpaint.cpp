@@ -288,6 +288,36 @@ TEST_F(ContigRowPainting, SelectionLeavesNothingInvertedWhenCleared) {
   }
 }
 
+TEST_F(ContigRowPainting, FeaturesUnderAndInsteadOfTheText) {
+  int i = add("ACGTACGTACGT");
+  docs::annotationStruct box;
+  box.alignStart = 3;
+  box.alignEnd = 4;
+  box.shape = 0;
+  box.color = kGreen;
+  docs::annotationStruct past = box;  // starts beyond the last visible column
+  past.alignStart = past.alignEnd = kCells + 3;
+  past.color = kRed;
+  doc.row(i).annotations = {box, past};
+  state.windowColor = kYellow;
+  // Features and sequence: the shapes, then the glyphs drawn over them without fills.
+  state.featSeq = true;
+  QImage img = paintRow(i, true);
+  EXPECT_TRUE(filled(img, 0, kYellow));
+  EXPECT_TRUE(hasText(img, 0, kRed));
+  EXPECT_TRUE(filled(img, 2, kGreen));
+  EXPECT_TRUE(hasText(img, 2, kBlack));  // G has no colour: the text colour
+  EXPECT_TRUE(filled(img, kCells - 1, kYellow));
+  // Features only: no glyphs, a black band through the middle where no shape lies.
+  state.featSeq = false;
+  state.featOnly = true;
+  img = paintRow(i, true);
+  EXPECT_EQ(img.pixel(W / 2, H / 2), plat::toQColor(kBlack).rgb());
+  EXPECT_EQ(img.pixel(W / 2, 1), plat::toQColor(kYellow).rgb());
+  EXPECT_EQ(img.pixel(2 * W + W / 2, H / 2), plat::toQColor(kGreen).rgb());
+  EXPECT_EQ(img.pixel(3 * W + W / 2, 1), plat::toQColor(kGreen).rgb());
+}
+
 TEST_F(ContigRowPainting, BusyWindowDrawsNothingAndAnEmptySliceOnlyTheBackground) {
   int i = add("");
   QImage img = paintRow(i, true);
