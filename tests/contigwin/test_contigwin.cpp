@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -33,8 +34,9 @@ struct FakeMain : AlignMainWindow {
   bool hasActiveChild() const override { return true; }
   void releaseSlot(int) override {}
   void refreshRecentFiles() override { ++refreshed; }
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
+  std::vector<std::string> opened, urls;
+  void openFileByContent(const std::string& f, bool, int) override { opened.push_back(f); }
+  void openUrl(const std::string& u) override { urls.push_back(u); }
   void startAccessory(const std::string&, QWidget*) override {}
   void newAlignment() override {}
   void openFiles() override {}
@@ -373,6 +375,31 @@ TEST_F(ContigWindowTest, RecentFilesMoveOnlyForANewFile) {
   EXPECT_EQ(main.refreshed, 1);
   plat::IniFile::clearCache();
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "Recent File 3", ""), "c");
+}
+
+// The entries made from files: recent files at 28 + k of the File menu, bookmarks above
+// the web menu's last separator, accessory applications present and disabled; the
+// forwarded command serves them.
+TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
+  ini("[General Defaults]\nRecent File 0=/d/a.caf\nRecent File 2=/d/c.caf\n");
+  writeText(folders.program("apps/bookmark.txt"), "name=Tools\naddress=a=b\nname=x\nname=y\naddress=z\n");
+  writeText(folders.program("apps/accApp.ini"), "[zeta]\n[Alpha]\n[beta]\nDon't create menu item=1\n");
+  make();
+  const auto fileItems = w->menu("FileMenu")->actions();
+  ASSERT_GT(fileItems.size(), 31);
+  EXPECT_EQ(fileItems[28]->text().toStdString(), "/d/a.caf");
+  EXPECT_EQ(fileItems[30]->text().toStdString(), "/d/c.caf");
+  EXPECT_EQ(fileItems.back()->text().toStdString(), "Exit");
+  ASSERT_EQ(w->menus.bookmarkCount, 1);
+  EXPECT_EQ(w->menus.bookmarkItems[0]->text().toStdString(), "Tools");
+  ASSERT_EQ(w->menus.accessoryCount, 2);
+  EXPECT_EQ(w->menus.accessoryItems[0]->text().toStdString(), "Alpha");
+  EXPECT_FALSE(w->menus.accessoryItems[0]->isEnabled());
+  EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.recentFileItems[2])));
+  EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.bookmarkItems[0])));
+  EXPECT_FALSE(w->commandMessage(plat::commandId(w->item("FileExitItem"))));
+  EXPECT_EQ(main.opened, std::vector<std::string>{"/d/c.caf"});
+  EXPECT_EQ(main.urls, std::vector<std::string>{"a=b"});
 }
 
 TEST_F(ContigWindowTest, NamesSplitterStopsAtTheLeft) {
