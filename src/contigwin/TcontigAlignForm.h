@@ -150,6 +150,7 @@ class TcontigAlignForm : public plat::ChildForm,
     int visibleRows = 0;
     int firstShownRow = 0, lastShownRow = -1;
     int rememberedHeight = 0;
+    int summaryWidth = 380;  // the summary panel's width, set by its splitter
     std::string rulerTicks;
     std::string rulerNumbers;
   } layout;

@@ -131,7 +131,7 @@ void TcontigAlignForm::placeAreas() {
   const int band = layout.rowsTop;
   // The summary panel stands at the right, left of the vertical bar when that shows; the
   // row area ends at its splitter.
-  const int panelW = std::min(summaryPanel->width(), std::max(0, cw - layout.namesWidth - 16));
+  const int panelW = std::min(layout.summaryWidth, std::max(0, cw - layout.namesWidth - 16));
   const int panelLeft = cw - panelW - (vShown ? barExtent : 0);
   const int splitLeft = panelLeft - summarySplitter->width();
   summaryPanel->setGeometry(panelLeft, 0, panelW, ch);
