@@ -48,21 +48,6 @@ const std::array<const char*, TAlignForm::kFeatureKeys> kKeyNames = {
     "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
     "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
 
-// Characters included in calculations: each once, letters upper-cased, then the
-// lower-case form of every included capital added.
-std::string includedSet(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (out.find(u) == std::string::npos) out += u;
-  }
-  std::string lowers;
-  for (char c : out)
-    if (c >= 'A' && c <= 'Z') lowers += char(c + 32);
-  return out + lowers;
-}
-
-
 }  // namespace
 
 TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : TAlignForm(owner, slot, main, nullptr) {}
@@ -362,8 +347,8 @@ void TAlignForm::applyMetrics() {
 void TAlignForm::LoadAnalysisPreferences() {
   plat::IniFile ini(kIni);
   std::string nucleotide =
-      includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
-  std::string amino = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
+      alignview::includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
+  std::string amino = alignview::includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
   const bool countOthers = settings::readBool(ini, settings::keys::CountNonIncludedResidues);
   if (nucleotide != nucleotideIncluded || amino != aminoIncluded || countOthers != countNonIncluded)
     residueWarningAsked = false;
