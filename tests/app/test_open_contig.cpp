@@ -162,7 +162,7 @@ TEST_F(OpenContigTest, PreferencesReachOpenContigWindows) {
   }
   EXPECT_EQ(w->doc.nonConsensusChar, 'N');
   EXPECT_EQ(w->doc.row(2).sequence(), "NNGN");
-  EXPECT_EQ(w->quality.levels[2], 30);
+  EXPECT_EQ(w->paint.qualityLevels.thresholds[1], 30);
 }
 
 }  // namespace

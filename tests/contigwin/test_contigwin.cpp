@@ -111,7 +111,7 @@ TEST_F(ContigWindowTest, DefaultsWithoutSettings) {
   EXPECT_EQ(f.doc.undoCapacity(), 4);
   EXPECT_DOUBLE_EQ(f.doc.consensusThreshold, 0.60);
   EXPECT_EQ(f.doc.nonConsensusChar, ' ');
-  EXPECT_EQ(f.view.nucleotideCalcChars, "AGCTagct");
+  EXPECT_EQ(f.paint.nucleotideCalcChars, "AGCTagct");
   // The shading box: item cut-off div 10.
   EXPECT_EQ(f.shadeBox->currentIndex(), 5);
   EXPECT_EQ(f.numSeqsLabel->text().toStdString(), "0 total contigs");
@@ -181,15 +181,15 @@ TEST_F(ContigWindowTest, SettingsCases) {
        }},
       {"quality level 3 and standard numbering", "threshhold 3=20\ncolor 3=255\nstandard numbering=1\n",
        [](TcontigAlignForm& f) {
-         EXPECT_EQ(f.quality.levels[3], 20);
-         EXPECT_EQ(f.quality.colors[3], 255u);
-         EXPECT_EQ(f.quality.colors[4], 0xFFFFFFu);
+         EXPECT_EQ(f.paint.qualityLevels.thresholds[2], 20);
+         EXPECT_EQ(f.paint.qualityLevels.colours[2], 255u);
+         EXPECT_EQ(f.paint.qualityLevels.colours[3], 0xFFFFFFu);
          EXPECT_TRUE(f.view.standardNumbering);
          EXPECT_TRUE(f.buttonDown("stdNumButton"));
        }},
       {"phrap coloring presses its button and releases normal view", "phrap coloring=1\n",
        [](TcontigAlignForm& f) {
-         EXPECT_TRUE(f.view.phrapColoring);
+         EXPECT_TRUE(f.paint.phrapColoring);
          EXPECT_TRUE(f.buttonDown("phrapButton"));
          EXPECT_FALSE(f.buttonDown("normalColorButton"));
        }},
@@ -235,7 +235,7 @@ TEST_F(ContigWindowTest, SpacingBelowTheFloorStillGivesRows) {
 
 TEST_F(ContigWindowTest, CalculationCharacters) {
   ini("[General]\nNucleotide characters included in calculations=ggaAt\n");
-  EXPECT_EQ(make().view.nucleotideCalcChars, "GATgat");
+  EXPECT_EQ(make().paint.nucleotideCalcChars, "GATgat");
 }
 
 TEST(ContigLayout, StandardNumbering) {
