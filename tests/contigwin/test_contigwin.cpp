@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -400,6 +401,32 @@ TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
   EXPECT_FALSE(w->commandMessage(plat::commandId(w->item("FileExitItem"))));
   EXPECT_EQ(main.opened, std::vector<std::string>{"/d/c.caf"});
   EXPECT_EQ(main.urls, std::vector<std::string>{"a=b"});
+}
+
+// A ruler drag past an edge scrolls on a timer while the pointer stays there; the left
+// scroll moves the drag anchors with it.
+TEST_F(ContigWindowTest, AutoScrollFollowsThePointer) {
+  withRows(2, std::string(2000, 'A'));
+  int x = 0;
+  w->pointerX = [&] { return x; };
+  x = w->width();
+  w->AutoScrollRight();
+  EXPECT_EQ(w->HorizontalBar->value(), 1);
+  ASSERT_TRUE(w->autoScrollTimer->isActive());
+  for (int k = 0; k < 3; ++k) QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_EQ(w->HorizontalBar->value(), 4);
+  x = w->layout.namesWidth + 50;  // back over the rows: the scroll stops
+  QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_FALSE(w->autoScrollTimer->isActive());
+  EXPECT_EQ(w->HorizontalBar->value(), 4);
+  x = 0;
+  w->dragAnchorFirst = w->dragAnchorLast = 10;
+  w->AutoScrollLeft();
+  QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_EQ(w->HorizontalBar->value(), 2);
+  EXPECT_EQ(w->dragAnchorFirst, 12);
+  // The ruler follows the scroll: column 10's number stands 2 cells further left.
+  EXPECT_EQ(w->Label2->text.find("10"), 7u);
 }
 
 TEST_F(ContigWindowTest, NamesSplitterStopsAtTheLeft) {
