@@ -11,6 +11,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/menubuilders.h"
 #include "contig/contigdocument.h"
+#include "contigwin/contigpaint.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
 #include "platform/forms.h"
@@ -37,6 +38,7 @@ class QWheelEvent;
 class QEvent;
 class QToolButton;
 class TColorTable;
+class TSeqLabel2;
 class TitleLabel;
 class TruleLab;
 class TNames;
@@ -55,7 +57,6 @@ class TcontigAlignForm : public plat::ChildForm,
   using seqStruct = contig::seqStruct;
   static constexpr int kFeatureKeys = 68;
   static constexpr int kRowPairs = 500;
-  static constexpr int kQualityLevels = 10;
 
   // owner: the form's owner; slot: every caller passes -1 (a contig window takes no
   // registry slot); mainWindow: the main frame.
@@ -97,28 +98,15 @@ class TcontigAlignForm : public plat::ChildForm,
     plat::WinColor namesColor = 0xFFFFFF;   // "Title Background Color"
     plat::WinColor sequenceColor = 0;
     plat::WinColor titleColor = 0;
-    bool inverseMode = false, strengthMode = false, strengthInverseMode = false;
-    bool idSimShading = false;
-    int idSimCutoff = 50;
-    bool dotIdentity = false;
-    int referenceSeq = 0;
-    bool phrapColoring = false;
     bool standardNumbering = false;
     int crunchFactor = 1;
     bool showPositionHint = true;
     bool autoUpdateOptions = false;
-    std::string nucleotideCalcChars, aminoCalcChars;
   } view;
 
-  // ---- Quality shading (keys 34 to 36 and 40) -------------------------------------------
-  struct QualityShading {
-    int shadeQualityThreshold = 99;
-    plat::WinColor aboveThresholdBackColor = 0xFFFFFF;
-    plat::WinColor aboveThresholdFontColor = 0;
-    std::array<int, kQualityLevels + 1> levels{};
-    std::array<plat::WinColor, kQualityLevels + 1> colors{};
-    std::array<plat::WinColor, kQualityLevels + 1> fontColors{};
-  } quality;
+  // ---- What the row painters read: view modes, quality levels, calculation characters,
+  // the similarity matrix and the shading caches (contigpaint.h) ------------------------
+  contigview::ContigViewState paint;
 
   // ---- Edit modes ----------------------------------------------------------------------
   struct EditModes {
@@ -150,6 +138,7 @@ class TcontigAlignForm : public plat::ChildForm,
     int visibleRows = 0;
     int firstShownRow = 0, lastShownRow = -1;
     int rememberedHeight = 0;
+    int summaryWidth = 380;  // the summary panel's width, set by its splitter
     std::string rulerTicks;
     std::string rulerNumbers;
   } layout;
@@ -226,7 +215,7 @@ class TcontigAlignForm : public plat::ChildForm,
   int hpos() const;
   int vpos() const;
   int rowPairCount = 0;
-  std::array<plat::Windowless*, kRowPairs> seqRows{};
+  std::array<TSeqLabel2*, kRowPairs> seqRows{};
   std::array<TitleLabel*, kRowPairs> titleRows{};
   TruleLab* tickLabel = nullptr;
   TruleLab* Label2 = nullptr;
@@ -234,8 +223,10 @@ class TcontigAlignForm : public plat::ChildForm,
   plat::WindowlessHost* rowArea = nullptr;
   plat::WindowlessHost* rulerArea = nullptr;
   TColorTable* colorTable();
-  // Strength shades of the visible columns (grey levels), from the last computation.
-  std::vector<plat::WinColor> columnShades, inverseColumnShades;
+  // The row painters made so far, by screen slot.
+  std::vector<TSeqLabel2*> painters() const;
+  // Fills the painters' state from the window's settings before a paint pass.
+  void preparePaintState();
 
   // ---- Summary panel and row count (TcontigAlignForm_labels.cpp) -------------------------------
   void ShowSequenceCount();
@@ -291,8 +282,8 @@ class TcontigAlignForm : public plat::ChildForm,
 
   // The row painter behind one screen slot: made here, filled from the row, repainted.
   // (The one place the row painter is wired.)
-  plat::Windowless* makeRowPainter(int row);
-  void fillRowPainter(plat::Windowless* painter, int row, int hpos);
+  TSeqLabel2* makeRowPainter(int row);
+  void fillRowPainter(TSeqLabel2* painter, int row, int hpos);
 
  protected:
   void wheelEvent(QWheelEvent* e) override;
@@ -304,14 +295,13 @@ class TcontigAlignForm : public plat::ChildForm,
   void wireCommands();
   void constructSteps();
   void readSettings();
-  void readQualityLevels();
   void applyMetrics();
   void ensureDisplayHosts();
   void placeAreas();
   void createRowPair(int slot, int row);
   void rebuildRuler(int numberLength, bool setLeft);
   void setSequencesInColor(bool on);
-  void setViewMode(int mode);
+  void setViewMode(contigview::ViewMode mode);
 
   std::map<std::string, QAction*> items_;
   std::map<std::string, QWidget*> controls_;
@@ -321,7 +311,7 @@ class TcontigAlignForm : public plat::ChildForm,
     bool keepsOneDown = false;
   };
   std::vector<ButtonGroup> buttonGroups_;
-  std::vector<std::unique_ptr<plat::Windowless>> painters_;
+  std::vector<std::unique_ptr<TSeqLabel2>> painters_;
   std::vector<std::unique_ptr<TitleLabel>> titles_;
   std::unique_ptr<TruleLab> tick_, numbers_;
   std::unique_ptr<RulerOwner> rulerOwner_;

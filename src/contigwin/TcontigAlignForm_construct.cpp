@@ -8,6 +8,7 @@
 #include "aligneditor/TitleLabel.h"
 #include "aligneditor/TruleLab.h"
 #include "aligneditor/cellpaint.h"
+#include "contigwin/TSeqLabel2.h"
 #include "contigwin/contiglayout.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -77,7 +78,8 @@ void TcontigAlignForm::constructSteps() {
   defaultFeatureColor = 0xC0C0C0;
   life.windowReady = life.closing = life.activating = false;
   modes.markerFlagMode = false;
-  view.inverseMode = view.strengthMode = view.strengthInverseMode = false;
+  paint.inverseView = paint.strengthView = paint.strengthInverseView = false;
+  paint.doc = &doc;
   view.lineSpacing = 0.85;
   // 3.
   HorizontalBar->hide();
@@ -138,9 +140,9 @@ void TcontigAlignForm::constructSteps() {
   // 20.
   setButtonDown("simIdButton", false);
   // 21.
-  shadeBox->setCurrentIndex(view.idSimCutoff > 0 ? view.idSimCutoff / 10 : 0);
-  view.idSimShading = view.dotIdentity = false;
-  view.referenceSeq = 0;
+  shadeBox->setCurrentIndex(paint.idSimCutoff > 0 ? paint.idSimCutoff / 10 : 0);
+  paint.idSimShading = paint.dotConsensus = false;
+  paint.referenceRow = 0;
   dotCharBox->setCurrentIndex(1);
   // 22 to 24 are read with the other keys (readSettings): the quality levels, the recent
   // files and the undo depth.
@@ -221,7 +223,7 @@ void TcontigAlignForm::buildForm() {
     sb->addWidget(control(n));
   // Font, edit-mode and shading boxes change the view with the commands that later work
   // brings; they show the settings meanwhile.
-  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox"})
+  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode"})
     control(n)->setEnabled(false);
   SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   sb->addStretch(1);

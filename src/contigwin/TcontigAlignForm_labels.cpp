@@ -88,8 +88,7 @@ void TcontigAlignForm::summarySplitterDrag(int x, bool) {
   x = std::max(x, nameSplit->x() + 15);
   x = std::min(x, body->width() - 12);
   const int left = x - 2 + summarySplitter->width();
-  summaryPanel->resize(std::max(0, body->width() - left - (VerticalBar->isHidden() ? 0 : VerticalBar->width())),
-                       summaryPanel->height());
+  layout.summaryWidth = std::max(0, body->width() - left - (VerticalBar->isHidden() ? 0 : VerticalBar->width()));
   FormResize();
 }
 

@@ -9,10 +9,13 @@
 #include "aligneditor/TruleLab.h"
 #include "aligneditor/cellpaint.h"
 #include "aligneditor/layout.h"
+#include "contigwin/TSeqLabel2.h"
 #include "contigwin/contiglayout.h"
+#include "contigwin/contigshading.h"
 #include "platform/mdiframe.h"
 #include "platform/text.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,33 +26,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The row painter until the contig painter takes over: the slice in the sequence colour
-// on the window colour, a selection inverted.
-class PlainContigRow : public plat::Windowless {
- public:
-  std::string text;
-  QFont font;
-  int cellWidth = 8;
-  plat::WinColor color = 0xFFFFFF, fontColor = 0;
-  int selFirstCell = 0, selLastCell = -1;
-  bool selected = false;
-  void Paint(plat::Canvas& canvas) override {
-    canvas.fillRect(QRect(0, 0, width, height), color);
-    canvas.setFont(font);
-    for (size_t m = 0; m < text.size(); ++m) {
-      const bool inv = selected && int(m) >= selFirstCell && int(m) <= selLastCell;
-      const QRect cell(int(m) * cellWidth, 0, cellWidth, height);
-      if (inv) canvas.fillRect(cell, fontColor);
-      canvas.setTextColor(inv ? color : fontColor);
-      char ch = contig::plainChar(text[m]);
-      canvas.textOut(int(m) * cellWidth, -2, std::string(1, ch), false);
-    }
-  }
-};
-
-}  // namespace
 
 int TcontigAlignForm::hpos() const { return HorizontalBar ? HorizontalBar->value() : 0; }
 int TcontigAlignForm::vpos() const { return VerticalBar ? VerticalBar->value() : 0; }
@@ -63,27 +39,50 @@ TColorTable* TcontigAlignForm::colorTable() {
 
 // ---- The row painter: the one place it is wired --------------------------------------------------
 
-plat::Windowless* TcontigAlignForm::makeRowPainter(int) {
-  auto p = std::make_unique<PlainContigRow>();
-  plat::Windowless* raw = p.get();
+TSeqLabel2* TcontigAlignForm::makeRowPainter(int row) {
+  const seqStruct& r = doc.row(row);
+  auto p = std::make_unique<TSeqLabel2>(&paint, colorTable(), r.seqType == 0 ? 0 : 1, r.seqData.inColor,
+                                        layout.visibleCols, hpos());
+  p->showHint = view.showPositionHint;
+  TSeqLabel2* raw = p.get();
   painters_.push_back(std::move(p));
   return raw;
 }
 
-void TcontigAlignForm::fillRowPainter(plat::Windowless* painter, int row, int hp) {
-  auto* p = static_cast<PlainContigRow*>(painter);
-  const contig::seqData& d = doc.row(row).seqData;
+void TcontigAlignForm::fillRowPainter(TSeqLabel2* p, int row, int hp) {
+  const seqStruct& r = doc.row(row);
+  const contig::seqData& d = r.seqData;
   std::string_view s = d.sequence.view();
+  p->rowIndex = row;
   p->text.assign(size_t(hp) < s.size() ? s.substr(size_t(hp), size_t(std::max(0, layout.visibleCols)))
                                        : std::string_view());
-  p->font = view.seqFont;
-  p->cellWidth = layout.cellWidth;
-  p->color = view.windowColor;
-  p->fontColor = view.sequenceColor;
-  p->selected = d.hasSelection;
-  p->selFirstCell = d.selFirstColumn - 1;
-  p->selLastCell = d.selLastColumn - 1;
+  p->seqClass = r.seqType == 0 ? 0 : 1;
+  p->inColor = d.inColor;
+  p->visibleColumns = layout.visibleCols;
+  p->scrollPos = hp;
+  // The selection is painted with the row: the painter takes it as the row holds it.
+  if (d.hasSelection)
+    p->SetSelection(d.selStart - hp - 1, d.selEnd - hp - 1, false, hp);
+  else
+    p->ClearSelection();
   p->Repaint();
+}
+
+std::vector<TSeqLabel2*> TcontigAlignForm::painters() const {
+  return std::vector<TSeqLabel2*>(seqRows.begin(), seqRows.begin() + rowPairCount);
+}
+
+void TcontigAlignForm::preparePaintState() {
+  paint.doc = &doc;
+  paint.busy = life.busy;
+  paint.hpos = hpos();
+  paint.featSeq = buttonDown("featSeqButton");
+  paint.featOnly = buttonDown("featOnlyButton");
+  paint.dotChar = dotCharBox && !dotCharBox->currentText().isEmpty() ? plat::toCp1252(dotCharBox->currentText()) : ".";
+  paint.windowColor = view.windowColor;
+  paint.textColor = view.sequenceColor;
+  if (!(paint.seqFont == view.seqFont)) paint.seqFont = view.seqFont;
+  paint.prepare();
 }
 
 // ---- Areas ---------------------------------------------------------------------------------------
@@ -93,6 +92,7 @@ void TcontigAlignForm::ensureDisplayHosts() {
   rowArea = new plat::WindowlessHost(gridHost);
   rowArea->setObjectName("rowArea");
   rowArea->beforePaint = [this] {
+    preparePaintState();
     pushViewFlags();
     rowArea->background = view.windowColor;
   };
@@ -131,7 +131,7 @@ void TcontigAlignForm::placeAreas() {
   const int band = layout.rowsTop;
   // The summary panel stands at the right, left of the vertical bar when that shows; the
   // row area ends at its splitter.
-  const int panelW = std::min(summaryPanel->width(), std::max(0, cw - layout.namesWidth - 16));
+  const int panelW = std::min(layout.summaryWidth, std::max(0, cw - layout.namesWidth - 16));
   const int panelLeft = cw - panelW - (vShown ? barExtent : 0);
   const int splitLeft = panelLeft - summarySplitter->width();
   summaryPanel->setGeometry(panelLeft, 0, panelW, ch);
@@ -228,7 +228,7 @@ void TcontigAlignForm::rebuildRuler(int numberLength, bool setLeft) {
 }
 
 void TcontigAlignForm::createRowPair(int slot, int row) {
-  plat::Windowless* p = makeRowPainter(row);
+  TSeqLabel2* p = makeRowPainter(row);
   p->width = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;
   p->height = layout.rowHeight;
   p->setHost(rowArea);
@@ -257,10 +257,14 @@ void TcontigAlignForm::RepaintSequences() {
   // 5, 6.
   rebuildRuler((layout.visibleCols / 10 + 1) * 20, true);
   // 7.
-  if (view.strengthMode || view.strengthInverseMode) ComputeStrengthShading(hp + 1, layout.visibleCols);
+  preparePaintState();
+  if (paint.strengthView || paint.strengthInverseView) ComputeStrengthShading(hp + 1, layout.visibleCols);
   // 8.
   for (int i = vp; i < endRow; ++i)
     if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(i - vp, i);
+  // 9.
+  if (paint.idSimShading && !paint.strengthView && !paint.strengthInverseView)
+    contigview::ComputeColumnShading(paint, hp + 1, layout.visibleCols, vp, endRow - vp, painters());
   // 10.
   const int rowWidth = rowArea->width() > 0 ? rowArea->width() : 1000;
   for (int i = vp; i < endRow; ++i) {
@@ -275,7 +279,7 @@ void TcontigAlignForm::RepaintSequences() {
     t->setBounds(1, k * layout.rowHeight, 800, layout.rowHeight);
     r.seqData.selFirstColumnCopy = r.seqData.selFirstColumn;
     r.seqData.selLastColumnCopy = r.seqData.selLastColumn;
-    plat::Windowless* p = seqRows[size_t(k)];
+    TSeqLabel2* p = seqRows[size_t(k)];
     p->setBounds(0, k * layout.rowHeight, rowWidth, layout.rowHeight);
     fillRowPainter(p, i, hp);
     t->setVisible(true);
@@ -314,7 +318,7 @@ void TcontigAlignForm::HorizontalBarChange(QObject*) {
   if (inLayout_ || doc.rowCount() == 0) return;
   const int hp = hpos();
   for (int i = 0; i < doc.rowCount(); ++i) ShiftSelectionToScroll(i, hp);
-  if (view.strengthMode || view.strengthInverseMode || view.idSimShading) {
+  if (paint.strengthView || paint.strengthInverseView || paint.idSimShading) {
     RepaintSequences();
   } else {
     const int vp = vpos();
@@ -363,60 +367,13 @@ void TcontigAlignForm::ClearResidueSelection(QObject*) {
 
 void TcontigAlignForm::ComputeStrengthShading(int first, int count) {
   if (doc.rowCount() == 0) return;
-  const int K = doc.row(0).seqType != 0 ? 5 : 21;
-  const double scale = 255.0 / std::log(double(K));
-  char rotating = 'A';
-  columnShades.assign(size_t(std::max(0, count)), 0);
-  inverseColumnShades.assign(size_t(std::max(0, count)), 0xFFFFFF);
-  const int n = doc.rowCount();
-  for (int j = 0; j < count; ++j) {
-    const size_t c = size_t(first + j);  // 1-based column
-    std::array<int, 26> counts{};
-    for (int i = 0; i < n; ++i) {
-      const seqStruct& r = doc.row(i);
-      std::string_view s = r.sequence().view();
-      if (c > s.size()) continue;
-      const char ch = s[c - 1];
-      const std::string& set = r.seqData.type == 0 ? view.aminoCalcChars : view.nucleotideCalcChars;
-      char letter = 0;
-      if (ch >= 'A' && ch <= 'Z' && set.find(ch) != std::string::npos) letter = ch;
-      else if (ch >= 'a' && ch <= 'z' && set.find(ch) != std::string::npos) letter = char(ch - 32);
-      // Gaps, pads and edited bases spread over the letters, so they never look conserved.
-      if (letter == 0) {
-        letter = rotating;
-        rotating = rotating == 'Z' ? 'A' : char(rotating + 1);
-      }
-      ++counts[size_t(letter - 'A')];
-    }
-    double H = 0;
-    for (int x : counts)
-      if (x > 0) {
-        const double p = double(x) / n;
-        H -= p * std::log(p);
-      }
-    const uint32_t g = uint32_t(std::min(215, int(H * scale)));
-    columnShades[size_t(j)] = g | (g << 8) | (g << 16);
-    const uint32_t inv = 255u - g;
-    inverseColumnShades[size_t(j)] = inv | (inv << 8) | (inv << 16);
-  }
-  pushViewFlags();
+  contigview::ComputeStrengthShading(paint, *colorTable(), first, count);
 }
 
 void TcontigAlignForm::pushViewFlags() {
   // Every window paints through the one shared table: it holds this window's flags,
   // background and shades whenever this window paints.
-  TColorTable* table = colorTable();
-  table->inverse = view.inverseMode;
-  table->strength = view.strengthMode;
-  table->strengthInverse = view.strengthInverseMode;
-  table->background = view.windowColor;
-  if (view.strengthMode || view.strengthInverseMode) {
-    // Columns past the table's 400 shades take level 0.
-    for (size_t k = 0; k < size_t(colortab::kShadeColumns); ++k) {
-      table->columnShades[k] = k < columnShades.size() ? columnShades[k] : 0;
-      table->inverseColumnShades[k] = k < inverseColumnShades.size() ? inverseColumnShades[k] : 0xFFFFFF;
-    }
-  }
+  contigview::ApplyViewMode(paint, *colorTable(), painters());
 }
 
 void TcontigAlignForm::ApplyViewSettings() {
@@ -425,17 +382,19 @@ void TcontigAlignForm::ApplyViewSettings() {
   for (int i = vp; i < vp + layout.visibleRows && i < doc.rowCount(); ++i) RefreshRow(i);
 }
 
-void TcontigAlignForm::setViewMode(int mode) {
-  view.inverseMode = mode == 1;
-  view.strengthMode = mode == 2;
-  view.strengthInverseMode = mode == 3;
-  view.phrapColoring = mode == 4;
+void TcontigAlignForm::setViewMode(contigview::ViewMode mode) {
+  contigview::setViewMode(paint, *colorTable(), mode, painters());
   static const char* const buttons[] = {"normalColorButton", "backColorButton", "alignButton", "backAlignButton",
                                         "phrapButton"};
   static const char* const items[] = {"NormalView1", "Inversebackgroundcolored1", "StrengthofAlignment1",
                                       "StrengthofAlignmetInverse1", "phrapQualityShading1"};
-  for (int k = 0; k < 5; ++k) setItemChecked(items[k], k == mode);
-  setButtonDown(buttons[mode], true);
+  const int m = int(mode);
+  for (int k = 0; k < 5; ++k) setItemChecked(items[k], k == m);
+  setButtonDown(buttons[m], true);
+  if (!paint.idSimShading) {
+    setButtonDown("simIdButton", false);
+    setItemChecked("IdentitySimilarityshading1", false);
+  }
   RepaintSequences();
   autoSaveOptions();
 }

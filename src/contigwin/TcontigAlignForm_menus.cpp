@@ -3,10 +3,13 @@
 // (the recent files go in at File-menu position 28).
 #include "contigwin/TcontigAlignForm.h"
 
+#include "contigwin/contigshading.h"
 #include "platform/errors.h"
+#include "platform/inifile.h"
 #include "platform/mdiframe.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -198,17 +201,44 @@ void TcontigAlignForm::wireCommands() {
   auto btn = [this](const char* name, std::function<void()> fn) {
     if (QToolButton* b = button(name)) connect(b, &QToolButton::clicked, this, [fn] { plat::guard(fn); });
   };
-  // View modes: one of the five buttons stays down; the painter reads the flags.
-  on("NormalView1", [this] { setViewMode(0); });
-  on("Inversebackgroundcolored1", [this] { setViewMode(1); });
-  on("StrengthofAlignment1", [this] { setViewMode(2); });
-  on("StrengthofAlignmetInverse1", [this] { setViewMode(3); });
-  on("phrapQualityShading1", [this] { setViewMode(4); });
-  btn("normalColorButton", [this] { setViewMode(0); });
-  btn("backColorButton", [this] { setViewMode(1); });
-  btn("alignButton", [this] { setViewMode(2); });
-  btn("backAlignButton", [this] { setViewMode(3); });
-  btn("phrapButton", [this] { setViewMode(4); });
+  // View modes: one of the five buttons stays down; the painters read the mode.
+  using contigview::ViewMode;
+  const std::pair<const char*, const char*> modeControls[] = {
+      {"NormalView1", "normalColorButton"},      {"Inversebackgroundcolored1", "backColorButton"},
+      {"StrengthofAlignment1", "alignButton"},   {"StrengthofAlignmetInverse1", "backAlignButton"},
+      {"phrapQualityShading1", "phrapButton"}};
+  for (int m = 0; m < 5; ++m) {
+    on(modeControls[m].first, [this, m] { setViewMode(ViewMode(m)); });
+    btn(modeControls[m].second, [this, m] { setViewMode(ViewMode(m)); });
+  }
+  auto idSim = [this] {
+    if (contigview::toggleIdSimShading(paint, painters())) setViewMode(ViewMode::Normal);
+    setButtonDown("simIdButton", paint.idSimShading);
+    setItemChecked("IdentitySimilarityshading1", paint.idSimShading);
+    shadeBox->setEnabled(paint.idSimShading);
+    RepaintSequences();
+    autoSaveOptions();
+  };
+  on("IdentitySimilarityshading1", idSim);
+  btn("simIdButton", idSim);
+  connect(shadeBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+    if (life.constructing || i < 0) return;
+    paint.idSimCutoff = i * 10;
+    plat::IniFile("Velmora.ini").writeInteger("phrap contig editor", "Id/Sim CutOff", paint.idSimCutoff);
+    if (paint.idSimShading) RepaintSequences();
+    focusEdit1();
+  });
+  btn("dotConsButton", [this] {
+    paint.dotConsensus = buttonDown("dotConsButton");
+    dotCharBox->setEnabled(paint.dotConsensus);
+    RepaintSequences();
+  });
+  connect(dotCharBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+    if (!life.constructing && paint.dotConsensus) RepaintSequences();
+  });
+  on("ToggleColor1", [this] {
+    for (int row : contigview::ToggleColor(doc)) RefreshRow(row);
+  });
   on("Color1", [this] { setSequencesInColor(true); });
   on("BlackWhite1", [this] { setSequencesInColor(false); });
   btn("inColorButton", [this] { setSequencesInColor(true); });

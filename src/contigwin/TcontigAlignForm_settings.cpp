@@ -4,6 +4,7 @@
 #include "contigwin/TcontigAlignForm.h"
 
 #include "contigwin/contiglayout.h"
+#include "contigwin/contigshading.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
@@ -21,26 +22,10 @@ namespace {
 constexpr const char* kIni = "Velmora.ini";
 constexpr const char* kSection = "phrap contig editor";
 
-// Letters upper-cased, each character once in the order of first appearance, then the
-// lower-case form of every capital.
-std::string calculationSet(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (out.find(u) == std::string::npos) out += u;
-  }
-  std::string lowers;
-  for (char c : out)
-    if (c >= 'A' && c <= 'Z') lowers += char(c + 32);
-  return out + lowers;
-}
-
 }  // namespace
 
 void TcontigAlignForm::LoadCalculationCharacters() {
-  plat::IniFile ini(kIni);
-  view.nucleotideCalcChars = calculationSet(settings::readString(ini, settings::keys::NucleotideCharacters));
-  view.aminoCalcChars = calculationSet(settings::readString(ini, settings::keys::AminoAcidCharacters));
+  contigview::LoadCalculationCharacters(paint);
   if (!life.constructing) RepaintSequences();
 }
 
@@ -124,8 +109,8 @@ void TcontigAlignForm::readSettings() {
   setButtonDown("normalColorButton", b("Normal Color", true));
   setButtonDown("backColorButton", b("Back Color", false));
   setButtonDown("alignButton", b("Align", false));
-  view.phrapColoring = b("phrap coloring", false);
-  setButtonDown("phrapButton", view.phrapColoring);
+  paint.phrapColoring = b("phrap coloring", false);
+  setButtonDown("phrapButton", paint.phrapColoring);
   setButtonDown("backAlignButton", b("Align Back", false));
   // 24, 25 replace the state key 3 gave the pair.
   setButtonDown("inColorButton", b("In Color", true));
@@ -147,17 +132,13 @@ void TcontigAlignForm::readSettings() {
   doc.countGapsForConsensus = b("count gaps for consensus", false);
   doc.includeGapsInConsensus = b("include gaps in the consensus", false);
   // 34 to 36.
-  quality.shadeQualityThreshold = n("shade phrap quality above or equal to", 99);
-  quality.aboveThresholdBackColor = plat::WinColor(n("above threshhold back color", 0xFFFFFF));
-  quality.aboveThresholdFontColor = plat::WinColor(n("above threshhold font color", 0));
+  // 34 to 36, 39 and 40 with the matrix the similarity shading reads: the painters' settings.
+  contigview::loadPaintSettings(paint, programDir);
   // 37.
   view.standardNumbering = b("standard numbering", false);
   setButtonDown("stdNumButton", view.standardNumbering);
   setItemChecked("StandardNumbering1", view.standardNumbering);
   // 38 is read with the menus (construction step 14). 39.
-  view.idSimCutoff = n("Id/Sim CutOff", 50);
-  // 40.
-  readQualityLevels();
   // 41.
   for (int k = 0; k < menubuild::kRecentFiles; ++k)
     menus.recentFiles[size_t(k)] = settings::readString(ini, settings::keys::RecentFile[k]);
@@ -165,22 +146,8 @@ void TcontigAlignForm::readSettings() {
   doc.setUndoCapacity(n("number of undo levels", 4));
 }
 
-void TcontigAlignForm::readQualityLevels() {
-  plat::IniFile ini(kIni);
-  for (int k = 1; k <= kQualityLevels; ++k) {
-    const std::string s = std::to_string(k);
-    quality.levels[size_t(k)] = ini.readInteger(kSection, "threshhold " + s, 0);
-    quality.colors[size_t(k)] = plat::WinColor(ini.readInteger(kSection, "color " + s, 0xFFFFFF));
-    quality.fontColors[size_t(k)] = plat::WinColor(ini.readInteger(kSection, "font color " + s, 0));
-  }
-}
-
 void TcontigAlignForm::LoadQualityShading() {
-  plat::IniFile ini(kIni);
-  quality.shadeQualityThreshold = ini.readInteger(kSection, "shade phrap quality above or equal to", 99);
-  quality.aboveThresholdBackColor = plat::WinColor(ini.readInteger(kSection, "above threshhold back color", 0xFFFFFF));
-  quality.aboveThresholdFontColor = plat::WinColor(ini.readInteger(kSection, "above threshhold font color", 0));
-  readQualityLevels();
+  contigview::LoadQualityShading(paint);
   RepaintSequences();
 }
 
@@ -241,7 +208,7 @@ void TcontigAlignForm::SaveOptionsasDefault1Click(QObject*) {
   w("Show sequence position by mouse", view.showPositionHint);
   w("Change titles with mouse click", modes.titleClickEdit);
   w("Reverse Buttons", modes.reversedButtons);
-  w("phrap coloring", view.phrapColoring);
+  w("phrap coloring", paint.phrapColoring);
   w("standard numbering", view.standardNumbering);
 }
 

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -33,8 +35,9 @@ struct FakeMain : AlignMainWindow {
   bool hasActiveChild() const override { return true; }
   void releaseSlot(int) override {}
   void refreshRecentFiles() override { ++refreshed; }
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
+  std::vector<std::string> opened, urls;
+  void openFileByContent(const std::string& f, bool, int) override { opened.push_back(f); }
+  void openUrl(const std::string& u) override { urls.push_back(u); }
   void startAccessory(const std::string&, QWidget*) override {}
   void newAlignment() override {}
   void openFiles() override {}
@@ -109,7 +112,7 @@ TEST_F(ContigWindowTest, DefaultsWithoutSettings) {
   EXPECT_EQ(f.doc.undoCapacity(), 4);
   EXPECT_DOUBLE_EQ(f.doc.consensusThreshold, 0.60);
   EXPECT_EQ(f.doc.nonConsensusChar, ' ');
-  EXPECT_EQ(f.view.nucleotideCalcChars, "AGCTagct");
+  EXPECT_EQ(f.paint.nucleotideCalcChars, "AGCTagct");
   // The shading box: item cut-off div 10.
   EXPECT_EQ(f.shadeBox->currentIndex(), 5);
   EXPECT_EQ(f.numSeqsLabel->text().toStdString(), "0 total contigs");
@@ -179,15 +182,15 @@ TEST_F(ContigWindowTest, SettingsCases) {
        }},
       {"quality level 3 and standard numbering", "threshhold 3=20\ncolor 3=255\nstandard numbering=1\n",
        [](TcontigAlignForm& f) {
-         EXPECT_EQ(f.quality.levels[3], 20);
-         EXPECT_EQ(f.quality.colors[3], 255u);
-         EXPECT_EQ(f.quality.colors[4], 0xFFFFFFu);
+         EXPECT_EQ(f.paint.qualityLevels.thresholds[2], 20);
+         EXPECT_EQ(f.paint.qualityLevels.colours[2], 255u);
+         EXPECT_EQ(f.paint.qualityLevels.colours[3], 0xFFFFFFu);
          EXPECT_TRUE(f.view.standardNumbering);
          EXPECT_TRUE(f.buttonDown("stdNumButton"));
        }},
       {"phrap coloring presses its button and releases normal view", "phrap coloring=1\n",
        [](TcontigAlignForm& f) {
-         EXPECT_TRUE(f.view.phrapColoring);
+         EXPECT_TRUE(f.paint.phrapColoring);
          EXPECT_TRUE(f.buttonDown("phrapButton"));
          EXPECT_FALSE(f.buttonDown("normalColorButton"));
        }},
@@ -233,7 +236,7 @@ TEST_F(ContigWindowTest, SpacingBelowTheFloorStillGivesRows) {
 
 TEST_F(ContigWindowTest, CalculationCharacters) {
   ini("[General]\nNucleotide characters included in calculations=ggaAt\n");
-  EXPECT_EQ(make().view.nucleotideCalcChars, "GATgat");
+  EXPECT_EQ(make().paint.nucleotideCalcChars, "GATgat");
 }
 
 TEST(ContigLayout, StandardNumbering) {
@@ -373,6 +376,57 @@ TEST_F(ContigWindowTest, RecentFilesMoveOnlyForANewFile) {
   EXPECT_EQ(main.refreshed, 1);
   plat::IniFile::clearCache();
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "Recent File 3", ""), "c");
+}
+
+// The entries made from files: recent files at 28 + k of the File menu, bookmarks above
+// the web menu's last separator, accessory applications present and disabled; the
+// forwarded command serves them.
+TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
+  ini("[General Defaults]\nRecent File 0=/d/a.caf\nRecent File 2=/d/c.caf\n");
+  writeText(folders.program("apps/bookmark.txt"), "name=Tools\naddress=a=b\nname=x\nname=y\naddress=z\n");
+  writeText(folders.program("apps/accApp.ini"), "[zeta]\n[Alpha]\n[beta]\nDon't create menu item=1\n");
+  make();
+  const auto fileItems = w->menu("FileMenu")->actions();
+  ASSERT_GT(fileItems.size(), 31);
+  EXPECT_EQ(fileItems[28]->text().toStdString(), "/d/a.caf");
+  EXPECT_EQ(fileItems[30]->text().toStdString(), "/d/c.caf");
+  EXPECT_EQ(fileItems.back()->text().toStdString(), "Exit");
+  ASSERT_EQ(w->menus.bookmarkCount, 1);
+  EXPECT_EQ(w->menus.bookmarkItems[0]->text().toStdString(), "Tools");
+  ASSERT_EQ(w->menus.accessoryCount, 2);
+  EXPECT_EQ(w->menus.accessoryItems[0]->text().toStdString(), "Alpha");
+  EXPECT_FALSE(w->menus.accessoryItems[0]->isEnabled());
+  EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.recentFileItems[2])));
+  EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.bookmarkItems[0])));
+  EXPECT_FALSE(w->commandMessage(plat::commandId(w->item("FileExitItem"))));
+  EXPECT_EQ(main.opened, std::vector<std::string>{"/d/c.caf"});
+  EXPECT_EQ(main.urls, std::vector<std::string>{"a=b"});
+}
+
+// A ruler drag past an edge scrolls on a timer while the pointer stays there; the left
+// scroll moves the drag anchors with it.
+TEST_F(ContigWindowTest, AutoScrollFollowsThePointer) {
+  withRows(2, std::string(2000, 'A'));
+  int x = 0;
+  w->pointerX = [&] { return x; };
+  x = w->width();
+  w->AutoScrollRight();
+  EXPECT_EQ(w->HorizontalBar->value(), 1);
+  ASSERT_TRUE(w->autoScrollTimer->isActive());
+  for (int k = 0; k < 3; ++k) QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_EQ(w->HorizontalBar->value(), 4);
+  x = w->layout.namesWidth + 50;  // back over the rows: the scroll stops
+  QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_FALSE(w->autoScrollTimer->isActive());
+  EXPECT_EQ(w->HorizontalBar->value(), 4);
+  x = 0;
+  w->dragAnchorFirst = w->dragAnchorLast = 10;
+  w->AutoScrollLeft();
+  QMetaObject::invokeMethod(w->autoScrollTimer, "timeout");
+  EXPECT_EQ(w->HorizontalBar->value(), 2);
+  EXPECT_EQ(w->dragAnchorFirst, 12);
+  // The ruler follows the scroll: column 10's number stands 2 cells further left.
+  EXPECT_EQ(w->Label2->text.find("10"), 7u);
 }
 
 TEST_F(ContigWindowTest, NamesSplitterStopsAtTheLeft) {
