@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
   // The program and settings folders of the window runs: empty settings, the built data.
   setenv("VELMORA_WINDIR", dir.filePath("settings").toStdString().c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 1);
-  const std::string self = QApplication::applicationDirPath().toStdString() + "/" +
-                           std::string(argv[0]).substr(std::string(argv[0]).rfind('/') + 1);
+  // This program again, for the fresh processes (no application object exists here yet).
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
   // A multiple-contig file: a standard, 198 contigs of 30 kb with 300 reads, a consensus.
   const std::string caf = dir.filePath("big.caf").toStdString();
