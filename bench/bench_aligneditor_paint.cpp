@@ -65,9 +65,10 @@ struct Grid {
   void frame(int hpos, int vpos) {
     ctx.hpos = hpos;
     if (table.strength || table.strengthInverse) {
-      stats.sync(doc, ctx.calc);
+      const alignview::RowTexts texts = alignview::rowTexts(doc);
+      stats.sync(texts, ctx.calc);
       std::vector<int> levels;
-      alignview::strengthLevels(doc, stats, hpos + 1, cols, levels);
+      alignview::strengthLevels(texts, stats, hpos + 1, cols, levels);
       for (size_t k = 0; k < levels.size() && k < 400; ++k) {
         uint32_t g = uint32_t(levels[k]), inv = 255 - g;
         table.columnShades[k] = g | g << 8 | g << 16;

@@ -3,6 +3,7 @@
 // applications, shortcuts, recent files).
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
+#include "aligneditor/menubuilders.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -46,27 +47,6 @@ const std::array<const char*, TAlignForm::kFeatureKeys> kKeyNames = {
     "protein_bind", "RBS", "Region", "repeat_region", "repeat_unit", "rep_origin", "rRNA", "S_region", "satellite",
     "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
     "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
-
-// Characters included in calculations: each once, letters upper-cased, then the
-// lower-case form of every included capital added.
-std::string includedSet(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (out.find(u) == std::string::npos) out += u;
-  }
-  std::string lowers;
-  for (char c : out)
-    if (c >= 'A' && c <= 'Z') lowers += char(c + 32);
-  return out + lowers;
-}
-
-plat::MenuDecl dynamicItem(const std::string& caption, int groupIndex = 0) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.groupIndex = groupIndex;
-  return d;
-}
 
 }  // namespace
 
@@ -368,8 +348,8 @@ void TAlignForm::applyMetrics() {
 void TAlignForm::LoadAnalysisPreferences() {
   plat::IniFile ini(kIni);
   std::string nucleotide =
-      includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
-  std::string amino = includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
+      alignview::includedSet(settings::readString(ini, settings::readerDefaults::AlignmentNucleotideCharacters));
+  std::string amino = alignview::includedSet(settings::readString(ini, settings::readerDefaults::AlignmentAminoAcidCharacters));
   const bool countOthers = settings::readBool(ini, settings::keys::CountNonIncludedResidues);
   if (nucleotide != nucleotideIncluded || amino != aminoIncluded || countOthers != countNonIncluded)
     residueWarningAsked = false;
@@ -423,71 +403,16 @@ void TAlignForm::TranslationToggleControl1Click(QObject*) {
 }
 
 void TAlignForm::buildBookmarkItems() {
-  std::ifstream in(plat::joinPath(programDir, "apps/bookmark.txt"), std::ios::binary);
-  if (!in) return;
-  QMenu* web = menu("Internet1");
-  std::vector<std::string> lines;
-  {
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      // Lines are read up to 1999 characters; the rest of a longer line is dropped.
-      if (line.size() > 1999) line.resize(1999);
-      lines.push_back(std::move(line));
-    }
-  }
-  int found = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].compare(0, 5, "name=") != 0) continue;
-    if (i + 1 >= lines.size() || lines[i + 1].compare(0, 8, "address=") != 0) {
-      ++i;  // the line after a name is not tested as a name line
-      continue;
-    }
-    std::string name = lines[i].substr(lines[i].find('=') + 1);
-    std::string address = lines[i + 1].substr(lines[i + 1].find('=') + 1);
-    ++i;
-    if (found < kMaxBookmarks) {
-      auto acts = web->actions();
-      QAction* before = acts.size() >= 2 ? acts[acts.size() - 2] : nullptr;
-      bookmarkItems.push_back(plat::addMenuItem(web, dynamicItem(name), before));
-      bookmarkAddresses.push_back(address);
-      ++bookmarkCount;
-    }
-    ++found;
-  }
-  if (found >= kMaxBookmarks) plat::showMessage("Too many bookmarks\nOnly the first 600 ar active");
+  menubuild::buildBookmarkItems(programDir, menu("Internet1"), bookmarkItems, bookmarkAddresses, bookmarkCount);
 }
 
 void TAlignForm::buildAccessoryItems() {
-  plat::IniFile acc(plat::joinPath(programDir, "apps/accApp.ini"));
-  std::vector<std::string> names = acc.readSections();
-  accessoryCount = 0;
-  if (int(names.size()) - 1 > kMaxAccessories) plat::showMessage("Too many accessory apps\nOnly the first 100 will be loaded");
-  const size_t n = std::min(names.size(), size_t(kMaxAccessories));
-  std::sort(names.begin(), names.begin() + std::ptrdiff_t(n));  // byte-wise
-  QMenu* m = menu("Accessory1");
-  for (size_t j = 0; j < n; ++j) {
-    if (acc.readBool(names[j], "Don't create menu item", false)) continue;
-    accessoryItems[size_t(accessoryCount++)] = plat::addMenuItem(m, dynamicItem(names[j]));
-  }
+  accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), accessoryItems);
   // An empty menu would open onto nothing.
   if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0);
 }
 
-void TAlignForm::makeRecentFileItems() {
-  QMenu* fileMenu = menu("FileMenu");
-  for (auto& it : recentFileItems) {
-    delete it;
-    it = nullptr;
-  }
-  for (int k = 0; k < kRecentFiles; ++k) {
-    if (recentFiles[size_t(k)].empty()) continue;
-    auto acts = fileMenu->actions();
-    const int pos = kRecentFilePosition + k;
-    QAction* before = pos < acts.size() ? acts[pos] : nullptr;
-    recentFileItems[size_t(k)] = plat::addMenuItem(fileMenu, dynamicItem(recentFiles[size_t(k)], 9), before);
-  }
-}
+void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }
 
 QToolButton* TAlignForm::button(const std::string& name) const {
   auto it = controls_.find(name);

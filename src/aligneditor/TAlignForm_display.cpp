@@ -438,9 +438,10 @@ void TAlignForm::ResiduesChanged() {
 void TAlignForm::ComputeStrengthShading(int first, int n) {
   if (doc.seqCount() == 0) return;
   auto& d = display();
-  d.stats.sync(doc, paintContext().calc);
+  const alignview::RowTexts rows = alignview::rowTexts(doc);
+  d.stats.sync(rows, paintContext().calc);
   std::vector<int> levels;
-  if (!alignview::strengthLevels(doc, d.stats, first, n, levels)) return;
+  if (!alignview::strengthLevels(rows, d.stats, first, n, levels)) return;
   for (size_t k = 0; k < levels.size() && k < size_t(colortab::kShadeColumns); ++k) {
     uint32_t g = uint32_t(levels[k]), inv = 255u - g;
     d.shades[k] = g | (g << 8) | (g << 16);

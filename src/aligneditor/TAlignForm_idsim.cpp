@@ -228,7 +228,7 @@ void TAlignForm::ComputeColumnShading(int first, int n) {
   req.cutoff = idSimCutoff;
   req.countNonIncluded = countNonIncluded;
   std::string ignored;
-  alignview::idSimCodes(doc, d.idStats, paintContext().calc, d.matrix, req, d.idCodes, ignored);
+  alignview::idSimCodes(alignview::rowTexts(doc), d.idStats, paintContext().calc, d.matrix, req, d.idCodes, ignored);
   for (int k = 0; k < rowPairCount; ++k) {
     TSeqLabel* r = seqRows[size_t(k)];
     r->idSimShading = true;

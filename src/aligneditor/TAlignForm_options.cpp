@@ -2,6 +2,7 @@
 // colours of the rows and titles, position hints, the control bar, the conservation
 // plot) and the view defaults saved with the menu shortcuts.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/cellpaint.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 
 #include "platform/dialogs.h"
@@ -40,14 +41,7 @@ std::string spacingText(double v) {
 }
 }  // namespace
 
-plat::WinColor TAlignForm::ContrastColor(plat::WinColor c) {
-  const int R = int(c & 0xFF), G = int((c >> 8) & 0xFF), B = int((c >> 16) & 0xFF);
-  const int S = R + G + B;
-  if (S > 450) return 0;
-  if ((R > 210 && G < 40 && B < 40) || (B > 210 && R < 40 && G < 40) || (G > 210 && R < 40 && B < 40)) return 0;
-  if (S < 310) return 0xFFFFFF;
-  return plat::WinColor((255 - B) * 65536 + (255 - G) * 256 + (255 - R));
-}
+plat::WinColor TAlignForm::ContrastColor(plat::WinColor c) { return alignview::contrastColour(c); }
 
 void TAlignForm::autoSaveOptions() {
   if (autoUpdate && !initializing) SaveOptionsasDefault1Click(this);

@@ -2,6 +2,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TshortCutForm.h"
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/menubuilders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -13,34 +14,7 @@
 #include <map>
 #include <utility>
 
-namespace {
-
-// Every item the settings keep a shortcut for, with its section (the caption of the menu
-// it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
-void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
-                         const std::function<void(const std::string&, QAction*)>& fn) {
-  auto caption = [](const QAction* a) { return plat::toDocText(a->text()); };
-  for (QAction* top : bar->actions()) {
-    if (!top->menu()) continue;
-    const std::string topCaption = caption(top);
-    const auto items = top->menu()->actions();
-    const bool isFileMenu = top == fileMenu || topCaption == "&File";
-    for (int i = 0; i < items.size(); ++i) {
-      QAction* a = items[i];
-      if (a->isSeparator()) continue;
-      if (a->menu()) {
-        const std::string sub = caption(a);
-        for (QAction* s : a->menu()->actions())
-          if (!s->isSeparator()) fn(sub, s);
-        continue;
-      }
-      if (isFileMenu && i >= TAlignForm::kRecentFilePosition && i != items.size() - 1) continue;
-      fn(topCaption, a);
-    }
-  }
-}
-
-}  // namespace
+using menubuild::forEachShortcutItem;
 
 void TAlignForm::wireShortcutCommands() {
   if (QAction* a = item("CustomizeMenuShortcuts1"))
@@ -56,10 +30,7 @@ void TAlignForm::applyMenuShortcuts() {
       {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},    {"FindNext1", QKeySequence::FindNext}};
   for (const auto& [name, key] : standard)
     if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
-  plat::IniFile ini("Velmora.ini");
-  forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    plat::setShortcutText(a, ini.readString(section, plat::toDocText(a->text()), plat::shortcutToText(a)));
-  });
+  menubuild::applyIniShortcuts(MainMenu, item("FileMenu"));
 }
 
 void TAlignForm::saveMenuShortcuts() {

@@ -12,14 +12,7 @@
 
 using plat::WinColor;
 
-void SeqPaintContext::prepare() {
-  metrics = alignview::CellMetrics::of(seqFont);
-  rowHeight = std::max(1, int(metrics.fontHeight * lineSpacing));
-  QFont other = seqFont;
-  other.setItalic(!seqFont.italic());
-  upright.configure(seqFont, metrics.cellWidth, rowHeight, -2);
-  slanted.configure(other, metrics.cellWidth, rowHeight, -2);
-}
+void SeqPaintContext::prepare() { alignview::prepareCells(seqFont, lineSpacing, metrics, rowHeight, upright, &slanted); }
 
 TSeqLabel::TSeqLabel(const SeqPaintContext* owner, int hpos, int visibleCols, bool inColor_, int residueClass_,
                      const TColorTable* table)
@@ -168,49 +161,8 @@ void TSeqLabel::Paint(plat::Canvas& canvas) {
     if (o.featOnly) p.fillRect(QRect(0, H / 2 - 1, width, 3), Qt::black);
     int c0 = o.featOnly ? int(o.hpos * crunch + 1) : o.hpos + 1;
     int c1 = c0 + cellCount;
-    if (o.doc && seqIndex >= 0 && seqIndex < o.doc->seqCount()) {
-      for (const auto& a : (*o.doc)[seqIndex].annotations) {
-        int lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
-        if (lo > c1 || hi < c0) continue;
-        int x0, x1;
-        if (o.featOnly) {
-          x0 = std::max(0, std::min(int((lo - c0) * F), 3000));
-          x1 = std::min({int((hi - c0 + 1) * F), 3000, width});
-        } else {
-          x0 = std::max(0, std::min((lo - c0) * W, 3000));
-          x1 = std::min({(hi - c0 + 1) * W, 3000, width});
-        }
-        QColor col = plat::toQColor(WinColor(a.color));
-        p.setPen(col);
-        p.setBrush(col);
-        switch (a.shape) {
-          case 1: p.drawEllipse(QRect(x0, 0, x1 - x0, H)); break;
-          case 2: {
-            QPolygon d;
-            d << QPoint((x0 + x1) / 2, 0) << QPoint(x1, H / 2) << QPoint((x0 + x1) / 2, H) << QPoint(x0, H / 2);
-            p.drawPolygon(d);
-            break;
-          }
-          case 3: {
-            int head = std::min(int(0.4 * (x1 - x0)), 30);
-            int mid = H / 2;
-            QPolygon arrow;
-            if (a.alignStart < a.alignEnd) {
-              int hx = x1 - head;
-              arrow << QPoint(x0, 2) << QPoint(hx, 2) << QPoint(hx, -1) << QPoint(x1, mid) << QPoint(hx, H - 1)
-                    << QPoint(hx, H - 4) << QPoint(x0, H - 4);
-            } else {
-              int hx = x0 + head;
-              arrow << QPoint(x1, 2) << QPoint(hx, 2) << QPoint(hx, -1) << QPoint(x0, mid) << QPoint(hx, H - 1)
-                    << QPoint(hx, H - 4) << QPoint(x1, H - 4);
-            }
-            p.drawPolygon(arrow);
-            break;
-          }
-          default: p.fillRect(QRect(x0, 0, x1 - x0, H), col); break;
-        }
-      }
-    }
+    if (o.doc && seqIndex >= 0 && seqIndex < o.doc->seqCount())
+      alignview::paintFeatureShapes(p, (*o.doc)[seqIndex].annotations, c0, c1, o.featOnly ? F : double(W), width, H);
     p.setBrush(Qt::NoBrush);
     brushClear = true;
   }

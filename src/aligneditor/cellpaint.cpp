@@ -1,9 +1,11 @@
 #include "aligneditor/cellpaint.h"
 
+#include "documents/aligndocument.h"
 #include "platform/text.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <cstring>
 
 namespace alignview {
@@ -27,6 +29,67 @@ CellMetrics CellMetrics::of(const QFont& font) {
   m.fontHeight = fm.height();
   m.fixedPitch = fm.horizontalAdvance(QStringLiteral("II")) == fm.horizontalAdvance(QStringLiteral("WW"));
   return m;
+}
+
+plat::WinColor contrastColour(plat::WinColor c) {
+  const int R = int(c & 0xFF), G = int((c >> 8) & 0xFF), B = int((c >> 16) & 0xFF);
+  const int S = R + G + B;
+  if (S > 450) return 0;
+  if ((R > 210 && G < 40 && B < 40) || (B > 210 && R < 40 && G < 40) || (G > 210 && R < 40 && B < 40)) return 0;
+  if (S < 310) return 0xFFFFFF;
+  return plat::WinColor((255 - B) * 65536 + (255 - G) * 256 + (255 - R));
+}
+
+void prepareCells(const QFont& font, double spacing, CellMetrics& metrics, int& rowHeight, CellCache& upright,
+                  CellCache* slanted) {
+  metrics = CellMetrics::of(font);
+  rowHeight = std::max(1, int(metrics.fontHeight * spacing));
+  upright.configure(font, metrics.cellWidth, rowHeight, -2);
+  if (slanted) {
+    QFont other = font;
+    other.setItalic(!font.italic());
+    slanted->configure(other, metrics.cellWidth, rowHeight, -2);
+  }
+}
+
+void paintFeatureShapes(QPainter& p, const std::vector<docs::annotationStruct>& features, int c0, int c1,
+                        double F, int width, int H) {
+  for (const auto& a : features) {
+    int lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
+    if (lo > c1 || hi < c0) continue;
+    int x0 = std::max(0, std::min(int((lo - c0) * F), 3000));
+    int x1 = std::min({int((hi - c0 + 1) * F), 3000, width});
+    QColor col = plat::toQColor(plat::WinColor(a.color));
+    p.setPen(col);
+    p.setBrush(col);
+    switch (a.shape) {
+      case 0: p.fillRect(QRect(x0, 0, x1 - x0, H), col); break;
+      case 1: p.drawEllipse(QRect(x0, 0, x1 - x0, H)); break;
+      case 2: {
+        QPolygon d;
+        d << QPoint((x0 + x1) / 2, 0) << QPoint(x1, H / 2) << QPoint((x0 + x1) / 2, H) << QPoint(x0, H / 2);
+        p.drawPolygon(d);
+        break;
+      }
+      case 3: {
+        int head = std::min(int(0.4 * (x1 - x0)), 30);
+        int mid = H / 2;
+        QPolygon arrow;
+        if (a.alignStart < a.alignEnd) {
+          int hx = x1 - head;
+          arrow << QPoint(x0, 2) << QPoint(hx, 2) << QPoint(hx, -1) << QPoint(x1, mid) << QPoint(hx, H - 1)
+                << QPoint(hx, H - 4) << QPoint(x0, H - 4);
+        } else {
+          int hx = x0 + head;
+          arrow << QPoint(x1, 2) << QPoint(hx, 2) << QPoint(hx, -1) << QPoint(x0, mid) << QPoint(hx, H - 1)
+                << QPoint(hx, H - 4) << QPoint(x1, H - 4);
+        }
+        p.drawPolygon(arrow);
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 void CellCache::configure(const QFont& font, int cellWidth, int rowHeight, int textTop) {

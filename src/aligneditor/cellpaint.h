@@ -13,6 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+class QPainter;
+namespace docs {
+struct annotationStruct;
+}
+
 namespace alignview {
 
 // Metrics of one font as the painters use them.
@@ -22,6 +27,22 @@ struct CellMetrics {
   bool fixedPitch = true;  // TextWidth("II") = TextWidth("WW")
   static CellMetrics of(const QFont& f);
 };
+
+// The text colour that reads on a background: black on light colours and on a pure
+// strong red, green or blue, the complement on middling ones, white on dark ones.
+plat::WinColor contrastColour(plat::WinColor background);
+
+class CellCache;
+// Brings a row font's metrics, row height (font height × spacing, at least 1) and cell
+// pictures in step with the font; slanted, when given, gets the opposite slant.
+void prepareCells(const QFont& font, double spacing, CellMetrics& metrics, int& rowHeight, CellCache& upright,
+                  CellCache* slanted = nullptr);
+
+// The feature shapes of one row over columns firstColumn..lastColumn (1-based), cells of
+// cellWidth pixels, boxes cut at 3000 pixels and at the row width. Shapes: 0 box, 1 oval,
+// 2 diamond, 3 arrow pointing from the aligned start to the aligned end; others nothing.
+void paintFeatureShapes(QPainter& p, const std::vector<docs::annotationStruct>& features, int firstColumn,
+                        int lastColumn, double cellWidth, int width, int height);
 
 class CellCache {
  public:

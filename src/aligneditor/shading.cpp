@@ -14,15 +14,32 @@ IncludedChars IncludedChars::from(std::string_view aminoChars, std::string_view 
   return s;
 }
 
-bool RowPrints::update(const docs::AlignDocument& doc) {
-  bool same = int(prints_.size()) == doc.seqCount();
-  prints_.resize(size_t(doc.seqCount()));
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
-    std::string_view v = d.residues.view();
-    RowPrint p{v.data(), v.size(), d.residueClass};
-    if (!(prints_[size_t(i)] == p)) {
-      prints_[size_t(i)] = p;
+RowTexts rowTexts(const docs::AlignDocument& doc) {
+  RowTexts rows(size_t(doc.seqCount()));
+  for (int i = 0; i < doc.seqCount(); ++i) rows[size_t(i)] = {doc[i].data.residues.view(), doc[i].data.residueClass};
+  return rows;
+}
+
+std::string includedSet(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (out.find(u) == std::string::npos) out += u;
+  }
+  std::string lowers;
+  for (char c : out)
+    if (c >= 'A' && c <= 'Z') lowers += char(c + 32);
+  return out + lowers;
+}
+
+bool RowPrints::update(const RowTexts& rows) {
+  bool same = prints_.size() == rows.size();
+  prints_.resize(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string_view v = rows[i].text;
+    RowPrint p{v.data(), v.size(), rows[i].residueClass};
+    if (!(prints_[i] == p)) {
+      prints_[i] = p;
       same = false;
     }
   }
@@ -34,14 +51,14 @@ void ColumnStats::invalidate() {
   built_ = 0;
 }
 
-void ColumnStats::sync(const docs::AlignDocument& doc, const IncludedChars& included) {
-  const bool rowsSame = prints_.update(doc);
+void ColumnStats::sync(const RowTexts& rows, const IncludedChars& included) {
+  const bool rowsSame = prints_.update(rows);
   const bool same = rowsSame && included == included_;
   included_ = included;
   if (!same) invalidate();
 }
 
-const ColumnCounts& ColumnStats::column(const docs::AlignDocument& doc, int j) {
+const ColumnCounts& ColumnStats::column(const RowTexts& rows, int j) {
   if (j < 1) return empty_;
   int idx = j - 1;
   int block = idx / kBlock;
@@ -49,18 +66,17 @@ const ColumnCounts& ColumnStats::column(const docs::AlignDocument& doc, int j) {
     ready_.resize(size_t(block) + 1, 0);
     counts_.resize(ready_.size() * kBlock);
   }
-  if (!ready_[size_t(block)]) buildBlock(doc, block);
+  if (!ready_[size_t(block)]) buildBlock(rows, block);
   return counts_[size_t(idx)];
 }
 
-void ColumnStats::buildBlock(const docs::AlignDocument& doc, int block) {
+void ColumnStats::buildBlock(const RowTexts& rows, int block) {
   size_t first = size_t(block) * kBlock;
   ColumnCounts* out = &counts_[first];
   for (int k = 0; k < kBlock; ++k) out[k] = ColumnCounts{};
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
+  for (const RowText& d : rows) {
     if (d.residueClass != 0 && d.residueClass != 1) continue;
-    std::string_view v = d.residues.view();
+    std::string_view v = d.text;
     if (v.size() <= first) continue;
     const auto& inc = d.residueClass == 0 ? included_.amino : included_.nucleotide;
     size_t end = std::min(v.size(), first + kBlock);
@@ -81,9 +97,9 @@ void ColumnStats::buildBlock(const docs::AlignDocument& doc, int block) {
   ++built_;
 }
 
-bool strengthScale(const docs::AlignDocument& doc, double& scale) {
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    int cls = doc[i].data.residueClass;
+bool strengthScale(const RowTexts& rows, double& scale) {
+  for (const RowText& r : rows) {
+    int cls = r.residueClass;
     if (cls == 2) continue;
     scale = cls == 0 ? 255.0 / 3.044522437723 : 255.0 / 1.609437912434;
     return true;
@@ -91,15 +107,16 @@ bool strengthScale(const docs::AlignDocument& doc, double& scale) {
   return false;
 }
 
-bool strengthLevels(const docs::AlignDocument& doc, ColumnStats& stats, int first, int n,
-                    std::vector<int>& levels) {
+bool strengthLevels(const RowTexts& rows, ColumnStats& stats, int first, int n, std::vector<int>& levels,
+                    StrengthBase base) {
   levels.clear();
   double scale = 0;
-  if (doc.seqCount() == 0 || !strengthScale(doc, scale)) return false;
+  if (rows.empty() || !strengthScale(rows, scale)) return false;
   levels.reserve(size_t(std::max(0, n)));
   int rot = 0;  // rotating bin of non-letters: "A", once per call
   for (int j = first; j < first + n; ++j) {
-    const ColumnCounts& cc = stats.column(doc, j);
+    const ColumnCounts& cc = stats.column(rows, j);
+    const double total = base == StrengthBase::AllRows ? double(rows.size()) : double(cc.rows);
     double h = 0;
     if (cc.rows > 0) {
       std::array<uint32_t, 26> bins = cc.letters;
@@ -109,7 +126,7 @@ bool strengthLevels(const docs::AlignDocument& doc, ColumnStats& stats, int firs
       rot = int((uint32_t(rot) + cc.others) % 26);
       for (uint32_t c : bins) {
         if (!c) continue;
-        double p = double(c) / double(cc.rows);
+        double p = double(c) / total;
         h -= p * std::log(p);
       }
     }

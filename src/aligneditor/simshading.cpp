@@ -88,6 +88,12 @@ bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMat
   return true;
 }
 
+bool nucleotideDocument(const RowTexts& rows) {
+  for (const RowText& r : rows)
+    if (r.residueClass == 1) return true;
+  return false;
+}
+
 bool nucleotideDocument(const docs::AlignDocument& doc) {
   for (int i = 0; i < doc.seqCount(); ++i)
     if (doc[i].data.residueClass == 1) return true;
@@ -99,16 +105,16 @@ void IdSimStats::invalidate() {
   built_ = 0;
 }
 
-void IdSimStats::sync(const docs::AlignDocument& doc, const IncludedChars& included, bool nucleotideMode) {
+void IdSimStats::sync(const RowTexts& rows, const IncludedChars& included, bool nucleotideMode) {
   const auto& set = nucleotideMode ? included.nucleotide : included.amino;
-  const bool rowsSame = prints_.update(doc);
+  const bool rowsSame = prints_.update(rows);
   const bool same = rowsSame && set == set_ && nucleotideMode == nucleotide_;
   set_ = set;
   nucleotide_ = nucleotideMode;
   if (!same) invalidate();
 }
 
-const IdSimColumn& IdSimStats::column(const docs::AlignDocument& doc, int j) {
+const IdSimColumn& IdSimStats::column(const RowTexts& rows, int j) {
   if (j < 1) return empty_;
   size_t idx = size_t(j - 1);
   size_t block = idx / kBlock;
@@ -116,20 +122,19 @@ const IdSimColumn& IdSimStats::column(const docs::AlignDocument& doc, int j) {
     ready_.resize(block + 1, 0);
     cols_.resize(ready_.size() * kBlock);
   }
-  if (!ready_[block]) buildBlock(doc, int(block));
+  if (!ready_[block]) buildBlock(rows, int(block));
   return cols_[idx];
 }
 
-void IdSimStats::buildBlock(const docs::AlignDocument& doc, int block) {
+void IdSimStats::buildBlock(const RowTexts& rows, int block) {
   static constexpr std::string_view kListed =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-~.";
   const size_t first = size_t(block) * kBlock;
   IdSimColumn* out = &cols_[first];
   for (int k = 0; k < kBlock; ++k) out[k] = IdSimColumn{};
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
+  for (const RowText& d : rows) {
     if (d.residueClass != 0 && d.residueClass != 1) continue;
-    std::string_view v = d.residues.view();
+    std::string_view v = d.text;
     if (v.size() <= first) continue;
     const size_t end = std::min(v.size(), first + kBlock);
     for (size_t c = first; c < end; ++c) {
@@ -156,16 +161,16 @@ inline bool isGapChar(unsigned char c) { return c == '-' || c == '.' || c == '~'
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 }  // namespace
 
-void idSimCodes(const docs::AlignDocument& doc, IdSimStats& stats, const IncludedChars& included,
+void idSimCodes(const RowTexts& rowTexts, IdSimStats& stats, const IncludedChars& included,
                 const SimMatrix& matrix, const IdSimRequest& req, std::vector<uint8_t>& codes,
                 std::string& ignored) {
   ignored.clear();
   const int n = std::max(0, req.columns);
-  const int rows = std::max(0, std::min(req.rows, doc.seqCount() - req.topRow));
+  const int rows = std::max(0, std::min(req.rows, int(rowTexts.size()) - req.topRow));
   codes.assign(size_t(rows) * size_t(n), 0);
   if (n == 0) return;
-  const bool nuc = nucleotideDocument(doc);
-  stats.sync(doc, included, nuc);
+  const bool nuc = nucleotideDocument(rowTexts);
+  stats.sync(rowTexts, included, nuc);
 
   // positive[x][code]: the matrix scores letter x against the character above zero.
   std::array<std::array<bool, 127>, 26> positive{};
@@ -175,12 +180,12 @@ void idSimCodes(const docs::AlignDocument& doc, IdSimStats& stats, const Include
         positive[size_t(x)][size_t(code)] = matrix.at((unsigned char)('A' + x), (unsigned char)code) > 0;
 
   std::vector<std::string_view> texts(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) texts[size_t(r)] = doc[req.topRow + r].data.residues.view();
+  for (int r = 0; r < rows; ++r) texts[size_t(r)] = rowTexts[size_t(req.topRow + r)].text;
 
   std::array<uint32_t, 26> sim{};
   for (int k = 0; k < n; ++k) {
     const int j = req.first + k;
-    const IdSimColumn& col = stats.column(doc, j);
+    const IdSimColumn& col = stats.column(rowTexts, j);
     for (char c : col.ignored)
       if (ignored.find(c) == std::string::npos) ignored += c;
     const int64_t N = int64_t(col.included) + (req.countNonIncluded ? int64_t(col.others) : 0);
@@ -212,7 +217,8 @@ void idSimCodes(const docs::AlignDocument& doc, IdSimStats& stats, const Include
       if (size_t(j) > t.size()) continue;
       unsigned char ch = (unsigned char)t[size_t(j - 1)];
       uint8_t code = 1;
-      if (!isGapChar(ch) && N > 0) {
+      // Bytes of 127 and more (edited bases in a contig) are never counted: never shaded.
+      if ((req.shadeGaps || !isGapChar(ch)) && ch < 127 && N > 0) {
         if (idFrac(ch) >= req.cutoff)
           code = 2;
         else if (!nuc && simFrac(ch) >= req.cutoff && 100 * conserved / N >= req.cutoff)

@@ -50,13 +50,13 @@ class IdSimStats {
  public:
   static constexpr int kBlock = 64;
   // nucleotideMode picks the included set applied to every residue row.
-  void sync(const docs::AlignDocument& doc, const IncludedChars& included, bool nucleotideMode);
+  void sync(const RowTexts& rows, const IncludedChars& included, bool nucleotideMode);
   void invalidate();
-  const IdSimColumn& column(const docs::AlignDocument& doc, int j);  // 1-based
+  const IdSimColumn& column(const RowTexts& rows, int j);  // 1-based
   int blocksBuilt() const { return built_; }
 
  private:
-  void buildBlock(const docs::AlignDocument& doc, int block);
+  void buildBlock(const RowTexts& rows, int block);
   RowPrints prints_;
   std::array<bool, 256> set_{};
   bool nucleotide_ = false;
@@ -67,6 +67,7 @@ class IdSimStats {
 };
 
 // True when any sequence is nucleotide: then only identities are shaded.
+bool nucleotideDocument(const RowTexts& rows);
 bool nucleotideDocument(const docs::AlignDocument& doc);
 
 struct IdSimRequest {
@@ -76,12 +77,13 @@ struct IdSimRequest {
   int rows = 0;           // rows on screen (clipped to the sequence count)
   int cutoff = 50;        // percent
   bool countNonIncluded = true;
+  bool shadeGaps = false;  // gap characters may be shaded when they are included
 };
 
 // Shade codes of the rows on screen: codes[row * columns + k] is 1 (plain), 2 (identity)
 // or 3 (similarity); 0 where the row's text ends before the column. ignored receives the
 // listed non-included characters in order of discovery, each once.
-void idSimCodes(const docs::AlignDocument& doc, IdSimStats& stats, const IncludedChars& included,
+void idSimCodes(const RowTexts& rows, IdSimStats& stats, const IncludedChars& included,
                 const SimMatrix& matrix, const IdSimRequest& req, std::vector<uint8_t>& codes,
                 std::string& ignored);
 

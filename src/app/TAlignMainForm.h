@@ -20,6 +20,7 @@ class QMenu;
 class QToolBar;
 class TColorTable;
 class TAlignForm;
+class TcontigAlignForm;
 
 class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public AlignMainWindow {
   Q_OBJECT
@@ -209,6 +210,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
   void openAsTextWindow(const std::string& fileName, const std::string& name);
   void openTreeFile(const std::string& fileName, std::string_view text);
+  // A multiple-contig file or an .ace file in a new contig window (TAlignMainForm_contig.cpp).
+  void openContigWindow(const std::string& fileName, bool ace);
 
   std::map<std::string, QAction*> items_;
   QToolBar* speedBar_ = nullptr;

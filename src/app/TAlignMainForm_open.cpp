@@ -213,6 +213,9 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       openTrace(fileName, kind == K::ScfTrace, intoExisting, slot);
       return;
     case K::Contig:
+    case K::Ace:
+      openContigWindow(fileName, kind == K::Ace);
+      return;
     case K::MatrixTable:
     case K::Plasmid:
       // These windows come with later work; say what the file is rather than misread it.

@@ -1,4 +1,5 @@
 #include "app/TPrefsForm.h"
+#include "contigwin/TcontigAlignForm.h"
 
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
@@ -720,6 +721,9 @@ void TPrefsForm::pushIntoWindows(const std::string& databaseDir) {
     w->LoadAnalysisPreferences();
     w->databaseDir = databaseDir;
   }
+  // Contig windows take the calculation characters, quality levels, non-consensus
+  // character and gap rules, and compute their consensus again with their own threshold.
+  for (TcontigAlignForm* c : frame_->findChildren<TcontigAlignForm*>()) c->applyPreferences();
 }
 
 void TPrefsForm::Button1Click() { setModalResult(plat::mrCancel); }

@@ -129,3 +129,20 @@ void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>&
 }
 
 }  // namespace ace
+
+namespace ace {
+
+void buildQualityArrays(contig::seqStruct& row) {
+  const docs::SharedText& base = row.baseQualities;
+  auto build = [&](std::string_view text, char gap) {
+    std::string q(text.size() + 1, char(contig::kNoQuality));
+    size_t next = 1;
+    for (size_t k = 0; k < text.size(); ++k)
+      if (text[k] != gap) q[k + 1] = char(contig::qualityAt(base, next++));
+    return docs::SharedText(std::move(q));
+  };
+  row.columnQualities = build(row.seqData.sequence.view(), '-');
+  row.trackQualities = build(row.editTrack.view(), '*');
+}
+
+}  // namespace ace

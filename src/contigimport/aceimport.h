@@ -9,6 +9,7 @@
 
 namespace contig {
 class ContigDocument;
+struct seqStruct;
 }
 
 namespace ace {
@@ -49,5 +50,15 @@ void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>&
 
 // The row title of a file: its name without folder, up to its first '.'.
 std::string titleOf(const std::string& path);
+
+}  // namespace ace
+
+namespace ace {
+
+// The quality arrays of a row built from an .ace file, from its base qualities taken in
+// order from entry 1: columnQualities has 255 where the aligned text holds '-', and
+// trackQualities 255 where the edit track holds a pad '*'. A base past the end of the
+// base qualities takes 255 too.
+void buildQualityArrays(contig::seqStruct& row);
 
 }  // namespace ace

@@ -226,8 +226,28 @@ bool isTreeText(std::string_view t) {
   return true;
 }
 
+bool isAceText(std::string_view t) {
+  const std::string_view line = t.substr(0, std::min(t.find_first_of("\r\n"), t.size()));
+  if (line.substr(0, 10) == "DNA Contig") return true;
+  if (line.size() < 3 || line.substr(0, 2) != "AS" || (line[2] != ' ' && line[2] != '\t')) return false;
+  // "AS", then exactly two whole numbers, blanks between and after.
+  size_t i = 2;
+  int numbers = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    const size_t start = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+    if (i == start || (i < line.size() && line[i] != ' ' && line[i] != '\t')) return false;
+    ++numbers;
+  }
+  return numbers == 2;
+}
+
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   std::string_view z = untilZero(t);
+  // An assembly file is known by its first line, before any sequence layout is tried.
+  if (isAceText(t)) return FileKind::Ace;
   if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
       z.find("ORIGIN") != std::string_view::npos)
     return FileKind::GenBank;
@@ -298,6 +318,7 @@ const char* kindName(FileKind k) {
     case FileKind::Gcg: return "GCG file";
     case FileKind::Raw: return "raw sequence file";
     case FileKind::Tree: return "Phylip (Newick) tree file";
+    case FileKind::Ace: return "phrap assembly (.ace) file";
     case FileKind::Unknown: return "file of unknown format";
   }
   return "";

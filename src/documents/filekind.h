@@ -23,6 +23,7 @@ enum class FileKind {
   Gcg,            // 12
   Raw,            // 13
   Tree,           // 14
+  Ace,            // phrap assembly: "AS" and two whole numbers, or an old "DNA Contig" start
   Unknown         // 15/16: readseq offer, then text
 };
 
@@ -64,6 +65,9 @@ constexpr std::size_t kGcgHeaderBytes = 64 * 1024;
 std::size_t gcgDividerEnd(std::string_view t);
 bool isRawText(std::string_view t);
 bool isTreeText(std::string_view t);
+// A phrap .ace file: a first line of "AS" and two whole numbers (contigs, reads), or the
+// old layout's first line "DNA Contig...".
+bool isAceText(std::string_view t);
 
 // The format label and document code an alignment kind opens with ("0" and 0 for others).
 const char* formatLabel(FileKind k);

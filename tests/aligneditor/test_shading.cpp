@@ -16,9 +16,9 @@ struct Doc {
 
 std::vector<int> levels(Doc& d, int first, int n, const char* amino = kAll, const char* nuc = kAll) {
   ColumnStats stats;
-  stats.sync(d.doc, IncludedChars::from(amino, nuc));
+  stats.sync(rowTexts(d.doc), IncludedChars::from(amino, nuc));
   std::vector<int> out;
-  strengthLevels(d.doc, stats, first, n, out);
+  strengthLevels(rowTexts(d.doc), stats, first, n, out);
   return out;
 }
 }  // namespace
@@ -84,22 +84,22 @@ TEST(StrengthShading, CountsAreCachedAndDroppedWhenARowChanges) {
   for (int i = 0; i < 4; ++i) d.add(std::string(300, 'A'), 1);
   ColumnStats stats;
   auto inc = IncludedChars::from(kAll, kAll);
-  stats.sync(d.doc, inc);
+  stats.sync(rowTexts(d.doc), inc);
   std::vector<int> out;
-  strengthLevels(d.doc, stats, 1, 100, out);
+  strengthLevels(rowTexts(d.doc), stats, 1, 100, out);
   EXPECT_EQ(stats.blocksBuilt(), 2);
-  strengthLevels(d.doc, stats, 1, 100, out);
+  strengthLevels(rowTexts(d.doc), stats, 1, 100, out);
   EXPECT_EQ(stats.blocksBuilt(), 2);  // nothing counted again
   EXPECT_EQ(out[50], 0);
   // An edit (a new text for the row) is seen at the next sync.
   d.doc[0].data.residues = std::string(300, 'C');
-  stats.sync(d.doc, inc);
+  stats.sync(rowTexts(d.doc), inc);
   EXPECT_EQ(stats.blocksBuilt(), 0);
-  strengthLevels(d.doc, stats, 1, 100, out);
+  strengthLevels(rowTexts(d.doc), stats, 1, 100, out);
   EXPECT_GT(out[50], 0);
   // In-place edits are announced.
   d.doc[0].data.residues.edit()[10] = 'A';
   stats.invalidate();
-  strengthLevels(d.doc, stats, 1, 100, out);
+  strengthLevels(rowTexts(d.doc), stats, 1, 100, out);
   EXPECT_EQ(out[10], 0);
 }

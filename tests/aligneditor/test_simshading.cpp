@@ -130,7 +130,7 @@ std::vector<std::vector<int>> codesOf(Doc& d, int cutoff, const IncludedChars& i
   req.cutoff = cutoff;
   std::vector<uint8_t> codes;
   std::string ign;
-  idSimCodes(d.doc, stats, inc, m, req, codes, ign);
+  idSimCodes(rowTexts(d.doc), stats, inc, m, req, codes, ign);
   if (ignored) *ignored = ign;
   std::vector<std::vector<int>> out;
   size_t nrows = codes.size() / 3;
@@ -192,11 +192,11 @@ TEST(IdSimShading, ConservedCountUsesOnlyRowsOnScreen) {
   std::string ign;
   req.topRow = 2;
   req.rows = 2;
-  idSimCodes(d.doc, stats, inc, m, req, codes, ign);
+  idSimCodes(rowTexts(d.doc), stats, inc, m, req, codes, ign);
   EXPECT_EQ(codes, (std::vector<uint8_t>{1, 2}));
   req.topRow = 0;
   req.rows = 6;  // A, B similar (3/6), C identical (3/6): all six conserved
-  idSimCodes(d.doc, stats, inc, m, req, codes, ign);
+  idSimCodes(rowTexts(d.doc), stats, inc, m, req, codes, ign);
   EXPECT_EQ(codes, (std::vector<uint8_t>{3, 3, 3, 2, 2, 2}));
 }
 
@@ -215,13 +215,13 @@ TEST(IdSimShading, CachedCountsFollowEditsAndWideWindows) {
   std::vector<uint8_t> codes;
   std::string ign;
   const auto inc = IncludedChars::from("ABC", "ACGT");
-  idSimCodes(d.doc, stats, inc, m, req, codes, ign);
+  idSimCodes(rowTexts(d.doc), stats, inc, m, req, codes, ign);
   ASSERT_EQ(codes.size(), 3000u);
   EXPECT_EQ(codes[1499], 2);
   std::string edited = wide;
   edited[1499] = 'C';
   d.doc[1].data.residues = docs::SharedText(edited);
-  idSimCodes(d.doc, stats, inc, m, req, codes, ign);
+  idSimCodes(rowTexts(d.doc), stats, inc, m, req, codes, ign);
   EXPECT_EQ(codes[1499], 1);
   EXPECT_EQ(codes[1498], 2);
 }

@@ -216,7 +216,6 @@ TEST_F(OpenTest, TemporaryImportNameOpensAsImportedDocument) {
 TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
   struct Row { const char* name; std::string bytes; const char* kind; };
   const std::vector<Row> rows = {
-      {"c.caf", "**multiple phrap file**\r\n", "contig alignment file"},
       {"m.txt", "MUTUAL INFORMATION\t1\t2\n", "matrix data table"},
       {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
   };

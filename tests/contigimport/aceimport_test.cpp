@@ -127,3 +127,15 @@ TEST_F(AceImportTest, TheRowLimitEndsTheImport) {
 }
 
 }  // namespace
+
+// The quality arrays of an .ace row: base qualities in order, 255 at alignment gaps and
+// pads, and 255 for bases the base qualities do not reach.
+TEST(AceQualityArrays, FollowTheTextsGapsAndPads) {
+  contig::seqStruct r;
+  r.baseQualities = docs::SharedText(std::string("\0\x0a\x14\x1e", 4));  // 10 20 30
+  r.seqData.sequence = docs::SharedText("A-C-GT");
+  r.editTrack = docs::SharedText("A*CG*T");
+  ace::buildQualityArrays(r);
+  EXPECT_EQ(r.columnQualities.view(), std::string("\xff\x0a\xff\x14\xff\x1e\xff", 7));
+  EXPECT_EQ(r.trackQualities.view(), std::string("\xff\x0a\xff\x14\x1e\xff\xff", 7));
+}

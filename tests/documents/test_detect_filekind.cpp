@@ -172,6 +172,21 @@ TEST(DetectFileKind, RawAndTreeLimits) {
   });
 }
 
+TEST(DetectFileKind, AssemblyFilesByTheirFirstLine) {
+  runTable({
+      {"AS and two numbers", "AS 3 12\n\nCO Contig1 5 1 1 U\nACGTA\n", FileKind::Ace},
+      {"CR LF and tabs", "AS\t1\t2 \r\nCO Contig1 5 1 1 U\r\n", FileKind::Ace},
+      {"the old layout", "DNA Contig1\nACG*TACGTA\n", FileKind::Ace},
+      // Before the sequence tests: an .ace whose consensus lines would read as raw residues.
+      {"before raw", "AS 1 1\nACGT\n", FileKind::Ace},
+      {"a GenBank file stays GenBank", "LOCUS x\nDEFINITION y\nORIGIN\n", FileKind::GenBank},
+  });
+  // First lines that are no assembly record, whatever the rest of the file is taken for.
+  for (const char* text : {"AS 1\nACGT\n", "AS 1 2 3\nACGT\n", "AS the first line\n", "AS -1 2\n", "ASK 1 2\n",
+                           "AS 1 2x\n", " AS 1 2\n", "DNA Contag1\n", "AS\n"})
+    EXPECT_FALSE(docs::isAceText(text)) << text;
+}
+
 TEST(DetectFileKind, LabelsAndCodes) {
   struct Row { FileKind k; const char* label; int code; };
   for (Row r : {Row{FileKind::GenBank, "GenBank", 1}, Row{FileKind::Phylip4, "Phylip4", 2},

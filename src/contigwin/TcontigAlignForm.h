@@ -1,0 +1,323 @@
+#pragma once
+// The contig window: one contig document (ContigDocument) shown as rows of cells with a
+// names panel, a two-line ruler and a summary panel of nine figures per contig row.
+// Methods live in TcontigAlignForm_*.cpp by concern:
+//   construct (constructor, controls), settings (the "phrap contig editor" keys, saved
+//   view defaults, calculation characters), menus (the menu declaration and the entries
+//   made from files), layout (layout, repaint, scrolling), labels (summary panel, row
+//   count), commands (forwarding, close, recent files, splitters, auto-scroll) and open
+//   (multiple-contig and .ace files).
+// Each concern keeps its state in a small struct that its file owns.
+#include "aligneditor/alignmainwindow.h"
+#include "aligneditor/menubuilders.h"
+#include "contig/contigdocument.h"
+#include "contigwin/contigpaint.h"
+#include "platform/canvas.h"
+#include "platform/childwindow.h"
+#include "platform/forms.h"
+#include "platform/menus.h"
+
+#include <QFont>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QSpinBox;
+class QTimer;
+class QWheelEvent;
+class QEvent;
+class QToolButton;
+class TColorTable;
+class TSeqLabel2;
+class TitleLabel;
+class TruleLab;
+class TNames;
+struct RulerOwner;
+namespace plat {
+class Windowless;
+class WindowlessHost;
+}  // namespace plat
+
+class TcontigAlignForm : public plat::ChildForm,
+                         public contig::ContigHost,
+                         public MainFrameChild,
+                         public plat::CommandSink {
+  Q_OBJECT
+ public:
+  using seqStruct = contig::seqStruct;
+  static constexpr int kFeatureKeys = 68;
+  static constexpr int kRowPairs = 500;
+
+  // owner: the form's owner; slot: every caller passes -1 (a contig window takes no
+  // registry slot); mainWindow: the main frame.
+  TcontigAlignForm(QWidget* owner, int windowSlot, AlignMainWindow* mainWindow);
+  ~TcontigAlignForm() override;
+
+  // ---- Document and construction fields ---------------------------------------------
+  contig::ContigDocument doc;
+  AlignMainWindow* mainWindow = nullptr;
+  int windowSlot = -1;
+  std::string programDir;
+  std::string fileName = "Untitled";
+  bool& modified = doc.modified;
+  std::array<std::string, kFeatureKeys> featureKeyNames;
+  int featureKeyCount = 0;
+  plat::WinColor defaultFeatureColor = 0xC0C0C0;
+  char decimalSeparator = '.';
+  int jumpRow = 0, jumpColumn = 0;
+  bool openMaximized = false;  // the frame had no active child when the window was made
+
+  // Lifecycle flags.
+  struct Lifecycle {
+    bool constructing = false;
+    bool windowReady = false;
+    bool activating = false;
+    bool closing = false;
+    bool busy = false;
+  } life;
+
+  // ---- View settings (settings file) --------------------------------------------------
+  struct ViewSettings {
+    double lineSpacing = 0.85;
+    bool showControlBar = true;
+    bool inColor = false;
+    bool bold = false;
+    QFont seqFont;
+    QFont titleFont;
+    plat::WinColor windowColor = 0xFFFFFF;  // "Background Color"
+    plat::WinColor namesColor = 0xFFFFFF;   // "Title Background Color"
+    plat::WinColor sequenceColor = 0;
+    plat::WinColor titleColor = 0;
+    bool standardNumbering = false;
+    int crunchFactor = 1;
+    bool showPositionHint = true;
+    bool autoUpdateOptions = false;
+  } view;
+
+  // ---- What the row painters read: view modes, quality levels, calculation characters,
+  // the similarity matrix and the shading caches (contigpaint.h) ------------------------
+  contigview::ContigViewState paint;
+
+  // ---- Edit modes ----------------------------------------------------------------------
+  struct EditModes {
+    int editMode = 0;     // 0 Select / Slide, 1 Edit, 2 Grab & Drag
+    int editingMode = 0;  // 0 Insert, 1 Overwrite
+    bool insertGapMode = false, deleteGapMode = false, insertOthersMode = false, deleteOthersMode = false;
+    bool grabDragMode = false, shiftDownMode = true, reversedButtons = false, titleClickEdit = false;
+    bool markerFlagMode = false;
+  } modes;
+
+  // ---- Menus made from files --------------------------------------------------------------
+  struct DynamicMenus {
+    std::vector<QAction*> bookmarkItems;
+    std::vector<std::string> bookmarkAddresses;
+    int bookmarkCount = 0;
+    std::array<QAction*, menubuild::kMaxAccessories> accessoryItems{};
+    int accessoryCount = 0;
+    std::array<std::string, menubuild::kRecentFiles> recentFiles;
+    std::array<QAction*, menubuild::kRecentFiles> recentFileItems{};
+  } menus;
+
+  // ---- Layout state (TcontigAlignForm_layout.cpp) -------------------------------------------
+  struct Layout {
+    int namesWidth = 0;
+    int rowsTop = 0;  // height of the ruler band above the rows
+    int cellWidth = 8;
+    int rowHeight = 12;
+    int visibleCols = 0;
+    int visibleRows = 0;
+    int firstShownRow = 0, lastShownRow = -1;
+    int rememberedHeight = 0;
+    int summaryWidth = 380;  // the summary panel's width, set by its splitter
+    std::string rulerTicks;
+    std::string rulerNumbers;
+  } layout;
+
+  // ---- Controls ----------------------------------------------------------------------------
+  QMenuBar* MainMenu = nullptr;
+  QWidget* SpeedBar = nullptr;  // control bar
+  QWidget* Panel3 = nullptr;    // tool-button bar
+  QWidget* body = nullptr;      // the client area below the bars
+  QWidget* Panel1 = nullptr;    // names panel, with the ruler-band header Panel2
+  QWidget* Panel2 = nullptr;
+  QWidget* namesHost = nullptr;
+  QWidget* rulerHost = nullptr;
+  QWidget* gridHost = nullptr;
+  QWidget* nameSplit = nullptr;
+  QWidget* summarySplitter = nullptr;
+  QWidget* summaryPanel = nullptr;
+  QWidget* labelsPanel = nullptr;
+  QWidget* reportsPanel = nullptr;
+  QScrollBar* reportsScroll = nullptr;
+  QScrollBar* HorizontalBar = nullptr;
+  QScrollBar* VerticalBar = nullptr;
+  QScrollBar* NamesBar = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* numSeqsLabel = nullptr;
+  QLabel* posLabel = nullptr;
+  QComboBox* fontBox = nullptr;
+  QComboBox* fontSize = nullptr;
+  QComboBox* editMode = nullptr;
+  QComboBox* editModeMode = nullptr;
+  QComboBox* shadeBox = nullptr;
+  QComboBox* dotCharBox = nullptr;
+  QSpinBox* speedScroll = nullptr;
+  QFont labelFont;
+
+  QToolButton* button(const std::string& name) const;
+  QAction* item(const std::string& name) const;
+  QMenu* menu(const std::string& name) const;
+  QWidget* control(const std::string& name) const;
+  bool buttonDown(const std::string& name) const;
+  // Presses or clears a tool button under its group's rule: a group that keeps one button
+  // down is not released by clearing, only by pressing another of its buttons.
+  void setButtonDown(const std::string& name, bool down);
+  void setItemChecked(const std::string& name, bool checked);
+  bool itemChecked(const std::string& name) const;
+
+  // ---- Settings (TcontigAlignForm_settings.cpp) ------------------------------------------------
+  void LoadCalculationCharacters();
+  void FillFontBox();
+  // "Save &Options as Default": the view keys of "phrap contig editor".
+  void SaveOptionsasDefault1Click(QObject* sender = nullptr);
+  void AutoUpdateOptions1Click(QObject* sender = nullptr);
+  void autoSaveOptions();
+  // The quality levels again from the settings (the preferences dialog changed them).
+  void LoadQualityShading();
+  // The preferences dialog changed the settings: calculation characters, quality levels,
+  // the non-consensus character and gap rules, then the consensus again.
+  void applyPreferences();
+
+  // ---- Layout and repaint (TcontigAlignForm_layout.cpp) ----------------------------------------
+  void UpdateLayout();
+  void RepaintSequences();
+  void RefreshRow(int row);
+  void RefreshRows(int first, int last);
+  void ShiftSelectionToScroll(int row, int position);
+  void ComputeStrengthShading(int first, int count);
+  void UpdateAlignmentLength();
+  void ClearResidueSelection(QObject* sender = nullptr);
+  void VerticalBarChange(QObject* sender = nullptr);
+  void HorizontalBarChange(QObject* sender = nullptr);
+  void NamesBarChange(QObject* sender = nullptr);
+  void FormResize(QObject* sender = nullptr);
+  void ApplyViewSettings();
+  int hpos() const;
+  int vpos() const;
+  int rowPairCount = 0;
+  std::array<TSeqLabel2*, kRowPairs> seqRows{};
+  std::array<TitleLabel*, kRowPairs> titleRows{};
+  TruleLab* tickLabel = nullptr;
+  TruleLab* Label2 = nullptr;
+  TNames* Names = nullptr;
+  plat::WindowlessHost* rowArea = nullptr;
+  plat::WindowlessHost* rulerArea = nullptr;
+  TColorTable* colorTable();
+  // The row painters made so far, by screen slot.
+  std::vector<TSeqLabel2*> painters() const;
+  // Fills the painters' state from the window's settings before a paint pass.
+  void preparePaintState();
+
+  // ---- Summary panel and row count (TcontigAlignForm_labels.cpp) -------------------------------
+  void ShowSequenceCount();
+  void UpdateSummaryRows(int first, int last);
+  void LayoutSummaryPanel();
+  // The nine labels of a contig row (made when the row is read or imported).
+  void MakeSummaryLabels(int row);
+  QLabel* summaryLabel(int row, int figure) const;
+  void summarySplitterDrag(int x, bool release);
+  void summaryPanelResize();
+  void reportsScrollChange();
+
+  // ---- Commands (TcontigAlignForm_commands.cpp) ----------------------------------------------
+  void FileExitClick(QObject* sender = nullptr);  // "&Close"
+  void Exit1Click(QObject* sender = nullptr);     // "Exit"
+  void AddToRecentFiles();
+  void UpdateRecentFiles() { AddToRecentFiles(); }
+  void nameSplitDrag(int x, bool release);
+  void AutoScrollRight();
+  void AutoScrollLeft();
+  void speedScrollChange(int speed);
+  void focusEdit1();
+  // The pointer's x in the window's client coordinates; tests replace it.
+  std::function<int()> pointerX;
+  QTimer* autoScrollTimer = nullptr;
+  int dragAnchorFirst = 0, dragAnchorLast = 0;  // ruler selection, moved by AutoScrollLeft
+
+  // ---- Opening (TcontigAlignForm_open.cpp) -----------------------------------------------------
+  // Reads a multiple-contig file into this (empty) window: false, with the reader's message
+  // shown, when nothing was read.
+  bool ReadMultiplePhrapFile(const std::string& path);
+  // Reads a phrap .ace file into this (empty) window as a new, untitled document.
+  bool ReadAceFile(const std::string& path);
+  // Steps after the rows are in: repaint, count, name, labels, figures, consensus.
+  void afterRowsRead(const std::string& caption);
+
+  // ---- Main frame interplay ---------------------------------------------------------------------
+  void userCommand(int commandId) override;
+  bool commandMessage(int id) override;
+  bool closeQuery() override;
+  void formClose() override;
+  void formActivate() override;
+  // Puts this window's view flags and shades into the shared colour table.
+  void pushViewFlags();
+
+  // ContigHost.
+  void showSequenceCount(const std::string& caption) override;
+  void updateLayout() override { UpdateLayout(); }
+  void refreshRow(int row) override { RefreshRow(row); }
+  void repaintSequences() override { RepaintSequences(); }
+  void layoutSummaryPanel() override { LayoutSummaryPanel(); }
+  void setUndoEnabled(bool enabled) override;
+
+  // The row painter behind one screen slot: made here, filled from the row, repainted.
+  // (The one place the row painter is wired.)
+  TSeqLabel2* makeRowPainter(int row);
+  void fillRowPainter(TSeqLabel2* painter, int row, int hpos);
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void buildForm();
+  void buildMenus();
+  void wireCommands();
+  void constructSteps();
+  void readSettings();
+  void applyMetrics();
+  void ensureDisplayHosts();
+  void placeAreas();
+  void createRowPair(int slot, int row);
+  void rebuildRuler(int numberLength, bool setLeft);
+  void setSequencesInColor(bool on);
+  void setViewMode(contigview::ViewMode mode);
+
+  std::map<std::string, QAction*> items_;
+  std::map<std::string, QWidget*> controls_;
+  // Button groups: members, and whether the group keeps one button down.
+  struct ButtonGroup {
+    std::vector<std::string> members;
+    bool keepsOneDown = false;
+  };
+  std::vector<ButtonGroup> buttonGroups_;
+  std::vector<std::unique_ptr<TSeqLabel2>> painters_;
+  std::vector<std::unique_ptr<TitleLabel>> titles_;
+  std::unique_ptr<TruleLab> tick_, numbers_;
+  std::unique_ptr<RulerOwner> rulerOwner_;
+  std::unique_ptr<TColorTable> ownTable_;
+  std::map<const seqStruct*, std::array<QLabel*, contig::kSummaryFigureCount>> summaryLabels_;
+  bool inLayout_ = false;
+  bool namesSplitting_ = false, summarySplitting_ = false;
+  int wheelRemainder_ = 0;
+};

@@ -1,0 +1,397 @@
+// Construction of the contig window: its controls, the starting values of its fields, the
+// font metrics and the first placing of the panels. The settings and the menus have files
+// of their own; this file runs them in the constructor's order.
+#include "contigwin/TcontigAlignForm.h"
+
+#include "aligneditor/TColorTable.h"
+#include "aligneditor/TNames.h"
+#include "aligneditor/TitleLabel.h"
+#include "aligneditor/TruleLab.h"
+#include "aligneditor/cellpaint.h"
+#include "contigwin/TSeqLabel2.h"
+#include "contigwin/contiglayout.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const std::array<const char*, TcontigAlignForm::kFeatureKeys> kKeyNames = {
+    "Undefined", "3'clip", "3'UTR", "5'clip", "5'UTR", "-10_signal", "-35_signal", "-", "allele", "attenuator",
+    "CDS", "C_region", "CAAT_signal", "conflict", "D-loop", "D_segment", "enhancer", "exon", "Gene", "iDNA",
+    "intron", "J_segment", "LTR", "mat_peptide", "misc_binding", "misc_difference", "misc_feature", "misc_recomb",
+    "misc_RNA", "misc_signal", "misc_structure", "modified_base", "mRNA", "mutation", "N_region", "old_sequence",
+    "polyA_signal", "polyA_site", "precursor_RNA", "prim_transcript", "primer_bind", "promoter", "Protein",
+    "protein_bind", "RBS", "Region", "repeat_region", "repeat_unit", "rep_origin", "rRNA", "S_region", "satellite",
+    "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
+    "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
+
+}  // namespace
+
+TcontigAlignForm::TcontigAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::ChildForm(nullptr) {
+  // 1. The form with its controls and menus.
+  setObjectName("contigAlignForm");
+  setWindowTitle("Contig Assembly Alignment");
+  resize(760, 480);
+  if (owner && (!main || owner != main->frameWidget()))
+    connect(owner, &QObject::destroyed, this, [this] { deleteLater(); });
+  doc.setHost(this);
+  buildForm();
+  wireCommands();
+  // Steps 2 to 31; an exception ends them where it happened and the window is shown as
+  // far as it was built.
+  windowSlot = slot;
+  mainWindow = main;
+  plat::guardOperation("setup of Alignment form", [&] { constructSteps(); });
+}
+
+TcontigAlignForm::~TcontigAlignForm() {
+  life.closing = true;
+  doc.setHost(nullptr);
+  // The painters go before their hosts (children of this widget, freed after).
+  for (auto& p : painters_) p->setHost(nullptr);
+  for (auto& t : titles_) t->setHost(nullptr);
+  if (tick_) tick_->setHost(nullptr);
+  if (numbers_) numbers_->setHost(nullptr);
+}
+
+void TcontigAlignForm::constructSteps() {
+  // 2.
+  featureKeyCount = kFeatureKeys;
+  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = kKeyNames[size_t(i)];
+  view.crunchFactor = 1;
+  life.constructing = true;
+  defaultFeatureColor = 0xC0C0C0;
+  life.windowReady = life.closing = life.activating = false;
+  modes.markerFlagMode = false;
+  paint.inverseView = paint.strengthView = paint.strengthInverseView = false;
+  paint.doc = &doc;
+  view.lineSpacing = 0.85;
+  // 3.
+  HorizontalBar->hide();
+  VerticalBar->hide();
+  layout.namesWidth = Panel1->width() + 1;
+  layout.firstShownRow = 0;
+  layout.lastShownRow = -1;
+  HorizontalBar->setValue(0);
+  NamesBar->setValue(0);
+  // 4.
+  doc.modified = false;
+  // 5.
+  if (mainWindow) programDir = mainWindow->programFolder();
+  // 6.
+  setSequencesInColor(false);
+  // 7. Ruler texts: the layout replaces them as soon as rows are shown.
+  layout.rulerTicks.clear();
+  for (int i = 0; i < 153; ++i) layout.rulerTicks += "''''|";
+  layout.rulerNumbers = contigview::numberLine(0, 55, nullptr).substr(0, 55);
+  // 8.
+  view.seqFont = QFont("Courier New");
+  view.seqFont.setPointSize(11);
+  view.titleFont = view.seqFont;
+  // 9.
+  LoadCalculationCharacters();
+  // 10. The keys of "phrap contig editor", each applied at once.
+  readSettings();
+  // 12. Font measurement.
+  applyMetrics();
+  // 13.
+  FillFontBox();
+  fontBox->setCurrentText(view.seqFont.family());
+  layout.rememberedHeight = height();
+  // 14. Bookmarks, accessory applications and shortcuts.
+  menubuild::buildBookmarkItems(programDir, menu("Internet1"), menus.bookmarkItems, menus.bookmarkAddresses,
+                                menus.bookmarkCount);
+  menus.accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), menus.accessoryItems);
+  // Accessory runs on contig rows come with later work: the entries stand, disabled.
+  for (int j = 0; j < menus.accessoryCount; ++j) menus.accessoryItems[size_t(j)]->setEnabled(false);
+  menubuild::applyIniShortcuts(MainMenu, item("FileMenu"));
+  // 15.
+  modes.grabDragMode = editMode->currentIndex() == 2;
+  setButtonDown("GandD", modes.grabDragMode);
+  // 16.
+  setItemChecked("AutoUpdateOptions1", view.autoUpdateOptions);
+  if (QAction* a = item("SaveOptionsasDefault1")) a->setVisible(!view.autoUpdateOptions);
+  // 17.
+  if (!view.showControlBar) {
+    SpeedBar->hide();
+    Panel3->hide();
+    if (QAction* a = item("ControlBar1")) a->setText("Show Control Bar");
+  }
+  // 19. The system's decimal separator.
+  {
+    const QString t = QLocale::system().toString(8.345, 'f', 3).left(5);
+    decimalSeparator = t.size() >= 2 ? plat::toCp1252(t.mid(1, 1))[0] : '.';
+  }
+  // 20.
+  setButtonDown("simIdButton", false);
+  // 21.
+  shadeBox->setCurrentIndex(paint.idSimCutoff > 0 ? paint.idSimCutoff / 10 : 0);
+  paint.idSimShading = paint.dotConsensus = false;
+  paint.referenceRow = 0;
+  dotCharBox->setCurrentIndex(1);
+  // 22 to 24 are read with the other keys (readSettings): the quality levels, the recent
+  // files and the undo depth.
+  menubuild::makeRecentFileItems(menu("FileMenu"), menus.recentFiles, menus.recentFileItems);
+  // 26.
+  life.windowReady = true;
+  fileName = "Untitled";
+  // 27, 28: the summary panel stands at the right; placeAreas keeps it there.
+  ensureDisplayHosts();
+  UpdateLayout();
+  // 29.
+  summarySplitting_ = false;
+  // 30. The first child window of the frame opens maximised.
+  openMaximized = mainWindow && !mainWindow->hasActiveChild();
+  // 31.
+  doc.modified = true;
+  jumpRow = jumpColumn = 0;
+  life.constructing = false;
+  life.busy = false;
+}
+
+void TcontigAlignForm::applyMetrics() {
+  const auto m = alignview::CellMetrics::of(view.seqFont);
+  layout.cellWidth = std::max(1, m.cellWidth);
+  layout.rowHeight = std::max(1, int(m.fontHeight * contigview::usableSpacing(view.lineSpacing)));
+  const int tickH = QFontMetrics(view.seqFont).height();
+  Panel2->resize(Panel2->width(), tickH / 2 + tickH);
+  layout.rowsTop = Panel2->height();
+  layout.visibleCols = std::max(0, (gridHost ? gridHost->width() : 0) / layout.cellWidth);
+}
+
+void TcontigAlignForm::buildForm() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  root->setMenuBar(MainMenu);
+  buildMenus();
+
+  auto named = [this](QWidget* w, const char* name) {
+    w->setObjectName(name);
+    controls_[name] = w;
+    return w;
+  };
+
+  SpeedBar = named(new QWidget(this), "SpeedBar");
+  auto* sb = new QHBoxLayout(SpeedBar);
+  sb->setContentsMargins(2, 1, 2, 1);
+  fontBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontBox"));
+  fontBox->setEditable(true);
+  fontSize = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontSize"));
+  for (int s = 5; s <= 25; ++s) fontSize->addItem(QString::number(s));
+  editMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editMode"));
+  editMode->addItems({"Select / Slide", "Edit", "Grab & Drag"});
+  editModeMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editModeMode"));
+  editModeMode->addItems({"Insert", "Overwrite"});
+  shadeBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "shadeBox"));
+  for (int p = 0; p <= 100; p += 10) shadeBox->addItem(QString("shade threshold %1 %").arg(p));
+  dotCharBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "dotCharBox"));
+  {
+    std::string chars = " .,/?<>~`!@#$%^&*()-_+={}[]|\\;:\"'";
+    for (char c = 'a'; c <= 'z'; ++c) chars += c;
+    for (char c = 'A'; c <= 'Z'; ++c) chars += c;
+    chars += "1234567890";
+    for (char c : chars) dotCharBox->addItem(QString(QChar(c)));
+  }
+  numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total contigs", SpeedBar), "numSeqsLabel"));
+  posLabel = static_cast<QLabel*>(named(new QLabel("null", SpeedBar), "posLabel"));
+  speedScroll = static_cast<QSpinBox*>(named(new QSpinBox(SpeedBar), "speedScroll"));
+  speedScroll->setRange(1, 25);
+  speedScroll->setValue(1);
+  speedScroll->setToolTip("Scroll speed");
+  Edit1 = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "Edit1"));
+  Edit1->setFixedHeight(0);
+  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "numSeqsLabel",
+                        "posLabel", "speedScroll", "Edit1"})
+    sb->addWidget(control(n));
+  // Font, edit-mode and shading boxes change the view with the commands that later work
+  // brings; they show the settings meanwhile.
+  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode"})
+    control(n)->setEnabled(false);
+  SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  sb->addStretch(1);
+  root->addWidget(SpeedBar);
+
+  Panel3 = named(new QWidget(this), "Panel3");
+  auto* tb = new QHBoxLayout(Panel3);
+  tb->setContentsMargins(2, 1, 2, 1);
+  struct Btn {
+    const char* name;
+    const char* text;
+    const char* hint;
+  };
+  static const Btn buttons[] = {
+      {"BoldButton", "B", "Sequences in bold type"},
+      {"inColorButton", "Col", "Sequences in color"},
+      {"monoButton", "B/W", "Monochrome"},
+      {"normalColorButton", "N", "Normal view mode"},
+      {"backColorButton", "Inv", "Back-colored view mode"},
+      {"alignButton", "Str", "Information-based column shading"},
+      {"backAlignButton", "StI", "Information-based background shading"},
+      {"phrapButton", "Q", "Shade by phrap quality"},
+      {"simIdButton", "Id", "Identity / similarity shading"},
+      {"featSeqButton", "SF", "Show features and sequence"},
+      {"featOnlyButton", "F", "Show features only (not sequence text)"},
+      {"dotConsButton", ".", "View identities to the standard as a dot"},
+      {"stdNumButton", "#", "Number the ruler by the standard's bases"},
+      {"colorButton", "Tab", "Edit the color table"},
+      {"reverseButton", "Rev", "Reverse mouse buttons"},
+      {"insertButton", "+", "Insert gap with right mouse click"},
+      {"deleteButton", "-", "Delete gap with right mouse click"},
+      {"insertOtherButton", "+o", "Insert gap in all other sequences"},
+      {"deleteOtherButton", "-o", "Delete gap in all other sequences"},
+      {"shiftDownButton", "Blk", "Move downstream sequence as a locked block"},
+      {"shiftUpButton", "Free", "Slide selected residues freely"},
+      {"GandD", "G&&D", "Grab & Drag"},
+      {"addRemoveFlagsButton", "Flag", "Add or remove marker flags"},
+  };
+  for (const Btn& b : buttons) {
+    auto* t = new QToolButton(Panel3);
+    named(t, b.name);
+    t->setText(b.text);
+    t->setToolTip(b.hint);
+    t->setCheckable(true);
+    tb->addWidget(t);
+  }
+  buttonGroups_ = {
+      {{"insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton"}, false},
+      {{"shiftUpButton", "shiftDownButton"}, true},
+      {{"normalColorButton", "backColorButton", "alignButton", "backAlignButton", "phrapButton"}, true},
+      {{"inColorButton", "monoButton"}, true},
+      {{"reverseButton", "simIdButton", "featSeqButton", "featOnlyButton"}, false},
+  };
+  // Gap, slide, flag and feature commands come with the editing work: their buttons show
+  // the saved state and stand disabled.
+  for (const char* n : {"reverseButton", "insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton",
+                        "shiftDownButton", "shiftUpButton", "GandD", "addRemoveFlagsButton", "featSeqButton",
+                        "featOnlyButton"})
+    control(n)->setEnabled(false);
+  tb->addStretch(1);
+  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  root->addWidget(Panel3);
+
+  // The client area: its children are placed by the layout code in its coordinates.
+  body = named(new QWidget(this), "body");
+  root->addWidget(body, 1);
+  Panel1 = named(new QWidget(body), "Panel1");
+  Panel1->setGeometry(0, 0, 140, 300);
+  Panel2 = named(new QWidget(Panel1), "Panel2");
+  Panel2->setGeometry(0, 0, 140, 30);
+  namesHost = named(new QWidget(Panel1), "Names");
+  NamesBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, Panel1), "NamesBar"));
+  NamesBar->setRange(0, 800);
+  NamesBar->setSingleStep(5);
+  NamesBar->setPageStep(40);
+  rulerHost = named(new QWidget(body), "rulerHost");
+  gridHost = named(new QWidget(body), "gridHost");
+  HorizontalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, body), "HorizontalBar"));
+  VerticalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Vertical, body), "VerticalBar"));
+  nameSplit = named(new QWidget(body), "nameSplit");
+  nameSplit->setFixedWidth(4);
+  nameSplit->setCursor(Qt::SplitHCursor);
+  nameSplit->installEventFilter(this);
+
+  // Summary panel: headings over the nine figures of each contig row, scrolled sideways
+  // under a fixed panel.
+  summarySplitter = named(new QWidget(body), "summarySplitter");
+  summarySplitter->setFixedWidth(4);
+  summarySplitter->setCursor(Qt::SplitHCursor);
+  summarySplitter->setAutoFillBackground(true);
+  summarySplitter->installEventFilter(this);
+  summaryPanel = named(new QWidget(body), "summaryPanel");
+  summaryPanel->resize(260, 300);
+  summaryPanel->installEventFilter(this);
+  reportsPanel = named(new QWidget(summaryPanel), "reportsPanel");
+  reportsPanel->setGeometry(0, 0, 400, 300);
+  labelsPanel = named(new QWidget(reportsPanel), "labelsPanel");
+  labelsPanel->setGeometry(0, 0, 400, 30);
+  labelFont = QFont("Arial");
+  labelFont.setPixelSize(11);
+  struct Heading {
+    const char* name;
+    const char* text;
+    int left;
+  };
+  static const Heading headings[] = {{"l1", "Length\n(bp)", 2},        {"l2", "Ave.\nQuality", 42},
+                                     {"l3", "% ID to\nStd.", 80},      {"l4", "% ID to\nCons.", 121},
+                                     {"l8", "Apparent\nInsertions", 162}, {"l9", "\nDeletions", 214},
+                                     {"l5", "Changes\n(user)", 265},   {"l6", "Ins.\n(user)", 314},
+                                     {"l7", "Del.\n(user)", 346}};
+  for (const Heading& h : headings) {
+    auto* l = static_cast<QLabel*>(named(new QLabel(h.text, labelsPanel), h.name));
+    l->setFont(labelFont);
+    l->move(h.left, 0);
+    l->adjustSize();
+  }
+  reportsScroll = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, summaryPanel), "reportsScroll"));
+  reportsScroll->setRange(0, 0);
+  connect(reportsScroll, &QScrollBar::valueChanged, this, [this] { reportsScrollChange(); });
+
+  autoScrollTimer = new QTimer(this);
+  autoScrollTimer->setInterval(60);
+}
+
+// ---- Controls by their form names --------------------------------------------------------------
+
+QToolButton* TcontigAlignForm::button(const std::string& name) const {
+  return qobject_cast<QToolButton*>(control(name));
+}
+QAction* TcontigAlignForm::item(const std::string& name) const {
+  auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second;
+}
+QMenu* TcontigAlignForm::menu(const std::string& name) const {
+  QAction* a = item(name);
+  return a ? a->menu() : nullptr;
+}
+QWidget* TcontigAlignForm::control(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+bool TcontigAlignForm::buttonDown(const std::string& name) const {
+  QToolButton* b = button(name);
+  return b && b->isChecked();
+}
+void TcontigAlignForm::setButtonDown(const std::string& name, bool down) {
+  QToolButton* b = button(name);
+  if (!b) return;
+  for (const ButtonGroup& g : buttonGroups_) {
+    if (std::find(g.members.begin(), g.members.end(), name) == g.members.end()) continue;
+    if (down) {
+      for (const std::string& m : g.members)
+        if (m != name)
+          if (QToolButton* o = button(m)) o->setChecked(false);
+    } else if (g.keepsOneDown && b->isChecked()) {
+      return;  // only pressing another button of the group releases it
+    }
+    break;
+  }
+  b->setChecked(down);
+}
+void TcontigAlignForm::setItemChecked(const std::string& name, bool checked) {
+  if (QAction* a = item(name)) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+bool TcontigAlignForm::itemChecked(const std::string& name) const {
+  QAction* a = item(name);
+  return a && a->isChecked();
+}

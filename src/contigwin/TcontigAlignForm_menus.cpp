@@ -1,0 +1,269 @@
+// The contig window's menus, declared as its form description, and the command wiring.
+// Commands that later work fills in stand disabled, so menu positions are as designed
+// (the recent files go in at File-menu position 28).
+#include "contigwin/TcontigAlignForm.h"
+
+#include "contigwin/contigshading.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/mdiframe.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+plat::MenuDecl decl(const char* caption, const char* name, std::function<void()> handler = {}) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.handler = std::move(handler);
+  return d;
+}
+
+plat::MenuDecl sep(const char* name) { return decl("-", name); }
+
+plat::MenuDecl later(const char* caption, const char* name) { return plat::unwiredItem(caption, name); }
+
+}  // namespace
+
+void TcontigAlignForm::buildMenus() {
+  using plat::MenuDecl;
+  // A command of the main window run from this window's menu: present and disabled while
+  // the main window does not offer it.
+  auto fwd = [this](const char* caption, const char* name, void (AlignMainWindow::*fn)()) {
+    return decl(caption, name, [this, fn] {
+      if (mainWindow) plat::guard([&] { (mainWindow->*fn)(); });
+    });
+  };
+  auto guarded = [this](void (TcontigAlignForm::*fn)(QObject*)) {
+    return [this, fn] { plat::guard([&] { (this->*fn)(nullptr); }); };
+  };
+
+  MenuDecl file = decl("&File", "FileMenu");
+  MenuDecl exportMenu = decl("&Export", "Export1");
+  exportMenu.items = {later("Sequence Alignment", "ExportReadseq1"), later("Project File", "ExportProject1"),
+                      later("NEXUS", "ExportNexus1")};
+  MenuDecl utility = decl("Utility", "Utility1");
+  utility.items = {later("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1")};
+  MenuDecl revert = later("&Revert to Saved", "RevertToSaved1");
+  MenuDecl printWindow = later("Print &Window", "Print1");
+  file.items = {
+      fwd("&New Alignment", "FileNew", &AlignMainWindow::newAlignment),  // 0
+      fwd("&Open ...", "FileOpen", &AlignMainWindow::openFiles),         // 1
+      fwd("Open As &Text", "OpenAs1", &AlignMainWindow::openAsText),     // 2
+      fwd("New Text", "NewText1", &AlignMainWindow::newText),            // 3
+      sep("N1"),                                                         // 4
+      later("&Save", "FileSave"),                                        // 5
+      later("Save &As...", "FileSaveAs"),                                // 6
+      revert,                                                            // 7
+      sep("N2"),                                                         // 8
+      later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),  // 9
+      later("Create a contig list from ace files (don't align them)",
+            "Createacontiglistfromacefilesdontalignthem1"),                                   // 10
+      later("Add contig(s) to current alignment", "Importandalignintocurrentdocument1"),       // 11
+      later("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1"),  // 12
+      later("Run phred-phrap", "Runphredphrap1"),                                              // 13
+      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),    // 14
+      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 15
+      sep("N3"),                                                                               // 16
+      exportMenu,                                                                              // 17
+      utility,                                                                                 // 18
+      sep("N4"),                                                                               // 19
+      decl("Save &Options as Default", "SaveOptionsasDefault1", guarded(&TcontigAlignForm::SaveOptionsasDefault1Click)),  // 20
+      decl("Auto-Update View Options", "AutoUpdateOptions1", guarded(&TcontigAlignForm::AutoUpdateOptions1Click)),        // 21
+      sep("N5"),                                                                               // 22
+      decl("&Close", "FileExitItem", [this] { FileExitClick(nullptr); }),                      // 23
+      sep("N6"),                                                                               // 24
+      later("&Print Alignment as Text", "PrintAlignmentasText1"),                              // 25
+      printWindow,                                                                             // 26
+      sep("N7"),                                                                               // 27
+      sep("N8"),                                                                               // 28: recent files go before this
+      decl("Exit", "Exit1", [this] { Exit1Click(nullptr); }),                                  // 29
+  };
+
+  MenuDecl edit = decl("&Edit", "EditMenu");
+  edit.items = {later("&Undo last change", "EditUndo"),
+                later("Cu&t", "EditCut"),
+                later("&Copy", "EditCopy"),
+                later("&Paste", "EditPaste"),
+                later("&Delete", "Delete1"),
+                sep("N30"),
+                later("Select / Slide Residues", "SlideResidues1"),
+                later("Edit Residues", "EditResidues1"),
+                later("Grab && Drag", "GrabDrag1"),
+                sep("N31"),
+                later("Reverse mouse buttons for sequence manipulation", "ReverseMouseButtonsforSequenceManipulation1"),
+                later("Insert gap with right mouse click", "Insertgapwithrightmouseclick1"),
+                later("Delete gap with right mouse click", "Deletegapwithrightmouseclick1"),
+                later("Insert gap in all other sequences with right mouse click",
+                      "Insertgapinallothersequenceswithrightmouseclick1"),
+                later("Delete gap in all other sequences with right mouse click",
+                      "Deletegapinallothersequenceswithrightmouseclick1"),
+                later("Move downstream sequence as a locked block", "Movedownstreamsequenceasalockedblock1"),
+                later("Slide selected residues freely", "Slideselectedresiduesfreely1"),
+                sep("N32"),
+                later("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
+                sep("N33"),
+                later("Select &All Sequences", "SelectAll1"),
+                later("&Unselect All Sequences", "UnselectAll1"),
+                decl("Unselect All &Residues", "UnselectAllResidues1",
+                     guarded(&TcontigAlignForm::ClearResidueSelection))};
+
+  MenuDecl viewMenu = decl("&View", "View1");
+  viewMenu.items = {later("Sequences in &Color", "Color1"),
+                    later("Sequences in &Monochrome", "BlackWhite1"),
+                    later("&Bold", "Bold1"),
+                    later("&Font", "Font1"),
+                    sep("N19"),
+                    later("&Background Color", "BackgroundColor1"),
+                    later("&Sequence Color", "SequenceColor1"),
+                    later("&Titles Background", "TitlesBackground1"),
+                    later("Tit&le Color", "TitleColor1"),
+                    sep("N20"),
+                    later("Normal View", "NormalView1"),
+                    later("Inverse (Background Colored)", "Inversebackgroundcolored1"),
+                    later("Strength of Alignment", "StrengthofAlignment1"),
+                    later("Strength of Alignment - Inverse", "StrengthofAlignmetInverse1"),
+                    later("phrap quality shading", "phrapQualityShading1"),
+                    later("Identity/Similarity shading", "IdentitySimilarityshading1"),
+                    later("Number by standard", "StandardNumbering1"),
+                    sep("N21"),
+                    later("Toggle Color", "ToggleColor1"),
+                    later("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
+                    later("Hide Control Bar", "ControlBar1")};
+
+  MenuDecl sequence = decl("&Sequence", "Sequence1");
+  sequence.items = {later("View data traces", "Viewdatatraces1"),
+                    later("Open trace data at selected position", "Opentracedataatselectedposition1")};
+
+  MenuDecl jump = decl("&Jump", "Jump1");
+  jump.items = {later("Jump to next highlighted difference from standard", "Jumptohighlighteddifferencefromstandard1"),
+                later("Jump to next highlighted difference from consensus",
+                      "Jumptonexthighlighteddifferencefromconsensus1"),
+                later("Jump to next low warning difference from standard",
+                      "Jumptonextlowwarningdifferencefromstandard1"),
+                later("Jump to next low warning difference from consensus",
+                      "Jumptonextlowwarningdifferencefromconsensus1")};
+
+  MenuDecl options = decl("&Options", "Options2");
+  options.groupIndex = 3;
+  options.items = {fwd("&Preferences", "AnalysisPreferences1", &AlignMainWindow::preferences),
+                   decl("Edit &ColorTable", "ColorTable1",
+                        [this] {
+                          if (mainWindow) plat::guard([&] { mainWindow->editColorTable(); });
+                          setButtonDown("colorButton", false);
+                        }),
+                   fwd("&Select Codon Table", "CodonTable1", &AlignMainWindow::selectCodonTable),
+                   sep("N60"),
+                   later("View Restriction Enzymes by Manufacturer", "ViewRestrictionEnzymesbyCompany1"),
+                   fwd("View Restriction Enzyme File", "ViewRestrictionEnzymeTable1", &AlignMainWindow::viewEnzymeFile),
+                   fwd("View Codon File", "ViewCodonFile1", &AlignMainWindow::viewCodonTable),
+                   fwd("View Color Table File", "ViewColorTableFile1", &AlignMainWindow::viewColorTable)};
+
+  MenuDecl www = decl("World Wide We&b", "Internet1");
+  www.groupIndex = 3;
+  www.items = {later("View Bookmarks", "ViewBookmarks2"), sep("N40"), later("Specify External Browser", "SpecifyBrowser1")};
+
+  MenuDecl acc = decl("&Accessory Application", "Accessory1");
+  acc.groupIndex = 3;
+
+  auto arrange = [this](bool tile) {
+    return [this, tile] {
+      auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr;
+      if (!frame) return;
+      if (tile)
+        frame->tile();
+      else
+        frame->cascade();
+    };
+  };
+  MenuDecl window = decl("&Window", "Window1");
+  window.groupIndex = 4;
+  window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
+
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, options, www, acc, window});
+  // Hidden in the form: Revert to Saved, Print Window and the control-bar item.
+  for (const char* n : {"RevertToSaved1", "Print1", "ControlBar1"})
+    if (QAction* a = item(n)) a->setVisible(false);
+}
+
+void TcontigAlignForm::wireCommands() {
+  auto on = [this](const char* name, std::function<void()> fn) {
+    if (QAction* a = item(name)) plat::setHandler(a, [fn] { plat::guard(fn); });
+  };
+  auto btn = [this](const char* name, std::function<void()> fn) {
+    if (QToolButton* b = button(name)) connect(b, &QToolButton::clicked, this, [fn] { plat::guard(fn); });
+  };
+  // View modes: one of the five buttons stays down; the painters read the mode.
+  using contigview::ViewMode;
+  const std::pair<const char*, const char*> modeControls[] = {
+      {"NormalView1", "normalColorButton"},      {"Inversebackgroundcolored1", "backColorButton"},
+      {"StrengthofAlignment1", "alignButton"},   {"StrengthofAlignmetInverse1", "backAlignButton"},
+      {"phrapQualityShading1", "phrapButton"}};
+  for (int m = 0; m < 5; ++m) {
+    on(modeControls[m].first, [this, m] { setViewMode(ViewMode(m)); });
+    btn(modeControls[m].second, [this, m] { setViewMode(ViewMode(m)); });
+  }
+  auto idSim = [this] {
+    if (contigview::toggleIdSimShading(paint, painters())) setViewMode(ViewMode::Normal);
+    setButtonDown("simIdButton", paint.idSimShading);
+    setItemChecked("IdentitySimilarityshading1", paint.idSimShading);
+    shadeBox->setEnabled(paint.idSimShading);
+    RepaintSequences();
+    autoSaveOptions();
+  };
+  on("IdentitySimilarityshading1", idSim);
+  btn("simIdButton", idSim);
+  connect(shadeBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+    if (life.constructing || i < 0) return;
+    paint.idSimCutoff = i * 10;
+    plat::IniFile("Velmora.ini").writeInteger("phrap contig editor", "Id/Sim CutOff", paint.idSimCutoff);
+    if (paint.idSimShading) RepaintSequences();
+    focusEdit1();
+  });
+  btn("dotConsButton", [this] {
+    paint.dotConsensus = buttonDown("dotConsButton");
+    dotCharBox->setEnabled(paint.dotConsensus);
+    RepaintSequences();
+  });
+  connect(dotCharBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+    if (!life.constructing && paint.dotConsensus) RepaintSequences();
+  });
+  on("ToggleColor1", [this] {
+    for (int row : contigview::ToggleColor(doc)) RefreshRow(row);
+  });
+  on("Color1", [this] { setSequencesInColor(true); });
+  on("BlackWhite1", [this] { setSequencesInColor(false); });
+  btn("inColorButton", [this] { setSequencesInColor(true); });
+  btn("monoButton", [this] { setSequencesInColor(false); });
+  auto standardNumbering = [this](bool on) {
+    view.standardNumbering = on;
+    setButtonDown("stdNumButton", on);
+    setItemChecked("StandardNumbering1", on);
+    RepaintSequences();
+    autoSaveOptions();
+  };
+  on("StandardNumbering1", [this, standardNumbering] { standardNumbering(!view.standardNumbering); });
+  btn("stdNumButton", [this, standardNumbering] { standardNumbering(buttonDown("stdNumButton")); });
+  btn("colorButton", [this] {
+    if (QAction* a = item("ColorTable1")) plat::dispatchCommand(a);
+  });
+  if (speedScroll)
+    connect(speedScroll, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { speedScrollChange(v); });
+  connect(autoScrollTimer, &QTimer::timeout, this, [this] {
+    const int x = pointerX ? pointerX() : 0;
+    if (x >= width() - 2)
+      AutoScrollRight();
+    else if (x <= layout.namesWidth)
+      AutoScrollLeft();
+    else
+      autoScrollTimer->stop();
+  });
+}
