@@ -124,6 +124,7 @@ ContigPlacement AlignContigToStandard(TAlignForm2& work, const std::string& cont
   }
   progress.stepCaption("Aligning and merging " + title);
   const std::string& Y = useReverse ? Xr : X;
+  out.textTurned = complemented != useReverse;
   if (!merge) {
     if (work.AddSequence(title, Y, "DNA", 1) != TAlignForm2::AddStatus::Added) return {kWorkDocumentFull};
     out.row = work.rowCount() - 1;

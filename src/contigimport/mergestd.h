@@ -33,6 +33,10 @@ MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyR
 struct ContigPlacement {
   int code = 0;          // 0 done, -5 memory, -10 cancelled, kWorkDocumentFull
   bool reversed = false; // the reverse complement was chosen (only set when the test ran)
+  // The contig's text in the work document is the reverse complement of the text passed in
+  // (complemented on entry, or reversed by the test, not both): the caller turns the rest
+  // of the row (reads, track, qualities) exactly then, so text and reads stay together.
+  bool textTurned = false;
   int row = -1;          // the contig's row in the work document; -1 when none stays
   MergeReport merge;     // what the merge did (merge on)
 };

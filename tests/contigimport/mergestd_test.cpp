@@ -147,6 +147,7 @@ TEST_F(PlacementTest, OrientationMergeAndPlacement) {
                                             true, settings);
   EXPECT_EQ(p.code, 0);
   EXPECT_TRUE(p.reversed);
+  EXPECT_TRUE(p.textTurned);
   EXPECT_EQ(p.merge.outcome, MergeReport::Merged);
   ASSERT_EQ(work->rowCount(), 2);
   EXPECT_EQ(p.row, 1);
@@ -158,6 +159,7 @@ TEST_F(PlacementTest, OrientationMergeAndPlacement) {
   // Marked complemented: turned before the test, so the forward text wins and nothing is reversed.
   p = AlignContigToStandard(*work, ReverseComplementSequence(piece), "c2", true, true, 150, rec, true, settings);
   EXPECT_FALSE(p.reversed);
+  EXPECT_TRUE(p.textTurned);  // the text is turned from the .ace orientation: so must the reads be
   EXPECT_EQ(work->row(p.row).data.residues.str(), work->row(1).data.residues.str());
 
   // Merge off: only the chosen text, unaligned; the standard stays.
