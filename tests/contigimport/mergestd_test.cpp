@@ -5,6 +5,7 @@
 #include "contigimport/mergestd.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "platform/inifile.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +180,17 @@ TEST_F(PlacementTest, OrientationMergeAndPlacement) {
   p = AlignContigToStandard(*work, piece, "c4", false, true, 150, cancel, true, settings);
   EXPECT_EQ(p.code, kCancelled);
   EXPECT_EQ(work->rowCount(), before);
+}
+
+TEST_F(PlacementTest, ScoreSettingsThatAreNotNumbersReadAsTheirDefaults) {
+  plat::IniFile ini("Velmora.ini");
+  ini.writeString("phrap contig editor", "gap initiation penalty", "twelve");
+  ini.writeString("phrap contig editor", "gap extension penalty", "3");
+  ini.writeString("phrap contig editor", "match score", "");
+  ini.writeString("phrap contig editor", "mismatch penalty", "1.5");
+  const AlignScores s = AlignScores::fromIni();
+  EXPECT_EQ(s.gapOpen, 12);
+  EXPECT_EQ(s.gapExtend, 3);
+  EXPECT_EQ(s.match, 1);
+  EXPECT_EQ(s.mismatch, 1);
 }
