@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace calign {
@@ -119,7 +121,13 @@ class TraceStore {
       first_.assign(size_t(rows) + 1, 1);
       last_.assign(size_t(rows) + 1, 0);
       base_.assign(size_t(rows) + 1, 0);
-      bits_.assign(size_t((cells + 3) / 4), 0);
+      // Not cleared: every row writes each of its bytes before the walk reads it. In large
+      // pages where the system offers them: tens of megabytes in 4 kB pages cost a fault each.
+      constexpr size_t kLarge = size_t(2) << 20;
+      const size_t bytes = ((size_t((cells + 3) / 4) + 1) + kLarge - 1) & ~(kLarge - 1);
+      bits_.reset(static_cast<uint8_t*>(std::aligned_alloc(kLarge, bytes)));
+      if (!bits_) return false;
+      madvise(bits_.get(), bytes, MADV_HUGEPAGE);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -130,7 +138,8 @@ class TraceStore {
     last_[i] = b.last;
     base_[i] = cellBase;
   }
-  void set(uint64_t cell, uint8_t code) { bits_[cell >> 2] |= uint8_t(code << ((cell & 3) * 2)); }
+  // Each row starts on a byte of its own.
+  uint8_t* rowBits(uint64_t cellBase) { return bits_.get() + (cellBase >> 2); }
   bool inside(int i, int j) const { return i >= 1 && j >= first_[i] && j <= last_[i]; }
   uint8_t get(int i, int j) const {
     const uint64_t cell = base_[i] + uint64_t(j - first_[i]);
@@ -140,8 +149,56 @@ class TraceStore {
  private:
   std::vector<int32_t> first_, last_;
   std::vector<uint64_t> base_;
-  std::vector<uint8_t> bits_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bits_;
 };
+
+// One row of the band. Ties prefer the horizontal gap, then the vertical gap, then the
+// diagonal; with kTrace each cell's choice is packed four to a byte. With a gap initiation
+// penalty of 0 or more, max(F, H - g) equals max(F, max(D, E) - g), which takes the running
+// horizontal gap off the cell's other work: each cell then waits only for F of the last.
+template <bool kTrace, bool kShortChain>
+void fillRow(const int32_t* __restrict score, const unsigned char* __restrict b, BandRow r,
+             const int32_t* __restrict hp, int32_t* __restrict hc, int32_t* __restrict E, int32_t g, int32_t e,
+             int32_t F, int32_t Hleft, int32_t diag, uint8_t* __restrict trace) {
+  const int32_t ge = g + e;
+  uint8_t acc = 0;
+  int shift = 0;
+  int32_t left = Hleft;  // H of the cell to the left, or max(D, E) of it with kShortChain
+  for (int j = r.first; j <= r.last; ++j) {
+    F = std::max(F, left - g) - e;
+    const int32_t up = hp[j];
+    const int32_t Ej = std::max(up - ge, E[j] - e);
+    E[j] = Ej;
+    int32_t H = score[b[j - 1]] + diag;
+    uint8_t from = FromDiagonal;
+    if (Ej >= H) {
+      H = Ej;
+      from = FromAbove;
+    }
+    if constexpr (kShortChain) left = H;
+    if (F >= H) {
+      H = F;
+      from = FromLeft;
+    }
+    if constexpr (!kShortChain) left = H;
+    if constexpr (kTrace) {
+      acc |= uint8_t(from << shift);
+      shift += 2;
+      if (shift == 8) {
+        *trace++ = acc;
+        acc = 0;
+        shift = 0;
+      }
+    }
+    diag = up;
+    hc[j] = H;
+  }
+  if constexpr (kTrace)
+    if (shift) *trace = acc;
+}
 
 }  // namespace
 
@@ -169,7 +226,7 @@ int BandedGlobalAlign(std::string_view text1, std::string_view text2, AlignmentR
     for (int i = 1; i <= n; ++i) {
       BandRow r = w.next(i);
       const uint64_t width = r.last >= r.first ? uint64_t(r.last - r.first + 1) : 0;
-      cells += width;
+      cells += (width + 3) & ~uint64_t(3);
       widest = std::max(widest, width);
     }
     const uint64_t need = cells / 4 + uint64_t(n + 1) * 16 + uint64_t(m + 1) * 12;
@@ -215,40 +272,31 @@ int BandedGlobalAlign(std::string_view text1, std::string_view text2, AlignmentR
     const BandRow r = walker.next(i);
     if (keepTrace) trace.beginRow(i, r, cellBase);
     const int32_t* row = &S[size_t(static_cast<unsigned char>(a[size_t(i) - 1])) * 256];
-    int32_t* hp = Hprev.data();
-    int32_t* hc = Hcur.data();
-    int32_t* ep = E.data();
-    for (int j = r.first; j <= r.last; ++j) {
-      F = std::max(F, Hleft - g) - e;
-      ep[j] = std::max(hp[j] - g - e, ep[j] - e);
-      const int32_t D = row[bp[j - 1]] + diag;
-      int32_t H;
-      uint8_t from;
-      if (F >= D && F >= ep[j]) {
-        H = F;
-        from = FromLeft;
-      } else if (ep[j] >= D) {
-        H = ep[j];
-        from = FromAbove;
-      } else {
-        H = D;
-        from = FromDiagonal;
-      }
-      if (keepTrace) trace.set(cellBase + uint64_t(j - r.first), from);
-      diag = hp[j];
-      Hleft = H;
-      hc[j] = H;
-      if (i == n && H >= bestRow) {
-        bestRow = H;
-        bestRowColumn = j;
-      }
-    }
-    if (r.last >= r.first) cellBase += uint64_t(r.last - r.first + 1);
+    uint8_t* bits = keepTrace ? trace.rowBits(cellBase) : nullptr;
+    if (keepTrace && g >= 0)
+      fillRow<true, true>(row, bp, r, Hprev.data(), Hcur.data(), E.data(), g, e, F, Hleft, diag, bits);
+    else if (keepTrace)
+      fillRow<true, false>(row, bp, r, Hprev.data(), Hcur.data(), E.data(), g, e, F, Hleft, diag, bits);
+    else if (g >= 0)
+      fillRow<false, true>(row, bp, r, Hprev.data(), Hcur.data(), E.data(), g, e, F, Hleft, diag, nullptr);
+    else
+      fillRow<false, false>(row, bp, r, Hprev.data(), Hcur.data(), E.data(), g, e, F, Hleft, diag, nullptr);
+    const int32_t* hc = Hcur.data();
+    if (i == n)
+      for (int j = r.first; j <= r.last; ++j)
+        if (hc[j] >= bestRow) {
+          bestRow = hc[j];
+          bestRowColumn = j;
+        }
+    if (r.last >= r.first) cellBase += (uint64_t(r.last - r.first + 1) + 3) & ~uint64_t(3);
     if (r.last == m && hc[m] >= bestCol) {  // the band reached the last column
       bestCol = hc[m];
       bestColRow = i;
     }
-    std::copy(hc + (r.first - 1), hc + r.last + 1, hp + (r.first - 1));
+    // The row becomes the one above. Columns right of the band were never filled in either
+    // array (the band's end only grows), so they still read 0 above; columns left of it are
+    // not read again.
+    std::swap(Hprev, Hcur);
   }
   if (aborted) return progress.cancelRequested() ? kCancelled : kOutOfMemory;
 

@@ -154,6 +154,7 @@ TEST(BandedAligner, MatchesTheScalarRulesOnRandomPairsInBothModesAndBands) {
     if (trial % 3 == 0) contig = ReverseComplementSequence(contig);
     AlignScores sc;
     if (trial % 4 == 1) sc = {2, 3, 5, 2};
+    if (trial % 11 == 0) sc = {1, 1, -3, 4};  // a negative opening takes the general loop
     BandSettings bs;
     bs.edgePercent = trial % 7 * 15;
     bs.autoAdjust = trial % 2;
