@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, bool visible = true) {
@@ -58,10 +60,12 @@ TalignProgressForm::TalignProgressForm(QWidget* owner)
   Label2 = makeLabel(this, "Label2", "Physical memory in use", 8, 138, false);
   Label3 = makeLabel(this, "Label3", "Allocated pagefile size", 8, 156, false);
   Label4 = makeLabel(this, "Label4", "Free pagefile still left", 8, 174, false);
-  physMemLabel = makeLabel(this, "physMemLabel", blanks, 150, 120, false);
-  memUsedLabel = makeLabel(this, "memUsedLabel", blanks, 150, 138, false);
-  pageFilrSizeLabel = makeLabel(this, "pageFilrSizeLabel", blanks, 150, 156, false);
-  pageFileLeftLabel = makeLabel(this, "pageFileLeftLabel", blanks, 150, 174, false);
+  // The figures stand right of the widest heading, whatever the font makes of it.
+  const int figures = 8 + std::max({Label1->width(), Label2->width(), Label3->width(), Label4->width()}) + 10;
+  physMemLabel = makeLabel(this, "physMemLabel", blanks, figures, 120, false);
+  memUsedLabel = makeLabel(this, "memUsedLabel", blanks, figures, 138, false);
+  pageFilrSizeLabel = makeLabel(this, "pageFilrSizeLabel", blanks, figures, 156, false);
+  pageFileLeftLabel = makeLabel(this, "pageFileLeftLabel", blanks, figures, 174, false);
   Button1 = new QPushButton("Cancel", this);
   Button1->setObjectName("Button1");
   Button1->setGeometry(138, 198, 75, 25);
@@ -72,7 +76,9 @@ TalignProgressForm::TalignProgressForm(QWidget* owner)
 void TalignProgressForm::showMemoryBlock() {
   for (QLabel* l : {Label1, Label2, Label3, Label4, physMemLabel, memUsedLabel, pageFilrSizeLabel, pageFileLeftLabel})
     l->setVisible(true);
-  setFixedSize(width(), Button1->geometry().top() + Button1->height() + 10);
+  // Room for a figure of twelve digits in this font (the designed width fitted a smaller one).
+  const int figureWidth = physMemLabel->fontMetrics().horizontalAdvance("000000000000 Bytes (000000 Mb)");
+  setFixedSize(std::max(width(), physMemLabel->x() + figureWidth + 8), Button1->geometry().top() + Button1->height() + 10);
 }
 
 void TalignProgressForm::refreshMemoryFigures() {

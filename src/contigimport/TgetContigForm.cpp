@@ -50,6 +50,8 @@ TgetContigForm::TgetContigForm(QWidget* owner, WorkMainWindow* main) : plat::Mod
   standardBox = named(new QPlainTextEdit(this), "standardBox");
   standardBox->setGeometry(8, 34, 555, 110);
   standardBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  standardBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  standardBox->setWordWrapMode(QTextOption::WrapAnywhere);  // a sequence has no words to break at
   standardBox->setFont(QFont("Courier New"));
   Label1 = named(new QLabel(".ace files:", this), "Label1");
   Label1->move(8, 152);
