@@ -294,3 +294,16 @@ TEST(ContigTexts, ReverseComplementAndRestore) {
   std::string odd = "A\x01\xff";
   EXPECT_EQ(ReverseComplementSequence(odd), std::string("\xff\x01T"));
 }
+
+TEST(BandedAligner, TextsLongerThan32767Characters) {
+  std::mt19937 rng(11);
+  const std::string standard = randomText(rng, 40000);
+  const std::string contig = standard.substr(35000, 60);
+  Quiet q;
+  AlignmentResult r;
+  EXPECT_EQ(BandedGlobalAlign(standard, contig, r, {}, false, q, true, -1, {}), 35060);
+  EXPECT_EQ(r.score, 60);
+  EXPECT_EQ(BandedGlobalAlign(standard, contig, r, {}, true, q, false, -1, {}), -1);
+  EXPECT_EQ(r.alignedText1, standard);
+  EXPECT_EQ(r.alignedText2, std::string(35000, '-') + contig + std::string(4940, '-'));
+}
