@@ -5,7 +5,10 @@
 //    orientations) taken through the orientation test, the banded alignment and the merge
 //    in one work document: aligner time, the rest, and the 10th against the 100th merge.
 //
-// Sizes: VELMORA_BENCH_ALIGN_KB (default 10), VELMORA_BENCH_CONTIGS (default 100).
+// 3. Merges alone (pairs made without the aligner), to see how a merge grows with the rows.
+//
+// Sizes: VELMORA_BENCH_ALIGN_KB (default 10), VELMORA_BENCH_CONTIGS (default 100);
+// VELMORA_BENCH_SKIP_BUILD skips part 2 (about six minutes on a loaded machine).
 #include "contigimport/TAlignForm2.h"
 #include "contigimport/bandalign.h"
 #include "contigimport/contigtexts.h"
@@ -160,8 +163,46 @@ void buildBench(int contigs) {
   std::printf("  the rest (rows and merges)          %8.3f s   = %.2f %% of the aligner (wanted under 25 %%)\n",
               restSeconds, 100 * restSeconds / alignSeconds);
   if (contigs >= 100)
-    std::printf("  merge of contig 100 / contig 10:    %.2f x (wanted within 2)\n",
-                mergeSeconds[99] / std::max(mergeSeconds[9], 1e-9));
+    std::printf("  merge of contig 10 %.3f ms, of contig 100 %.3f ms: %.2f x (wanted within 2)\n",
+                mergeSeconds[9] * 1e3, mergeSeconds[99] * 1e3, mergeSeconds[99] / std::max(mergeSeconds[9], 1e-9));
+}
+
+// Merges alone: each pair is the standard with 0.25 % gaps opened at random, so every merge
+// opens columns in the rows before it.
+void mergeBench(int contigs) {
+  std::mt19937 rng(40);
+  const std::string standard = randomBases(rng, 30000);
+  NoMain main;
+  TAlignForm2 work(&main);
+  work.AddSequence("standard", standard, "DNA", 1);
+  Plain p;
+  std::vector<double> seconds;
+  for (int k = 0; k < contigs; ++k) {
+    std::string copy, contig;
+    for (char c : standard) {
+      if (rng() % 400 == 0) {
+        copy += '-';
+        contig += "ACGT"[rng() % 4];
+      }
+      copy += c;
+      contig += c;
+    }
+    const auto t0 = Clock::now();
+    work.AddSequence("standard", copy, "DNA", 1);
+    work.AddSequence("c", contig, "DNA", 1);
+    const int row = work.rowCount() - 2;
+    calign::MergePairThroughStandard(work, 0, row, row, p);
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  auto around = [&](int k) {  // median of five merges around the k-th
+    std::vector<double> v(seconds.begin() + (k - 3), seconds.begin() + (k + 2));
+    std::sort(v.begin(), v.end());
+    return v[2];
+  };
+  std::printf("merges alone: %d pairs into a 30 kb standard, alignment length %d\n", contigs, work.alignmentLength());
+  if (contigs >= 100)
+    std::printf("  merge near contig 10 %.3f ms, near contig 100 %.3f ms: %.2f x (wanted within 2)\n",
+                around(10) * 1e3, around(98) * 1e3, around(98) / around(10));
 }
 
 }  // namespace
@@ -193,6 +234,7 @@ int main(int argc, char** argv) {
   show("EMBOSS stretcher", emboss);
   if (ours.seconds > 0 && emboss.seconds > 0)
     std::printf("  ratio stretcher / velmora: %.2f x (wanted at least 1)\n", emboss.seconds / ours.seconds);
-  buildBench(contigs);
+  mergeBench(std::max(contigs, 100));
+  if (!std::getenv("VELMORA_BENCH_SKIP_BUILD")) buildBench(contigs);
   return 0;
 }

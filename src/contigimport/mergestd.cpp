@@ -4,6 +4,7 @@
 #include "contigimport/contigtexts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace calign {
@@ -20,24 +21,42 @@ std::string identityText(std::string_view s) {
 }
 
 // Puts '-' at each of the ascending positions (1-based, in the text as it grows); a text
-// that is shorter than a position gets the '-' at its end instead. One pass per row.
+// that is shorter than a position gets the '-' at its end instead. One pass per row, in
+// place: the row's characters move once, from the back.
 void openColumns(docs::SharedText& text, const std::vector<int>& at) {
   if (at.empty()) return;
-  std::string_view src = text.view();
-  std::string out;
-  out.reserve(src.size() + at.size());
-  size_t s = 0;
-  for (int k : at) {
-    const size_t before = size_t(k) - 1;
-    if (out.size() < before) {
-      const size_t take = std::min(before - out.size(), src.size() - s);
-      out.append(src.substr(s, take));
-      s += take;
+  const size_t count = at.size();
+  const size_t n0 = text.size();
+  if (size_t(at.back()) - count > n0) {
+    // Some '-' fall past the end: the plain walk.
+    std::string_view src = text.view();
+    std::string out;
+    out.reserve(n0 + count);
+    size_t s = 0;
+    for (int k : at) {
+      const size_t before = size_t(k) - 1;
+      if (out.size() < before) {
+        const size_t take = std::min(before - out.size(), src.size() - s);
+        out.append(src.substr(s, take));
+        s += take;
+      }
+      out += '-';
     }
-    out += '-';
+    out.append(src.substr(s));
+    text = std::move(out);
+    return;
   }
-  out.append(src.substr(s));
-  text = std::move(out);
+  std::string& str = text.edit();
+  str.resize(n0 + count);
+  char* d = str.data();
+  size_t srcEnd = n0;
+  for (size_t t = count; t-- > 0;) {
+    const size_t gapAt = size_t(at[t]) - 1;  // final index of this '-'
+    const size_t from = gapAt - t;           // source characters before it
+    std::memmove(d + gapAt + 1, d + from, srcEnd - from);
+    d[gapAt] = '-';
+    srcEnd = from;
+  }
 }
 
 }  // namespace
@@ -60,18 +79,24 @@ MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyR
   }
 
   // The walk on the two standards alone gives where columns open; the rows then take them
-  // in one pass each.
-  std::string M = work.row(masterRow).data.residues.str();
-  std::string P = work.row(copyRow).data.residues.str();
+  // in one pass each. The walk reads both standards as they would be with the columns
+  // opened so far, without building them: position k is the next unread character of each,
+  // or a '-' just opened there.
+  const std::string_view M = work.row(masterRow).data.residues.view();
+  const std::string_view P = work.row(copyRow).data.residues.view();
   std::vector<int> inOlder, inNew;
-  for (size_t k = 1; k <= M.size() || k <= P.size(); ++k) {
-    if (k <= M.size() && isGap(M[k - 1]) && k <= P.size() && !isGap(P[k - 1])) {
-      P.insert(k - 1, 1, '-');
-      inNew.push_back(int(k));
-    }
-    if (k <= P.size() && isGap(P[k - 1]) && k <= M.size() && !isGap(M[k - 1])) {
-      M.insert(k - 1, 1, '-');
-      inOlder.push_back(int(k));
+  size_t im = 0, ip = 0;
+  for (int k = 1; im < M.size() || ip < P.size(); ++k) {
+    const bool hasM = im < M.size(), hasP = ip < P.size();
+    if (hasM && hasP && isGap(M[im]) && !isGap(P[ip])) {
+      inNew.push_back(k);  // the copy's k is the new '-'; its character moves on
+      ++im;
+    } else if (hasM && hasP && isGap(P[ip]) && !isGap(M[im])) {
+      inOlder.push_back(k);
+      ++ip;
+    } else {
+      im += hasM;
+      ip += hasP;
     }
   }
   for (int r = 0; r < work.rowCount(); ++r) openColumns(work.row(r).data.residues, r < firstNewRow ? inOlder : inNew);

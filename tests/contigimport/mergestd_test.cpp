@@ -84,6 +84,8 @@ TEST_F(MergeTest, MergeTable) {
        "ACCTACGT", {}, MergeReport::Merged, {"ACG-TACGT", "ACGGTACGT", "ACC-TACGT"}},
       {"a column at the master's last character goes before it", {"ACGT"}, "ACG-T", "ACGAT", {},
        MergeReport::Merged, {"ACG-T", "ACGAT"}},
+      {"an older row shorter than a new column takes its '-' at its end", {"ACGTACGT", "AC"}, "ACGTAC-GT",
+       "ACGTACAGT", {}, MergeReport::Merged, {"ACGTAC-GT", "AC-------", "ACGTACAGT"}},
       {"a contig past the standard's end is padded under the master", {"ACGT"}, "ACGT----", "ACGTGGGG", {},
        MergeReport::Merged, {"ACGT----", "ACGTGGGG"}},
       {"'~' and '.' in the master count as gaps", {"AC~GT.A", "ACAGTTA"}, "ACGTA", "ACGTA", {},
