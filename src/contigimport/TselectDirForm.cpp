@@ -51,8 +51,11 @@ TselectDirForm::TselectDirForm(QWidget* owner) : plat::ModalForm(owner) {
   connect(DirectoryListBox1, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* it) { DirectoryListBox1Change(it); });
   // A double click opens the folder: the tree and the file list follow it.
+  // Rebuilt once the tree has finished with the item it reports.
   connect(DirectoryListBox1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) {
-    if (it) setFolder(typed(it->data(0, Qt::UserRole).toString()));
+    if (!it) return;
+    const std::string path = typed(it->data(0, Qt::UserRole).toString());
+    QMetaObject::invokeMethod(this, [this, path] { setFolder(path); }, Qt::QueuedConnection);
   });
   connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Change(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -252,6 +252,12 @@ TEST_F(DialogTest, SelectorAsARealWidget) {
     EXPECT_EQ(cur->childCount(), 2);
     EXPECT_EQ(cur->child(0)->text(0), "x");
     EXPECT_EQ(s.FileListBox1->count(), 4);
+    // A double click on a subfolder opens it.
+    emit s.DirectoryListBox1->itemActivated(cur->child(1), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.folder(), tree.root + "/y");
+    EXPECT_EQ(s.FileListBox1->count(), 1);
+    s.setFolder(tree.root);
 
     // An existing folder typed in: OK hands back the listed one.
     runRealModal(s, [&] {
