@@ -68,7 +68,7 @@ MemoryStatus memoryStatus() {
   MemoryStatus m;
   std::ifstream f("/proc/meminfo");
   std::string line;
-  uint64_t total = 0, available = 0;
+  uint64_t total = 0, available = 0, swapTotal = 0, swapFree = 0;
   while (std::getline(f, line)) {
     std::istringstream is(line);
     std::string key;
@@ -76,8 +76,12 @@ MemoryStatus memoryStatus() {
     is >> key >> kb;
     if (key == "MemTotal:") total = kb;
     else if (key == "MemAvailable:") available = kb;
+    else if (key == "SwapTotal:") swapTotal = kb;
+    else if (key == "SwapFree:") swapFree = kb;
   }
   m.totalPhysicalBytes = total * 1024;
+  m.totalPageFileBytes = (total + swapTotal) * 1024;
+  m.freePageFileBytes = (available + swapFree) * 1024;
   if (total) m.memoryLoadPercent = int(((total - std::min(available, total)) * 100) / total);
   return m;
 }

@@ -46,6 +46,9 @@ class BusyCursor {
 struct MemoryStatus {
   uint64_t totalPhysicalBytes = 0;
   int memoryLoadPercent = 0;   // 0..100
+  // What Windows calls the page file is the commit space here: memory plus swap.
+  uint64_t totalPageFileBytes = 0;  // MemTotal + SwapTotal
+  uint64_t freePageFileBytes = 0;   // MemAvailable + SwapFree
 };
 MemoryStatus memoryStatus();
 // Bytes of stack still free below the current frame on the calling thread.
