@@ -1,0 +1,260 @@
+#include "rna/mioutputs.h"
+
+#include "platform/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rna {
+
+namespace {
+
+std::string withSeparator(std::string s, char sep) {
+  for (char& c : s)
+    if (c == '.') c = sep;
+  return s;
+}
+
+std::string zeroCell(char sep) { return std::string("0") + sep + "0000"; }
+
+std::string padded6(int v) {
+  std::string s = std::to_string(v);
+  if (s.size() < 6) s.append(6 - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string generalText(double v, char sep) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, end);
+  if (auto e = s.find('e'); e != std::string::npos) {
+    // "1.5e-06" is written "1.5E-6".
+    std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+    std::string sign;
+    if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) {
+      if (exp[0] == '-') sign = "-";
+      exp.erase(0, 1);
+    }
+    while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+    s = mant + "E" + sign + exp;
+  }
+  return withSeparator(s, sep);
+}
+
+std::string mCell(double m, char sep) {
+  if (!(m > 0.0001)) return zeroCell(sep);
+  return (generalText(m, sep) + "000").substr(0, 6);
+}
+
+std::string rCell(double r, char sep) {
+  if (!(r > 0.0001)) return zeroCell(sep);
+  std::string g = generalText(r, sep);
+  if (g[0] == '1') return std::string("1") + sep + "0000";
+  return (g + "00000").substr(0, 6);
+}
+
+std::string sevenText(double v, char sep) {
+  if (v != 0 && std::fabs(v) < 0.0001) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 12);
+    return withSeparator(std::string(buf, end).substr(0, 7), sep);
+  }
+  return generalText(v, sep).substr(0, 7);
+}
+
+TableName defaultTableName(const std::string& docFileName, int filter, char sep) {
+  TableName t;
+  t.filter = filter;
+  if (t.filter == 2 && sep == ',') t.filter = 1;
+  std::string base = docFileName.substr(0, docFileName.find('.'));
+  if (base.empty()) base = "untitled";
+  t.name = base + "_mxy" + (t.filter == 1 ? ".txt" : t.filter == 2 ? ".csv" : "");
+  return t;
+}
+
+MiOutputs::MiOutputs(const MiSettings& s, MiHeader h, std::vector<uint8_t> included, std::vector<int> positions)
+    : s_(s), h_(std::move(h)), inc_(std::move(included)), pos_(std::move(positions)), eol_(s.eol()) {
+  for (size_t k = 0; k < inc_.size(); ++k)
+    if (inc_[k]) {
+      x0_ = int(k);
+      break;
+    }
+}
+
+MiOutputs::~MiOutputs() {
+  // Not closed: an abandoned run leaves the previous files as they were.
+  for (int i = 0; i < 3; ++i)
+    if (files_[i]) {
+      std::fclose(files_[i]);
+      std::remove((paths_[i] + ".part").c_str());
+    }
+}
+
+std::string MiOutputs::open(const std::string& table, const std::string& pbest, const std::string& nbest) {
+  const std::string want[3] = {table, pbest, nbest};
+  for (int i = 0; i < 3; ++i) {
+    if (want[i].empty()) continue;
+    // Written beside the target and renamed over it at the end, so a failed run keeps
+    // the file that was there.
+    paths_[i] = want[i];
+    files_[i] = std::fopen((want[i] + ".part").c_str(), "wb");
+    if (!files_[i]) {
+      for (int j = 0; j < i; ++j)
+        if (files_[j]) {
+          std::fclose(files_[j]);
+          files_[j] = nullptr;
+          std::remove((paths_[j] + ".part").c_str());
+        }
+      return want[i];
+    }
+    std::setvbuf(files_[i], nullptr, _IOFBF, 1 << 20);
+  }
+  if (files_[0]) writeTableHeader();
+  if (files_[1]) writeListHeader(true);
+  if (files_[2]) writeListHeader(false);
+  return {};
+}
+
+void MiOutputs::put(std::FILE* f, const std::string& s) {
+  if (f && std::fwrite(s.data(), 1, s.size(), f) != s.size()) {
+    for (int i = 0; i < 3; ++i)
+      if (files_[i] == f) failed_[i] = true;
+  }
+}
+
+void MiOutputs::writeTableHeader() {
+  const std::string& E = eol_;
+  std::string t = "Mutual Information Analysis, " + h_.versionText + E;
+  if (s_.mxy) t += "M(x,y) Analysis" + E;
+  if (s_.r1) t += "R1(xy) Analysis" + E;
+  if (s_.r2) t += "R2(xy) Analysis" + E;
+  t += h_.dateTime + E;
+  t += "Input from " + h_.fileName + E + E;
+  if (s_.alignmentNumbering)
+    t += "Position numbering is relative to the alignment numbering." + E;
+  else
+    t += "Position numbering is relative to the numbering of the numbering mask: " +
+         (h_.hasNumberingMask ? h_.numberingMaskTitle : std::string("(none)")) + E;
+  if (h_.hasSeqMask)
+    t += "Mask Sequence: " + h_.seqMaskTitle + E;
+  else
+    t += "No Mask was used." + E + E;
+  for (size_t k = 0; k < inc_.size(); ++k)
+    if (inc_[k]) t += h_.tableSeparator + padded6(pos_[k]);
+  put(files_[0], t);
+}
+
+void MiOutputs::writeListHeader(bool pbest) {
+  const std::string& E = eol_;
+  const bool byPos = pbest ? s_.pbestByPosition : s_.nbestByPosition;
+  std::string t = "Mutual information analysis,  " + h_.versionText + E;
+  t += h_.dateTime + E;
+  t += "Input from " + h_.fileName + E;
+  if (pbest) {
+    t += "P-best:  P = " + std::to_string(s_.pbestPercent()) + E + E;
+    t += "Reported data are greater than " + std::to_string(100 - s_.pbestPercent()) +
+         (byPos ? "% of the best score at each position." : "% of the best score for the entire alignment.");
+  } else {
+    t += "N-best:  N = " + std::to_string(s_.nbestCount()) + E + E;
+    t += "Data are reported as the " + std::to_string(s_.nbestCount()) +
+         (byPos ? " best scores for each position." : " best scores for the entire alignment.");
+  }
+  if (s_.alignmentNumbering)
+    t += E + "Position numbering is relative to the alignment numbering." + E;
+  else
+    t += E + "Position numbering is relative to the numbering of the numbering mask: " +
+         (h_.hasNumberingMask ? h_.numberingMaskTitle : std::string("(none)")) + E;
+  if (h_.hasSeqMask)
+    t += "Mask Sequence: " + h_.seqMaskTitle + "." + E;
+  else
+    t += "No Mask was used." + E;
+  t += E + E + E;
+  t += pbest ? "X\tY\t\tM(xy)  \tR1(xy)  \tR2(xy)" : "X\tY\t\tM(xy)   \tR1(xy)   \tR2(xy)";
+  t += E + E;
+  put(files_[pbest ? 1 : 2], t);
+}
+
+void MiOutputs::tableRow(const MiRow& r) {
+  std::FILE* f = files_[0];
+  if (!f) return;
+  const char sep = h_.tableSeparator, dec = h_.decimalSeparator;
+  const int L = int(inc_.size());
+  std::string& t = line_;
+  t.clear();
+  t += eol_;
+  t += std::to_string(pos_[size_t(r.x)]);
+  if (!s_.fullTable)
+    for (int y = x0_; y < r.x; ++y)
+      if (inc_[size_t(y)]) t += sep;
+  if (s_.mxy)
+    for (int y = s_.fullTable ? x0_ : r.x; y < L; ++y)
+      if (inc_[size_t(y)]) t += sep, t += mCell(r.M[size_t(y)], dec);
+  if (s_.r1) {
+    if (s_.mxy) t += eol_;
+    for (int y = x0_; y < L; ++y)
+      if (inc_[size_t(y)]) t += sep, t += rCell(r.R1[size_t(y)], dec);
+  }
+  if (s_.r2) {
+    if (s_.mxy || s_.r1) t += eol_;
+    for (int y = x0_; y < L; ++y)
+      if (inc_[size_t(y)]) t += sep, t += rCell(r.R2[size_t(y)], dec);
+  }
+  put(f, t);
+}
+
+void MiOutputs::rowList(bool pbest, int xPosition, const BestList& list) {
+  std::FILE* f = files_[pbest ? 1 : 2];
+  if (!f || list.entries().empty()) return;
+  const char dec = h_.decimalSeparator;
+  std::string t;
+  for (const BestScoreEntry& e : list.entries())
+    t += std::to_string(xPosition) + "\t" + std::to_string(e.first) + "\t\t" + plat::formatFloat("0.00000", e.M, dec) +
+         "\t" + plat::formatFloat("0.00000", e.R1, dec) + "\t" + plat::formatFloat("0.00000", e.R2, dec) + eol_;
+  t += eol_;
+  put(f, t);
+}
+
+void MiOutputs::wholeList(bool pbest, const BestList& list) {
+  std::FILE* f = files_[pbest ? 1 : 2];
+  if (!f) return;
+  const char dec = h_.decimalSeparator;
+  std::string t;
+  for (const BestScoreEntry& e : list.entries())
+    t += std::to_string(e.first) + "\t" + std::to_string(e.second) + "\t\t" + sevenText(e.M, dec) + "\t" +
+         sevenText(e.R1, dec) + "\t" + sevenText(e.R2, dec) + eol_;
+  put(f, t);
+}
+
+std::string MiOutputs::close() {
+  std::string failedPath;
+  for (int i = 0; i < 3; ++i) {
+    if (!files_[i]) continue;
+    const bool ok = !failed_[i] && std::fflush(files_[i]) == 0 && !std::ferror(files_[i]);
+    const bool closed = std::fclose(files_[i]) == 0;
+    files_[i] = nullptr;
+    const std::string part = paths_[i] + ".part";
+    if (ok && closed && std::rename(part.c_str(), paths_[i].c_str()) == 0) continue;
+    std::remove(part.c_str());
+    if (failedPath.empty()) failedPath = paths_[i];
+  }
+  return failedPath;
+}
+
+bool runToFiles(const MiCalculator& calc, MiOutputs& out, MiLists& lists, const std::function<bool(int)>& poll,
+                const std::function<void(int)>& progress, int threads) {
+  const bool cancelled = runRows(
+      calc, poll, progress,
+      [&](const MiRow& r) {
+        out.tableRow(r);
+        lists.row(r);
+      },
+      threads);
+  lists.finish();
+  return cancelled;
+}
+
+}  // namespace rna
