@@ -125,6 +125,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void newFromClipboard() override { NewfromClipboard1Click(); }
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
+  std::map<std::string, std::string> preferenceValues(const std::string& section, QWidget* owner) override;
+  void showTextReport(const std::string& caption, const std::string& path) override;
   std::vector<copyStruct>* sequenceBuffer() override { return &copyBuffer; }
 
   // Bookmarks and the browser.
