@@ -210,4 +210,28 @@ TEST(MutualInfo, MatchesTheNumpyReferenceOnRandomAlignments) {
   std::filesystem::remove_all(folder);
 }
 
+// Any nucleic-acid FASTA alignment: VELMORA_MI_FASTA=path (and VELMORA_MI_MASK=text).
+TEST(MutualInfo, MatchesTheNumpyReferenceOnAGivenAlignment) {
+  const char* path = std::getenv("VELMORA_MI_FASTA");
+  if (!path) GTEST_SKIP() << "set VELMORA_MI_FASTA to a FASTA alignment to compare it";
+  if (!haveNumpy()) GTEST_SKIP() << "python3-numpy is not installed";
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::string> seqs;
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '>')
+      seqs.emplace_back();
+    else if (!seqs.empty())
+      for (char ch : line)
+        if (ch != ' ' && ch != '\t') seqs.back() += ch;
+  }
+  ASSERT_GE(seqs.size(), 2u);
+  const auto folder = std::filesystem::temp_directory_path() / ("mi_given_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const char* maskEnv = std::getenv("VELMORA_MI_MASK");
+  const std::string mask = maskEnv ? maskEnv : "";
+  EXPECT_GT(compareWithReference(seqs, maskEnv ? &mask : nullptr, false, folder.string()), 0);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
