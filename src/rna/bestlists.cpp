@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace rna {
 
@@ -29,6 +30,7 @@ void BestList::dropBelow(double t) {
 }
 
 double sixDigits(double v) {
+  if (v == 0) return v;
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
   double back = v;
@@ -70,7 +72,11 @@ void MiLists::row(const MiRow& r) {
         maxAll_ = std::max(maxAll_, valueOf(e, s_.pbestMeasure));
         if (e.first == e.second) continue;
         // Compared as the six-digit values; a pair below the rising threshold can never
-        // come back, so it is not kept.
+        // come back, so it is not kept. Six digits move a value by less than 1e-5 of it.
+        const double t = (1 - P_) * maxAll_;
+        // Six-digit rounding keeps the order, so a full list turns away what it would.
+        const double v = valueOf(e, s_.pbestMeasure);
+        if (v < t - std::fabs(t) * 1e-5 || pWhole_.turnsAway(v)) continue;
         BestScoreEntry six = e;
         six.M = sixDigits(e.M), six.R1 = sixDigits(e.R1), six.R2 = sixDigits(e.R2);
         if (valueOf(six, s_.pbestMeasure) >= (1 - P_) * maxAll_) pWhole_.offer(six);

@@ -26,6 +26,8 @@ class BestList {
   // Drops the entries whose value is below t (they are the last ones).
   void dropBelow(double t);
   void clear() { e_.clear(); }
+  // A full list keeps nothing of value v or less (ties go after the last entry).
+  bool turnsAway(double v) const { return cap_ == 0 || (int(e_.size()) >= cap_ && v <= valueOf(e_.back(), m_)); }
   const std::vector<BestScoreEntry>& entries() const { return e_; }
   int capacity() const { return cap_; }
   Measure measure() const { return m_; }

@@ -2,7 +2,9 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,16 +47,61 @@ std::string generalText(double v, char sep) {
   return withSeparator(s, sep);
 }
 
+namespace {
+
+// The six characters of a cell for 0.0001 < v < 2, when the four decimals are plain
+// digits of v: the same text as cutting the 15-digit general text, without making it.
+// False when v needs the general text (digits near a rounding step, v >= 2).
+inline bool quickCell(double v, char sep, char* out) {
+  static const char* const kPairs =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (!(v < 2)) return false;
+  const double q = v * 10000;
+  const int t = int(q);
+  if (q - t > 1 - 1e-7) return false;  // 15-digit rounding might carry into the digits
+  const int rest = t % 10000;
+  out[0] = char('0' + t / 10000);
+  out[1] = sep;
+  std::memcpy(out + 2, kPairs + 2 * (rest / 100), 2);
+  std::memcpy(out + 4, kPairs + 2 * (rest % 100), 2);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Cell texts into out (room for 6); result: their length.
+inline size_t writeM(double m, char sep, char* out) {
+  // Whole numbers have no decimal point in their general text ("1" gives "1000").
+  if (m > 0.0001 && m != 1 && quickCell(m, sep, out)) return 6;
+  if (!(m > 0.0001)) return std::memcpy(out, "0.0000", 6), out[1] = sep, 6;
+  const std::string t = (generalText(m, sep) + "000").substr(0, 6);
+  std::memcpy(out, t.data(), t.size());
+  return t.size();
+}
+
+inline size_t writeR(double r, char sep, char* out) {
+  if (r > 0.0001 && r < 1 && quickCell(r, sep, out)) return 6;
+  if (!(r > 0.0001)) return std::memcpy(out, "0.0000", 6), out[1] = sep, 6;
+  const std::string g = generalText(r, sep);
+  const std::string t = g[0] == '1' ? std::string("1") + sep + "0000" : (g + "00000").substr(0, 6);
+  std::memcpy(out, t.data(), t.size());
+  return t.size();
+}
+
+}  // namespace
+
 std::string mCell(double m, char sep) {
-  if (!(m > 0.0001)) return zeroCell(sep);
-  return (generalText(m, sep) + "000").substr(0, 6);
+  char out[6];
+  return std::string(out, writeM(m, sep, out));
 }
 
 std::string rCell(double r, char sep) {
-  if (!(r > 0.0001)) return zeroCell(sep);
-  std::string g = generalText(r, sep);
-  if (g[0] == '1') return std::string("1") + sep + "0000";
-  return (g + "00000").substr(0, 6);
+  char out[6];
+  return std::string(out, writeR(r, sep, out));
 }
 
 std::string sevenText(double v, char sep) {
@@ -183,27 +230,30 @@ void MiOutputs::tableRow(const MiRow& r) {
   if (!f) return;
   const char sep = h_.tableSeparator, dec = h_.decimalSeparator;
   const int L = int(inc_.size());
-  std::string& t = line_;
-  t.clear();
-  t += eol_;
-  t += std::to_string(pos_[size_t(r.x)]);
+  // At most three lines of L cells of seven characters, the number and the line ends.
+  line_.resize(size_t(L) * 7 * 3 + 64);
+  char* const begin = line_.data();
+  char* p = begin;
+  auto text = [&](const std::string& t) { p = std::copy(t.begin(), t.end(), p); };
+  text(eol_);
+  text(std::to_string(pos_[size_t(r.x)]));
   if (!s_.fullTable)
     for (int y = x0_; y < r.x; ++y)
-      if (inc_[size_t(y)]) t += sep;
+      if (inc_[size_t(y)]) *p++ = sep;
   if (s_.mxy)
     for (int y = s_.fullTable ? x0_ : r.x; y < L; ++y)
-      if (inc_[size_t(y)]) t += sep, t += mCell(r.M[size_t(y)], dec);
+      if (inc_[size_t(y)]) *p++ = sep, p += writeM(r.M[size_t(y)], dec, p);
   if (s_.r1) {
-    if (s_.mxy) t += eol_;
+    if (s_.mxy) text(eol_);
     for (int y = x0_; y < L; ++y)
-      if (inc_[size_t(y)]) t += sep, t += rCell(r.R1[size_t(y)], dec);
+      if (inc_[size_t(y)]) *p++ = sep, p += writeR(r.R1[size_t(y)], dec, p);
   }
   if (s_.r2) {
-    if (s_.mxy || s_.r1) t += eol_;
+    if (s_.mxy || s_.r1) text(eol_);
     for (int y = x0_; y < L; ++y)
-      if (inc_[size_t(y)]) t += sep, t += rCell(r.R2[size_t(y)], dec);
+      if (inc_[size_t(y)]) *p++ = sep, p += writeR(r.R2[size_t(y)], dec, p);
   }
-  put(f, t);
+  if (std::fwrite(begin, 1, size_t(p - begin), f) != size_t(p - begin)) failed_[0] = true;
 }
 
 void MiOutputs::rowList(bool pbest, int xPosition, const BestList& list) {

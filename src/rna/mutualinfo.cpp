@@ -1,6 +1,7 @@
 #include "rna/mutualinfo.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
@@ -242,32 +243,66 @@ void MiCalculator::computeRow(int x, MiRow& r) const {
   }
 }
 
+namespace {
+
+// Workers that calculate one batch of rows at a time; the calling thread is worker 0.
+class RowPool {
+ public:
+  RowPool(const MiCalculator& calc, int workers) : calc_(calc), workers_(workers), start_(workers), done_(workers) {
+    for (int t = 1; t < workers_; ++t)
+      threads_.emplace_back([this, t] {
+        for (;;) {
+          start_.arrive_and_wait();
+          if (stop_) return;
+          work(t);
+          done_.arrive_and_wait();
+        }
+      });
+  }
+  ~RowPool() {
+    stop_ = true;
+    if (workers_ > 1) start_.arrive_and_wait();
+    for (auto& th : threads_) th.join();
+  }
+  // Rows xs[i] into rows[i].
+  void run(const std::vector<int>& xs, std::vector<MiRow>& rows) {
+    xs_ = &xs, rows_ = &rows;
+    if (workers_ > 1) start_.arrive_and_wait();
+    work(0);
+    if (workers_ > 1) done_.arrive_and_wait();
+  }
+
+ private:
+  void work(int t) {
+    for (size_t i = size_t(t); i < xs_->size(); i += size_t(workers_)) calc_.computeRow((*xs_)[i], (*rows_)[i]);
+  }
+  const MiCalculator& calc_;
+  const int workers_;
+  std::barrier<> start_, done_;
+  std::vector<std::thread> threads_;
+  const std::vector<int>* xs_ = nullptr;
+  std::vector<MiRow>* rows_ = nullptr;
+  bool stop_ = false;
+};
+
+}  // namespace
+
 bool runRows(const MiCalculator& calc, const std::function<bool(int)>& poll, const std::function<void(int)>& progress,
              const std::function<void(const MiRow&)>& deliver, int threads) {
   const int L = calc.length();
   const auto& inc = calc.included();
   if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   // Rows calculated ahead: the next `batch` included columns from the one asked for.
-  const int batch = threads * 4;
+  const int batch = threads * 2;
   std::vector<MiRow> ahead(static_cast<size_t>(batch));
   std::vector<int> aheadX;
   size_t next = 0;
+  RowPool pool(calc, threads);
   auto fill = [&](int from) {
     aheadX.clear();
     for (int x = from; x < L && int(aheadX.size()) < batch; ++x)
       if (inc[size_t(x)]) aheadX.push_back(x);
-    const int count = int(aheadX.size());
-    const int workers = std::min(threads, count);
-    if (workers <= 1) {
-      for (int i = 0; i < count; ++i) calc.computeRow(aheadX[size_t(i)], ahead[size_t(i)]);
-    } else {
-      std::vector<std::thread> pool;
-      for (int t = 0; t < workers; ++t)
-        pool.emplace_back([&, t] {
-          for (int i = t; i < count; i += workers) calc.computeRow(aheadX[size_t(i)], ahead[size_t(i)]);
-        });
-      for (auto& th : pool) th.join();
-    }
+    pool.run(aheadX, ahead);
     next = 0;
   };
   bool cancelled = false;

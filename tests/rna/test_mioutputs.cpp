@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -42,6 +44,23 @@ TEST(MiTexts, CellsAndNumbers) {
   // Below 0.0001 in fixed notation, not an exponent text cut to "2.22044".
   EXPECT_EQ(rna::sevenText(2.220446049250313e-16, '.'), "0.00000");
   EXPECT_EQ(rna::sevenText(0.00005, ','), "0,00005");
+}
+
+// The cells are the general text cut to six characters, however they are made.
+TEST(MiTexts, CellsAgreeWithTheCutGeneralText) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> u(0, 1.9);
+  std::vector<double> values = {0.69315, 0.9999999999999999, 0.99995, 1.99999999999999, 0.10000000000000001,
+                                0.30000000000000004, 0.00010000000000000001, 0.00019999999999999998};
+  for (int i = 0; i < 60000; ++i) values.push_back(u(rng));
+  for (int k = 1; k < 20000; ++k) values.push_back(k / 10000.0), values.push_back(std::nextafter(k / 10000.0, 0.0));
+  for (double v : values) {
+    const std::string g = rna::generalText(v, '.');
+    const std::string m = v > 0.0001 ? (g + "000").substr(0, 6) : "0.0000";
+    const std::string r = !(v > 0.0001) ? "0.0000" : g[0] == '1' ? "1.0000" : (g + "00000").substr(0, 6);
+    ASSERT_EQ(rna::mCell(v, '.'), m) << std::setprecision(17) << v;
+    ASSERT_EQ(rna::rCell(v, '.'), r) << std::setprecision(17) << v;
+  }
 }
 
 TEST(MiTexts, DefaultTableName) {
