@@ -137,12 +137,15 @@ int tableMode(const std::string& fasta, const std::string& out) {
   if (!files.open(out, out + ".pbest", "").empty()) return 1;
   rna::MiLists lists(s, inc, pos, files);
   double writing = 0;
-  rna::runRows(calc, nullptr, nullptr, [&](const rna::MiRow& r) {
-    const auto w0 = Clock::now();
-    files.tableRow(r);
-    writing += since(w0);
-    lists.row(r);
-  });
+  rna::runRows(
+      calc, nullptr, nullptr,
+      [&](const rna::MiRow& r) {
+        const auto w0 = Clock::now();
+        files.tableRow(r);
+        writing += since(w0);
+        lists.row(r);
+      },
+      0, [&files](rna::MiRow& r) { files.formatRow(r, r.text); });
   lists.finish();
   const auto w0 = Clock::now();
   files.close();

@@ -225,14 +225,14 @@ void MiOutputs::writeListHeader(bool pbest) {
   put(files_[pbest ? 1 : 2], t);
 }
 
-void MiOutputs::tableRow(const MiRow& r) {
-  std::FILE* f = files_[0];
-  if (!f) return;
+void MiOutputs::formatRow(const MiRow& r, std::string& line) const {
+  line.clear();
+  if (!files_[0]) return;
   const char sep = h_.tableSeparator, dec = h_.decimalSeparator;
   const int L = int(inc_.size());
   // At most three lines of L cells of seven characters, the number and the line ends.
-  line_.resize(size_t(L) * 7 * 3 + 64);
-  char* const begin = line_.data();
+  line.resize(size_t(L) * 7 * 3 + 64);
+  char* const begin = line.data();
   char* p = begin;
   auto text = [&](const std::string& t) { p = std::copy(t.begin(), t.end(), p); };
   text(eol_);
@@ -253,7 +253,14 @@ void MiOutputs::tableRow(const MiRow& r) {
     for (int y = x0_; y < L; ++y)
       if (inc_[size_t(y)]) *p++ = sep, p += writeR(r.R2[size_t(y)], dec, p);
   }
-  if (std::fwrite(begin, 1, size_t(p - begin), f) != size_t(p - begin)) failed_[0] = true;
+  line.resize(size_t(p - begin));
+}
+
+void MiOutputs::tableRow(const MiRow& r) {
+  if (!files_[0]) return;
+  if (r.text.empty()) formatRow(r, line_);
+  const std::string& t = r.text.empty() ? line_ : r.text;
+  if (std::fwrite(t.data(), 1, t.size(), files_[0]) != t.size()) failed_[0] = true;
 }
 
 void MiOutputs::rowList(bool pbest, int xPosition, const BestList& list) {
@@ -302,7 +309,7 @@ bool runToFiles(const MiCalculator& calc, MiOutputs& out, MiLists& lists, const 
         out.tableRow(r);
         lists.row(r);
       },
-      threads);
+      threads, [&out](MiRow& r) { out.formatRow(r, r.text); });
   lists.finish();
   return cancelled;
 }

@@ -49,6 +49,9 @@ class MiOutputs : public ListSink {
   // Paths of the requested files (others empty). Result: empty, or the path of the
   // first file that could not be created (then none is left open).
   std::string open(const std::string& table, const std::string& pbest, const std::string& nbest);
+  // The row's table text (safe to call from several threads at once), and its writing:
+  // the prepared text when the row has one.
+  void formatRow(const MiRow& r, std::string& out) const;
   void tableRow(const MiRow& r);
   void rowList(bool pbest, int xPosition, const BestList& list) override;
   void wholeList(bool pbest, const BestList& list) override;

@@ -248,7 +248,8 @@ namespace {
 // Workers that calculate one batch of rows at a time; the calling thread is worker 0.
 class RowPool {
  public:
-  RowPool(const MiCalculator& calc, int workers) : calc_(calc), workers_(workers), start_(workers), done_(workers) {
+  RowPool(const MiCalculator& calc, int workers, const std::function<void(MiRow&)>& prepare)
+      : calc_(calc), prepare_(prepare), workers_(workers), start_(workers), done_(workers) {
     for (int t = 1; t < workers_; ++t)
       threads_.emplace_back([this, t] {
         for (;;) {
@@ -274,9 +275,13 @@ class RowPool {
 
  private:
   void work(int t) {
-    for (size_t i = size_t(t); i < xs_->size(); i += size_t(workers_)) calc_.computeRow((*xs_)[i], (*rows_)[i]);
+    for (size_t i = size_t(t); i < xs_->size(); i += size_t(workers_)) {
+      calc_.computeRow((*xs_)[i], (*rows_)[i]);
+      if (prepare_) prepare_((*rows_)[i]);
+    }
   }
   const MiCalculator& calc_;
+  const std::function<void(MiRow&)>& prepare_;
   const int workers_;
   std::barrier<> start_, done_;
   std::vector<std::thread> threads_;
@@ -288,7 +293,8 @@ class RowPool {
 }  // namespace
 
 bool runRows(const MiCalculator& calc, const std::function<bool(int)>& poll, const std::function<void(int)>& progress,
-             const std::function<void(const MiRow&)>& deliver, int threads) {
+             const std::function<void(const MiRow&)>& deliver, int threads,
+             const std::function<void(MiRow&)>& prepare) {
   const int L = calc.length();
   const auto& inc = calc.included();
   if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -297,7 +303,7 @@ bool runRows(const MiCalculator& calc, const std::function<bool(int)>& poll, con
   std::vector<MiRow> ahead(static_cast<size_t>(batch));
   std::vector<int> aheadX;
   size_t next = 0;
-  RowPool pool(calc, threads);
+  RowPool pool(calc, threads, prepare);
   auto fill = [&](int from) {
     aheadX.clear();
     for (int x = from; x < L && int(aheadX.size()) < batch; ++x)

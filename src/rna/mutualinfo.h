@@ -56,6 +56,7 @@ struct MiRow {
   int x = 0;
   std::vector<double> M, R1, R2;
   double maxM = 0, maxR1 = 0, maxR2 = 0;  // over the included y != x of the row
+  std::string text;                       // the row's table text, when prepared ahead
 };
 
 // Column statistics and pair arithmetic. Sequences shorter than L count as gap (class 4)
@@ -94,7 +95,10 @@ class MiCalculator {
 // included row, `deliver(row)` after it, in row order. Rows are calculated ahead in
 // parallel by up to `threads` workers (0: the machine's cores, at most 8).
 // Result: true when the loop was cancelled.
+// `prepare`, when given, runs on the worker right after a row is calculated (the table
+// text of the row is made there, in parallel).
 bool runRows(const MiCalculator& calc, const std::function<bool(int)>& poll, const std::function<void(int)>& progress,
-             const std::function<void(const MiRow&)>& deliver, int threads = 0);
+             const std::function<void(const MiRow&)>& deliver, int threads = 0,
+             const std::function<void(MiRow&)>& prepare = nullptr);
 
 }  // namespace rna
