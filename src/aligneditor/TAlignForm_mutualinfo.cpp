@@ -50,19 +50,18 @@ plat::FileAnswer askSave(const std::string& title, const std::string& filter, in
   return plat::dialogs().saveFile(r);
 }
 
-// "columns 1 to 5 and 200": the rows a cancelled run calculated.
-std::string rowsText(const std::vector<int>& rows) {
+// What a cancelled run calculated: the included columns from the first row up to the
+// one before Cancel, and the last column when it is included ("columns 1 to 5 and 200").
+std::string rowsText(const std::vector<int>& rows, int L) {
   if (rows.empty()) return "no column";
+  const bool last = rows.back() == L;
+  const size_t before = rows.size() - (last ? 1 : 0);
   std::string t;
-  size_t i = 0;
-  while (i < rows.size()) {
-    size_t j = i;
-    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-    if (!t.empty()) t += i + 1 < rows.size() && j + 1 < rows.size() ? ", " : " and ";
-    t += std::to_string(rows[i]);
-    if (j > i) t += " to " + std::to_string(rows[j]);
-    i = j + 1;
+  if (before > 0) {
+    t = std::to_string(rows.front());
+    if (before > 1) t += " to " + std::to_string(rows[before - 1]);
   }
+  if (last) t += (t.empty() ? "" : " and ") + std::to_string(L);
   return (rows.size() == 1 ? "column " : "columns ") + t;
 }
 
@@ -235,7 +234,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
   if (s.nbest && mainWindow && failed != nbestPath)
     mainWindow->showTextReport("Mutual Information, nBest: " + doc.fileName, nbestPath);
   if (cancelled)
-    plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone) +
+    plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone, L) +
                       " of " + std::to_string(L) + " were calculated.");
 }
 
