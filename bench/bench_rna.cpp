@@ -123,6 +123,7 @@ int calcMode(const std::string& fasta) {
 }
 
 int tableMode(const std::string& fasta, const std::string& out) {
+  const long startKb = peakKb();  // the process before any data: libraries and runtime
   const auto seqs = readFasta(fasta);
   const auto t0 = Clock::now();
   int L = 0;
@@ -150,7 +151,7 @@ int tableMode(const std::string& fasta, const std::string& out) {
   const auto w0 = Clock::now();
   files.close();
   writing += since(w0);
-  std::printf("%.4f %.4f %ld\n", since(t0), writing, peakKb());
+  std::printf("%.4f %.4f %ld %ld\n", since(t0), writing, peakKb(), startKb);
   return 0;
 }
 
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
   generate(big, n, L, 2);
   std::istringstream t(run("'" + self + "' table '" + big + "' '" + table + "'"));
   double total = -1, writing = -1;
-  t >> total >> writing >> kb;
+  long startKb = 0;
+  t >> total >> writing >> kb >> startKb;
   const auto c0 = Clock::now();
   run("cat '" + table + "' > '" + (dir / "copy.txt").string() + "'");
   const double cat = since(c0);
@@ -204,7 +206,8 @@ int main(int argc, char** argv) {
   std::printf("mutual information, %d columns x %d sequences, full table and whole-alignment P-best:\n", L, n);
   std::printf("  total %.2f s, table writing %.2f s, cat of the %.0f MB table %.2f s, ratio %.2f (bound 1.5)\n", total,
               writing, double(std::filesystem::file_size(table)) / 1e6, cat, writing / cat);
-  std::printf("  peak memory %ld KB, 2 x n x L = %.0f KB\n", kb, bound);
+  std::printf("  peak memory %ld KB, of which %ld KB before reading the data; data %ld KB, 2 x n x L = %.0f KB\n",
+              kb, startKb, kb - startKb, bound);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +21,30 @@ std::string withSeparator(std::string s, char sep) {
   return s;
 }
 
-std::string zeroCell(char sep) { return std::string("0") + sep + "0000"; }
 
 std::string padded6(int v) {
   std::string s = std::to_string(v);
   if (s.size() < 6) s.append(6 - s.size(), ' ');
   return s;
+}
+
+// A new file of a unique name in the target's folder, with the permissions a plain
+// create would give; null when the folder takes no file.
+std::FILE* createBeside(const std::string& target, std::string& part) {
+  std::string name = target + ".XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    std::remove(name.c_str());
+    return nullptr;
+  }
+  part = name;
+  return f;
 }
 
 }  // namespace
@@ -137,7 +157,7 @@ MiOutputs::~MiOutputs() {
   for (int i = 0; i < 3; ++i)
     if (files_[i]) {
       std::fclose(files_[i]);
-      std::remove((paths_[i] + ".part").c_str());
+      std::remove(parts_[i].c_str());
     }
 }
 
@@ -148,13 +168,13 @@ std::string MiOutputs::open(const std::string& table, const std::string& pbest, 
     // Written beside the target and renamed over it at the end, so a failed run keeps
     // the file that was there.
     paths_[i] = want[i];
-    files_[i] = std::fopen((want[i] + ".part").c_str(), "wb");
+    files_[i] = createBeside(want[i], parts_[i]);
     if (!files_[i]) {
       for (int j = 0; j < i; ++j)
         if (files_[j]) {
           std::fclose(files_[j]);
           files_[j] = nullptr;
-          std::remove((paths_[j] + ".part").c_str());
+          std::remove(parts_[j].c_str());
         }
       return want[i];
     }
@@ -293,7 +313,7 @@ std::string MiOutputs::close() {
     const bool ok = !failed_[i] && std::fflush(files_[i]) == 0 && !std::ferror(files_[i]);
     const bool closed = std::fclose(files_[i]) == 0;
     files_[i] = nullptr;
-    const std::string part = paths_[i] + ".part";
+    const std::string& part = parts_[i];
     if (ok && closed && std::rename(part.c_str(), paths_[i].c_str()) == 0) continue;
     std::remove(part.c_str());
     if (failedPath.empty()) failedPath = paths_[i];

@@ -69,7 +69,7 @@ class MiOutputs : public ListSink {
   std::vector<int> pos_;
   int x0_ = -1;
   std::string eol_;
-  std::string paths_[3];
+  std::string paths_[3], parts_[3];  // targets, and the files written until close()
   std::FILE* files_[3] = {nullptr, nullptr, nullptr};  // table, P-best, N-best
   bool failed_[3] = {false, false, false};
   std::string line_;
