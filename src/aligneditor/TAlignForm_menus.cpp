@@ -210,6 +210,7 @@ void TAlignForm::buildMenus() {
 // program has no chart or matrix plot window, stand disabled.
 plat::MenuDecl TAlignForm::rnaMenuDecl(TAlignForm* w) {
   plat::MenuDecl rna = decl("&RNA", "RNA1");
+  rna.groupIndex = 3;  // takes the place of the frame's RNA menu
   rna.items = {later("&Covariation", "Covariation1"),
                later("&Potential Pairings", "PotentialPairings1"),
                decl("Mutual &Information", "mutualinfo", [w] { w->mutualinfoClick(w); }),
