@@ -407,6 +407,20 @@ class TAlignForm : public plat::ChildForm,
 
  private:
 
+  // RNA commands -----------------------------------------------------------------------
+  // Whole-alignment mutual information and the plot openers (TAlignForm_mutualinfo.cpp).
+ public:
+  static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
+  void mutualinfoClick(QObject* sender = nullptr);
+  void MatrixPlotter1Click(QObject* sender = nullptr);
+  void EntropyHxplot1Click(QObject* sender = nullptr);
+  struct MutualInfoState {
+    int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
+    std::string listFileName;  // SaveDialog2 shows the name last chosen in it
+    bool running = false;      // the window stays open and unchanged meanwhile
+  } mutualInfo;
+
+ private:
   // importing, merging, appending and trees --------------------------------------------
   // Import, the clipboard commands, merge by a reference sequence, append and the
   // associated trees (TAlignForm_import.cpp); the work is done by the document functions.

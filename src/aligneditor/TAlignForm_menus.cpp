@@ -201,8 +201,24 @@ void TAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), options, www, acc, window});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), rnaMenuDecl(this), options, www, acc,
+                                         window});
   // The last separator above Close stays; the "-" before the recent files is N6.
+}
+
+// The RNA menu. Commands whose work has not come yet, and the plot openers while the
+// program has no chart or matrix plot window, stand disabled.
+plat::MenuDecl TAlignForm::rnaMenuDecl(TAlignForm* w) {
+  plat::MenuDecl rna = decl("&RNA", "RNA1");
+  rna.groupIndex = 3;  // takes the place of the frame's RNA menu
+  rna.items = {later("&Covariation", "Covariation1"),
+               later("&Potential Pairings", "PotentialPairings1"),
+               decl("Mutual &Information", "mutualinfo", [w] { w->mutualinfoClick(w); }),
+               sep("N70"),
+               later("Pair ends of selection", "Pairendsofselection1"),
+               sep("N71"),
+               later("Matrix Plotter", "MatrixPlotter1")};
+  return rna;
 }
 
 void TAlignForm::buildForm() {

@@ -180,6 +180,10 @@ void TAlignForm::userCommand(int id) { commandMessage(id); }
 QWidget* TAlignForm::splitPartner() const { return splitPartnerPane; }
 
 bool TAlignForm::closeQuery() {
+  // A running analysis reads the document; the window closes after it.
+  if (mutualInfo.running || (splitMain && splitMain->mutualInfo.running) ||
+      (splitPartnerPane && splitPartnerPane->mutualInfo.running))
+    return false;
   if (doc.loading) {
     // The reader stops after its current record and closes the window itself.
     doc.loading = false;

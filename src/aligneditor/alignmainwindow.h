@@ -1,6 +1,7 @@
 #pragma once
 // What an alignment window needs of the main frame. The main frame implements it, so
 // this folder never includes app/ headers.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ class AlignMainWindow {
   }
   // The shared yes/no prompt; true for Yes. Without a frame: a question box.
   virtual bool askYesNo(const std::string& caption, const std::string& text);
+
+  // RNA analyses: the program's version text for report headers; the values of one
+  // section's keys as the Preferences dialog, built unshown with `owner`, holds them
+  // ("1"/"0", numbers, texts by key name; without a dialog, as Velmora.ini has them);
+  // a text window showing a report file, word wrap off.
+  virtual std::string versionText() const { return "Velmora version 2.0.9 (4/5/2001)"; }
+  virtual std::map<std::string, std::string> preferenceValues(const std::string& section, QWidget* owner);
+  virtual void showReportFile(const std::string& caption, const std::string& path) { showReadOnlyText(caption, path); }
+  // The chart window (entropy plot of `source`) and the matrix plotter (reading the table
+  // when a path is given); false while the program has no such window.
+  enum class PlotWindow { EntropyChart, MatrixPlotter };
+  virtual bool openPlotWindow(PlotWindow kind, const std::string& caption, QWidget* source,
+                              const std::string& tablePath) {
+    (void)kind, (void)caption, (void)source, (void)tablePath;
+    return false;
+  }
 
   // window commands: the main frame's Options commands that the window's Options menu runs.
   virtual void preferences() {}

@@ -128,6 +128,8 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
   void showTextReport(const std::string& caption, const std::string& text) override;
   bool askYesNo(const std::string& caption, const std::string& text) override;
+  std::map<std::string, std::string> preferenceValues(const std::string& section, QWidget* owner) override;
+  void showReportFile(const std::string& caption, const std::string& path) override;
   std::vector<copyStruct>* sequenceBuffer() override { return &copyBuffer; }
 
   // Bookmarks and the browser.

@@ -64,6 +64,20 @@ void TAlignMainForm::Preferences2Click(QObject*) {
   prefs.showModal();
 }
 
+std::map<std::string, std::string> TAlignMainForm::preferenceValues(const std::string& section, QWidget* owner) {
+  // Built and never shown, so the dialog's loading rules decide what the analyses get.
+  TPrefsForm prefs(this, owner ? owner : this);
+  return prefs.sectionValues(section);
+}
+
+void TAlignMainForm::showReportFile(const std::string& caption, const std::string& path) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromDocText(caption));
+  if (w->RichEdit1->wordWrap()) w->WordWrap1Click();
+  w->RichEdit1->loadFromFile(path);  // a missing file raises the error the caller reports
+  w->RichEdit1->setModified(false);
+}
+
 void TAlignMainForm::ViewBookmarks1Click(QObject*) {
   std::string file = bookmarkFile();
   if (!plat::canOpenForReading(file)) {

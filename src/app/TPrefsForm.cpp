@@ -245,6 +245,23 @@ QWidget* TPrefsForm::controlOf(const PrefKey& k) const {
   return nullptr;
 }
 
+std::map<std::string, std::string> TPrefsForm::sectionValues(std::string_view section) const {
+  std::map<std::string, std::string> out;
+  for (const Field& f : fields_) {
+    if (f.key->section != section) continue;
+    const std::string key(f.key->key);
+    if (auto* b = qobject_cast<QAbstractButton*>(f.control))
+      out[key] = b->isChecked() ? "1" : "0";
+    else if (auto* s = qobject_cast<QScrollBar*>(f.control))
+      out[key] = std::to_string(s->value());
+    else if (auto* e = qobject_cast<QLineEdit*>(f.control))
+      out[key] = plat::toDocText(e->text());
+    else if (auto* c = qobject_cast<QComboBox*>(f.control))
+      out[key] = plat::toDocText(c->currentText());
+  }
+  return out;
+}
+
 bool TPrefsForm::checked(const char* name) const {
   auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name));
   return b && b->isChecked();

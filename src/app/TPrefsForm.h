@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class TPrefsForm : public plat::ModalForm {
   std::string invalidField() const;
   // Applies the dialog's enabling rules to the current states.
   void applyEnablingRules();
+  // The keys of one section as the controls hold them: "1"/"0", numbers, texts.
+  std::map<std::string, std::string> sectionValues(std::string_view section) const;
 
  private:
   struct Field {

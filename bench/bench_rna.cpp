@@ -1,0 +1,213 @@
+// Whole-alignment mutual information, each figure from a fresh process.
+//
+//   bench_rna                         both comparisons (generates the data first)
+//   bench_rna calc <fasta>            the calculation alone; prints seconds and peak memory
+//   bench_rna table <fasta> <out>     the full table and a whole-alignment P-best list;
+//                                     prints total and table-writing seconds, peak memory
+//
+// 1. The calculation on 1,600 columns x 1,000 sequences beside the numpy reference
+//    (bench/mi_numpy.py: one-hot matrix product, then the entropies) run with Debian's
+//    python3 on the same file; the ratio is numpy's time over ours.
+// 2. 10,000 columns x 2,000 sequences (VELMORA_BENCH_COLUMNS / VELMORA_BENCH_ROWS scale it)
+//    with the table: peak memory against 2 x n x L bytes, and the table's writing time
+//    against cat copying the finished file.
+// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+#include "rna/bestlists.h"
+#include "rna/mioutputs.h"
+#include "rna/mutualinfo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+long peakKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+std::vector<std::string> readFasta(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::string> seqs;
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty() && line[0] == '>')
+      seqs.emplace_back();
+    else if (!seqs.empty())
+      seqs.back() += line;
+  }
+  return seqs;
+}
+
+// An RNA-like alignment: conserved stretches, variable columns, compensating pairs, gaps.
+void generate(const std::string& path, int n, int L, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string base(size_t(L), 'A');
+  for (char& c : base) c = "AGCU"[rng() % 4];
+  std::vector<int> partner(size_t(L), -1);
+  for (int k = 0; k + 20 < L; k += 40)
+    for (int j = 0; j < 8; ++j) partner[size_t(k + j)] = k + 19 - j;
+  std::ofstream f(path, std::ios::binary);
+  for (int i = 0; i < n; ++i) {
+    std::string s = base;
+    for (int k = 0; k < L; ++k) {
+      const unsigned r = rng() % 100;
+      if (r < 15) s[size_t(k)] = "AGCU"[rng() % 4];
+      else if (r < 18) s[size_t(k)] = '-';
+      else if (r < 19) s[size_t(k)] = 'N';
+    }
+    for (int k = 0; k < L; ++k)
+      if (partner[size_t(k)] > k) {
+        const char pair[4][2] = {{'G', 'C'}, {'C', 'G'}, {'A', 'U'}, {'U', 'A'}};
+        const auto& p = pair[rng() % 4];
+        s[size_t(k)] = p[0], s[size_t(partner[size_t(k)])] = p[1];
+      }
+    f << ">s" << i << "\n" << s << "\n";
+  }
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    pclose(p);
+  }
+  return out;
+}
+
+rna::MiCalculator calculator(const std::vector<std::string>& seqs, int& L) {
+  L = 0;
+  for (auto& s : seqs) L = std::max(L, int(s.size()));
+  std::vector<std::string_view> v(seqs.begin(), seqs.end());
+  return rna::MiCalculator(v, L, std::vector<uint8_t>(size_t(L), 1), false, true);
+}
+
+int calcMode(const std::string& fasta) {
+  const auto seqs = readFasta(fasta);
+  const auto t0 = Clock::now();
+  int L = 0;
+  const rna::MiCalculator calc = calculator(seqs, L);
+  double sum = 0;
+  rna::runRows(calc, nullptr, nullptr, [&](const rna::MiRow& r) {
+    for (int y = 0; y < L; ++y) sum += r.M[size_t(y)] + r.R1[size_t(y)] + r.R2[size_t(y)];
+  });
+  std::printf("%.4f %ld %.6f\n", since(t0), peakKb(), sum);
+  return 0;
+}
+
+int tableMode(const std::string& fasta, const std::string& out) {
+  const long startKb = peakKb();  // the process before any data: libraries and runtime
+  const auto seqs = readFasta(fasta);
+  const auto t0 = Clock::now();
+  int L = 0;
+  const rna::MiCalculator calc = calculator(seqs, L);
+  rna::MiSettings s;
+  s.pbest = true, s.pbestByPosition = false;
+  std::vector<uint8_t> inc(size_t(L), 1);
+  std::vector<int> pos = rna::positionNumbers(inc, true);
+  rna::MiHeader h;
+  h.versionText = "bench";
+  rna::MiOutputs files(s, h, inc, pos);
+  if (!files.open(out, out + ".pbest", "").empty()) return 1;
+  rna::MiLists lists(s, inc, pos, files);
+  double writing = 0;
+  rna::runRows(
+      calc, nullptr, nullptr,
+      [&](const rna::MiRow& r) {
+        const auto w0 = Clock::now();
+        files.tableRow(r);
+        writing += since(w0);
+        lists.row(r);
+      },
+      0, [&files](rna::MiRow& r) { files.formatRow(r, r.text); });
+  lists.finish();
+  const auto w0 = Clock::now();
+  files.close();
+  writing += since(w0);
+  std::printf("%.4f %.4f %ld %ld\n", since(t0), writing, peakKb(), startKb);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string self = argv[0];
+  if (argc == 3 && std::string(argv[1]) == "calc") return calcMode(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "table") return tableMode(argv[2], argv[3]);
+
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_rna_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = std::string(VELMORA_BUILD_BIN) + "/../../bench/mi_numpy.py";
+  const std::string numpyScript =
+      std::filesystem::exists(script) ? script : (std::filesystem::path(__FILE__).parent_path() / "mi_numpy.py").string();
+
+  // 1. The calculation beside numpy.
+  const std::string small = (dir / "mi_1600x1000.fas").string();
+  generate(small, 1000, 1600, 1);
+  std::vector<double> ours, theirs;
+  long kb = 0;
+  for (int r = 0; r < rounds; ++r) {
+    std::istringstream a(run("'" + self + "' calc '" + small + "'"));
+    double t;
+    a >> t >> kb;
+    ours.push_back(t);
+    std::istringstream b(run("/usr/bin/python3 '" + numpyScript + "' '" + small + "' 2>/dev/null"));
+    double u = -1;
+    if (b >> u) theirs.push_back(u);
+  }
+  std::printf("mutual information, 1600 columns x 1000 sequences, calculation only (median of %d):\n", rounds);
+  std::printf("  velmora %.3f s (peak %ld KB)\n", median(ours), kb);
+  if (theirs.empty())
+    std::printf("  numpy reference did not run (python3-numpy missing?)\n");
+  else
+    std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %.2f\n", median(theirs), median(theirs) / median(ours));
+
+  // 2. The big table: memory and writing time against cat.
+  const int L = envInt("VELMORA_BENCH_COLUMNS", 10000), n = envInt("VELMORA_BENCH_ROWS", 2000);
+  const std::string big = (dir / "mi_big.fas").string();
+  const std::string table = (dir / "table.txt").string();
+  generate(big, n, L, 2);
+  std::istringstream t(run("'" + self + "' table '" + big + "' '" + table + "'"));
+  double total = -1, writing = -1;
+  long startKb = 0;
+  t >> total >> writing >> kb >> startKb;
+  const auto c0 = Clock::now();
+  run("cat '" + table + "' > '" + (dir / "copy.txt").string() + "'");
+  const double cat = since(c0);
+  const double bound = 2.0 * n * L / 1024;
+  std::printf("mutual information, %d columns x %d sequences, full table and whole-alignment P-best:\n", L, n);
+  std::printf("  total %.2f s, table writing %.2f s, cat of the %.0f MB table %.2f s, ratio %.2f (bound 1.5)\n", total,
+              writing, double(std::filesystem::file_size(table)) / 1e6, cat, writing / cat);
+  std::printf("  peak memory %ld KB, of which %ld KB before reading the data; data %ld KB, 2 x n x L = %.0f KB\n",
+              kb, startKb, kb - startKb, bound);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
