@@ -101,15 +101,36 @@ std::string identityText(double value, char decimal) {
   return (s + "0000").substr(0, 5);
 }
 
+namespace {
+
+// The cell text of exact counts, appended without a format call: millions of cells.
+void appendIdentityText(std::string& out, const IdentityKernel::Counts& c, char decimal) {
+  char cell[5];
+  if (c.positions < 1 || c.matches == 0 || c.matches >= c.positions) {
+    const bool one = c.positions >= 1 && c.matches >= c.positions;
+    cell[0] = one ? '1' : '0';
+    cell[1] = decimal;
+    cell[2] = cell[3] = cell[4] = '0';
+  } else if (c.matches * 1000 < c.positions) {
+    out += "<.001";
+    return;
+  } else {
+    const int t = int(c.matches * 1000 / c.positions);
+    cell[0] = '0';
+    cell[1] = decimal;
+    cell[2] = char('0' + t / 100);
+    cell[3] = char('0' + t / 10 % 10);
+    cell[4] = char('0' + t % 10);
+  }
+  out.append(cell, 5);
+}
+
+}  // namespace
+
 std::string identityText(const IdentityKernel::Counts& c, char decimal) {
-  std::string d(1, decimal);
-  if (c.positions < 1 || c.matches == 0) return "0" + d + "000";
-  if (c.matches >= c.positions) return "1" + d + "000";
-  if (c.matches * 1000 < c.positions) return "<.001";
-  const int64_t thousandths = c.matches * 1000 / c.positions;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0%c%03d", decimal, int(thousandths));
-  return buf;
+  std::string s;
+  appendIdentityText(s, c, decimal);
+  return s;
 }
 
 void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& report, std::ostream& out,
@@ -125,6 +146,8 @@ void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& rep
   const int threads = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 64u)));
   const int chunk = std::max(1, threads * 4);
   std::vector<std::string> rows(static_cast<size_t>(chunk));
+  std::string lower;  // the cells left of the diagonal, one row's worth at most
+  for (int j = 0; j + 1 < n; ++j) (lower += sep) += " --- ";
   for (int r0 = 0; r0 < n; r0 += chunk) {
     const int r1 = std::min(n, r0 + chunk);
     std::atomic<int> next{r0};
@@ -132,9 +155,10 @@ void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& rep
       for (int i = next++; i < r1; i = next++) {
         std::string& s = rows[size_t(i - r0)];
         s.clear();
+        s.reserve(size_t(n - i) * 6 + 1);
         for (int j = i; j < n; ++j) {
           s += sep;
-          s += identityText(kernel.counts(i, j), report.decimal);
+          appendIdentityText(s, kernel.counts(i, j), report.decimal);
         }
         s += '\n';
       }
@@ -146,9 +170,9 @@ void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& rep
     for (auto& h : helpers) h.join();
     for (int i = r0; i < r1; ++i) {
       if (progress) progress(i);
-      std::string line = head(report.titles[size_t(i)]);
-      for (int j = 0; j < i; ++j) (line += sep) += " --- ";
-      out.write(line.data(), std::streamsize(line.size()));
+      const std::string title = head(report.titles[size_t(i)]);
+      out.write(title.data(), std::streamsize(title.size()));
+      out.write(lower.data(), std::streamsize(size_t(i) * 6));
       const std::string& s = rows[size_t(i - r0)];
       out.write(s.data(), std::streamsize(s.size()));
     }
