@@ -146,8 +146,9 @@ def main():
             if bio != ours or (ndl is not None and abs(ndl - ours) > 1e-6):
                 if bites or bio > ours:
                     explained += 1
-                    cause = ("row-start border: the path runs along a border and turns" if bites else
-                             "row-start border: a gap run leaving column 0 starts from go + i*ge, not 0")
+                    cause = ("borders: the path turns off row 0 or column 0, where a column gap pays no "
+                             "opening (V starts at S[0][j]) and a row gap starts from go + i*ge"
+                             if bites else "row-start border: a row gap leaving column 0 starts from go + i*ge, not 0")
                 else:
                     unexplained += 1
                     cause = "UNEXPLAINED"
