@@ -208,7 +208,7 @@ void TAlignForm::buildMenus() {
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, sequenceMenu, alignmentMenu, treeMenuDecl(this), options,
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), alignmentMenu, sequenceMenu, options,
                                          www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
