@@ -131,6 +131,18 @@ TEST_F(CompareWindowTest, PairwiseAlignmentOpensANewDocumentAndReportsTheScore) 
   EXPECT_EQ(summaries[1].lines[4], "Optimal Global aligment");
 }
 
+TEST_F(CompareWindowTest, APairTooBigForTheMemoryIsRefusedBeforeAnythingIsAllocated) {
+  // A million residues each: half a terabyte of traceback moves.
+  const std::string a(1000000, 'A'), b(1000000, 'C');
+  std::string ta, tb;
+  int64_t score = 0;
+  EXPECT_FALSE(w->ComputePairAlignment(a, b, docs::ClassNucleotide, 2, 1, 3, 1, true, ta, tb, score));
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{
+                "The two sequences (1000000 and 1000000 residues) are too long to be aligned in the memory available."});
+  EXPECT_TRUE(ta.empty());
+}
+
 TEST_F(CompareWindowTest, IdentityDotCopyOpensAsANewDocument) {
   rows({{"ref", "AcG-T", 1}, {"two", "aCGATTT", 1}, {"three", "A-", 1}});
   w->item("Plotidentitiestofirstsequencewithadot1")->trigger();
