@@ -201,8 +201,15 @@ void TAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), rnaMenuDecl(this), options, www, acc,
-                                         window});
+  // Comparing sequences: the Sequence menu's pairwise submenu and the Alignment menu's
+  // identity matrix, consensus and identity-dot commands (the shading adds its matrices).
+  MenuDecl sequenceMenu = decl("&Sequence", "Sequence1");
+  sequenceMenu.items = {pairwiseMenuDecl(this)};
+  MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
+  alignmentMenu.items = alignmentCompareItems(this);
+
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), alignmentMenu, sequenceMenu,
+                                         rnaMenuDecl(this), options, www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 

@@ -1,4 +1,5 @@
 #include "app/TAlignMainForm.h"
+#include "app/comparewindows.h"
 #include "app/importdialogs.h"
 #include "app/keyeditdialogs.h"
 
@@ -36,6 +37,7 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   setWindowTitle("Velmora alignment and multiple phrap editor");
   installAlignmentDialogs();
   installImportDialogs(this);
+  installCompareWindows(this);
   installKeyEditDialogs();
   buildMenus();
   wireOpenCommands();

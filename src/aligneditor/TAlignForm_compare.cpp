@@ -1,0 +1,339 @@
+// Comparing sequences in the alignment window: identity and similarity of two sequences
+// with the summary window, the identity-dot copy, pairwise alignment, the identity matrix
+// and the consensus row. The work is done by analysis/pairwise, identitymatrix, consensus.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TProgMeter.h"
+#include "aligneditor/model/seqcommands.h"
+
+#include "analysis/consensus.h"
+#include "analysis/identitymatrix.h"
+#include "analysis/pairwise.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+#include "platform/tempfile.h"
+#include "platform/text.h"
+#include "settings/prefkeys.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kIni = "Velmora.ini";
+
+plat::MenuDecl compareItem(const char* caption, const char* name, std::function<void()> handler) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.handler = [handler = std::move(handler)] { plat::guard(handler); };
+  return d;
+}
+
+std::string stripGaps(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (!seqcmd::isGap(c)) out += c;
+  return out;
+}
+
+}  // namespace
+
+TAlignForm::CompareHooks& TAlignForm::compareHooks() {
+  static CompareHooks hooks;
+  return hooks;
+}
+
+plat::MenuDecl TAlignForm::pairwiseMenuDecl(TAlignForm* w) {
+  plat::MenuDecl m;
+  m.caption = "Pairwise alignment";
+  m.name = "Pairwisealignment1";
+  m.items = {compareItem("Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
+                  [w] { w->AligntwosequencesoptimalGLOBALalignment1Click(w); }),
+             compareItem("Align two sequence (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
+                  [w] { w->Aligntwosequenceallowendstoslide1Click(w); }),
+             compareItem("Calculate identity/similarity for two sequences ", "Calculateidentitysimilarityfortwosequences1",
+                  [w] { w->Calculateidentitysimilarityfortwosequences1Click(w); })};
+  return m;
+}
+
+std::vector<plat::MenuDecl> TAlignForm::alignmentCompareItems(TAlignForm* w) {
+  return {compareItem("&Sequence Identity Matrix", "SequenceSimilarityMatrix1", [w] { w->SequenceSimilarityMatrix1Click(w); }),
+          compareItem("Create &Consensus Sequence", "CreateConsensusSequence1", [w] { w->CreateConsensusSequence1Click(w); }),
+          compareItem("Plot identities to first sequence with a dot", "Plotidentitiestofirstsequencewithadot1",
+               [w] { w->Plotidentitiestofirstsequencewithadot1Click(w); })};
+}
+
+// ---- Identity and similarity of two sequences -----------------------------------------------
+
+double TAlignForm::PairIdentity(std::string_view a, std::string_view b) const { return analysis::pairIdentity(a, b); }
+
+double TAlignForm::PairSimilarity(std::string_view a, std::string_view b) const {
+  return analysis::pairSimilarity(a, b, analysis::matrixScores(similarityMatrix, similarityIndex));
+}
+
+bool TAlignForm::selectedPair(int& first, int& second) {
+  int found[3] = {-1, -1, -1};
+  int n = 0;
+  for (int i = 0; i < doc.seqCount() && n < 3; ++i)
+    if (doc[i].selected && doc[i].data.residueClass < 2) found[n++] = i;
+  if (n < 2) {
+    plat::showMessage("Less than two sequences are selected");
+    return false;
+  }
+  if (n > 2) {
+    plat::showMessage("More than two sequences are selected");
+    return false;
+  }
+  if (doc[found[0]].data.residueClass != doc[found[1]].data.residueClass) {
+    plat::showMessage("The two sequences are not indicated to be of the same type (nucleic acids / protein)");
+    return false;
+  }
+  first = found[0];
+  second = found[1];
+  return true;
+}
+
+void TAlignForm::ShowPairSummary(bool pairwise, bool global, const std::string& matrixName, double similarity,
+                                 double identity, const std::string& title2, const std::string& title1,
+                                 int64_t score) {
+  std::vector<std::string> lines{" "};
+  std::string caption;
+  if (pairwise) {
+    caption = "Pairwise Alignment summary";
+    lines.insert(lines.end(), {"Pairwise Alignment", "Sequence 1: " + title1, "Sequence 2: " + title2,
+                               global ? "Optimal Global aligment" : "Sequence ends allowed to slide over each other",
+                               "Alignment score: " + std::to_string(score)});
+  } else {
+    caption = "Sequence ID/Sim";
+    lines.insert(lines.end(), {"Sequence 1: " + title1, "Sequence 2: " + title2});
+  }
+  lines.push_back(" ");
+  lines.push_back("Identities:   " + plat::formatFloat("0.00", identity, decimalSeparator));
+  if (similarity != -1) {
+    lines.push_back("Similarities: " + plat::formatFloat("0.00", similarity, decimalSeparator));
+    lines.push_back("Similarity Matrix: " + matrixName);
+  }
+  if (const auto& show = compareHooks().showSummary) show(caption, lines);
+}
+
+void TAlignForm::Calculateidentitysimilarityfortwosequences1Click(QObject*) {
+  int a = 0, b = 0;
+  if (!selectedPair(a, b)) return;
+  const std::string ta = doc[a].data.residues.str(), tb = doc[b].data.residues.str();
+  const double identity = PairIdentity(ta, tb);
+  const double similarity = doc[a].data.residueClass == docs::ClassNucleotide ? -1 : PairSimilarity(ta, tb);
+  const std::string matrix = settings::readSimilarityMatrixName(plat::IniFile(kIni));
+  ShowPairSummary(false, false, matrix, similarity, identity, doc[b].title, doc[a].title, 0);
+}
+
+void TAlignForm::Plotidentitiestofirstsequencewithadot1Click(QObject*) {
+  if (doc.seqCount() == 0) {
+    plat::showMessage("Empty document");
+    return;
+  }
+  const std::string first = doc[0].data.residues.str();
+  std::string text = ">" + doc[0].title + "\n" + first + "\n";
+  for (int i = 1; i < doc.seqCount(); ++i) {
+    text += ">" + doc[i].title + "\n";
+    text += analysis::identityDotLine(first, doc[i].data.residues.str());
+    text += '\n';
+  }
+  // A private folder: nothing else can read, replace or race for the file; gone afterwards.
+  plat::PrivateTempFile tmp(tempDir, "~out.tmp");
+  if (!tmp.write(text)) throw plat::Error("Cannot create a temporary file for the identity plot");
+  if (mainWindow) mainWindow->openFileByContent(tmp.path(), false, -1);
+}
+
+// ---- Pairwise alignment -----------------------------------------------------------------------
+
+void TAlignForm::AligntwosequencesoptimalGLOBALalignment1Click(QObject*) { AlignSelectedPair(true); }
+
+void TAlignForm::Aligntwosequenceallowendstoslide1Click(QObject*) { AlignSelectedPair(false); }
+
+bool TAlignForm::ComputePairAlignment(std::string_view a, std::string_view b, int residueClass, int match,
+                                      int mismatch, int gapInitiate, int gapExtend, bool global,
+                                      std::string& alignedA, std::string& alignedB, int64_t& score) {
+  // The moves take four bits a cell; a pair that would not fit is refused before anything
+  // is allocated, with half the memory left to everything else.
+  const uint64_t need = analysis::pairAlignBytes(a.size(), b.size());
+  const plat::MemoryStatus mem = plat::memoryStatus();
+  const uint64_t room = mem.totalPhysicalBytes / 100 * uint64_t(100 - mem.memoryLoadPercent) / 2;
+  if (need > room) {
+    plat::showMessage("The two sequences (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+                      " residues) are too long to be aligned in the memory available.");
+    return false;
+  }
+  const analysis::PairScores scores = residueClass == docs::ClassNucleotide
+                                          ? analysis::nucleotideScores(match, mismatch)
+                                          : analysis::matrixScores(similarityMatrix, similarityIndex);
+  analysis::PairAlignment r = analysis::alignPair(a, b, scores, gapInitiate, gapExtend, global);
+  alignedA = std::move(r.a);
+  alignedB = std::move(r.b);
+  score = r.score;
+  return true;
+}
+
+void TAlignForm::AlignSelectedPair(bool global) {
+  int a = 0, b = 0;
+  if (!selectedPair(a, b)) return;
+  const int cls = doc[a].data.residueClass;
+  plat::IniFile ini(kIni);
+  namespace k = settings::keys;
+  const bool nuc = cls == docs::ClassNucleotide;
+  const int match = nuc ? settings::readInt(ini, k::NucleotideMatchScore) : 0;
+  const int mismatch = nuc ? settings::readInt(ini, k::NucleotideMismatchPenalty) : 0;
+  const int gi = settings::readInt(ini, nuc ? k::NucleotideGapInitiatePenalty : k::AminoGapInitiatePenalty);
+  const int gx = settings::readInt(ini, nuc ? k::NucleotideGapExtendPenalty : k::AminoGapExtendPenalty);
+  const std::string ta = stripGaps(doc[a].data.residues.str()), tb = stripGaps(doc[b].data.residues.str());
+  std::string alignedA, alignedB;
+  int64_t score = 0;
+  {
+    plat::BusyCursor busy;
+    if (!ComputePairAlignment(ta, tb, cls, match, mismatch, gi, gx, global, alignedA, alignedB, score)) return;
+  }
+  const std::string titleA = doc[a].title, titleB = doc[b].title;
+  {
+    plat::PrivateTempFile tmp(tempDir, "~out.tmp");
+    if (!tmp.write(">" + titleA + "\n" + alignedA + "\n>" + titleB + "\n" + alignedB + "\n"))
+      throw plat::Error("Cannot create a temporary file for the pairwise alignment");
+    if (mainWindow) mainWindow->openFileByContent(tmp.path(), false, -1);
+  }
+  const double identity = PairIdentity(alignedA, alignedB);
+  const double similarity = nuc ? -1 : PairSimilarity(alignedA, alignedB);
+  ShowPairSummary(true, global, settings::readSimilarityMatrixName(ini), similarity, identity, titleB, titleA, score);
+}
+
+// ---- Identity matrix --------------------------------------------------------------------------
+
+void TAlignForm::SequenceSimilarityMatrix1Click(QObject*) {
+  if (isSplitPartner && splitMain) return splitMain->SequenceSimilarityMatrix1Click(splitMain);
+  ComputeIdentityMatrix();
+}
+
+void TAlignForm::ComputeIdentityMatrix() {
+  int selected = 0;
+  for (int i = 0; i < doc.seqCount() && selected < docs::kMaxSequences; ++i)
+    if (doc[i].selected) ++selected;
+  if (selected == 0) {
+    SelectAll1Click(this);
+    selected = doc.seqCount();
+  }
+  if (selected < 2) {
+    plat::showMessage("Less than two sequences are selected!");
+    return;
+  }
+  plat::BusyCursor busy;
+  analysis::IdentityInput in;
+  analysis::IdentityReport report;
+  for (int i = 0; i < doc.seqCount() && int(in.texts.size()) < docs::kMaxSequences; ++i) {
+    const seqStruct& s = doc[i];
+    if (!s.selected || s.data.residueClass >= 2) continue;
+    report.titles.push_back(s.title);
+    in.texts.push_back(s.data.residues.view());
+    in.classes.push_back(s.data.residueClass);
+  }
+  in.nucleotideSet = nucleotideIncluded;
+  in.aminoSet = aminoIncluded;
+
+  plat::FileRequest req;
+  req.title = "Save Identity Matrix As ...";
+  req.filter = "Text File (*.txt) (tab delimited)|*.txt|Comma Delimited Table (*.csv)|*.csv|All Files (*.*)|*.*";
+  const plat::FileAnswer ans = plat::dialogs().saveFile(req);
+  if (ans.files.empty()) return;
+  report.separator = '\t';
+  if (ans.filterIndex == 2) {
+    if (decimalSeparator == ',') {
+      plat::showMessage(
+          "Oops! Your machine is set to use a comma for a decimal separator.\nThis will mess up a comma delimited "
+          "file.\nBetter save as a tab-delimted file or change your Windows Regional Settings to use a period for a "
+          "decimal separator.\nSorry about that.");
+      return;
+    }
+    report.separator = ',';
+  } else if (ans.filterIndex != 1) {
+    plat::showMessage("The file type was not specified.\nthe default of tab-delimited will be used.");
+  }
+  report.fileName = doc.fileName;
+  report.decimal = decimalSeparator;
+  const std::string& path = ans.files.front();
+
+  const analysis::IdentityKernel kernel(in);
+  const int n = kernel.count();
+  auto* meter = new TProgMeter(this);
+  meter->start("Calculating ... Please be patient");
+  struct MeterGone {
+    TProgMeter* m;
+    ~MeterGone() {
+      m->hide();
+      m->deleteLater();
+    }
+  } meterGone{meter};
+  // Written beside the target and renamed over it: a failed run leaves the old file.
+  const std::string part = path + ".part~";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) throw plat::Error("Cannot create " + path);
+    std::vector<char> buffer(1 << 20);
+    out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
+    analysis::writeIdentityMatrix(kernel, report, out, [&](int row) {
+      meter->progLabel->setText(QString("Sequence %1 out of %2").arg(row).arg(n));
+      const int percent = int(int64_t(row) * 100 / n);
+      meter->setPercent(percent);
+      meter->progLabel->repaint();
+      plat::processMessages();
+    });
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(part.c_str());
+      throw plat::Error("Cannot write " + path);
+    }
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    std::remove(part.c_str());
+    throw plat::Error("Cannot write " + path);
+  }
+  if (const auto& show = compareHooks().showReport) show("Identity Matrix: " + doc.fileName, path);
+}
+
+// ---- Consensus --------------------------------------------------------------------------------
+
+void TAlignForm::CreateConsensusSequence1Click(QObject*) {
+  // The panes share one document: the row is appended once, flagged, and both panes show it.
+  if (isSplitPartner && splitMain) return splitMain->CreateConsensusSequence1Click(splitMain);
+  if (doc.seqCount() == 0) return;
+  plat::IniFile ini(kIni);
+  analysis::ConsensusSettings s;
+  s.threshold = settings::readInt(ini, settings::keys::ConsensusThreshold);
+  const std::string non = settings::readString(ini, settings::keys::ConsensusNonConsensusCharacter);
+  s.nonConsensus = non.empty() ? ' ' : non[0];
+  s.includeGaps = settings::readBool(ini, settings::keys::ConsensusIncludeGaps);
+  s.nucleotideSet = nucleotideIncluded;
+  s.aminoSet = aminoIncluded;
+  bool any = false;
+  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+  if (!any) SelectAll1Click(this);
+  std::vector<analysis::ConsensusRow> rows;
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected) rows.push_back({doc[i].data.residues.view(), doc[i].data.residueClass});
+  doc.updateAlignmentLength();
+  std::string text = analysis::consensusText(rows, doc.alignLength, s);
+  if (doc.seqCount() >= docs::kMaxSequences) return;
+  const seqStruct& first = doc[0];
+  seqStruct& rec = doc.addSequence("Consensus", docs::SharedText(std::move(text)), first.typeText,
+                                   first.data.residueClass, {}, true);
+  rec.consensusRow = true;
+  UpdateAlignmentLength();
+  RepaintSequences();
+  if (VerticalBar && VerticalBar->isVisible()) VerticalBar->setValue(VerticalBar->maximum());
+  partnerRepaints();
+}

@@ -1,0 +1,182 @@
+#include "analysis/identitymatrix.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <thread>
+
+namespace analysis {
+
+namespace {
+
+unsigned char normalised(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return (unsigned char)(c - 32);
+  if (c == '-' || c == '.' || c == '*') return '~';
+  return c;
+}
+
+}  // namespace
+
+IdentityKernel::IdentityKernel(const IdentityInput& in) {
+  count_ = int(in.texts.size());
+  size_t len = 0;
+  for (auto t : in.texts) len = std::max(len, t.size());
+  length_ = int(len);
+  words_ = int((len + 63) / 64);
+  // Compact codes for the characters present, so DNA needs three planes, not eight.
+  std::array<int, 256> code{};
+  code.fill(-1);
+  int distinct = 0;
+  code['~'] = distinct++;
+  for (auto t : in.texts)
+    for (unsigned char c : t) {
+      const unsigned char x = normalised(c);
+      if (code[x] < 0) code[x] = distinct++;
+    }
+  planes_ = 1;
+  while ((1 << planes_) < distinct) ++planes_;
+  std::array<bool, 256> inNuc{}, inAmino{};
+  for (unsigned char c : in.nucleotideSet) inNuc[c] = true;
+  for (unsigned char c : in.aminoSet) inAmino[c] = true;
+
+  const size_t stride = size_t(planes_ + 1) * size_t(words_);
+  bits_.assign(stride * size_t(count_), 0);
+  const uint64_t tildeCode = uint64_t(code['~']);
+  for (int s = 0; s < count_; ++s) {
+    uint64_t* p = bits_.data() + stride * size_t(s);
+    uint64_t* drop = p + size_t(planes_) * size_t(words_);
+    const auto& included = in.classes[size_t(s)] == 0 ? inAmino : inNuc;
+    const std::string_view t = in.texts[size_t(s)];
+    // Past its end a text reads '~'; columns beyond the length stay code 0 everywhere.
+    for (size_t k = 0; k < len; ++k) {
+      const unsigned char x = k < t.size() ? normalised((unsigned char)t[k]) : '~';
+      const uint64_t c = k < t.size() ? uint64_t(code[x]) : tildeCode;
+      const size_t w = k >> 6;
+      const uint64_t bit = uint64_t(1) << (k & 63);
+      for (int b = 0; b < planes_; ++b)
+        if (c >> b & 1) p[size_t(b) * size_t(words_) + w] |= bit;
+      if (x == '~' || !included[x]) drop[w] |= bit;
+    }
+  }
+}
+
+IdentityKernel::Counts IdentityKernel::counts(int i, int j) const {
+  const uint64_t* a = seq(i);
+  const uint64_t* b = seq(j);
+  const size_t W = size_t(words_);
+  const uint64_t* da = a + size_t(planes_) * W;
+  const uint64_t* db = b + size_t(planes_) * W;
+  int64_t equal = 0, dropped = 0;
+  for (size_t w = 0; w < W; ++w) {
+    uint64_t diff = 0;
+    for (int p = 0; p < planes_; ++p) diff |= a[size_t(p) * W + w] ^ b[size_t(p) * W + w];
+    const uint64_t eq = ~diff;
+    equal += std::popcount(eq);
+    dropped += std::popcount(eq & da[w] & db[w]);
+  }
+  // The padding of the last word is equal in every pair and never dropped.
+  equal -= int64_t(W) * 64 - length_;
+  Counts c;
+  c.matches = equal - dropped;
+  c.positions = int64_t(length_) - dropped;
+  return c;
+}
+
+double IdentityKernel::identity(int i, int j) const {
+  const Counts c = counts(i, j);
+  return c.positions >= 1 ? double(c.matches) / double(c.positions) : 0.0;
+}
+
+std::string identityText(double value, char decimal) {
+  std::string d(1, decimal);
+  if (value == 0) return "0" + d + "000";
+  if (value < 0.001) return "<.001";
+  if (value == 1) return "1" + d + "000";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', decimal);
+  return (s + "0000").substr(0, 5);
+}
+
+namespace {
+
+// The cell text of exact counts, appended without a format call: millions of cells.
+void appendIdentityText(std::string& out, const IdentityKernel::Counts& c, char decimal) {
+  char cell[5];
+  if (c.positions < 1 || c.matches == 0 || c.matches >= c.positions) {
+    const bool one = c.positions >= 1 && c.matches >= c.positions;
+    cell[0] = one ? '1' : '0';
+    cell[1] = decimal;
+    cell[2] = cell[3] = cell[4] = '0';
+  } else if (c.matches * 1000 < c.positions) {
+    out += "<.001";
+    return;
+  } else {
+    const int t = int(c.matches * 1000 / c.positions);
+    cell[0] = '0';
+    cell[1] = decimal;
+    cell[2] = char('0' + t / 100);
+    cell[3] = char('0' + t / 10 % 10);
+    cell[4] = char('0' + t % 10);
+  }
+  out.append(cell, 5);
+}
+
+}  // namespace
+
+std::string identityText(const IdentityKernel::Counts& c, char decimal) {
+  std::string s;
+  appendIdentityText(s, c, decimal);
+  return s;
+}
+
+void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& report, std::ostream& out,
+                         const std::function<void(int row)>& progress) {
+  const int n = kernel.count();
+  const char sep = report.separator;
+  auto head = [&](const std::string& t) { return t.substr(0, 5); };
+  std::string text = "Sequence Identity Matrix\nInput Alignment File: " + report.fileName + "\n\nSeq->";
+  for (int i = 0; i < n; ++i) (text += sep) += head(report.titles[size_t(i)]);
+  text += '\n';
+  out.write(text.data(), std::streamsize(text.size()));
+
+  const int threads = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 64u)));
+  const int chunk = std::max(1, threads * 4);
+  std::vector<std::string> rows(static_cast<size_t>(chunk));
+  std::string lower;  // the cells left of the diagonal, one row's worth at most
+  for (int j = 0; j + 1 < n; ++j) (lower += sep) += " --- ";
+  for (int r0 = 0; r0 < n; r0 += chunk) {
+    const int r1 = std::min(n, r0 + chunk);
+    std::atomic<int> next{r0};
+    auto work = [&] {
+      for (int i = next++; i < r1; i = next++) {
+        std::string& s = rows[size_t(i - r0)];
+        s.clear();
+        s.reserve(size_t(n - i) * 6 + 1);
+        for (int j = i; j < n; ++j) {
+          s += sep;
+          appendIdentityText(s, kernel.counts(i, j), report.decimal);
+        }
+        s += '\n';
+      }
+    };
+    const int pool = std::min(threads, r1 - r0);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < pool; ++t) helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers) h.join();
+    for (int i = r0; i < r1; ++i) {
+      if (progress) progress(i);
+      const std::string title = head(report.titles[size_t(i)]);
+      out.write(title.data(), std::streamsize(title.size()));
+      out.write(lower.data(), std::streamsize(size_t(i) * 6));
+      const std::string& s = rows[size_t(i - r0)];
+      out.write(s.data(), std::streamsize(s.size()));
+    }
+  }
+}
+
+}  // namespace analysis
