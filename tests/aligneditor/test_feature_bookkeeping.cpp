@@ -138,7 +138,7 @@ TEST(FeatureBookkeeping, ColumnsFromResidueNumbersOutsideTheRowLeaveColumns) {
     EXPECT_EQ(rec.annotations[0].alignEnd, c.e);
     contigtest::ScriptedBoxes boxes;
     contig::ContigDocument doc(&boxes);
-    ASSERT_TRUE(doc.addSequence("r", std::string(c.text.empty() ? "-" : c.text)));
+    ASSERT_TRUE(doc.addSequence("r", std::string(*c.text ? c.text : "-")));
     doc.row(0).seqData.sequence = std::string(c.text);
     doc.row(0).annotations = {feature(7, 8, c.ts, c.te)};
     doc.AlignPosFromTruePos(0);

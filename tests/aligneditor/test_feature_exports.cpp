@@ -2,6 +2,8 @@
 // with the features, and the spliced and translated alignments.
 #include "savewindow_fixture.h"
 
+#include "aligneditor/model/annotations.h"
+
 #include <QAction>
 
 using testing_support::readText;
@@ -27,7 +29,7 @@ struct FeatureExportTest : SaveWindowTest {
     w->doc.updateAlignmentLength();
     for (int i = 0; i < w->doc.seqCount(); ++i) {
       auto& s = w->doc[i];
-      contig::featureTrueFromColumns(s.data.residues.view(), s.annotations);
+      aledit::truePosFromAlignPos(s);
     }
   }
   void trigger(const char* name) { w->item(name)->trigger(); }

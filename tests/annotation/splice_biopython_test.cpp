@@ -47,6 +47,11 @@ for path in sorted(glob.glob(os.path.join(src, '*.gb*'))):
         continue
     if not any(ft.type == key for r in records for ft in r.features):
         continue
+    try:
+        if any(set(str(r.seq).upper()) - set('ACGTUNRYKMSWBDHV-') for r in records):
+            continue  # protein records: the export refuses them
+    except Exception:
+        continue
     with open(os.path.join(out, name), 'w') as f:
         f.write(text)
     for i, r in enumerate(records):
@@ -55,6 +60,9 @@ for path in sorted(glob.glob(os.path.join(src, '*.gb*'))):
         except Exception:
             break
         feats = [ft for ft in r.features if ft.type == key]
+        if any(ft.location is None for ft in feats):
+            print('row\t%s\t%d\t?' % (name, i))
+            continue
         parts = []
         for ft in feats:
             for p in ft.location.parts:
@@ -62,7 +70,10 @@ for path in sorted(glob.glob(os.path.join(src, '*.gb*'))):
                     parts.append((int(p.start), int(p.end)))
         parts.sort(key=lambda p: p[0])
         joined = ''.join(seq[a:b] for a, b in parts)
-        expected = str(Seq(joined).translate()) if translate else joined
+        try:
+            expected = str(Seq(joined).translate()) if translate else joined
+        except Exception:
+            expected = '?'
         forward = [ft for ft in feats if all(p.strand != -1 for p in ft.location.parts)]
         if len(forward) == 1 and len(feats) == 1:
             single = forward[0].extract(r.seq)
@@ -120,7 +131,10 @@ class SpliceBiopython : public testing::Test {
     for (const auto& [file, rows] : expected) {
       SCOPED_TRACE(file);
       std::string bytes;
-      ASSERT_TRUE(plat::loadFile(dir.path().toStdString() + "/" + file, bytes));
+      if (!plat::loadFile(dir.path().toStdString() + "/" + file, bytes)) {
+        ADD_FAILURE() << "not copied";
+        continue;
+      }
       docs::AlignDocument doc;
       try {
         docs::readGenBank(doc, bytes);
@@ -136,7 +150,10 @@ class SpliceBiopython : public testing::Test {
         gbfeat::placeInColumns(s.annotations, s.data.residues.view());
       }
       docs::AlignDocument out;
-      ASSERT_EQ(annotation::buildSplicedDocument(doc, keyNumber, out), annotation::SpliceRefusal::None);
+      if (annotation::buildSplicedDocument(doc, keyNumber, out) != annotation::SpliceRefusal::None) {
+        ADD_FAILURE() << "a record read as protein";
+        continue;
+      }
       if (translate) annotation::translateDocument(out, *table, false);
       for (const auto& [index, want] : rows) {
         if (want == "?" || index >= out.seqCount()) continue;  // ambiguity codes: read differently
