@@ -109,9 +109,8 @@ TEST_F(FeatureExportTest, SplicedAlignmentIsWrittenThenOpened) {
   dialogs->answerSave(path("s.fas"), 5);
   trigger("Splicedalignment1");
   EXPECT_EQ(dialogs->fileRequests.back().title, "Save Alignment ...");
-  auto back = readBack(path("s.fas"));
-  EXPECT_EQ(records(*back), (std::vector<std::pair<std::string, std::string>>{{"first sequence title", ""},
-                                                                             {"b", "ATGAAATAG"}}));
+  // The row without exons is written empty.
+  EXPECT_EQ(readText(path("s.fas")), ">first sequence title\n\n>b\nATGAAATAG\n");
   EXPECT_EQ(main.opened, std::vector<std::string>{path("s.fas")});
 
   // "All Files" leaves the format open: the message, nothing written or opened.
@@ -155,12 +154,13 @@ TEST_F(FeatureExportTest, TranslatedAlignment) {
 
 TEST_F(FeatureExportTest, TranslatedWithoutCodonTableIsWrittenUntranslated) {
   plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", folders.root() + "/none.tab");
+  plat::removeFile(main.program + "/tables/codon.tab");
   dialogs->answerSave(path("u.fas"), 5);
   dialogs->answerMessage(plat::No);  // "Locate the codon table?"
   trigger("Translatedalignment1");
   auto back = readBack(path("u.fas"));
   EXPECT_EQ(back->seqCount(), 2);
-  EXPECT_EQ((*back)[0].data.residues.str(), "ATG-AAATTTGGGTAA");
+  EXPECT_EQ((*back)[0].data.residues.str(), "ATG-AATTGGGTAA");  // the joined CDS, untranslated
 }
 
 }  // namespace

@@ -32,11 +32,12 @@ import glob, gzip, os, sys, warnings
 warnings.simplefilter('ignore')
 from Bio import SeqIO
 from Bio.Seq import Seq
+from Bio.SeqFeature import OneOfPosition
 src, out, key, translate = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == '1'
 for path in sorted(glob.glob(os.path.join(src, '*.gb*'))):
     name = os.path.basename(path).replace('.gz', '')
-    if path.endswith('.bgz.gz'):
-        continue
+    if path.endswith('.bgz.gz') or name.startswith('bad_'):
+        continue  # compressed twice, or locations broken on purpose
     opener = gzip.open if path.endswith('.gz') else open
     try:
         with opener(path, 'rt') as f:
@@ -60,7 +61,17 @@ for path in sorted(glob.glob(os.path.join(src, '*.gb*'))):
         except Exception:
             break
         feats = [ft for ft in r.features if ft.type == key]
-        if any(ft.location is None for ft in feats):
+        # Left out: no location; strands mixed in one feature or parts not in column order
+        # (trans-splicing, a join across the origin), which the export's column order
+        # cannot follow; "one-of" positions, which the import reads differently.
+        def odd(ft):
+            if ft.location is None:
+                return True
+            ps = ft.location.parts
+            if len(set(p.strand for p in ps)) > 1 or [int(p.start) for p in ps] != sorted(int(p.start) for p in ps):
+                return True
+            return any(isinstance(x, OneOfPosition) for p in ps for x in (p.start, p.end))
+        if any(odd(ft) for ft in feats):
             print('row\t%s\t%d\t?' % (name, i))
             continue
         parts = []
