@@ -74,10 +74,8 @@ void writeGenBank(const std::string& path, int records) {
   }
 }
 
-std::string tablePath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../tests/fixtures/annotation/table1.tab";
-}
+// The program folder's codon table (the standard code).
+std::string tablePath() { return std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab"; }
 
 // The fresh process: read the file, place the CDS features, then the timed export.
 int child(const std::string& in, const std::string& out) {
@@ -102,9 +100,11 @@ int child(const std::string& in, const std::string& out) {
   const analysis::CodonTable t = analysis::parseCodonTable(table);
   docs::AlignDocument spliced;
   annotation::buildSplicedDocument(doc, annotation::kCdsKey, spliced);
+  const double splice = since(t0);
   annotation::translateDocument(spliced, t, false);
+  const double translate = since(t0) - splice;
   if (!docs::writeFasta(spliced, out)) return 4;
-  std::printf("%.4f %.4f\n", since(t0), read);
+  std::printf("%.4f %.4f %.4f %.4f\n", since(t0), read, splice, translate);
   return 0;
 }
 
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
 
   const std::string cmd = std::string("\"") + argv[0] + "\" --child " + gb + " " + ours;
   FILE* p = popen(cmd.c_str(), "r");
-  double export_ = 0, read = 0;
-  if (!p || std::fscanf(p, "%lf %lf", &export_, &read) != 2) {
+  double export_ = 0, read = 0, splice = 0, translate = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf %lf", &export_, &read, &splice, &translate) != 4) {
     std::printf("translated export: the child failed\n");
     return 1;
   }
@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
     if (line.empty() || line[0] != '>') a += line;
   while (std::getline(fb, line)) b += line;
   std::printf("translated export, %d records x %zu bases:\n", records, kLength);
-  std::printf("  ours (fresh process, export only): %.3f s (its GenBank read %.3f s)\n", export_, read);
+  std::printf("  ours (fresh process, export only): %.3f s (splice %.3f s, translate %.3f s, write the rest;\n"
+              "  its GenBank read before it %.3f s)\n",
+              export_, splice, translate, read);
   std::printf("  Biopython extract + translate:     %.3f s (parse excluded)\n", bio);
   std::printf("  ratio %.1fx (target 20x); proteins %s\n", bio / export_, a == b ? "equal" : "DIFFER");
   return a == b ? 0 : 1;

@@ -19,13 +19,17 @@ std::string spliceFeatures(std::string_view text, const std::vector<docs::annota
     for (size_t j = t + 1; j < list.size(); ++j)
       if (list[j]->alignStart < list[t]->alignStart) std::swap(list[j], list[t]);
   const long L = long(text.size());
-  std::string out;
-  for (const auto* f : list) {
+  auto piece = [&](const docs::annotationStruct* f) {
     const long from = std::max<long>(f->alignStart, 1);
     const long to = std::min<long>(f->alignEnd, L);
-    if (f->alignEnd < f->alignStart || from > to) continue;
-    out.append(text.substr(size_t(from - 1), size_t(to - from + 1)));
-  }
+    return f->alignEnd < f->alignStart || from > to ? std::string_view()
+                                                    : text.substr(size_t(from - 1), size_t(to - from + 1));
+  };
+  size_t total = 0;
+  for (const auto* f : list) total += piece(f).size();
+  std::string out;
+  out.reserve(total);  // one allocation: rows of megabases otherwise grow by copies
+  for (const auto* f : list) out.append(piece(f));
   return out;
 }
 
