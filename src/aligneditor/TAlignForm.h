@@ -394,6 +394,20 @@ class TAlignForm : public plat::ChildForm,
   bool WriteFormattedText(const std::string& path);
   void Export1Click(QObject* sender = nullptr);                // export through readseq
   void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
+  // The feature exports (TAlignForm_features.cpp): the true-positions table, GenBank with
+  // the features as FEATURES tables, and the spliced and translated alignments.
+  void TrueSequencepositionsofselectedsequences1Click(QObject* sender = nullptr);
+  void GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender = nullptr);
+  bool WriteGenBankFeatures(const std::string& path);
+  void Splicedalignment1Click(QObject* sender = nullptr);
+  void Translatedalignment1Click(QObject* sender = nullptr);
+  // The exports themselves (filter index of the Save As types); true when the file was written.
+  bool ExportSplicedAlignment(const std::string& path, int filterIndex);
+  bool ExportTranslatedAlignment(const std::string& path, int filterIndex);
+  // A document written in the Save As type `filterIndex` (1..7); false when nothing was written.
+  bool writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path);
+  // The Save As types as a dialog filter.
+  static std::string saveTypesFilter();
 
   // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
   // installs them at start-up.

@@ -49,8 +49,17 @@ void TAlignForm::buildMenus() {
   MenuDecl file = decl("&File", "FileMenu");
   MenuDecl exportMenu = decl("&Export", "Export1");
   exportMenu.items = {later("Sequence Alignment", "ExportReadseq1"),
-                      later("Translated alignment", "Translatedalignment1"),
-                      later("Spliced alignment", "Splicedalignment1"),
+                      // the feature exports
+                      decl("Translated alignment (using CDS features)", "Translatedalignment1",
+                           [this] { Translatedalignment1Click(); }),
+                      decl("Spliced alignment (using exon features)", "Splicedalignment1",
+                           [this] { Splicedalignment1Click(); }),
+                      decl("True sequence positions of selected sequences",
+                           "TrueSequencepositionsofselectedsequences1",
+                           [this] { TrueSequencepositionsofselectedsequences1Click(); }),
+                      decl("GeneBank format with feature annotations for FEATURES field",
+                           "GeneBankformatwithfeatureannotationsforFEATURESfiled1",
+                           [this] { GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(); }),
                       later("Export as Text", "ExportasText1"),
                       later("Export as Rich Text", "ExportasRichText1")};
   MenuDecl exitItem = decl("Exit", "Exit1", [this] {

@@ -210,17 +210,7 @@ bool TAlignForm::SaveAlignmentAs() {
     const std::string name = completeName(chosen, kSaveTypes[filter - 1].extension);
     if (name.empty()) return false;
     if (plat::fileExists(name) && !writeTest(name)) return false;
-    bool written = false;
-    switch (filter) {
-      case 1: written = writeByCode(docs::FormatGenBank, name); break;
-      case 2: written = writeByCode(docs::FormatPhylip4, name); break;
-      case 3: written = writeByCode(docs::FormatPhylip3, name); break;
-      case 4: written = writeByCode(docs::FormatPir, name); break;
-      case 5: written = writeByCode(docs::FormatFasta, name); break;
-      case kTextFilter: written = WriteFormattedText(name); break;
-      default: written = writeByCode(docs::FormatProject, name); break;
-    }
-    if (!written) return false;
+    if (!writeByFilter(doc, filter, name)) return false;
     // The caption names the file only once it holds the document.
     setWindowTitle(plat::fromDocText(name));
     if (QAction* undo = item("EditUndo")) {
@@ -244,12 +234,26 @@ bool TAlignForm::writeByCode(int32_t code, const std::string& path) {
   }
 }
 
-bool TAlignForm::WriteFormattedText(const std::string& path) {
-  int residuesPerRow = 60, titleChars = 10;  // the dialog's own defaults
-  if (const auto& ask = saveHooks().askTextLayout)
-    if (!ask(this, residuesPerRow, titleChars)) return false;
-  return docs::writeFormattedText(doc, path, residuesPerRow, titleChars);
+bool TAlignForm::writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return docs::writeGenBank(d, path);
+    case 2: return docs::writePhylip4(d, path);
+    case 3: return docs::writePhylip3(d, path);
+    case 4: return docs::writePir(d, path);
+    case 5: return docs::writeFasta(d, path);
+    case kTextFilter: {
+      int residuesPerRow = 60, titleChars = 10;  // the dialog's own defaults
+      if (const auto& ask = saveHooks().askTextLayout)
+        if (!ask(this, residuesPerRow, titleChars)) return false;
+      return docs::writeFormattedText(d, path, residuesPerRow, titleChars);
+    }
+    default: return docs::writeProject(d, path);
+  }
 }
+
+std::string TAlignForm::saveTypesFilter() { return saveFilter(); }
+
+bool TAlignForm::WriteFormattedText(const std::string& path) { return writeByFilter(doc, kTextFilter, path); }
 
 // The existing file can be opened for writing; it is neither created nor truncated.
 bool TAlignForm::writeTest(const std::string& path) {

@@ -209,11 +209,6 @@ std::string fileNamePart(const std::string& path) {
 
 }  // namespace
 
-int FeatureTypeCodeToKeyIndex(int code) {
-  static constexpr int keys[] = {0, 17, 20, 53, 18, 45, 55, 63, 32, 44, 61, 10, 42};
-  return code >= 1 && code <= 12 ? keys[code] : 0;
-}
-
 ContigFileResult readContigFileBytes(std::string_view bytes, ContigDocument& doc,
                                      const std::function<void(size_t)>& consumed) {
   ContigFileResult result;

@@ -4,6 +4,7 @@
 // length-prefixed texts. The writer writes version 1.3.0; the reader also takes the files
 // without a version text and versions 1.0.0 and 1.2.0.
 #include "contig/contigdocument.h"
+#include "documents/featurekeys.h"
 
 #include <cstddef>
 #include <functional>
@@ -34,8 +35,9 @@ ContigFileResult readContigFileBytes(std::string_view bytes, ContigDocument& doc
 // The document in version 1.3.0.
 std::string writeContigFileBytes(const ContigDocument& doc);
 
-// Old feature type codes of version 1.2.0 to feature key numbers.
-int FeatureTypeCodeToKeyIndex(int code);
+// Old feature type codes of version 1.2.0 to feature key numbers (the map lives beside the
+// key table).
+inline int FeatureTypeCodeToKeyIndex(int code) { return docs::featureTypeCodeToKeyIndex(code); }
 
 // Reads the file at path with the messages a user sees: "File <name> is not a multiple
 // contig alignment", the row limit, "Error: Unable to open file". On success the

@@ -186,9 +186,19 @@ std::vector<std::string> listFiles(const std::string& folder) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+  std::string reason;
+  return writeFileAtomic(path, bytes, reason);
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
   QSaveFile f(QString::fromStdString(path));
   f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  auto fail = [&] {
+    reason = f.errorString().toStdString();
+    f.cancelWriting();
+    return false;
+  };
+  if (!f.open(QIODevice::WriteOnly)) return fail();
   // In pieces small enough to stay in the processor's cache while the system copies them
   // (one call for megabytes runs several times slower), and every few megabytes the disk
   // write started at once, so the sync in commit() waits for the last ones only.
@@ -197,22 +207,20 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   size_t started = 0;
   for (size_t at = 0; at < bytes.size(); at += kPiece) {
     const size_t n = std::min(kPiece, bytes.size() - at);
-    if (f.write(bytes.data() + at, qint64(n)) != qint64(n)) {
-      f.cancelWriting();
-      return false;
-    }
+    if (f.write(bytes.data() + at, qint64(n)) != qint64(n)) return fail();
 #ifdef SYNC_FILE_RANGE_WRITE
     if (at + n - started >= kStartWrite) {
-      if (!f.flush()) {
-        f.cancelWriting();
-        return false;
-      }
+      if (!f.flush()) return fail();
       sync_file_range(f.handle(), off_t(started), off_t(at + n - started), SYNC_FILE_RANGE_WRITE);
       started = at + n;
     }
 #endif
   }
-  return f.commit();
+  if (!f.commit()) {
+    reason = f.errorString().toStdString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plat

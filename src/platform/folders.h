@@ -45,5 +45,7 @@ std::vector<std::string> listFiles(const std::string& folder);  // plain files, 
 // Writes to a temporary file in the target's folder and renames it over the target, so a
 // failed write leaves the previous file as it was.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// The same, with the system's reason for a failure in `reason`.
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason);
 
 }  // namespace plat

@@ -136,7 +136,8 @@ TEST(FeatureShiftModel, DeletionsAndResidueNumbers) {
   EXPECT_EQ(s.annotations[0].alignStart, 4);
   EXPECT_EQ(s.annotations[0].alignEnd, 6);
 
-  // Ends on gaps move inward; a feature over gaps only is removed.
+  // A start on a gap moves right and an end left; a feature with no residue at or after
+  // its start is removed.
   s.data.residues = std::string("A~~CG~T~~");
   s.annotations = {feature(2, 9, 0, 0), feature(8, 9, 0, 0), feature(6, 2, 0, 0)};
   truePosFromAlignPos(s);
@@ -145,9 +146,10 @@ TEST(FeatureShiftModel, DeletionsAndResidueNumbers) {
   EXPECT_EQ(s.annotations[0].alignEnd, 7);
   EXPECT_EQ(s.annotations[0].trueStart, 2);
   EXPECT_EQ(s.annotations[0].trueEnd, 4);
-  EXPECT_EQ(s.annotations[1].alignStart, 5);  // reversed: start is the high end
-  EXPECT_EQ(s.annotations[1].alignEnd, 4);
-  EXPECT_EQ(s.annotations[1].trueStart, 3);
+  EXPECT_EQ(s.annotations[1].alignStart, 7);  // reversed: start and end are taken as stored
+  EXPECT_EQ(s.annotations[1].alignEnd, 1);
+  EXPECT_EQ(s.annotations[1].trueStart, 4);
+  EXPECT_EQ(s.annotations[1].trueEnd, 1);
 
   s.annotations[0].trueStart = 1;
   alignPosFromTruePos(s);

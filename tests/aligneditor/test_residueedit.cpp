@@ -256,9 +256,14 @@ TEST(Features, DeleteThenInsertKeepsFeaturesOnTheirResiduesAndEmptiedOnesGo) {
   s.data.residues = std::string("AC~~GTAC");
   s.annotations = {feature(2, 5), feature(3, 4)};
   truePosFromAlignPos(s);
-  ASSERT_EQ(s.annotations.size(), 1u);
+  ASSERT_EQ(s.annotations.size(), 2u);
   EXPECT_EQ(s.annotations[0].trueStart, 2);
   EXPECT_EQ(s.annotations[0].trueEnd, 3);
+  // Over gaps only: kept, reversed, on the residues either side of the gaps.
+  EXPECT_EQ(s.annotations[1].alignStart, 5);
+  EXPECT_EQ(s.annotations[1].alignEnd, 2);
+  EXPECT_EQ(s.annotations[1].trueStart, 3);
+  EXPECT_EQ(s.annotations[1].trueEnd, 2);
   s.data.residues = std::string("A~C~~GTAC");
   alignPosFromTruePos(s);
   EXPECT_EQ(s.annotations[0].alignStart, 3);

@@ -23,8 +23,9 @@ inline bool isUnlockedGap(char c) { return c == '~' || c == '.'; }
 // end falls below its start is removed. A consensus row keeps its features as they are.
 void shiftAnnotations(docs::seqStruct& rec, int kind, int n, int c);
 
-// Residue numbers from the columns. An end on a gap moves inward to the nearest residue;
-// a feature without a residue left is removed.
+// Residue numbers from the columns, by the rule both windows share: a start on a gap moves
+// right, an end on a gap left; a feature without a residue at or after its start, or at or
+// before its end, is removed.
 void truePosFromAlignPos(docs::seqStruct& rec);
 // Columns from the residue numbers (numbers outside the row's residues leave the column).
 void alignPosFromTruePos(docs::seqStruct& rec);

@@ -1,0 +1,158 @@
+// The translated export (CDS features joined per record and translated in frame 1, then
+// written as FASTA) of 200 records of 1 Mb each, in a fresh process, against Biopython's
+// feature.extract(record.seq).translate() over the same records read from the same GenBank
+// file in the same run (its parse time excluded). VELMORA_BENCH_RECORDS sets another count.
+#include "analysis/codontable.h"
+#include "annotation/splice.h"
+#include "documents/textformats.h"
+#include "documents/genbank.h"
+#include "platform/stringlist.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+constexpr size_t kLength = 1000000;
+
+struct Part {
+  int from, to;  // residue numbers
+};
+
+// The CDS features of record r: simple ones and joins of two or three parts, in frame.
+std::vector<std::vector<Part>> cdsOf(int r) {
+  std::mt19937 rng(unsigned(1000 + r));
+  std::vector<std::vector<Part>> out;
+  int at = 1 + int(rng() % 500);
+  while (true) {
+    const int parts = 1 + int(rng() % 3);
+    std::vector<Part> cds;
+    for (int p = 0; p < parts; ++p) {
+      const int len = 3 * (300 + int(rng() % 3000));
+      if (size_t(at + len) >= kLength) return out;
+      cds.push_back({at, at + len - 1});
+      at += len + 200 + int(rng() % 2000);
+    }
+    out.push_back(cds);
+  }
+}
+
+std::string location(const std::vector<Part>& cds) {
+  std::string s;
+  for (const Part& p : cds) s += (s.empty() ? "" : ",") + std::to_string(p.from) + ".." + std::to_string(p.to);
+  return cds.size() > 1 ? "join(" + s + ")" : s;
+}
+
+void writeGenBank(const std::string& path, int records) {
+  std::ofstream f(path, std::ios::binary);
+  std::mt19937 rng(42);
+  std::string seq(kLength, 'a');
+  for (int r = 0; r < records; ++r) {
+    for (char& c : seq) c = "acgt"[rng() & 3];
+    f << "LOCUS       REC" << r << "  " << kLength << " bp    DNA     linear   SYN 01-JAN-2000\n";
+    f << "DEFINITION  record " << r << ".\nFEATURES             Location/Qualifiers\n";
+    for (const auto& cds : cdsOf(r)) f << "     CDS             " << location(cds) << "\n";
+    f << "ORIGIN\n";
+    for (size_t j = 0; j < kLength; j += 60) {
+      char num[16];
+      std::snprintf(num, sizeof num, "%9zu", j + 1);
+      f << num;
+      for (size_t b = j; b < std::min(kLength, j + 60); b += 10) f << ' ' << seq.substr(b, 10);
+      f << '\n';
+    }
+    f << "//\n";
+  }
+}
+
+// The program folder's codon table (the standard code).
+std::string tablePath() { return std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab"; }
+
+// The fresh process: read the file, place the CDS features, then the timed export.
+int child(const std::string& in, const std::string& out) {
+  std::string bytes;
+  if (!plat::loadFile(in, bytes)) return 2;
+  auto t0 = Clock::now();
+  docs::AlignDocument doc;
+  docs::readGenBank(doc, bytes);
+  const double read = since(t0);
+  for (int r = 0; r < doc.seqCount(); ++r)
+    for (const auto& cds : cdsOf(r))
+      for (const Part& p : cds) {
+        docs::annotationStruct a;
+        a.keyIndex = annotation::kCdsKey;
+        a.alignStart = a.trueStart = p.from;
+        a.alignEnd = a.trueEnd = p.to;
+        doc[r].annotations.push_back(a);
+      }
+  std::string table;
+  if (!plat::loadFile(tablePath(), table)) return 3;
+  t0 = Clock::now();
+  const analysis::CodonTable t = analysis::parseCodonTable(table);
+  docs::AlignDocument spliced;
+  annotation::buildSplicedDocument(doc, annotation::kCdsKey, spliced);
+  const double splice = since(t0);
+  annotation::translateDocument(spliced, t, false);
+  const double translate = since(t0) - splice;
+  if (!docs::writeFasta(spliced, out)) return 4;
+  std::printf("%.4f %.4f %.4f %.4f\n", since(t0), read, splice, translate);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[2], argv[3]);
+  const int records = std::getenv("VELMORA_BENCH_RECORDS") ? std::atoi(std::getenv("VELMORA_BENCH_RECORDS")) : 200;
+  const std::string dir = "/tmp/velmora-bench-translated";
+  std::system(("mkdir -p " + dir).c_str());
+  const std::string gb = dir + "/cds.gb", ours = dir + "/ours.fas", theirs = dir + "/bio.txt";
+  writeGenBank(gb, records);
+
+  const std::string cmd = std::string("\"") + argv[0] + "\" --child " + gb + " " + ours;
+  FILE* p = popen(cmd.c_str(), "r");
+  double export_ = 0, read = 0, splice = 0, translate = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf %lf", &export_, &read, &splice, &translate) != 4) {
+    std::printf("translated export: the child failed\n");
+    return 1;
+  }
+  pclose(p);
+
+  const std::string py =
+      "import sys, time, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
+      "recs = list(SeqIO.parse(sys.argv[1], 'genbank'))\nt0 = time.perf_counter()\nout = []\n"
+      "for r in recs:\n    out.append(''.join(str(f.extract(r.seq).translate()) for f in r.features if f.type == 'CDS'))\n"
+      "t = time.perf_counter() - t0\nopen(sys.argv[2], 'w').write('\\n'.join(out))\nprint(t)\n";
+  std::ofstream(dir + "/bio.py") << py;
+  FILE* q = popen(("/usr/bin/python3 " + dir + "/bio.py " + gb + " " + theirs).c_str(), "r");
+  double bio = 0;
+  if (!q || std::fscanf(q, "%lf", &bio) != 1) {
+    std::printf("translated export: %.3f s (read %.3f s); Biopython did not run\n", export_, read);
+    return 0;
+  }
+  pclose(q);
+
+  // Same protein text on both sides.
+  std::string a, b, line;
+  std::ifstream fa(ours), fb(theirs);
+  while (std::getline(fa, line))
+    if (line.empty() || line[0] != '>') a += line;
+  while (std::getline(fb, line)) b += line;
+  std::printf("translated export, %d records x %zu bases:\n", records, kLength);
+  std::printf("  ours (fresh process, export only): %.3f s (splice %.3f s, translate %.3f s, write the rest;\n"
+              "  its GenBank read before it %.3f s)\n",
+              export_, splice, translate, read);
+  std::printf("  Biopython extract + translate:     %.3f s (parse excluded)\n", bio);
+  std::printf("  ratio %.1fx (target 20x); proteins %s\n", bio / export_, a == b ? "equal" : "DIFFER");
+  return a == b ? 0 : 1;
+}

@@ -1,0 +1,148 @@
+// The feature exports: the true sequence positions table, GenBank with the features as
+// FEATURES tables, and the spliced and translated alignments built from exon and CDS
+// features. The work is the annotation model's; these ask for the file and report.
+#include "aligneditor/TAlignForm.h"
+
+#include "analysis/codontable.h"
+#include "annotation/splice.h"
+#include "annotation/truepositions.h"
+#include "documents/formatcommon.h"
+#include "documents/genbank.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+
+#include <optional>
+
+namespace {
+
+// A written export replaces the target whole or leaves it; a failure names the file and why.
+bool writeExport(const std::string& path, std::string_view bytes) {
+  std::string reason;
+  if (plat::writeFileAtomic(path, bytes, reason)) return true;
+  plat::showMessage("Unable to write " + path + "\n" + reason);
+  return false;
+}
+
+}  // namespace
+
+void TAlignForm::TrueSequencepositionsofselectedsequences1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->TrueSequencepositionsofselectedsequences1Click(sender);
+    return;
+  }
+  bool any = false;
+  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+  if (!any) {
+    plat::showMessage("There are no selected sequences.");
+    return;
+  }
+  plat::FileRequest r;
+  r.title = "Save exported file as ...";
+  r.filter = "Text File (*.txt) (tab delimited)|*.txt|Comma Delimited Table (*.csv)|*.csv|All Files (*.*)|*.*";
+  const plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return;
+  if (a.filterIndex == 3)
+    plat::showMessage("The file type was not specified.\nthe default of tab-delimited will be used.");
+  const char separator = a.filterIndex == 2 ? ',' : '\t';
+  std::string table;
+  {
+    plat::BusyCursor busy;
+    table = annotation::truePositionsTable(doc, separator);
+  }
+  writeExport(a.files.front(), table);
+}
+
+void TAlignForm::GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(sender);
+    return;
+  }
+  plat::FileRequest r;
+  r.title = "Export GenBank File ...";
+  r.filter = "GenBank Files (*.gb, *.gbk, *.gen)|*.gb; *.gbk; *.gen|All FIles (*.*)|*.*";
+  const plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return;
+  WriteGenBankFeatures(a.files.front());
+}
+
+bool TAlignForm::WriteGenBankFeatures(const std::string& path) {
+  if (!docs::fmt::consensusQuestion(doc)) return false;
+  plat::BusyCursor busy;
+  return writeExport(path, docs::genBankText(doc, true));
+}
+
+namespace {
+
+enum class SplicedKind { Exons, TranslatedCds };
+
+// Shows the Save As types; the chosen file and type, or nothing when cancelled or when
+// "All Files" leaves the format open.
+std::optional<plat::FileAnswer> askSplicedTarget() {
+  plat::FileRequest r;
+  r.title = "Save Alignment ...";
+  r.filter = TAlignForm::saveTypesFilter();
+  plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return std::nullopt;
+  if (a.filterIndex < 1 || a.filterIndex >= 8) {
+    plat::showMessage("Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down");
+    return std::nullopt;
+  }
+  return a;
+}
+
+}  // namespace
+
+void TAlignForm::Splicedalignment1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->Splicedalignment1Click(sender);
+    return;
+  }
+  const auto a = askSplicedTarget();
+  if (!a) return;
+  // Only a file this export wrote is opened: never an older one of the same name.
+  if (ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
+    mainWindow->openFileByContent(a->files.front(), false, 0);
+}
+
+void TAlignForm::Translatedalignment1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->Translatedalignment1Click(sender);
+    return;
+  }
+  const auto a = askSplicedTarget();
+  if (!a) return;
+  if (ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
+    mainWindow->openFileByContent(a->files.front(), false, 0);
+}
+
+namespace {
+
+bool exportSpliced(TAlignForm& form, docs::AlignDocument& source, const std::string& path, int filterIndex,
+                   SplicedKind kind) {
+  docs::AlignDocument spliced;
+  const int key = kind == SplicedKind::Exons ? annotation::kExonKey : annotation::kCdsKey;
+  if (annotation::buildSplicedDocument(source, key, spliced) == annotation::SpliceRefusal::ProteinPresent) {
+    plat::showMessage("Some of the sequences in the alignment are not nucleic acid sequences");
+    return false;
+  }
+  if (kind == SplicedKind::TranslatedCds) {
+    // Without a usable codon table the joined sequences are written untranslated.
+    if (auto table = analysis::LoadCodonTable(form.programDir, {})) {
+      plat::BusyCursor busy;
+      annotation::translateDocument(spliced, *table, false);
+    }
+  }
+  plat::BusyCursor busy;
+  return form.writeByFilter(spliced, filterIndex, path);
+}
+
+}  // namespace
+
+bool TAlignForm::ExportSplicedAlignment(const std::string& path, int filterIndex) {
+  return exportSpliced(*this, doc, path, filterIndex, SplicedKind::Exons);
+}
+
+bool TAlignForm::ExportTranslatedAlignment(const std::string& path, int filterIndex) {
+  return exportSpliced(*this, doc, path, filterIndex, SplicedKind::TranslatedCds);
+}
