@@ -56,7 +56,7 @@ const char* const kOpenFilter =
     "Nexus Files (*.nex, *.nxs)|*.nex;*.nxs|"
     "SCF Trace Files (*.scf)|*.scf|"
     "Sequence/Alignment files|*.fas;*.fasta;*.fa;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;"
-    "*.aln;*.ab1;*.gcg;*.msf;*.nex;*.nxs;*.scf|"
+    "*.aln;*.ab1;*.gcg;*.msf;*.nex;*.nxs;*.scf;*.caf;*.ace|"
     "All Files (*.*)|*.*";
 
 const char* const kTooManyDocuments =
