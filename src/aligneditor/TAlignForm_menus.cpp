@@ -1,6 +1,7 @@
 // The alignment window's controls and menus, declared as its form description. Commands
 // that later work fills in stand disabled, so menu positions are as designed (the recent
 // files go in at File-menu position 28).
+#include "aligneditor/menubuilders.h"
 #include "aligneditor/TAlignForm.h"
 
 #include "platform/mdiframe.h"
@@ -255,24 +256,13 @@ void TAlignForm::buildForm() {
   SpeedBar = named(new QWidget(this), "SpeedBar");
   auto* sb = new QHBoxLayout(SpeedBar);
   sb->setContentsMargins(2, 1, 2, 1);
-  fontBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontBox"));
-  fontBox->setEditable(true);
-  fontSize = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "fontSize"));
-  for (int s = 5; s <= 25; ++s) fontSize->addItem(QString::number(s));
-  editMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editMode"));
-  editMode->addItems({"Select / Slide", "Edit", "Grab & Drag"});
-  editModeMode = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "editModeMode"));
-  editModeMode->addItems({"Insert", "Overwrite"});
-  shadeBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "shadeBox"));
-  for (int p = 0; p <= 100; p += 10) shadeBox->addItem(QString("shade threshold %1 %").arg(p));
-  dotCharBox = static_cast<QComboBox*>(named(new QComboBox(SpeedBar), "dotCharBox"));
-  {
-    std::string chars = " .,/?<>~`!@#$%^&*()-_+={}[]|\\;:\"'";
-    for (char c = 'a'; c <= 'z'; ++c) chars += c;
-    for (char c = 'A'; c <= 'Z'; ++c) chars += c;
-    chars += "1234567890";
-    for (char c : chars) dotCharBox->addItem(QString(QChar(c)));
-  }
+  const menubuild::SpeedBarBoxes boxes = menubuild::buildSpeedBarBoxes(SpeedBar, named);
+  fontBox = boxes.fontBox;
+  fontSize = boxes.fontSize;
+  editMode = boxes.editMode;
+  editModeMode = boxes.editModeMode;
+  shadeBox = boxes.shadeBox;
+  dotCharBox = boxes.dotCharBox;
   rulerStartBox = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "rulerStartBox"));
   numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total sequences", SpeedBar), "numSeqsLabel"));
   maskLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "maskLabel"));

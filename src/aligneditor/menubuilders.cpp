@@ -1,5 +1,7 @@
 #include "aligneditor/menubuilders.h"
 
+#include <QComboBox>
+
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
@@ -124,6 +126,28 @@ void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu) {
   forEachShortcutItem(bar, fileMenu, [&](const std::string& section, QAction* a) {
     plat::setShortcutText(a, ini.readString(section, plat::toDocText(a->text()), plat::shortcutToText(a)));
   });
+}
+
+SpeedBarBoxes buildSpeedBarBoxes(QWidget* bar, const std::function<QWidget*(QWidget*, const char*)>& named) {
+  auto box = [&](const char* name) { return static_cast<QComboBox*>(named(new QComboBox(bar), name)); };
+  SpeedBarBoxes b{};
+  b.fontBox = box("fontBox");
+  b.fontBox->setEditable(true);
+  b.fontSize = box("fontSize");
+  for (int s = 5; s <= 25; ++s) b.fontSize->addItem(QString::number(s));
+  b.editMode = box("editMode");
+  b.editMode->addItems({"Select / Slide", "Edit", "Grab & Drag"});
+  b.editModeMode = box("editModeMode");
+  b.editModeMode->addItems({"Insert", "Overwrite"});
+  b.shadeBox = box("shadeBox");
+  for (int p = 0; p <= 100; p += 10) b.shadeBox->addItem(QString("shade threshold %1 %").arg(p));
+  b.dotCharBox = box("dotCharBox");
+  std::string chars = " .,/?<>~`!@#$%^&*()-_+={}[]|\\;:\"'";
+  for (char c = 'a'; c <= 'z'; ++c) chars += c;
+  for (char c = 'A'; c <= 'Z'; ++c) chars += c;
+  chars += "1234567890";
+  for (char c : chars) b.dotCharBox->addItem(QString(QChar(c)));
+  return b;
 }
 
 }  // namespace menubuild

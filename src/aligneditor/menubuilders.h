@@ -8,8 +8,10 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace menubuild {
 
@@ -36,5 +38,12 @@ void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu);
 // it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
 void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
                          const std::function<void(const std::string&, QAction*)>& fn);
+
+// The six boxes that open both windows' speed bars: font, size, edit mode, insert or
+// overwrite, shade threshold and the dot view's character. `named` names and keeps each.
+struct SpeedBarBoxes {
+  QComboBox *fontBox, *fontSize, *editMode, *editModeMode, *shadeBox, *dotCharBox;
+};
+SpeedBarBoxes buildSpeedBarBoxes(QWidget* bar, const std::function<QWidget*(QWidget*, const char*)>& named);
 
 }  // namespace menubuild
