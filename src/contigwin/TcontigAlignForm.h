@@ -263,6 +263,22 @@ class TcontigAlignForm : public plat::ChildForm,
   // Steps after the rows are in: repaint, count, name, labels, figures, consensus.
   void afterRowsRead(const std::string& caption);
 
+  // ---- Mouse (TcontigAlignForm_mouse.cpp) ------------------------------------------------------
+  // Where the last press in the row area landed, relative to the row area; a double click
+  // acts on the cell of the press that began it.
+  struct PressPoint {
+    int x = 0, y = 0;
+  } lastPress;
+  // Cancels the names panel's pending click of the in-place title edit.
+  void cancelPendingTitleClick();
+
+  // ---- Trace review windows (TcontigAlignForm_traces.cpp) ----------------------------------------
+  void SeqDblClick(int x, int y);
+  void NamesDblClick(int x, int y);
+  // Opens (or brings back) the row's trace review window at a column, or at the row's start.
+  void OpenTraceSummaryAt(int row, int column);
+  void OpenTraceSummary(int row);
+
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;
