@@ -86,9 +86,10 @@ void TAlignForm::buildMenus() {
       later("Append Alignment", "AppendAlignment1"),                          // 12
       mergeMenu,                                                              // 13
       exportMenu,                                                             // 14
-      later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),  // 15
-      later("Create a contig list from ace files (don't align them)",
-            "Createacontiglistfromacefilesdontalignthem1"),                   // 16
+      decl("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1",
+           fwd(&AlignMainWindow::createContigAlignment)),  // 15
+      decl("Create a contig list from ace files (don't align them)", "Createacontiglistfromacefilesdontalignthem1",
+           fwd(&AlignMainWindow::createContigList)),  // 16
       later("Run phred-phrap", "Runphredphrap1"),                             // 17
       later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),  // 18
       later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 19

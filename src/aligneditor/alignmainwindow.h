@@ -33,6 +33,10 @@ class AlignMainWindow {
   virtual void newAlignment() = 0;
   virtual void openFiles() = 0;
   virtual void openAsText() = 0;
+  // "Create a contig alignment from .ace files" and "Create a contig list from ace files
+  // (don't align them)": a new contig window built by the main frame.
+  virtual void createContigAlignment() {}
+  virtual void createContigList() {}
   // "New Text" and "New from Clipboard", run by the main frame.
   virtual void newText() {}
   virtual void newFromClipboard() {}

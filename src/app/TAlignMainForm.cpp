@@ -77,9 +77,11 @@ void TAlignMainForm::buildMenus() {
   MenuDecl newText = later("New Text", "NewText1");
   MenuDecl exitItem{"E&xit", "FileExit", h(&TAlignMainForm::FileExitClick)};
   exitItem.hint = "Exit this application";
-  file.items = {later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),
-                later("Create a contig list from ace files (don't align them)",
-                      "Createacontiglistfromacefilesdontalignthem1"),
+  file.items = {{"Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1",
+                 h(&TAlignMainForm::Createacontigalignmentfromacefiles1Click)},
+                {"Create a contig list from ace files (don't align them)",
+                 "Createacontiglistfromacefilesdontalignthem1",
+                 h(&TAlignMainForm::Createacontiglistfromacefilesdontalignthem1Click)},
                 later("Run phred-phrap", "Runphredphrap1"),
                 utility,
                 newAlign,

@@ -123,6 +123,12 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void openFiles() override { FileOpenClick(); }
   void openAsText() override { OpenAs1Click(); }
   void newText() override { NewText1Click(); }
+  void createContigAlignment() override { Createacontigalignmentfromacefiles1Click(); }
+  void createContigList() override { Createacontiglistfromacefilesdontalignthem1Click(); }
+  // A new contig window built from .ace files; none stays when it ends without rows
+  // (TAlignMainForm_contig.cpp).
+  void Createacontigalignmentfromacefiles1Click(QObject* sender = nullptr);
+  void Createacontiglistfromacefilesdontalignthem1Click(QObject* sender = nullptr);
   void newFromClipboard() override { NewfromClipboard1Click(); }
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
@@ -214,6 +220,7 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   void openTreeFile(const std::string& fileName, std::string_view text);
   // A multiple-contig file or an .ace file in a new contig window (TAlignMainForm_contig.cpp).
   void openContigWindow(const std::string& fileName, bool ace);
+  void buildContigWindow(bool aligned);
 
   std::map<std::string, QAction*> items_;
   QToolBar* speedBar_ = nullptr;

@@ -118,14 +118,15 @@ FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
                   [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
 }
 
-void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {
+FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {
   const int n = int(files.size());
   progress.secondBarStart(std::max(n - 1, 0), "Importing .ace files ...");
   for (int i = 0; i < n; ++i) {
     const FileRead r = ReadAceFile(doc, files[size_t(i)]);
     progress.secondBarPosition(i, std::to_string(int(double(i) / std::max(n - 1, 1) * 100)) + "%");
-    if (r == FileRead::RowLimit) return;
+    if (r == FileRead::RowLimit) return r;
   }
+  return FileRead::Read;
 }
 
 }  // namespace ace

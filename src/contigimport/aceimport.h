@@ -45,8 +45,9 @@ FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings);
 
-// Reads every file in list order, showing progress on the second bar; stops at the row limit.
-void ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);
+// Reads every file in list order, showing progress on the second bar; stops at the row
+// limit and then returns RowLimit, else Read.
+FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);
 
 // The row title of a file: its name without folder, up to its first '.'.
 std::string titleOf(const std::string& path);

@@ -96,6 +96,26 @@ void CompactOverhangs(std::string_view standard, contig::seqStruct& row, bool ad
   row.columnQualities = std::move(q);
 }
 
+std::string MarkOldGaps(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '-', '\x01');
+  return out;
+}
+
+void RestoreOldRow(contig::seqStruct& row, std::string_view mergedText) {
+  const docs::SharedText old = row.columnQualities;
+  std::string text(mergedText);
+  std::string q(text.size() + 1, char(contig::kNoQuality));
+  size_t next = 1;
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '-') continue;
+    q[k + 1] = char(contig::qualityAt(old, next++));
+    if (text[k] == '\x01') text[k] = '-';
+  }
+  row.seqData.sequence = std::move(text);
+  row.columnQualities = std::move(q);
+}
+
 std::string FailureReport(int code, bool firstContig, const std::string& lastAddedTitle,
                           const std::vector<std::string>& unfinishedTitles) {
   const bool memory = code == calign::kOutOfMemory;

@@ -53,6 +53,13 @@ void TurnContigRow(contig::seqStruct& row, size_t lengthBefore);
 // the row's own end are passed over. addForm: the leading scan skips '-', '~' and '.'.
 void CompactOverhangs(std::string_view standard, contig::seqStruct& row, bool addForm);
 
+// Adding to an alignment: an old row goes into the work document with its gaps marked as
+// byte 1, so the merges tell them from the gap columns they open.
+std::string MarkOldGaps(std::string_view text);
+// The old row takes its merged text back: each quality stays with its character (255 under
+// a gap column the merges opened) and the marks become '-' again.
+void RestoreOldRow(contig::seqStruct& row, std::string_view mergedText);
+
 // The message of a batch stopped by -5 or -10 at a contig. unfinishedTitles: titles of that
 // contig and of every one after it.
 std::string FailureReport(int code, bool firstContig, const std::string& lastAddedTitle,

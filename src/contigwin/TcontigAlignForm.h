@@ -38,6 +38,7 @@ class QWheelEvent;
 class QEvent;
 class QToolButton;
 class TColorTable;
+class TalignProgressForm;
 class TSeqLabel2;
 class TitleLabel;
 class TruleLab;
@@ -278,6 +279,32 @@ class TcontigAlignForm : public plat::ChildForm,
   // Opens (or brings back) the row's trace review window at a column, or at the row's start.
   void OpenTraceSummaryAt(int row, int column);
   void OpenTraceSummary(int row);
+
+  // ---- Building from .ace files (TcontigAlignForm_build.cpp) ---------------------------------
+  // A new alignment (aligned to the standard, or only turned to fit it) on an empty window.
+  void BuildContigAlignment();
+  void BuildContigList();
+  // Contigs added to the window's alignment (aligned, or only turned to fit the standard).
+  void AddContigsToAlignment();
+  void ImportContigsWithoutAligning();
+  // Reads the files' contigs as rows, the progress dialog's second bar showing it; false
+  // when the row limit ended the import (the document has said so).
+  bool ImportAceFiles(const std::vector<std::string>& files, TalignProgressForm& progress);
+  void Createacontigalignmentfromacefiles1Click(QObject* sender = nullptr);
+  void Createacontiglistfromacefilesdontalignthem1Click(QObject* sender = nullptr);
+  void Importandalignintocurrentdocument1Click(QObject* sender = nullptr);
+  void Importacefilecontigswithoutaligningthem1Click(QObject* sender = nullptr);
+  // The running build: its progress dialog (Cancel) and the commands it switched off.
+  struct BuildRun {
+    TalignProgressForm* progress = nullptr;
+    std::vector<QAction*> lockedItems;
+  } build;
+  // Close while a build runs: asks to cancel it; the window stays until the build ends.
+  bool buildCloseQuery();
+  void buildNew(bool merge);
+  void buildAdd(bool merge);
+  // Switches the window's commands off for a build and back on after it.
+  void lockForBuild(bool lock);
 
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;

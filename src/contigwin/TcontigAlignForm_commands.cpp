@@ -38,6 +38,7 @@ bool TcontigAlignForm::commandMessage(int id) {
 void TcontigAlignForm::userCommand(int id) { commandMessage(id); }
 
 bool TcontigAlignForm::closeQuery() {
+  if (build.progress || life.busy) return buildCloseQuery();
   // Saving comes with later work: closing frees the window without asking.
   life.closing = true;
   return true;

@@ -64,11 +64,14 @@ void TcontigAlignForm::buildMenus() {
       later("Save &As...", "FileSaveAs"),                                // 6
       revert,                                                            // 7
       sep("N2"),                                                         // 8
-      later("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1"),  // 9
-      later("Create a contig list from ace files (don't align them)",
-            "Createacontiglistfromacefilesdontalignthem1"),                                   // 10
-      later("Add contig(s) to current alignment", "Importandalignintocurrentdocument1"),       // 11
-      later("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1"),  // 12
+      decl("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1",
+           guarded(&TcontigAlignForm::Createacontigalignmentfromacefiles1Click)),  // 9
+      decl("Create a contig list from ace files (don't align them)", "Createacontiglistfromacefilesdontalignthem1",
+           guarded(&TcontigAlignForm::Createacontiglistfromacefilesdontalignthem1Click)),  // 10
+      decl("Add contig(s) to current alignment", "Importandalignintocurrentdocument1",
+           guarded(&TcontigAlignForm::Importandalignintocurrentdocument1Click)),  // 11
+      decl("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1",
+           guarded(&TcontigAlignForm::Importacefilecontigswithoutaligningthem1Click)),  // 12
       later("Run phred-phrap", "Runphredphrap1"),                                              // 13
       later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),    // 14
       later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 15
