@@ -2,6 +2,8 @@
 // a drag and the pointer readout.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TAlignForm_displayparts.h"
+#include "aligneditor/outlinelayer.h"
+#include "aligneditor/model/mouseroute.h"
 #include "aligneditor/model/selection.h"
 
 #include "platform/app.h"
@@ -58,48 +60,6 @@ int messageOf(const QMouseEvent* e, int kind) {
   }
   return 0;
 }
-
-// Frames drawn over the display area. Only the outlines are repainted when they move, so
-// a drag step costs the same whatever the size of the document.
-class OutlineLayer : public QWidget {
- public:
-  explicit OutlineLayer(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-  void setFrames(const std::vector<QRect>& frames, QColor colour) {
-    QRegion dirty = outline(frames_);
-    frames_ = frames;
-    colour_ = colour;
-    dirty += outline(frames_);
-    if (!dirty.isEmpty()) update(dirty);
-  }
-  const std::vector<QRect>& frames() const { return frames_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(colour_, 1));
-    p.setBrush(Qt::NoBrush);
-    for (const QRect& r : frames_) p.drawRect(r.adjusted(0, 0, -1, -1));
-  }
-
- private:
-  static QRegion outline(const std::vector<QRect>& frames) {
-    QRegion g;
-    for (const QRect& r : frames) {
-      if (r.width() <= 0 || r.height() <= 0) continue;
-      g += QRect(r.left(), r.top(), r.width(), 1);
-      g += QRect(r.left(), r.bottom(), r.width(), 1);
-      g += QRect(r.left(), r.top(), 1, r.height());
-      g += QRect(r.right(), r.top(), 1, r.height());
-    }
-    return g;
-  }
-  std::vector<QRect> frames_;
-  QColor colour_ = Qt::black;
-};
 
 // Takes the caption double click of the window's frame and lets a split partner follow moves.
 class FrameWatch : public QObject {
@@ -232,65 +192,28 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
     }
     dispatchTrace(s);
   };
-  const bool names = keys == 25 || keys == 26 || keys == 27;
   bool defaultProcessing = true;
+  const aledit::MouseRoute route = aledit::routeMouse(message, keys, reverseButtons, false);
+  using H = aledit::MouseHandler;
+  switch (route.handler) {
+    case H::NamesMouseDown: trace("NamesMouseDown", {x, y, route.a}); NamesMouseDown(x, y, route.a); break;
+    case H::SeqMouseDown: trace("SeqMouseDown", {x, y, route.a}); SeqMouseDown(x, y, route.a); break;
+    case H::NamesRightClick: trace("NamesRightClick", {x, y}); NamesRightClick(x, y); break;
+    case H::SeqRightClick: trace("SeqRightClick", {x, y, route.a}); SeqRightClick(x, y, route.a); break;
+    case H::SeqMouseUp: trace("SeqMouseUp", {x, y, route.a, route.b}); SeqMouseUp(x, y, route.a, route.b); break;
+    case H::NamesMouseUp:
+      trace("NamesMouseUp", {x, y, route.a, route.b});
+      NamesMouseUp(x, y, route.a, route.b);
+      break;
+    case H::NamesMouseMove: trace("NamesMouseMove", {x, y}); NamesMouseMove(x, y); break;
+    case H::SeqMouseMove: trace("SeqMouseMove", {route.a, x, y}); SeqMouseMove(route.a, x, y); break;
+    case H::NamesDblClick: trace("NamesDblClick", {x, y}); NamesDblClick(x, y); break;
+    case H::SeqDblClick:
+    case H::None: break;
+  }
+  if (route.leftRelease) EndOneShotModes();
+  if (!route.defaultProcessing) defaultProcessing = false;
   switch (message) {
-    case MsgLeftDown:
-      if (keys == 25 || keys == 26) {
-        trace("NamesMouseDown", {x, y, keys == 26});
-        NamesMouseDown(x, y, keys == 26);
-      } else if (!reverseButtons) {
-        trace("SeqMouseDown", {x, y, keys == 9});
-        SeqMouseDown(x, y, keys == 9);
-      }
-      break;
-    case MsgRightDown:
-      if (reverseButtons && !names) {
-        trace("SeqMouseDown", {x, y, 0});
-        SeqMouseDown(x, y, false);
-      }
-      break;
-    case MsgRightUp:
-      if (keys == 25) {
-        trace("NamesRightClick", {x, y});
-        NamesRightClick(x, y);
-      } else if (!reverseButtons) {
-        trace("SeqRightClick", {x, y, keys == 4 || keys == 6});
-        SeqRightClick(x, y, keys == 4 || keys == 6);
-      } else {
-        trace("SeqMouseUp", {x, y, keys == 4, keys == 8});
-        SeqMouseUp(x, y, keys == 4, keys == 8);
-      }
-      break;
-    case MsgLeftUp:
-      if (names) {
-        trace("NamesMouseUp", {x, y, keys == 4 || keys == 26, keys == 8 || keys == 27});
-        NamesMouseUp(x, y, keys == 4 || keys == 26, keys == 8 || keys == 27);
-      } else if (!reverseButtons) {
-        trace("SeqMouseUp", {x, y, keys == 4, keys == 8});
-        SeqMouseUp(x, y, keys == 4, keys == 8);
-      } else {
-        trace("SeqRightClick", {x, y, 0});
-        SeqRightClick(x, y, false);
-      }
-      EndOneShotModes();
-      break;
-    case MsgMove:
-      if (keys == 25) {
-        trace("NamesMouseMove", {x, y});
-        NamesMouseMove(x, y);
-      } else {
-        trace("SeqMouseMove", {keys == 4 || keys == 5, x, y});
-        SeqMouseMove(keys == 4 || keys == 5, x, y);
-      }
-      break;
-    case MsgLeftDouble:
-      if (keys == 25) {
-        trace("NamesDblClick", {x, y});
-        NamesDblClick(x, y);
-        defaultProcessing = false;
-      }
-      break;
     case MsgCaptionDouble:
       // Rolled up to the caption, or back to the remembered height; never maximised.
       if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

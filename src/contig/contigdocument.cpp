@@ -470,6 +470,23 @@ void ContigDocument::ShiftQualities(int row, int first, int newLength, int oldLe
   r.columnQualities = std::move(q);
 }
 
+void ContigDocument::InsertGapColumns(int row, int column, int count) {
+  if (!validRow(row) || count < 1 || column < 1) return;
+  auto& text = this->row(row).seqData.sequence;
+  const int oldLength = int(text.size());
+  column = std::min(column, oldLength + 1);
+  text.edit().insert(size_t(column) - 1, size_t(count), '~');
+  ShiftQualities(row, column, oldLength + count, oldLength, count, 1);
+  ShiftAnnotations(row, ShiftInsert, count, column);
+}
+
+void ContigDocument::CutGapColumns(int row, int first, int count) {
+  if (!validRow(row) || count < 1) return;
+  const int L = int(this->row(row).seqData.sequence.size());
+  if (first < 1 || first > L) return;
+  cutColumns(row, first, std::min(count, L - first + 1));
+}
+
 void ContigDocument::insertColumn(int row, int column, char ch) {
   auto& text = this->row(row).seqData.sequence;
   const int oldLength = int(text.size());

@@ -126,6 +126,12 @@ class ContigDocument {
   int ColumnToConsensusPos(int row, int column) const;
   int ColumnToReadPos(int row, int column) const;
   void ShiftQualities(int row, int first, int newLength, int oldLength, int count, int mode);
+  // Gap columns of the mouse gestures: the text, column qualities and features change
+  // together; the edit track and the reads stay. `count` '~' go before `column`, at the
+  // end of a row shorter than that.
+  void InsertGapColumns(int row, int column, int count);
+  // Cuts `count` columns from `first` out of the text, qualities and features alone.
+  void CutGapColumns(int row, int first, int count);
   void RefreshTraceWindowsOfRow(int row);
 
   // ---- Undo ----

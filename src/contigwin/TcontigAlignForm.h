@@ -272,6 +272,102 @@ class TcontigAlignForm : public plat::ChildForm,
   } lastPress;
   // Cancels the names panel's pending click of the in-place title edit.
   void cancelPendingTitleClick();
+  // Gesture state of the row area; points are in the window's client coordinates.
+  struct Gesture {
+    bool bandSelecting = false, sliding = false, newSelection = false, selectionMade = false;
+    int pressX = 0, pressY = 0, curX = 0, curY = 0;
+    int pressCol = 0, pressRow = 0, curCol = 0, curRow = 0;  // view column offsets, row indexes
+    int scrollShift = 0;
+    int source = 0;  // 1 rows, 2 names panel
+    int grabbedRow = -1;
+    bool dragUndoTaken = false;
+    int popRow = -1, popColumn = 0;  // the base pop-up's place
+    int lastReadRow = -1, lastReadCol = -1;
+  } gesture;
+  struct NamesGesture {
+    int mode = 0;  // 0 none, 1 band, 2 title drag
+    int pressY = 0, lastY = 0, pressRow = -1;
+    qint64 lastClickTime = 0;
+    bool pendingClick = false;
+  } namesGesture;
+  struct CursorState {
+    bool shown = false;
+    int row = 0, col = 0;  // the cursor stands after column col
+  } cursor;
+  struct MarkerFlag {
+    QLabel* picture = nullptr;
+    double column = 0, row = 0;
+    bool aboveRows = false;
+  };
+  static constexpr int kMaxMarkerFlags = 100;
+  std::vector<MarkerFlag> markerFlags;
+  bool dotIdentity = false;  // names-panel right clicks choose the reference row
+  QTimer* Timer1 = nullptr;  // the cursor's blink
+  QWidget* cursorMark = nullptr;
+  QLineEdit* nameEdit = nullptr;
+  // The dispatch of one mouse message; false when default processing is to be skipped.
+  bool MouseDispatch(int message, int keys, int x, int y);
+  void SeqMouseDown(int x, int y, bool ctrl);
+  void SeqMouseMove(bool shift, int x, int y);
+  void SeqMouseUp(int x, int y, bool shift, bool ctrl);
+  void SeqRightClick(int x, int y, bool shift);
+  void SeqDragMove(int row, int x, int y, bool shift);
+  void NamesMouseDown(int x, int y, bool shiftOrCtrl);
+  void NamesMouseMove(int x, int y);
+  void NamesMouseUp(int x, int y, bool shift, bool ctrl);
+  void NamesRightClick(int x, int y);
+  void DragScrollRight();
+  void DragScrollLeft();
+  void DragScrollDown();
+  void DragScrollUp();
+  // The readout of the cell under the pointer (label text, hint text).
+  std::pair<std::string, std::string> readoutTexts(int row, int column, bool aboveRows) const;
+  void SetResidueSelection(int row, int firstOffset, int lastOffset, int scroll, bool invert);
+  void PlaceCursor(int row, int column);
+  int ColumnToTruePos(int row, int column) const;
+  void SelectSequence(int row);
+  void UnselectSequence(int row);
+  void UnselectAllSequences();
+  // Whether the next slide or drag step is free (not a locked block).
+  bool freeMove(bool shift) const;
+  // After edits: the refresh of one row, or all rows when a shading mode is on.
+  void refreshAfterEdit(int row);
+  void wireEditing();
+  // The pointer in the window's client coordinates; tests replace it.
+  std::function<QPoint()> pointerPos;
+
+  // ---- Keys, row deletion and mode controls (TcontigAlignForm_keys.cpp) ------------------------
+  bool FormKeyDown(int key, bool shift, bool ctrl, bool alt);
+  void EditByKey(int key, bool shift, bool ctrl = false, bool alt = false);
+  void DeleteSequences1Click(QObject* sender = nullptr);
+  void editModeChange(QObject* sender = nullptr);
+  void setGapMode(int which, bool on);  // 0 insert, 1 delete, 2 insert others, 3 delete others
+  void setLockedBlock(bool locked);
+  void GandDClick(QObject* sender = nullptr);
+  void reverseButtonClick(QObject* sender = nullptr);
+  // Caps Lock as the keyboard has it; tests replace it.
+  std::function<bool()> capsLock;
+  bool capsFromKey = false;  // Caps Lock as the last letter key showed it
+  void wireKeys();
+  // Cursor row and column back within the rows after rows went or came back.
+  void clampCursor();
+
+  // ---- Edit menu (TcontigAlignForm_edit.cpp) ---------------------------------------------------
+  void EditUndoClick(QObject* sender = nullptr);
+  void SelectAll1Click(QObject* sender = nullptr);
+  void UnselectAll1Click(QObject* sender = nullptr);
+  void EditCopyClick(QObject* sender = nullptr);
+  void CopySequences1Click(QObject* sender = nullptr);
+  void EditCutClick(QObject* sender = nullptr);
+  void Delete1Click(QObject* sender = nullptr);
+  // The in-place title edit of a row (a second click on a selected title).
+  void startTitleEdit(int row);
+  void nameEditExit(QObject* sender = nullptr);
+  int titleEditRow = -1;
+  void wireEditMenu();
+  // The Sequence menu's trace commands.
+  void Viewdatatraces1Click(QObject* sender = nullptr);
+  void Opentracedataatselectedposition1Click(QObject* sender = nullptr);
 
   // ---- Trace review windows (TcontigAlignForm_traces.cpp) ----------------------------------------
   void SeqDblClick(int x, int y);

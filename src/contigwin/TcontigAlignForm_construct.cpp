@@ -154,6 +154,7 @@ void TcontigAlignForm::constructSteps() {
   // 27, 28: the summary panel stands at the right; placeAreas keeps it there.
   ensureDisplayHosts();
   UpdateLayout();
+  wireEditing();
   // 29.
   summarySplitting_ = false;
   // 30. The first child window of the frame opens maximised.

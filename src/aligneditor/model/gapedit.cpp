@@ -77,23 +77,8 @@ bool moveRightInRow(docs::seqStruct& rec, int first, int insert, int from, int l
   const int len = textLength(rec);
   if (first < 1 || first > len) return false;  // nothing of the row in the block
   std::string_view text = rec.data.residues.view();
-  struct Run { int start, length; };
-  std::vector<Run> runs;
-  int taken = 0;
-  const int end = std::min(len, limit - 1);
-  for (int c = std::max(from, first); c <= end && taken < want && int(runs.size()) < maxRuns;) {
-    if (!isUnlockedGap(text[size_t(c) - 1])) {
-      ++c;
-      continue;
-    }
-    Run r{c, 0};
-    while (c <= end && taken < want && isUnlockedGap(text[size_t(c) - 1])) {
-      ++r.length;
-      ++taken;
-      ++c;
-    }
-    runs.push_back(r);
-  }
+  using Run = GapRun;
+  const std::vector<Run> runs = freeRunsRight(text, first, from, limit, want, maxRuns);
   if (insert <= 0 && runs.empty()) return false;
 
   // The block from `first` to the last gap taken is rewritten: new gaps first, then the
@@ -129,9 +114,7 @@ int moveLeftInRow(docs::seqStruct& rec, int first, int last, int allowance, bool
   const int len = textLength(rec);
   if (allowance <= 0 || first < 2 || len == 0) return 0;
   std::string_view text = rec.data.residues.view();
-  std::vector<int> taken;  // descending columns
-  for (int c = std::min(first - 1, len); c >= 1 && int(taken.size()) < allowance; --c)
-    if (isUnlockedGap(text[size_t(c) - 1])) taken.push_back(c);
+  const std::vector<int> taken = freeGapsLeft(text, first, allowance);  // descending columns
   if (taken.empty()) return 0;
   const int t = int(taken.size());
   const int low = taken.back();
@@ -164,9 +147,37 @@ bool groupBlocked(const docs::AlignDocument& doc, const docs::seqStruct& rec) {
   return std::any_of(m.begin(), m.end(), [](const docs::seqStruct* s) { return s->gapsLocked; });
 }
 
+}  // namespace
+
 int allowanceFor(int e, int len, int leftLimit) { return std::max(0, len < leftLimit ? e - (leftLimit - len) : e); }
 
-}  // namespace
+std::vector<GapRun> freeRunsRight(std::string_view text, int first, int from, int limit, int want, int maxRuns) {
+  std::vector<GapRun> runs;
+  const int len = int(text.size());
+  int taken = 0;
+  const int end = std::min(len, limit - 1);
+  for (int c = std::max(from, first); c <= end && taken < want && int(runs.size()) < maxRuns;) {
+    if (!isUnlockedGap(text[size_t(c) - 1])) {
+      ++c;
+      continue;
+    }
+    GapRun r{c, 0};
+    while (c <= end && taken < want && isUnlockedGap(text[size_t(c) - 1])) {
+      ++r.length;
+      ++taken;
+      ++c;
+    }
+    runs.push_back(r);
+  }
+  return runs;
+}
+
+std::vector<int> freeGapsLeft(std::string_view text, int first, int allowance) {
+  std::vector<int> taken;
+  for (int c = std::min(first - 1, int(text.size())); c >= 1 && int(taken.size()) < allowance; --c)
+    if (isUnlockedGap(text[size_t(c) - 1])) taken.push_back(c);
+  return taken;
+}
 
 // ---- Gap clicks ---------------------------------------------------------------------------
 

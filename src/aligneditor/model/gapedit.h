@@ -7,6 +7,7 @@
 // past a row's end: every column used here is clamped to the row's text.
 #include "documents/aligndocument.h"
 
+#include <string_view>
 #include <vector>
 
 namespace aledit {
@@ -65,6 +66,21 @@ Changed slideSelection(docs::AlignDocument& doc, int distance, bool lockedBlock,
 // text changed; left: the columns taken, which the selection moves by.
 bool slideRowRight(docs::seqStruct& rec, int first, int last, int d, bool lockedBlock, int maxRuns);
 int slideRowLeft(docs::seqStruct& rec, int first, int last, int allowance, bool lockedBlock);
+
+// The decisions of a move, shared with the contig window, which applies them to its own
+// rows. A run of free gaps ('~', '.') at `start` (1-based) of `length` columns.
+struct GapRun {
+  int start = 0, length = 0;
+};
+// The runs a move to the right takes: up to `want` free gaps from column max(from, first)
+// on, below column `limit`, at most maxRuns runs.
+std::vector<GapRun> freeRunsRight(std::string_view text, int first, int from, int limit, int want, int maxRuns);
+// The free gaps a move to the left takes walking left from column first - 1, at most
+// `allowance` of them, in descending columns.
+std::vector<int> freeGapsLeft(std::string_view text, int first, int allowance);
+// A left move's allowance of e columns for a row of `len` characters that ends before
+// the pointer's column leftLimit.
+int allowanceFor(int e, int len, int leftLimit);
 
 // ---- Grab-and-drag ----------------------------------------------------------------------
 struct DragResult {

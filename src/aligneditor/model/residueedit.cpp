@@ -107,20 +107,9 @@ KeyPlan planKey(const docs::AlignDocument& doc, int vkCode, bool shift, bool cap
   if (!cursorOnRow(doc)) return p;
   const docs::seqStruct& cur = doc[doc.cursorSeq];
   if (cur.gapsLocked) return p;
+  p = classifyKey(vkCode, shift, caps, cur.consensusRow || cur.data.residueClass >= 2);
+  if (p.action != KeyAction::Edit) return p;
   const int k = p.key.code;
-  const bool letter = k >= 'A' && k <= 'Z' && !p.key.translated;
-  const bool digit = k >= '0' && k <= '9';
-  p.backspace = k == vk::Back && !p.key.translated;
-  p.del = k == vk::DeleteChar && p.key.translated;
-  p.space = k == vk::Space && !p.key.translated;
-  const bool spaceOk = cur.consensusRow || cur.data.residueClass >= 2;
-  const bool editing = letter || digit || p.backspace || p.key.translated || (p.space && spaceOk);
-  if (!editing) {
-    static constexpr int kMoves[] = {vk::Left, vk::Right, vk::Up, vk::Down, vk::Prior, vk::Next};
-    if (!p.key.translated && std::find(std::begin(kMoves), std::end(kMoves), k) != std::end(kMoves))
-      p.action = KeyAction::Move;
-    return p;
-  }
 
   // Rows that show a translation may only gain or lose gaps.
   const int col = clampedCursorColumn(doc);
@@ -140,14 +129,32 @@ KeyPlan planKey(const docs::AlignDocument& doc, int vkCode, bool shift, bool cap
     }
     if (refuse) {
       p.action = KeyAction::Refuse;
+      p.enter = 0;
       return p;
     }
   }
 
-  p.action = KeyAction::Edit;
-  if (!p.backspace && !p.del) {
-    p.enter = (letter && !shift && !caps) ? char(k - 'A' + 'a') : char(k);
+  return p;
+}
+
+KeyPlan classifyKey(int vkCode, bool shift, bool caps, bool spaceOk) {
+  KeyPlan p;
+  p.key = translateKey(vkCode, shift);
+  const int k = p.key.code;
+  const bool letter = k >= 'A' && k <= 'Z' && !p.key.translated;
+  const bool digit = k >= '0' && k <= '9';
+  p.backspace = k == vk::Back && !p.key.translated;
+  p.del = k == vk::DeleteChar && p.key.translated;
+  p.space = k == vk::Space && !p.key.translated;
+  const bool editing = letter || digit || p.backspace || p.key.translated || (p.space && spaceOk);
+  if (!editing) {
+    static constexpr int kMoves[] = {vk::Left, vk::Right, vk::Up, vk::Down, vk::Prior, vk::Next};
+    if (!p.key.translated && std::find(std::begin(kMoves), std::end(kMoves), k) != std::end(kMoves))
+      p.action = KeyAction::Move;
+    return p;
   }
+  p.action = KeyAction::Edit;
+  if (!p.backspace && !p.del) p.enter = (letter && !shift && !caps) ? char(k - 'A' + 'a') : char(k);
   return p;
 }
 
@@ -211,9 +218,13 @@ Changed applyKeyEdit(docs::AlignDocument& doc, const KeyPlan& p, bool overwrite)
 
 bool moveCursor(const docs::AlignDocument& doc, int key, int visibleRows, int& row, int& col) {
   if (!cursorOnRow(doc)) return false;
-  const int count = doc.seqCount();
   row = doc.cursorSeq;
   col = clampedCursorColumn(doc);
+  return stepCursor(key, doc.seqCount(), [&doc](int r) { return int(textOf(doc[r]).size()); }, visibleRows, row, col);
+}
+
+bool stepCursor(int key, int count, const std::function<int(int)>& rowLength, int visibleRows, int& row, int& col) {
+  if (row < 0 || row >= count) return false;
   const int page = std::max(1, visibleRows - 1);
   switch (key) {
     case vk::Left:
@@ -221,7 +232,7 @@ bool moveCursor(const docs::AlignDocument& doc, int key, int visibleRows, int& r
       --col;
       break;
     case vk::Right:
-      if (col >= int(textOf(doc[row]).size())) return false;
+      if (col >= rowLength(row)) return false;
       ++col;
       break;
     case vk::Up:
@@ -244,7 +255,7 @@ bool moveCursor(const docs::AlignDocument& doc, int key, int visibleRows, int& r
       return false;
   }
   // The cursor never stands past its row's end.
-  col = std::min(col, int(textOf(doc[row]).size()));
+  col = std::min(col, rowLength(row));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "documents/aligndocument.h"
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ struct KeyPlan {
 // locked row, not an editing key), refused by the translation guard, an edit, or a
 // cursor move. caps: Caps Lock is on.
 KeyPlan planKey(const docs::AlignDocument& doc, int vkCode, bool shift, bool caps);
+// The part of planKey that both windows share: what the key is, with no row rules but
+// whether Space edits the cursor's row.
+KeyPlan classifyKey(int vkCode, bool shift, bool caps, bool spaceOk);
 extern const char* const kToggledRefusal;
 
 // Carries out an edit planned by planKey at the document's cursor (the caller takes
@@ -55,6 +59,8 @@ extern const char* const kToggledRefusal;
 Changed applyKeyEdit(docs::AlignDocument& doc, const KeyPlan& plan, bool overwrite);
 // A cursor key: the new cursor (row, column); false when the key does not move it.
 bool moveCursor(const docs::AlignDocument& doc, int key, int visibleRows, int& row, int& col);
+// The same step for any window: `count` rows, rowLength(r) the length of row r's text.
+bool stepCursor(int key, int count, const std::function<int(int)>& rowLength, int visibleRows, int& row, int& col);
 // planKey and then applyKeyEdit or moveCursor, for tests and replays.
 KeyAction keyEdit(docs::AlignDocument& doc, int vkCode, bool shift, bool caps, bool overwrite, int visibleRows = 20);
 

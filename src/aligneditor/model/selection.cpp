@@ -35,16 +35,23 @@ int truePosToColumn(std::string_view text, int residue) {
 }
 
 Band growBandToSelections(const docs::AlignDocument& doc, Band b) {
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].data.hasSelection) {
+  return growBandToSelections(b, doc.seqCount(), [&doc](int i) -> const RowSelection {
+    const auto& d = doc[i].data;
+    return {d.hasSelection, d.selStart, d.selEnd};
+  });
+}
+
+Band growBandToSelections(Band b, int count, const std::function<RowSelection(int)>& selectionOf) {
+  for (int i = 0; i < count; ++i)
+    if (selectionOf(i).has) {
       b.firstSeq = std::min(b.firstSeq, i);
       b.lastSeq = std::max(b.lastSeq, i);
     }
-  for (int i = std::max(0, b.firstSeq); i <= b.lastSeq && i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
-    if (!d.hasSelection) continue;
-    b.firstCol = std::min(b.firstCol, d.selStart);
-    b.lastCol = std::max(b.lastCol, d.selEnd);
+  for (int i = std::max(0, b.firstSeq); i <= b.lastSeq && i < count; ++i) {
+    const RowSelection d = selectionOf(i);
+    if (!d.has) continue;
+    b.firstCol = std::min(b.firstCol, d.start);
+    b.lastCol = std::max(b.lastCol, d.end);
   }
   return b;
 }

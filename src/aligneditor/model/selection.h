@@ -2,6 +2,7 @@
 // Residue and title selections of an alignment document as plain operations.
 #include "documents/aligndocument.h"
 
+#include <functional>
 #include <vector>
 
 namespace aledit {
@@ -22,6 +23,12 @@ struct Band {
 // Shift's bounding box: the band grows to take in every sequence with a residue selection
 // and the columns of those in the grown row range.
 Band growBandToSelections(const docs::AlignDocument& doc, Band band);
+// The same over any window's rows: selectionOf(i) gives row i's residue selection.
+struct RowSelection {
+  bool has = false;
+  int start = 0, end = 0;
+};
+Band growBandToSelections(Band band, int count, const std::function<RowSelection(int)>& selectionOf);
 
 // Sequences with their title selected, in order.
 std::vector<int> selectedSequences(const docs::AlignDocument& doc);
