@@ -408,6 +408,9 @@ class TAlignForm : public plat::ChildForm,
   bool writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path);
   // The Save As types as a dialog filter.
   static std::string saveTypesFilter();
+  // The chosen name with the extension of Save As type `filterIndex` added when it has
+  // none of its own; empty when the name is a folder.
+  static std::string completeSaveName(const std::string& name, int filterIndex);
 
   // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
   // installs them at start-up.

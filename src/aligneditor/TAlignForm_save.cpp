@@ -253,6 +253,11 @@ bool TAlignForm::writeByFilter(docs::AlignDocument& d, int filterIndex, const st
 
 std::string TAlignForm::saveTypesFilter() { return saveFilter(); }
 
+std::string TAlignForm::completeSaveName(const std::string& name, int filterIndex) {
+  const int k = filterIndex >= 1 && filterIndex <= int(std::size(kSaveTypes)) ? filterIndex - 1 : kAllFilesFilter - 1;
+  return completeName(name, kSaveTypes[k].extension);
+}
+
 bool TAlignForm::WriteFormattedText(const std::string& path) { return writeByFilter(doc, kTextFilter, path); }
 
 // The existing file can be opened for writing; it is neither created nor truncated.

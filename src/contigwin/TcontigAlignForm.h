@@ -402,6 +402,45 @@ class TcontigAlignForm : public plat::ChildForm,
   // Switches the window's commands off for a build and back on after it.
   void lockForBuild(bool lock);
 
+  // ---- Saving, closing and exports (TcontigAlignForm_save.cpp, _close.cpp, _export.cpp,
+  // _exportnexus.cpp) ------------------------------------------------------------------------
+  // Save and Save As: true when the document reached its file.
+  void Save1Click(QObject* sender = nullptr);
+  void FileSaveClick(QObject* sender = nullptr);
+  void FileSaveAsClick(QObject* sender = nullptr);
+  bool FileSave();
+  bool SaveContigAlignmentAs();
+  bool WriteMultiplePhrapFile(const std::string& path);
+  // A file that exists must open for writing ("Permission denied..." when not); it is
+  // neither created nor truncated.
+  static bool writeTest(const std::string& path);
+  // Puts back the nucleotides of rows that show a translation.
+  void UntoggleTranslations();
+  // The close question: false when the window is to stay (Cancel, or Yes and no save).
+  bool AskSaveChanges();
+  // "Export sequence alignment" and its seven writers (true when the file was written).
+  void ExportSequenceAlignment1Click(QObject* sender = nullptr);
+  void SaveByFilter();
+  bool WriteGenBank(const std::string& path);
+  bool WritePhylip4(const std::string& path);
+  bool WritePhylip3(const std::string& path);
+  bool WritePIR(const std::string& path);
+  bool WriteFasta(const std::string& path);
+  bool WriteFormattedText(const std::string& path);
+  bool WriteProjectFile(const std::string& path);
+  bool writeByFilter(int filterIndex, const std::string& path);
+  // "Raw Text", the spliced and translated alignments, readseq's formats.
+  void RawText1Click(QObject* sender = nullptr);
+  void Exportsplicedalignmentspliceexons1Click(QObject* sender = nullptr);
+  void Exporttranslatedalignment1Click(QObject* sender = nullptr);
+  bool ExportSplicedAlignment(const std::string& path, int filterIndex);
+  bool ExportTranslatedAlignment(const std::string& path, int filterIndex);
+  void Export1Click(QObject* sender = nullptr);
+  // "Export final data" (NEXUS).
+  void ExportFinalData1Click(QObject* sender = nullptr);
+  bool ExportFullData(const std::string& path);
+  bool WriteNexus(const std::string& path);
+
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;

@@ -1,6 +1,7 @@
 // Window commands of the contig window: the forwarded menu command that serves the items
 // made from files, Close and Exit, the recent files, the names splitter, automatic
-// scrolling during a ruler drag, the scroll speed and the focus box.
+// scrolling during a ruler drag, the scroll speed and the focus box. The close question
+// is in TcontigAlignForm_close.cpp.
 #include "contigwin/TcontigAlignForm.h"
 
 #include "aligneditor/TNames.h"
@@ -36,18 +37,6 @@ bool TcontigAlignForm::commandMessage(int id) {
 }
 
 void TcontigAlignForm::userCommand(int id) { commandMessage(id); }
-
-bool TcontigAlignForm::closeQuery() {
-  if (build.progress || life.busy) return buildCloseQuery();
-  // Saving comes with later work: closing frees the window without asking.
-  life.closing = true;
-  return true;
-}
-
-void TcontigAlignForm::formClose() {
-  life.closing = true;
-  if (autoScrollTimer) autoScrollTimer->stop();
-}
 
 void TcontigAlignForm::formActivate() {
   life.activating = true;

@@ -48,8 +48,18 @@ void TcontigAlignForm::buildMenus() {
 
   MenuDecl file = decl("&File", "FileMenu");
   MenuDecl exportMenu = decl("&Export", "Export1");
-  exportMenu.items = {later("Sequence Alignment", "ExportReadseq1"), later("Project File", "ExportProject1"),
-                      later("NEXUS", "ExportNexus1")};
+  exportMenu.items = {
+      decl("Export sequence alignment", "ExportSequenceAlignment1",
+           guarded(&TcontigAlignForm::ExportSequenceAlignment1Click)),
+      decl("Export additional sequence alignment formats", "SequenceAlignment1",
+           guarded(&TcontigAlignForm::Export1Click)),
+      decl("Export final data", "ExportFinalData1", guarded(&TcontigAlignForm::ExportFinalData1Click)),
+      decl("Export spliced alignment (splice exons)", "Exportsplicedalignmentspliceexons1",
+           guarded(&TcontigAlignForm::Exportsplicedalignmentspliceexons1Click)),
+      decl("Export translated alignment", "Exporttranslatedalignment1",
+           guarded(&TcontigAlignForm::Exporttranslatedalignment1Click)),
+      decl("Raw Text", "RawText1", guarded(&TcontigAlignForm::RawText1Click)),
+      later("Rich Text with current shaded view settings", "RichTextwithcurrentshadedviewsettingspreferences1")};
   MenuDecl utility = decl("Utility", "Utility1");
   utility.items = {later("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1")};
   MenuDecl revert = later("&Revert to Saved", "RevertToSaved1");
@@ -60,8 +70,8 @@ void TcontigAlignForm::buildMenus() {
       fwd("Open As &Text", "OpenAs1", &AlignMainWindow::openAsText),     // 2
       fwd("New Text", "NewText1", &AlignMainWindow::newText),            // 3
       sep("N1"),                                                         // 4
-      later("&Save", "FileSave"),                                        // 5
-      later("Save &As...", "FileSaveAs"),                                // 6
+      decl("&Save", "FileSave", guarded(&TcontigAlignForm::Save1Click)),            // 5
+      decl("Save &As...", "FileSaveAs", guarded(&TcontigAlignForm::FileSaveAsClick)),  // 6
       revert,                                                            // 7
       sep("N2"),                                                         // 8
       decl("Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1",

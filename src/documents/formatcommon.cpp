@@ -115,8 +115,10 @@ void finishRead(AlignDocument& doc) {
   doc.modified = false;
 }
 
-bool consensusQuestion(const AlignDocument& doc) {
-  if (!doc.hasConsensusRow()) return true;
+bool consensusQuestion(const AlignDocument& doc) { return consensusQuestion(doc.hasConsensusRow()); }
+
+bool consensusQuestion(bool present) {
+  if (!present) return true;
   return plat::messageBox(
              "This document contains a consensus sequence.\n"
              "Because this sequence may contain non-standard characters,\n"

@@ -311,6 +311,8 @@ void finishRead(AlignDocument& doc);
 
 // Asks the consensus question when the document holds a consensus row; false on No.
 bool consensusQuestion(const AlignDocument& doc);
+// The same question for a document of another kind that holds a consensus row when `present`.
+bool consensusQuestion(bool present);
 // Streams a file's text through one fixed buffer into an atomic save: the file appears
 // whole and synced, or the old one stays. Nothing the size of the file is built in memory.
 class FileOut {

@@ -614,6 +614,9 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
 
 }  // namespace
 
+std::string genBankQualifierText(std::string_view text) { return qualifierText(text); }
+void genBankResidueLines(std::string& out, std::string_view residues) { residueLines(out, residues); }
+
 bool readGenBank(AlignDocument& doc, std::string_view input) {
   std::vector<GenBankPart> parts = parseGenBankParts(input);
   if (parts.empty()) {

@@ -27,4 +27,10 @@ bool writeGenBankFeatures(const AlignDocument& doc, const std::string& path);
 // The file's bytes as the two writers produce them.
 std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations);
 
+// Pieces the contig window's GenBank writer shares: a qualifier text with its line breaks
+// as LF and every later line indented to column 22; the residue lines after "ORIGIN" (each
+// begins with its line break) and the closing "//".
+std::string genBankQualifierText(std::string_view text);
+void genBankResidueLines(std::string& out, std::string_view residues);
+
 }  // namespace docs

@@ -1,0 +1,21 @@
+#pragma once
+// Export through readseq, shared by the alignment and contig windows: the window writes
+// its rows to a temporary file in a format it knows, readseq converts that under the
+// target's own name in a folder of the temporary folder, and only a good result replaces
+// the target. Failures are reported; the current folder is never changed.
+#include <functional>
+#include <string>
+
+namespace readseqexport {
+
+// The export dialog's ten file types.
+std::string filter();
+// readseq's output format number of a file type (1..10); empty outside.
+std::string formatNumber(int filterIndex);
+
+// Writes the input through `writeInput` (false: stop quietly, it has said why) into
+// "~temp.~~~" of `tempFolder`, then converts it to `target` in file type `filterIndex`.
+void run(const std::string& programDir, const std::string& tempFolder, const std::string& target, int filterIndex,
+         const std::function<bool(const std::string& input)>& writeInput);
+
+}  // namespace readseqexport

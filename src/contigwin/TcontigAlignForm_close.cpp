@@ -1,0 +1,42 @@
+// Closing the contig window: the save question, and nothing torn down before the close is
+// certain. Rows, painters and undo records are owned by the window and its document and
+// go with them.
+#include "contigwin/TcontigAlignForm.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QMdiSubWindow>
+#include <QTimer>
+
+bool TcontigAlignForm::AskSaveChanges() {
+  const plat::Button b = plat::messageBox("Save Changes to Contig Alignment " + fileName + "?", "Confirmation",
+                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+  if (b == plat::No) return true;
+  if (b != plat::Yes) return false;
+  // Only a document that reached its file may go; otherwise the window stays with it.
+  bool saved = false;
+  plat::guard([&] { saved = FileSave(); });
+  return saved;
+}
+
+bool TcontigAlignForm::closeQuery() {
+  // While a build runs the window stays: the question is whether to cancel the build.
+  if (build.progress || life.busy) return buildCloseQuery();
+  if (life.closing) return true;
+  // A close that arrives while the window activates only minimises it.
+  if (life.activating) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->showMinimized();
+    else
+      showMinimized();
+    return false;
+  }
+  if (modified && !AskSaveChanges()) return false;
+  return true;
+}
+
+void TcontigAlignForm::formClose() {
+  life.closing = true;
+  if (autoScrollTimer) autoScrollTimer->stop();
+}

@@ -1,0 +1,226 @@
+// The contig window's exports: "Export sequence alignment" with its seven writers, "Raw
+// Text", the spliced and translated alignments. The bytes are contigexport's and the
+// shared alignment writers'; this file asks for the file and the questions, and reports.
+#include "contigwin/TcontigAlignForm.h"
+
+#include "aligneditor/TAlignForm.h"
+#include "analysis/codontable.h"
+#include "annotation/splice.h"
+#include "contigwin/contigexport.h"
+#include "documents/formatcommon.h"
+#include "documents/genbank.h"
+#include "documents/projectfile.h"
+#include "documents/textformats.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+
+#include <QAction>
+
+namespace {
+
+constexpr int kAllFilesFilter = 8;
+constexpr int kTextFilter = 6;
+constexpr const char* kChooseType =
+    "Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down";
+
+// The text layout from the text export dialog; false when it was cancelled.
+bool askTextLayout(QWidget* owner, int& residuesPerRow, int& titleChars) {
+  residuesPerRow = 60;
+  titleChars = 10;
+  if (const auto& ask = TAlignForm::saveHooks().askTextLayout) return ask(owner, residuesPerRow, titleChars);
+  return true;
+}
+
+// An alignment document in Save As type `filterIndex` (1..7) with the shared writers.
+bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return docs::writeGenBank(d, path);
+    case 2: return docs::writePhylip4(d, path);
+    case 3: return docs::writePhylip3(d, path);
+    case 4: return docs::writePir(d, path);
+    case 5: return docs::writeFasta(d, path);
+    case kTextFilter: {
+      int residuesPerRow = 60, titleChars = 10;
+      if (!askTextLayout(owner, residuesPerRow, titleChars)) return false;
+      return docs::writeFormattedText(d, path, residuesPerRow, titleChars);
+    }
+    default: return docs::writeProject(d, path);
+  }
+}
+
+}  // namespace
+
+// ---- Export sequence alignment ----------------------------------------------------------------
+
+void TcontigAlignForm::ExportSequenceAlignment1Click(QObject*) { SaveByFilter(); }
+
+void TcontigAlignForm::SaveByFilter() {
+  plat::IniFile ini("Velmora.ini");
+  for (;;) {
+    plat::FileRequest r;
+    r.title = "Save Alignment ...";
+    r.filter = TAlignForm::saveTypesFilter();
+    r.filterIndex = ini.readInteger("General Defaults", "Save File Filter", 1);
+    r.initialDir = ini.readString("General Defaults", "Save File Directory", programDir);
+    const plat::FileAnswer a = plat::dialogs().saveFile(r);
+    if (a.files.empty()) return;
+    UntoggleTranslations();
+    const std::string& chosen = a.files.front();
+    ini.writeInteger("General Defaults", "Save File Filter", a.filterIndex);
+    ini.writeString("General Defaults", "Save File Directory", plat::folderOf(chosen));
+    if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
+      plat::showMessage(kChooseType);
+      continue;
+    }
+    const std::string name = TAlignForm::completeSaveName(chosen, a.filterIndex);
+    if (name.empty() || !writeTest(name)) return;
+    bool written = false;
+    {
+      plat::BusyCursor busy;
+      written = writeByFilter(a.filterIndex, name);
+    }
+    // A failed or declined export leaves the window as it was.
+    if (!written) return;
+    setWindowTitle(plat::fromDocText(name));
+    if (QAction* undo = item("EditUndo")) {
+      undo->setEnabled(false);
+      undo->setText(QStringLiteral("Undo last change"));
+    }
+    for (int i = 0; i < doc.rowCount(); ++i) doc.row(i).changed = false;
+    return;
+  }
+}
+
+bool TcontigAlignForm::writeByFilter(int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return WriteGenBank(path);
+    case 2: return WritePhylip4(path);
+    case 3: return WritePhylip3(path);
+    case 4: return WritePIR(path);
+    case 5: return WriteFasta(path);
+    case kTextFilter: return WriteFormattedText(path);
+    case 7: return WriteProjectFile(path);
+    default: return false;
+  }
+}
+
+// ---- The writers ------------------------------------------------------------------------------
+
+bool TcontigAlignForm::WriteGenBank(const std::string& path) {
+  if (contigexport::consensusHasBlanks(doc) &&
+      plat::messageBox("This document contains a consensus sequence which has spaces.\n"
+                       "Because spaces will affect read-in of GenBank files\n"
+                       "the spaces will be converted to a '?'.\n"
+                       "Continue with save?",
+                       "Confirmation", plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+    return false;
+  return docs::fmt::saveBytes(path, contigexport::genBankText(doc, featureKeyNames));
+}
+
+bool TcontigAlignForm::WriteFasta(const std::string& path) {
+  if (!docs::fmt::consensusQuestion(doc.findConsensus() >= 0)) return false;
+  return contigexport::writeFasta(doc, path);
+}
+
+// PHYLIP and NBRF/PIR write from a copy of the rows: padding and gap characters change in
+// the file only, never in the window.
+bool TcontigAlignForm::WritePhylip4(const std::string& path) {
+  docs::AlignDocument copy;
+  contigexport::copyRows(doc, copy);
+  return docs::writePhylip4(copy, path);
+}
+
+bool TcontigAlignForm::WritePhylip3(const std::string& path) {
+  docs::AlignDocument copy;
+  contigexport::copyRows(doc, copy);
+  return docs::writePhylip3(copy, path);
+}
+
+bool TcontigAlignForm::WritePIR(const std::string& path) {
+  docs::AlignDocument copy;
+  contigexport::copyRows(doc, copy);
+  return docs::writePir(copy, path);
+}
+
+bool TcontigAlignForm::WriteFormattedText(const std::string& path) {
+  int residuesPerRow = 60, titleChars = 10;
+  if (!askTextLayout(this, residuesPerRow, titleChars)) return false;
+  docs::AlignDocument copy;
+  contigexport::copyRows(doc, copy);
+  return docs::writeFormattedText(copy, path, residuesPerRow, titleChars);
+}
+
+bool TcontigAlignForm::WriteProjectFile(const std::string& path) {
+  return docs::fmt::saveBytes(path, contigexport::projectFileBytes(doc));
+}
+
+// ---- Raw text, spliced and translated alignments -------------------------------------------
+
+void TcontigAlignForm::RawText1Click(QObject*) {
+  plat::FileRequest r;
+  r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
+  const plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return;
+  plat::BusyCursor busy;
+  WriteFormattedText(a.files.front());
+}
+
+namespace {
+
+// The file and type for a spliced or translated alignment; nothing when cancelled or when
+// "All Files" leaves the format open.
+std::optional<plat::FileAnswer> askSplicedTarget() {
+  plat::FileRequest r;
+  r.title = "Save Alignment ...";
+  r.filter = TAlignForm::saveTypesFilter();
+  plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return std::nullopt;
+  if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
+    plat::showMessage(kChooseType);
+    return std::nullopt;
+  }
+  return a;
+}
+
+bool exportSpliced(TcontigAlignForm& form, const std::string& path, int filterIndex, bool translated) {
+  if (filterIndex < 1 || filterIndex >= kAllFilesFilter) {
+    plat::showMessage(kChooseType);
+    return false;
+  }
+  // Every row but the consensus, as DNA, joined over its exon (or CDS) columns.
+  docs::AlignDocument rows, spliced;
+  contigexport::copyRows(form.doc, rows, {/*consensusRows=*/false, /*allNucleotide=*/true});
+  annotation::buildSplicedDocument(rows, translated ? annotation::kCdsKey : annotation::kExonKey, spliced);
+  plat::BusyCursor busy;
+  if (translated) {
+    // Without a usable codon table the joined sequences are written untranslated.
+    if (auto table = analysis::LoadCodonTable(form.programDir, {})) annotation::translateDocument(spliced, *table, false);
+  }
+  return writeAlignment(&form, spliced, filterIndex, path);
+}
+
+}  // namespace
+
+bool TcontigAlignForm::ExportSplicedAlignment(const std::string& path, int filterIndex) {
+  return exportSpliced(*this, path, filterIndex, false);
+}
+
+bool TcontigAlignForm::ExportTranslatedAlignment(const std::string& path, int filterIndex) {
+  return exportSpliced(*this, path, filterIndex, true);
+}
+
+void TcontigAlignForm::Exportsplicedalignmentspliceexons1Click(QObject*) {
+  const auto a = askSplicedTarget();
+  // Only a file this export wrote is opened: never an older one of the same name.
+  if (a && ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
+    mainWindow->openFileByContent(a->files.front(), false, 0);
+}
+
+void TcontigAlignForm::Exporttranslatedalignment1Click(QObject*) {
+  const auto a = askSplicedTarget();
+  if (a && ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
+    mainWindow->openFileByContent(a->files.front(), false, 0);
+}

@@ -1,0 +1,89 @@
+// Save and Save As of the multiple-contig file, and the shown translations put back first.
+#include "contigwin/TcontigAlignForm.h"
+
+#include "contig/contigfile.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kPermissionDenied =
+    "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked";
+
+}  // namespace
+
+bool TcontigAlignForm::writeTest(const std::string& path) {
+  if (!plat::fileExists(path)) return true;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  plat::showMessage(kPermissionDenied);
+  return false;
+}
+
+void TcontigAlignForm::Save1Click(QObject* sender) { FileSaveClick(sender); }
+
+void TcontigAlignForm::FileSaveClick(QObject*) { FileSave(); }
+
+void TcontigAlignForm::FileSaveAsClick(QObject*) { SaveContigAlignmentAs(); }
+
+bool TcontigAlignForm::FileSave() {
+  bool saved = false;
+  if (fileName == "Untitled") {
+    saved = SaveContigAlignmentAs();
+  } else {
+    UntoggleTranslations();
+    if (!writeTest(fileName)) return false;
+    plat::BusyCursor busy;
+    saved = WriteMultiplePhrapFile(fileName);
+  }
+  // Only a name that now holds the document goes into the recent files.
+  if (saved) AddToRecentFiles();
+  return saved;
+}
+
+bool TcontigAlignForm::SaveContigAlignmentAs() {
+  plat::FileRequest r;
+  r.filter = "Contig Alignment Files (*.caf)|*caf|All Files (*.*)|*.*";
+  if (fileName != "Untitled") r.fileName = fileName;
+  const plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return false;
+  UntoggleTranslations();
+  plat::BusyCursor busy;
+  return WriteMultiplePhrapFile(a.files.front());
+}
+
+bool TcontigAlignForm::WriteMultiplePhrapFile(const std::string& path) {
+  doc.setDialogs(&plat::dialogs());
+  if (!contig::WriteMultiplePhrapFile(path, doc)) return false;
+  fileName = path;
+  setWindowTitle(plat::fromDocText(plat::fileNameOf(path)));
+  return true;
+}
+
+void TcontigAlignForm::UntoggleTranslations() {
+  bool any = false;
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    const seqStruct& r = doc.row(i);
+    any = any || (!r.seqData.savedNucleotides.empty() && r.seqType == 0);
+  }
+  if (!any) return;
+  // Exactly the rows that show a translation get their nucleotides back.
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    seqStruct& r = doc.row(i);
+    r.titleSelected = !r.seqData.savedNucleotides.empty() && r.seqType == 0;
+    if (!r.titleSelected) continue;
+    r.seqData.sequence = docs::SharedText(std::move(r.seqData.savedNucleotides));
+    r.seqData.savedNucleotides.clear();
+    r.seqType = 1;
+    RefreshRow(i);
+  }
+  UpdateAlignmentLength();
+}
