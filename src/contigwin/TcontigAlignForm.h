@@ -18,6 +18,7 @@
 #include "platform/menus.h"
 
 #include <QFont>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
@@ -38,6 +39,10 @@ class QWheelEvent;
 class QEvent;
 class QToolButton;
 class TColorTable;
+namespace tracereview {
+class ReviewHost;
+class TtraceSummaryForm;
+}  // namespace tracereview
 class TSeqLabel2;
 class TitleLabel;
 class TruleLab;
@@ -278,6 +283,13 @@ class TcontigAlignForm : public plat::ChildForm,
   // Opens (or brings back) the row's trace review window at a column, or at the row's start.
   void OpenTraceSummaryAt(int row, int column);
   void OpenTraceSummary(int row);
+  // The open review windows (at most one per row); they go away on their own.
+  std::vector<QPointer<tracereview::TtraceSummaryForm>> traceWindows;
+  tracereview::ReviewHost* reviewHost = nullptr;  // a child object: closes the review windows with this window
+  tracereview::TtraceSummaryForm* traceWindowOf(const seqStruct* row) const;
+  tracereview::TtraceSummaryForm* makeTraceWindow(int row);
+  void refreshTraceWindowsOfRow(const seqStruct* row) override;
+  void setTraceWindowsUndoEnabled(bool enabled);
 
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
