@@ -18,7 +18,6 @@
 #include "platform/menus.h"
 
 #include <QFont>
-#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
@@ -283,9 +282,10 @@ class TcontigAlignForm : public plat::ChildForm,
   // Opens (or brings back) the row's trace review window at a column, or at the row's start.
   void OpenTraceSummaryAt(int row, int column);
   void OpenTraceSummary(int row);
-  // The open review windows (at most one per row); they go away on their own.
-  std::vector<QPointer<tracereview::TtraceSummaryForm>> traceWindows;
-  tracereview::ReviewHost* reviewHost = nullptr;  // a child object: closes the review windows with this window
+  // The open review windows (at most one per row), kept by the review host: a child object,
+  // so the windows go when this window goes.
+  std::vector<tracereview::TtraceSummaryForm*> traceWindows() const;
+  tracereview::ReviewHost* reviewHost = nullptr;
   tracereview::TtraceSummaryForm* traceWindowOf(const seqStruct* row) const;
   tracereview::TtraceSummaryForm* makeTraceWindow(int row);
   void refreshTraceWindowsOfRow(const seqStruct* row) override;

@@ -27,11 +27,14 @@ constexpr const char* kConsensusText = "This is the \"consensus\" sequence.\nIt 
 class ContigReviewHost : public QObject, public tracereview::ReviewHost {
  public:
   explicit ContigReviewHost(TcontigAlignForm* f) : QObject(f), form(f) {}
+  // Runs after the window's own members are gone: touches only the review windows, which
+  // let go of the rows before they are freed.
   ~ContigReviewHost() override {
-    for (auto& w : form->traceWindows) {
+    for (auto& w : windows) {
       if (!w) continue;
       tracereview::TtraceSummaryForm* win = w;
       win->host = nullptr;
+      win->closing = true;
       for (auto& p : win->panels)
         if (p) {
           p->host = nullptr;
@@ -44,6 +47,7 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
     }
   }
   TcontigAlignForm* form;
+  std::vector<QPointer<tracereview::TtraceSummaryForm>> windows;
   contig::ContigDocument& contigDocument() override { return form->doc; }
   void undoFromReview() override {
     form->doc.Undo();
@@ -55,27 +59,33 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
     return t ? t->colour(docs::ClassNucleotide, c) : 0;
   }
   void reviewClosed(tracereview::TtraceSummaryForm* w) override {
-    auto& list = form->traceWindows;
-    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+    windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
   }
 };
 
 }  // namespace
 
+std::vector<tracereview::TtraceSummaryForm*> TcontigAlignForm::traceWindows() const {
+  std::vector<tracereview::TtraceSummaryForm*> out;
+  if (auto* h = static_cast<ContigReviewHost*>(reviewHost))
+    for (const auto& w : h->windows)
+      if (w && !w->closing) out.push_back(w);
+  return out;
+}
+
 tracereview::TtraceSummaryForm* TcontigAlignForm::traceWindowOf(const seqStruct* row) const {
-  for (const auto& w : traceWindows)
-    if (w && w->contigRow == row && !w->closing) return w;
+  for (auto* w : traceWindows())
+    if (w->contigRow == row) return w;
   return nullptr;
 }
 
 void TcontigAlignForm::refreshTraceWindowsOfRow(const seqStruct* row) {
-  for (const auto& w : traceWindows)
-    if (w && w->contigRow == row) w->RepaintTracePanels();
+  for (auto* w : traceWindows())
+    if (w->contigRow == row) w->RepaintTracePanels();
 }
 
 void TcontigAlignForm::setTraceWindowsUndoEnabled(bool enabled) {
-  for (const auto& w : traceWindows)
-    if (w && w->EditUndo) w->EditUndo->setEnabled(enabled);
+  for (auto* w : traceWindows()) w->EditUndo->setEnabled(enabled);
 }
 
 // A new review window of the row (steps shared by both openers, caption included).
@@ -83,7 +93,7 @@ tracereview::TtraceSummaryForm* TcontigAlignForm::makeTraceWindow(int row) {
   if (!reviewHost) reviewHost = new ContigReviewHost(this);
   seqStruct& r = doc.row(row);
   auto* w = new tracereview::TtraceSummaryForm(nullptr, &r, reviewHost);
-  traceWindows.push_back(w);
+  static_cast<ContigReviewHost*>(reviewHost)->windows.push_back(w);
   w->EditUndo->setEnabled(doc.undoCount() > 0);
   w->setSlotCount(r.readCount);
   w->ready = true;
