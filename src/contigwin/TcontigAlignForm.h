@@ -39,6 +39,10 @@ class QEvent;
 class QToolButton;
 class TColorTable;
 class TalignProgressForm;
+namespace tracereview {
+class ReviewHost;
+class TtraceSummaryForm;
+}  // namespace tracereview
 class TSeqLabel2;
 class TitleLabel;
 class TruleLab;
@@ -375,6 +379,14 @@ class TcontigAlignForm : public plat::ChildForm,
   // Opens (or brings back) the row's trace review window at a column, or at the row's start.
   void OpenTraceSummaryAt(int row, int column);
   void OpenTraceSummary(int row);
+  // The open review windows (at most one per row), kept by the review host: a child object,
+  // so the windows go when this window goes.
+  std::vector<tracereview::TtraceSummaryForm*> traceWindows() const;
+  tracereview::ReviewHost* reviewHost = nullptr;
+  tracereview::TtraceSummaryForm* traceWindowOf(const seqStruct* row) const;
+  tracereview::TtraceSummaryForm* makeTraceWindow(int row);
+  void refreshTraceWindowsOfRow(const seqStruct* row) override;
+  void setTraceWindowsUndoEnabled(bool enabled);
 
   // ---- Building from .ace files (TcontigAlignForm_build.cpp) ---------------------------------
   // A new alignment (aligned to the standard, or only turned to fit it) on an empty window.

@@ -48,6 +48,7 @@ void TcontigAlignForm::formActivate() {
 
 void TcontigAlignForm::setUndoEnabled(bool enabled) {
   if (QAction* a = item("EditUndo")) a->setEnabled(enabled);
+  setTraceWindowsUndoEnabled(enabled);
 }
 
 void TcontigAlignForm::FileExitClick(QObject*) {

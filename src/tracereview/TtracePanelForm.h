@@ -1,0 +1,114 @@
+#pragma once
+// One read's trace panel in a trace review window: the read's ABI curves, its ABI and phred
+// base calls, its phred qualities and the contig row's letters under the peaks, on one axis.
+// The curve points and the ABI reading are the trace window's (src/traces); the placement
+// of bases in the contig is the read walk's (readwalk.h).
+#include "contig/contigrow.h"
+#include "tracereview/phdfile.h"
+#include "tracereview/readwalk.h"
+#include "traces/tracerecord.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QScrollBar;
+
+namespace tracereview {
+
+class ReviewHost;
+class TtraceSummaryForm;
+
+class TtracePanelForm : public QWidget {
+  Q_OBJECT
+ public:
+  TtracePanelForm(QWidget* owner, ReviewHost* host);
+  ~TtracePanelForm() override;
+
+  // Set by the owner before reading.
+  contig::seqStruct* contigRow = nullptr;
+  QPointer<TtraceSummaryForm> summaryWindow;
+  ReviewHost* host = nullptr;
+  int readIndex = 0;
+  bool complemented = false;
+
+  // Trace (ABI) and phred fields.
+  traces::TraceRecord trace;
+  std::string abiBases;
+  std::string fileName;
+  PhdCalls phred;
+
+  // Display switches, from the summary window.
+  bool showABI = true, showPhred = true, showContig = true, showQuality = true, showTitleBar = true;
+  int numberingMode = 0;  // 1 ABI, 2 phred, 3 contig, 4 alignment; 0 none
+  bool rawView = false;
+  double yScale = 8.0, fitYScale = 0;
+  double xCompression = 1.0, magnification = 1.0;
+  int leftMargin = 32, plotTop = 1, plotBottom = 2;
+  int numberRowY = 1, abiRowY = 0, phredRowY = 0;
+  int stripHeight = 13;  // h: one letter row
+
+  struct LetterCell {
+    int left, right;
+    int32_t position;
+  };
+  std::vector<LetterCell> letterCells;  // the contig letters of the last paint
+  int32_t selectedPosition = -1;
+  int32_t firstVisible = 0, lastVisible = 0;
+  bool syncEcho = false;
+  int32_t syncBase = 0;
+  bool painted = false;
+
+  QScrollBar* horizScroll = nullptr;
+  QWidget* toolPanel = nullptr;
+  QLabel *titleLabel = nullptr, *fileLabel = nullptr, *posLabel = nullptr;
+  QWidget* canvas = nullptr;
+  QImage stripsImage, traceImage;
+
+  // Readers. ReadPhdFile: bases read, -1 not a phd file, -5 not opened (after the locate
+  // questions, even when the user located it), -2 a bad number (reported, panel unchanged).
+  int ReadPhdFile(const std::string& path);
+  void ReadAbiFile(const std::string& path);
+  void LocateTraceFile(const std::string& path);
+  void LocatePhdFile(const std::string& path);
+
+  void LayoutStrips();
+  void DrawPanel();
+  PanelAxis axis() const;
+  SyncPoint FindSyncPoint(int offset) const;
+  void ScrollToContigPosition(int32_t position, int x);
+  void horizScrollChange();
+
+  // Contig strip top, quality strip top, base-call strip top and trace top in the canvas.
+  int contigTop() const { return 0; }
+  int qualityTop() const { return showContig ? stripHeight : 0; }
+  int qualityHeight() const { return showQuality ? int(1.4 * stripHeight) : 0; }
+  int baseTop() const { return qualityTop() + qualityHeight(); }
+  int baseHeight() const { return 3 * stripHeight - (showABI ? 0 : stripHeight) - (showPhred ? 0 : stripHeight); }
+  int traceTop() const { return baseTop() + baseHeight() + 1; }
+
+  // A contig letter drawn under canvas x, or -1.
+  int32_t positionAt(int x) const;
+  void SelectContigLetter(int x);
+  // Letter, Delete or Backspace at the selected contig letter; false when nothing applies.
+  bool EditAtSelection(int key, bool shift);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  uint32_t colourOf(char letter, bool complementColour = false) const;
+  bool locate(const std::string& path, bool phd);
+  void becomeCurrent();
+};
+
+// Letter shown for an edit-track byte: typed bases are stored as 256 - c.
+inline char trackLetter(char c) { return contig::plainChar(c); }
+
+}  // namespace tracereview

@@ -1,0 +1,113 @@
+#pragma once
+// The trace review window of one contig row: an overview map with one arrow per read, the
+// contig strip, a contig scroll bar, and a stack of trace panels, one per open read. Edits
+// typed here go to the contig window's document and undo stack.
+#include "contig/contigrow.h"
+#include "platform/forms.h"
+
+#include <QImage>
+#include <QPointer>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QScrollBar;
+class QSplitter;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tracereview {
+
+class ReviewHost;
+class TSeqLabel3;
+class TtracePanelForm;
+
+class TtraceSummaryForm : public plat::ChildForm {
+  Q_OBJECT
+ public:
+  TtraceSummaryForm(QWidget* owner, contig::seqStruct* row, ReviewHost* host);
+  ~TtraceSummaryForm() override;
+
+  contig::seqStruct* contigRow;
+  ReviewHost* host;
+  // Panel slots by read number (grown to the row's reads) and the open reads, ascending.
+  std::vector<QPointer<TtracePanelForm>> panels;
+  std::vector<int> openReads;
+  QPointer<TtracePanelForm> currentPanel;
+  struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  std::vector<Rect> readRects;
+
+  // Settings of "phrap contig editor".
+  bool syncScrolling = false, autoOpen = false;
+  int syncPoint = 10, traceHeight = 200;
+  bool showContig = true, showAbiCalls = true, showPhredCalls = true, showTitleBar = true, showQualityBars = true;
+  int numberingMode = 1;
+  bool ready = false, closing = false, syncFromPanel = false, stopOpening = false;
+  int32_t currentColumn = 0;
+
+  // Controls.
+  QWidget* mapWidget = nullptr;
+  QScrollArea* imageScroll = nullptr;
+  QWidget* contigPanel = nullptr;
+  TSeqLabel3* contigStrip = nullptr;
+  int stripLeft = 32;
+  QScrollBar* fullHorizBar = nullptr;
+  QScrollArea* traceScroll = nullptr;
+  QWidget* tracePanel = nullptr;
+  QSplitter* splitter = nullptr;
+  QPushButton *nextBtn = nullptr, *prevBtn = nullptr;
+  QToolButton *syncBtn = nullptr, *autoBtn = nullptr;
+  QToolButton *showABIBtn = nullptr, *showPhredBtn = nullptr, *showContigBtn = nullptr, *showTitlesBtn = nullptr,
+              *showQualBtn = nullptr;
+  QRadioButton *abiNumCheck = nullptr, *phredNumCheck = nullptr, *contigNumCheck = nullptr,
+               *alignmentNumCheck = nullptr;
+  QAction* EditUndo = nullptr;
+  QImage mapImage;
+
+  int32_t trackLength() const;
+  int slotCount() const { return int(panels.size()); }
+  void setSlotCount(int n);
+
+  void LayoutContigMap();
+  void DrawContigMap();
+  void ShowTracePanels(const std::vector<uint8_t>& flags);
+  void HideTracePanels();
+  void AutoOpenTraces(int32_t position);
+  void SyncToPanel(TtracePanelForm* panel);
+  void SyncPanelsToStrip();
+  void ClearOtherSelections();
+  void ApplyTraceOptions();
+  void RepaintTracePanels();
+  bool EditAtMarkedPosition(int key, bool shift);
+  void SetCurrentColumn(int32_t trackPos);
+  void setCurrentPanel(TtracePanelForm* p);
+
+  void seqImageMouseUp(int x, int y);
+  void nextBtnClick();
+  void prevBtnClick();
+  void fullHorizBarChange();
+  void contigPanelResize();
+  void StripMouseUp(int x, int y);
+  void syncBtnClick();
+  void autoBtnClick();
+  void EditUndoClick();
+
+  bool closeQuery() override { return true; }
+  void formClose() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void readSettings();
+  void buildForm();
+};
+
+}  // namespace tracereview

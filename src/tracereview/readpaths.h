@@ -1,0 +1,33 @@
+#pragma once
+// Stored read paths (chromatogram and phd) when a project's data have moved: cleaning
+// doubled separators, the common tail of an old and a located path, and the prediction of
+// every other read's new path. Paths may hold '\' (written on Windows) or '/'.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tracereview {
+
+inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A separator right after a separator is dropped (from the second character on), so a run
+// of k separators becomes ceil(k / 2) of them.
+std::string cleanDoubledSeparators(std::string_view path);
+
+// The parts before the common tail of old (already cleaned) and chosen, compared without
+// case and separator by separator; each part ends with the separator where the tail begins.
+// No common tail: oldPart is all of old and newPart all of chosen.
+struct PathParts {
+  std::string oldPart, newPart;
+};
+PathParts commonTail(std::string_view oldPath, std::string_view chosen);
+
+// The new path of a stored (cleaned) path: when its text up to some separator equals
+// oldPart without case, newPart followed by the rest; otherwise nothing.
+std::optional<std::string> predictPath(std::string_view stored, const PathParts& parts);
+
+// The file-name part and the folder part (with its closing separator) of a path.
+std::string fileNamePart(std::string_view path);
+std::string folderPart(std::string_view path);
+
+}  // namespace tracereview

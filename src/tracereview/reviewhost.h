@@ -1,0 +1,32 @@
+#pragma once
+// What a trace review window needs of the contig window that opened it. The contig
+// window implements it, so this folder never includes the contig window's headers.
+#include <cstdint>
+
+class QWidget;
+
+namespace contig {
+class ContigDocument;
+}
+
+namespace tracereview {
+
+class TtraceSummaryForm;
+
+class ReviewHost {
+ public:
+  virtual ~ReviewHost() = default;
+  virtual contig::ContigDocument& contigDocument() = 0;
+  // The contig window's Edit > Undo, with its repaint.
+  virtual void undoFromReview() = 0;
+  virtual bool undoEnabled() const = 0;
+  // Nucleotide colour of a letter from the shared colour table (0x00BBGGRR).
+  virtual uint32_t baseColour(unsigned char c) const = 0;
+  // Cell colours (0x00BBGGRR) of a contig position of this quality (255: none), as the
+  // contig window shades it; false keeps a white cell and the letter's colour.
+  virtual bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const { return false; }
+  // A review window is going away.
+  virtual void reviewClosed(TtraceSummaryForm* w) {}
+};
+
+}  // namespace tracereview

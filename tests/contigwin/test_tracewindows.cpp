@@ -1,0 +1,145 @@
+// Opening trace review windows from the contig window: a double click on a base opens one
+// window per row (or brings it back), a title double click refuses a second one, and an
+// edit in the review window shows in the contig window and undoes from there.
+#include "contigwin/TcontigAlignForm.h"
+
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/inifile.h"
+#include "tracereview/TSeqLabel3.h"
+#include "tracereview/TtracePanelForm.h"
+#include "tracereview/TtraceSummaryForm.h"
+#include "tracereview/review_testing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct FakeMain : AlignMainWindow {
+  std::string program;
+  QWidget* frameWidget() override { return nullptr; }
+  std::string programFolder() const override { return program; }
+  std::string tempFolder() const override { return program + "/Temp"; }
+  std::string databaseFolder() const override { return program + "/database"; }
+  TColorTable* sharedColorTable() override { return nullptr; }
+  bool hasActiveChild() const override { return true; }
+  void releaseSlot(int) override {}
+  void refreshRecentFiles() override {}
+  void openFileByContent(const std::string&, bool, int) override {}
+  void openUrl(const std::string&) override {}
+  void startAccessory(const std::string&, QWidget*) override {}
+  void newAlignment() override {}
+  void openFiles() override {}
+  void openAsText() override {}
+};
+
+struct TraceWindowsTest : ::testing::Test {
+  testing_support::TempFolders folders;
+  std::unique_ptr<testing_support::ScriptedDialogs> dialogs = std::make_unique<testing_support::ScriptedDialogs>();
+  FakeMain main;
+  std::unique_ptr<TcontigAlignForm> w;
+  int contigRow = -1;
+
+  void SetUp() override {
+    main.program = folders.programDir();
+    testing_support::writeText(folders.program("apps/accApp.ini"), "");
+    w = std::make_unique<TcontigAlignForm>(nullptr, -1, &main);
+    w->resize(900, 500);
+    w->show();
+    if (!reviewtest::addReviewRow(w->doc, folders.root() + "/run1"))
+      GTEST_SKIP() << "python-biopython-doc's ABI samples are not installed";
+    w->fileName = "x.caf";
+    w->afterRowsRead("x.caf");
+    for (int i = 0; i < w->doc.rowCount(); ++i)
+      if (w->doc.row(i).title == "Contig1") contigRow = i;
+  }
+  void doubleClickBase(int row, int column) {
+    w->lastPress.x = (column - 1 - w->HorizontalBar->value()) * w->layout.cellWidth + 1;
+    w->lastPress.y = (row - w->VerticalBar->value()) * w->layout.rowHeight + 1;
+    w->SeqDblClick(w->lastPress.x, w->lastPress.y);
+  }
+  std::vector<tracereview::TtraceSummaryForm*> open() const {
+    return w->traceWindows();
+  }
+};
+
+TEST_F(TraceWindowsTest, DoubleClickOpensOneWindowPerRowAndMovesIt) {
+  ASSERT_GE(contigRow, 0);
+  doubleClickBase(contigRow, 60);
+  auto wins = open();
+  ASSERT_EQ(wins.size(), 1u);
+  tracereview::TtraceSummaryForm* t = wins[0];
+  EXPECT_EQ(t->windowTitle().toStdString(), "Sequence data for Contig1");
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_EQ(t->contigRow, &w->doc.row(contigRow));
+  EXPECT_EQ(t->fullHorizBar->value(), 60 - t->syncPoint);
+  EXPECT_EQ(t->contigStrip->markedPosition, 60);
+  EXPECT_EQ(t->currentColumn, 60);
+  // another base of the same row: the same window, moved there
+  doubleClickBase(contigRow, 120);
+  ASSERT_EQ(open().size(), 1u);
+  EXPECT_EQ(t->fullHorizBar->value(), 120 - t->syncPoint);
+  EXPECT_EQ(t->contigStrip->markedPosition, 120);
+  // a title double click on the row whose window is open
+  w->doc.row(contigRow).titleSelected = true;
+  w->NamesDblClick(0, (contigRow - w->VerticalBar->value()) * w->layout.rowHeight + 1);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Contig Contig1 is already open"}));
+  EXPECT_EQ(open().size(), 1u);
+  // closed by the user, it opens anew
+  t->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(open().empty());
+  w->OpenTraceSummary(contigRow);
+  EXPECT_EQ(open().size(), 1u);
+}
+
+TEST_F(TraceWindowsTest, StandardConsensusGapsAndOutside) {
+  const int standard = w->doc.findStandard();
+  const int consensus = w->doc.findConsensus();
+  w->OpenTraceSummaryAt(standard, 3);
+  w->OpenTraceSummary(consensus);
+  EXPECT_EQ(dialogs->messageTexts(),
+            (std::vector<std::string>{"This is the \"standard\" sequence.\nIt contains no trace/contig data",
+                                      "This is the \"consensus\" sequence.\nIt contains no trace/contig data"}));
+  doubleClickBase(w->doc.rowCount() + 3, 5);  // below the last row
+  const int past = int(w->doc.row(contigRow).sequence().size()) + 5;
+  w->OpenTraceSummaryAt(contigRow, past);  // right of the row's text
+  EXPECT_TRUE(open().empty());
+}
+
+// A letter typed at the strip's mark changes the contig row; Undo in the review window
+// takes it back in the contig window, and the two Undo items follow the one stack.
+TEST_F(TraceWindowsTest, EditInTheReviewWindowShowsInTheContigWindowAndUndoes) {
+  doubleClickBase(contigRow, 30);
+  tracereview::TtraceSummaryForm* t = open().at(0);
+  const std::string before(w->doc.row(contigRow).sequence());
+  EXPECT_FALSE(t->EditUndo->isEnabled());
+  const char old = contig::plainChar(before[29]);
+  const int key = old == 'T' ? Qt::Key_G : Qt::Key_T;
+  QKeyEvent e(QEvent::KeyPress, key, Qt::ShiftModifier);
+  QApplication::sendEvent(t, &e);
+  EXPECT_EQ(w->doc.row(contigRow).sequence()[29], key == Qt::Key_T ? 'T' : 'G');
+  EXPECT_TRUE(t->EditUndo->isEnabled());
+  EXPECT_TRUE(w->item("EditUndo")->isEnabled());
+  t->EditUndo->trigger();
+  EXPECT_EQ(std::string(w->doc.row(contigRow).sequence()), before);
+  EXPECT_FALSE(t->EditUndo->isEnabled());
+}
+
+// Closing the contig window takes its review windows along.
+TEST_F(TraceWindowsTest, ClosingTheContigWindowClosesItsReviewWindows) {
+  doubleClickBase(contigRow, 30);
+  QPointer<tracereview::TtraceSummaryForm> t = open().at(0);
+  t->nextBtnClick();
+  ASSERT_FALSE(t->openReads.empty());
+  w.reset();
+  EXPECT_TRUE(t.isNull());
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The trace review window over a two-read row: Next, Prev, Auto, synchronised panels, the
+// strip, key edits reaching the contig document and undo, panel pixels, the file questions.
+#include "tracereview/TSeqLabel3.h"
+#include "tracereview/TtracePanelForm.h"
+#include "tracereview/TtraceSummaryForm.h"
+#include "tracereview/review_testing.h"
+#include "tracereview/reviewhost.h"
+
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/inifile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tracereview;
+
+namespace {
+
+void pressKey(QWidget* w, int key) {
+  QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+struct FakeHost : ReviewHost, contig::ContigHost {
+  contig::ContigDocument doc{nullptr, this};
+  std::vector<TtraceSummaryForm*> windows;
+  int undos = 0;
+  contig::ContigDocument& contigDocument() override { return doc; }
+  void undoFromReview() override {
+    ++undos;
+    doc.Undo();
+  }
+  bool undoEnabled() const override { return doc.undoCount() > 0; }
+  uint32_t baseColour(unsigned char c) const override {
+    switch (c) {
+      case 'A': return 0x00008000;  // green
+      case 'C': return 0x00FF0000;  // blue
+      case 'G': return 0x00000000;
+      case 'T': return 0x000000FF;  // red
+      default: return 0x00808080;
+    }
+  }
+  void refreshTraceWindowsOfRow(const contig::seqStruct* row) override {
+    for (auto* w : windows)
+      if (w->contigRow == row) w->RepaintTracePanels();
+  }
+};
+
+struct SummaryTest : ::testing::Test {
+  testing_support::TempFolders folders;
+  std::unique_ptr<testing_support::ScriptedDialogs> dialogs = std::make_unique<testing_support::ScriptedDialogs>();
+  FakeHost host;
+  TtraceSummaryForm* w = nullptr;
+  std::string data;
+
+  void SetUp() override {
+    data = folders.root() + "/run1";
+    if (!reviewtest::addReviewRow(host.doc, data)) GTEST_SKIP() << "python-biopython-doc's ABI samples are not installed";
+  }
+  void TearDown() override { delete w; }
+  // the consensus row an edit makes goes in before it: found by title
+  contig::seqStruct& row() {
+    for (int i = 0; i < host.doc.rowCount(); ++i)
+      if (host.doc.row(i).title == "Contig1") return host.doc.row(i);
+    return host.doc.row(1);
+  }
+  TtraceSummaryForm& open(const std::string& ini = "") {
+    testing_support::writeText(folders.settings("Velmora.ini"), ini);
+    plat::IniFile::clearCache();
+    w = new TtraceSummaryForm(nullptr, &row(), &host);
+    host.windows.push_back(w);
+    w->setSlotCount(row().readCount);
+    w->ready = true;
+    w->resize(1000, 700);
+    w->show();
+    w->LayoutContigMap();
+    w->DrawContigMap();
+    w->contigPanelResize();
+    return *w;
+  }
+  TtracePanelForm* panel(int read) { return w->panels[size_t(read)]; }
+};
+
+TEST_F(SummaryTest, NextPrevAndTheirButtons) {
+  open();
+  EXPECT_TRUE(w->nextBtn->isEnabled());
+  w->nextBtnClick();
+  EXPECT_EQ(w->openReads, (std::vector<int>{0}));
+  ASSERT_TRUE(panel(0));
+  EXPECT_EQ(panel(0)->phred.count(), int32_t(row().readSeqs[0].size()));
+  EXPECT_FALSE(panel(0)->abiBases.empty());
+  w->nextBtnClick();
+  EXPECT_EQ(w->openReads, (std::vector<int>{1}));
+  EXPECT_FALSE(panel(0));  // its panel was closed
+  EXPECT_FALSE(w->nextBtn->isEnabled());
+  EXPECT_TRUE(w->prevBtn->isEnabled());
+  // the complemented read shows its phd calls turned, as it lies in the contig
+  EXPECT_EQ(panel(1)->phred.bases, row().readSeqs[1]);
+  w->prevBtnClick();
+  EXPECT_EQ(w->openReads, (std::vector<int>{0}));
+  EXPECT_FALSE(w->prevBtn->isEnabled());
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(SummaryTest, MapClickTogglesReadsAndAutoOpensByPosition) {
+  open();
+  const auto& r1 = w->readRects[1];
+  w->seqImageMouseUp((r1.left + r1.right) / 2, r1.top + 1);
+  EXPECT_EQ(w->openReads, (std::vector<int>{1}));
+  w->seqImageMouseUp((r1.left + r1.right) / 2, r1.top + 1);
+  EXPECT_TRUE(w->openReads.empty());
+  // read 1 starts at 41: at position 10 only read 0 covers the synchronisation range
+  w->AutoOpenTraces(10);
+  EXPECT_EQ(w->openReads, (std::vector<int>{0}));
+  w->AutoOpenTraces(100);
+  EXPECT_EQ(w->openReads, (std::vector<int>{0, 1}));
+}
+
+TEST_F(SummaryTest, SyncButtonsAndSettings) {
+  open("[phrap contig editor]\nauto open and close traces=1\nauto-synchronize trace scrolling=0\n");
+  EXPECT_FALSE(w->autoOpen);  // Auto needs Sync
+  EXPECT_FALSE(w->syncScrolling);
+  w->autoBtn->setChecked(true);
+  w->autoBtnClick();
+  EXPECT_TRUE(w->syncScrolling);
+  EXPECT_TRUE(w->syncBtn->isChecked());
+  w->syncBtn->setChecked(false);
+  w->syncBtnClick();
+  EXPECT_FALSE(w->autoOpen);
+  EXPECT_FALSE(w->autoBtn->isChecked());
+}
+
+// Scrolling one panel puts the same contig position at the same x in the other.
+TEST_F(SummaryTest, ScrollingOnePanelSynchronisesTheOther) {
+  open("[phrap contig editor]\nauto-synchronize trace scrolling=1\n");
+  w->ShowTracePanels({1, 1});
+  ASSERT_EQ(w->openReads.size(), 2u);
+  TtracePanelForm* a = panel(0);
+  TtracePanelForm* b = panel(1);
+  w->setCurrentPanel(a);
+  a->horizScroll->setValue(a->horizScroll->value() + 1500);
+  const SyncPoint s = a->FindSyncPoint(w->syncPoint);
+  const PanelAxis ax = b->axis();
+  const std::vector<int32_t> pos = basePositions(ax.padded, ax.paddedStart, ax.baseCount());
+  int32_t last = 0;
+  for (int32_t l = 1; l <= ax.baseCount(); ++l)
+    if (pos[size_t(l - 1)] <= s.position) last = l;
+  ASSERT_GT(last, 0);
+  EXPECT_EQ(int(ax.screenX(last)), s.x);
+  // the strip and the contig bar followed: the bar shows the position left of the sync point
+  EXPECT_EQ(w->fullHorizBar->value(), s.position - (s.x - a->leftMargin) / w->contigStrip->cellWidth);
+}
+
+TEST_F(SummaryTest, StripCellsAndClicks) {
+  EXPECT_EQ(visibleCellsFor(400, 11), 36);
+  EXPECT_EQ(visibleCellsFor(400, 0), 0);
+  EXPECT_EQ(stripPositionAt(5 * 11 + 3, 11, 20, 1000), 24);
+  EXPECT_EQ(stripPositionAt(100000, 11, 20, 1000), 1000);  // past the row's end: its last position
+  EXPECT_EQ(stripPositionAt(0, 11, -30, 1000), 1);
+  open();
+  w->fullHorizBar->setValue(20);
+  w->StripMouseUp(3 * 11, 5);
+  EXPECT_TRUE(w->contigStrip->marked);
+  EXPECT_EQ(w->contigStrip->markedPosition, 22);
+  EXPECT_EQ(w->currentColumn, 22);  // no gaps in this row: column = track position
+}
+
+// A letter at the strip's mark goes to the contig document as a trace edit with undo.
+TEST_F(SummaryTest, KeyEditAtTheMarkReachesTheRowAndUndoes) {
+  open();
+  const std::string before(row().sequence());
+  w->contigStrip->MarkPosition(5, true);
+  const char old = contig::plainChar(row().sequence()[4]);
+  const int key = old == 'A' ? Qt::Key_C : Qt::Key_A;
+  pressKey(w, key);
+  EXPECT_EQ(host.doc.undoCount(), 1);
+  EXPECT_EQ(contig::plainChar(row().sequence()[4]), key == Qt::Key_A ? 'a' : 'c');
+  w->EditUndoClick();
+  EXPECT_EQ(host.undos, 1);
+  EXPECT_EQ(std::string(row().sequence()), before);
+  // arrows change nothing
+  pressKey(w, Qt::Key_Left);
+  EXPECT_EQ(host.doc.undoCount(), 0);
+}
+
+// Panel pixels: a green quality bar under a phred base, contig letters recorded under peaks.
+TEST_F(SummaryTest, PanelDrawsQualitiesAndContigLetters) {
+  open();
+  w->nextBtnClick();
+  TtracePanelForm* p = panel(0);
+  ASSERT_TRUE(p);
+  ASSERT_FALSE(p->letterCells.empty());
+  EXPECT_EQ(p->firstVisible, 1);
+  const PanelAxis ax = p->axis();
+  const int x = int(ax.screenX(3));
+  EXPECT_EQ(p->letterCells[2].position, 3);
+  EXPECT_LE(p->letterCells[2].left, x);
+  EXPECT_GE(p->letterCells[2].right, x);
+  const QRgb bar = p->stripsImage.pixel(x, p->qualityTop() + p->qualityHeight() - 2);
+  EXPECT_EQ(bar, qRgb(0, 128, 0));
+  // a click on the letter selects its position; a key there edits the row
+  p->SelectContigLetter(x);
+  EXPECT_EQ(p->selectedPosition, 3);
+  EXPECT_EQ(w->currentPanel, p);
+  EXPECT_TRUE(p->EditAtSelection(Qt::Key_Delete, false));
+  EXPECT_EQ(host.doc.undoCount(), 1);
+}
+
+TEST_F(SummaryTest, BadPhdNumberIsReportedAndLeavesThePanelAsItWas) {
+  open();
+  w->nextBtnClick();
+  TtracePanelForm* p = panel(0);
+  const int32_t n = p->phred.count();
+  testing_support::writeText(data + "/bad.phd", "BEGIN_SEQUENCE x\nBEGIN_DNA\na 9 6\nc 1x 16\nEND_DNA\n");
+  EXPECT_EQ(p->ReadPhdFile(data + "/bad.phd"), -2);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "Error reading " + data + "/bad.phd, line 4:\n'1x' is not a valid integer value");
+  EXPECT_EQ(p->phred.count(), n);
+  EXPECT_EQ(p->phred.bases.size(), size_t(n));
+}
+
+// A missing trace: Cancel stops every further panel of the window.
+TEST_F(SummaryTest, CancelAtTheLocateQuestionStopsLoading) {
+  row().chromatFiles[0] = data + "/gone/3730.ab1";
+  open();
+  dialogs->answerMessage(plat::Cancel);
+  w->nextBtnClick();
+  ASSERT_GE(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].caption, "ABI File not found");
+  EXPECT_EQ(dialogs->messages[0].text, "Velmora is unable to find an ABI trace file.\nFile 3730.ab1 was not found on the "
+                                       "expected path.\n(" + data + "/gone/)\nWould you like to browse to locate the file?");
+  EXPECT_TRUE(w->stopOpening);
+  EXPECT_TRUE(w->openReads.empty());
+  w->nextBtnClick();  // nothing opens any more
+  EXPECT_TRUE(w->openReads.empty());
+}
+
+// Data moved: locating one read's trace rewrites the common part of every stored path.
+TEST_F(SummaryTest, LocatingAMovedFileRewritesTheOtherPaths) {
+  const std::string moved = folders.root() + "/moved/run1";
+  QDir().mkpath(QString::fromStdString(folders.root() + "/moved"));
+  QDir().rename(QString::fromStdString(data), QString::fromStdString(moved));
+  row().chromatFiles[0] = data + "/Traces//3730.ab1";  // a doubled separator is cleaned first
+  open();
+  testing_support::ScriptedDialogs& d = *dialogs;
+  d.answerMessage(plat::No);                        // the phd question for read 0
+  d.answerMessage(plat::Yes);                       // browse for the trace
+  d.answerOpen({moved + "/Traces/3730.ab1"});
+  d.answerMessage(plat::Yes);                       // update all paths
+  w->ShowTracePanels({1, 0});
+  EXPECT_EQ(row().chromatFiles[0], moved + "/Traces/3730.ab1");
+  EXPECT_EQ(row().chromatFiles[1], moved + "/Traces/3100.ab1");
+  EXPECT_EQ(row().phdFiles[1], moved + "/phd_Dir/3100.ab1.phd.1");
+  EXPECT_EQ(row().phdFiles[0], moved + "/phd_Dir/3730.ab1.phd.1");
+  EXPECT_TRUE(host.doc.modified);
+  ASSERT_TRUE(panel(0));
+  EXPECT_FALSE(panel(0)->abiBases.empty());  // the located file was read
+}
+
+}  // namespace
