@@ -39,6 +39,17 @@ int sixFrameStartCodon(const CodonTable& t, std::string_view text) {
   return t.codonNumber(text[0], text[1], text[2]);
 }
 
+std::string sixFramePhaseLabel(SixFramePhase phase, bool sorted, std::string_view title) {
+  const std::string t(title);
+  switch (phase) {
+    case SixFramePhase::Degapping: return sorted ? "Degapping " + t + " ..." : "Degapping ... ";
+    case SixFramePhase::OppositeStrand:
+      return sorted ? "Constructing opposite strand for " + t + " ..." : "Constructing opposite strand ... ";
+    case SixFramePhase::Scanning: return sorted ? "Translating " + t + " ..." : "Translating ...";
+  }
+  return {};
+}
+
 SixFrameEnd scanSixFrames(const CodonTable& t, std::string_view text, int startCodon, int maximum, int minimum,
                           const std::function<void(SixFrameOrf&&)>& found, SixFrameProgress* progress) {
   struct EndGuard {

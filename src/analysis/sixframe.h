@@ -37,6 +37,9 @@ class SixFrameProgress {
 
 enum class SixFrameEnd { Done, CancelledBeforeScan, CancelledInScan };
 
+// The progress window's message for a phase: the sorted listing names the sequence.
+std::string sixFramePhaseLabel(SixFramePhase phase, bool sorted, std::string_view title);
+
 // The codon index of a start codon text: exactly "Any" gives -1, three of A, C, G, T in
 // either case give their index; anything else gives -2 (not a valid start codon).
 int sixFrameStartCodon(const CodonTable& t, std::string_view text);
