@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -248,3 +250,55 @@ TEST(SixFrame, AgreesWithPlainScannerOnRandomTexts) {
 }
 
 }  // namespace
+
+// ---- Against EMBOSS getorf ------------------------------------------------------------------
+
+namespace {
+
+std::string slurpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// "<id> <from> <to> <protein>" lines.
+std::set<std::string> orfLines(const std::string& text) {
+  std::set<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l))
+    if (!l.empty()) out.insert(l);
+  return out;
+}
+
+}  // namespace
+
+TEST(SixFrame, MatchesGetorfOnGenBankSequences) {
+  const std::string dir = VELMORA_FIXTURES "/sixframe";
+  std::vector<std::pair<std::string, std::string>> seqs;
+  {
+    std::istringstream in(slurpFile(dir + "/seqs.fasta"));
+    std::string l;
+    while (std::getline(in, l))
+      if (!l.empty() && l[0] == '>') seqs.push_back({l.substr(1), ""});
+      else seqs.back().second += l;
+  }
+  ASSERT_EQ(seqs.size(), 5u);
+  struct Case { const char* file; const char* start; };
+  for (const Case c : {Case{"getorf_find0.txt", "Any"}, Case{"getorf_find1.txt", "ATG"}}) {
+    SCOPED_TRACE(c.file);
+    std::set<std::string> ours;
+    for (const auto& [id, seq] : seqs)
+      scanSixFrames(standard(), seq, sixFrameStartCodon(standard(), c.start), -1, 10, [&, id = id](SixFrameOrf&& o) {
+        ours.insert(id + " " + std::to_string(o.from) + " " + std::to_string(o.to) + " " + o.residues);
+      });
+    const std::set<std::string> theirs = orfLines(slurpFile(dir + "/" + c.file));
+    std::vector<std::string> onlyOurs, onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
+    for (auto& s : onlyOurs) ADD_FAILURE() << "only ours: " << s;
+    for (auto& s : onlyTheirs) ADD_FAILURE() << "only getorf: " << s;
+    EXPECT_EQ(ours.size(), theirs.size());
+  }
+}
