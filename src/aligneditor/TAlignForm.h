@@ -807,6 +807,20 @@ class TAlignForm : public plat::ChildForm,
   bool loadTranslationSettings();
   void translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender);
 
+  // reading frames ---------------------------------------------------------------------------
+  // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
+  // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.
+ public:
+  void wireReadingFrameCommands();
+  void Sixframetranslation1Click(QObject* sender = nullptr);
+  void UnsortedSixFrameTranslation1Click(QObject* sender = nullptr);
+  void FindnextORF1Click(QObject* sender = nullptr);
+  void FindNextORF();
+
+ private:
+  void sixFrameTranslation(bool sorted);
+  void showOrf(int row, int first, int last);
+
   // whole-sequence commands ----------------------------------------------------------------
   // Gap locks and masks, case and strand manipulations, degapping, gap-column removal,
   // sorting (TAlignForm_sequence.cpp) and the sequence clipboard between windows

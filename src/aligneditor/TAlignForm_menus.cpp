@@ -4,6 +4,7 @@
 #include "aligneditor/menubuilders.h"
 #include "aligneditor/TAlignForm.h"
 
+#include "platform/errors.h"
 #include "platform/mdiframe.h"
 
 #include <QAction>
@@ -365,4 +366,21 @@ void TAlignForm::buildForm() {
   placeHolder = named(new QWidget(body), "placeHolder");
   named(new QWidget(body), "nameSplit")->setFixedWidth(3);
   named(new QToolButton(body), "splitButton");
+}
+
+// Reading frames: the six-frame listings and Find next ORF in the Nucleic Acid submenu, and
+// Find Next ORF again under Edit > Search.
+void TAlignForm::wireReadingFrameCommands() {
+  auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+    plat::MenuDecl d = decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+    items_[name] = plat::addMenuItem(m, d);
+  };
+  if (QMenu* na = menu("NucleicAcid1")) {
+    items_["N70"] = plat::addMenuItem(na, sep("N70"));
+    add(na, "Sorted Six-Frame Translation", "Sixframetranslation1", &TAlignForm::Sixframetranslation1Click);
+    add(na, "Unsorted Six-Frame Translation", "UnsortedSixFrameTranslation1",
+        &TAlignForm::UnsortedSixFrameTranslation1Click);
+    add(na, "Find next &ORF", "FindnextORF1", &TAlignForm::FindnextORF1Click);
+  }
+  if (QMenu* search = menu("Search1")) add(search, "Find Next ORF", "FindNextORF2", &TAlignForm::FindnextORF1Click);
 }

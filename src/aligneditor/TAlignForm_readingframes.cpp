@@ -1,0 +1,163 @@
+// Reading frames in the alignment window: the sorted and unsorted six-frame listings, shown
+// in a text report window, and Find next ORF, shown as the found ORF's residue selection.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/TProgMeter.h"
+#include "aligneditor/model/orfsearch.h"
+
+#include "analysis/TsixFrameForm.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "settings/prefkeys.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+namespace {
+
+// The progress window of one six-frame translation, owned by the dialog.
+class SixFrameMeter : public analysis::SixFrameProgress {
+ public:
+  SixFrameMeter(QWidget* owner, bool sorted, std::string title)
+      : meter_(new TProgMeter(owner)), sorted_(sorted), title_(std::move(title)) {}
+  ~SixFrameMeter() override { meter_->deleteLater(); }
+  void begin(analysis::SixFramePhase phase) override {
+    meter_->start(analysis::sixFramePhaseLabel(phase, sorted_, title_));
+    meter_->progPercent->clear();
+    plat::processMessages();
+  }
+  bool percent(int done) override {
+    meter_->setPercent(done);
+    plat::processMessages();
+    return !meter_->cancelled;
+  }
+  void end() override { meter_->hide(); }
+
+ private:
+  TProgMeter* meter_;
+  bool sorted_;
+  std::string title_;
+};
+
+}  // namespace
+
+// A second pane hands the command to the primary pane.
+#define READING_FRAME_HAND_OVER(handler) \
+  if (isSplitPartner && splitMain) {     \
+    splitMain->handler(splitMain);       \
+    return;                              \
+  }
+
+void TAlignForm::Sixframetranslation1Click(QObject*) {
+  READING_FRAME_HAND_OVER(Sixframetranslation1Click);
+  sixFrameTranslation(true);
+}
+
+void TAlignForm::UnsortedSixFrameTranslation1Click(QObject*) {
+  READING_FRAME_HAND_OVER(UnsortedSixFrameTranslation1Click);
+  sixFrameTranslation(false);
+}
+
+void TAlignForm::sixFrameTranslation(bool sorted) {
+  std::vector<int> rows;
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected && doc[i].data.residueClass < 2) rows.push_back(i);
+  if (rows.empty()) {
+    plat::showMessage("No sequence selected");
+    return;
+  }
+  if (!sorted && rows.size() > 1) {
+    plat::showMessage("More than one sequence selected");
+    return;
+  }
+  TsixFrameForm dialog(this);
+  dialog.programDir = programDir;
+  const bool loaded = dialog.LoadCodonTable([this] {
+    if (mainWindow) return mainWindow->askYesNo("Codon Table not found", "Locate the codon table?");
+    return plat::messageBox("Locate the codon table?", "Codon Table not found", plat::Yes | plat::No,
+                            plat::Icon::Question) == plat::Yes;
+  });
+  if (!loaded) return;
+  dialog.showModal();
+  if (dialog.cancelled) return;
+  dialog.progressWindow = [&dialog](bool sortedListing, const std::string& title) {
+    return std::make_unique<SixFrameMeter>(&dialog, sortedListing, title);
+  };
+
+  plat::BusyCursor busy;
+  // The listings go to the report window from memory; no file in the current folder.
+  std::string report;
+  if (sorted) {
+    for (int i : rows) {
+      dialog.TranslateSorted(doc[i].data.residues.str(), doc[i].title, dialog.startCodonIndex, dialog.maximum(),
+                             dialog.minimum());
+      for (const std::string& line : dialog.lines) {
+        report += line;
+        report += '\n';
+      }
+    }
+  } else {
+    report = dialog.TranslateUnsorted(doc[rows.front()].data.residues.str(), dialog.startCodonIndex,
+                                      dialog.maximum(), dialog.minimum());
+  }
+  if (mainWindow) mainWindow->showTextReport("Six-frame translation from " + doc.fileName, report);
+}
+
+// ---- Find next ORF --------------------------------------------------------------------------
+
+void TAlignForm::FindnextORF1Click(QObject*) { FindNextORF(); }
+
+void TAlignForm::FindNextORF() {
+  plat::IniFile ini("Velmora.ini");
+  const orfsearch::Settings s =
+      orfsearch::settingsFrom(settings::readString(ini, settings::keys::OrfStartCodon),
+                              settings::readString(ini, settings::keys::OrfStopCodons),
+                              settings::readInt(ini, settings::keys::OrfMinimumSize));
+  std::vector<orfsearch::Row> rows(size_t(doc.seqCount()));
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const docs::seqStruct& r = doc[i];
+    rows[size_t(i)] = {r.data.residues.view(), r.selected, r.data.residueClass, r.data.hasSelection, r.data.selStart};
+  }
+  const orfsearch::Result found = orfsearch::findNextOrf(rows, s);
+  if (found.kind == orfsearch::Result::NothingSelected) {
+    plat::showMessage("No sequences to search are selected!");
+    return;
+  }
+  if (found.kind == orfsearch::Result::NotFound) {
+    plat::showMessage("No ORFs of at least " + std::to_string(s.minimum) +
+                      " found beyond current selection\nin currently selected sequences\n"
+                      "Check ORF parameters under Preferences in the Options menu");
+    return;
+  }
+  showOrf(found.row, found.first, found.last);
+}
+
+void TAlignForm::showOrf(int row, int first, int last) {
+  ClearResidueSelection(this);
+  const std::string range = std::to_string(rulerStart + first - 2) + " to " + std::to_string(rulerStart + last - 2);
+  auto select = [&](TAlignForm& w) {
+    if (row >= w.doc.seqCount()) return;
+    auto& d = w.doc[row].data;
+    d.hasSelection = true;
+    d.selStart = first;
+    d.selEnd = last;
+    if (auto* pos = qobject_cast<QLabel*>(w.control("posLabel"))) pos->setText(QString::fromStdString(range));
+  };
+  select(*this);
+  // Column `first` becomes the first one shown.
+  if (HorizontalBar) {
+    const int was = HorizontalBar->value();
+    HorizontalBar->setValue(std::min(first - 1, HorizontalBar->maximum()));
+    if (HorizontalBar->value() == was) HorizontalBarChange();
+  }
+  ShiftSelectionToScroll(row, hpos());
+  const int v = vpos();
+  if (VerticalBar && (row < v || row > v + visibleRows - 2)) VerticalBar->setValue(std::max(0, row - 1));
+  RefreshRow(row);
+  if (TAlignForm* o = partnerPane()) {
+    select(*o);
+    o->HorizontalBarChange();
+    o->ShiftSelectionToScroll(row, o->hpos());
+    o->RefreshRow(row);
+  }
+}
