@@ -66,6 +66,120 @@ size_t blanksAt(std::string_view s, size_t r) {
 
 int32_t paletteColour(size_t k) { return k < 68 ? kCycle[k % kCycle.size()] : 0xC0C0C0; }
 
+namespace {
+
+// One stretch of residues of a location, reversed for a complement.
+struct Piece {
+  int32_t a = 0, b = 0;
+  bool reverse = false;
+};
+
+bool isLetter(char c) { return isUpper(c); }
+bool isSpace(char c) { return c == ' ' || c == '\t' || isBreak(c); }
+
+// The location grammar inside parentheses: ranges, "complement(...)", "join(...)" and
+// "order(...)" nested to any depth, each piece with its own strand. A piece in another
+// entry (an accession, a colon and a range) is no stretch of this sequence and is passed over.
+class ListReader {
+ public:
+  ListReader(const Scanner& s, int32_t length) : s_(s), length_(length) {}
+
+  // A range as written; one whose start lies past its end runs across the origin of a
+  // circular sequence of the given length and becomes its two stretches.
+  static void addRange(int32_t a, int32_t b, bool reverse, int32_t length, std::vector<Piece>& out) {
+    auto add = [&](int32_t x, int32_t y) {
+      out.push_back(reverse ? Piece{y, x, true} : Piece{x, y, false});
+    };
+    if (a > b && length > 0 && a <= length) {
+      add(a, length);
+      add(1, b);
+    } else {
+      add(a, b);
+    }
+  }
+
+  // The element at q; q moves past it.
+  void element(size_t& q, bool reverse, std::vector<Piece>& out, int depth) const {
+    skipSpace(q);
+    const char c = s_.at(q);
+    if (q >= s_.size()) return;
+    if (isRemote(q)) {
+      while (q < s_.size() && s_.at(q) != ',' && s_.at(q) != ')') ++q;
+      return;
+    }
+    if (isDigit(c) || c == '<' || c == '>') {
+      range(q, reverse, out);
+      return;
+    }
+    if (isLetter(c)) {
+      const std::string w = s_.word(q);
+      skipSpace(q);
+      if (s_.at(q) != '(') return;  // a word without a list: nothing of this sequence
+      ++q;
+      if (depth > 64) {  // deeper than any real location: pass the rest over
+        skipGroup(q);
+        return;
+      }
+      // "join", "order" and the other operators that list sites ("bond") alike.
+      list(q, w == "COMPLEMENT" ? !reverse : reverse, out, depth + 1);
+      return;
+    }
+    ++q;  // a stray character
+  }
+
+  // Elements up to the ')' that closes the list opened just before q.
+  void list(size_t& q, bool reverse, std::vector<Piece>& out, int depth) const {
+    while (q < s_.size()) {
+      const size_t before = q;
+      element(q, reverse, out, depth);
+      skipSpace(q);
+      if (s_.at(q) == ',') {
+        ++q;
+      } else if (s_.at(q) == ')') {
+        ++q;
+        return;
+      } else if (q == before) {
+        ++q;
+      }
+    }
+  }
+
+  bool isRemote(size_t q) const {
+    for (; q < s_.size(); ++q) {
+      const char c = s_.at(q);
+      if (c == ':') return true;
+      if (c == ',' || c == ')' || c == '(' || isSpace(c)) return false;
+    }
+    return false;
+  }
+
+ private:
+  void skipSpace(size_t& q) const {
+    while (q < s_.size() && isSpace(s_.at(q))) ++q;
+  }
+  void skipGroup(size_t& q) const {
+    for (int open = 1; q < s_.size() && open > 0; ++q) {
+      if (s_.at(q) == '(') ++open;
+      if (s_.at(q) == ')') --open;
+    }
+  }
+  // "a..b", "<a..>b", "a^b", "a.b" or "a".
+  void range(size_t& q, bool reverse, std::vector<Piece>& out) const {
+    while (s_.at(q) == '<' || s_.at(q) == '>') ++q;
+    int32_t a = 0, b = 0;
+    if (!s_.number(q, a)) return;
+    b = a;
+    while (q < s_.size() && (s_.at(q) == '.' || s_.at(q) == '^' || s_.at(q) == '<' || s_.at(q) == '>')) ++q;
+    s_.number(q, b);
+    addRange(a, b, reverse, length_, out);
+  }
+
+  const Scanner& s_;
+  int32_t length_;
+};
+
+}  // namespace
+
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& opt,
                                                   int (*keyNumber)(std::string_view)) {
   std::vector<docs::annotationStruct> made;
@@ -83,24 +197,33 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
   std::string upper(features);
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
   const Scanner s(upper, features);
+  const ListReader lists(s, opt.sequenceLength);
   const size_t len = s.size();
+  // Keys stand in the key column of a feature line: the first word of a line indented by
+  // fewer than 21 blanks (qualifiers and wrapped locations start at column 22).
+  constexpr size_t kQualifierIndent = 21;
 
-  size_t i = 0;
-  while (i + 1 < len && made.size() < opt.maxFeatures) {
-    size_t nextI = i + 1;
+  size_t lineStart = 0;
+  while (lineStart < len && made.size() < opt.maxFeatures) {
+    const size_t indent = blanksAt(upper, lineStart);
+    const size_t i = lineStart + indent;
+    size_t next = i;  // where the next line to look at begins
+    while (next < len && !isBreak(features[next])) ++next;
+    while (next < len && isBreak(features[next])) ++next;
+    if (indent >= kQualifierIndent || i >= len) {
+      lineStart = next;
+      continue;
+    }
     for (size_t k = 0; k < keys.size(); ++k) {
       Key& key = keys[k];
       const size_t h = key.match.size();
-      if (h == 0 || i + h + 5 > len || upper.compare(i, h, key.match) != 0) continue;
-      if (s.at(i + h + 1) != ' ' || s.at(i + h + 2) != ' ') continue;
-      bool complement = false;
+      if (h == 0 || i + h >= len || upper.compare(i, h, key.match) != 0 || upper[i + h] != ' ') continue;
       const size_t firstMade = made.size();
-      auto make = [&](int32_t a, int32_t b, std::string description) {
+      auto make = [&](const Piece& p, std::string description) {
         if (made.size() >= opt.maxFeatures) return;
-        if (complement) std::swap(a, b);
         docs::annotationStruct f;
-        f.trueStart = a;
-        f.trueEnd = b;
+        f.trueStart = p.a;
+        f.trueEnd = p.b;
         f.name = key.display + " " + std::to_string(key.counter++);
         f.keyIndex = keyNumber(key.display);
         f.color = opt.useDefaultColour ? opt.defaultColour : paletteColour(k);
@@ -108,58 +231,23 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
         f.description = std::move(description);
         made.push_back(std::move(f));
       };
-      auto simpleFrom = [&](size_t q) {
-        int32_t a = 0, b = 0;
-        if (!s.number(q, a)) return;
-        s.skipTo(q, [](char c) { return isDigit(c) || isBreak(c); });
-        if (!s.number(q, b)) b = a;
-        make(a, b, {});
-      };
       size_t q = i + h;
       s.skipTo(q, [](char c) { return isUpper(c) || isDigit(c) || isBreak(c); });
+      std::vector<Piece> pieces;
       if (isDigit(s.at(q))) {
-        simpleFrom(q);
+        // A plain range or single position on the key's own line.
+        int32_t a = 0, b = 0;
+        s.number(q, a);
+        s.skipTo(q, [](char c) { return isDigit(c) || isBreak(c); });
+        if (!s.number(q, b)) b = a;
+        ListReader::addRange(a, b, false, opt.sequenceLength, pieces);
       } else if (isUpper(s.at(q))) {
-        std::string w = s.word(q);
-        if (w == "COMPLEMENT") {
-          complement = true;
-          s.skipTo(q, [](char c) { return isUpper(c) || isDigit(c) || isBreak(c); });
-          w = s.word(q);
-        }
-        if (w == "ORDER" || w == "JOIN") {
-          const size_t back = q;
-          s.skipTo(q, [](char c) { return isUpper(c) || isDigit(c) || isBreak(c); });
-          if (isUpper(s.at(q))) {
-            if (s.word(q) == "COMPLEMENT") complement = true;
-          } else {
-            q = back;
-          }
-          s.skipTo(q, [](char c) { return c == '(' || isBreak(c); });
-          if (s.at(q) == '(') {
-            while (q < len && s.at(q) != ')' && made.size() < opt.maxFeatures) {
-              s.skipTo(q, [](char c) { return isDigit(c) || c == ')'; });
-              int32_t a = 0, b = 0;
-              if (!s.number(q, a)) {
-                if (s.at(q) == ')' || q >= len) break;
-              }
-              s.skipTo(q, [](char c) { return c == '.' || c == ',' || c == ')' || c == '^'; });
-              if (q >= len || s.at(q) == ',' || s.at(q) == ')') {
-                b = a;
-              } else {
-                s.skipTo(q, [](char c) { return isDigit(c) || c == ')'; });
-                if (!s.number(q, b)) b = a;
-              }
-              const size_t index = made.size() - firstMade;
-              make(a, b, index == 0 ? std::string()
-                                    : "join #" + std::to_string(index) + " to " + made[firstMade].name);
-            }
-          }
-        } else {
-          s.skipTo(q, [](char c) { return isDigit(c) || isBreak(c); });
-          if (isDigit(s.at(q))) simpleFrom(q);
-        }
+        lists.element(q, false, pieces, 0);
       }
-      if (made.size() == firstMade) continue;  // nothing made: the next key at the same place
+      for (size_t n = 0; n < pieces.size(); ++n)
+        make(pieces[n], n == 0 ? std::string()
+                               : "join #" + std::to_string(n) + " to " + made[firstMade].name);
+      if (made.size() == firstMade) continue;  // nothing made: the next key on the same line
 
       // Description: the qualifier lines below the entry.
       size_t r = q;
@@ -178,17 +266,25 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
             description += "\r\n";
             continue;
           }
-          r += lead;
           break;
         }
       }
       if (!description.empty()) made[firstMade].description = std::move(description);
-      nextI = std::max(r, i + 1);
+      // Go on at the line where the entry ended (r stands at a line start or the end).
+      while (r > 0 && r < len && !isBreak(features[r - 1])) --r;
+      next = std::max(r, next);
       break;
     }
-    i = nextI;
+    lineStart = next;
   }
   return made;
+}
+
+int32_t residueCount(std::string_view text) {
+  int32_t n = 0;
+  for (char c : text)
+    if (c != '-' && c != '~' && c != '.') ++n;
+  return n;
 }
 
 void placeInColumns(std::vector<docs::annotationStruct>& features, std::string_view residues) {

@@ -1,7 +1,8 @@
 #pragma once
 // Features from a GenBank FEATURES text: the entries of chosen keys with their locations
-// (ranges and single positions, "complement", "join" and "order" lists; everything else in
-// a location is skipped character by character) and their qualifier lines as description.
+// (ranges and single positions, "complement", "join", "order" and other site lists nested to
+// any depth, each piece with its own strand; pieces in other entries are passed over) and
+// their qualifier lines as description.
 #include "documents/aligndocument.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct Options {
   bool useDefaultColour = false;
   int32_t defaultColour = 0xC0C0C0;
   size_t maxFeatures = 20000;
+  // The residues of the sequence the locations count along (0: unknown); a range whose
+  // start lies past its end then runs across the origin.
+  int32_t sequenceLength = 0;
 };
 
 // The colour of the k-th included key when no default colour is asked for.
@@ -26,6 +30,9 @@ int32_t paletteColour(size_t k);
 // key number from its key as listed. Columns are left at 0.
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& options,
                                                   int (*keyNumber)(std::string_view));
+
+// The residues of a gapped text (gaps '-', '~' and '.').
+int32_t residueCount(std::string_view text);
 
 // Column start and end of every feature from its residue numbers in a gapped row; a
 // number beyond the last residue takes the last residue's column, one below 1 the first's.
