@@ -513,6 +513,10 @@ class TAlignForm : public plat::ChildForm,
   void NamesMouseMove(int x, int y);
   void NamesMouseUp(int x, int y, bool shift, bool ctrl);
   void NamesDblClick(int x, int y);
+  // Openers of the single-sequence editor (the frame makes it).
+  void NewSequence1Click(QObject* sender = nullptr);
+  void EditSequence1Click(QObject* sender = nullptr);
+  void Openatcursorposition1Click(QObject* sender = nullptr);
   void NamesRightClick(int x, int y);
   void reverseButtonClick(QObject* sender = nullptr);
   // Ends the one-shot marker-flag and anchor modes in this window and its partner pane.

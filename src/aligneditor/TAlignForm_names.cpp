@@ -192,7 +192,30 @@ void TAlignForm::NamesDblClick(int, int y) {
         "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
     return;
   }
-  // The single-sequence editor comes with the annotation work; until then nothing opens.
+  if (mainWindow) mainWindow->openSequenceEditor(*this, row, false);
+}
+
+void TAlignForm::NewSequence1Click(QObject*) {
+  if (mainWindow) mainWindow->openSequenceEditor(*this, -1, false);
+}
+
+void TAlignForm::EditSequence1Click(QObject*) {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (!doc[i].selected) continue;
+    if (doc[i].consensusRow) {
+      plat::showMessage(
+          "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
+      return;
+    }
+    if (mainWindow) mainWindow->openSequenceEditor(*this, i, false);
+    return;
+  }
+  plat::showMessage("There is no sequence selected.");
+}
+
+void TAlignForm::Openatcursorposition1Click(QObject*) {
+  if (!inEditMode() || !doc.cursorPlaced || doc.cursorSeq < 0 || doc.cursorSeq >= doc.seqCount()) return;
+  if (mainWindow) mainWindow->openSequenceEditor(*this, doc.cursorSeq, true);
 }
 
 // ---- Selection commands ------------------------------------------------------------

@@ -68,9 +68,10 @@ void TAlignForm::wireSequenceCommands() {
   }
 
   QMenu* seq = topMenu(MainMenu, "&Sequence", "Sequence1");
-  // The single-sequence editor's openers wait, disabled, for the editor window.
-  add(seq, cmd("&Edit Sequence", "EditSequence1", nullptr));
-  add(seq, cmd("Open at cursor position", "Openatcursorposition1", nullptr));
+  // The single-sequence editor's openers.
+  add(seq, cmd("&New Sequence", "NewSequence1", &TAlignForm::NewSequence1Click));
+  add(seq, cmd("&Edit Sequence", "EditSequence1", &TAlignForm::EditSequence1Click));
+  add(seq, cmd("Open at cursor position", "Openatcursorposition1", &TAlignForm::Openatcursorposition1Click));
   add(seq, sub("Manipulations", "Manipulations1",
                {cmd("lo&wercase", "lowercase1", &TAlignForm::lowercase1Click),
                 cmd("&UPPERCASE", "UPPERCASE1", &TAlignForm::UPPERCASE1Click),

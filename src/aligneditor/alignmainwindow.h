@@ -6,6 +6,7 @@
 #include <vector>
 
 class QWidget;
+class TAlignForm;
 class TColorTable;
 namespace seqclip {
 struct copyStruct;
@@ -21,6 +22,21 @@ class AlignMainWindow {
   virtual TColorTable* sharedColorTable() = 0;
   // Whether the single-sequence editor last closed with its header shown.
   virtual bool editorExpandedDefault() const { return false; }
+  virtual void setEditorExpandedDefault(bool expanded) { (void)expanded; }
+  // Opens a single-sequence editor owned by owner: record -1 composes a new sequence;
+  // atCursor puts its caret at the window's cursor column. Nothing opens without one.
+  virtual void openSequenceEditor(TAlignForm& owner, int record, bool atCursor) {
+    (void)owner, (void)record, (void)atCursor;
+  }
+  // A child window shown inside the frame; without a frame, as a window of its own.
+  virtual void addChildWindow(QWidget* w);
+  // One text field of owner edited in a text window whose "Update" writes it back into
+  // target (a line or plain-text edit); closing that window never asks to save.
+  virtual void editFieldInTextWindow(QWidget* owner, const std::string& caption, QWidget* target) {
+    (void)owner, (void)caption, (void)target;
+  }
+  virtual void helpContents() {}
+  virtual void showAbout() {}
   virtual bool hasActiveChild() const = 0;
   // Registry: a registered window gives up its slot when it really closes.
   virtual void releaseSlot(int slot) = 0;

@@ -155,7 +155,16 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   bool commandMessage(int id) override;
 
   // Adds a child window to the frame and shows it.
-  void addChildWindow(QWidget* w);
+  void addChildWindow(QWidget* w) override;
+
+  // The single-sequence editor (TAlignMainForm_seqedit.cpp).
+  bool seqEditorExpanded = false;  // the last editor closed with its header fields shown
+  bool editorExpandedDefault() const override { return seqEditorExpanded; }
+  void setEditorExpandedDefault(bool expanded) override { seqEditorExpanded = expanded; }
+  void openSequenceEditor(TAlignForm& owner, int record, bool atCursor) override;
+  void editFieldInTextWindow(QWidget* owner, const std::string& caption, QWidget* target) override;
+  void helpContents() override { Contents1Click(); }
+  void showAbout() override { HelpAboutClick(); }
 
   // Resolves the "<VELMORA>", "<TERVALA>" and "$" prefixes of a folder setting.
   static std::string resolveFolderSetting(const std::string& value, const std::string& programDir);
