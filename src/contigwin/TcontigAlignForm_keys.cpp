@@ -393,6 +393,9 @@ void TcontigAlignForm::wireKeys() {
       editMode->setCurrentIndex(index);
       editModeChange(nullptr);
     });
+  editMode->setEnabled(true);
+  editModeMode->setEnabled(true);
+  editModeMode->setVisible(editMode->currentIndex() == 1);
   connect(editMode, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
     if (!life.constructing) plat::guard([this] { editModeChange(editMode); });
   });

@@ -401,11 +401,11 @@ void TcontigAlignForm::SeqMouseMove(bool shift, int x, int y) {
   if (!above && (row < 0 || row >= doc.rowCount())) return;
   const auto [label, hint] = readoutTexts(above ? -1 : row, c, above);
   if (pos2) {
-    pos2->setText(plat::fromCp1252(label));
+    pos2->setText(plat::fromDocText(label));
     pos2->repaint();
   }
   if (!above && (row != gesture.lastReadRow || c != gesture.lastReadCol)) {
-    if (view.showPositionHint) rowArea->setToolTip(plat::fromCp1252(hint));
+    if (view.showPositionHint) rowArea->setToolTip(plat::fromDocText(hint));
     gesture.lastReadRow = row;
     gesture.lastReadCol = c;
   }
@@ -559,8 +559,10 @@ void TcontigAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
   } else if (gesture.sliding && buttonDown("GandD")) {
     const int r = gesture.grabbedRow;
     doc.updateAlignmentLength();
-    const int f = std::max(1, std::min(hp + gesture.curCol, hp + gesture.pressCol));
-    doc.UpdateConsensusRange(f, doc.longestRow);
+    // From the first column: the steps changed columns left of the last step's press
+    // column (every step to the right inserts at the grabbed block's start).
+    doc.UpdateConsensusRange(1, doc.longestRow);
+    contigview::invalidateShading(paint);
     UpdateSummaryRows(r, r);
     jumpRow = std::max(0, r);
     jumpColumn = std::max(hp + gesture.curCol, hp + gesture.pressCol);

@@ -119,6 +119,11 @@ struct ContigEditTest : ::testing::Test {
       for (char c : r.editTrack.view()) trackBases += !contig::isTrackPad(c);
       EXPECT_EQ(textBases, trackBases) << "row " << i;
     }
+    // The consensus row follows every edit.
+    const int ci = w->doc.findConsensus();
+    if (ci < 0) return;
+    const std::string cons = text(ci);
+    for (int c = 1; c <= int(cons.size()); ++c) EXPECT_EQ(cons[size_t(c) - 1], w->doc.consensusColumn(c)) << c;
   }
 
   // The row area's point at a cell: frac is where in the cell, from its left edge.
@@ -537,6 +542,29 @@ TEST_F(ContigEditTest, CopySequencesTakesThePlainCharactersOfTypedBases) {
   EXPECT_EQ(services.clipboard, "C?t");
   EXPECT_EQ(text(1), "AACGTAC");
   checkRows();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContigEditTest, SecondClickOnASelectedTitleEditsItInPlace) {
+  make("ACGTACGTAC", {"ACGTACGTAC"});
+  w->modes.titleClickEdit = true;
+  const int rh = w->layout.rowHeight;
+  const QPoint at(10, rh + rh / 2);
+  mouse(w->Names, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  ASSERT_TRUE(w->doc.row(1).titleSelected);
+  services.now += 1500;
+  mouse(w->Names, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  ASSERT_TRUE(w->nameEdit && w->nameEdit->isVisible());
+  EXPECT_EQ(w->nameEdit->selectedText().toStdString(), "contig 1");
+  w->nameEdit->setText(QString::fromUtf8("r\xC3\xA9sum\xC3\xA9"));
+  emit w->nameEdit->returnPressed();
+  EXPECT_EQ(w->doc.row(1).title, "r\xC3\xA9sum\xC3\xA9");
+  EXPECT_FALSE(w->nameEdit->isVisible());
 }
 
 }  // namespace
