@@ -354,6 +354,7 @@ void TcontigAlignForm::editModeChange(QObject*) {
 // ---- Wiring --------------------------------------------------------------------------------------------
 
 void TcontigAlignForm::wireKeys() {
+  setFocusPolicy(Qt::StrongFocus);
   auto* preview = new KeyPreview(this);
   installEventFilter(preview);
   if (Edit1) Edit1->installEventFilter(preview);

@@ -246,7 +246,12 @@ void TcontigAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   if (life.busy) return;
   gesture.scrollShift = 0;
   if (x < layout.namesWidth || y < layout.rowsTop) return;
-  if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
+  // Focus leaves the control that holds it; keys then reach the window's key preview.
+  if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && f != Edit1) f->clearFocus();
+  if (Edit1 && Edit1->isVisible())
+    Edit1->setFocus();
+  else
+    setFocus();
   gesture.source = 1;
   const int cw = std::max(1, layout.cellWidth), rh = std::max(1, layout.rowHeight);
   gesture.pressX = x - layout.namesWidth;
