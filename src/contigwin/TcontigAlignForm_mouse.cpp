@@ -88,6 +88,15 @@ void TcontigAlignForm::wireEditing() {
     }
     plat::guard([&] { MouseDispatch(msg, k, p.x(), p.y()); });
   };
+  rulerArea->mouse = [this](QMouseEvent* e, int kind) {
+    const int x = int(e->position().x());
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    plat::guard([&] {
+      if (kind == 0) tickLabelMouseDown(x);
+      else if (kind == 1) tickLabelMouseMove(x, shift);
+      else if (kind == 2) tickLabelMouseUp(x, shift);
+    });
+  };
   if (!control("pos2Label") && SpeedBar) {
     auto* l = new QLabel(SpeedBar);
     l->setObjectName("pos2Label");
@@ -777,4 +786,45 @@ void TcontigAlignForm::NamesRightClick(int, int y) {
   if (row < 0 || row >= doc.rowCount()) return;
   paint.referenceRow = row;
   RepaintSequences();
+}
+
+// ---- Ruler drag ------------------------------------------------------------------------------------
+
+void TcontigAlignForm::tickLabelMouseDown(int x) {
+  if (life.busy) return;
+  ruler.dragging = true;
+  ruler.selStart = x / std::max(1, layout.cellWidth) + hpos();
+}
+
+void TcontigAlignForm::tickLabelMouseMove(int x, bool shift) {
+  if (!ruler.dragging) return;
+  if (x > body->width() - layout.namesWidth)
+    AutoScrollRight();
+  else if (x < 0)
+    AutoScrollLeft();
+  const int start = ruler.selStart;
+  tickLabelMouseUp(x, shift);
+  ruler.selStart = start;
+  ruler.dragging = true;
+}
+
+void TcontigAlignForm::tickLabelMouseUp(int x, bool shift) {
+  if (!ruler.dragging) return;
+  ruler.dragging = false;
+  const int hp = hpos();
+  ruler.selEnd = std::min(x / std::max(1, layout.cellWidth) + hp, doc.longestRow);
+  if (ruler.selEnd < ruler.selStart) std::swap(ruler.selStart, ruler.selEnd);
+  if (shift) {
+    for (int i = 0; i < doc.rowCount(); ++i) {
+      const auto& d = doc.row(i).seqData;
+      if (!d.hasSelection) continue;
+      ruler.selStart = std::min(ruler.selStart, d.selStart - 1);
+      ruler.selEnd = std::max(ruler.selEnd, d.selEnd - 1);
+    }
+  } else {
+    ClearResidueSelection();
+  }
+  for (int i = 0; i < doc.rowCount(); ++i) SetResidueSelection(i, ruler.selStart - hp, ruler.selEnd - hp, hp, true);
+  posLabel->setText(QString::number(ruler.selStart + 1) + " to " + QString::number(ruler.selEnd + 1));
+  if (modes.editMode == 1 && doc.rowCount() > 0) PlaceCursor(0, ruler.selStart);
 }

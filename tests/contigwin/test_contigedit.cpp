@@ -568,3 +568,20 @@ TEST_F(ContigEditTest, SecondClickOnASelectedTitleEditsItInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContigEditTest, RulerDragSelectsColumnsInEveryRow) {
+  make("ACGTACGTAC", {"ACGTACGTAC", "ACG"});
+  QWidget* ruler = w->rulerArea;
+  const int cw = w->layout.cellWidth;
+  mouse(ruler, QEvent::MouseButtonPress, QPoint(cw * 6 + 1, 3), Qt::LeftButton);
+  mouse(ruler, QEvent::MouseMove, QPoint(cw * 4 + 1, 3), Qt::LeftButton);
+  mouse(ruler, QEvent::MouseButtonRelease, QPoint(cw * 2 + 1, 3), Qt::LeftButton);
+  EXPECT_EQ(w->posLabel->text().toStdString(), "3 to 7");
+  EXPECT_EQ(w->doc.row(1).seqData.selStart, 3);
+  EXPECT_EQ(w->doc.row(1).seqData.selEnd, 7);
+  EXPECT_EQ(w->doc.row(2).seqData.selEnd, 3);  // a shorter row ends with its text
+}
+
+}  // namespace
