@@ -339,6 +339,14 @@ class TcontigAlignForm : public plat::ChildForm,
   void wireEditing();
   // The pointer in the window's client coordinates; tests replace it.
   std::function<QPoint()> pointerPos;
+  // Dragging along the ruler selects whole columns in every row (x: ruler pixels).
+  struct RulerDrag {
+    bool dragging = false;
+    int selStart = 0, selEnd = 0;  // columns from 0
+  } ruler;
+  void tickLabelMouseDown(int x);
+  void tickLabelMouseMove(int x, bool shift);
+  void tickLabelMouseUp(int x, bool shift);
 
   // ---- Keys, row deletion and mode controls (TcontigAlignForm_keys.cpp) ------------------------
   bool FormKeyDown(int key, bool shift, bool ctrl, bool alt);

@@ -46,7 +46,7 @@ bool anyResidueSelection(const contig::ContigDocument& doc) {
 
 void TcontigAlignForm::EditCopyClick(QObject* sender) {
   if (nameEdit && nameEdit->isVisible()) {
-    if (nameEdit->hasSelectedText()) plat::services().setClipboardText(plat::toCp1252(nameEdit->selectedText()));
+    if (nameEdit->hasSelectedText()) plat::services().setClipboardText(plat::toDocText(nameEdit->selectedText()));
     return;
   }
   if (!anyResidueSelection(doc)) {
@@ -133,13 +133,14 @@ void TcontigAlignForm::startTitleEdit(int row) {
     nameEdit = new QLineEdit(Panel1);
     nameEdit->setObjectName("nameEdit");
     connect(nameEdit, &QLineEdit::returnPressed, this, [this] { plat::guard([this] { nameEditExit(nameEdit); }); });
-    connect(nameEdit, &QLineEdit::editingFinished, this, [this] { plat::guard([this] { nameEditExit(nameEdit); }); });
+    // Leaving the box (rather than Enter) keeps the old title when the text was emptied.
+    connect(nameEdit, &QLineEdit::editingFinished, this, [this] { plat::guard([this] { nameEditExit(nullptr); }); });
   }
   titleEditRow = row;
   const int top = namesHost->y() + (row - vpos()) * layout.rowHeight;
   nameEdit->setGeometry(1, top, Panel1->width() - 1, layout.rowHeight + 2);
   nameEdit->setFont(view.seqFont);
-  const QString t = plat::fromCp1252(doc.row(row).title);
+  const QString t = plat::fromDocText(doc.row(row).title);
   nameEdit->setText(t);
   nameEdit->setSelection(0, int(t.size()));
   nameEdit->show();
@@ -147,13 +148,14 @@ void TcontigAlignForm::startTitleEdit(int row) {
   nameEdit->setFocus();
 }
 
-void TcontigAlignForm::nameEditExit(QObject*) {
-  if (!nameEdit || !nameEdit->isVisible()) return;
+void TcontigAlignForm::nameEditExit(QObject* sender) {
+  if (!nameEdit || titleEditRow < 0) return;
   const int row = titleEditRow;
   titleEditRow = -1;
   nameEdit->hide();
   if (row < 0 || row >= doc.rowCount()) return;
-  const std::string title = plat::toCp1252(nameEdit->text());
+  const std::string title = plat::toDocText(nameEdit->text());
+  if (title.empty() && sender != nameEdit) return;
   if (title != doc.row(row).title) {
     doc.row(row).title = title;
     doc.modified = true;

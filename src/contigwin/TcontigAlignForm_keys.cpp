@@ -354,6 +354,7 @@ void TcontigAlignForm::editModeChange(QObject*) {
 // ---- Wiring --------------------------------------------------------------------------------------------
 
 void TcontigAlignForm::wireKeys() {
+  setFocusPolicy(Qt::StrongFocus);
   auto* preview = new KeyPreview(this);
   installEventFilter(preview);
   if (Edit1) Edit1->installEventFilter(preview);
@@ -393,6 +394,9 @@ void TcontigAlignForm::wireKeys() {
       editMode->setCurrentIndex(index);
       editModeChange(nullptr);
     });
+  editMode->setEnabled(true);
+  editModeMode->setEnabled(true);
+  editModeMode->setVisible(editMode->currentIndex() == 1);
   connect(editMode, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
     if (!life.constructing) plat::guard([this] { editModeChange(editMode); });
   });

@@ -88,6 +88,15 @@ void TcontigAlignForm::wireEditing() {
     }
     plat::guard([&] { MouseDispatch(msg, k, p.x(), p.y()); });
   };
+  rulerArea->mouse = [this](QMouseEvent* e, int kind) {
+    const int x = int(e->position().x());
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    plat::guard([&] {
+      if (kind == 0) tickLabelMouseDown(x);
+      else if (kind == 1) tickLabelMouseMove(x, shift);
+      else if (kind == 2) tickLabelMouseUp(x, shift);
+    });
+  };
   if (!control("pos2Label") && SpeedBar) {
     auto* l = new QLabel(SpeedBar);
     l->setObjectName("pos2Label");
@@ -246,7 +255,12 @@ void TcontigAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   if (life.busy) return;
   gesture.scrollShift = 0;
   if (x < layout.namesWidth || y < layout.rowsTop) return;
-  if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
+  // Focus leaves the control that holds it; keys then reach the window's key preview.
+  if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && f != Edit1) f->clearFocus();
+  if (Edit1 && Edit1->isVisible())
+    Edit1->setFocus();
+  else
+    setFocus();
   gesture.source = 1;
   const int cw = std::max(1, layout.cellWidth), rh = std::max(1, layout.rowHeight);
   gesture.pressX = x - layout.namesWidth;
@@ -401,11 +415,11 @@ void TcontigAlignForm::SeqMouseMove(bool shift, int x, int y) {
   if (!above && (row < 0 || row >= doc.rowCount())) return;
   const auto [label, hint] = readoutTexts(above ? -1 : row, c, above);
   if (pos2) {
-    pos2->setText(plat::fromCp1252(label));
+    pos2->setText(plat::fromDocText(label));
     pos2->repaint();
   }
   if (!above && (row != gesture.lastReadRow || c != gesture.lastReadCol)) {
-    if (view.showPositionHint) rowArea->setToolTip(plat::fromCp1252(hint));
+    if (view.showPositionHint) rowArea->setToolTip(plat::fromDocText(hint));
     gesture.lastReadRow = row;
     gesture.lastReadCol = c;
   }
@@ -559,8 +573,10 @@ void TcontigAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
   } else if (gesture.sliding && buttonDown("GandD")) {
     const int r = gesture.grabbedRow;
     doc.updateAlignmentLength();
-    const int f = std::max(1, std::min(hp + gesture.curCol, hp + gesture.pressCol));
-    doc.UpdateConsensusRange(f, doc.longestRow);
+    // From the first column: the steps changed columns left of the last step's press
+    // column (every step to the right inserts at the grabbed block's start).
+    doc.UpdateConsensusRange(1, doc.longestRow);
+    contigview::invalidateShading(paint);
     UpdateSummaryRows(r, r);
     jumpRow = std::max(0, r);
     jumpColumn = std::max(hp + gesture.curCol, hp + gesture.pressCol);
@@ -770,4 +786,45 @@ void TcontigAlignForm::NamesRightClick(int, int y) {
   if (row < 0 || row >= doc.rowCount()) return;
   paint.referenceRow = row;
   RepaintSequences();
+}
+
+// ---- Ruler drag ------------------------------------------------------------------------------------
+
+void TcontigAlignForm::tickLabelMouseDown(int x) {
+  if (life.busy) return;
+  ruler.dragging = true;
+  ruler.selStart = x / std::max(1, layout.cellWidth) + hpos();
+}
+
+void TcontigAlignForm::tickLabelMouseMove(int x, bool shift) {
+  if (!ruler.dragging) return;
+  if (x > body->width() - layout.namesWidth)
+    AutoScrollRight();
+  else if (x < 0)
+    AutoScrollLeft();
+  const int start = ruler.selStart;
+  tickLabelMouseUp(x, shift);
+  ruler.selStart = start;
+  ruler.dragging = true;
+}
+
+void TcontigAlignForm::tickLabelMouseUp(int x, bool shift) {
+  if (!ruler.dragging) return;
+  ruler.dragging = false;
+  const int hp = hpos();
+  ruler.selEnd = std::min(x / std::max(1, layout.cellWidth) + hp, doc.longestRow);
+  if (ruler.selEnd < ruler.selStart) std::swap(ruler.selStart, ruler.selEnd);
+  if (shift) {
+    for (int i = 0; i < doc.rowCount(); ++i) {
+      const auto& d = doc.row(i).seqData;
+      if (!d.hasSelection) continue;
+      ruler.selStart = std::min(ruler.selStart, d.selStart - 1);
+      ruler.selEnd = std::max(ruler.selEnd, d.selEnd - 1);
+    }
+  } else {
+    ClearResidueSelection();
+  }
+  for (int i = 0; i < doc.rowCount(); ++i) SetResidueSelection(i, ruler.selStart - hp, ruler.selEnd - hp, hp, true);
+  posLabel->setText(QString::number(ruler.selStart + 1) + " to " + QString::number(ruler.selEnd + 1));
+  if (modes.editMode == 1 && doc.rowCount() > 0) PlaceCursor(0, ruler.selStart);
 }

@@ -119,6 +119,11 @@ struct ContigEditTest : ::testing::Test {
       for (char c : r.editTrack.view()) trackBases += !contig::isTrackPad(c);
       EXPECT_EQ(textBases, trackBases) << "row " << i;
     }
+    // The consensus row follows every edit.
+    const int ci = w->doc.findConsensus();
+    if (ci < 0) return;
+    const std::string cons = text(ci);
+    for (int c = 1; c <= int(cons.size()); ++c) EXPECT_EQ(cons[size_t(c) - 1], w->doc.consensusColumn(c)) << c;
   }
 
   // The row area's point at a cell: frac is where in the cell, from its left edge.
@@ -537,6 +542,46 @@ TEST_F(ContigEditTest, CopySequencesTakesThePlainCharactersOfTypedBases) {
   EXPECT_EQ(services.clipboard, "C?t");
   EXPECT_EQ(text(1), "AACGTAC");
   checkRows();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContigEditTest, SecondClickOnASelectedTitleEditsItInPlace) {
+  make("ACGTACGTAC", {"ACGTACGTAC"});
+  w->modes.titleClickEdit = true;
+  const int rh = w->layout.rowHeight;
+  const QPoint at(10, rh + rh / 2);
+  mouse(w->Names, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  ASSERT_TRUE(w->doc.row(1).titleSelected);
+  services.now += 1500;
+  mouse(w->Names, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  ASSERT_TRUE(w->nameEdit && w->nameEdit->isVisible());
+  EXPECT_EQ(w->nameEdit->selectedText().toStdString(), "contig 1");
+  w->nameEdit->setText(QString::fromUtf8("r\xC3\xA9sum\xC3\xA9"));
+  emit w->nameEdit->returnPressed();
+  EXPECT_EQ(w->doc.row(1).title, "r\xC3\xA9sum\xC3\xA9");
+  EXPECT_FALSE(w->nameEdit->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContigEditTest, RulerDragSelectsColumnsInEveryRow) {
+  make("ACGTACGTAC", {"ACGTACGTAC", "ACG"});
+  QWidget* ruler = w->rulerArea;
+  const int cw = w->layout.cellWidth;
+  mouse(ruler, QEvent::MouseButtonPress, QPoint(cw * 6 + 1, 3), Qt::LeftButton);
+  mouse(ruler, QEvent::MouseMove, QPoint(cw * 4 + 1, 3), Qt::LeftButton);
+  mouse(ruler, QEvent::MouseButtonRelease, QPoint(cw * 2 + 1, 3), Qt::LeftButton);
+  EXPECT_EQ(w->posLabel->text().toStdString(), "3 to 7");
+  EXPECT_EQ(w->doc.row(1).seqData.selStart, 3);
+  EXPECT_EQ(w->doc.row(1).seqData.selEnd, 7);
+  EXPECT_EQ(w->doc.row(2).seqData.selEnd, 3);  // a shorter row ends with its text
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// Editing a big contig window: one base typed in Edit mode, to the repainted row, in
+// windows of 20 and 2000 rows of 50 kb; and a gap click that inserts into every other
+// row of 2000 x 50 kb, then Undo, each beside copying every row's text once in the same
+// process. No other tool edits a contig window, so the figures stand against the window
+// itself (20 rows) and a plain copy of the texts.
+#include "contiggen.h"
+#include "contigwin/TcontigAlignForm.h"
+#include "contigwin/contigedits.h"
+
+#include "aligneditor/model/residueedit.h"
+#include "platform/windowless.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
+  auto w = std::make_unique<TcontigAlignForm>(nullptr, -1, nullptr);
+  w->resize(1600, 1000);
+  w->show();
+  std::mt19937 rng(5);
+  for (int i = 0; i < rows; ++i) {
+    auto r = std::make_unique<contig::seqStruct>();
+    r->title = "contig" + std::to_string(i + 1);
+    contiggen::fillContig(*r, rng, length, 4, 600);
+    w->doc.addRow(std::move(r));
+  }
+  w->fileName = "bench.caf";
+  w->afterRowsRead("bench.caf");
+  w->RepaintSequences();
+  QApplication::processEvents();
+  return w;
+}
+
+// Milliseconds for one base typed at row `rows`/2, column 100, to the repainted row.
+double typeOne(int rows, size_t length) {
+  auto w = window(rows, length);
+  w->editMode->setCurrentIndex(1);
+  w->PlaceCursor(std::min(rows - 1, w->layout.visibleRows / 2), 100);
+  QApplication::processEvents();
+  const auto t = Clock::now();
+  w->EditByKey('A', false);
+  w->rowArea->repaint();
+  return msSince(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
+  std::filesystem::create_directories(settings);
+  setenv("VELMORA_WINDIR", settings.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const size_t kLength = 50000;
+  const int kRows = argc > 1 ? std::atoi(argv[1]) : 2000;
+
+  const double small = typeOne(20, kLength);
+  const double big = typeOne(kRows, kLength);
+  std::printf("type one base: 20 rows %.2f ms, %d rows %.2f ms, ratio %.2f (target < 16 ms, ratio <= 1.5)\n", small,
+              kRows, big, big / small);
+
+  auto w = window(kRows, kLength);
+  auto t = Clock::now();
+  std::vector<std::string> copies;
+  copies.reserve(size_t(kRows));
+  for (int i = 0; i < w->doc.rowCount(); ++i) copies.emplace_back(w->doc.row(i).seqData.sequence.view());
+  const double copy = msSince(t);
+  std::vector<int> changed;
+  t = Clock::now();
+  contig::UndoRecord rec = contigedit::insertGap(w->doc, 0, 100, true, changed);
+  w->doc.PushUndo(std::move(rec));
+  w->doc.updateAlignmentLength();
+  w->doc.UpdateConsensusRange(100, w->doc.longestRow);
+  const double click = msSince(t);
+  t = Clock::now();
+  w->doc.Undo();
+  const double undo = msSince(t);
+  std::printf("gap click in all other rows of %d x 50 kb: %.1f ms, Undo %.1f ms, copying every row's text %.1f ms; "
+              "ratios %.2f and %.2f (target <= 3)\n",
+              kRows, click, undo, copy, click / copy, undo / copy);
+  return 0;
+}
