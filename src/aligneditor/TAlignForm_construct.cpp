@@ -83,6 +83,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireSearchCommands();
   wireSequenceCommands();
   wireTranslationCommands();
+  wireFeatureCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;
