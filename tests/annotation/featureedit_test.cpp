@@ -3,6 +3,8 @@
 // placing a feature on selected rows, copying from a template, and the group table.
 #include "annotation/featureedit.h"
 #include "annotation/groups.h"
+#include "documents/projectfile.h"
+#include "harness/folders_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,29 @@ TEST_F(GroupTable, MembersKeepTheOrderTheyWereGiven) {
   annotation::setGroupMembers(doc, 0, {&doc[1]}, {&doc[3]});
   EXPECT_EQ(groupOf(), ".0...");
   EXPECT_EQ(annotation::ungroupedSequences(doc).size(), 4u);
+}
+
+TEST_F(GroupTable, GroupsAndEditedFeaturesComeBackFromTheProjectFile) {
+  testing_support::TempFolders folders;
+  annotation::addGroup(doc, "A", "first", 0x0000FF, true);
+  annotation::addGroup(doc, "B", "", 0x00FF00, false);
+  annotation::setGroupMembers(doc, 1, {&doc[4], &doc[2]}, {});
+  annotation::deleteGroups(doc, {true, false});
+  FeatureList& f = doc[2].annotations;
+  f = {feat("x", 1, 2, 1, 2), feat("y", 3, 4, 3, 4)};
+  std::vector<bool> sel{false, true};
+  annotation::moveFeaturesUp(f, sel);
+  const std::string path = folders.root() + "/groups.tvl";
+  ASSERT_TRUE(docs::writeProject(doc, path));
+  docs::AlignDocument back;
+  ASSERT_EQ(docs::readProject(back, path), docs::ProjectRead::Read);
+  ASSERT_EQ(back.groups.size(), 1u);
+  EXPECT_EQ(back.groups[0].name, "B");
+  EXPECT_EQ(back.groups[0].color, 0x00FF00);
+  std::string index;
+  for (const auto& r : back.seqs) index += r->groupIndex < 0 ? '.' : char('0' + r->groupIndex);
+  EXPECT_EQ(index, "..0.0");
+  EXPECT_EQ(names(back[2].annotations), "yx");
 }
 
 }  // namespace
