@@ -39,6 +39,11 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   setWindowTitle(contig ? "Edit Contig Features" : "Edit Sequence Features");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(671, contig ? 332 : 330);
+  // The controls are placed by pixel as designed, for a small sans-serif face.
+  QFont face("Arial");
+  face.setStyleHint(QFont::SansSerif);
+  face.setPointSize(8);
+  setFont(face);
   auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
     w->setObjectName(name);
     w->setGeometry(l, t, wd, h);
@@ -61,6 +66,7 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   featuresListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   QFont mono("Courier New");
   mono.setStyleHint(QFont::Monospace);
+  mono.setPointSize(8);
   featuresListBox->setFont(mono);
   upBtn = button("upBtn", "Up", 230, contig ? 76 : 83, 34, 25);
   downBtn = button("downBtn", "Down", 230, contig ? 103 : 110, 34, 25);
