@@ -25,7 +25,7 @@ int main() {
   std::vector<std::string> texts(size_t(rows), std::string(size_t(cols), 'A'));
   for (auto& t : texts)
     for (int k = 0; k < 200; ++k) t[rng() % size_t(cols)] = '-';
-  std::vector<annotation::FeatureList> features(size_t(rows));
+  std::vector<annotation::FeatureList> features(static_cast<size_t>(rows));
   std::vector<annotation::RowTarget> targets;
   for (int r = 0; r < rows; ++r) targets.push_back({"s" + std::to_string(r), texts[size_t(r)], &features[size_t(r)]});
   annotation::Feature proto;

@@ -118,9 +118,7 @@ std::string placeFeature(const std::vector<RowTarget>& targets, int startColumn,
                          int overwriteIndex, int maxFeatures) {
   const int high = std::max(startColumn, endColumn);
   for (const RowTarget& t : targets) {
-    int residues = 0;
-    for (char c : t.text) residues += !isGap(c);
-    if (residues == 0) return "The sequence \"" + t.title + "\" has no residues to annotate.";
+    if (std::all_of(t.text.begin(), t.text.end(), isGap)) return "The sequence \"" + t.title + "\" has no residues to annotate.";
     if (int(t.text.size()) < high || std::min(startColumn, endColumn) < 1)
       return "The sequence \"" + t.title + "\" is shorter than the feature's alignment columns.";
     if (overwriteIndex >= 0 && overwriteIndex >= int(t.features->size()))
@@ -128,13 +126,18 @@ std::string placeFeature(const std::vector<RowTarget>& targets, int startColumn,
     if (overwriteIndex < 0 && int(t.features->size()) >= maxFeatures)
       return "The sequence \"" + t.title + "\" already has " + std::to_string(maxFeatures) + " features.";
   }
+  // The residue number at a column (of the next residue on a gap): one walk up to the
+  // higher column per row, without building the row's maps.
+  const int low = std::min(startColumn, endColumn);
   for (const RowTarget& t : targets) {
-    const PositionMaps m = buildPositionMaps(t.text);
+    const char* p = t.text.data();
+    const int before = int(std::count_if(p, p + low - 1, [](char c) { return !isGap(c); }));
+    const int upTo = before + int(std::count_if(p + low - 1, p + high - 1, [](char c) { return !isGap(c); }));
     Feature f = proto;
     f.alignStart = startColumn;
     f.alignEnd = endColumn;
-    f.trueStart = m.columnToResidue[size_t(startColumn)];
-    f.trueEnd = m.columnToResidue[size_t(endColumn)];
+    f.trueStart = (startColumn == low ? before : upTo) + 1;
+    f.trueEnd = (endColumn == low ? before : upTo) + 1;
     if (overwriteIndex >= 0)
       (*t.features)[size_t(overwriteIndex)] = std::move(f);
     else
