@@ -992,4 +992,17 @@ class TAlignForm : public plat::ChildForm,
  private:
   // The first two selected sequences of class below 2 in record order (false after the message).
   bool selectedPair(int& first, int& second);
+  // feature commands ------------------------------------------------------------------------
+  // The Features menu, the residue pop-up's feature items, the features-only zoom and the
+  // groups dialog (TAlignForm_featcmds.cpp); the editors are annotation/TseqFeaturesForm.
+ public:
+  void wireFeatureCommands();
+  void EditFeatures1Click(QObject* sender = nullptr);
+  void AnnotateSelection1Click(QObject* sender = nullptr);
+  void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
+  void Updateannotationpositions1Click(QObject* sender = nullptr);
+  void Sequencegroups1Click(QObject* sender = nullptr);
+  void crunchTrackChange(int position);
+  // A feature editor or command changed features: the document is modified, both panes redraw.
+  void FeaturesChanged();
 };

@@ -501,7 +501,7 @@ void TAlignForm::readout(int x, int y) {
   if (!onSeq || (c == lastReadCol && index == lastReadRow)) return;
   const int slot = index - vpos();
   if (slot < rowPairCount) {
-    QAction* update = item("Updateannotation1");
+    QAction* update = item("Updateannotationpositions1");
     if (update) update->setVisible(false);
     int matched = 0;
     for (const auto& a : doc[index].annotations) {

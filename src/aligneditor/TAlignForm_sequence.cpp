@@ -102,8 +102,7 @@ void TAlignForm::wireSequenceCommands() {
                 cmd("By Comment", "By1", &TAlignForm::By1Click),
                 cmd("By residue frequency in selected column", "ByFrequencyinselectedcolumns1",
                     &TAlignForm::ByFrequencyinselectedcolumns1Click)}));
-  // The group dialog comes with the annotation work.
-  add(seq, cmd("Sequence groups (or families)", "Sequencegroups1", nullptr));
+  add(seq, cmd("Sequence groups (or families)", "Sequencegroups1", &TAlignForm::Sequencegroups1Click));
 
   QMenu* align = topMenu(MainMenu, "&Alignment", "Alignment1");
   add(align, cmd("&Minimize Alignment", "MinimizeAlignment1", &TAlignForm::MinimizeAlignment1Click));

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -129,7 +131,15 @@ void TAlignForm::showFeatures(bool only, QObject* sender) {
     splitMain->showFeatures(only, splitMain);
     return;
   }
-  if (!only) crunchFactor = 1;
+  if (!only) {
+    // The features and residues view starts the zoom over at 1:1.
+    crunchFactor = 1;
+    if (auto* track = qobject_cast<QSlider*>(control("crunchTrack"))) {
+      const QSignalBlocker quiet(track);
+      track->setValue(track->maximum());
+    }
+    if (auto* l = qobject_cast<QLabel*>(control("crunchLabel"))) l->setText("1:1");
+  }
   for (const char* n : {"Inversebackgroundcolored1", "StrengthofAlignment1", "RNABasePairs1",
                         "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "NormalView1"})
     setItemChecked(n, false);

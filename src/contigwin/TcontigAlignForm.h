@@ -501,6 +501,20 @@ class TcontigAlignForm : public plat::ChildForm,
   void setSequencesInColor(bool on);
   void setViewMode(contigview::ViewMode mode);
 
+ public:
+  // ---- Feature views and commands (TcontigAlignForm_featcmds.cpp) -----------------------------
+  void wireFeatureCommands();
+  void featSeqButtonClick(QObject* sender = nullptr);
+  void featOnlyButtonClick(QObject* sender = nullptr);
+  void EditFeatures1Click(QObject* sender = nullptr);
+  void AnnotateSelection1Click(QObject* sender = nullptr);
+  void Annotateallsequencesusingthestandardastemplate1Click(QObject* sender = nullptr);
+  void Updateannotationpositions1Click(QObject* sender = nullptr);
+  // Where the residue pop-up menu was last opened (row, column from 1); the right click sets it.
+  int featurePopupRow = -1, featurePopupColumn = 0;
+
+ private:
+
   std::map<std::string, QAction*> items_;
   std::map<std::string, QWidget*> controls_;
   // Button groups: members, and whether the group keeps one button down.

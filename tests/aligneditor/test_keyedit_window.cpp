@@ -356,7 +356,8 @@ TEST_F(KeyEditWindow, BasePopUpMovesOnlyWhenPointedIntoTheSelection) {
   trigger("EditUndo");
   EXPECT_EQ(text(0), "xACG~-y");
   ASSERT_TRUE(w->basePopUp);
-  EXPECT_EQ(w->basePopUp->actions().size(), 5);
+  // The five residue commands, then the feature commands "Annotate Selection" and "Update annotation".
+  EXPECT_EQ(w->basePopUp->actions().size(), 7);
 }
 
 }  // namespace

@@ -1,0 +1,276 @@
+// The feature commands of the alignment window: the Features menu (edit, annotate the
+// selection, copy from the first sequence), the residue pop-up's "Update annotation", the
+// features-only zoom and the groups dialog. The editors and the feature array operations
+// live in annotation/; these pick the sequence, fill the editor and repaint.
+#include "aligneditor/TAlignForm.h"
+
+#include "annotation/TseqFeaturesForm.h"
+#include "annotation/TseqGroupForm.h"
+#include "annotation/featureedit.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+// The editors see the window's records through this.
+class AlignFeatureOwner : public FeatureOwner {
+ public:
+  explicit AlignFeatureOwner(TAlignForm& w) : w_(w) {}
+  int featureRowCount() const override { return w_.doc.seqCount(); }
+  std::string featureRowTitle(int row) const override { return w_.doc[row].title; }
+  std::string_view featureRowText(int row) const override { return w_.doc[row].data.residues.view(); }
+  annotation::FeatureList& featureRowFeatures(int row) override { return w_.doc[row].annotations; }
+  bool featureRowTakesSelection(int row) const override { return w_.doc[row].data.hasSelection; }
+  int32_t featureDefaultColor() const override { return w_.defaultFeatureColor; }
+  void featuresChanged(int) override { w_.doc.modified = true; }
+  void featuresRepaint() override { w_.FeaturesChanged(); }
+
+ private:
+  TAlignForm& w_;
+};
+
+// Residue number shown for a column: empty when the column lies past the row's text.
+QString residueText(const annotation::PositionMaps& m, int column) {
+  if (column < 1 || column > m.columnCount) return {};
+  return QString::number(m.columnToResidue[size_t(column)]);
+}
+
+}  // namespace
+
+void TAlignForm::FeaturesChanged() {
+  doc.modified = true;
+  RepaintSequences();
+  partnerRepaints();
+}
+
+void TAlignForm::EditFeatures1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditFeatures1Click(splitMain);
+  int count = 0, last = -1;
+  for (int i = 0; i < doc.seqCount() && count < 2; ++i)
+    if (doc[i].selected) {
+      ++count;
+      last = i;
+    }
+  if (count == 0) {
+    plat::showMessage("There are no sequences selected.");
+    return;
+  }
+  if (count > 1) {
+    plat::showMessage("There is more than one sequence selected.");
+    return;
+  }
+  AlignFeatureOwner owner(*this);
+  TseqFeaturesForm form(this);
+  form.ownerWindow = &owner;
+  form.sequenceIndex = last;
+  form.BuildPositionMaps();
+  form.FillFeatureList();
+  form.showModal();
+  // The list mode changes features button by button: show what it left.
+  RepaintSequences();
+  partnerRepaints();
+}
+
+void TAlignForm::AnnotateSelection1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->AnnotateSelection1Click(splitMain);
+  int seq = -1;
+  for (int i = 0; i < doc.seqCount() && seq < 0; ++i)
+    if (doc[i].data.hasSelection) seq = i;
+  if (seq < 0) {
+    plat::showMessage("There are no current selections.");
+    return;
+  }
+  AlignFeatureOwner owner(*this);
+  TseqFeaturesForm form(this);
+  form.ownerWindow = &owner;
+  form.sequenceIndex = seq;
+  form.BuildPositionMaps();
+  form.oneFeatureLayout(true);
+  const auto& d = doc[seq].data;
+  form.startBox->setText(QString::number(d.selStart));
+  form.endBox->setText(QString::number(d.selEnd));
+  form.realStartBox->setText(residueText(form.maps, d.selStart));
+  form.realEndBox->setText(residueText(form.maps, d.selEnd));
+  form.shapeBox->setCurrentIndex(0);
+  form.setSwatchColor(defaultFeatureColor);
+  form.descriptionBox->clear();
+  form.nameBox->clear();
+  form.applyToSelection = true;
+  form.showModal();
+}
+
+void TAlignForm::Updateannotationpositions1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) {
+    // The pop-up opened over this pane: the primary acts where it was opened.
+    splitMain->popupSeq = popupSeq;
+    splitMain->popupCol = popupCol;
+    return splitMain->Updateannotationpositions1Click(splitMain);
+  }
+  const int seq = popupSeq, col = popupCol;
+  const int index = seq >= 0 && seq < doc.seqCount() ? annotation::featureAtColumn(doc[seq].annotations, col) : -1;
+  if (index < 0) {
+    plat::showMessage("There does not seem to be a feature here");
+    return;
+  }
+  AlignFeatureOwner owner(*this);
+  TseqFeaturesForm form(this);
+  form.ownerWindow = &owner;
+  form.sequenceIndex = seq;
+  form.applyToSelection = false;
+  form.featureIndex = index;
+  form.BuildPositionMaps();
+  form.oneFeatureLayout(false);
+  const annotation::Feature& f = doc[seq].annotations[size_t(index)];
+  const auto& d = doc[seq].data;
+  const int lo = std::min(f.alignStart, f.alignEnd), hi = std::max(f.alignStart, f.alignEnd);
+  if (d.hasSelection && std::max(d.selStart, lo) <= std::min(d.selEnd, hi)) {
+    // The user stretches or moves the feature onto the selection.
+    form.startBox->setText(QString::number(d.selStart));
+    form.endBox->setText(QString::number(d.selEnd));
+    form.realStartBox->setText(residueText(form.maps, d.selStart));
+    form.realEndBox->setText(residueText(form.maps, d.selEnd));
+  } else {
+    form.startBox->setText(QString::number(f.alignStart));
+    form.endBox->setText(QString::number(f.alignEnd));
+    form.realStartBox->setText(QString::number(f.trueStart));
+    form.realEndBox->setText(QString::number(f.trueEnd));
+  }
+  form.shapeBox->setCurrentIndex(f.shape >= 0 && f.shape < form.shapeBox->count() ? f.shape : -1);
+  form.typeBox->setCurrentIndex(f.keyIndex >= 0 && f.keyIndex < form.typeBox->count() ? f.keyIndex : -1);
+  QString desc = plat::fromDocText(f.description);
+  desc.replace("\r\n", "\n");
+  form.descriptionBox->setPlainText(desc);
+  form.nameBox->setText(plat::fromDocText(f.name));
+  form.setSwatchColor(f.color);
+  form.showModal();
+}
+
+void TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain)
+    return splitMain->Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(splitMain);
+  if (doc.seqCount() == 0) return;
+  bool any = false;
+  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+  if (!any) plat::showMessage("There are no sequences selected.");
+  if (doc[0].annotations.empty()) {
+    plat::showMessage("The first sequence does not have any annotations.");
+    return;
+  }
+  if (!annotation::annotateFromFirstSequence(doc).empty())
+    FeaturesChanged();
+  else
+    RepaintSequences();
+}
+
+void TAlignForm::Sequencegroups1Click(QObject* sender) {
+  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Sequencegroups1Click(splitMain);
+  TseqGroupForm form(this, doc, [this] { doc.modified = true; }, [this] {
+    RepaintSequences();
+    partnerRepaints();
+  });
+  form.showModal();
+  // Titles take their group's colour.
+  RepaintSequences();
+  partnerRepaints();
+}
+
+void TAlignForm::crunchTrackChange(int position) {
+  auto* track = qobject_cast<QSlider*>(control("crunchTrack"));
+  const int max = track ? track->maximum() : 16;
+  crunchFactor = 1 << std::clamp(max - position, 0, 16);
+  if (auto* l = qobject_cast<QLabel*>(control("crunchLabel"))) l->setText("1:" + QString::number(crunchFactor));
+  if (position != max && rulerStartBox) rulerStartBox->setText("1");
+  // The scroll range and the ruler follow the factor.
+  UpdateLayout();
+  RepaintSequences();
+}
+
+void TAlignForm::wireFeatureCommands() {
+  // The zoom of the features-only view: shown while its button is down.
+  if (auto* bar = qobject_cast<QBoxLayout*>(Panel3 ? Panel3->layout() : nullptr)) {
+    auto* track = new QSlider(Qt::Horizontal, Panel3);
+    track->setObjectName("crunchTrack");
+    track->setRange(0, 16);
+    track->setSingleStep(1);
+    track->setPageStep(1);
+    track->setTickInterval(1);
+    track->setTickPosition(QSlider::TicksBelow);
+    track->setValue(16);
+    track->setFixedWidth(120);
+    track->hide();
+    auto* label = new QLabel("1:1", Panel3);
+    label->setObjectName("crunchLabel");
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->hide();
+    controls_["crunchTrack"] = track;
+    controls_["crunchLabel"] = label;
+    int at = bar->count();
+    if (QToolButton* f = button("featOnlyButton")) at = bar->indexOf(f) + 1;
+    bar->insertWidget(at, label);
+    bar->insertWidget(at, track);
+    connect(track, &QSlider::valueChanged, this, [this](int v) { plat::guard([this, v] { crunchTrackChange(v); }); });
+    if (QToolButton* f = button("featOnlyButton"))
+      connect(f, &QToolButton::toggled, this, [track, label](bool down) {
+        track->setVisible(down);
+        label->setVisible(down);
+      });
+  }
+
+  auto run = [this](void (TAlignForm::*h)(QObject*)) {
+    return [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
+  };
+  // The Features menu stands before the RNA menu; the feature import adds to it as well.
+  QMenu* features = nullptr;
+  for (QAction* a : MainMenu->actions())
+    if (a->objectName() == "Features1" && a->menu()) features = a->menu();
+  if (!features) {
+    features = new QMenu(plat::captionText("&Features"), MainMenu);
+    features->setObjectName("Features1");
+    features->menuAction()->setObjectName("Features1");
+    QAction* before = item("RNA1");
+    MainMenu->insertMenu(before, features);
+  }
+  struct Item {
+    const char* caption;
+    const char* name;
+    void (TAlignForm::*handler)(QObject*);
+  };
+  static const Item items[] = {
+      {"&Edit Features", "EditFeatures1", &TAlignForm::EditFeatures1Click},
+      {"Annotate Selection", "AnnotateSelection1", &TAlignForm::AnnotateSelection1Click},
+      {"Annotate selected sequences using the first sequence as a template",
+       "Annotateselectedsequencesusingthefirstsequenceasatemplate1",
+       &TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click},
+  };
+  for (const Item& i : items) {
+    QAction* a = features->addAction(plat::captionText(i.caption));
+    a->setObjectName(i.name);
+    items_[i.name] = a;
+    connect(a, &QAction::triggered, this, run(i.handler));
+  }
+  if (basePopUp) {
+    QAction* annotate = basePopUp->addAction("Annotate Selection");
+    annotate->setObjectName("AnnotateSelection2");
+    connect(annotate, &QAction::triggered, this, run(&TAlignForm::AnnotateSelection1Click));
+    // Shown by the mouse read-out while the pointer rests over exactly one feature.
+    QAction* update = basePopUp->addAction("Update annotation");
+    update->setObjectName("Updateannotationpositions1");
+    update->setVisible(false);
+    items_["Updateannotationpositions1"] = update;
+    connect(update, &QAction::triggered, this, run(&TAlignForm::Updateannotationpositions1Click));
+  }
+}
