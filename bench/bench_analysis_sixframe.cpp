@@ -39,20 +39,25 @@ int envInt(const char* name, int def) {
 }
 
 std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    s.resize(size_t(std::max(0L, std::ftell(f))));
+    std::fseek(f, 0, SEEK_SET);
+    s.resize(std::fread(s.data(), 1, s.size(), f));
+    std::fclose(f);
+  }
+  return s;
 }
 
 int sortedChild(const std::string& in, const std::string& out, const std::string& table) {
   const analysis::CodonTable t = analysis::parseCodonTable(slurp(table));
-  const std::string fasta = slurp(in);
-  const size_t body = fasta.find('\n') + 1;
-  std::string seq;
-  seq.reserve(fasta.size());
-  for (size_t i = body; i < fasta.size(); ++i)
-    if (fasta[i] != '\n' && fasta[i] != '\r') seq += fasta[i];
+  // One sequence: the header line off, line ends squeezed out in place.
+  std::string seq = slurp(in);
+  size_t k = 0;
+  for (size_t i = seq.find('\n') + 1; i < seq.size(); ++i)
+    if (seq[i] != '\n' && seq[i] != '\r') seq[k++] = seq[i];
+  seq.resize(k);
   const analysis::SortedSixFrames r = analysis::sortedSixFrames(t, seq, "bench", -1, -1, 50);
   std::string text;
   for (const std::string& l : r.lines) {
