@@ -4,6 +4,8 @@
 #include "platform/text.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,40 +39,53 @@ TsixFrameForm::TsixFrameForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName(QStringLiteral("sixFrameForm"));
   setWindowTitle(QStringLiteral("Six-Frame Translation"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(402, 186);
-  auto label = [this](const char* name, const char* text, QRect r) {
+  auto label = [this](const char* name, const char* text) {
     auto* l = new QLabel(QString::fromLatin1(text), this);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
     return l;
   };
-  Label1 = label("Label1", "Minimum ORF size:", QRect(16, 14, 110, 16));
+  Label1 = label("Label1", "Minimum ORF size:");
   minORFBox = new QLineEdit(QStringLiteral("50"), this);
   minORFBox->setObjectName(QStringLiteral("minORFBox"));
-  minORFBox->setGeometry(130, 10, 60, 22);
-  Label2 = label("Label2", "Maximum ORF size:", QRect(16, 44, 110, 16));
+  Label2 = label("Label2", "Maximum ORF size:");
   maxORFBox = new QLineEdit(this);
   maxORFBox->setObjectName(QStringLiteral("maxORFBox"));
-  maxORFBox->setGeometry(130, 40, 60, 22);
-  Label3 = label("Label3", "Leave blank for unlimited ORF size", QRect(200, 44, 196, 16));
-  Label4 = label("Label4", "Start Codon:", QRect(16, 74, 110, 16));
+  Label3 = label("Label3", "Leave blank for unlimited ORF size");
+  Label4 = label("Label4", "Start Codon:");
   startCodonBox = new QComboBox(this);
   startCodonBox->setObjectName(QStringLiteral("startCodonBox"));
   startCodonBox->setEditable(true);
   startCodonBox->addItems({QStringLiteral("ATG"), QStringLiteral("Any")});
   startCodonBox->setCurrentIndex(1);
-  startCodonBox->setGeometry(130, 70, 60, 22);
-  Label5 = label("Label5", "Note: All selected sequences will be translated in all six  frames", QRect(16, 104, 380, 16));
-  Label6 = label("Label6", "If you don't want this, cancel and select only the sequence(s) to translate",
-                 QRect(16, 122, 380, 16));
-  for (QLabel* l : {Label5, Label6}) l->setWordWrap(false);
+  Label5 = label("Label5", "Note: All selected sequences will be translated in all six  frames");
+  Label6 = label("Label6", "If you don't want this, cancel and select only the sequence(s) to translate");
   Button1 = new QPushButton(QStringLiteral("Translate"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(110, 150, 80, 25);
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("Cancel"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(212, 150, 80, 25);
+  for (QWidget* box : {static_cast<QWidget*>(minORFBox), static_cast<QWidget*>(maxORFBox),
+                       static_cast<QWidget*>(startCodonBox)})
+    box->setFixedWidth(70);
+  auto* g = new QGridLayout(this);
+  g->addWidget(Label1, 0, 0);
+  g->addWidget(minORFBox, 0, 1);
+  g->addWidget(Label2, 1, 0);
+  g->addWidget(maxORFBox, 1, 1);
+  g->addWidget(Label3, 1, 2);
+  g->addWidget(Label4, 2, 0);
+  g->addWidget(startCodonBox, 2, 1);
+  g->addWidget(Label5, 3, 0, 1, 3);
+  g->addWidget(Label6, 4, 0, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  buttons->addStretch();
+  g->addLayout(buttons, 5, 0, 1, 3);
+  g->setColumnStretch(2, 1);
+  // The designed client area, wider where this platform's font needs room for the notes.
+  setFixedSize(g->sizeHint().expandedTo(QSize(402, 186)));
   connect(Button1, &QPushButton::clicked, this, &TsixFrameForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TsixFrameForm::Button2Click);
   cancelled = false;

@@ -59,29 +59,26 @@ SixFrameEnd scanSixFrames(const CodonTable& t, std::string_view text, int startC
     }
   } guard{progress};
 
-  // Degap.
+  // Degapping and the opposite strand in one array of base indices: the complement's index
+  // is 3 - the base's, so the array serves both strands.
   SixFrameProgress* meter = text.size() > kSixFrameProgressFrom ? progress : nullptr;
-  std::string s;
-  s.reserve(text.size());
+  std::vector<int8_t> base(text.size());
+  size_t L = 0;
   if (meter) meter->begin(SixFramePhase::Degapping);
   if (!inSlices(text.size(), meter, [&](size_t a, size_t b) {
-        for (size_t i = a; i < b; ++i)
-          if (!isSixFrameGap(text[i])) s += text[i];
-      }))
-    return SixFrameEnd::CancelledBeforeScan;
-
-  // The opposite strand is the complement in the same order; as base indices it is 3 - the
-  // base's index, so one array of indices serves both strands.
-  const size_t L = s.size();
-  std::vector<int8_t> base(L);
-  if (meter) meter->begin(SixFramePhase::OppositeStrand);
-  if (!inSlices(L, meter, [&](size_t a, size_t b) {
         for (size_t i = a; i < b; ++i) {
-          const auto c = static_cast<unsigned char>(s[i]);
-          base[i] = c < 127 ? t.baseIndex[c] : int8_t(-1);
+          const char ch = text[i];
+          if (isSixFrameGap(ch)) continue;
+          const auto c = static_cast<unsigned char>(ch);
+          base[L++] = c < 127 ? t.baseIndex[c] : int8_t(-1);
         }
       }))
     return SixFrameEnd::CancelledBeforeScan;
+  base.resize(L);
+  if (meter) {
+    meter->begin(SixFramePhase::OppositeStrand);
+    if (!meter->percent(100)) return SixFrameEnd::CancelledBeforeScan;
+  }
 
   char letter[64];
   for (int n = 0; n < 64; ++n) letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
@@ -104,6 +101,8 @@ SixFrameEnd scanSixFrames(const CodonTable& t, std::string_view text, int startC
       }
       o.residues = std::move(r);
       found(std::move(o));
+      r = std::string();
+      r.reserve(64);
     }
     r.clear();
   };

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -30,8 +31,13 @@ void runReal(TsixFrameForm& f, std::function<void()> user) {
 
 TEST(SixFrameForm, FieldsAndDefaults) {
   TsixFrameForm f;
+  f.layout()->activate();
   EXPECT_EQ(f.windowTitle(), "Six-Frame Translation");
-  EXPECT_EQ(f.size(), QSize(402, 186));
+  EXPECT_GE(f.width(), 402);
+  EXPECT_GE(f.height(), 186);
+  // The notes are not cut off.
+  EXPECT_GE(f.Label5->width(), f.Label5->sizeHint().width());
+  EXPECT_GE(f.Label6->width(), f.Label6->sizeHint().width());
   EXPECT_EQ(f.minORFBox->text(), "50");
   EXPECT_EQ(f.maxORFBox->text(), "");
   EXPECT_EQ(f.startCodonBox->currentText(), "Any");

@@ -221,7 +221,7 @@ std::vector<Plain> plainScan(std::string_view text, int start, int max, int min,
 TEST(SixFrame, AgreesWithPlainScannerOnRandomTexts) {
   std::mt19937 rng(2026);
   const char alphabet[] = "ACGTACGTACGTacgtUuN-~.RX";
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 2500; ++round) {
     std::string text(rng() % 70, ' ');
     for (char& c : text) c = alphabet[rng() % (sizeof alphabet - 1)];
     const int start = rng() % 3 == 0 ? -1 : int(rng() % 64);

@@ -1,0 +1,124 @@
+// The sorted six-frame listing beside EMBOSS getorf.
+//
+//   bench_analysis_sixframe                    the table (generates the data first)
+//   bench_analysis_sixframe sorted <in.fas> <out.txt> <codon.tab>
+//                                              one fresh process: read, list sorted, write
+//
+// The sorted listing (minimum 50 residues, start "Any") of one random nucleotide sequence of
+// VELMORA_BENCH_BASES (default 10000000), in a fresh process, beside `getorf -find 0 -minsize
+// 150` (which counts nucleotides) on the same FASTA; each prints its ORF count.
+// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+#include "analysis/sixframe.h"
+#include "benchproc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+std::string slurp(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    s.resize(size_t(std::max(0L, std::ftell(f))));
+    std::fseek(f, 0, SEEK_SET);
+    s.resize(std::fread(s.data(), 1, s.size(), f));
+    std::fclose(f);
+  }
+  return s;
+}
+
+int sortedChild(const std::string& in, const std::string& out, const std::string& table) {
+  const analysis::CodonTable t = analysis::parseCodonTable(slurp(table));
+  // One sequence: the header line off, line ends squeezed out in place.
+  std::string seq = slurp(in);
+  size_t k = 0;
+  for (size_t i = seq.find('\n') + 1; i < seq.size(); ++i)
+    if (seq[i] != '\n' && seq[i] != '\r') seq[k++] = seq[i];
+  seq.resize(k);
+  const analysis::SortedSixFrames r = analysis::sortedSixFrames(t, seq, "bench", -1, -1, 50);
+  std::string text;
+  for (const std::string& l : r.lines) {
+    text += l;
+    text += '\n';
+  }
+  std::ofstream(out, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+  std::printf("%zu\n", r.orfStarts.size());
+  return 0;
+}
+
+size_t countHeaders(const std::string& path) {
+  const std::string s = slurp(path);
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '>' && (i == 0 || s[i - 1] == '\n')) ++n;
+  return n;
+}
+
+std::string randomBases(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, 'A');
+  for (char& c : s) c = "ACGT"[rng() & 3];
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "sorted") return sortedChild(argv[2], argv[3], argv[4]);
+
+  const int bases = envInt("VELMORA_BENCH_BASES", 10000000);
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
+  char dirTemplate[] = "/tmp/velmora-sixframe-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+  const std::string in = dir + "/seq.fas";
+  {
+    const std::string s = randomBases(size_t(bases), 2026);
+    std::ofstream f(in, std::ios::binary);
+    f << ">bench\n";
+    for (size_t i = 0; i < s.size(); i += 60) f << s.substr(i, 60) << '\n';
+  }
+  const std::string table = std::string(VELMORA_SOURCE_ROOT) + "/data/tables/codon.tab";
+  std::printf("Sorted six-frame listing, %d nt, minimum 50 residues, start Any (fresh processes, %d rounds)\n",
+              bases, rounds);
+  std::vector<double> ours, theirs;
+  for (int i = 0; i < rounds; ++i)
+    ours.push_back(runFresh({argv[0], "sorted", in, dir + "/ours.txt", table}).seconds);
+  const size_t ourCount = countHeaders(dir + "/ours.txt");
+  std::printf("  ours          %.3f s  %zu ORFs\n", median(ours), ourCount);
+  if (haveProgram("getorf")) {
+    for (int i = 0; i < rounds; ++i)
+      theirs.push_back(runFresh({"getorf", "-sequence", in, "-outseq", dir + "/getorf.fa", "-find", "0", "-minsize",
+                                 "150", "-auto"})
+                           .seconds);
+    std::printf("  getorf        %.3f s  %zu ORFs\n", median(theirs), countHeaders(dir + "/getorf.fa"));
+    std::printf("  ratio getorf/ours %.2f (need >= 1, aim 3)\n", median(theirs) / median(ours));
+  } else {
+    std::printf("  getorf not installed: no ratio\n");
+  }
+
+  std::filesystem::remove_all(dir);
+  return 0;
+}
