@@ -341,6 +341,27 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
   EXPECT_FALSE(f.item("EditUndo")->isEnabled());
 }
 
+// PIR and PHYLIP 4 on rows of exactly 50 columns: PIR's blank after every tenth residue
+// but the fiftieth, PHYLIP 4's closing block of indentation only.
+TEST_F(ContigSaveTest, PirAndPhylip4AtFiftyColumns) {
+  TcontigAlignForm& f = window();
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "ACGT"[i % 4];
+  for (int i = 0; i < f.doc.rowCount(); ++i) f.doc.row(i).seqData.sequence = docs::SharedText(fifty);
+  f.doc.row(3).seqType = 0;  // a protein row is a P1 entry
+  f.doc.updateAlignmentLength();
+  const std::string g = fifty.substr(0, 10) + " " + fifty.substr(10, 10) + " " + fifty.substr(20, 10) + " " +
+                        fifty.substr(30, 10) + " " + fifty.substr(40, 10);
+  dialogs->answerMessage(plat::Yes);
+  ASSERT_TRUE(f.WritePIR(path("fifty.pir")));
+  EXPECT_EQ(readText(path("fifty.pir")), ">DL;standard\nstandard  50 bp\n " + g + "*\n\n>DL;c1\nc1  50 bp\n " + g +
+                                            "*\n\n>P1;c2\nc2  50 aa\n " + g + "*\n\n");
+  dialogs->answerMessage(plat::Yes);
+  ASSERT_TRUE(f.WritePhylip4(path("fifty.phy")));
+  EXPECT_EQ(readText(path("fifty.phy")), " 3 50\nstandard     " + g + " \nc1           " + g + " \nc2           " + g +
+                                             " \n\n             \n             \n             \n\n");
+}
+
 TEST_F(ContigSaveTest, FormattedTextThroughTheTextExportDialog) {
   TcontigAlignForm& f = window();
   dialogs->answerSave(path("raw.txt"));
