@@ -393,6 +393,8 @@ class TAlignForm : public plat::ChildForm,
   // The formatted-text layout, its two values asked in the text export dialog; true when written.
   bool WriteFormattedText(const std::string& path);
   void Export1Click(QObject* sender = nullptr);                // export through readseq
+  // "Raw Text": the formatted text layout to a file the user names.
+  void RawText1Click(QObject* sender = nullptr);
   void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
   // The feature exports (TAlignForm_features.cpp): the true-positions table, GenBank with
   // the features as FEATURES tables, and the spliced and translated alignments.

@@ -1,5 +1,5 @@
 // Export through readseq (readseqexport.cpp runs it; the document goes to a temporary FASTA
-// file), and the print command, whose preview belongs to the main frame.
+// file), "Raw Text", and the print command, whose preview belongs to the main frame.
 #include "aligneditor/TAlignForm.h"
 
 #include "aligneditor/readseqexport.h"
@@ -30,6 +30,18 @@ void TAlignForm::Export1Click(QObject* sender) {
     doc.modified = modified;
     return written;
   });
+}
+
+void TAlignForm::RawText1Click(QObject* sender) {
+  if (isSplitPartner && splitMain) {
+    splitMain->RawText1Click(sender);
+    return;
+  }
+  plat::FileRequest r;
+  r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
+  const plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return;
+  WriteFormattedText(a.files.front());
 }
 
 void TAlignForm::PrintAlignmentasText1Click(QObject* sender) {

@@ -62,7 +62,7 @@ void TAlignForm::buildMenus() {
                       decl("GeneBank format with feature annotations for FEATURES field",
                            "GeneBankformatwithfeatureannotationsforFEATURESfiled1",
                            [this] { GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(); }),
-                      later("Export as Text", "ExportasText1"),
+                      decl("Export as Text", "ExportasText1", [this] { RawText1Click(); }),
                       later("Export as Rich Text", "ExportasRichText1")};
   MenuDecl exitItem = decl("Exit", "Exit1", [this] {
     if (mainWindow && mainWindow->frameWidget()) mainWindow->frameWidget()->close();

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
 
 using testing_support::readText;
@@ -131,6 +132,44 @@ TEST_F(ContigSaveTest, SaveOfAnUntitledDocumentAsksThenSaveWritesWithoutADialog)
   f.doc.row(2).title = "renamed";
   ASSERT_TRUE(f.FileSave());
   EXPECT_EQ(titlesOf(path("run")), rowsOf(f));
+}
+
+// The user's path: an assembly file opened, saved as a contig file, and that file read
+// back into a new window with every row, read, quality array and feature.
+TEST_F(ContigSaveTest, AnAceFileSavedAsCafReadsBackIdentical) {
+  const std::string sample = "/usr/share/doc/python-biopython-doc/Tests/Ace/contig1.ace.gz";
+  if (!QFile::exists(QString::fromStdString(sample))) GTEST_SKIP() << sample << " is not installed";
+  ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import gzip,sys; open(sys.argv[2],'wb').write(gzip.open(sys.argv[1]).read())\" '" +
+                         sample + "' '" + path("contig1.ace") + "'").c_str()),
+            0);
+  w = std::make_unique<TcontigAlignForm>(nullptr, -1, &main);
+  ASSERT_TRUE(w->ReadAceFile(path("contig1.ace")));
+  w->doc.row(2).annotations = {feature(17, 2, 40)};
+  dialogs->answerSave(path("contig1.caf"));
+  ASSERT_TRUE(w->FileSave());
+  dialogs->answerMessage(plat::No);
+  EXPECT_TRUE(w->closeQuery());
+  auto again = std::make_unique<TcontigAlignForm>(nullptr, -1, &main);
+  ASSERT_TRUE(again->ReadMultiplePhrapFile(path("contig1.caf")));
+  ASSERT_EQ(again->doc.rowCount(), w->doc.rowCount());
+  for (int i = 0; i < w->doc.rowCount(); ++i) {
+    const contig::seqStruct& a = w->doc.row(i);
+    const contig::seqStruct& b = again->doc.row(i);
+    SCOPED_TRACE(a.title);
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.sequence().view(), b.sequence().view());
+    EXPECT_EQ(a.editTrack.view(), b.editTrack.view());
+    EXPECT_EQ(a.trackQualities.view(), b.trackQualities.view());
+    EXPECT_EQ(a.columnQualities.view(), b.columnQualities.view());
+    EXPECT_EQ(a.baseQualities.view(), b.baseQualities.view());
+    EXPECT_EQ(a.readNames, b.readNames);
+    EXPECT_EQ(a.readSeqs, b.readSeqs);
+    EXPECT_EQ(a.paddedStart, b.paddedStart);
+    EXPECT_EQ(a.annotations, b.annotations);
+    EXPECT_EQ(a.isStandard, b.isStandard);
+    EXPECT_EQ(a.isConsensus, b.isConsensus);
+  }
+  EXPECT_EQ(again->fileName, path("contig1.caf"));
 }
 
 TEST_F(ContigSaveTest, SaveOfAReadOnlyFileIsRefusedAndAFailedWriteLeavesTheRecentFiles) {
@@ -300,6 +339,27 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
   EXPECT_EQ(rowsOf(f), rows);
   EXPECT_FALSE(f.doc.row(2).changed);
   EXPECT_FALSE(f.item("EditUndo")->isEnabled());
+}
+
+// PIR and PHYLIP 4 on rows of exactly 50 columns: PIR's blank after every tenth residue
+// but the fiftieth, PHYLIP 4's closing block of indentation only.
+TEST_F(ContigSaveTest, PirAndPhylip4AtFiftyColumns) {
+  TcontigAlignForm& f = window();
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "ACGT"[i % 4];
+  for (int i = 0; i < f.doc.rowCount(); ++i) f.doc.row(i).seqData.sequence = docs::SharedText(fifty);
+  f.doc.row(3).seqType = 0;  // a protein row is a P1 entry
+  f.doc.updateAlignmentLength();
+  const std::string g = fifty.substr(0, 10) + " " + fifty.substr(10, 10) + " " + fifty.substr(20, 10) + " " +
+                        fifty.substr(30, 10) + " " + fifty.substr(40, 10);
+  dialogs->answerMessage(plat::Yes);
+  ASSERT_TRUE(f.WritePIR(path("fifty.pir")));
+  EXPECT_EQ(readText(path("fifty.pir")), ">DL;standard\nstandard  50 bp\n " + g + "*\n\n>DL;c1\nc1  50 bp\n " + g +
+                                            "*\n\n>P1;c2\nc2  50 aa\n " + g + "*\n\n");
+  dialogs->answerMessage(plat::Yes);
+  ASSERT_TRUE(f.WritePhylip4(path("fifty.phy")));
+  EXPECT_EQ(readText(path("fifty.phy")), " 3 50\nstandard     " + g + " \nc1           " + g + " \nc2           " + g +
+                                             " \n\n             \n             \n             \n\n");
 }
 
 TEST_F(ContigSaveTest, FormattedTextThroughTheTextExportDialog) {
