@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "seqedit/opensequenceeditor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
