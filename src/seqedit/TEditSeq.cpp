@@ -756,6 +756,16 @@ bool TEditSeq::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
   }
+  if (e->type() == QEvent::ShortcutOverride && watched == Edit2) {
+    // The hidden edit only holds the focus: the Edit menu's keys are the pane's.
+    auto* ke = static_cast<QKeyEvent*>(e);
+    for (auto k : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll,
+                   QKeySequence::Undo})
+      if (ke->matches(k)) {
+        e->ignore();
+        return true;
+      }
+  }
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() == Qt::Key_Escape) stopRequested = true;
