@@ -156,6 +156,8 @@ TEditSeq::TEditSeq(QWidget* owner, TAlignForm* ow) : plat::ChildForm(nullptr), o
   if (mw) mw->addChildWindow(this);
   else show();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    // Its size is its layout's: never maximised with the window before it.
+    if (sub->isMaximized()) sub->showNormal();
     sub->installEventFilter(this);
     sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
     if (auto* frame = qobject_cast<plat::MdiFrame*>(mw->frameWidget()))
@@ -196,6 +198,12 @@ void TEditSeq::buildForm() {
     int top, height;
     bool rich;
   };
+  // One container holds the header rows so a maximised or tiled editor shows none of
+  // them while they are hidden.
+  headerArea_ = new QWidget(this);
+  headerArea_->setObjectName("headerArea");
+  headerArea_->setGeometry(0, 0, kClientWidth, 700);
+  QWidget* const host = headerArea_;
   const Row rows[] = {{"LOCUS:", "locusBox", 250, 21, false},     {"DEFINITION:", "defBox", 274, 40, true},
                       {"ACCESSION:", "accBox", 317, 21, false},   {"PID or NID:", "sidBox", 317, 21, false},
                       {"DBSOURCE:", "dbsBox", 341, 40, true},     {"KEYWORDS:", "kwdBox", 384, 40, true},
@@ -204,15 +212,15 @@ void TEditSeq::buildForm() {
   for (const Row& r : rows) {
     const bool pid = std::string_view(r.name) == "sidBox";
     const bool acc = std::string_view(r.name) == "accBox";
-    label(this, r.caption, pid ? 320 : 6, r.top + 3);
+    label(host, r.caption, pid ? 320 : 6, r.top + 3);
     QWidget* w;
     if (r.rich) {
-      auto* pe = new QPlainTextEdit(this);
+      auto* pe = new QPlainTextEdit(host);
       pe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       pe->setGeometry(90, r.top, 503, r.height);
       w = pe;
     } else {
-      auto* le = new QLineEdit(this);
+      auto* le = new QLineEdit(host);
       le->setFont(*font12);
       le->setGeometry(pid ? 395 : 90, r.top, pid || acc ? 220 : 525, r.height);
       w = le;
@@ -233,7 +241,7 @@ void TEditSeq::buildForm() {
   // SpeedButton1..7: KEYWORDS, DEFINITION, SOURCE, REFERENCES, FEATURES, DBSOURCE, COMMENT.
   QPlainTextEdit* fields[7] = {kwdBox, defBox, srcBox, refBox, featBox, dbsBox, commentBox};
   for (int i = 0; i < 7; ++i) {
-    auto* b = new QToolButton(this);
+    auto* b = new QToolButton(host);
     b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
     b->setText(QStringLiteral("..."));
     b->setGeometry(595, fields[i]->y(), 20, 20);
@@ -644,6 +652,7 @@ void TEditSeq::expandButtonClick() {
   setClientHeight(featBox->y() + featBox->height() + 3);
   expandButton->hide();
   retractButton->show();
+  headerArea_->show();
   for (QWidget* w : std::initializer_list<QWidget*>{locusBox, defBox, accBox, sidBox, dbsBox, kwdBox, srcBox, refBox,
                                                     commentBox, featBox})
     w->setFocusPolicy(Qt::StrongFocus);
@@ -659,6 +668,7 @@ void TEditSeq::retractButtonClick() {
   setClientHeight(applyCloseButton->y() + applyCloseButton->height() + 3);
   expandButton->show();
   retractButton->hide();
+  headerArea_->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{locusBox, defBox, accBox, sidBox, dbsBox, kwdBox, srcBox, refBox,
                                                     commentBox, featBox})
     w->setFocusPolicy(Qt::NoFocus);
@@ -745,6 +755,16 @@ bool TEditSeq::eventFilter(QObject* watched, QEvent* e) {
       RollUp();
       return true;
     }
+  }
+  if (e->type() == QEvent::ShortcutOverride && watched == Edit2) {
+    // The hidden edit only holds the focus: the Edit menu's keys are the pane's.
+    auto* ke = static_cast<QKeyEvent*>(e);
+    for (auto k : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll,
+                   QKeySequence::Undo})
+      if (ke->matches(k)) {
+        e->ignore();
+        return true;
+      }
   }
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);

@@ -154,6 +154,7 @@ class TEditSeq : public plat::ChildForm {
   std::map<std::string, QAction*> items_;
   docs::seqStruct* record_ = nullptr;  // the record opened (stable while it exists)
   std::string shownHeaders_[10];       // the record's header bytes as loaded
+  QWidget* headerArea_ = nullptr;
   QTimer* autoScroll_ = nullptr;
   QTimer* readTimer_ = nullptr;
   int lastX_ = 0, lastY_ = 0;

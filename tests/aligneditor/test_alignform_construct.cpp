@@ -121,22 +121,23 @@ TEST_F(AlignFormTest, DefaultsWithoutSettings) {
   EXPECT_EQ(f.featureKeyNames[67], "variation");
 }
 
-// The single-sequence editor's openers are on the Sequence menu, disabled until the
-// editor exists, so the menu reads as designed and the shortcut editor lists them.
-TEST_F(AlignFormTest, EditorOpenersStandDisabledOnTheSequenceMenu) {
+// The single-sequence editor's openers are on the Sequence menu, so the menu reads as
+// designed and the shortcut editor lists them.
+TEST_F(AlignFormTest, EditorOpenersStandOnTheSequenceMenu) {
   TAlignForm& f = make();
   f.show();
   QMenu* seq = nullptr;
   for (QAction* a : f.MainMenu->actions())
     if (a->menu() && a->menu()->objectName() == "Sequence1") seq = a->menu();
   ASSERT_NE(seq, nullptr);
-  for (const char* name : {"EditSequence1", "Openatcursorposition1"}) {
+  for (const char* name : {"NewSequence1", "EditSequence1", "Openatcursorposition1"}) {
     SCOPED_TRACE(name);
     QAction* a = f.item(name);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(seq->actions().contains(a));
-    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(a->isEnabled());
   }
+  EXPECT_EQ(f.item("NewSequence1")->text().toStdString(), "&New Sequence");
   EXPECT_EQ(f.item("EditSequence1")->text().toStdString(), "&Edit Sequence");
   EXPECT_EQ(f.item("Openatcursorposition1")->text().toStdString(), "Open at cursor position");
 }

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -371,7 +372,9 @@ TEST_F(EditSeqWindow, HeaderAreaSettingsAndRollUp) {
   EXPECT_EQ(e->Panel1->height(), 319);
   EXPECT_EQ(e->height(), 319);
   const int paneCollapsed = e->editWinPanel->height();
+  EXPECT_FALSE(e->featBox->isVisible());
   e->expandButtonClick();
+  EXPECT_TRUE(e->featBox->isVisible());
   EXPECT_LT(e->editWinPanel->height(), paneCollapsed);
   EXPECT_EQ(e->height(), e->featBox->y() + e->featBox->height() + 3);
   EXPECT_TRUE(e->expandButton->isHidden());
@@ -400,6 +403,7 @@ TEST_F(EditSeqWindow, ReadBack) {
   plat::createFolders(folders.program("sounds"));
   for (const char* f : {"A.wav", "C.wav", "G.wav", "unknown.wav", "gap.wav"})
     testing_support::writeText(folders.program("sounds/") + f, "RIFF");
+  std::remove(folders.program("sounds/T.wav").c_str());  // a set made at setup has one
   TEditSeq* e = open(0);  // AC-GTACGTA
   const std::string dir = folders.program("sounds/");
   auto runToEnd = [&] {
