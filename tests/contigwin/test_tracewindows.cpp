@@ -143,3 +143,28 @@ TEST_F(TraceWindowsTest, ClosingTheContigWindowClosesItsReviewWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraceWindowsTest, SequenceMenuCommandsCountTheSelectedRows) {
+  w->Viewdatatraces1Click();
+  w->Opentracedataatselectedposition1Click();
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"There is no selected sequence.",
+                                                               "There is no sequence with a selection in it."}));
+  // the standard's selection does not count
+  w->doc.row(w->doc.findStandard()).titleSelected = true;
+  w->doc.row(contigRow).titleSelected = true;
+  w->Viewdatatraces1Click();
+  ASSERT_EQ(w->traceWindows().size(), 1u);
+  w->traceWindows()[0]->close();
+  QApplication::processEvents();
+  contig::seqData& sel = w->doc.row(contigRow).seqData;
+  sel.hasSelection = true;
+  sel.selStart = 77;
+  sel.selEnd = 80;
+  w->Opentracedataatselectedposition1Click();
+  ASSERT_EQ(w->traceWindows().size(), 1u);
+  EXPECT_EQ(w->traceWindows()[0]->contigStrip->markedPosition, 77);
+}
+
+}  // namespace
