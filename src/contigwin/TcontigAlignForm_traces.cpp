@@ -58,6 +58,7 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
     TColorTable* t = form->colorTable();
     return t ? t->colour(docs::ClassNucleotide, c) : 0;
   }
+  void openTraceReviewAt(int row, int column) override { form->OpenTraceSummaryAt(row, column); }
   void reviewClosed(tracereview::TtraceSummaryForm* w) override {
     windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
   }

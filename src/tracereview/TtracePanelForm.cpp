@@ -53,7 +53,8 @@ class Canvas : public QWidget {
     g.fillRect(rect(), Qt::white);
     if (!panel->stripsImage.isNull()) g.drawImage(0, 0, panel->stripsImage);
     if (!panel->traceImage.isNull()) g.drawImage(0, panel->traceTop(), panel->traceImage);
-    // row labels in the left margin
+    // row labels in the left margin, over whatever letters reach into it
+    g.fillRect(QRect(0, 0, panel->leftMargin, panel->traceTop()), Qt::white);
     g.setPen(Qt::black);
     QFont f("Times New Roman");
     f.setPixelSize(10);

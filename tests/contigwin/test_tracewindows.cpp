@@ -168,3 +168,28 @@ TEST_F(TraceWindowsTest, SequenceMenuCommandsCountTheSelectedRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jumps move the window to the next flagged base and stop with a message after the last.
+TEST_F(TraceWindowsTest, JumpsToLowQualityBases) {
+  testing_support::writeText(folders.settings("Velmora.ini"),
+                             "[phrap contig editor]\nthreshhold 1=20\nthreshhold 2=30\nthreshhold 3=40\n");
+  plat::IniFile::clearCache();
+  auto& q = w->doc.row(contigRow).columnQualities.edit();
+  q[50] = char(15);
+  q[90] = char(35);
+  doubleClickBase(contigRow, 10);
+  tracereview::TtraceSummaryForm* t = w->traceWindows().at(0);
+  t->JumpToNextFlaggedBase(6);  // low warning: below 20
+  EXPECT_EQ(t->currentColumn, 50);
+  EXPECT_EQ(t->contigStrip->markedPosition, 50);
+  t->JumpToNextFlaggedBase(5);  // highlighted: below 40
+  EXPECT_EQ(t->currentColumn, 90);
+  t->JumpToNextFlaggedBase(6);
+  EXPECT_EQ(t->currentColumn, 90);
+  EXPECT_EQ(dialogs->messageTexts(),
+            (std::vector<std::string>{"No more occurrences of bases below the lowest threshhold (20)"}));
+}
+
+}  // namespace
