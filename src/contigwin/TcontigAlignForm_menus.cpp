@@ -143,6 +143,10 @@ void TcontigAlignForm::buildMenus() {
   sequence.items = {decl("View data traces", "Viewdatatraces1", [this] { plat::guard([&] { Viewdatatraces1Click(); }); }),
                     decl("Open trace data at selected position", "Opentracedataatselectedposition1",
                          [this] { plat::guard([&] { Opentracedataatselectedposition1Click(); }); })};
+  MenuDecl emergency = decl("Emergency!", "Emergency1");
+  emergency.items = {decl("Try to fix trace misalignment", "Trytofixtracemisalignment1",
+                          [this] { plat::guard([&] { Trytofixtracemisalignment1Click(); }); })};
+  sequence.items.push_back(emergency);
 
   MenuDecl jump = decl("&Jump", "Jump1");
   jump.items = {later("Jump to next highlighted difference from standard", "Jumptohighlighteddifferencefromstandard1"),
