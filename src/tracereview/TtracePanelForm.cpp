@@ -126,10 +126,7 @@ void TtracePanelForm::becomeCurrent() {
 
 int TtracePanelForm::ReadPhdFile(const std::string& path) {
   std::string bytes;
-  if (!slurp(path, bytes)) {
-    LocatePhdFile(path);
-    return -5;
-  }
+  if (!slurp(path, bytes)) return LocatePhdFile(path);
   PhdParse p = parsePhd(bytes, complemented);
   if (p.status == PhdParse::NotPhd) return -1;
   if (p.status == PhdParse::BadNumber) {
@@ -255,8 +252,10 @@ void TtracePanelForm::LocateTraceFile(const std::string& path) {
   if (locate(path, false)) ReadAbiFile(contigRow->chromatFiles[size_t(readIndex)]);
 }
 
-void TtracePanelForm::LocatePhdFile(const std::string& path) {
-  if (locate(path, true)) ReadPhdFile(contigRow->phdFiles[size_t(readIndex)]);
+int TtracePanelForm::LocatePhdFile(const std::string& path) {
+  // the located file's own result, so the caller knows what the panel now holds
+  if (locate(path, true)) return ReadPhdFile(contigRow->phdFiles[size_t(readIndex)]);
+  return -5;
 }
 
 // ---------------------------------------------------------------- layout and mapping
