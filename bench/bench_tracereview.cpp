@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 7; ++round) {
     const auto t0 = Clock::now();
     for (int i = 0; i < kReads; ++i) {
-      std::ifstream f(path, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-      bases = tracereview::parsePhd(bytes, false).calls.count();
+      tracereview::PhdParse p;
+      tracereview::readPhdFile(path, false, p);
+      bases = p.calls.count();
     }
     ours = std::min(ours, std::chrono::duration<double>(Clock::now() - t0).count() / kReads);
   }

@@ -12,17 +12,13 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 // A read's phd calls as they lie in the contig; nothing when the file cannot be read.
 std::optional<std::string> phdCalls(const std::string& path, bool complemented) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  tracereview::PhdParse p = tracereview::parsePhd(bytes, false);
+  tracereview::PhdParse p;
+  if (!tracereview::readPhdFile(path, false, p)) return std::nullopt;
   if (p.status != tracereview::PhdParse::Ok || p.calls.bases.empty()) return std::nullopt;
   return complemented ? ReverseComplementSequence(p.calls.bases) : p.calls.bases;
 }

@@ -125,9 +125,8 @@ void TtracePanelForm::becomeCurrent() {
 // ---------------------------------------------------------------- reading
 
 int TtracePanelForm::ReadPhdFile(const std::string& path) {
-  std::string bytes;
-  if (!slurp(path, bytes)) return LocatePhdFile(path);
-  PhdParse p = parsePhd(bytes, complemented);
+  PhdParse p;
+  if (!readPhdFile(path, complemented, p)) return LocatePhdFile(path);
   if (p.status == PhdParse::NotPhd) return -1;
   if (p.status == PhdParse::BadNumber) {
     // the whole read is refused: the panel keeps its earlier calls, all in step
