@@ -153,8 +153,13 @@ void TcontigAlignForm::buildMenus() {
                     later("Hide Control Bar", "ControlBar1")};
 
   MenuDecl sequence = decl("&Sequence", "Sequence1");
-  sequence.items = {later("View data traces", "Viewdatatraces1"),
-                    later("Open trace data at selected position", "Opentracedataatselectedposition1")};
+  sequence.items = {decl("View data traces", "Viewdatatraces1", [this] { plat::guard([&] { Viewdatatraces1Click(); }); }),
+                    decl("Open trace data at selected position", "Opentracedataatselectedposition1",
+                         [this] { plat::guard([&] { Opentracedataatselectedposition1Click(); }); })};
+  MenuDecl emergency = decl("Emergency!", "Emergency1");
+  emergency.items = {decl("Try to fix trace misalignment", "Trytofixtracemisalignment1",
+                          [this] { plat::guard([&] { Trytofixtracemisalignment1Click(); }); })};
+  sequence.items.push_back(emergency);
 
   MenuDecl jump = decl("&Jump", "Jump1");
   jump.items = {later("Jump to next highlighted difference from standard", "Jumptohighlighteddifferencefromstandard1"),

@@ -53,7 +53,8 @@ class Canvas : public QWidget {
     g.fillRect(rect(), Qt::white);
     if (!panel->stripsImage.isNull()) g.drawImage(0, 0, panel->stripsImage);
     if (!panel->traceImage.isNull()) g.drawImage(0, panel->traceTop(), panel->traceImage);
-    // row labels in the left margin
+    // row labels in the left margin, over whatever letters reach into it
+    g.fillRect(QRect(0, 0, panel->leftMargin, panel->traceTop()), Qt::white);
     g.setPen(Qt::black);
     QFont f("Times New Roman");
     f.setPixelSize(10);
@@ -124,12 +125,8 @@ void TtracePanelForm::becomeCurrent() {
 // ---------------------------------------------------------------- reading
 
 int TtracePanelForm::ReadPhdFile(const std::string& path) {
-  std::string bytes;
-  if (!slurp(path, bytes)) {
-    LocatePhdFile(path);
-    return -5;
-  }
-  PhdParse p = parsePhd(bytes, complemented);
+  PhdParse p;
+  if (!readPhdFile(path, complemented, p)) return LocatePhdFile(path);
   if (p.status == PhdParse::NotPhd) return -1;
   if (p.status == PhdParse::BadNumber) {
     // the whole read is refused: the panel keeps its earlier calls, all in step
@@ -254,8 +251,10 @@ void TtracePanelForm::LocateTraceFile(const std::string& path) {
   if (locate(path, false)) ReadAbiFile(contigRow->chromatFiles[size_t(readIndex)]);
 }
 
-void TtracePanelForm::LocatePhdFile(const std::string& path) {
-  if (locate(path, true)) ReadPhdFile(contigRow->phdFiles[size_t(readIndex)]);
+int TtracePanelForm::LocatePhdFile(const std::string& path) {
+  // the located file's own result, so the caller knows what the panel now holds
+  if (locate(path, true)) return ReadPhdFile(contigRow->phdFiles[size_t(readIndex)]);
+  return -5;
 }
 
 // ---------------------------------------------------------------- layout and mapping

@@ -69,12 +69,12 @@ class TtracePanelForm : public QWidget {
   QWidget* canvas = nullptr;
   QImage stripsImage, traceImage;
 
-  // Readers. ReadPhdFile: bases read, -1 not a phd file, -5 not opened (after the locate
-  // questions, even when the user located it), -2 a bad number (reported, panel unchanged).
+  // Readers. ReadPhdFile: bases read, -1 not a phd file, -5 not opened and not located,
+  // -2 a bad number (reported, panel unchanged); a located file gives its own result.
   int ReadPhdFile(const std::string& path);
   void ReadAbiFile(const std::string& path);
   void LocateTraceFile(const std::string& path);
-  void LocatePhdFile(const std::string& path);
+  int LocatePhdFile(const std::string& path);
 
   void LayoutStrips();
   void DrawPanel();

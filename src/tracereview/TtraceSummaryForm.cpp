@@ -1,7 +1,10 @@
 #include "tracereview/TtraceSummaryForm.h"
 
 #include "contig/contigdocument.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/inifile.h"
+#include "tracereview/jumps.h"
 #include "platform/text.h"
 #include "tracereview/TSeqLabel3.h"
 #include "tracereview/TtracePanelForm.h"
@@ -96,6 +99,14 @@ void TtraceSummaryForm::buildForm() {
   EditUndo->setShortcut(QKeySequence("Ctrl+Z"));
   EditUndo->setEnabled(host && host->undoEnabled());
   connect(EditUndo, &QAction::triggered, this, [this] { EditUndoClick(); });
+  QMenu* file = menuBar->addMenu("&File");
+  file->addAction("&Close", this, [this] { close(); });
+  QMenu* jump = menuBar->addMenu("&Jump");
+  const char* jumps[] = {"Next highlighted difference from standard", "Next highlighted difference from consensus",
+                         "Next low warning difference from standard", "Next low warning difference from consensus",
+                         "Next highlighted base", "Next low warning base"};
+  for (int k = 1; k <= 6; ++k)
+    jump->addAction(jumps[k - 1], this, [this, k] { plat::guard([&] { JumpToNextFlaggedBase(k); }); });
   v->setMenuBar(menuBar);
 
   auto* bar = new QWidget(this);
@@ -152,6 +163,7 @@ void TtraceSummaryForm::buildForm() {
   mapWidget = new MapWidget(this);
   imageScroll->setWidget(mapWidget);
   imageScroll->setFixedHeight(130);
+  imageScroll->viewport()->installEventFilter(this);
   v->addWidget(imageScroll);
 
   contigPanel = new QWidget(this);
@@ -480,14 +492,33 @@ void TtraceSummaryForm::StripMouseUp(int x, int) {
 }
 
 void TtraceSummaryForm::SetCurrentColumn(int32_t trackPos) {
+  if (!contigRow) return;
+  currentColumn = columnOfTrackPosition(contigRow->editTrack, contigRow->sequence(), trackPos);
+}
+
+void TtraceSummaryForm::JumpToNextFlaggedBase(int kind) {
   if (!host || !contigRow) return;
   contig::ContigDocument& doc = host->contigDocument();
-  const int row = doc.indexOf(contigRow);
-  if (row < 0) return;
-  // a pad position has no column of its own: the next position that has one
-  int32_t col = -1;
-  for (int32_t p = trackPos; p <= trackLength() && col < 0; ++p) col = doc.ReadPosToColumn(contigRow, row, p);
-  if (col > 0) currentColumn = col;
+  const int s = doc.findStandard(), c = doc.findConsensus();
+  const bool vsStandard = kind == 1 || kind == 3, vsConsensus = kind == 2 || kind == 4;
+  if (vsStandard && s < 0) return plat::showMessage("There's no standard to compare to!");
+  if (vsConsensus && c < 0) return plat::showMessage("There's no consensus to compare to!");
+  std::array<int, 10> t{};
+  plat::IniFile ini(kIni);
+  for (int i = 0; i < 10; ++i) t[size_t(i)] = ini.readInteger(kSection, "threshhold " + std::to_string(i + 1), 0);
+  const int T = (kind == 1 || kind == 2 || kind == 5) ? highestThreshold(t) : lowestThreshold(t);
+  std::string_view ref;
+  if (vsStandard) ref = doc.row(s).sequence();
+  if (vsConsensus) ref = doc.row(c).sequence();
+  const int32_t col = nextFlaggedColumn(contigRow->sequence(), contigRow->columnQualities, ref, T, currentColumn + 1);
+  if (col == 0) return plat::showMessage(noMoreFlaggedText(kind, T));
+  JumpToColumn(col);
+}
+
+void TtraceSummaryForm::JumpToColumn(int32_t column) {
+  if (!host || !contigRow) return;
+  const int row = host->contigDocument().indexOf(contigRow);
+  if (row >= 0) host->openTraceReviewAt(row, column);
 }
 
 bool TtraceSummaryForm::EditAtMarkedPosition(int key, bool shift) {
@@ -516,6 +547,11 @@ void TtraceSummaryForm::keyPressEvent(QKeyEvent* e) {
 
 bool TtraceSummaryForm::eventFilter(QObject* o, QEvent* e) {
   if (o == contigPanel && e->type() == QEvent::Resize) contigPanelResize();
+  // imageScrollResize: the map follows the width it is shown in
+  if (o == imageScroll->viewport() && e->type() == QEvent::Resize && ready && !closing) {
+    LayoutContigMap();
+    DrawContigMap();
+  }
   return plat::ChildForm::eventFilter(o, e);
 }
 

@@ -85,6 +85,9 @@ class TtraceSummaryForm : public plat::ChildForm {
   void RepaintTracePanels();
   bool EditAtMarkedPosition(int key, bool shift);
   void SetCurrentColumn(int32_t trackPos);
+  // Jump menu: kinds 1-6 (highlighted / low warning, against standard, consensus or nothing).
+  void JumpToNextFlaggedBase(int kind);
+  void JumpToColumn(int32_t column);
   void setCurrentPanel(TtracePanelForm* p);
 
   void seqImageMouseUp(int x, int y);

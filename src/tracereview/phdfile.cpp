@@ -3,6 +3,7 @@
 #include "traces/tracerecord.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace tracereview {
 
@@ -80,6 +81,18 @@ PhdParse parsePhd(std::string_view d, bool complemented) {
   if (complemented) c.bases = traces::ReverseComplementText(c.bases);
   out.calls = std::move(c);
   return out;
+}
+
+bool readPhdFile(const std::string& path, bool complemented, PhdParse& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  out = parsePhd(bytes, complemented);
+  return true;
 }
 
 std::string phdNumberMessage(std::string_view path, const PhdParse& p) {

@@ -29,6 +29,9 @@ struct PhdParse {
 // holds no bases; a block not closed by "END" gives the lines read up to the data's end.
 PhdParse parsePhd(std::string_view data, bool complemented);
 
+// Reads and parses a file; false when it cannot be opened (out untouched).
+bool readPhdFile(const std::string& path, bool complemented, PhdParse& out);
+
 // What a bad number shows: names the file and its line.
 std::string phdNumberMessage(std::string_view path, const PhdParse& p);
 

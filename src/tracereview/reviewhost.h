@@ -25,6 +25,8 @@ class ReviewHost {
   // Cell colours (0x00BBGGRR) of a contig position of this quality (255: none), as the
   // contig window shades it; false keeps a white cell and the letter's colour.
   virtual bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const { return false; }
+  // The contig window's OpenTraceSummaryAt: shows the row's review window at a column.
+  virtual void openTraceReviewAt(int row, int column) {}
   // A review window is going away.
   virtual void reviewClosed(TtraceSummaryForm* w) {}
 };

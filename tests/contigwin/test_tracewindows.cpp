@@ -143,3 +143,53 @@ TEST_F(TraceWindowsTest, ClosingTheContigWindowClosesItsReviewWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraceWindowsTest, SequenceMenuCommandsCountTheSelectedRows) {
+  w->Viewdatatraces1Click();
+  w->Opentracedataatselectedposition1Click();
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"There is no selected sequence.",
+                                                               "There is no sequence with a selection in it."}));
+  // the standard's selection does not count
+  w->doc.row(w->doc.findStandard()).titleSelected = true;
+  w->doc.row(contigRow).titleSelected = true;
+  w->Viewdatatraces1Click();
+  ASSERT_EQ(w->traceWindows().size(), 1u);
+  w->traceWindows()[0]->close();
+  QApplication::processEvents();
+  contig::seqData& sel = w->doc.row(contigRow).seqData;
+  sel.hasSelection = true;
+  sel.selStart = 77;
+  sel.selEnd = 80;
+  w->Opentracedataatselectedposition1Click();
+  ASSERT_EQ(w->traceWindows().size(), 1u);
+  EXPECT_EQ(w->traceWindows()[0]->contigStrip->markedPosition, 77);
+}
+
+}  // namespace
+
+namespace {
+
+// Jumps move the window to the next flagged base and stop with a message after the last.
+TEST_F(TraceWindowsTest, JumpsToLowQualityBases) {
+  testing_support::writeText(folders.settings("Velmora.ini"),
+                             "[phrap contig editor]\nthreshhold 1=20\nthreshhold 2=30\nthreshhold 3=40\n");
+  plat::IniFile::clearCache();
+  auto& q = w->doc.row(contigRow).columnQualities.edit();
+  q[50] = char(15);
+  q[90] = char(35);
+  doubleClickBase(contigRow, 10);
+  tracereview::TtraceSummaryForm* t = w->traceWindows().at(0);
+  t->JumpToNextFlaggedBase(6);  // low warning: below 20
+  EXPECT_EQ(t->currentColumn, 50);
+  EXPECT_EQ(t->contigStrip->markedPosition, 50);
+  t->JumpToNextFlaggedBase(5);  // highlighted: below 40
+  EXPECT_EQ(t->currentColumn, 90);
+  t->JumpToNextFlaggedBase(6);
+  EXPECT_EQ(t->currentColumn, 90);
+  EXPECT_EQ(dialogs->messageTexts(),
+            (std::vector<std::string>{"No more occurrences of bases below the lowest threshhold (20)"}));
+}
+
+}  // namespace

@@ -135,3 +135,49 @@ TEST(ReadWalk, TwoPanelsLineUp) {
 }
 
 }  // namespace
+
+#include "tracereview/jumps.h"
+
+namespace {
+
+TEST(Jumps, CurrentColumnOfTrackPositions) {
+  // AC*GT over AC-GT: the G is column 4, the pad gives the base before it
+  EXPECT_EQ(columnOfTrackPosition("AC*GT", "AC-GT", 4), 4);
+  EXPECT_EQ(columnOfTrackPosition("AC*GT", "AC-GT", 3), 2);
+  EXPECT_EQ(columnOfTrackPosition("AC*GT", "AC-GT", 1), 1);
+  EXPECT_EQ(columnOfTrackPosition("AC*GT", "AC-GT--", 99), 5);  // past the end: the last base
+  EXPECT_EQ(columnOfTrackPosition("", "", 3), 0);
+}
+
+TEST(Jumps, ThresholdsAndFlaggedColumns) {
+  const std::array<int, 10> set{20, 30, 40, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(highestThreshold(set), 40);
+  EXPECT_EQ(lowestThreshold(set), 20);
+  const std::array<int, 10> none{};
+  EXPECT_EQ(highestThreshold(none), 0);
+  EXPECT_EQ(lowestThreshold(none), 101);
+  // columns 1..6 of ACG-TA with qualities 50 35 15 10 255 30 (element 0 unused)
+  const std::string q = std::string(1, '\0') + std::string{char(50), char(35), char(15), char(10), char(255), char(30)};
+  struct Case {
+    const char* name;
+    const char* reference;
+    int threshold;
+    int32_t start, found;
+  } cases[] = {
+      {"highlighted base", "", 40, 1, 2},
+      {"low warning base", "", 20, 1, 3},
+      {"the gap never qualifies", "", 20, 4, 0},
+      {"quality 255 never qualifies", "", 101, 5, 6},
+      {"all thresholds 0: nothing", "", 0, 1, 0},
+      {"differing from the standard only", "ACCTTA", 40, 1, 3},
+      {"past the standard's end counts as differing", "ACG", 40, 4, 6},
+      {"case ignored", "acgtta", 40, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nextFlaggedColumn("ACG-TA", q, c.reference, c.threshold, c.start), c.found) << c.name;
+  EXPECT_EQ(noMoreFlaggedText(1, 40), "No more occurrences of bases below the highest threshhold (40)\nthat do not match the standard");
+  EXPECT_EQ(noMoreFlaggedText(4, 20), "No more occurrences of bases below the lowest threshhold (20)\nthat do not match the consensus");
+  EXPECT_EQ(noMoreFlaggedText(5, 0), "No more occurrences of bases below the highest threshhold (0)");
+}
+
+}  // namespace

@@ -266,3 +266,28 @@ TEST_F(SummaryTest, LocatingAMovedFileRewritesTheOtherPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// A located phd file is read, and its result is what the reader returns.
+TEST_F(SummaryTest, LocatedPhdFileGivesItsOwnResult) {
+  open();
+  w->nextBtnClick();
+  TtracePanelForm* p = panel(0);
+  const std::string real = row().phdFiles[0];
+  const int32_t n = p->phred.count();
+  p->phred = {};
+  dialogs->answerMessage(plat::Yes);
+  dialogs->answerOpen({real});
+  dialogs->answerMessage(plat::No);  // no path update
+  EXPECT_EQ(p->ReadPhdFile(data + "/elsewhere/3730.ab1.phd.1"), -5);  // stored only: read next time
+  EXPECT_EQ(row().phdFiles[0], real);
+  dialogs->answerMessage(plat::Yes);
+  dialogs->answerOpen({real});
+  dialogs->answerMessage(plat::Yes);  // update: the file is read now
+  EXPECT_EQ(p->ReadPhdFile(data + "/elsewhere/3730.ab1.phd.1"), n);
+  EXPECT_EQ(p->phred.count(), n);
+  EXPECT_EQ(dialogs->messages[0].text.substr(0, 46), "Velmora is unable to find a phred .PHD file.\nF");
+}
+
+}  // namespace
