@@ -60,7 +60,7 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   // Group 0 (File, Edit, View) replaces the frame's File; group 3 its web, accessory, RNA
   // and options menus; group 4 its Window menu; Help (5) stays the frame's.
   EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&View", "Phylogenetic Tree", "&Alignment",
-                                             "&Sequence", "&RNA", "&Options", "World Wide We&b",
+                                             "&Sequence", "&Features", "&RNA", "&Options", "World Wide We&b",
                                              "&Accessory Application", "&Window", "&Help"}));
   EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));
   EXPECT_FALSE(a->MainMenu->isVisible());  // never a second bar inside the child
