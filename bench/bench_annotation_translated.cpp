@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -22,6 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// Processor time of the whole process (all its threads): on a shared machine the wall
+// time also counts the time spent waiting for a processor.
+double cpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 constexpr size_t kLength = 1000000;
 
@@ -97,14 +105,14 @@ int child(const std::string& in, const std::string& out) {
   std::string table;
   if (!plat::loadFile(tablePath(), table)) return 3;
   t0 = Clock::now();
+  const double cpu0 = cpuNow();
   const analysis::CodonTable t = analysis::parseCodonTable(table);
   docs::AlignDocument spliced;
-  annotation::buildSplicedDocument(doc, annotation::kCdsKey, spliced);
+  annotation::buildTranslatedDocument(doc, annotation::kCdsKey, t, spliced);
   const double splice = since(t0);
-  annotation::translateDocument(spliced, t, false);
-  const double translate = since(t0) - splice;
+  const double translate = 0;  // in one pass with the splice
   if (!docs::writeFasta(spliced, out)) return 4;
-  std::printf("%.4f %.4f %.4f %.4f\n", since(t0), read, splice, translate);
+  std::printf("%.4f %.4f %.4f %.4f %.4f\n", since(t0), read, splice, translate, cpuNow() - cpu0);
   return 0;
 }
 
@@ -121,8 +129,8 @@ int main(int argc, char** argv) {
 
   const std::string cmd = std::string("\"") + argv[0] + "\" --child " + gb + " " + ours;
   FILE* p = popen(cmd.c_str(), "r");
-  double export_ = 0, read = 0, splice = 0, translate = 0;
-  if (!p || std::fscanf(p, "%lf %lf %lf %lf", &export_, &read, &splice, &translate) != 4) {
+  double export_ = 0, read = 0, splice = 0, translate = 0, cpu = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) != 5) {
     std::printf("translated export: the child failed\n");
     return 1;
   }
@@ -130,13 +138,14 @@ int main(int argc, char** argv) {
 
   const std::string py =
       "import sys, time, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
-      "recs = list(SeqIO.parse(sys.argv[1], 'genbank'))\nt0 = time.perf_counter()\nout = []\n"
+      "recs = list(SeqIO.parse(sys.argv[1], 'genbank'))\nt0 = time.perf_counter()\nc0 = time.process_time()\nout = []\n"
       "for r in recs:\n    out.append(''.join(str(f.extract(r.seq).translate()) for f in r.features if f.type == 'CDS'))\n"
-      "t = time.perf_counter() - t0\nopen(sys.argv[2], 'w').write('\\n'.join(out))\nprint(t)\n";
+      "t = time.perf_counter() - t0\nc = time.process_time() - c0\nopen(sys.argv[2], 'w').write('\\n'.join(out))\n"
+      "print(t, c)\n";
   std::ofstream(dir + "/bio.py") << py;
   FILE* q = popen(("/usr/bin/python3 " + dir + "/bio.py " + gb + " " + theirs).c_str(), "r");
-  double bio = 0;
-  if (!q || std::fscanf(q, "%lf", &bio) != 1) {
+  double bio = 0, bioCpu = 0;
+  if (!q || std::fscanf(q, "%lf %lf", &bio, &bioCpu) != 2) {
     std::printf("translated export: %.3f s (read %.3f s); Biopython did not run\n", export_, read);
     return 0;
   }
@@ -149,10 +158,11 @@ int main(int argc, char** argv) {
     if (line.empty() || line[0] != '>') a += line;
   while (std::getline(fb, line)) b += line;
   std::printf("translated export, %d records x %zu bases:\n", records, kLength);
-  std::printf("  ours (fresh process, export only): %.3f s (splice %.3f s, translate %.3f s, write the rest;\n"
+  std::printf("  ours (fresh process, export only): %.3f s (splice and translate %.3f s, write the rest;\n"
               "  its GenBank read before it %.3f s)\n",
-              export_, splice, translate, read);
+              export_, splice + translate, read);
   std::printf("  Biopython extract + translate:     %.3f s (parse excluded)\n", bio);
   std::printf("  ratio %.1fx (target 20x); proteins %s\n", bio / export_, a == b ? "equal" : "DIFFER");
+  std::printf("  processor time: ours %.3f s, Biopython %.3f s, ratio %.1fx\n", cpu, bioCpu, bioCpu / cpu);
   return a == b ? 0 : 1;
 }

@@ -49,6 +49,9 @@ struct CodonTable;
 namespace aledit {
 struct Changed;
 }
+namespace gbfeat {
+struct Options;
+}
 
 class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
@@ -396,6 +399,11 @@ class TAlignForm : public plat::ChildForm,
   // "Raw Text": the formatted text layout to a file the user names.
   void RawText1Click(QObject* sender = nullptr);
   void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
+  // "&Automatically annotate from GenBank Feature Fields" (TAlignForm_gbannotate.cpp): the
+  // options dialog, then every selected sequence's features from its FEATURES text.
+  void AutomaticallyannotatefromGenBankFields1Click(QObject* sender = nullptr);
+  // Replaces the sequence's features by those its FEATURES text gives, when it gives any.
+  void ImportGenBankFeatures(int index, const gbfeat::Options& options);
   // The feature exports (TAlignForm_features.cpp): the true-positions table, GenBank with
   // the features as FEATURES tables, and the spliced and translated alignments.
   void TrueSequencepositionsofselectedsequences1Click(QObject* sender = nullptr);

@@ -122,18 +122,18 @@ bool exportSpliced(TAlignForm& form, docs::AlignDocument& source, const std::str
                    SplicedKind kind) {
   docs::AlignDocument spliced;
   const int key = kind == SplicedKind::Exons ? annotation::kExonKey : annotation::kCdsKey;
-  if (annotation::buildSplicedDocument(source, key, spliced) == annotation::SpliceRefusal::ProteinPresent) {
+  if (annotation::anyProtein(source)) {
     plat::showMessage("Some of the sequences in the alignment are not nucleic acid sequences");
     return false;
   }
-  if (kind == SplicedKind::TranslatedCds) {
-    // Without a usable codon table the joined sequences are written untranslated.
-    if (auto table = analysis::LoadCodonTable(form.programDir, {})) {
-      plat::BusyCursor busy;
-      annotation::translateDocument(spliced, *table, false);
-    }
-  }
+  // Without a usable codon table the joined sequences are written untranslated.
+  std::optional<analysis::CodonTable> table;
+  if (kind == SplicedKind::TranslatedCds) table = analysis::LoadCodonTable(form.programDir, {});
   plat::BusyCursor busy;
+  if (table)
+    annotation::buildTranslatedDocument(source, key, *table, spliced);
+  else
+    annotation::buildSplicedDocument(source, key, spliced);
   return form.writeByFilter(spliced, filterIndex, path);
 }
 

@@ -220,8 +220,14 @@ void TAlignForm::buildMenus() {
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
 
+  // Features: the import from GenBank FEATURES texts.
+  MenuDecl featuresMenu = decl("&Features", "Features1");
+  featuresMenu.items = {decl("&Automatically annotate from GenBank Feature Fields",
+                             "AutomaticallyannotatefromGenBankFields1",
+                             [this] { AutomaticallyannotatefromGenBankFields1Click(); })};
+
   items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), alignmentMenu, sequenceMenu,
-                                         rnaMenuDecl(this), options, www, acc, window});
+                                         featuresMenu, rnaMenuDecl(this), options, www, acc, window});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 

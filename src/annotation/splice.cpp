@@ -6,7 +6,11 @@
 
 namespace annotation {
 
-std::string spliceFeatures(std::string_view text, const std::vector<docs::annotationStruct>& features, int key) {
+namespace {
+
+// The joined pieces into `out` (its memory kept from call to call).
+void spliceInto(std::string_view text, const std::vector<docs::annotationStruct>& features, int key,
+                std::string& out) {
   std::vector<const docs::annotationStruct*> list;
   for (const auto& f : features) {
     if (f.keyIndex != key) continue;
@@ -27,22 +31,53 @@ std::string spliceFeatures(std::string_view text, const std::vector<docs::annota
   };
   size_t total = 0;
   for (const auto* f : list) total += piece(f).size();
-  std::string out;
+  out.clear();
   out.reserve(total);  // one allocation: rows of megabases otherwise grow by copies
   for (const auto* f : list) out.append(piece(f));
+}
+
+docs::HeaderTexts headersOf(const docs::seqStruct& s) {
+  return {s.locus,    s.definition, s.accession, s.pidNid,  s.dbSource,
+          s.keywords, s.source,     s.reference, s.comment, s.features};
+}
+
+}  // namespace
+
+bool anyProtein(const docs::AlignDocument& source) {
+  for (int i = 0; i < source.seqCount(); ++i)
+    if (source[i].data.residueClass == docs::ClassProtein) return true;
+  return false;
+}
+
+std::string spliceFeatures(std::string_view text, const std::vector<docs::annotationStruct>& features, int key) {
+  std::string out;
+  spliceInto(text, features, key, out);
   return out;
 }
 
 SpliceRefusal buildSplicedDocument(const docs::AlignDocument& source, int key, docs::AlignDocument& out) {
-  for (int i = 0; i < source.seqCount(); ++i)
-    if (source[i].data.residueClass == docs::ClassProtein) return SpliceRefusal::ProteinPresent;
+  if (anyProtein(source)) return SpliceRefusal::ProteinPresent;
   for (int i = 0; i < source.seqCount(); ++i) {
     const docs::seqStruct& s = source[i];
     if (s.data.residueClass != docs::ClassNucleotide) continue;
-    docs::HeaderTexts h{s.locus,    s.definition, s.accession, s.pidNid,  s.dbSource,
-                        s.keywords, s.source,     s.reference, s.comment, s.features};
     out.addSequence(s.title, docs::SharedText(spliceFeatures(s.data.residues.view(), s.annotations, key)), "DNA",
-                    docs::ClassNucleotide, std::move(h));
+                    docs::ClassNucleotide, headersOf(s));
+  }
+  out.updateAlignmentLength();
+  return SpliceRefusal::None;
+}
+
+SpliceRefusal buildTranslatedDocument(const docs::AlignDocument& source, int key, const analysis::CodonTable& table,
+                                      docs::AlignDocument& out) {
+  if (anyProtein(source)) return SpliceRefusal::ProteinPresent;
+  std::string joined;
+  for (int i = 0; i < source.seqCount(); ++i) {
+    const docs::seqStruct& s = source[i];
+    if (s.data.residueClass != docs::ClassNucleotide) continue;
+    spliceInto(s.data.residues.view(), s.annotations, key, joined);
+    docs::seqStruct& r = out.addSequence(s.title, docs::SharedText(analysis::translateText(table, joined, 1, false)),
+                                         "Protein", docs::ClassProtein, headersOf(s));
+    r.lengthAtLoad = int32_t(joined.size());  // as the spliced record it stands for
   }
   out.updateAlignmentLength();
   return SpliceRefusal::None;

@@ -26,10 +26,19 @@ std::string spliceFeatures(std::string_view text, const std::vector<docs::annota
 
 enum class SpliceRefusal { None, ProteinPresent };
 
+// Whether any record is a protein (the spliced exports refuse such a document).
+bool anyProtein(const docs::AlignDocument& source);
+
 // One record per nucleotide record of `source` (comments and masks skipped), in order, with
 // its title, its ten header texts and its spliced text, class nucleotide, type "DNA".
 // Refuses, adding nothing, when any record is a protein.
 SpliceRefusal buildSplicedDocument(const docs::AlignDocument& source, int key, docs::AlignDocument& out);
+
+// buildSplicedDocument and then translateDocument (gaps not ignored) in one pass: each
+// record's joined pieces go through one reused buffer straight into its protein, so only
+// the proteins take new memory.
+SpliceRefusal buildTranslatedDocument(const docs::AlignDocument& source, int key, const analysis::CodonTable& table,
+                                      docs::AlignDocument& out);
 
 // Every record of `doc` translated in frame 1 (as the permanent translate command does).
 void translateDocument(docs::AlignDocument& doc, const analysis::CodonTable& table, bool ignoreGaps);

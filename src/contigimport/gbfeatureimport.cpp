@@ -281,24 +281,38 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
 }
 
 int32_t residueCount(std::string_view text) {
-  int32_t n = 0;
-  for (char c : text)
-    if (c != '-' && c != '~' && c != '.') ++n;
-  return n;
+  const auto gaps = std::count(text.begin(), text.end(), '-') + std::count(text.begin(), text.end(), '~') +
+                    std::count(text.begin(), text.end(), '.');
+  return int32_t(int64_t(text.size()) - gaps);
 }
 
 void placeInColumns(std::vector<docs::annotationStruct>& features, std::string_view residues) {
-  std::vector<int32_t> column;
-  for (size_t c = 0; c < residues.size(); ++c)
-    if (residues[c] != '-' && residues[c] != '~' && residues[c] != '.') column.push_back(int32_t(c + 1));
-  auto at = [&](int32_t n) {
-    if (column.empty()) return 1;
-    return column[size_t(std::clamp<int64_t>(n, 1, int64_t(column.size())) - 1)];
-  };
-  for (auto& f : features) {
-    f.alignStart = at(f.trueStart);
-    f.alignEnd = at(f.trueEnd);
+  const int64_t R = residueCount(residues);
+  auto clamped = [&](int32_t n) { return int32_t(std::clamp<int64_t>(n, 1, std::max<int64_t>(R, 1))); };
+  if (R == int64_t(residues.size())) {  // no gaps: the column is the residue number
+    for (auto& f : features) {
+      f.alignStart = clamped(f.trueStart);
+      f.alignEnd = clamped(f.trueEnd);
+    }
+    return;
   }
+  // One walk along the row for all the residue numbers asked for, in increasing order.
+  std::vector<std::pair<int32_t, int32_t*>> wanted;
+  wanted.reserve(features.size() * 2);
+  for (auto& f : features) {
+    wanted.emplace_back(clamped(f.trueStart), &f.alignStart);
+    wanted.emplace_back(clamped(f.trueEnd), &f.alignEnd);
+  }
+  std::sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  size_t w = 0;
+  int32_t residue = 0;
+  for (size_t c = 0; c < residues.size() && w < wanted.size(); ++c) {
+    const char ch = residues[c];
+    if (ch == '-' || ch == '~' || ch == '.') continue;
+    ++residue;
+    while (w < wanted.size() && wanted[w].first == residue) *wanted[w++].second = int32_t(c + 1);
+  }
+  for (; w < wanted.size(); ++w) *wanted[w].second = 1;  // a row without residues
 }
 
 }  // namespace gbfeat

@@ -11,6 +11,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/menubuilders.h"
 #include "contig/contigdocument.h"
+#include "contigimport/standardfeatures.h"
 #include "contigwin/contigpaint.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
@@ -43,6 +44,7 @@ namespace tracereview {
 class ReviewHost;
 class TtraceSummaryForm;
 }  // namespace tracereview
+class TgbAnnotateForm;
 class TSeqLabel2;
 class TitleLabel;
 class TruleLab;
@@ -465,6 +467,29 @@ class TcontigAlignForm : public plat::ChildForm,
   void ExportFinalData1Click(QObject* sender = nullptr);
   bool ExportFullData(const std::string& path);
   bool WriteNexus(const std::string& path);
+
+  // ---- The standard's features (TcontigAlignForm_features.cpp) ---------------------------------
+  using annotationStruct = docs::annotationStruct;
+  // "Export standard as Velmora contig standard template file".
+  void ExportstandardasVelmoracontigstandardtemplatefile1Click(QObject* sender = nullptr);
+  // "Import features for standard": a template, a project file or a GenBank file.
+  void Importfeaturesforstandard1Click(QObject* sender = nullptr);
+  void ImportStandardFeatures(const std::string& path);
+  void ReadStandardTemplate(const std::string& path);
+  void ReadProjectStandardFeatures(const std::string& path);
+  void ReadGenBankStandardFeatures(const std::string& text, const std::string& path);
+  // The features the dialog's keys give from a FEATURES text whose sequence holds
+  // sourceLength residues, placed on the row's columns; the caller puts them on the row
+  // once their sequence is known to fit.
+  std::vector<annotationStruct> ImportGenBankFeatures(int row, TgbAnnotateForm& dialog, const std::string& features,
+                                                      int32_t sourceLength = 0);
+  // Asks "Fix standard?" and moves the staged features onto the standard row's residues;
+  // true when they are to replace the standard's features (emptied when they cannot be kept).
+  bool FixStandard(const std::string& path, const std::string& source, int row, std::vector<annotationStruct>& staged);
+  stdfeat::Realign RealignStandardFeatures(const std::string& path, const std::string& source, int row,
+                                           std::vector<annotationStruct>& staged);
+  static bool SameResidues(std::string_view source, std::string_view standard);
+  void applyStandardFeatures(int row, std::vector<annotationStruct> features);
 
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;

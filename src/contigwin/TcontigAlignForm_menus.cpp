@@ -170,6 +170,13 @@ void TcontigAlignForm::buildMenus() {
                 later("Jump to next low warning difference from consensus",
                       "Jumptonextlowwarningdifferencefromconsensus1")};
 
+  MenuDecl features = decl("Features", "Features1");
+  features.items = {decl("Import features for standard", "Importfeaturesforstandard1",
+                         guarded(&TcontigAlignForm::Importfeaturesforstandard1Click)),
+                    decl("Export standard as Velmora contig standard template file",
+                         "ExportstandardasVelmoracontigstandardtemplatefile1",
+                         guarded(&TcontigAlignForm::ExportstandardasVelmoracontigstandardtemplatefile1Click))};
+
   MenuDecl options = decl("&Options", "Options2");
   options.groupIndex = 3;
   options.items = {fwd("&Preferences", "AnalysisPreferences1", &AlignMainWindow::preferences),
@@ -206,7 +213,7 @@ void TcontigAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, options, www, acc, window});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, features, options, www, acc, window});
   // Hidden in the form: Revert to Saved, Print Window and the control-bar item.
   for (const char* n : {"RevertToSaved1", "Print1", "ControlBar1"})
     if (QAction* a = item(n)) a->setVisible(false);

@@ -141,8 +141,8 @@ struct FileOut::File {
 FileOut::FileOut(const std::string& path) : file_(new File{QSaveFile(QString::fromStdString(path))}) {
   file_->f.setDirectWriteFallback(false);
   failed_ = !file_->f.open(QIODevice::WriteOnly);
-  for (auto& b : buffers_) b.resize(kChunk);
-  at_ = buffers_[0].data();
+  for (auto& b : buffers_) b.reset(new char[kChunk]);
+  at_ = buffers_[0].get();
   end_ = at_ + kChunk;
 }
 
@@ -157,19 +157,19 @@ void FileOut::waitForWrite() {
 }
 
 void FileOut::flush() {
-  std::string& full = buffers_[current_];
-  const qint64 n = qint64(at_ - full.data());
+  const char* full = buffers_[current_].get();
+  const qint64 n = qint64(at_ - full);
   waitForWrite();  // the other buffer is free again
   if (!failed_ && n > 0) {
     const qint64 at = written_;
     written_ += n;
-    writer_ = std::thread([this, &full, n, at] {
+    writer_ = std::thread([this, full, n, at] {
       // In pieces of a size that stays in the processor's cache while the system copies
       // it: one call per 4 MB measured two to three times slower.
       constexpr qint64 piece = qint64(256) << 10;
       for (qint64 k = 0; k < n; k += piece) {
         const qint64 m = std::min(piece, n - k);
-        if (file_->f.write(full.data() + k, m) != m) {
+        if (file_->f.write(full + k, m) != m) {
           failed_ = true;
           return;
         }
@@ -186,7 +186,7 @@ void FileOut::flush() {
     });
   }
   current_ = 1 - current_;
-  at_ = buffers_[current_].data();
+  at_ = buffers_[current_].get();
   end_ = at_ + kChunk;
 }
 

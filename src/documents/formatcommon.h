@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -340,7 +341,9 @@ class FileOut {
   void waitForWrite();
   struct File;
   File* file_;
-  std::string buffers_[2];
+  // Left unfilled: a zero fill costs as much as the text laid into them, and for a short
+  // file would touch pages that are never written.
+  std::unique_ptr<char[]> buffers_[2];
   int current_ = 0;
   long long written_ = 0;  // bytes handed to the file so far
   std::thread writer_;

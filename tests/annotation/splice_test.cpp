@@ -2,6 +2,9 @@
 #include "annotation/splice.h"
 #include "annotation/truepositions.h"
 
+#include "analysis/codontable.h"
+#include "platform/stringlist.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +65,40 @@ TEST(Splice, DocumentRefusesProteinsAndSkipsComments) {
   src.addSequence("p", std::string("MKV"), "Protein", docs::ClassProtein);
   docs::AlignDocument refused;
   EXPECT_EQ(annotation::buildSplicedDocument(src, 17, refused), annotation::SpliceRefusal::ProteinPresent);
+  EXPECT_EQ(refused.seqCount(), 0);
+}
+
+// The one-pass translated document equals the spliced document translated afterwards,
+// record for record: texts, class, type, headers; and it refuses proteins alike.
+TEST(Splice, TranslatedInOnePassEqualsSpliceThenTranslate) {
+  std::string table;
+  ASSERT_TRUE(plat::loadFile(std::string(VELMORA_FIXTURES) + "/annotation/table1.tab", table));
+  const analysis::CodonTable t = analysis::parseCodonTable(table);
+  using annotation::kCdsKey;
+  docs::AlignDocument src;
+  auto& a = src.addSequence("a", std::string("ATGAAA-CCTTTTAGGTAA"), "DNA", docs::ClassNucleotide, {"LOCUS a"});
+  a.annotations = {feature(10, 19, kCdsKey), feature(1, 8, kCdsKey), feature(3, 1, kCdsKey)};
+  src.addSequence("note", std::string("text"), "Comment", 2);
+  src.addSequence("b", std::string("ACGTNNACG"), "DNA", docs::ClassNucleotide).annotations = {feature(1, 9, kCdsKey)};
+  src.addSequence("c", std::string("ACGT"), "DNA", docs::ClassNucleotide);
+  docs::AlignDocument twoPass, onePass;
+  ASSERT_EQ(annotation::buildSplicedDocument(src, kCdsKey, twoPass), annotation::SpliceRefusal::None);
+  annotation::translateDocument(twoPass, t, false);
+  ASSERT_EQ(annotation::buildTranslatedDocument(src, kCdsKey, t, onePass), annotation::SpliceRefusal::None);
+  ASSERT_EQ(onePass.seqCount(), twoPass.seqCount());
+  for (int i = 0; i < onePass.seqCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(onePass[i].title, twoPass[i].title);
+    EXPECT_EQ(onePass[i].data.residues.str(), twoPass[i].data.residues.str());
+    EXPECT_EQ(onePass[i].data.residueClass, twoPass[i].data.residueClass);
+    EXPECT_EQ(onePass[i].typeText, twoPass[i].typeText);
+    EXPECT_EQ(onePass[i].locus, twoPass[i].locus);
+    EXPECT_EQ(onePass[i].lengthAtLoad, twoPass[i].lengthAtLoad);
+  }
+  EXPECT_EQ(onePass.alignLength, twoPass.alignLength);
+  src.addSequence("p", std::string("MKV"), "Protein", docs::ClassProtein);
+  docs::AlignDocument refused;
+  EXPECT_EQ(annotation::buildTranslatedDocument(src, kCdsKey, t, refused), annotation::SpliceRefusal::ProteinPresent);
   EXPECT_EQ(refused.seqCount(), 0);
 }
 
