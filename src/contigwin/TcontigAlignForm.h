@@ -389,9 +389,6 @@ class TcontigAlignForm : public plat::ChildForm,
   // Opens (or brings back) the row's trace review window at a column, or at the row's start.
   void OpenTraceSummaryAt(int row, int column);
   void OpenTraceSummary(int row);
-  // Sequence > "View data traces" and "Open trace data at selected position".
-  void Viewdatatraces1Click();
-  void Opentracedataatselectedposition1Click();
   // Sequence > Emergency! > "Try to fix trace misalignment" (TcontigAlignForm_repair.cpp).
   void Trytofixtracemisalignment1Click();
   // The open review windows (at most one per row), kept by the review host: a child object,

@@ -168,34 +168,3 @@ void TcontigAlignForm::OpenTraceSummary(int row) {
   bringToFront(w);
 }
 
-void TcontigAlignForm::Viewdatatraces1Click() {
-  int found = -1, count = 0;
-  for (int i = 0; i < doc.rowCount() && count < 2; ++i) {
-    const seqStruct& r = doc.row(i);
-    if (r.titleSelected && r.isContigRow()) {
-      found = i;
-      ++count;
-    }
-  }
-  if (count == 0) return plat::showMessage("There is no selected sequence.");
-  if (count > 1)
-    return plat::showMessage("There is more than one sequence selected.\nPlease select only one sequence title.\n"
-                             "Alternatively, you may double-click on the sequence title in question.");
-  OpenTraceSummary(found);
-}
-
-void TcontigAlignForm::Opentracedataatselectedposition1Click() {
-  int found = -1, count = 0;
-  for (int i = 0; i < doc.rowCount() && count < 2; ++i) {
-    const seqStruct& r = doc.row(i);
-    if (r.seqData.hasSelection && r.isContigRow()) {
-      found = i;
-      ++count;
-    }
-  }
-  if (count == 0) return plat::showMessage("There is no sequence with a selection in it.");
-  if (count > 1)
-    return plat::showMessage("There is more than one sequence with a selection in it.\nPlease select a residue in only "
-                             "one sequence.\nAlternatively, you may double-click on the base in question.");
-  OpenTraceSummaryAt(found, doc.row(found).seqData.selStart);
-}
