@@ -215,6 +215,7 @@ int selectedFrame(std::string_view text, int selStart) {
 std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
                                               const TranslationArgs& a) {
   std::vector<TranslationChange> changes;
+  changes.reserve(records.size());
   int frame = std::clamp(a.frame, 1, 3);
   for (size_t i = 0; i < records.size(); ++i) {
     const TranslationInput& r = records[i];
