@@ -24,11 +24,15 @@ std::string translateText(const CodonTable& t, std::string_view w, int frame, bo
   uint8_t kind[256];
   for (int c = 0; c < 256; ++c) kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
   if (!report && !ignoreGaps) {
-    for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+    // One letter per whole codon, written in place: no capacity check per letter.
+    const size_t first = size_t(std::max(frame, 1));
+    out.resize(first + 2 <= len ? (len - first + 1) / 3 : 0);
+    char* o = out.data();
+    for (size_t off = first; off + 2 <= len; off += 3) {
       const unsigned x = kind[uint8_t(w[off - 1])], y = kind[uint8_t(w[off])], z = kind[uint8_t(w[off + 1])];
-      if ((x | y | z) < 4) out += letter[16 * x + 4 * y + z];
-      else if (x == 4 && y == 4 && z == 4) out += w[off - 1];
-      else out += 'X';
+      if ((x | y | z) < 4) *o++ = letter[16 * x + 4 * y + z];
+      else if (x == 4 && y == 4 && z == 4) *o++ = w[off - 1];
+      else *o++ = 'X';
     }
     return out;
   }
@@ -211,6 +215,7 @@ int selectedFrame(std::string_view text, int selStart) {
 std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
                                               const TranslationArgs& a) {
   std::vector<TranslationChange> changes;
+  changes.reserve(records.size());
   int frame = std::clamp(a.frame, 1, 3);
   for (size_t i = 0; i < records.size(); ++i) {
     const TranslationInput& r = records[i];

@@ -179,6 +179,9 @@ TEST(TranslationEngine, TextCases) {
       {"AT-GGCC", 1, true, "MA"},      {"ATGNNNGCC", 1, false, "MXA"}, {"ATGA.GGCC", 1, false, "MXA"},
       {"atgugg", 1, false, "MW"},      {"ATG~~~", 1, false, "M~"},     {"AT", 1, false, ""},
       {"ATGG-", 1, true, "M"},         {"A-T-G-G-C-C-", 1, true, "MA"}, {"TAATGA", 1, false, "**"},
+      // Whole codons only, whatever the frame and the length left over.
+      {"", 1, false, ""},              {"AA", 3, false, ""},           {"AATG", 3, false, ""},
+      {"AATG", 2, false, "M"},         {"AATGG", 3, false, "W"},       {"ATGGCCA", 1, false, "MA"},
   };
   for (const Case& c : cases) EXPECT_EQ(translateText(t, c.in, c.frame, c.ignore), c.out) << c.in << " frame " << c.frame;
   EXPECT_EQ(reverseTranslateText(t, "M-*", true), "ATG---TGA");
