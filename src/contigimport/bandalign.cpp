@@ -164,10 +164,8 @@ void fillRow(const int32_t* __restrict score, const unsigned char* __restrict b,
              const int32_t* __restrict hp, int32_t* __restrict hc, int32_t* __restrict E, int32_t g, int32_t e,
              int32_t F, int32_t Hleft, int32_t diag, uint8_t* __restrict trace) {
   const int32_t ge = g + e;
-  uint8_t acc = 0;
-  int shift = 0;
   int32_t left = Hleft;  // H of the cell to the left, or max(D, E) of it with kShortChain
-  for (int j = r.first; j <= r.last; ++j) {
+  auto cell = [&](int j) -> uint8_t {
     F = std::max(F, left - g) - e;
     const int32_t up = hp[j];
     const int32_t Ej = std::max(up - ge, E[j] - e);
@@ -184,20 +182,23 @@ void fillRow(const int32_t* __restrict score, const unsigned char* __restrict b,
       from = FromLeft;
     }
     if constexpr (!kShortChain) left = H;
-    if constexpr (kTrace) {
-      acc |= uint8_t(from << shift);
-      shift += 2;
-      if (shift == 8) {
-        *trace++ = acc;
-        acc = 0;
-        shift = 0;
-      }
-    }
     diag = up;
     hc[j] = H;
+    return from;
+  };
+  int j = r.first;
+  if constexpr (kTrace) {
+    // Four cells fill one trace byte: no per-cell bookkeeping of the bit position.
+    for (; j + 3 <= r.last; j += 4) {
+      const uint8_t c0 = cell(j), c1 = cell(j + 1), c2 = cell(j + 2), c3 = cell(j + 3);
+      *trace++ = uint8_t(c0 | c1 << 2 | c2 << 4 | c3 << 6);
+    }
+    uint8_t acc = 0;
+    for (int shift = 0; j <= r.last; ++j, shift += 2) acc |= uint8_t(cell(j) << shift);
+    if (r.last >= r.first && (r.last - r.first + 1) % 4) *trace = acc;
+  } else {
+    for (; j <= r.last; ++j) cell(j);
   }
-  if constexpr (kTrace)
-    if (shift) *trace = acc;
 }
 
 }  // namespace
