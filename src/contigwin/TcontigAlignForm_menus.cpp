@@ -127,7 +127,11 @@ void TcontigAlignForm::buildMenus() {
                 later("Select &All Sequences", "SelectAll1"),
                 later("&Unselect All Sequences", "UnselectAll1"),
                 decl("Unselect All &Residues", "UnselectAllResidues1",
-                     guarded(&TcontigAlignForm::ClearResidueSelection))};
+                     guarded(&TcontigAlignForm::ClearResidueSelection)),
+                later("Select to End", "SelecttoEnd1"),
+                later("Select to Beginning", "Selecttobeginning1"),
+                later("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1"),
+                later("Select Positions", "Select1")};
 
   MenuDecl viewMenu = decl("&View", "View1");
   viewMenu.items = {later("Sequences in &Color", "Color1"),
@@ -154,7 +158,8 @@ void TcontigAlignForm::buildMenus() {
 
   MenuDecl sequence = decl("&Sequence", "Sequence1");
   sequence.items = {later("View data traces", "Viewdatatraces1"),
-                    later("Open trace data at selected position", "Opentracedataatselectedposition1")};
+                    later("Open trace data at selected position", "Opentracedataatselectedposition1"),
+                    later("Insert multiple gaps", "Insertgaps1")};
 
   MenuDecl jump = decl("&Jump", "Jump1");
   jump.items = {later("Jump to next highlighted difference from standard", "Jumptohighlighteddifferencefromstandard1"),
