@@ -383,6 +383,16 @@ class TcontigAlignForm : public plat::ChildForm,
   void Viewdatatraces1Click(QObject* sender = nullptr);
   void Opentracedataatselectedposition1Click(QObject* sender = nullptr);
 
+  // ---- Select commands, Insert multiple gaps, base pop-up (TcontigAlignForm_select.cpp) ---------
+  void SelecttoEnd1Click(QObject* sender = nullptr);
+  void Selecttobeginning1Click(QObject* sender = nullptr);
+  void SelectResiduesofSelectedSequences1Click(QObject* sender = nullptr);
+  void Select1Click(QObject* sender = nullptr);
+  void Insertgaps1Click(QObject* sender = nullptr);
+  void Openatposition1Click(QObject* sender = nullptr);
+  void buildBasePopUp();
+  void wireSelectCommands();
+
   // ---- Trace review windows (TcontigAlignForm_traces.cpp) ----------------------------------------
   void SeqDblClick(int x, int y);
   void NamesDblClick(int x, int y);

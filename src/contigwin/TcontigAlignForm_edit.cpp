@@ -180,6 +180,7 @@ void TcontigAlignForm::wireEditMenu() {
   on("UnselectAll1", [this] { UnselectAll1Click(nullptr); });
   on("Viewdatatraces1", [this] { Viewdatatraces1Click(nullptr); });
   on("Opentracedataatselectedposition1", [this] { Opentracedataatselectedposition1Click(nullptr); });
+  wireSelectCommands();
 }
 
 // ---- The Sequence menu's trace commands ------------------------------------------------------

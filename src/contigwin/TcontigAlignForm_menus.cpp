@@ -127,7 +127,11 @@ void TcontigAlignForm::buildMenus() {
                 later("Select &All Sequences", "SelectAll1"),
                 later("&Unselect All Sequences", "UnselectAll1"),
                 decl("Unselect All &Residues", "UnselectAllResidues1",
-                     guarded(&TcontigAlignForm::ClearResidueSelection))};
+                     guarded(&TcontigAlignForm::ClearResidueSelection)),
+                later("Select to End", "SelecttoEnd1"),
+                later("Select to Beginning", "Selecttobeginning1"),
+                later("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1"),
+                later("Select Positions", "Select1")};
 
   MenuDecl viewMenu = decl("&View", "View1");
   viewMenu.items = {later("Sequences in &Color", "Color1"),
@@ -155,7 +159,8 @@ void TcontigAlignForm::buildMenus() {
   MenuDecl sequence = decl("&Sequence", "Sequence1");
   sequence.items = {decl("View data traces", "Viewdatatraces1", [this] { plat::guard([&] { Viewdatatraces1Click(); }); }),
                     decl("Open trace data at selected position", "Opentracedataatselectedposition1",
-                         [this] { plat::guard([&] { Opentracedataatselectedposition1Click(); }); })};
+                         [this] { plat::guard([&] { Opentracedataatselectedposition1Click(); }); }),
+                    later("Insert multiple gaps", "Insertgaps1")};
   MenuDecl emergency = decl("Emergency!", "Emergency1");
   emergency.items = {decl("Try to fix trace misalignment", "Trytofixtracemisalignment1",
                           [this] { plat::guard([&] { Trytofixtracemisalignment1Click(); }); })};

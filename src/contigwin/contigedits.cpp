@@ -52,6 +52,18 @@ UndoRecord deleteGap(ContigDocument& doc, int row, int column, bool others, std:
   return rec;
 }
 
+UndoRecord insertGapRuns(ContigDocument& doc, const std::vector<alignedit::GapInsertion>& plan,
+                         std::vector<int>& changed) {
+  UndoRecord rec;
+  for (const alignedit::GapInsertion& g : plan) {
+    if (g.row < 0 || g.row >= doc.rowCount() || g.n <= 0 || g.p < 1) continue;
+    if (!doc.row(g.row).isConsensus) rec = record(doc, std::move(rec), g.row);
+    doc.InsertGapColumns(g.row, g.p, g.n);
+    changed.push_back(g.row);
+  }
+  return rec;
+}
+
 void moveRowRight(ContigDocument& doc, int row, int d, bool free, bool keepLast) {
   contig::seqData& s = doc.row(row).seqData;
   const int first = s.selStart, last = s.selEnd;

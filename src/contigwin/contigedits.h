@@ -4,6 +4,7 @@
 // alignment window's (aledit); the edits go through the contig model's gap columns, so
 // column qualities and features follow and the edit track and reads stay. Every function
 // records the rows it changes, before changing them, in the record it returns.
+#include "aligneditor/model/residueedit.h"
 #include "contig/contigdocument.h"
 
 #include <vector>
@@ -32,5 +33,9 @@ int moveRowLeft(ContigDocument& doc, int row, int allowance, bool free);
 // The slide of every row with a residue selection by `distance` columns; leftLimit: the
 // column left of the release point (rows ending before it move less to the left).
 UndoRecord slideSelection(ContigDocument& doc, int distance, bool free, int leftLimit, std::vector<int>& changed);
+
+// Insert multiple gaps: n '~' before column p of each planned row, every changed row in
+// the one record returned (an older record would otherwise restore an old layout).
+UndoRecord insertGapRuns(ContigDocument& doc, const std::vector<alignedit::GapInsertion>& plan, std::vector<int>& changed);
 
 }  // namespace contigedit

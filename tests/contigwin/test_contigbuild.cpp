@@ -281,8 +281,10 @@ TEST_F(ContigBuildTest, CancelAtTheThirdContigReportsAndKeepsTheFirstTwo) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->life.busy);
     EXPECT_FALSE(progressLeft());
-    // The window closes normally once the build is over.
+    // Once the build is over the window closes normally, asking first about the rows it gained.
+    dialogs->answerMessage(plat::No);
     EXPECT_TRUE(w->close());
+    EXPECT_EQ(dialogs->messageTexts().back(), "Save Changes to Contig Alignment Untitled?");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "contigwin/TcontigAlignForm.h"
 #include "contigwin/contigedits.h"
 
+#include "aligneditor/TAlignForm.h"
 #include "aligneditor/TNames.h"
 #include "aligneditor/model/mouseroute.h"
 #include "aligneditor/model/residueedit.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
@@ -582,6 +584,145 @@ TEST_F(ContigEditTest, RulerDragSelectsColumnsInEveryRow) {
   EXPECT_EQ(w->doc.row(1).seqData.selStart, 3);
   EXPECT_EQ(w->doc.row(1).seqData.selEnd, 7);
   EXPECT_EQ(w->doc.row(2).seqData.selEnd, 3);  // a shorter row ends with its text
+}
+
+// ---- Select commands, Insert multiple gaps, base pop-up -----------------------------------------
+
+TEST_F(ContigEditTest, SelectCommandsExtendTheSelectionsOrStartAtTheCursor) {
+  struct Span {
+    bool has;
+    int start, end;
+  };
+  struct Case {
+    const char* item;
+    bool atCursor;  // Edit mode, cursor after column 4 of row 1, no selections
+    Span row1, row2;
+  };
+  const Case cases[] = {
+      {"SelecttoEnd1", false, {true, 3, 4 + 6}, {true, 3, 6}},
+      {"Selecttobeginning1", false, {true, 1, 4}, {true, 1, 4}},
+      {"SelectResiduesofSelectedSequences1", false, {true, 3, 4}, {true, 1, 6}},  // row 2's title selected
+      {"SelecttoEnd1", true, {true, 5, 10}, {false, 0, 0}},
+      {"Selecttobeginning1", true, {true, 1, 4}, {false, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.atCursor ? " at the cursor" : ""));
+    make("ACGTACGTAC", {"ACGTACGTAC", "ACGTAC"});
+    if (c.atCursor) {
+      editMode();
+      w->PlaceCursor(1, 4);
+    } else {
+      w->SetResidueSelection(1, 2, 3, 0, true);
+      w->SetResidueSelection(2, 2, 3, 0, true);
+      w->SelectSequence(2);
+    }
+    w->item(c.item)->trigger();
+    for (auto [row, span] : {std::pair{1, c.row1}, std::pair{2, c.row2}}) {
+      const contig::seqData& d = w->doc.row(row).seqData;
+      EXPECT_EQ(d.hasSelection, span.has) << "row " << row;
+      if (!span.has) continue;
+      EXPECT_EQ(d.selStart, span.start) << "row " << row;
+      EXPECT_EQ(d.selEnd, span.end) << "row " << row;
+    }
+    if (c.atCursor && std::string(c.item) == "Selecttobeginning1") EXPECT_EQ(w->cursor.col, 0);
+  }
+}
+
+TEST_F(ContigEditTest, SelectPositionsSelectsTheColumnsInTheSelectedRows) {
+  make("ACGTACGTAC", {"ACGTACGTAC", "AC--GTAC"});
+  w->SelectSequence(1);
+  w->SelectSequence(2);
+  bool truePositions = false;
+  TAlignForm::selectHooks().askPositions = [&](QWidget*, std::string& from, std::string& to, bool& tp) {
+    from = "5";
+    to = "2";
+    tp = truePositions;
+    return true;
+  };
+  w->item("Select1")->trigger();
+  EXPECT_EQ(w->doc.row(1).seqData.selStart, 2);
+  EXPECT_EQ(w->doc.row(1).seqData.selEnd, 5);
+  EXPECT_EQ(w->doc.row(2).seqData.selEnd, 5);
+  EXPECT_EQ(w->posLabel->text().toStdString(), "2 to 5");
+  // True positions count the bases of each row: bases 2..5 of AC--GTAC stand in columns 2..7.
+  truePositions = true;
+  w->item("Select1")->trigger();
+  EXPECT_EQ(w->doc.row(2).seqData.selStart, 2);
+  EXPECT_EQ(w->doc.row(2).seqData.selEnd, 7);
+  EXPECT_FALSE(w->doc.row(0).seqData.hasSelection);
+  TAlignForm::selectHooks().askPositions = nullptr;
+}
+
+TEST_F(ContigEditTest, InsertMultipleGapsRecordsEveryChangedRowInOneRecord) {
+  make("ACGTACGTAC", {"ACGTACGTAC", "ACGTACGTAC"});
+  // An older record first: Undo of the gaps must not reach past it.
+  press("insertButton");
+  click(cell(1, 9, 0.8), Qt::RightButton);
+  press("insertButton");
+  const std::string after1 = text(1), after2 = text(2);
+  w->SetResidueSelection(1, 2, 3, 0, true);
+  w->SetResidueSelection(2, 4, 5, 0, true);
+  TAlignForm::keyEditHooks().askInsertGaps = [](QWidget*, bool& inSeq, std::string& at, std::string& count) {
+    inSeq = false;
+    at = "";
+    count = "2";
+    return true;
+  };
+  w->item("Insertgaps1")->trigger();
+  EXPECT_EQ(text(1), "AC~~GTACGTA~C");
+  EXPECT_EQ(text(2), "ACGT~~ACGTAC");
+  EXPECT_EQ(text(0), "ACGTACGTAC");
+  EXPECT_EQ(w->doc.row(1).seqData.selStart, 5);
+  EXPECT_EQ(w->doc.row(2).seqData.selStart, 7);
+  EXPECT_EQ(w->doc.undoCount(), 2);
+  checkRows();
+  w->EditUndoClick();
+  EXPECT_EQ(text(1), after1);
+  EXPECT_EQ(text(2), after2);
+  EXPECT_EQ(w->doc.undoCount(), 1);
+  TAlignForm::keyEditHooks().askInsertGaps = nullptr;
+}
+
+TEST_F(ContigEditTest, InsertMultipleGapsInSelectedRowsNamesRowsTooShort) {
+  make("ACGTACGTAC", {"ACGTACGTAC", "ACG"});
+  w->SelectSequence(1);
+  w->SelectSequence(2);
+  std::string count = "1";
+  TAlignForm::keyEditHooks().askInsertGaps = [&](QWidget*, bool& inSeq, std::string& at, std::string& n) {
+    inSeq = true;
+    at = "5";
+    n = count;
+    return true;
+  };
+  w->item("Insertgaps1")->trigger();
+  EXPECT_EQ(text(1), "ACGT~ACGTAC");
+  EXPECT_EQ(text(2), "ACG");
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"position is outside range for contig 2"});
+  // No count: the first row that needs one stops the command.
+  count = "";
+  w->item("Insertgaps1")->trigger();
+  EXPECT_EQ(text(1), "ACGT~ACGTAC");
+  EXPECT_EQ(dialogs->messageTexts().back(), "You need to specify the number of gaps to insert");
+  TAlignForm::keyEditHooks().askInsertGaps = nullptr;
+}
+
+TEST_F(ContigEditTest, BasePopUpOpensAtTheRightClickAndOpensTheTracesThere) {
+  make("ACGTACGTAC", {"ACGTACGTAC"});
+  click(cell(2, 3), Qt::RightButton);  // the consensus row, no gap mode
+  auto* menu = w->findChild<QMenu*>("basePopUp");
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  std::vector<std::string> captions;
+  for (QAction* a : menu->actions()) captions.push_back(a->text().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Move selected bases to left", "Move selected bases to right",
+                                                "Mark selected bases as 'N'", "Mark ENTIRE selection with '?'",
+                                                "Mark selected positions as '?'", "Open at position",
+                                                "Annotate Selection", "Update annotation"}));
+  menu->hide();
+  EXPECT_EQ(w->gesture.popRow, 2);
+  menu->findChild<QAction*>("Openatposition1")->trigger();
+  ASSERT_EQ(dialogs->messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs->messageTexts()[0], "This is the \"consensus\" sequence.\nIt contains no trace/contig data");
 }
 
 }  // namespace

@@ -344,48 +344,69 @@ bool validGapCount(std::string_view count, std::vector<std::string>& messages) {
   return true;
 }
 
-Changed insertGapsCommand(docs::AlignDocument& doc, bool inSequences, std::string_view at, std::string_view count,
-                          std::vector<std::string>& messages, bool& stopped) {
-  Changed ch;
+std::vector<GapInsertion> planGapInsertions(const std::vector<GapRowState>& rows, bool inSequences,
+                                            std::string_view at, std::string_view count,
+                                            std::vector<std::string>& messages, bool& stopped) {
+  std::vector<GapInsertion> plan;
   stopped = false;
   const bool noCount = plat::trim(std::string(count)).empty();
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    docs::seqStruct& s = doc[i];
-    const int len = int(textOf(s).size());
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const GapRowState& s = rows[size_t(i)];
     if (inSequences && s.selected) {
       if (plat::trim(std::string(at)).empty()) {
         say(messages, "You need to specify where to insert the gaps");
         stopped = true;
-        return ch;
+        return plan;
       }
       const int p = toInt(at);
-      if (p > 0 && p < len) {
+      if (p > 0 && p < s.length) {
         if (noCount) {
           say(messages, "You need to specify the number of gaps to insert");
           stopped = true;
-          return ch;
+          return plan;
         }
-        ch.merge(insertGaps(doc, i, p, toInt(count)));
+        plan.push_back({i, p, toInt(count)});
       } else {
         say(messages, "position is outside range for " + s.title);
       }
     } else if (!inSequences) {
-      const bool cursorHere = doc.cursorPlaced && doc.cursorSeq == i;
-      if (!s.data.hasSelection && !cursorHere) continue;
+      if (!s.hasSelection && !s.cursorHere) continue;
       if (noCount) {
         say(messages, "You need to specify the number of gaps to insert");
         stopped = true;
-        return ch;
+        return plan;
       }
-      const int n = toInt(count);
-      const int p = cursorHere ? clampedCursorColumn(doc) + 1 : std::min(std::max(1, s.data.selStart), len + 1);
-      ch.merge(insertGaps(doc, i, p, n));
-      if (s.data.hasSelection) {
-        s.data.selStart += n;
-        s.data.selEnd += n;
-      }
-      if (cursorHere) doc.cursorColumn = p - 1 + n;
+      const int p = s.cursorHere ? s.cursorColumn + 1 : std::min(std::max(1, s.selStart), s.length + 1);
+      plan.push_back({i, p, toInt(count)});
     }
+  }
+  return plan;
+}
+
+Changed insertGapsCommand(docs::AlignDocument& doc, bool inSequences, std::string_view at, std::string_view count,
+                          std::vector<std::string>& messages, bool& stopped) {
+  std::vector<GapRowState> rows(size_t(doc.seqCount()));
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    const docs::seqStruct& s = doc[i];
+    GapRowState& r = rows[size_t(i)];
+    r.length = int(textOf(s).size());
+    r.selected = s.selected;
+    r.hasSelection = s.data.hasSelection;
+    r.selStart = s.data.selStart;
+    r.title = s.title;
+    r.cursorHere = doc.cursorPlaced && doc.cursorSeq == i;
+    if (r.cursorHere) r.cursorColumn = clampedCursorColumn(doc);
+  }
+  Changed ch;
+  for (const GapInsertion& g : planGapInsertions(rows, inSequences, at, count, messages, stopped)) {
+    docs::seqStruct& s = doc[g.row];
+    ch.merge(insertGaps(doc, g.row, g.p, g.n));
+    if (inSequences) continue;
+    if (s.data.hasSelection) {
+      s.data.selStart += g.n;
+      s.data.selEnd += g.n;
+    }
+    if (rows[size_t(g.row)].cursorHere) doc.cursorColumn = g.p - 1 + g.n;
   }
   return ch;
 }

@@ -90,6 +90,21 @@ extern const char* const kGapCountRange;
 bool validGapCount(std::string_view count, std::vector<std::string>& messages);
 Changed insertGapsCommand(docs::AlignDocument& doc, bool inSequences, std::string_view at, std::string_view count,
                           std::vector<std::string>& messages, bool& stopped);
+// The decision of Insert multiple gaps, shared by the windows: what each row offers, and
+// where its gaps go (n before column p, from 1). Rows are planned in order; a stop keeps
+// the insertions planned before it.
+struct GapRowState {
+  int length = 0;
+  bool selected = false, hasSelection = false, cursorHere = false;
+  int selStart = 0, cursorColumn = 0;  // cursorColumn: clamped to the row
+  std::string title;                   // for the message of a position outside the row
+};
+struct GapInsertion {
+  int row = 0, p = 0, n = 0;
+};
+std::vector<GapInsertion> planGapInsertions(const std::vector<GapRowState>& rows, bool inSequences,
+                                            std::string_view at, std::string_view count,
+                                            std::vector<std::string>& messages, bool& stopped);
 
 // The base pop-up's place lies inside the selection of its row.
 bool pointsIntoSelection(const docs::AlignDocument& doc, int seq, int col);
