@@ -41,12 +41,6 @@ class AlignFeatureOwner : public FeatureOwner {
   TAlignForm& w_;
 };
 
-// Residue number shown for a column: empty when the column lies past the row's text.
-QString residueText(const annotation::PositionMaps& m, int column) {
-  if (column < 1 || column > m.columnCount) return {};
-  return QString::number(m.columnToResidue[size_t(column)]);
-}
-
 }  // namespace
 
 void TAlignForm::FeaturesChanged() {
@@ -99,10 +93,7 @@ void TAlignForm::AnnotateSelection1Click(QObject* sender) {
   form.BuildPositionMaps();
   form.oneFeatureLayout(true);
   const auto& d = doc[seq].data;
-  form.startBox->setText(QString::number(d.selStart));
-  form.endBox->setText(QString::number(d.selEnd));
-  form.realStartBox->setText(residueText(form.maps, d.selStart));
-  form.realEndBox->setText(residueText(form.maps, d.selEnd));
+  form.showColumns(d.selStart, d.selEnd);
   form.shapeBox->setCurrentIndex(0);
   form.setSwatchColor(defaultFeatureColor);
   form.descriptionBox->clear();
@@ -134,26 +125,7 @@ void TAlignForm::Updateannotationpositions1Click(QObject* sender) {
   form.oneFeatureLayout(false);
   const annotation::Feature& f = doc[seq].annotations[size_t(index)];
   const auto& d = doc[seq].data;
-  const int lo = std::min(f.alignStart, f.alignEnd), hi = std::max(f.alignStart, f.alignEnd);
-  if (d.hasSelection && std::max(d.selStart, lo) <= std::min(d.selEnd, hi)) {
-    // The user stretches or moves the feature onto the selection.
-    form.startBox->setText(QString::number(d.selStart));
-    form.endBox->setText(QString::number(d.selEnd));
-    form.realStartBox->setText(residueText(form.maps, d.selStart));
-    form.realEndBox->setText(residueText(form.maps, d.selEnd));
-  } else {
-    form.startBox->setText(QString::number(f.alignStart));
-    form.endBox->setText(QString::number(f.alignEnd));
-    form.realStartBox->setText(QString::number(f.trueStart));
-    form.realEndBox->setText(QString::number(f.trueEnd));
-  }
-  form.shapeBox->setCurrentIndex(f.shape >= 0 && f.shape < form.shapeBox->count() ? f.shape : -1);
-  form.typeBox->setCurrentIndex(f.keyIndex >= 0 && f.keyIndex < form.typeBox->count() ? f.keyIndex : -1);
-  QString desc = plat::fromDocText(f.description);
-  desc.replace("\r\n", "\n");
-  form.descriptionBox->setPlainText(desc);
-  form.nameBox->setText(plat::fromDocText(f.name));
-  form.setSwatchColor(f.color);
+  form.showFeature(f, d.hasSelection, d.selStart, d.selEnd);
   form.showModal();
 }
 

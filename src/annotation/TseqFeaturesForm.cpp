@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -176,6 +177,37 @@ void FeatureEditorForm::oneFeatureLayout(bool apply) {
   }
   for (QWidget* w : right) w->move(w->x() + 40, w->y());
   for (QLabel* l : {Label12, Label13, Label14, Label15}) l->show();
+}
+
+void FeatureEditorForm::showColumns(int first, int last) {
+  // Empty residue numbers for columns past the row's text.
+  auto residue = [&](int column) {
+    if (column < 1 || column > maps.columnCount) return QString();
+    return QString::number(maps.columnToResidue[size_t(column)]);
+  };
+  startBox->setText(QString::number(first));
+  endBox->setText(QString::number(last));
+  realStartBox->setText(residue(first));
+  realEndBox->setText(residue(last));
+}
+
+void FeatureEditorForm::showFeature(const annotation::Feature& f, bool hasSelection, int selStart, int selEnd) {
+  const int lo = std::min(f.alignStart, f.alignEnd), hi = std::max(f.alignStart, f.alignEnd);
+  if (hasSelection && std::max(selStart, lo) <= std::min(selEnd, hi)) {
+    showColumns(selStart, selEnd);
+  } else {
+    startBox->setText(QString::number(f.alignStart));
+    endBox->setText(QString::number(f.alignEnd));
+    realStartBox->setText(QString::number(f.trueStart));
+    realEndBox->setText(QString::number(f.trueEnd));
+  }
+  shapeBox->setCurrentIndex(f.shape >= 0 && f.shape < shapeBox->count() ? f.shape : -1);
+  typeBox->setCurrentIndex(f.keyIndex >= 0 && f.keyIndex < typeBox->count() ? f.keyIndex : -1);
+  QString desc = plat::fromDocText(f.description);
+  desc.replace("\r\n", "\n");
+  descriptionBox->setPlainText(desc);
+  nameBox->setText(plat::fromDocText(f.name));
+  setSwatchColor(f.color);
 }
 
 void FeatureEditorForm::setSwatchColor(int32_t color) {

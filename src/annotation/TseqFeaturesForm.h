@@ -55,6 +55,11 @@ class FeatureEditorForm : public plat::ModalForm {
   // boxes right and shows the "(first seq)" labels.
   void oneFeatureLayout(bool apply);
   void setSwatchColor(int32_t color);
+  // The position boxes for columns first..last, with their residue numbers.
+  void showColumns(int first, int last);
+  // Update mode: the boxes from the feature, or from the selection when that overlaps the
+  // feature (the user stretches or moves the feature onto it).
+  void showFeature(const annotation::Feature& f, bool hasSelection, int selStart, int selEnd);
   bool swatchShown() const;
   int32_t swatchColor() const { return swatchColor_; }
 

@@ -40,11 +40,6 @@ class ContigFeatureOwner : public FeatureOwner {
   TcontigAlignForm& w_;
 };
 
-QString residueText(const annotation::PositionMaps& m, int column) {
-  if (column < 1 || column > m.columnCount) return {};
-  return QString::number(m.columnToResidue[size_t(column)]);
-}
-
 }  // namespace
 
 // Both feature buttons: the normal view without identity shading; the painters read which
@@ -111,10 +106,7 @@ void TcontigAlignForm::AnnotateSelection1Click(QObject*) {
   form.BuildPositionMaps();
   form.oneFeatureLayout(true);
   const auto& d = doc.row(row).seqData;
-  form.startBox->setText(QString::number(d.selStart));
-  form.endBox->setText(QString::number(d.selEnd));
-  form.realStartBox->setText(residueText(form.maps, d.selStart));
-  form.realEndBox->setText(residueText(form.maps, d.selEnd));
+  form.showColumns(d.selStart, d.selEnd);
   form.shapeBox->setCurrentIndex(0);
   form.typeBox->setCurrentIndex(0);
   form.setSwatchColor(int32_t(defaultFeatureColor));
@@ -140,25 +132,7 @@ void TcontigAlignForm::Updateannotationpositions1Click(QObject*) {
   form.oneFeatureLayout(false);
   const annotation::Feature& f = doc.row(row).annotations[size_t(index)];
   const auto& d = doc.row(row).seqData;
-  const int lo = std::min(f.alignStart, f.alignEnd), hi = std::max(f.alignStart, f.alignEnd);
-  if (d.hasSelection && std::max(d.selStart, lo) <= std::min(d.selEnd, hi)) {
-    form.startBox->setText(QString::number(d.selStart));
-    form.endBox->setText(QString::number(d.selEnd));
-    form.realStartBox->setText(residueText(form.maps, d.selStart));
-    form.realEndBox->setText(residueText(form.maps, d.selEnd));
-  } else {
-    form.startBox->setText(QString::number(f.alignStart));
-    form.endBox->setText(QString::number(f.alignEnd));
-    form.realStartBox->setText(QString::number(f.trueStart));
-    form.realEndBox->setText(QString::number(f.trueEnd));
-  }
-  form.shapeBox->setCurrentIndex(f.shape >= 0 && f.shape < form.shapeBox->count() ? f.shape : -1);
-  form.typeBox->setCurrentIndex(f.keyIndex >= 0 && f.keyIndex < form.typeBox->count() ? f.keyIndex : -1);
-  QString desc = plat::fromDocText(f.description);
-  desc.replace("\r\n", "\n");
-  form.descriptionBox->setPlainText(desc);
-  form.nameBox->setText(plat::fromDocText(f.name));
-  form.setSwatchColor(f.color);
+  form.showFeature(f, d.hasSelection, d.selStart, d.selEnd);
   form.showModal();
 }
 
