@@ -1,12 +1,370 @@
 #include "external/accessory.h"
 
+#include "external/accdefinition.h"
+#include "external/acccommand.h"
+#include "external/TAccInterfaceForm.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "platform/process.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 namespace external {
 
-void startAccessoryApplication(const std::string&, QWidget*, const std::string& name, QWidget*) {
-  // The runner comes with the external-programs work; until then say so plainly.
-  plat::showMessage("Running accessory applications is not available yet (" + name + ").");
+namespace {
+
+int gRunning = 0;
+
+// The folder of one run (and of the runs it chains); removed when the last of them ends.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string base = plat::privateTempFolder();
+    if (!base.empty()) path = plat::makeUniquePrivateFolder(base);
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+// Writes a file of the run without following a link planted under its name.
+bool writeRunFile(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return ::close(fd) == 0 && done == bytes.size();
+}
+
+std::string readAll(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+// A name of a file in the run folder only.
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+std::string lastLines(const std::string& text, int count) {
+  std::string t = text;
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  size_t pos = t.size();
+  for (int i = 0; i < count && pos != std::string::npos && pos > 0; ++i) pos = t.rfind('\n', pos - 1);
+  return pos == std::string::npos ? t : t.substr(pos + 1);
+}
+
+class AccessoryRun {
+ public:
+  AccessoryRun(std::string programDir, QWidget* source, std::string name, QWidget* mainWindow,
+               std::shared_ptr<RunFolder> folder)
+      : programDir_(std::move(programDir)),
+        source_(source),
+        name_(std::move(name)),
+        main_(mainWindow),
+        folder_(std::move(folder)) {
+    ++gRunning;
+  }
+  ~AccessoryRun() { --gRunning; }
+
+  // Runs the UI-thread steps up to starting the program; the rest follows its end.
+  void start() {
+    if (!CheckAccessoryDefined() || !LoadAccessorySettings() || !ShowInterface() || !BuildCommandLine()) {
+      FinishRun();
+      return;
+    }
+    plat::ProcessRequest r;
+    r.program = programPath_;
+    r.args = cmd_.args;
+    r.workDir = folder_->path;
+    r.wait = false;
+    r.stdinFile = cmd_.stdinFile;
+    r.stdoutFile = cmd_.stdoutFile;
+    plat::processRunner().start(r, [this](const plat::ProcessResult& res) {
+      if (ranWell(res)) HandleAccessoryOutputs();
+      FinishRun();
+    });
+  }
+
+ private:
+  AccessoryHost* host() const { return dynamic_cast<AccessoryHost*>(main_.data()); }
+
+  bool CheckAccessoryDefined() {
+    iniPath_ = accAppPath(programDir_);
+    if (!plat::IniFile(iniPath_).sectionExists(name_)) {
+      plat::showMessage("Error: Can't load application parameters");
+      return false;
+    }
+    return true;
+  }
+
+  bool LoadAccessorySettings() {
+    readAccessory(iniPath_, name_, def_);
+    resolveFolderTags(def_, programDir_);
+    if (def_.program == "undefined") {
+      plat::showMessage("Error: No executable defined");
+      return false;
+    }
+    QWidget* owner = source_ ? source_.data() : main_.data();
+    form_ = new TAccInterfaceForm(owner);
+    form_->mainWindow = host();
+    form_->fill(def_, name_);
+    return true;
+  }
+
+  bool ShowInterface() {
+    form_->promptInput = def_.promptInput;
+    form_->promptOutput = def_.promptOutput;
+    form_->docFileName = def_.documentationFile;
+    form_->accessoryName = name_;
+    form_->runner = &keys_;
+    if (def_.dontUseInterface) form_->runButtonClick();
+    else form_->showModal();
+    // The owner may have closed while the dialog was up, taking the dialog with it.
+    return !form_.isNull();
+  }
+
+  // A program named by a path is taken as it stands; a bare name is looked up in apps/,
+  // then on PATH.
+  std::string findProgram() const {
+    const std::string& p = def_.program;
+    if (p.find('/') != std::string::npos) return plat::fileExists(p) ? p : std::string();
+    return plat::locateProgram(p, programDir_);
+  }
+
+  bool BuildCommandLine() {
+    programPath_ = findProgram();
+    if (programPath_.empty()) {
+      const std::string file = plat::fileNameOf(def_.program);
+      std::string folder = plat::folderOf(def_.program);
+      if (!folder.empty()) folder += "/";
+      plat::showMessage("The program " + file + " does not exist on the specified path:\n" + folder +
+                        "\nPlease get a working copy of " + file + ".");
+      return false;
+    }
+    if (!form_->runApproved) return false;
+    if (def_.autoFeed) {
+      plat::showMessage(source_ ? "Feeding sequences to an accessory application is not available yet."
+                                : "This accessory must be run from within an alignment doc");
+      return false;
+    }
+    if (!folder_) folder_ = std::make_shared<RunFolder>();
+    const std::string& dir = folder_->path;
+    if (dir.empty()) {
+      plat::showMessage("Error: could not make a folder for the run of " + name_);
+      return false;
+    }
+    auto inFolder = [&](const std::string& n) { return isAbsolute(n) ? n : plat::joinPath(dir, n); };
+    // Input: an existing file is named and left as it is; a missing one is left off.
+    std::string in = def_.inputArbitrary ? plat::joinPath(dir, "~inTemp.tmp")
+                     : def_.inputFileName.empty() ? std::string()
+                                                  : inFolder(def_.inputFileName);
+    if (def_.promptInput) in = form_->inputFileName;
+    inputFile_ = in;
+    if (!in.empty() && !plat::fileExists(in)) in.clear();
+    std::string out = def_.outputArbitrary ? plat::joinPath(dir, "~outTemp.tmp")
+                      : def_.outputFileName.empty() ? std::string()
+                                                    : inFolder(def_.outputFileName);
+    if (def_.promptOutput) out = form_->outputFileName;
+    if (!out.empty() && !inputFile_.empty() && out == inputFile_) {
+      plat::showMessage("The output file cannot be the input file:\n" + out);
+      return false;
+    }
+    outputFile_ = out;
+    // The placeholder shows whether the program wrote its output; a file the user chose at
+    // the prompt keeps its contents until the program writes it.
+    if (!out.empty() && !(def_.promptOutput && plat::fileExists(out))) writeRunFile(out, "..");
+    cmd_ = buildCommandLine(def_, form_->choices(), in, out);
+    writeRunFile(plat::joinPath(dir, "~check.txt"), checkFileText(programPath_, cmd_));
+    writeRunFile(plat::joinPath(dir, "accessory.bat"), batchFileText(dir, programPath_, cmd_));
+    return true;
+  }
+
+  bool ranWell(const plat::ProcessResult& res) {
+    const std::string file = plat::fileNameOf(programPath_);
+    if (!res.started) {
+      plat::showMessage("Error: the program " + file + " could not be started.");
+      return false;
+    }
+    if (res.exitCode != 0) {
+      std::string msg = "Error: the program " + file + " ended with code " + std::to_string(res.exitCode) + ".";
+      const std::string tail = lastLines(res.errorTail, 5);
+      if (!tail.empty()) msg += "\n" + tail;
+      plat::showMessage(msg);
+      return false;
+    }
+    return true;
+  }
+
+  // A main output the program did not write is reported instead of opened.
+  bool mainOutputWritten() {
+    bool ok = false;
+    std::string text = readAll(outputFile_, ok);
+    if (ok && text != "..") return true;
+    plat::showMessage("Error: " + name_ + " wrote no output to " + outputFile_);
+    return false;
+  }
+
+  void HandleAccessoryOutputs() {
+    AccessoryHost* h = host();
+    const bool reformat = keys_.shiftHeld || keys_.ctrlHeld;
+    auto isOutfile = [](const std::string& path) {
+      std::string n = plat::fileNameOf(path);
+      for (auto& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return n == "outfile";
+    };
+    if (!outputFile_.empty() && reformat && isOutfile(outputFile_) && !reformatOutfile(outputFile_, keys_.ctrlHeld)) {
+      plat::showMessage("File not found");
+      return;
+    }
+    const bool opens = def_.openAsAlignment || def_.openAsText || def_.openWithAccessory || def_.openExternal;
+    if (!outputFile_.empty() && opens && mainOutputWritten()) {
+      if (def_.openAsAlignment && h) h->openOutputAsAlignment(outputFile_, name_ + " Output");
+      if (def_.openAsText && h) h->openOutputAsText(outputFile_, name_ + " Output", "Untitled");
+      if (def_.openWithAccessory) {
+        chain(def_.accessory);
+        keepMainOutput_ = true;
+      }
+      if (def_.openExternal) startExternal(def_.externalProgram, outputFile_);
+    }
+    for (size_t p = 0; p < def_.outputs.size(); ++p) {
+      const AccOutput& o = def_.outputs[p];
+      std::string rest = o.name;
+      const bool tagged = o.name.size() >= 8 && resolveInfile(o.name, "") != o.name;
+      if (tagged) rest = o.name.substr(8);
+      // Additional outputs name files of the run folder only.
+      if (!(tagged ? rest.find('/') == std::string::npos && rest.find("..") == std::string::npos : plainName(rest))) {
+        plat::showMessage("Error: the output name " + o.name + " must name a file in the run's folder.");
+        continue;
+      }
+      const std::string path = tagged ? resolveInfile(o.name, inputFile_) : plat::joinPath(folder_->path, o.name);
+      bool missing = false;
+      if (o.openAsAlignment || o.openAsText || o.openExternal || o.openWithAccessory) {
+        if (!plat::canOpenForReading(path)) {
+          plat::showMessage("Error:  couldn't find " + (tagged ? path : o.name));
+          missing = true;
+        }
+      }
+      if (!missing && reformat && isOutfile(path) && !reformatOutfile(path, keys_.ctrlHeld)) {
+        plat::showMessage("File not found");
+        return;
+      }
+      const std::string caption = name_ + " Output file " + std::to_string(p) + ": " + plat::fileNameOf(path);
+      if (o.openAsAlignment && !missing) {
+        if (h) h->openOutputAsAlignment(path, caption);
+        if (!o.openExternal && !o.openAsText && !o.openWithAccessory) plat::removeFile(path);
+      }
+      if (o.openAsText && !missing) {
+        if (h) h->openOutputAsText(path, caption, "Untitled");
+        if (!o.openExternal && !o.openWithAccessory) plat::removeFile(path);
+      }
+      if (o.openWithAccessory && !missing) {
+        if (o.rename) {
+          if (plainName(o.newFileName)) {
+            std::error_code ec;
+            std::filesystem::copy_file(path, plat::joinPath(folder_->path, o.newFileName),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+          } else {
+            plat::showMessage("Error: the new name " + o.newFileName + " must name a file in the run's folder.");
+          }
+        }
+        chain(o.accessory);
+      }
+      if (o.openExternal && !missing) startExternal(o.externalProgram, path);
+    }
+  }
+
+  void chain(const std::string& accessory) {
+    // The next run starts once this one has finished with the outputs.
+    auto* next = new AccessoryRun(programDir_, nullptr, accessory, main_.data(), folder_);
+    QTimer::singleShot(0, QCoreApplication::instance(), [next] { next->start(); });
+  }
+
+  void startExternal(const std::string& program, const std::string& file) {
+    std::string prog = program.find('/') != std::string::npos ? program : plat::locateProgram(program, programDir_);
+    if (prog.empty()) prog = program;
+    plat::processRunner().run({prog, {file}, folder_ ? folder_->path : std::string(), false});
+  }
+
+  void FinishRun() {
+    delete form_.data();
+    if (!outputFile_.empty() && !def_.promptOutput && !def_.openExternal && !keepMainOutput_)
+      plat::removeFile(outputFile_);
+    delete this;
+  }
+
+  std::string programDir_;
+  QPointer<QWidget> source_;
+  std::string name_;
+  QPointer<QWidget> main_;
+  std::shared_ptr<RunFolder> folder_;
+  std::string iniPath_;
+  AccDefinition def_;
+  QPointer<TAccInterfaceForm> form_;
+  AccKeyFlags keys_;
+  std::string programPath_, inputFile_, outputFile_;
+  AccCommand cmd_;
+  bool keepMainOutput_ = false;
+};
+
+}  // namespace
+
+void startAccessoryApplication(const std::string& programDir, QWidget* sourceWindow, const std::string& name,
+                               QWidget* mainWindow) {
+  (new AccessoryRun(programDir, sourceWindow, name, mainWindow, nullptr))->start();
+}
+
+int runningAccessoryCount() { return gRunning; }
+
+std::string reformatOutfileText(std::string t, bool ctrlHeld) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  // 1-based positions p from n-1 down to 1: index p-1, its follower p.
+  for (size_t p = t.size() >= 1 ? t.size() - 1 : 0; p >= 1; --p) {
+    const char c = t[p - 1];
+    if ((c == '\r' || c == '\n') && !letter(t[p])) t.erase(p - 1, 1);
+  }
+  if (ctrlHeld && t.size() >= 3) {
+    for (size_t q = t.size() - 1; q >= 2; --q) {
+      if (q - 1 >= t.size()) continue;
+      if (t[q - 1] == ' ') {
+        t.erase(q - 1, 1);
+        if (t[q - 2] != ' ') t.insert(q - 1, 1, '\t');
+      }
+    }
+  }
+  return t;
+}
+
+bool reformatOutfile(const std::string& path, bool ctrlHeld) {
+  bool ok = false;
+  std::string text = readAll(path, ok);
+  if (!ok) return false;
+  return writeRunFile(path, reformatOutfileText(std::move(text), ctrlHeld));
 }
 
 }  // namespace external

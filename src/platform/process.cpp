@@ -2,40 +2,101 @@
 
 #include "platform/folders.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <memory>
 
 #include <unistd.h>
 
 namespace plat {
 
+void ProcessRunner::start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done) {
+  ProcessRequest waiting = r;
+  waiting.wait = true;
+  ProcessResult res = run(waiting);
+  QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), res] { done(res); });
+}
+
 namespace {
+
+constexpr qsizetype kErrorTail = 4096;
+
+void setUp(QProcess& p, const ProcessRequest& r) {
+  QStringList args;
+  for (const auto& a : r.args) args << QString::fromStdString(a);
+  p.setProgram(QString::fromStdString(r.program));
+  p.setArguments(args);
+  if (!r.workDir.empty()) p.setWorkingDirectory(QString::fromStdString(r.workDir));
+  // Without an input file the child reads end-of-file, never a pipe nobody writes to.
+  p.setStandardInputFile(r.stdinFile.empty() ? QProcess::nullDevice() : QString::fromStdString(r.stdinFile));
+  if (!r.stdoutFile.empty()) p.setStandardOutputFile(QString::fromStdString(r.stdoutFile));
+  if (!r.env.empty()) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& [k, v] : r.env) e.insert(QString::fromStdString(k), QString::fromStdString(v));
+    p.setProcessEnvironment(e);
+  }
+}
+
+void keepTail(QByteArray& tail, const QByteArray& more) {
+  tail += more;
+  if (tail.size() > kErrorTail) tail = tail.right(kErrorTail);
+}
+
+int exitOf(const QProcess& p) { return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; }
 
 class RealRunner final : public ProcessRunner {
  public:
   ProcessResult run(const ProcessRequest& r) override {
     ProcessResult res;
-    QStringList args;
-    for (const auto& a : r.args) args << QString::fromStdString(a);
-    QString prog = QString::fromStdString(r.program);
-    QString wd = QString::fromStdString(r.workDir);
     if (!r.wait) {
-      res.started = QProcess::startDetached(prog, args, wd);
+      QProcess p;
+      setUp(p, r);
+      qint64 pid = 0;
+      res.started = p.startDetached(&pid);
       res.exitCode = 0;
       return res;
     }
     QProcess p;
-    p.setProgram(prog);
-    p.setArguments(args);
-    if (!wd.isEmpty()) p.setWorkingDirectory(wd);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    setUp(p, r);
+    if (r.stdoutFile.empty()) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     p.start();
     if (!p.waitForStarted(-1)) return res;
     res.started = true;
-    p.waitForFinished(-1);
-    res.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QByteArray tail;
+    while (!p.waitForFinished(100)) keepTail(tail, p.readAllStandardError());
+    keepTail(tail, p.readAllStandardError());
+    res.errorTail = tail.toStdString();
+    res.exitCode = exitOf(p);
     return res;
+  }
+
+  void start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done) override {
+    auto* p = new QProcess(QCoreApplication::instance());
+    setUp(*p, r);
+    if (r.stdoutFile.empty()) p->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    auto tail = std::make_shared<QByteArray>();
+    auto report = std::make_shared<std::function<void(const ProcessResult&)>>(std::move(done));
+    QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
+    QObject::connect(p, &QProcess::finished, p, [p, tail, report] {
+      keepTail(*tail, p->readAllStandardError());
+      ProcessResult res;
+      res.started = true;
+      res.exitCode = exitOf(*p);
+      res.errorTail = tail->toStdString();
+      p->deleteLater();
+      if (*report) std::exchange(*report, nullptr)(res);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, report](QProcess::ProcessError e) {
+      if (e != QProcess::FailedToStart) return;
+      p->deleteLater();
+      if (*report) std::exchange(*report, nullptr)(ProcessResult{});
+    });
+    p->start();
   }
 };
 

@@ -1,0 +1,247 @@
+// Whole runs: definition, dialog, a real stand-in program found through apps/, outputs.
+#include "external/TAccInterfaceForm.h"
+#include "external/accessory.h"
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace external;
+using testing_support::readText;
+using testing_support::TempFolders;
+using testing_support::writeText;
+
+namespace {
+
+struct Opened {
+  std::string kind, path, caption, content;
+};
+
+class FakeHost : public QWidget, public AccessoryHost {
+ public:
+  std::vector<Opened> opened;
+  std::string batch, check;  // the run folder's records, seen while the run is on
+  void openOutputAsAlignment(const std::string& path, const std::string& caption) override {
+    note("alignment", path, caption);
+  }
+  void openOutputAsText(const std::string& path, const std::string& caption, const std::string&) override {
+    note("text", path, caption);
+  }
+  void showDocumentation(const std::string& path, const std::string& caption) override {
+    note("documentation", path, caption);
+  }
+
+ private:
+  void note(const char* kind, const std::string& path, const std::string& caption) {
+    opened.push_back({kind, path, caption, readText(path)});
+    if (batch.empty()) {
+      batch = readText(plat::joinPath(plat::folderOf(path), "accessory.bat"));
+      check = readText(plat::joinPath(plat::folderOf(path), "~check.txt"));
+    }
+  }
+};
+
+class AccessoryRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(testing_support::fixture("accessory/recorder"), tf.program("apps/recorder"));
+    record = tf.root() + "/rec";
+    setenv("ACC_RECORD", record.c_str(), 1);
+  }
+  void TearDown() override {
+    for (const char* v : {"ACC_RECORD", "ACC_EXTRA", "ACC_EXIT", "ACC_STDERR", "ACC_SLEEP"}) unsetenv(v);
+  }
+  void define(const std::string& text) { writeText(tf.program("apps/accApp.ini"), text); }
+  void run(const std::string& name, QWidget* source = nullptr) {
+    startAccessoryApplication(tf.programDir(), source, name, &host);
+    waitForRuns();
+  }
+  static void waitForRuns() {
+    QElapsedTimer t;
+    t.start();
+    while (runningAccessoryCount() > 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(runningAccessoryCount(), 0);
+  }
+  std::vector<std::string> argv(const std::string& rec) const {
+    std::vector<std::string> out;
+    std::string all = readText(rec + ".argv"), cur;
+    for (char c : all) {
+      if (c) cur.push_back(c);
+      else out.push_back(std::exchange(cur, std::string()));
+    }
+    return out;
+  }
+  TempFolders tf;
+  std::string record;
+  FakeHost host;
+  testing_support::ScriptedDialogs dialogs;
+};
+
+TEST_F(AccessoryRunTest, RunsTheProgramFromItsArgumentListAndOpensItsOutputs) {
+  define(
+      "[Tool]\nProgram=recorder\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n"
+      "c0 Title=Verbose\nc0YES=-v\nc0 Default=1\ni0 Title=Name\ni0 Prefix=-n=\n"
+      "Additional Output 0 Name=extra1.txt\nAdditional Output 0 Open as Text=1\n"
+      "Additional Output 1 Name=extra2.txt\nAdditional Output 1 Open as Alignment=1\n");
+  setenv("ACC_EXTRA", "extra1.txt extra2.txt", 1);
+  const std::string marker = tf.root() + "/ran-a-shell";
+  const std::string hostile = "a b;$(touch " + marker + ")`touch " + marker + "`'\"\nz";
+  testing_support::ScriptedForms forms;
+  forms.expect("external::TAccInterfaceForm", [&](QDialog& f) {
+    auto& form = static_cast<external::TAccInterfaceForm&>(f);
+    static_cast<QLineEdit*>(form.optionControls[50])->setText(QString::fromStdString(hostile));
+    form.runButtonClick();
+    return form.result();
+  });
+  run("Tool");
+  const std::string folder = readText(record + ".cwd").substr(0, readText(record + ".cwd").size() - 1);
+  const std::string out = folder + "/~outTemp.tmp";
+  EXPECT_EQ(argv(record), (std::vector<std::string>{out, "-v", "-n=" + hostile}));
+  EXPECT_EQ(folder.rfind(plat::privateTempFolder(), 0), 0u) << folder;
+  ASSERT_EQ(host.opened.size(), 3u);
+  EXPECT_EQ(host.opened[0].caption, "Tool Output");
+  EXPECT_EQ(host.opened[0].content, "ran\n");
+  EXPECT_EQ(host.opened[1].caption, "Tool Output file 0: extra1.txt");
+  EXPECT_EQ(host.opened[1].content, "extra extra1.txt\n");
+  EXPECT_EQ(host.opened[2].kind, "alignment");
+  EXPECT_EQ(host.opened[2].caption, "Tool Output file 1: extra2.txt");
+  EXPECT_EQ(host.check, tf.program("apps/recorder") + "   " + out + " -v  -n=" + hostile + "\n");
+  EXPECT_FALSE(plat::fileExists(marker));
+  EXPECT_FALSE(plat::folderExists(folder));  // the run's folder goes with the run
+  // The batch record, run by sh, hands the program the same words and runs nothing else.
+  const std::string bat = tf.root() + "/accessory.bat";
+  writeText(bat, host.batch);
+  const std::string record2 = tf.root() + "/rec2";
+  setenv("ACC_RECORD", record2.c_str(), 1);
+  unsetenv("ACC_EXTRA");
+  ASSERT_TRUE(plat::processRunner().run({"/bin/sh", {bat}, tf.root(), true}).started);
+  EXPECT_EQ(argv(record2), argv(record));
+  EXPECT_FALSE(plat::fileExists(marker));
+}
+
+TEST_F(AccessoryRunTest, AFailingProgramIsReportedWithItsCodeAndStderr) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
+  setenv("ACC_EXIT", "3", 1);
+  setenv("ACC_STDERR", "recorder: bad input", 1);
+  run("Tool");
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{"Error: the program recorder ended with code 3.\nrecorder: bad input"});
+  EXPECT_TRUE(host.opened.empty());
+}
+
+TEST_F(AccessoryRunTest, AnUnwrittenMainOutputIsReportedNotOpened) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nOutput File Name=result.txt\n"
+         "Add output file to command line=0\nOpen Output as Alignment=1\n");
+  run("Tool");
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0].rfind("Error: Tool wrote no output to ", 0), 0u);
+  EXPECT_TRUE(host.opened.empty());
+}
+
+TEST_F(AccessoryRunTest, RunsThatStopBeforeTheProgram) {
+  struct Case {
+    const char* what;
+    std::string ini, message;
+  } cases[] = {
+      {"no section", "[Other]\nProgram=recorder\n", "Error: Can't load application parameters"},
+      {"undefined program", "[Tool]\nDon't use interface=1\n", "Error: No executable defined"},
+      {"missing program", "[Tool]\nProgram=/no/where/tool.exe\nDon't use interface=1\n",
+       "The program tool.exe does not exist on the specified path:\n/no/where/\nPlease get a working copy of tool.exe."},
+      {"auto-feed from the main window", "[Tool]\nProgram=recorder\nDon't use interface=1\nAuto-Feed=1\n",
+       "This accessory must be run from within an alignment doc"},
+      {"bad additional output name",
+       "[Tool]\nProgram=recorder\nDon't use interface=1\nAdditional Output 0 Name=../../x\n"
+       "Additional Output 0 Open as Text=1\n",
+       "Error: the output name ../../x must name a file in the run's folder."},
+  };
+  for (const Case& c : cases) {
+    define(c.ini);
+    dialogs.messages.clear();
+    run("Tool");
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_TRUE(host.opened.empty()) << c.what;
+  }
+  // From an alignment window, feeding says it is not there yet.
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nAuto-Feed=1\n");
+  dialogs.messages.clear();
+  QWidget source;
+  run("Tool", &source);
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{"Feeding sequences to an accessory application is not available yet."});
+}
+
+TEST_F(AccessoryRunTest, ACancelledDialogRunsNothing) {
+  define("[Tool]\nProgram=recorder\nOutput File Name Arbitrary=1\n");
+  testing_support::ScriptedProcesses processes;
+  testing_support::ScriptedForms forms;
+  forms.expect("external::TAccInterfaceForm", [](QDialog& f) {
+    static_cast<external::TAccInterfaceForm&>(f).cancelButtonClick();
+    return f.result();
+  });
+  run("Tool");
+  EXPECT_TRUE(processes.runs.empty());
+}
+
+TEST_F(AccessoryRunTest, PromptedFilesAreKeptAndOutputMayNotBeTheInput) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nPrompt for Input File=1\nPrompt for Output File=1\n"
+         "Open Output as Text=1\n");
+  const std::string in = tf.root() + "/in put.fas", out = tf.root() + "/chosen.txt";
+  writeText(in, ">a\nACGT\n");
+  dialogs.answerOpen({in});
+  dialogs.answerSave(in);
+  run("Tool");
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"The output file cannot be the input file:\n" + in});
+  EXPECT_EQ(readText(in), ">a\nACGT\n");
+  // An existing output file is not emptied before the run, and stays after it.
+  writeText(out, "old contents\n");
+  dialogs.messages.clear();
+  dialogs.answerOpen({in});
+  dialogs.answerSave(out);
+  run("Tool");
+  EXPECT_EQ(argv(record), (std::vector<std::string>{in, out}));
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].content, "old contents\n");
+  EXPECT_EQ(readText(out), "old contents\n");
+  EXPECT_EQ(readText(in), ">a\nACGT\n");
+}
+
+TEST_F(AccessoryRunTest, TwoRunsAtOnceEachInItsOwnFolder) {
+  define("[Slow]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
+  setenv("ACC_SLEEP", "1", 1);
+  QElapsedTimer t;
+  t.start();
+  startAccessoryApplication(tf.programDir(), nullptr, "Slow", &host);
+  startAccessoryApplication(tf.programDir(), nullptr, "Slow", &host);
+  EXPECT_EQ(runningAccessoryCount(), 2);
+  waitForRuns();
+  ASSERT_EQ(host.opened.size(), 2u);
+  EXPECT_NE(host.opened[0].path, host.opened[1].path);
+  EXPECT_EQ(host.opened[1].content, "ran\n");
+  EXPECT_LT(t.elapsed(), 1900);  // side by side, not one after the other
+}
+
+TEST_F(AccessoryRunTest, AChainedRunReadsItsPredecessorsOutput) {
+  define(
+      "[First]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\n"
+      "Open Output with Accessory Application=1\nAccessory Application to open with=Second\n"
+      "[Second]\nProgram=recorder\nDon't use interface=1\nDon't create menu item=1\nInput File Name=~outTemp.tmp\n"
+      "Redirect input from stdin=1\nOutput File Name=second.txt\nOpen Output as Text=1\n");
+  run("First");
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+  EXPECT_EQ(readText(record + ".stdin"), "ran\n");  // the first output, read by the second run
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].caption, "Second Output");
+  EXPECT_EQ(plat::fileNameOf(argv(record).at(0)), "second.txt");
+  EXPECT_FALSE(plat::folderExists(plat::folderOf(host.opened[0].path)));  // removed after the last run
+}
+
+}  // namespace
