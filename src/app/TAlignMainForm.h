@@ -4,6 +4,7 @@
 // applications) and the registry of alignment windows.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/model/seqclipboard.h"
+#include "external/accessory.h"
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 
@@ -22,7 +23,10 @@ class TColorTable;
 class TAlignForm;
 class TcontigAlignForm;
 
-class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public AlignMainWindow {
+class TAlignMainForm : public plat::MdiFrame,
+                       public plat::CommandSink,
+                       public AlignMainWindow,
+                       public external::AccessoryHost {
   Q_OBJECT
  public:
   static constexpr int kSlots = 50;
@@ -119,6 +123,10 @@ class TAlignMainForm : public plat::MdiFrame, public plat::CommandSink, public A
   }
   void openUrl(const std::string& address) override { OpenUrl(address.c_str()); }
   void startAccessory(const std::string& name, QWidget* source) override;
+  // AccessoryHost: where an accessory run's outputs open (TAlignMainForm_open.cpp).
+  void openOutputAsAlignment(const std::string& path, const std::string& caption) override;
+  void openOutputAsText(const std::string& path, const std::string& caption, const std::string& documentName) override;
+  void showDocumentation(const std::string& path, const std::string& caption) override;
   void newAlignment() override { FileNewClick(); }
   void openFiles() override { FileOpenClick(); }
   void openAsText() override { OpenAs1Click(); }

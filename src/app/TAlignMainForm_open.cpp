@@ -167,6 +167,34 @@ void TAlignMainForm::startAccessory(const std::string& name, QWidget* source) {
   external::startAccessoryApplication(programDir, source, name, this);
 }
 
+void TAlignMainForm::openOutputAsAlignment(const std::string& path, const std::string& caption) {
+  int slot = -1;
+  for (int s = 0; s < kSlots && slot < 0; ++s)
+    if (!slotUsed[size_t(s)]) slot = s;
+  OpenFileByContent(path, false, 0);
+  // A slot the open left free gets no caption.
+  if (slot >= 0 && slotUsed[size_t(slot)]) SetAlignmentWindowCaption(slot, caption, 1);
+}
+
+void TAlignMainForm::openOutputAsText(const std::string& path, const std::string& caption,
+                                      const std::string& documentName) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromDocText(caption));
+  w->RichEdit1->setPlainTextMode(true);
+  w->RichEdit1->loadFromFile(path);
+  w->RichEdit1->setWordWrap(false);
+  if (QAction* a = w->item("WordWrap1")) a->setText("Word Wrap");
+  w->RichEdit1->setModified(true);
+  w->fileName = documentName;
+}
+
+void TAlignMainForm::showDocumentation(const std::string& path, const std::string& caption) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromDocText(caption));
+  w->RichEdit1->loadFromFile(path);
+  w->RichEdit1->setModified(false);
+}
+
 // ---- Opening by content ------------------------------------------------------------
 
 void TAlignMainForm::OpenFileByContent(const std::string& fileName, bool intoExisting, int slot) {

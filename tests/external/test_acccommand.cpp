@@ -63,6 +63,7 @@ TEST(AccCommand, ArgumentsInThePartsOrder) {
        [](AccDefinition& d, AccChoices& c) {
          d = withOptions();
          d.addInput = d.addOutput = false;
+         c.checks = {false, true};  // neither box adds a text
          c.inputTexts = {"5", "42"};
          c.inputChecks = {false, false};
        },
