@@ -63,6 +63,10 @@ void TAccInterfaceForm::fill(const AccDefinition& def, const std::string& name) 
   li.checkCount = checkCount_;
   li.optionsBox = def.includeOptionsBox;
   li.docButton = def.viewDocumentation;
+  // The designed widths, or wider where this font needs it for the caption.
+  li.runWidth = std::max(li.runWidth, runButton->sizeHint().width());
+  li.cancelWidth = std::max(li.cancelWidth, cancelButton->sizeHint().width());
+  li.docWidth = std::max(li.docWidth, viewDocButton->sizeHint().width());
   for (int n = 0; n < checkCount_; ++n) {
     const AccCheck& c = def.checks[size_t(n)];
     auto* box = new QCheckBox(plat::fromDocText(c.title), this);

@@ -229,6 +229,19 @@ TEST_F(AccessoryRunTest, TwoRunsAtOnceEachInItsOwnFolder) {
   EXPECT_LT(t.elapsed(), 1900);  // side by side, not one after the other
 }
 
+// A window closed while its program runs is never touched again; the outputs still open.
+TEST_F(AccessoryRunTest, TheSourceWindowMayCloseDuringTheRun) {
+  define("[Slow]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
+  setenv("ACC_SLEEP", "1", 1);
+  auto* source = new QWidget;
+  startAccessoryApplication(tf.programDir(), source, "Slow", &host);
+  EXPECT_EQ(runningAccessoryCount(), 1);
+  delete source;
+  waitForRuns();
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].content, "ran\n");
+}
+
 TEST_F(AccessoryRunTest, AChainedRunReadsItsPredecessorsOutput) {
   define(
       "[First]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\n"

@@ -77,6 +77,10 @@ TEST(AccInterfaceForm, RealWidgetFollowsTheLayout) {
   in.description = in.optionsBox = in.docButton = true;
   in.checkCount = 1;
   in.inputHasCheckBox = {false, true};
+  in.runWidth = f.runButton->width();
+  in.cancelWidth = f.cancelButton->width();
+  in.docWidth = f.viewDocButton->width();
+  EXPECT_GE(in.docWidth, 119);
   const AccLayout l = layoutAccInterface(in);
   auto rect = [](QWidget* w) { return AccRect{w->x(), w->y(), w->width(), w->height()}; };
   EXPECT_EQ(rect(f.optionControls[0]), l.checks[0]);
@@ -85,6 +89,7 @@ TEST(AccInterfaceForm, RealWidgetFollowsTheLayout) {
   EXPECT_EQ(rect(f.optionControls[151]), l.inputs[1].checkBox);
   EXPECT_EQ(f.optionControls[150], nullptr);
   EXPECT_EQ(rect(f.runButton), l.run);
+  EXPECT_EQ(rect(f.viewDocButton), l.doc);
   EXPECT_EQ(f.height(), l.clientHeight);
   EXPECT_TRUE(static_cast<QCheckBox*>(f.optionControls[0])->isChecked());
   EXPECT_EQ(static_cast<QLineEdit*>(f.optionControls[50])->text(), "60");

@@ -2,6 +2,8 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -95,6 +97,58 @@ TEST(Folders, PathHelpers) {
   EXPECT_EQ(plat::folderOf("/x/y/z.fas"), "/x/y");
   EXPECT_EQ(plat::changeExtension("/x/y.abi", ".scf"), "/x/y.scf");
   EXPECT_EQ(plat::changeExtension("/x.d/y", ".scf"), "/x.d/y.scf");
+}
+
+}  // namespace
+
+namespace {
+
+void waitUntil(const bool& flag) {
+  QElapsedTimer t;
+  t.start();
+  while (!flag && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Standard input and output files, the child's own environment, the tail of its standard
+// error, and a start whose end is reported from the event loop.
+TEST(Process, FilesEnvironmentErrorTailAndReportedEnd) {
+  TempFolders tf;
+  const std::string in = tf.root() + "/in.txt", out = tf.root() + "/out.txt";
+  writeText(in, "from stdin\n");
+  std::string noise(6000, 'e');
+  plat::ProcessRequest r{"/bin/sh", {"-c", "cat; printf '%s' \"$VELMORA_TEST_VALUE\"; printf '" + noise +
+                                               "tail' >&2; exit 4"}};
+  r.stdinFile = in;
+  r.stdoutFile = out;
+  r.env = {{"VELMORA_TEST_VALUE", "child only"}};
+  auto res = plat::processRunner().run(r);
+  EXPECT_EQ(res.exitCode, 4);
+  EXPECT_EQ(readText(out), "from stdin\nchild only");
+  EXPECT_EQ(res.errorTail.size(), 4096u);
+  EXPECT_EQ(res.errorTail.substr(res.errorTail.size() - 4), "tail");
+  EXPECT_EQ(getenv("VELMORA_TEST_VALUE"), nullptr);
+
+  bool ended = false;
+  plat::ProcessResult got;
+  r.wait = false;
+  plat::processRunner().start(r, [&](const plat::ProcessResult& x) {
+    ended = true;
+    got = x;
+  });
+  waitUntil(ended);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(got.started);
+  EXPECT_EQ(got.exitCode, 4);
+  EXPECT_EQ(got.errorTail.substr(got.errorTail.size() - 4), "tail");
+
+  ended = false;
+  plat::processRunner().start({"/no/such/program", {}}, [&](const plat::ProcessResult& x) {
+    ended = true;
+    got = x;
+  });
+  waitUntil(ended);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(got.started);
 }
 
 }  // namespace
