@@ -127,19 +127,22 @@ void TAccInterfaceForm::runButtonClick() {
     runner->shiftHeld = shiftDown;
     runner->ctrlHeld = ctrlDown;
   }
-  runApproved = false;
+  runApproved = promptForRunFiles(promptInput, promptOutput, inputFileName, outputFileName);
+  setModalResult(runApproved ? plat::mrOk : plat::mrCancel);
+}
+
+bool promptForRunFiles(bool promptInput, bool promptOutput, std::string& inputFile, std::string& outputFile) {
   if (promptInput) {
     plat::FileAnswer a = plat::dialogs().openFile({"Input File Name", kAllFiles});
-    if (a.files.empty()) return setModalResult(plat::mrCancel);
-    inputFileName = a.files.front();
+    if (a.files.empty()) return false;
+    inputFile = a.files.front();
   }
   if (promptOutput) {
     plat::FileAnswer a = plat::dialogs().saveFile({"Output File Name", kAllFiles});
-    if (a.files.empty()) return setModalResult(plat::mrCancel);
-    outputFileName = a.files.front();
+    if (a.files.empty()) return false;
+    outputFile = a.files.front();
   }
-  runApproved = true;
-  setModalResult(plat::mrOk);
+  return true;
 }
 
 void TAccInterfaceForm::cancelButtonClick() {

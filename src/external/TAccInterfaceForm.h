@@ -26,6 +26,9 @@ struct AccKeyFlags {
   bool shiftHeld = false, ctrlHeld = false;
 };
 
+// The file prompts of Run Application; false when the user cancelled one.
+bool promptForRunFiles(bool promptInput, bool promptOutput, std::string& inputFile, std::string& outputFile);
+
 class TAccInterfaceForm : public plat::ModalForm {
   Q_OBJECT
  public:

@@ -130,6 +130,8 @@ class AccessoryRun {
       plat::showMessage("Error: No executable defined");
       return false;
     }
+    // A dialog that is never shown is not built: its default values and prompts serve.
+    if (def_.dontUseInterface) return true;
     QWidget* owner = source_ ? source_.data() : main_.data();
     form_ = new TAccInterfaceForm(owner);
     form_->mainWindow = host();
@@ -138,15 +140,24 @@ class AccessoryRun {
   }
 
   bool ShowInterface() {
+    if (def_.dontUseInterface) {
+      approved_ = promptForRunFiles(def_.promptInput, def_.promptOutput, inputChosen_, outputChosen_);
+      choices_ = defaultChoices(def_);
+      return true;
+    }
     form_->promptInput = def_.promptInput;
     form_->promptOutput = def_.promptOutput;
     form_->docFileName = def_.documentationFile;
     form_->accessoryName = name_;
     form_->runner = &keys_;
-    if (def_.dontUseInterface) form_->runButtonClick();
-    else form_->showModal();
+    form_->showModal();
     // The owner may have closed while the dialog was up, taking the dialog with it.
-    return !form_.isNull();
+    if (form_.isNull()) return false;
+    approved_ = form_->runApproved;
+    choices_ = form_->choices();
+    inputChosen_ = form_->inputFileName;
+    outputChosen_ = form_->outputFileName;
+    return true;
   }
 
   // A program named by a path is taken as it stands; a bare name is looked up in apps/,
@@ -167,7 +178,7 @@ class AccessoryRun {
                         "\nPlease get a working copy of " + file + ".");
       return false;
     }
-    if (!form_->runApproved) return false;
+    if (!approved_) return false;
     if (def_.autoFeed) {
       plat::showMessage(source_ ? "Feeding sequences to an accessory application is not available yet."
                                 : "This accessory must be run from within an alignment doc");
@@ -184,13 +195,13 @@ class AccessoryRun {
     std::string in = def_.inputArbitrary ? plat::joinPath(dir, "~inTemp.tmp")
                      : def_.inputFileName.empty() ? std::string()
                                                   : inFolder(def_.inputFileName);
-    if (def_.promptInput) in = form_->inputFileName;
+    if (def_.promptInput) in = inputChosen_;
     inputFile_ = in;
     if (!in.empty() && !plat::fileExists(in)) in.clear();
     std::string out = def_.outputArbitrary ? plat::joinPath(dir, "~outTemp.tmp")
                       : def_.outputFileName.empty() ? std::string()
                                                     : inFolder(def_.outputFileName);
-    if (def_.promptOutput) out = form_->outputFileName;
+    if (def_.promptOutput) out = outputChosen_;
     if (!out.empty() && !inputFile_.empty() && out == inputFile_) {
       plat::showMessage("The output file cannot be the input file:\n" + out);
       return false;
@@ -199,7 +210,7 @@ class AccessoryRun {
     // The placeholder shows whether the program wrote its output; a file the user chose at
     // the prompt keeps its contents until the program writes it.
     if (!out.empty() && !(def_.promptOutput && plat::fileExists(out))) writeRunFile(out, "..");
-    cmd_ = buildCommandLine(def_, form_->choices(), in, out);
+    cmd_ = buildCommandLine(def_, choices_, in, out);
     writeRunFile(plat::joinPath(dir, "~check.txt"), checkFileText(programPath_, cmd_));
     writeRunFile(plat::joinPath(dir, "accessory.bat"), batchFileText(dir, programPath_, cmd_));
     return true;
@@ -327,6 +338,9 @@ class AccessoryRun {
   AccDefinition def_;
   QPointer<TAccInterfaceForm> form_;
   AccKeyFlags keys_;
+  bool approved_ = false;
+  AccChoices choices_;
+  std::string inputChosen_, outputChosen_;
   std::string programPath_, inputFile_, outputFile_;
   AccCommand cmd_;
   bool keepMainOutput_ = false;
