@@ -210,6 +210,10 @@ class AccessoryRun {
     // The placeholder shows whether the program wrote its output; a file the user chose at
     // the prompt keeps its contents until the program writes it.
     if (!out.empty() && !(def_.promptOutput && plat::fileExists(out))) writeRunFile(out, "..");
+    // Redirection files named without a folder belong to the run's folder, as they did to
+    // the folder the batch file ran in.
+    if (!def_.stdinFile.empty()) def_.stdinFile = inFolder(def_.stdinFile);
+    if (!def_.stdoutFile.empty()) def_.stdoutFile = inFolder(def_.stdoutFile);
     cmd_ = buildCommandLine(def_, choices_, in, out);
     writeRunFile(plat::joinPath(dir, "~check.txt"), checkFileText(programPath_, cmd_));
     writeRunFile(plat::joinPath(dir, "accessory.bat"), batchFileText(dir, programPath_, cmd_));
@@ -273,7 +277,8 @@ class AccessoryRun {
         plat::showMessage("Error: the output name " + o.name + " must name a file in the run's folder.");
         continue;
       }
-      const std::string path = tagged ? resolveInfile(o.name, inputFile_) : plat::joinPath(folder_->path, o.name);
+      std::string path = tagged ? resolveInfile(o.name, inputFile_) : o.name;
+      if (!isAbsolute(path)) path = plat::joinPath(folder_->path, path);
       bool missing = false;
       if (o.openAsAlignment || o.openAsText || o.openExternal || o.openWithAccessory) {
         if (!plat::canOpenForReading(path)) {

@@ -128,6 +128,21 @@ TEST_F(AccessoryRunTest, RunsTheProgramFromItsArgumentListAndOpensItsOutputs) {
   EXPECT_FALSE(plat::fileExists(marker));
 }
 
+// Names without a folder are the run folder's: the general stdout file and <infile> names.
+TEST_F(AccessoryRunTest, RelativeNamesAreInTheRunFolder) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nInput File Name=data.fas\n"
+         "Add output file to command line=0\nRedirect General stdout=1\nStdout Redirected Filename=log.txt\n"
+         "Additional Output 0 Name=log.txt\nAdditional Output 0 Open as Text=1\n"
+         "Additional Output 1 Name=<infile>.dnd\nAdditional Output 1 Open as Text=1\n");
+  setenv("ACC_EXTRA", "data.dnd", 1);
+  run("Tool");
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+  ASSERT_EQ(host.opened.size(), 2u);
+  EXPECT_EQ(host.opened[0].content, "stdout of recorder\n");
+  EXPECT_EQ(host.opened[1].caption, "Tool Output file 1: data.dnd");
+  EXPECT_EQ(host.opened[1].content, "extra data.dnd\n");
+}
+
 TEST_F(AccessoryRunTest, AFailingProgramIsReportedWithItsCodeAndStderr) {
   define("[Tool]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
   setenv("ACC_EXIT", "3", 1);
@@ -189,6 +204,29 @@ TEST_F(AccessoryRunTest, ACancelledDialogRunsNothing) {
   });
   run("Tool");
   EXPECT_TRUE(processes.runs.empty());
+}
+
+// The process double sees the request a run makes and plays the program's part.
+TEST_F(AccessoryRunTest, TheScriptedProcessSeesStdinAndStdoutFiles) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nInput File Name=<VELMORA>/apps/in.txt\n"
+         "Redirect input from stdin=1\nOutput File Name Arbitrary=1\nRedirect output from stdout=1\n"
+         "Open Output as Text=1\nc0 Title=Fast\nc0YES=--fast\nc0 Default=1\n");
+  writeText(tf.program("apps/in.txt"), "input\n");
+  testing_support::ScriptedProcesses processes;
+  processes.onRun = [](const plat::ProcessRequest& r) {
+    writeText(r.stdoutFile, "played\n");
+    return plat::ProcessResult{true, 0, ""};
+  };
+  run("Tool");
+  ASSERT_EQ(processes.runs.size(), 1u);
+  const plat::ProcessRequest& r = processes.runs[0];
+  EXPECT_EQ(r.program, tf.program("apps/recorder"));
+  EXPECT_EQ(r.args, std::vector<std::string>{"--fast"});
+  EXPECT_EQ(r.stdinFile, tf.program("apps/in.txt"));
+  EXPECT_EQ(r.stdoutFile, r.workDir + "/~outTemp.tmp");
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].content, "played\n");
+  EXPECT_EQ(readText(tf.program("apps/in.txt")), "input\n");
 }
 
 TEST_F(AccessoryRunTest, PromptedFilesAreKeptAndOutputMayNotBeTheInput) {
