@@ -51,6 +51,7 @@ class TruleLab;
 class TNames;
 struct RulerOwner;
 namespace plat {
+class FindDialog;
 class Windowless;
 class WindowlessHost;
 }  // namespace plat
@@ -549,6 +550,60 @@ class TcontigAlignForm : public plat::ChildForm,
   void Updateannotationpositions1Click(QObject* sender = nullptr);
   // Where the residue pop-up menu was last opened (row, column from 1); the right click sets it.
   int featurePopupRow = -1, featurePopupColumn = 0;
+
+  // ---- Review commands (TcontigAlignForm_review*.cpp) ------------------------------------------
+  void wireReviewCommands();
+  void wireReviewSearch();
+  void wireGapButtons();
+  // Jump kinds 1..6; moves (1 left, 2 right) and marks of the base pop-up's place.
+  void JumpToDifference(int kind);
+  void MoveSelectedBases(int direction);
+  void MarkSelectedBases(bool fill, char ch);
+  void MinimizeAlignmentincluding1Click(QObject* sender = nullptr);
+  void ScanforLowQualityallsequences1Click(QObject* sender = nullptr);
+  void ScanSelectedSequencesforLowQuality1Click(QObject* sender = nullptr);
+  void ScanForLowQuality(int mode);  // 1 all contig rows, 2 the selected ones
+  bool WriteLowQualityReport(int mode, bool lowQuality, const std::string& path, int n2, int q2, int w2,
+                             bool nonConsensus, int n1, int q1, int w1);
+  void afterReviewEdit(const std::vector<int>& rows, int firstColumn, int lastColumn);
+  // Searches (the alignment window's rules on the rows' stored texts).
+  struct Finding {
+    bool titleFindNext = false;
+    bool findRestart = true;
+    int findRow = 0, findPos = 1;
+    int motifRow = 0, motifPos = 1;
+    plat::FindDialog* nameFind = nullptr;
+    plat::FindDialog* searchDialog = nullptr;
+    QWidget* motifTarget = nullptr;  // what the motif dialog's "Find Next" calls
+  } finding;
+  void FindinTitle1Click(QObject* sender = nullptr);
+  void FindinNextTitle1Click(QObject* sender = nullptr);
+  void nameFindFind();
+  void Find1Click(QObject* sender = nullptr);
+  void searchDialogFind();
+  void FindNext1Click(QObject* sender = nullptr);
+  void FindInSequences(const std::string& what);
+  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
+  void SearchMotif();
+  void showFoundColumns(int row, int first, int last);
+  // Gap locks and the manipulations.
+  void LockGaps1Click(QObject* sender = nullptr);
+  void UnlockGaps1Click(QObject* sender = nullptr);
+  void UnlockedClick(QObject* sender = nullptr);
+  void LockedClick(QObject* sender = nullptr);
+  void lockSelectedGaps(bool lock);
+  void lowercase1Click(QObject* sender = nullptr);
+  void UPPERCASE1Click(QObject* sender = nullptr);
+  void Reverse1Click(QObject* sender = nullptr);
+  void Complement1Click(QObject* sender = nullptr);
+  void ReverseComplement1Click(QObject* sender = nullptr);
+  void DNARNA1Click(QObject* sender = nullptr);
+  void RNADNA1Click(QObject* sender = nullptr);
+  void Degap1Click(QObject* sender = nullptr);
+  void MinimizeAlignment1Click(QObject* sender = nullptr);
+  void Stipcolumnscontaininggaps1Click(QObject* sender = nullptr);
+  void afterManipulation(const std::vector<int>& rows);
+  void removeColumnsWithRecord(const std::vector<int>& columns);
 
  private:
 

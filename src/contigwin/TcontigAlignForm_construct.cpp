@@ -241,7 +241,7 @@ void TcontigAlignForm::buildForm() {
       {"featSeqButton", "SF", "Show features and sequence"},
       {"featOnlyButton", "F", "Show features only (not sequence text)"},
       {"dotConsButton", ".", "View identities to the standard as a dot"},
-      {"stdNumButton", "#", "Number the ruler by the standard's bases"},
+      {"stdNumButton", "Std", "Number the ruler by the standard's bases"},
       {"colorButton", "Tab", "Edit the color table"},
       {"reverseButton", "Rev", "Reverse mouse buttons"},
       {"insertButton", "+", "Insert gap with right mouse click"},

@@ -200,4 +200,5 @@ void TcontigAlignForm::wireSelectCommands() {
   on("Select1", [this] { Select1Click(nullptr); });
   on("Insertgaps1", [this] { Insertgaps1Click(nullptr); });
   buildBasePopUp();
+  wireReviewCommands();
 }

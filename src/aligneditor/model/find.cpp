@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace textsearch {
 
@@ -31,16 +32,16 @@ bool titleMatches(std::string_view title, std::string_view what, bool wholeWord,
   return false;
 }
 
-std::vector<int> findTitles(const docs::AlignDocument& doc, const TitleQuery& q) {
+std::vector<int> findTitles(int n, const std::function<std::string_view(int)>& title,
+                            const std::function<bool(int)>& selected, const TitleQuery& q) {
   std::vector<int> hits;
-  const int n = doc.seqCount();
   if (q.what.empty() || n == 0) return hits;
   const bool down = !q.nextMode || q.down;
   int start = 0;
   if (q.nextMode) {
     int s = -1;
     for (int i = n - 1; i >= 0 && s < 0; --i)
-      if (doc[i].selected) s = i;
+      if (selected(i)) s = i;
     if (down)
       start = (s < 0 || s == n - 1) ? 0 : s + 1;
     else
@@ -48,11 +49,17 @@ std::vector<int> findTitles(const docs::AlignDocument& doc, const TitleQuery& q)
   }
   const bool stopAtFirst = q.nextMode || !down;
   for (int i = start; down ? i < n : i >= 0; i += down ? 1 : -1) {
-    if (!titleMatches(doc[i].title, q.what, q.wholeWord, q.matchCase)) continue;
+    if (!titleMatches(title(i), q.what, q.wholeWord, q.matchCase)) continue;
     hits.push_back(i);
     if (stopAtFirst) break;
   }
   return hits;
+}
+
+std::vector<int> findTitles(const docs::AlignDocument& doc, const TitleQuery& q) {
+  return findTitles(
+      doc.seqCount(), [&doc](int i) { return std::string_view(doc[i].title); }, [&doc](int i) { return bool(doc[i].selected); },
+      q);
 }
 
 int findText(std::string_view text, std::string_view what, int from, bool matchCase) {

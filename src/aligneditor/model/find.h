@@ -1,6 +1,7 @@
 #pragma once
 // Searching titles and residue texts for a literal text. Plain functions on the document;
 // the window turns their answers into selections and scrolling.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct TitleQuery {
 // every matching title; in next mode the first one after the highest selected record
 // (before it when searching up), wrapping round at the end.
 std::vector<int> findTitles(const docs::AlignDocument& doc, const TitleQuery& q);
+// The same over any n titles (the contig window's rows).
+std::vector<int> findTitles(int n, const std::function<std::string_view(int)>& title,
+                            const std::function<bool(int)>& selected, const TitleQuery& q);
 
 // The first occurrence of what in text at column from or later (1-based), or 0. Gaps are
 // compared as they stand.

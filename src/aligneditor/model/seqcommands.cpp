@@ -221,6 +221,15 @@ Changed removeNumbers(AlignDocument& doc) {
   return ch;
 }
 
+std::string complementText(std::string_view text, bool rna, bool reverse) {
+  static const ComplementTable dna(false), rnaTable(true);
+  const ComplementTable& table = rna ? rnaTable : dna;
+  std::string t(text);
+  if (reverse) std::reverse(t.begin(), t.end());
+  for (char& c : t) c = table(c);
+  return t;
+}
+
 Changed complementSequences(AlignDocument& doc, bool reverse) {
   static const ComplementTable dna(false), rna(true);
   const ComplementTable* table = &dna;
@@ -313,10 +322,7 @@ bool lockedGapsInDegapScope(const AlignDocument& doc) {
 
 Changed lockGaps(AlignDocument& doc, bool lock) {
   Changed ch;
-  auto convert = [lock](char& c) {
-    if (lock && (c == '~' || c == '.')) c = '-';
-    else if (!lock && c == '-') c = '~';
-  };
+  auto convert = [lock](char& c) { c = lockedGap(c, lock); };
   for (int i = 0; i < doc.seqCount(); ++i) {
     seqStruct& s = doc[i];
     if (s.data.residueClass == 2 || isLocked(s)) continue;

@@ -36,6 +36,14 @@ Changed degap(docs::AlignDocument& doc);
 bool lockedGapsInDegapScope(const docs::AlignDocument& doc);
 extern const char* const kDegapLockedGaps;
 
+// The gap lock rule on one character: locking turns '~' and '.' into '-', unlocking '-' into '~'.
+inline char lockedGap(char c, bool lock) {
+  if (lock) return c == '~' || c == '.' ? '-' : c;
+  return c == '-' ? '~' : c;
+}
+// The complement table's image of a text (DNA or RNA row), read backwards when reverse.
+std::string complementText(std::string_view text, bool rna, bool reverse);
+
 // Lock ('-') or unlock ('~') the gaps of the selected records and residue selections.
 Changed lockGaps(docs::AlignDocument& doc, bool lock);
 // Every gap of every record, whatever its selection, class or lock.
