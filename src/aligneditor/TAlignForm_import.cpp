@@ -2,6 +2,7 @@
 // associated trees of the alignment window. The window asks and repaints; the document
 // functions (documents/merge.h, documents/newick.h, documents/import.h) do the work.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/importfiles.h"
 #include "documents/import.h"
 #include "documents/merge.h"
 #include "documents/newick.h"
@@ -21,20 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* const kImportFilter =
-    "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
-    "Fasta Files (*.fas, *.fasta, *.fa, *.fst, *.fsa)|*.fas; *.fasta; *.fa; *.fst; *.fsa|"
-    "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"
-    "Phylip Files (*.phy)|*.phy|"
-    "Text files (*.txt*, *.rtf)|*.txt*; *.rtf|"
-    "Plasmid Files (*.pmd)|*.pmd|"
-    "Tervala Project (*.tvl)|*.tvl|"
-    "Clustal Files (*.aln)|*.aln|"
-    "ABI Files (*.abi)|*.abi;*.ab1|"
-    "Sequence/Alignment files|*.fas;*.fasta;*.fa;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.abi;"
-    "*.aln;*.ab1|"
-    "All Files (*.*)|*.*";
 
 plat::MenuDecl menuItem(const char* caption, const char* name, std::function<void()> handler) {
   plat::MenuDecl d;
@@ -79,18 +66,7 @@ void TAlignForm::wireImportCommands() {
 
 std::string TAlignForm::ReadClipboardText() { return plat::services().clipboardText(); }
 
-std::vector<std::string> TAlignForm::askImportFiles() {
-  plat::FileRequest r;
-  {
-    plat::IniFile ini("Velmora.ini");
-    r.filterIndex = settings::openDialogFilter(ini);
-    r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
-  }
-  r.title = "Open File ...";
-  r.filter = kImportFilter;
-  r.multiSelect = true;
-  return plat::dialogs().openFile(r).files;
-}
+std::vector<std::string> TAlignForm::askImportFiles() { return importfiles::askImportFiles(); }
 
 void TAlignForm::withClipboardFile(const std::function<void(const std::string&)>& fn) {
   // A private folder of its own: nothing else can read, replace or race for the file.

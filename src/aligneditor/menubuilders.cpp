@@ -106,7 +106,7 @@ int buildAccessoryItems(const std::string& programDir, QMenu* menu, std::array<Q
 }
 
 void makeRecentFileItems(QMenu* fileMenu, const std::array<std::string, kRecentFiles>& paths,
-                         std::array<QAction*, kRecentFiles>& items) {
+                         std::array<QAction*, kRecentFiles>& items, int position) {
   for (auto& it : items) {
     delete it;
     it = nullptr;
@@ -115,7 +115,7 @@ void makeRecentFileItems(QMenu* fileMenu, const std::array<std::string, kRecentF
   for (int k = 0; k < kRecentFiles; ++k) {
     if (paths[size_t(k)].empty()) continue;
     auto acts = fileMenu->actions();
-    const int pos = kRecentFilePosition + k;
+    const int pos = position + k;
     QAction* before = pos < acts.size() ? acts[pos] : nullptr;
     items[size_t(k)] = plat::addMenuItem(fileMenu, dynamicItem(paths[size_t(k)], 9), before);
   }

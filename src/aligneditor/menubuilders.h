@@ -27,10 +27,10 @@ void buildBookmarkItems(const std::string& programDir, QMenu* web, std::vector<Q
 // The sections of apps/accApp.ini, sorted by byte, each an item at the end of the menu
 // unless it says "Don't create menu item". Returns the number of items made.
 int buildAccessoryItems(const std::string& programDir, QMenu* menu, std::array<QAction*, kMaxAccessories>& items);
-// The recent files of the given paths at File-menu positions 28 + k (group index 9); the
-// old items are freed first.
+// The recent files of the given paths at File-menu positions 28 + k (group index 9), or from
+// `position` in a File menu laid out otherwise; the old items are freed first.
 void makeRecentFileItems(QMenu* fileMenu, const std::array<std::string, kRecentFiles>& paths,
-                         std::array<QAction*, kRecentFiles>& items);
+                         std::array<QAction*, kRecentFiles>& items, int position = kRecentFilePosition);
 // Every item's shortcut from Velmora.ini: the section is the caption of the menu above the
 // item, the key its own caption; the item's current shortcut is the default.
 void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu);

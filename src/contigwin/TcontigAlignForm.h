@@ -65,6 +65,9 @@ class TcontigAlignForm : public plat::ChildForm,
   using seqStruct = contig::seqStruct;
   static constexpr int kFeatureKeys = 68;
   static constexpr int kRowPairs = 500;
+  // File-menu index of the first recent file: one past the alignment window's, for the
+  // Import submenu.
+  static constexpr int kRecentFilePosition = 29;
 
   // owner: the form's owner; slot: every caller passes -1 (a contig window takes no
   // registry slot); mainWindow: the main frame.
@@ -538,6 +541,25 @@ class TcontigAlignForm : public plat::ChildForm,
   void rebuildRuler(int numberLength, bool setLeft);
   void setSequencesInColor(bool on);
   void setViewMode(contigview::ViewMode mode);
+
+ public:
+  // ---- Import, merge and join (TcontigAlignForm_import*.cpp) ---------------------------------
+  void Import1Click(QObject* sender = nullptr);
+  void ImportfromClipboard1Click(QObject* sender = nullptr);
+  void NewfromClipboard1Click(QObject* sender = nullptr);
+  void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
+  void MergefromClipboard1Click(QObject* sender = nullptr);
+  // Reads the file as rows after the present ones, asks for the two references, merges.
+  void MergeAlignmentFile(const std::string& path);
+  void MergeOnReference(int oldRow, int newRow, bool cancel, int firstNewRow);
+  std::string ReadClipboardText();
+  // The rows from firstNewRow on came in: their labels, the figures, consensus and repaint.
+  void afterRowsImported(int firstNewRow);
+  void Joincontigstogether1Click(QObject* sender = nullptr);
+  void StartJoin();
+  // A join inserted its row at `row`: labels, length, figures, consensus and repaint.
+  void afterJoin(int row);
+  void Deleteoriginalsequencesthatwerejoined1Click(QObject* sender = nullptr);
 
  public:
   // ---- Feature views and commands (TcontigAlignForm_featcmds.cpp) -----------------------------

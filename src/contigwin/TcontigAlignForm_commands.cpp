@@ -73,7 +73,7 @@ void TcontigAlignForm::AddToRecentFiles() {
     if (upper(menus.recentFiles[size_t(k)]) == mine) return;
   for (int k = 3; k > 0; --k) menus.recentFiles[size_t(k)] = menus.recentFiles[size_t(k - 1)];
   menus.recentFiles[0] = fileName;
-  menubuild::makeRecentFileItems(menu("FileMenu"), menus.recentFiles, menus.recentFileItems);
+  menubuild::makeRecentFileItems(menu("FileMenu"), menus.recentFiles, menus.recentFileItems, kRecentFilePosition);
   {
     plat::IniFile ini("Velmora.ini");
     for (int k = 0; k < menubuild::kRecentFiles; ++k)

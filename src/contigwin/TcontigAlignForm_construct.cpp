@@ -147,7 +147,7 @@ void TcontigAlignForm::constructSteps() {
   dotCharBox->setCurrentIndex(1);
   // 22 to 24 are read with the other keys (readSettings): the quality levels, the recent
   // files and the undo depth.
-  menubuild::makeRecentFileItems(menu("FileMenu"), menus.recentFiles, menus.recentFileItems);
+  menubuild::makeRecentFileItems(menu("FileMenu"), menus.recentFiles, menus.recentFileItems, kRecentFilePosition);
   // 26.
   life.windowReady = true;
   fileName = "Untitled";

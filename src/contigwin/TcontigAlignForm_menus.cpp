@@ -1,6 +1,6 @@
 // The contig window's menus, declared as its form description, and the command wiring.
 // Commands that later work fills in stand disabled, so menu positions are as designed
-// (the recent files go in at File-menu position 28).
+// (the recent files go in at File-menu position 29).
 #include "contigwin/TcontigAlignForm.h"
 
 #include "contigwin/contigshading.h"
@@ -63,6 +63,14 @@ void TcontigAlignForm::buildMenus() {
   MenuDecl utility = decl("Utility", "Utility1");
   utility.items = {later("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1")};
   MenuDecl revert = later("&Revert to Saved", "RevertToSaved1");
+  MenuDecl importMenu = decl("Import", "ImportSequences1");
+  importMenu.items = {
+      decl("Import", "Import1", guarded(&TcontigAlignForm::Import1Click)),
+      decl("Import from Clipboard", "ImportfromClipboard1", guarded(&TcontigAlignForm::ImportfromClipboard1Click)),
+      decl("New from Clipboard", "NewfromClipboard1", guarded(&TcontigAlignForm::NewfromClipboard1Click)),
+      decl("Merge into Alignment based on a Reference Sequence", "Mergeintoalignmentwithreferencesequence1",
+           guarded(&TcontigAlignForm::Mergeintoalignmentwithreferencesequence1Click)),
+      decl("Merge from Clipboard", "MergefromClipboard1", guarded(&TcontigAlignForm::MergefromClipboard1Click))};
   MenuDecl printWindow = later("Print &Window", "Print1");
   file.items = {
       fwd("&New Alignment", "FileNew", &AlignMainWindow::newAlignment),  // 0
@@ -82,6 +90,7 @@ void TcontigAlignForm::buildMenus() {
            guarded(&TcontigAlignForm::Importandalignintocurrentdocument1Click)),  // 11
       decl("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1",
            guarded(&TcontigAlignForm::Importacefilecontigswithoutaligningthem1Click)),  // 12
+      importMenu,                                                                              // 13
       later("Run phred-phrap", "Runphredphrap1"),                                              // 13
       later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),    // 14
       later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 15
@@ -97,7 +106,7 @@ void TcontigAlignForm::buildMenus() {
       later("&Print Alignment as Text", "PrintAlignmentasText1"),                              // 25
       printWindow,                                                                             // 26
       sep("N7"),                                                                               // 27
-      sep("N8"),                                                                               // 28: recent files go before this
+      sep("N8"),                                                                               // 29: recent files go before this
       decl("Exit", "Exit1", [this] { Exit1Click(nullptr); }),                                  // 29
   };
 
@@ -160,7 +169,11 @@ void TcontigAlignForm::buildMenus() {
   sequence.items = {decl("View data traces", "Viewdatatraces1", [this] { plat::guard([&] { Viewdatatraces1Click(); }); }),
                     decl("Open trace data at selected position", "Opentracedataatselectedposition1",
                          [this] { plat::guard([&] { Opentracedataatselectedposition1Click(); }); }),
-                    later("Insert multiple gaps", "Insertgaps1")};
+                    later("Insert multiple gaps", "Insertgaps1"),
+                    decl("Join contigs together", "Joincontigstogether1",
+                         guarded(&TcontigAlignForm::Joincontigstogether1Click)),
+                    decl("Delete original sequences that were joined", "Deleteoriginalsequencesthatwerejoined1",
+                         guarded(&TcontigAlignForm::Deleteoriginalsequencesthatwerejoined1Click))};
   MenuDecl emergency = decl("Emergency!", "Emergency1");
   emergency.items = {decl("Try to fix trace misalignment", "Trytofixtracemisalignment1",
                           [this] { plat::guard([&] { Trytofixtracemisalignment1Click(); }); })};

@@ -86,9 +86,7 @@ ReferenceWalk walkReferences(std::string_view r1, std::string_view r2) {
   return w;
 }
 
-void insertGapColumns(seqStruct& s, const std::vector<int32_t>& cols) {
-  if (cols.empty()) return;
-  const std::string_view old = s.data.residues.view();
+std::string withGapColumns(std::string_view old, const std::vector<int32_t>& cols, char fill, size_t* reachedOut) {
   const size_t len = old.size();
   std::string out;
   out.reserve(len + cols.size());
@@ -105,23 +103,35 @@ void insertGapColumns(seqStruct& s, const std::vector<int32_t>& cols) {
       out.append(old.substr(taken));
       taken = len;
     }
-    out += '-';
+    out += fill;
   }
   out.append(old.substr(taken));
-  if (!s.consensusRow && reached > 0) {
-    for (auto& a : s.annotations) {
-      int32_t lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
-      lo = shifted(lo, cols, reached);
-      hi = shifted(hi, cols, reached);
-      if (a.alignStart <= a.alignEnd) {
-        a.alignStart = lo;
-        a.alignEnd = hi;
-      } else {
-        a.alignStart = hi;
-        a.alignEnd = lo;
-      }
+  if (reachedOut) *reachedOut = reached;
+  return out;
+}
+
+void shiftFeaturesForGapColumns(std::vector<annotationStruct>& features, const std::vector<int32_t>& cols,
+                                size_t reached) {
+  if (reached == 0) return;
+  for (auto& a : features) {
+    int32_t lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
+    lo = shifted(lo, cols, reached);
+    hi = shifted(hi, cols, reached);
+    if (a.alignStart <= a.alignEnd) {
+      a.alignStart = lo;
+      a.alignEnd = hi;
+    } else {
+      a.alignStart = hi;
+      a.alignEnd = lo;
     }
   }
+}
+
+void insertGapColumns(seqStruct& s, const std::vector<int32_t>& cols) {
+  if (cols.empty()) return;
+  size_t reached = 0;
+  std::string out = withGapColumns(s.data.residues.view(), cols, '-', &reached);
+  if (!s.consensusRow) shiftFeaturesForGapColumns(s.annotations, cols, reached);
   s.data.residues = SharedText(std::move(out));
 }
 

@@ -32,6 +32,12 @@ ReferenceWalk walkReferences(std::string_view current, std::string_view imported
 // column's character, or appended when the text is shorter; features move with the
 // inserted columns (not on a consensus row).
 void insertGapColumns(seqStruct& s, const std::vector<int32_t>& columns);
+// Its two halves, for other row types (contig rows and their quality arrays): the text with
+// `fill` at each column, and the features' columns moved; `reached` counts the columns that
+// fell within the text (the others were appended).
+std::string withGapColumns(std::string_view text, const std::vector<int32_t>& columns, char fill, size_t* reached);
+void shiftFeaturesForGapColumns(std::vector<annotationStruct>& features, const std::vector<int32_t>& columns,
+                                size_t reached);
 
 // The merge proper. r1: the current reference (below n), r2: the imported one (n or
 // above). Asks whether to go on when the references differ; a cancelled merge (or No)

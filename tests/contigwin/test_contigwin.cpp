@@ -378,7 +378,7 @@ TEST_F(ContigWindowTest, RecentFilesMoveOnlyForANewFile) {
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "Recent File 3", ""), "c");
 }
 
-// The entries made from files: recent files at 28 + k of the File menu, bookmarks above
+// The entries made from files: recent files at 29 + k of the File menu, bookmarks above
 // the web menu's last separator, accessory applications present and disabled; the
 // forwarded command serves them.
 TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
@@ -388,8 +388,8 @@ TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
   make();
   const auto fileItems = w->menu("FileMenu")->actions();
   ASSERT_GT(fileItems.size(), 31);
-  EXPECT_EQ(fileItems[28]->text().toStdString(), "/d/a.caf");
-  EXPECT_EQ(fileItems[30]->text().toStdString(), "/d/c.caf");
+  EXPECT_EQ(fileItems[29]->text().toStdString(), "/d/a.caf");
+  EXPECT_EQ(fileItems[31]->text().toStdString(), "/d/c.caf");
   EXPECT_EQ(fileItems.back()->text().toStdString(), "Exit");
   ASSERT_EQ(w->menus.bookmarkCount, 1);
   EXPECT_EQ(w->menus.bookmarkItems[0]->text().toStdString(), "Tools");
