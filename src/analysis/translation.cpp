@@ -1,8 +1,12 @@
 #include "analysis/translation.h"
 
+#include "documents/formatcommon.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 namespace analysis {
 
@@ -12,30 +16,51 @@ char translateCodon(const CodonTable& t, char a, char b, char c) {
   return amino < 0 ? 'X' : kAminoCodes[size_t(amino)];
 }
 
+namespace {
+
+// Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5).
+struct CodonLookup {
+  char letter[64];
+  uint8_t kind[256];
+  explicit CodonLookup(const CodonTable& t) {
+    for (int n = 0; n < 64; ++n)
+      letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
+    for (int c = 0; c < 256; ++c)
+      kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
+  }
+};
+
+// Letters a whole-codon translation from column `frame` gives.
+size_t plainLength(size_t len, int frame) {
+  const size_t first = size_t(std::max(frame, 1));
+  return first + 2 <= len ? (len - first + 1) / 3 : 0;
+}
+
+// One letter per whole codon, gaps splitting codons giving 'X', written to out
+// (plainLength(w.size(), frame) bytes): no capacity check per letter.
+void translatePlain(const CodonLookup& k, std::string_view w, int frame, char* o) {
+  const size_t len = w.size();
+  for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+    const unsigned x = k.kind[uint8_t(w[off - 1])], y = k.kind[uint8_t(w[off])], z = k.kind[uint8_t(w[off + 1])];
+    if ((x | y | z) < 4) *o++ = k.letter[16 * x + 4 * y + z];
+    else if (x == 4 && y == 4 && z == 4) *o++ = w[off - 1];
+    else *o++ = 'X';
+  }
+}
+
+}  // namespace
+
 std::string translateText(const CodonTable& t, std::string_view w, int frame, bool ignoreGaps, int rangeStart,
                           int rangeEnd) {
   std::string out;
-  out.reserve(w.size() / 3 + 1);
   const size_t len = w.size();
   const bool report = rangeEnd >= 0;
-  // Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5).
-  char letter[64];
-  for (int n = 0; n < 64; ++n) letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
-  uint8_t kind[256];
-  for (int c = 0; c < 256; ++c) kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
   if (!report && !ignoreGaps) {
-    // One letter per whole codon, written in place: no capacity check per letter.
-    const size_t first = size_t(std::max(frame, 1));
-    out.resize(first + 2 <= len ? (len - first + 1) / 3 : 0);
-    char* o = out.data();
-    for (size_t off = first; off + 2 <= len; off += 3) {
-      const unsigned x = kind[uint8_t(w[off - 1])], y = kind[uint8_t(w[off])], z = kind[uint8_t(w[off + 1])];
-      if ((x | y | z) < 4) *o++ = letter[16 * x + 4 * y + z];
-      else if (x == 4 && y == 4 && z == 4) *o++ = w[off - 1];
-      else *o++ = 'X';
-    }
+    out.resize(plainLength(len, frame));
+    translatePlain(CodonLookup(t), w, frame, out.data());
     return out;
   }
+  out.reserve(w.size() / 3 + 1);
   // off: the codon's first column, from 1.
   for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
     if (report && (long(off) < rangeStart || long(off) > rangeEnd)) {
@@ -216,18 +241,48 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
                                               const TranslationArgs& a) {
   std::vector<TranslationChange> changes;
   changes.reserve(records.size());
+  auto takesPart = [&](const TranslationInput& r) {
+    if (!r.selected || r.residueClass >= 2) return false;
+    if (a.fromSelection && !r.hasSelection) return false;
+    return !(r.gapsLocked && a.modify && !a.toggle && a.skipGapsLockedWhenPermanent);
+  };
+  // A selection's start sets the frame, and it holds for the records after it too.
+  auto selectionFrame = [&](const TranslationInput& r, int& frame) {
+    if (a.fromSelection && r.hasSelection) frame = r.selStart % 3 == 0 ? 3 : r.selStart % 3;
+  };
+  // A permanent whole-codon translation knows every record's length up front: all the
+  // proteins go into one block committed at once, instead of an allocation and fresh
+  // pages per record, and big runs translate in parts side by side.
+  const bool plain = a.modify && !a.toggle && !a.ignoreGaps;
+  std::unique_ptr<docs::TextBlock> block;
+  size_t blockUsed = 0, plainBases = 0;
+  struct Pending {
+    std::string_view w;
+    int frame;
+    size_t offset;
+  };
+  std::vector<Pending> pending;
+  if (plain) {
+    size_t total = 0;
+    int frame = std::clamp(a.frame, 1, 3);
+    for (const TranslationInput& r : records) {
+      if (!takesPart(r) || r.residueClass != 1) continue;
+      selectionFrame(r, frame);
+      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(r.residues, r.selStart) : 1;
+      total += plainLength(r.residues.size(), frame);
+    }
+    block = std::make_unique<docs::TextBlock>(total);
+  }
   int frame = std::clamp(a.frame, 1, 3);
   for (size_t i = 0; i < records.size(); ++i) {
     const TranslationInput& r = records[i];
-    if (!r.selected || r.residueClass >= 2) continue;
-    if (a.fromSelection && !r.hasSelection) continue;
-    if (r.gapsLocked && a.modify && !a.toggle && a.skipGapsLockedWhenPermanent) continue;
+    if (!takesPart(r)) continue;
     int start = frame, end = int(r.residues.size());
     if (a.fromSelection && r.hasSelection) {
       start = r.selStart;
       end = r.selEnd;
-      frame = start % 3 == 0 ? 3 : start % 3;
     }
+    selectionFrame(r, frame);
     TranslationChange c;
     c.index = int(i);
     if (r.residueClass == 1) {
@@ -240,7 +295,16 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
       if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(w, r.selStart) : 1;
       if (a.modify) {
         c.textChanged = true;
-        c.residues = translateText(t, w, frame, a.ignoreGaps);
+        if (block) {
+          // Cut out now, filled below.
+          const size_t n = plainLength(w.size(), frame);
+          c.residues = block->slice(blockUsed, n);
+          pending.push_back({w, frame, blockUsed});
+          blockUsed += n;
+          plainBases += w.size();
+        } else {
+          c.residues = translateText(t, w, frame, a.ignoreGaps);
+        }
         c.residueClass = 0;
         c.typeText = "Protein";
         if (a.toggle) c.saved = forced.empty() ? std::string(w) : std::move(forced);
@@ -263,7 +327,7 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
       c.residues = restoreNucleotides(r.saved, r.residues, a.ignoreGaps, a.restore);
       c.saved = std::string(r.residues);
       c.residueClass = 1;
-      c.typeText = c.residues.find_first_of("Uu") != std::string::npos ? "RNA" : "DNA";
+      c.typeText = c.residues.view().find_first_of("Uu") != std::string_view::npos ? "RNA" : "DNA";
       if (r.hasSelection) {
         c.moveSelection = true;
         c.newSelStart = 3 * r.selStart - 2;
@@ -274,6 +338,23 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     c.rangeStart = start;
     c.rangeEnd = end;
     changes.push_back(std::move(c));
+  }
+  if (!pending.empty()) {
+    // Parts of about equal input, each a run of records.
+    const CodonLookup lookup(t);
+    const size_t parts = std::min(pending.size(), docs::fmt::partCount(plainBases));
+    std::vector<size_t> from{0};
+    for (size_t k = 0, sum = 0; k < pending.size() && from.size() < parts; ++k) {
+      sum += pending[k].w.size();
+      if (sum * parts >= plainBases * from.size()) from.push_back(k + 1);
+    }
+    from.push_back(pending.size());
+    char* base = block->base();
+    const std::vector<std::exception_ptr> failures = docs::fmt::runParts(from.size() - 1, [&](size_t k) {
+      for (size_t j = from[k]; j < from[k + 1]; ++j) translatePlain(lookup, pending[j].w, pending[j].frame, base + pending[j].offset);
+    });
+    for (const std::exception_ptr& f : failures)
+      if (f) std::rethrow_exception(f);
   }
   return changes;
 }

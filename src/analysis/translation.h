@@ -3,6 +3,7 @@
 // reading frame, protein back to the most-used codons, and the reversible toggle that keeps
 // the nucleotides aside. Plain texts in, changed records out; the windows apply the changes.
 #include "analysis/codontable.h"
+#include "documents/sharedtext.h"
 
 #include <array>
 #include <optional>
@@ -79,7 +80,8 @@ struct TranslationInput {
 struct TranslationChange {
   int index = 0;
   bool textChanged = false;  // residues, saved, class and type below apply
-  std::string residues;
+  // A permanent translation puts every record's protein in one block that the texts share.
+  docs::SharedText residues;
   std::string saved;
   int residueClass = 1;
   std::string typeText;

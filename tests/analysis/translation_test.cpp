@@ -1,6 +1,7 @@
 // The translation core: codon table reading and loading, the engine's cases, the toggle's
 // round trip, agreement with Biopython and EMBOSS, and the report's text.
 #include "analysis/translation.h"
+#include "documents/formatcommon.h"
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
@@ -202,11 +203,11 @@ Toggled toggleTwice(const CodonTable& t, const std::string& text, bool ignore, b
   a.ignoreGaps = ignore;
   a.forceContiguous = force;
   std::vector<TranslationChange> one = runTranslation(t, {rec(text)}, a);
-  Toggled r{one.at(0).residues, one.at(0).saved, "", ""};
+  Toggled r{one.at(0).residues.str(), one.at(0).saved, "", ""};
   TranslationInput p = rec(edit.empty() ? r.protein : edit, 0);
   p.saved = r.saved;
   std::vector<TranslationChange> two = runTranslation(t, {p}, a);
-  r.back = two.at(0).residues;
+  r.back = two.at(0).residues.str();
   r.type = two.at(0).typeText;
   return r;
 }
@@ -238,6 +239,37 @@ TEST(TranslationEngine, ToggleCases) {
     EXPECT_EQ(r.back, c.back);
     EXPECT_EQ(r.type, std::string(c.back).find('U') != std::string::npos ? "RNA" : "DNA");
   }
+}
+
+// A permanent run lays every protein into one shared block, translated in parts side by
+// side; each record must get its own letters whatever part it falls in.
+TEST(TranslationEngine, PermanentRunInParts) {
+  const CodonTable t = weighted();
+  std::mt19937 g(5);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    std::string s(g() % 40, 'A');
+    for (char& c : s) c = "ACGT-N"[g() % 6];
+    texts.push_back(s);
+  }
+  docs::fmt::partSettings().from = 1;
+  docs::fmt::partSettings().parts = 4;
+  for (int frame : {1, 2, 3}) {
+    std::vector<TranslationInput> in;
+    for (const std::string& s : texts) in.push_back(rec(s));
+    in[7] = rec("MKV", 0);  // a protein row among them goes its own way
+    in[9].selected = false;
+    TranslationArgs a;
+    a.frame = frame;
+    const std::vector<TranslationChange> c = runTranslation(t, in, a);
+    ASSERT_EQ(c.size(), texts.size() - 1);
+    for (const TranslationChange& ch : c) {
+      const size_t i = size_t(ch.index);
+      if (i == 7) EXPECT_EQ(ch.residues, reverseTranslateText(t, "MKV", true));
+      else EXPECT_EQ(ch.residues, translateText(t, texts[i], frame, false)) << "record " << i << " frame " << frame;
+    }
+  }
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
 }
 
 TEST(TranslationEngine, RecordsThatTakePart) {

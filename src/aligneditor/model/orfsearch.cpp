@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 
 namespace orfsearch {
 
@@ -22,13 +23,42 @@ const std::array<char, 256> kFold = foldTable();
 
 bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
 
-bool codonAt(std::string_view t, size_t at, const std::vector<std::string>& list) {
-  const char a = kFold[static_cast<unsigned char>(t[at])], b = kFold[static_cast<unsigned char>(t[at + 1])],
-             c = kFold[static_cast<unsigned char>(t[at + 2])];
-  for (const std::string& k : list)
-    if (k[0] == a && k[1] == b && k[2] == c) return true;
-  return false;
+// Each character as a letter 0-25 after folding, 26 for anything else: a codon of three
+// letters is one index into a table of what it is, so a step reads the table instead of
+// comparing with every codon of the settings.
+constexpr int kNotLetter = 26;
+std::array<uint8_t, 256> letterTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const char f = kFold[size_t(c)];
+    t[size_t(c)] = f >= 'A' && f <= 'Z' ? uint8_t(f - 'A') : uint8_t(kNotLetter);
+  }
+  return t;
 }
+const std::array<uint8_t, 256> kLetter = letterTable();
+
+enum : uint8_t { kStart = 1, kStop = 2 };
+
+// What each codon of three letters is for the settings; codons with a non-letter are none.
+class CodonKinds {
+ public:
+  explicit CodonKinds(const Settings& s) : kinds_(27 * 27 * 27, 0) {
+    for (const std::string& c : s.starts) mark(c, kStart);
+    for (const std::string& c : s.stops) mark(c, kStop);
+  }
+  uint8_t at(std::string_view t, size_t i) const {
+    return kinds_[size_t(kLetter[uint8_t(t[i])]) * 729 + kLetter[uint8_t(t[i + 1])] * 27 + kLetter[uint8_t(t[i + 2])]];
+  }
+
+ private:
+  void mark(const std::string& c, uint8_t k) {
+    if (c.size() != 3) return;
+    const size_t i = size_t(kLetter[uint8_t(c[0])]) * 729 + kLetter[uint8_t(c[1])] * 27 + kLetter[uint8_t(c[2])];
+    if (kLetter[uint8_t(c[0])] < kNotLetter && kLetter[uint8_t(c[1])] < kNotLetter && kLetter[uint8_t(c[2])] < kNotLetter)
+      kinds_[i] |= k;
+  }
+  std::vector<uint8_t> kinds_;
+};
 
 }  // namespace
 
@@ -89,6 +119,7 @@ Result findNextOrf(const std::vector<Row>& rows, const Settings& s) {
     if (from < 0) return {Result::NothingSelected};
   }
 
+  const CodonKinds kinds(s);
   for (size_t r = size_t(from); r < rows.size(); ++r) {
     const Row& row = rows[r];
     if (!row.selected || row.residueClass >= 2) continue;
@@ -98,14 +129,14 @@ Result findNextOrf(const std::vector<Row>& rows, const Settings& s) {
     // frame before that codon ends there too, so the stretch is not read again.
     std::array<long, 3> endAt{-1, -1, -1};
     for (long j = (long(r) == from ? column : 1); j + 2 <= n; ++j) {
-      if (!s.anyStart && !codonAt(t, size_t(j - 1), s.starts)) continue;
+      if (!s.anyStart && !(kinds.at(t, size_t(j - 1)) & kStart)) continue;
       long& cached = endAt[size_t(j % 3)];
       long A = -1;
       if (cached >= j + 3) {
         A = cached;
       } else {
         for (long a = j + 3; a + 2 <= n; a += 3)
-          if (a + 5 > n || codonAt(t, size_t(a - 1), s.stops)) {
+          if (a + 5 > n || (kinds.at(t, size_t(a - 1)) & kStop)) {
             A = a;
             break;
           }
