@@ -16,7 +16,6 @@ namespace docs {
 constexpr int kMaxSequences = 20000;
 // Trees that one document can keep associated with it.
 constexpr int kMaxTrees = 50;
-constexpr int kMaxTreeChildren = 10;
 // Above this many cells (columns x records) no undo snapshot is taken.
 constexpr int64_t kUndoCellLimit = 40000000;
 
@@ -114,8 +113,7 @@ struct TreeNode {
   double y = 0;
   double branchLength = -1;  // -1: not given
   int32_t parent = -1;
-  std::array<int32_t, kMaxTreeChildren> children{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int32_t childCount = 0;
+  std::vector<int32_t> children;  // members in file order, as many as the file gives
   std::string label;
 };
 

@@ -100,6 +100,24 @@ bool toLength(std::string_view s, double& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A label is written as it is unless the reader would take it apart (a quoted name
+// that holds ( ) , : ; or a quote, or begins with a blank or '.'): then it is quoted.
+void writeLabel(std::string& out, const std::string& label) {
+  bool plain = label.empty() || nameStart(static_cast<unsigned char>(label[0]));
+  for (size_t k = 0; plain && k < label.size(); ++k) plain = nameChar(static_cast<unsigned char>(label[k]));
+  if (plain && !label.empty() && label[0] == '\'') plain = false;
+  if (plain) {
+    out += label;
+    return;
+  }
+  out += '\'';
+  for (char c : label) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+}
+
 }  // namespace
 
 std::string badLengthMessage(const std::string& text) { return "'" + text + "' is not a valid floating point value"; }
@@ -148,8 +166,7 @@ NewickParse parseNewick(std::string_view text, size_t pos) {
   afterClose = false;
   auto addChild = [&](int32_t parent, int32_t child) {
     nodes[size_t(child)].parent = parent;
-    TreeNode& p = nodes[size_t(parent)];
-    if (p.childCount < kMaxTreeChildren) p.children[size_t(p.childCount++)] = child;
+    nodes[size_t(parent)].children.push_back(child);
   };
   lx = Lexer{text, open, {}};
   for (Tok k; (k = lx.next()) != Tok::End;) {
@@ -270,12 +287,8 @@ std::string newickText(const Tree& tree, bool withDistances) {
   if (n.empty()) return ";";
   const auto count = int32_t(n.size());
   auto writeEnd = [&](const TreeNode& node) {
-    if (node.leaf) {
-      out += node.label;
-    } else {
-      out += ')';
-      out += node.label;
-    }
+    if (!node.leaf) out += ')';
+    writeLabel(out, node.label);
     if (withDistances && node.branchLength != -1.0) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, node.branchLength, std::chars_format::general, 6);
@@ -295,7 +308,7 @@ std::string newickText(const Tree& tree, bool withDistances) {
     auto& [v, k, opened] = stack.back();
     const TreeNode& node = n[size_t(v)];
     int32_t child = -1;
-    while (k < node.childCount && k < kMaxTreeChildren) {
+    while (size_t(k) < node.children.size()) {
       const int32_t c = node.children[size_t(k)];
       if (c >= 0 && c < count && !seen[size_t(c)]) {
         child = c;

@@ -256,13 +256,14 @@ void readSections(In& in, ProjectImage& img) {
       node.parent = in.i32(where);
       checkIndex(node.parent, p, "the parent node of a node in " + where, parentAt);
       const size_t qAt = in.pos();
-      node.childCount = in.i32(where);
-      if (node.childCount < 0 || node.childCount > kMaxTreeChildren)
-        throw Damaged{"a node in " + where + " has " + std::to_string(node.childCount) + " children", qAt};
-      for (int32_t q = 0; q < node.childCount; ++q) {
+      const int32_t childCount = in.i32(where);
+      if (childCount < 0 || childCount > p)
+        throw Damaged{"a node in " + where + " has " + std::to_string(childCount) + " children", qAt};
+      node.children.resize(size_t(childCount));
+      for (auto& child : node.children) {
         const size_t childAt = in.pos();
-        node.children[size_t(q)] = in.i32(where);
-        checkIndex(node.children[size_t(q)], p, "a child node in " + where, childAt);
+        child = in.i32(where);
+        checkIndex(child, p, "a child node in " + where, childAt);
       }
       node.label = std::string(in.text(where, true));
     }
@@ -507,9 +508,8 @@ std::string projectBytes(const AlignDocument& doc) {
       out.f64(node.y);
       out.f64(tree.lengthsMissing ? -1.0 : node.branchLength);
       out.i32(inside(node.parent));
-      const int32_t q = std::clamp(node.childCount, 0, kMaxTreeChildren);
-      out.i32(q);
-      for (int32_t c = 0; c < q; ++c) out.i32(inside(node.children[size_t(c)]));
+      out.i32(int32_t(node.children.size()));
+      for (int32_t child : node.children) out.i32(inside(child));
       out.text(node.label);
     }
   }

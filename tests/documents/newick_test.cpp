@@ -33,9 +33,8 @@ Strings shape(const Tree& t) {
 TEST(Newick, NodesAreGroupsInOpeningOrderThenLeavesInNameOrder) {
   const Tree t = parsed("(A:0.1,(B:0.2,C:0.3):0.4);");
   EXPECT_EQ(shape(t), (Strings{"(:-1:-1", "(:0:0.4", "A:0:0.1", "B:1:0.2", "C:1:0.3"}));
-  ASSERT_EQ(t.nodes[0].childCount, 2);
-  EXPECT_EQ(t.nodes[0].children[0], 2);  // A, then the group at its closing
-  EXPECT_EQ(t.nodes[0].children[1], 1);
+  // A, then the group at its closing
+  EXPECT_EQ(t.nodes[0].children, (std::vector<int32_t>{2, 1}));
 }
 
 struct Case {
@@ -80,12 +79,14 @@ TEST(Newick, RejectsUnbalancedTextsAndBadLengths) {
   EXPECT_EQ(badLengthMessage(""), "'' is not a valid floating point value");
 }
 
-TEST(Newick, AGroupKeepsTenMembersAndTheEleventhItsParent) {
-  const Tree t = parsed("(a,b,c,d,e,f,g,h,i,j,k);");
-  ASSERT_EQ(t.nodes.size(), 12u);
-  EXPECT_EQ(t.nodes[0].childCount, 10);
+TEST(Newick, AGroupKeepsAllItsMembersAndTheWriterWritesThem) {
+  const Tree t = parsed("(a,b,c,d,e,f,g,h,i,j,k,l);");
+  ASSERT_EQ(t.nodes.size(), 13u);
+  EXPECT_EQ(t.nodes[0].children.size(), 12u);
   EXPECT_EQ(t.nodes[11].label, "k");
   EXPECT_EQ(t.nodes[11].parent, 0);
+  // An eleventh member used to be dropped on save.
+  EXPECT_EQ(newickText(t, false), "(a,b,c,d,e,f,g,h,i,j,k,l);");
 }
 
 TEST(Newick, TreesFollowOneAnotherAfterTheirSemicolons) {
@@ -123,6 +124,10 @@ TEST(Newick, WriterFormatsAsTheViewerSaves) {
   EXPECT_EQ(newickText(parsed("(A:0.1234567,B:0.00001);"), true), "(A: 0.123457,B: 1e-05);");
   EXPECT_EQ(newickText(parsed("((A,B)90,C);"), true), "((A,B)90,C);");
   EXPECT_EQ(newickText(parsed("((),A);"), true), "((),A);");
+  // Names read from quotes that a bare name cannot hold are written quoted (a quote
+  // inside a name needs none), so the saved file reads back with the same members.
+  EXPECT_EQ(newickText(parsed("('A,(x)':1,'it''s':2,'.5':3,B c:4);"), true),
+            "('A,(x)': 1,it's: 2,'.5': 3,B c: 4);");
   // What the writer gives reads back to the same tree.
   const Tree t = parsed("((A:0.1,B:0.00001)80:0.05,(C:3,D:4):1,E:0.3);");
   EXPECT_EQ(shape(parsed(newickText(t, true))), shape(t));

@@ -103,9 +103,7 @@ class ProjectFileTest : public DocTest {
     doc.anchors.push_back({12, 7, "Column Anchor #1"});
     Tree t;
     t.nodes.resize(3);
-    t.nodes[0].childCount = 2;
-    t.nodes[0].children[0] = 1;
-    t.nodes[0].children[1] = 2;
+    t.nodes[0].children = {1, 2};
     for (int i : {1, 2}) {
       t.nodes[size_t(i)].leaf = true;
       t.nodes[size_t(i)].parent = 0;
@@ -207,7 +205,7 @@ TEST_F(ProjectFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
   ASSERT_EQ(back.trees.size(), 1u);
   EXPECT_EQ(back.trees[0].nodes[2].label, "beta");
   EXPECT_EQ(back.trees[0].nodes[2].branchLength, 1.0);
-  EXPECT_EQ(back.trees[0].nodes[0].childCount, 2);
+  EXPECT_EQ(back.trees[0].nodes[0].children, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(back.trees[0].nodes[1].parent, 0);
   EXPECT_FALSE(back.modified);
   EXPECT_FALSE(back.loading);
@@ -461,7 +459,7 @@ TEST_F(DamagedProjectTest, EveryTruncationIsRefusedOrReadWhole) {
   // Where the optional sections may end the file.
   const size_t anchorsAt = bytes.size() - [&] {
     size_t trees = 4 + 4;
-    for (const auto& n : doc.trees[0].nodes) trees += 1 + 24 + 4 + 4 + 4 * size_t(n.childCount) + 4 + n.label.size();
+    for (const auto& n : doc.trees[0].nodes) trees += 1 + 24 + 4 + 4 + 4 * n.children.size() + 4 + n.label.size();
     return trees + 4 + 12 + doc.anchors[0].hint.size();
   }();
   const size_t treesAt = anchorsAt + 4 + 12 + doc.anchors[0].hint.size();

@@ -1,0 +1,179 @@
+// The tree drawing as numbers: node positions, rows, scale and scale bar, hidden
+// distances, odd trees that must still end, and the two edits (rename, turning a group).
+#include "treeview/treelayout.h"
+
+#include "documents/newick.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using docs::Tree;
+using treeview::LayoutInput;
+using treeview::TreeLayout;
+
+Tree parsed(const char* text) {
+  docs::NewickParse p = docs::parseNewick(text);
+  EXPECT_EQ(p.status, docs::NewickStatus::Ok) << text;
+  if (docs::lengthMissing(p.tree)) {
+    docs::fillPathLengths(p.tree);
+    p.tree.lengthsMissing = true;
+  }
+  return p.tree;
+}
+
+LayoutInput input(const Tree& t, int width, int height, int labelWidth = 7) {
+  LayoutInput in;
+  in.width = width;
+  in.height = height;
+  in.textHeight = 14;
+  in.labelWidth.assign(t.nodes.size(), labelWidth);
+  in.noDistance = t.lengthsMissing;
+  return in;
+}
+
+std::vector<std::string> topToBottom(const Tree& t) {
+  std::vector<std::string> v;
+  for (const auto& n : t.nodes)
+    if (n.leaf) v.push_back(n.label);
+  return v;
+}
+
+TEST(TreeLayout, PlacesTheSmallTreeOnA747By367Picture) {
+  Tree t = parsed("((A:1,B:1):1,C:1);");
+  const TreeLayout l = treeview::layoutTree(t, input(t, 747, 367));
+  EXPECT_EQ(l.rowHeight, 104);
+  EXPECT_DOUBLE_EQ(l.scale, 340);
+  struct Where {
+    int node;
+    double x, y;
+  };
+  // Groups 0 and 1, then A, B, C.
+  for (const Where w : {Where{2, 705, 25}, Where{3, 705, 129}, Where{4, 365, 233}, Where{1, 365, 77}, Where{0, 25, 155}}) {
+    EXPECT_DOUBLE_EQ(t.nodes[size_t(w.node)].x, w.x) << w.node;
+    EXPECT_DOUBLE_EQ(t.nodes[size_t(w.node)].y, w.y) << w.node;
+  }
+  // A's label stands 5 pixels right of its branch end, half a text height up.
+  ASSERT_EQ(l.labels.size(), 3u);
+  EXPECT_EQ(l.labels[0].x, 710);
+  EXPECT_EQ(l.labels[0].y, 25 - 7);
+  // The scale bar: 0.1 is 34 pixels, within a third and a thirtieth of 697.
+  EXPECT_EQ(l.legend, TreeLayout::Legend::ScaleBar);
+  EXPECT_DOUBLE_EQ(l.barValue, 0.1);
+  EXPECT_EQ(l.legendText, "0.1");
+  EXPECT_EQ(l.bar.x1, 25);
+  EXPECT_EQ(l.bar.x2, 59);
+  EXPECT_EQ(l.bar.y1, 367 - 30 + 10);
+  EXPECT_EQ(l.boxes.size(), 2u);
+}
+
+TEST(TreeLayout, ScaleBarShrinksAndGrowsByTens) {
+  struct Case {
+    double scale;
+    int inner;
+    const char* text;
+  };
+  for (const Case c : {Case{340, 697, "0.1"}, Case{34000, 697, "0.001"}, Case{3, 697, "10"}, Case{0.3, 697, "100"}}) {
+    const double e = treeview::scaleBarValue(c.scale, c.inner);
+    EXPECT_EQ(treeview::generalNumber(e), c.text) << c.scale;
+  }
+  EXPECT_EQ(treeview::scaleBarValue(0, 697), 0);  // no scale: no bar, no endless growing
+}
+
+TEST(TreeLayout, HiddenDistancesEndEveryLeafAtOneDepthAndKeepTheLengths) {
+  Tree t = parsed("((A:1,B:3):1,C:0.5);");
+  LayoutInput in = input(t, 747, 367);
+  in.hideDistances = true;
+  const TreeLayout l = treeview::layoutTree(t, in);
+  EXPECT_DOUBLE_EQ(t.nodes[2].x, t.nodes[3].x);
+  EXPECT_DOUBLE_EQ(t.nodes[2].x, t.nodes[4].x);
+  EXPECT_EQ(l.legend, TreeLayout::Legend::None);
+  EXPECT_EQ(docs::newickText(t, true), "((A: 1,B: 3): 1,C: 0.5);");
+}
+
+TEST(TreeLayout, ATreeWithoutDistancesSaysSoWhenDistancesAreAsked) {
+  Tree t = parsed("((A,B),C);");
+  const TreeLayout l = treeview::layoutTree(t, input(t, 747, 367));
+  EXPECT_EQ(l.legend, TreeLayout::Legend::NoDistanceNote);
+  EXPECT_EQ(l.legendText, "No distance information in this tree");
+  EXPECT_DOUBLE_EQ(t.nodes[2].x, t.nodes[4].x);  // the filled lengths
+}
+
+TEST(TreeLayout, OddTreesEndAndPlaceWhatTheyCan) {
+  // A group of one member sits at its member's height.
+  Tree one = parsed("((A:1):1,B:1);");
+  TreeLayout l = treeview::layoutTree(one, input(one, 747, 367));
+  EXPECT_TRUE(l.placed[1]);
+  EXPECT_DOUBLE_EQ(one.nodes[1].y, one.nodes[2].y);
+  EXPECT_TRUE(l.placed[0]);
+  // Groups only: nothing to draw, no division by zero.
+  Tree groups = parsed("(());");
+  l = treeview::layoutTree(groups, input(groups, 747, 367));
+  EXPECT_TRUE(l.labels.empty());
+  EXPECT_TRUE(l.lines.empty());
+  // An empty group stays unplaced; the rest is drawn.
+  Tree empty = parsed("((),A:1,B:1);");
+  l = treeview::layoutTree(empty, input(empty, 747, 367));
+  EXPECT_FALSE(l.placed[1]);
+  EXPECT_TRUE(l.placed[0]);
+  // All lengths 0: no scale, no bar.
+  Tree zero = parsed("(A:0,B:0);");
+  l = treeview::layoutTree(zero, input(zero, 747, 367));
+  EXPECT_EQ(l.scale, 0);
+  EXPECT_EQ(l.legend, TreeLayout::Legend::None);
+  // Twelve members: all drawn, joined one to the next.
+  Tree wide = parsed("(a:1,b:1,c:1,d:1,e:1,f:1,g:1,h:1,i:1,j:1,k:1,l:1);");
+  l = treeview::layoutTree(wide, input(wide, 747, 700));
+  EXPECT_EQ(l.labels.size(), 12u);
+  EXPECT_TRUE(l.placed[0]);
+}
+
+TEST(TreeLayout, TurningAGroupReversesItsLeaves) {
+  Tree t = parsed("((A,B),C);");
+  ASSERT_TRUE(treeview::flipGroup(t, 1));
+  EXPECT_EQ(topToBottom(t), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(docs::newickText(t, false), "((B,A),C);");
+  Tree u = parsed("((A,B),C);");
+  ASSERT_TRUE(treeview::flipGroup(u, 0));
+  EXPECT_EQ(topToBottom(u), (std::vector<std::string>{"C", "B", "A"}));
+  // Every member list names nodes of that group, each once.
+  for (size_t g = 0; g < u.nodes.size(); ++g)
+    for (int32_t m : u.nodes[g].children) EXPECT_EQ(u.nodes[size_t(m)].parent, int32_t(g));
+  EXPECT_EQ(docs::leafLabels(docs::parseNewick(docs::newickText(u, false)).tree).size(), 3u);
+  // A group without leaves below changes nothing.
+  Tree e = parsed("((),A);");
+  EXPECT_FALSE(treeview::flipGroup(e, 1));
+}
+
+TEST(TreeLayout, RenameTakesOnlyANonEmptyLabelForALeaf) {
+  Tree t = parsed("((A:1,B:2):1,C:3);");
+  EXPECT_TRUE(treeview::renameLeaf(t, 2, "Homo sapiens"));
+  EXPECT_FALSE(treeview::renameLeaf(t, 3, ""));
+  EXPECT_FALSE(treeview::renameLeaf(t, 1, "group"));
+  EXPECT_EQ(docs::newickText(t, true), "((Homo sapiens: 1,B: 2): 1,C: 3);");
+}
+
+TEST(TreeLayout, HitsGroupBoxesAndLeafLabels) {
+  Tree t = parsed("((A:1,B:1):1,C:1);");
+  const TreeLayout l = treeview::layoutTree(t, input(t, 747, 367));
+  const std::vector<int> w(t.nodes.size(), 7), h(t.nodes.size(), 14);
+  EXPECT_EQ(treeview::hitNode(t, l, w, h, 365 + 3, 77 - 3), 1);  // the group box
+  EXPECT_EQ(treeview::hitNode(t, l, w, h, 712, 25), 2);          // A's label
+  EXPECT_EQ(treeview::hitNode(t, l, w, h, 705, 25), -1);         // A's branch end
+  EXPECT_EQ(treeview::hitNode(t, l, w, h, 300, 300), -1);
+}
+
+TEST(TreeLayout, ADeepTreeLaysOutInOneGo) {
+  // A caterpillar of 10000 leaves.
+  std::string s;
+  const int n = 10000;
+  for (int i = 1; i < n; ++i) s += '(';
+  s += "L0:1";
+  for (int i = 1; i < n; ++i) s += ",L" + std::to_string(i) + ":1)";
+  s += ';';
+  Tree t = parsed(s.c_str());
+  const TreeLayout l = treeview::layoutTree(t, input(t, 800, 55 + n * 14));
+  for (size_t i = 0; i < t.nodes.size(); ++i) ASSERT_TRUE(l.placed[i]) << i;
+}
+
+}  // namespace
