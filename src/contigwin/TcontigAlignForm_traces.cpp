@@ -49,6 +49,7 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
   TcontigAlignForm* form;
   std::vector<QPointer<tracereview::TtraceSummaryForm>> windows;
   contig::ContigDocument& contigDocument() override { return form->doc; }
+  std::string versionText() const override { return form->mainWindow ? form->mainWindow->versionText() : std::string(); }
   void undoFromReview() override {
     form->doc.Undo();
     form->RepaintSequences();

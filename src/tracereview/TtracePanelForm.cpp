@@ -1,7 +1,9 @@
 #include "tracereview/TtracePanelForm.h"
 
 #include "contig/contigdocument.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/finddialog.h"
 #include "platform/text.h"
 #include "tracereview/TtraceSummaryForm.h"
 #include "tracereview/readpaths.h"
@@ -9,6 +11,7 @@
 #include "traces/abireader.h"
 #include "traces/traceview.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +48,7 @@ class Canvas : public QWidget {
  public:
   explicit Canvas(TtracePanelForm* p) : QWidget(p), panel(p) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
+    setMouseTracking(true);  // the crosshair follows the pointer
   }
   TtracePanelForm* panel;
 
@@ -55,6 +60,7 @@ class Canvas : public QWidget {
     if (!panel->traceImage.isNull()) g.drawImage(0, panel->traceTop(), panel->traceImage);
     // row labels in the left margin, over whatever letters reach into it
     g.fillRect(QRect(0, 0, panel->leftMargin, panel->traceTop()), Qt::white);
+    if (panel->rawView) return;
     g.setPen(Qt::black);
     QFont f("Times New Roman");
     f.setPixelSize(10);
@@ -64,10 +70,39 @@ class Canvas : public QWidget {
     if (panel->showABI) g.drawText(2, panel->baseTop() + panel->abiRowY + panel->stripHeight - 2, "ABI");
     if (panel->showPhred) g.drawText(2, panel->baseTop() + panel->phredRowY + panel->stripHeight - 2, "Phred");
   }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) panel->SelectionMouseDown(int(e->position().x()), int(e->position().y()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    panel->SelectionMouseMove(int(e->position().x()), int(e->position().y()));
+  }
+  void leaveEvent(QEvent*) override { panel->hideCrosshairs(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    const int y = int(e->position().y());
-    if (e->button() == Qt::LeftButton && panel->showContig && y < panel->qualityTop())
-      panel->SelectContigLetter(int(e->position().x()));
+    const int x = int(e->position().x()), y = int(e->position().y());
+    if (e->button() == Qt::RightButton) {
+      panel->ShowContextMenu(x, y);
+      return;
+    }
+    if (e->button() != Qt::LeftButton) return;
+    panel->SelectionMouseUp(x, y);
+    if (panel->showContig && y < panel->qualityTop()) panel->SelectContigLetter(x);
+  }
+};
+
+// A crosshair line: one pixel of every three in blue.
+class DottedLine : public QWidget {
+ public:
+  explicit DottedLine(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter g(this);
+    g.setPen(Qt::blue);
+    const bool across = width() >= height();
+    for (int i = 0; i < (across ? width() : height()); i += 3) g.drawPoint(across ? i : 0, across ? 0 : i);
   }
 };
 
@@ -114,6 +149,34 @@ TtracePanelForm::TtracePanelForm(QWidget* owner, ReviewHost* h) : QWidget(owner)
   sf.setPixelSize(13);
   canvas->setFont(sf);
   stripHeight = QFontMetrics(sf).height();
+
+  yTrack = new QSlider(Qt::Vertical, canvas);
+  yTrack->setRange(1, 25);
+  yTrack->setValue(19);
+  yTrack->setInvertedAppearance(true);  // position 1 at the top, as the track bar had it
+  yTrack->setToolTip("Vertical Scale");
+  yTrack->setFocusPolicy(Qt::NoFocus);  // keys keep reaching the panel
+  connect(yTrack, &QSlider::valueChanged, this, [this] { yTrackChange(); });
+  xTrack = new QSlider(Qt::Horizontal, toolPanel);
+  xTrack->setRange(1, 9);
+  xTrack->setValue(5);
+  xTrack->setToolTip("Horizontal Scale");
+  xTrack->hide();
+  connect(xTrack, &QSlider::valueChanged, this, [this] { xTrackChange(); });
+  hLine = new DottedLine(canvas);
+  vLine = new DottedLine(canvas);
+  trackLabel = new QLabel(canvas);
+  trackLabel->setAutoFillBackground(true);
+  trackLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  trackLabel->hide();
+  autoScroll_ = new QTimer(this);
+  autoScroll_->setInterval(30);
+  connect(autoScroll_, &QTimer::timeout, this, [this] { tickAutoScroll(); });
+  FindDialog1 = new plat::FindDialog(this);
+  for (QCheckBox* b : FindDialog1->findChildren<QCheckBox*>()) b->hide();
+  FindDialog1->setDirectionHidden(true);
+  connect(FindDialog1, &plat::FindDialog::find, this, [this] { FindAgain1Click(); });
+  buildContextMenu();
 }
 
 TtracePanelForm::~TtracePanelForm() = default;
@@ -289,7 +352,12 @@ void TtracePanelForm::LayoutStrips() {
   titleLabel->setText(plat::fromDocText("Sample: " + trace.sampleName));
   fileLabel->setText(plat::fromDocText("File: " + fileName));
   fitYScale = traces::fittedScale(trace, false, plotBottom, plotTop);
-  yScale = fitYScale > 0 ? fitYScale : 8.0;
+  if (fitYScale <= 0) fitYScale = 8.0;
+  yTrack->setGeometry(0, traceTop(), leftMargin - 6, traceH);
+  yTrack->setVisible(traceH > 0);
+  layingOut = true;
+  yTrackChange();
+  layingOut = false;
 }
 
 SyncPoint TtracePanelForm::FindSyncPoint(int offset) const { return findSyncPoint(axis(), offset); }
@@ -480,6 +548,14 @@ void TtracePanelForm::DrawPanel() {
     traces::curvePoints(samples.data(), int64_t(samples.size()), rawView ? trace.rawMin : 0, complemented && !rawView,
                         cs, a.scroll, W, pts);
     traces::drawCurve(traceImage, pts, rgbOf(colour));
+  }
+  if (rawView) letterCells.clear();
+  if (selWidth > 0) {
+    const int x1 = std::max(selStart - a.scroll, leftMargin), x2 = selStart + selWidth - a.scroll;
+    if (x2 > x1) {
+      plat::Canvas(traceImage).invertRect(QRect(x1, 0, x2 - x1, traceImage.height()));
+      if (baseHeight() > 0) plat::Canvas(stripsImage).invertRect(QRect(x1, baseTop(), x2 - x1, baseHeight()));
+    }
   }
   painted = true;
   canvas->update();

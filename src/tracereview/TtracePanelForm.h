@@ -12,11 +12,24 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QScrollBar;
+class QSlider;
+class QTimer;
+
+namespace plat {
+class FindDialog;
+}
+namespace traces {
+struct TraceView;
+}
 
 namespace tracereview {
 
@@ -63,7 +76,24 @@ class TtracePanelForm : public QWidget {
   int32_t syncBase = 0;
   bool painted = false;
 
+  // Trace selection in unscrolled pixels, the drag making it, and the base after which a
+  // search starts.
+  int selStart = 0, selWidth = 0;
+  bool dragging = false;
+  int dragAnchor = 0, dragEnd = 0;
+  int findStart = 0;
+  bool crosshairs = true;
+  // y print factor, x print factor, and the two at 100 %.
+  std::array<double, 4> printScales{1.0 / 24, 0.7, 0.7, 1.0 / 24};
+  bool layingOut = false;
+
   QScrollBar* horizScroll = nullptr;
+  QSlider *yTrack = nullptr, *xTrack = nullptr;
+  QWidget *hLine = nullptr, *vLine = nullptr;
+  QLabel* trackLabel = nullptr;
+  QMenu* contextPopUp = nullptr;
+  std::map<std::string, QAction*> items;
+  plat::FindDialog* FindDialog1 = nullptr;
   QWidget* toolPanel = nullptr;
   QLabel *titleLabel = nullptr, *fileLabel = nullptr, *posLabel = nullptr;
   QWidget* canvas = nullptr;
@@ -85,11 +115,50 @@ class TtracePanelForm : public QWidget {
 
   // Contig strip top, quality strip top, base-call strip top and trace top in the canvas.
   int contigTop() const { return 0; }
-  int qualityTop() const { return showContig ? stripHeight : 0; }
-  int qualityHeight() const { return showQuality ? int(1.4 * stripHeight) : 0; }
+  // The raw view shows the trace strip alone.
+  int qualityTop() const { return showContig && !rawView ? stripHeight : 0; }
+  int qualityHeight() const { return showQuality && !rawView ? int(1.4 * stripHeight) : 0; }
   int baseTop() const { return qualityTop() + qualityHeight(); }
-  int baseHeight() const { return 3 * stripHeight - (showABI ? 0 : stripHeight) - (showPhred ? 0 : stripHeight); }
+  int baseHeight() const {
+    return rawView ? 0 : 3 * stripHeight - (showABI ? 0 : stripHeight) - (showPhred ? 0 : stripHeight);
+  }
   int traceTop() const { return baseTop() + baseHeight() + 1; }
+
+  // Selection, crosshair and edge scrolling; x and y in the canvas under the title bar.
+  void SelectionMouseDown(int x, int y);
+  void SelectionMouseMove(int x, int y);
+  void SelectionMouseUp(int x, int y);
+  // First and last ABI base (1-based) of the selection; to + 1 == from: none.
+  void SelectedBaseRange(int& from, int& to) const;
+  void FindBases(const std::string& text);
+  // The trace window's view arithmetic for this panel's scale and selection.
+  traces::TraceView traceView() const;
+  // The pointer x the edge scrolling reads; tests set it.
+  std::function<int()> pointerX;
+  void tickAutoScroll();
+  QAction* item(const std::string& name) const;
+
+  // Context menu commands.
+  void ShowContextMenu(int x, int y);
+  void Copy1Click();
+  void CopyFastaformatted1Click();
+  void Copyselection1Click();
+  void SaveasText1Click();
+  void SaveasFasta1Click();
+  void Find1Click();
+  void FindAgain1Click();
+  void Exporttracevalues1Click();
+  // Writes the trace values file; false when it could not be written.
+  bool ExportTraceValues(const std::string& path);
+  void PositionalCrosshairs1Click();
+  void RawData1Click();
+  void yTrackChange();
+  void xTrackChange();
+  // Horizontal scale item 0..8 ("1:5" .. "5:1"); print scaling item 0..4 (25 % .. 400 %).
+  void setHorizontalScale(int index);
+  void setPrintXScaling(int index);
+  void setPrintYScaling(int index);
+  void hideCrosshairs();
 
   // A contig letter drawn under canvas x, or -1.
   int32_t positionAt(int x) const;
@@ -106,6 +175,12 @@ class TtracePanelForm : public QWidget {
   uint32_t colourOf(char letter, bool complementColour = false) const;
   bool locate(const std::string& path, bool phd);
   void becomeCurrent();
+  void buildContextMenu();
+  void invertBand(int x1, int x2);
+  void showSelectionLabel();
+  bool writeExport(const std::string& text);
+  QTimer* autoScroll_ = nullptr;
+  int autoDirection_ = 0;
 };
 
 // Letter shown for an edit-track byte: typed bases are stored as 256 - c.

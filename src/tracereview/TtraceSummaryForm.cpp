@@ -575,8 +575,10 @@ void TtraceSummaryForm::autoBtnClick() {
 
 void TtraceSummaryForm::ClearOtherSelections() {
   for (int r : openReads)
-    if (TtracePanelForm* p = panels[size_t(r)]; p && p != currentPanel && p->selectedPosition >= 0) {
+    if (TtracePanelForm* p = panels[size_t(r)];
+        p && p != currentPanel && (p->selectedPosition >= 0 || p->selWidth > 0 || p->selStart != 0)) {
       p->selectedPosition = -1;
+      p->selStart = p->selWidth = 0;
       p->DrawPanel();
     }
   DrawContigMap();

@@ -2,6 +2,7 @@
 // What a trace review window needs of the contig window that opened it. The contig
 // window implements it, so this folder never includes the contig window's headers.
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -25,6 +26,8 @@ class ReviewHost {
   // Cell colours (0x00BBGGRR) of a contig position of this quality (255: none), as the
   // contig window shades it; false keeps a white cell and the letter's colour.
   virtual bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const { return false; }
+  // The main window's version text, the second line of a trace values export.
+  virtual std::string versionText() const { return {}; }
   // The contig window's OpenTraceSummaryAt: shows the row's review window at a column.
   virtual void openTraceReviewAt(int row, int column) {}
   // A review window is going away.
