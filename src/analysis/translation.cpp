@@ -97,6 +97,25 @@ std::string translateText(const CodonTable& t, std::string_view w, int frame, bo
   return out;
 }
 
+void translateJoined(const CodonTable& t, const std::vector<std::string_view>& pieces, char* o) {
+  const CodonLookup k(t);
+  char carry[3];
+  size_t held = 0;  // bases of a codon that began in an earlier piece
+  for (std::string_view p : pieces) {
+    size_t i = 0;
+    if (held) {
+      while (held < 3 && i < p.size()) carry[held++] = p[i++];
+      if (held < 3) continue;
+      translatePlain(k, std::string_view(carry, 3), 1, o++);
+      held = 0;
+    }
+    const size_t whole = (p.size() - i) / 3 * 3;
+    translatePlain(k, p.substr(i, whole), 1, o);
+    o += whole / 3;
+    for (i += whole; i < p.size();) carry[held++] = p[i++];
+  }
+}
+
 std::string forceContiguousCodons(std::string_view in) {
   // The text is out + t pending '~' + in[i..]; every change happens at the codon being
   // built, so what lies before it is final and nothing is inserted into the middle.

@@ -26,6 +26,10 @@ char translateCodon(const CodonTable& t, char a, char b, char c);
 std::string translateText(const CodonTable& t, std::string_view w, int frame, bool ignoreGaps,
                           int rangeStart = 1, int rangeEnd = -1);
 
+// translateText in frame 1, gaps not ignored, of pieces read as one text, written to out
+// (their total length / 3 bytes): a codon may span pieces, and no joined copy is made.
+void translateJoined(const CodonTable& t, const std::vector<std::string_view>& pieces, char* out);
+
 // "Force contiguous codons": the residues of each codon made adjacent, the gaps between
 // them moved behind the codon as '~', and a codon slot that begins with a gap made three
 // gap columns. One pass over the text.

@@ -4,6 +4,7 @@
 #include "documents/genbank.h"
 #include "documents/projectfile.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace contigexport {
@@ -32,6 +33,19 @@ void putPlain(char* q, const char* s, size_t n) {
       ++i;
     }
   }
+}
+
+// Whether any stored byte is a typed base (128 and above), eight bytes at a time.
+bool anyTyped(const char* s, size_t n) {
+  uint64_t acc = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    acc |= w;
+  }
+  for (; i < n; ++i) acc |= static_cast<unsigned char>(s[i]);
+  return (acc & 0x8080808080808080ull) != 0;
 }
 
 void put32(std::string& out, int32_t v) {
@@ -121,10 +135,13 @@ bool writeFasta(const contig::ContigDocument& doc, const std::string& path) {
     out.put(std::to_string(s.size()));
     out.put(unitOf(r));
     out.put("\n");
+    // A row without typed bases, the usual case, goes line by line in plain copies.
+    const bool typed = anyTyped(s.data(), s.size());
     size_t j = 0;
     for (; j + 50 <= s.size(); j += 50) {
       char* p = out.room(51);
-      putPlain(p, s.data() + j, 50);
+      if (typed) putPlain(p, s.data() + j, 50);
+      else std::memcpy(p, s.data() + j, 50);
       p[50] = '\n';
       out.advance(51);
     }

@@ -272,6 +272,26 @@ TEST(TranslationEngine, PermanentRunInParts) {
   docs::fmt::partSettings() = docs::fmt::PartSettings{};
 }
 
+// Pieces read as one text: codons that span pieces, pieces of 0-2 bases, gaps at the seams.
+TEST(TranslationEngine, JoinedPiecesReadAsOneText) {
+  const CodonTable t = weighted();
+  std::mt19937 g(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(g() % 50, 'A');
+    for (char& c : text) c = "ACGTACGT-~N"[g() % 11];
+    std::vector<std::string_view> pieces;
+    for (size_t at = 0; at < text.size() || g() % 4 == 0;) {
+      const size_t n = std::min<size_t>(text.size() - at, g() % 5);
+      pieces.push_back(std::string_view(text).substr(at, n));
+      at += n;
+      if (at >= text.size() && g() % 2) break;
+    }
+    std::string out(text.size() / 3, '?');
+    translateJoined(t, pieces, out.data());
+    EXPECT_EQ(out, translateText(t, text, 1, false)) << text;
+  }
+}
+
 TEST(TranslationEngine, RecordsThatTakePart) {
   const CodonTable t = weighted();
   std::vector<TranslationInput> in = {rec("ATGGCC"), rec("ATGAAG"), rec("MA", 0), rec("ACGT", 3), rec("ATG")};

@@ -3,6 +3,7 @@
 #include "annotation/truepositions.h"
 
 #include "analysis/codontable.h"
+#include "documents/formatcommon.h"
 #include "platform/stringlist.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,14 @@ TEST(Splice, TranslatedInOnePassEqualsSpliceThenTranslate) {
     EXPECT_EQ(onePass[i].lengthAtLoad, twoPass[i].lengthAtLoad);
   }
   EXPECT_EQ(onePass.alignLength, twoPass.alignLength);
+  // Records translated side by side in parts land in their own rows.
+  docs::fmt::partSettings().from = 1;
+  docs::fmt::partSettings().parts = 3;
+  docs::AlignDocument inParts;
+  ASSERT_EQ(annotation::buildTranslatedDocument(src, kCdsKey, t, inParts), annotation::SpliceRefusal::None);
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
+  ASSERT_EQ(inParts.seqCount(), twoPass.seqCount());
+  for (int i = 0; i < inParts.seqCount(); ++i) EXPECT_EQ(inParts[i].data.residues.str(), twoPass[i].data.residues.str());
   src.addSequence("p", std::string("MKV"), "Protein", docs::ClassProtein);
   docs::AlignDocument refused;
   EXPECT_EQ(annotation::buildTranslatedDocument(src, kCdsKey, t, refused), annotation::SpliceRefusal::ProteinPresent);

@@ -115,14 +115,21 @@ TEST_F(ContigExportTest, FastaRowsOfFiftySkipConsensusAndReadBackInBiopython) {
   std::string typed = "GG";
   typed += char(193);  // a typed '?'
   add(doc, "c1", typed);
+  // Typed bases inside a whole line of fifty, not only in the last one.
+  std::string wide = hundred.substr(0, 55);
+  wide[10] = wide[52] = char(193);
+  add(doc, "c2", wide);
   add(doc, "cons", "NN").isConsensus = true;
   ASSERT_TRUE(contigexport::writeFasta(doc, path("out.fas")));
+  std::string plainWide = hundred.substr(0, 55);
+  plainWide[10] = plainWide[52] = '?';
   const std::string expected = ">std  100 bp\n" + hundred.substr(0, 50) + "\n" + hundred.substr(50) + "\n\n" +
-                               ">c1  3 bp\nGG?\n";
+                               ">c1  3 bp\nGG?\n" + ">c2  55 bp\n" + plainWide.substr(0, 50) + "\n" +
+                               plainWide.substr(50) + "\n";
   EXPECT_EQ(readText(path("out.fas")), expected);
   EXPECT_EQ(python("from Bio import SeqIO\n"
                    "for r in SeqIO.parse('" + path("out.fas") + "', 'fasta'): print(r.id, len(r.seq))\n"),
-            "std 100\nc1 3\n");
+            "std 100\nc1 3\nc2 55\n");
 }
 
 TEST_F(ContigExportTest, ProjectFileVersionTwoReadsBackThroughTheAlignmentReader) {
