@@ -30,7 +30,9 @@ std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
   w->resize(1600, 1000);
   w->show();
   std::mt19937 rng(5);
-  for (int i = 0; i < rows; ++i) {
+  // The window makes the consensus as one of its rows: at the 2000-row limit one more row
+  // would stop at the limit's message box.
+  for (int i = 0; i + 1 < rows; ++i) {
     auto r = std::make_unique<contig::seqStruct>();
     r->title = "contig" + std::to_string(i + 1);
     contiggen::fillContig(*r, rng, length, 4, 600);
