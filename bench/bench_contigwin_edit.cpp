@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,9 @@ std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
   w->resize(1600, 1000);
   w->show();
   std::mt19937 rng(5);
-  for (int i = 0; i < rows; ++i) {
+  // The window makes the consensus as one of its rows: at the 2000-row limit one more row
+  // would stop at the limit's message box.
+  for (int i = 0; i + 1 < rows; ++i) {
     auto r = std::make_unique<contig::seqStruct>();
     r->title = "contig" + std::to_string(i + 1);
     contiggen::fillContig(*r, rng, length, 4, 600);
@@ -42,16 +45,24 @@ std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
   return w;
 }
 
-// Milliseconds for one base typed at row `rows`/2, column 100, to the repainted row.
+// Milliseconds for one base typed at row `rows`/2, column 100, to the repainted row: the
+// median of seven keys typed one after another, so a busy machine's stray pause does not
+// stand for the whole.
 double typeOne(int rows, size_t length) {
   auto w = window(rows, length);
   w->editMode->setCurrentIndex(1);
   w->PlaceCursor(std::min(rows - 1, w->layout.visibleRows / 2), 100);
   QApplication::processEvents();
-  const auto t = Clock::now();
-  w->EditByKey('A', false);
-  w->rowArea->repaint();
-  return msSince(t);
+  std::vector<double> times;
+  for (int k = 0; k < 7; ++k) {
+    const auto t = Clock::now();
+    w->EditByKey('A', false);
+    w->rowArea->repaint();
+    times.push_back(msSince(t));
+    QApplication::processEvents();
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace

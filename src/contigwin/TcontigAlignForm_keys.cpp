@@ -216,7 +216,14 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
     contigview::invalidateShading(paint);
     if (cursor.col >= hpos() + layout.visibleCols - 1) HorizontalBar->setValue(hpos() + 1);
     if (plan.enter) PlaceCursor(row, cursor.col + 1);
-    RepaintSequences();
+    // The cursor row alone changed on screen, unless shading, dots or the ruler's standard
+    // numbers read the other rows or this one.
+    const bool others = paint.strengthView || paint.strengthInverseView || paint.idSimShading ||
+                        paint.dotConsensus || (view.standardNumbering && row == std);
+    if (others)
+      RepaintSequences();
+    else
+      RefreshRow(row);
   } else if (plan.action == alignedit::KeyAction::Move) {
     int r = cursor.row, c = cursor.col;
     auto lengthOf = [this](int i) { return int(doc.row(i).seqData.sequence.size()); };

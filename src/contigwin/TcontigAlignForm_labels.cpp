@@ -15,6 +15,18 @@ namespace {
 // apparent deletions).
 constexpr std::array<const char*, contig::kSummaryFigureCount> kHeadings = {"l1", "l2", "l3", "l4", "l5",
                                                                             "l6", "l7", "l8", "l9"};
+
+// Labels of rows off screen wait in a hidden child of the panel, so every repaint of the
+// panel walks the shown labels only, not nine per row of a 2000-row window.
+QWidget* summaryStash(QWidget* panel) {
+  auto* stash = panel->findChild<QWidget*>(QStringLiteral("summaryStash"), Qt::FindDirectChildrenOnly);
+  if (!stash) {
+    stash = new QWidget(panel);
+    stash->setObjectName(QStringLiteral("summaryStash"));
+    stash->hide();
+  }
+  return stash;
+}
 }  // namespace
 
 void TcontigAlignForm::showSequenceCount(const std::string& caption) {
@@ -28,8 +40,9 @@ void TcontigAlignForm::MakeSummaryLabels(int row) {
   if (!r.isContigRow() || summaryLabels_.count(&r)) return;
   std::array<QLabel*, contig::kSummaryFigureCount> labels{};
   const int h = QFontMetrics(labelFont).height();
+  QWidget* stash = summaryStash(reportsPanel);
   for (size_t f = 0; f < labels.size(); ++f) {
-    auto* l = new QLabel(reportsPanel);
+    auto* l = new QLabel(stash);
     l->setFont(labelFont);
     QWidget* heading = control(kHeadings[f]);
     l->setGeometry(heading ? heading->x() : int(f) * 40, 0, 40, h);
@@ -70,11 +83,14 @@ void TcontigAlignForm::LayoutSummaryPanel() {
   const auto range = contigview::summaryRange(vpos(), layout.visibleRows, doc.rowCount());
   // The rows begin below the ruler band, which the panel spans too.
   const int top0 = layout.rowsTop;
+  QWidget* stash = summaryStash(reportsPanel);
   for (int i = 0; i < doc.rowCount(); ++i) {
     auto it = summaryLabels_.find(&doc.row(i));
     if (it == summaryLabels_.end()) continue;
     const bool shown = i >= range.first && i < range.end;
+    QWidget* home = shown ? reportsPanel : stash;
     for (QLabel* l : it->second) {
+      if (l->parentWidget() != home) l->setParent(home);
       if (shown) {
         l->move(l->x(), top0 + (i - range.first) * layout.rowHeight);
         l->resize(l->width(), layout.rowHeight);
