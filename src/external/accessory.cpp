@@ -116,6 +116,9 @@ class AccessoryRun {
 
   bool CheckAccessoryDefined() {
     iniPath_ = accAppPath(programDir_);
+    // Where the program folder could not take accApp.ini, the menus read the shipped copy.
+    if (!plat::fileExists(iniPath_) && plat::fileExists(plat::changeExtension(iniPath_, ".def")))
+      iniPath_ = plat::changeExtension(iniPath_, ".def");
     if (!plat::IniFile(iniPath_).sectionExists(name_)) {
       plat::showMessage("Error: Can't load application parameters");
       return false;

@@ -215,7 +215,8 @@ TEST_F(MainFrameTest, DynamicItemsAreDispatchedByTheirCommand) {
   ASSERT_EQ(texts.size(), 2u);
   // The recent file is opened by its content; this one does not exist.
   EXPECT_EQ(texts[0], "File not found");
-  EXPECT_NE(texts[1].find("Tool A"), std::string::npos);
+  // The run found the section of that name, which defines no program.
+  EXPECT_EQ(texts[1], "Error: No executable defined");
 }
 
 TEST_F(MainFrameTest, AboutBoxShowsTheVersionAndMemoryFigures) {

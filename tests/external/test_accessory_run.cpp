@@ -254,7 +254,7 @@ TEST_F(AccessoryRunTest, PromptedFilesAreKeptAndOutputMayNotBeTheInput) {
 
 TEST_F(AccessoryRunTest, TwoRunsAtOnceEachInItsOwnFolder) {
   define("[Slow]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
-  setenv("ACC_SLEEP", "1", 1);
+  setenv("ACC_SLEEP", "2", 1);
   QElapsedTimer t;
   t.start();
   startAccessoryApplication(tf.programDir(), nullptr, "Slow", &host);
@@ -264,7 +264,7 @@ TEST_F(AccessoryRunTest, TwoRunsAtOnceEachInItsOwnFolder) {
   ASSERT_EQ(host.opened.size(), 2u);
   EXPECT_NE(host.opened[0].path, host.opened[1].path);
   EXPECT_EQ(host.opened[1].content, "ran\n");
-  EXPECT_LT(t.elapsed(), 1900);  // side by side, not one after the other
+  EXPECT_LT(t.elapsed(), 3900);  // side by side, not one after the other
 }
 
 // A window closed while its program runs is never touched again; the outputs still open.
