@@ -159,6 +159,9 @@ class TtracePanelForm : public QWidget {
   void setPrintXScaling(int index);
   void setPrintYScaling(int index);
   void hideCrosshairs();
+  // "Adjust this trace alignment to contig" and "Adjust all trace alignments to contig".
+  void Adjustalignmenttocontig1Click();
+  void Adjustallalignemntstocontig1Click();
 
   // A contig letter drawn under canvas x, or -1.
   int32_t positionAt(int x) const;
@@ -176,6 +179,7 @@ class TtracePanelForm : public QWidget {
   bool locate(const std::string& path, bool phd);
   void becomeCurrent();
   void buildContextMenu();
+  void adjustAlignment(bool allReads);
   void invertBand(int x1, int x2);
   void showSelectionLabel();
   bool writeExport(const std::string& text);

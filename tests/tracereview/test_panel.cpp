@@ -4,16 +4,22 @@
 #include "tracereview/summary_fixture.h"
 
 #include "platform/finddialog.h"
+#include "platform/forms.h"
+#include "tracereview/TtraceAdjustForm.h"
 #include "traces/traceexport.h"
 #include "traces/traceview.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace tracereview;
@@ -268,6 +274,104 @@ TEST_F(PanelTest, DragPastTheEdgeScrolls) {
   EXPECT_EQ(p->selStart, 100);
   EXPECT_EQ(p->dragEnd, W + 20 + p->horizScroll->value());
   EXPECT_EQ(p->selWidth, p->dragEnd - 100);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+TEST(AdjustPlacements, OneReadAllReadsAndRefusals) {
+  contig::seqStruct row;
+  row.resizeReads(2);
+  row.paddedStart = {1, 41};
+  row.paddedEnd = {100, 140};
+  EXPECT_TRUE(adjustPlacements(row, 1, 2, -3));
+  EXPECT_EQ(row.paddedStart, (std::vector<int32_t>{1, 43}));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{100, 137}));
+  EXPECT_TRUE(adjustPlacements(row, -1, -1, 1));
+  EXPECT_EQ(row.paddedStart, (std::vector<int32_t>{0, 42}));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{101, 138}));
+  // a shift that would wrap a field changes no read at all
+  EXPECT_FALSE(adjustPlacements(row, -1, 0, std::numeric_limits<int32_t>::max() - 120));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{101, 138}));
+  EXPECT_FALSE(adjustPlacements(row, 2, 1, 1));  // no such read
+}
+
+void fillAdjust(QDialog& d, const char* start, const char* end) {
+  plat::control<QLineEdit>(&d, "adjustStartBox")->setText(start);
+  plat::control<QLineEdit>(&d, "adjustEndBox")->setText(end);
+}
+
+// Start and end by 2: the panel's calls now stand under contig letters two positions on.
+TEST_F(PanelTest, AdjustThisAndAllTraceAlignments) {
+  testing_support::ScriptedForms forms;
+  openPanel(0);
+  auto& r = row();
+  const int32_t first = p->letterCells.front().position;
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Adjust trace alignment to contig");
+    EXPECT_EQ(plat::control<QLineEdit>(&d, "adjustStartBox")->text(), "0");
+    fillAdjust(d, "2", "2");
+    return int(plat::mrOk);
+  });
+  p->item("Adjustalignmenttocontig1")->trigger();
+  EXPECT_EQ(r.paddedStart[0], 3);
+  EXPECT_EQ(r.paddedEnd[0], 2 + int32_t(r.readSeqs[0].size()));
+  EXPECT_EQ(r.paddedStart[1], 41);
+  EXPECT_EQ(p->letterCells.front().position, first + 2);
+  EXPECT_TRUE(host.doc.modified);
+
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "-1", "0");
+    return int(plat::mrOk);
+  });
+  p->Adjustallalignemntstocontig1Click();
+  EXPECT_EQ(r.paddedStart[0], 2);
+  EXPECT_EQ(r.paddedStart[1], 40);
+
+  // Cancel, and a text that is no number, change nothing
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "5", "5");
+    return int(plat::mrCancel);
+  });
+  p->Adjustalignmenttocontig1Click();
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "5", "x5");
+    return int(plat::mrOk);
+  });
+  p->Adjustalignmenttocontig1Click();
+  EXPECT_EQ(r.paddedStart[0], 2);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "'x5' is not a valid integer value");
+}
+
+// The dialog as a real widget: typed shifts and OK, or Cancel.
+TEST(TtraceAdjustFormWidget, OkAndCancel) {
+  plat::ModalDriver* previous = plat::modalDriver();
+  plat::setModalDriver(nullptr);
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] {
+      d.adjustStartBox->setText("4");
+      d.adjustEndBox->setText("-2");
+      d.OKBtn->click();
+    });
+    EXPECT_EQ(d.showModal(), int(plat::mrOk));
+    EXPECT_EQ(d.adjustStartBox->text(), "4");
+  }
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] { d.CancelBtn->click(); });
+    EXPECT_EQ(d.showModal(), int(plat::mrCancel));
+  }
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] { d.close(); });  // the title bar's close
+    EXPECT_NE(d.showModal(), int(plat::mrOk));
+  }
+  plat::setModalDriver(previous);
 }
 
 }  // namespace
