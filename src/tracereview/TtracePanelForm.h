@@ -28,6 +28,7 @@ namespace plat {
 class FindDialog;
 }
 namespace traces {
+struct PageSource;
 struct TraceView;
 }
 
@@ -159,6 +160,12 @@ class TtracePanelForm : public QWidget {
   void setPrintXScaling(int index);
   void setPrintYScaling(int index);
   void hideCrosshairs();
+  // Printing the whole trace and copying a page as a picture (the trace window's pages).
+  void PrintSetup1Click();
+  void Print1Click();
+  void PrintTrace();
+  void CopyasMetafile1Click();
+  traces::PageSource pageSource() const;
   // "Adjust this trace alignment to contig" and "Adjust all trace alignments to contig".
   void Adjustalignmenttocontig1Click();
   void Adjustallalignemntstocontig1Click();
@@ -180,6 +187,9 @@ class TtracePanelForm : public QWidget {
   void becomeCurrent();
   void buildContextMenu();
   void adjustAlignment(bool allReads);
+  void preparePrinter();
+  void askPrintScaling(char axis);
+  bool printerPrepared = false;
   void invertBand(int x1, int x2);
   void showSelectionLabel();
   bool writeExport(const std::string& text);

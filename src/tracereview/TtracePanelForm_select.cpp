@@ -89,8 +89,8 @@ void TtracePanelForm::buildContextMenu() {
     xPrint.push_back(it(kPrintCaptions[i], kXPrintNames[i], [this, i] { setPrintXScaling(i); }));
     yPrint.push_back(it(kPrintCaptions[i], kYPrintNames[i], [this, i] { setPrintYScaling(i); }));
   }
-  xPrint.push_back(plat::unwiredItem("other", "other1"));
-  yPrint.push_back(plat::unwiredItem("other", "other2"));
+  xPrint.push_back(it("other", "other1", [this] { askPrintScaling('X'); }));
+  yPrint.push_back(it("other", "other2", [this] { askPrintScaling('Y'); }));
   const std::vector<MenuDecl> menu = {
       sub("&File", "File1",
           {it("Export as Text", "SaveasText1", [this] { SaveasText1Click(); }),
@@ -98,12 +98,12 @@ void TtracePanelForm::buildContextMenu() {
            it("Export trace values (tab-delimited text)", "Exporttracevalues1", [this] { Exporttracevalues1Click(); }),
            sep(), plat::unwiredItem("&Info", "Info1"), sep(),
            sub("Print Scaling", "PrintScaling1", {sub("X scaling", "Xscaling1", xPrint), sub("Y scaling", "Yscaling1", yPrint)}),
-           plat::unwiredItem("Print Setup", "PrintSetup1"), plat::unwiredItem("&Print", "Print1")}),
+           it("Print Setup", "PrintSetup1", [this] { PrintSetup1Click(); }), it("&Print", "Print1", [this] { Print1Click(); })}),
       sub("&Edit", "Edit1",
           {it("Copy sequence as raw text", "Copy1", [this] { Copy1Click(); }),
            it("Copy Fasta formatted", "CopyFastaformatted1", [this] { CopyFastaformatted1Click(); }),
            it("Copy selection", "Copyselection1", [this] { Copyselection1Click(); }), sep(),
-           plat::unwiredItem("Copy trace as a Metafile", "CopyasMetafile1"),
+           it("Copy trace as a Metafile", "CopyasMetafile1", [this] { CopyasMetafile1Click(); }),
            plat::unwiredItem("Copy trace window as a bitmap", "Copytracewindowasabitmap1"), sep(),
            it("&Find", "Find1", [this] { Find1Click(); }), it("Find &Again", "FindAgain1", [this] { FindAgain1Click(); })}),
       sub("view", "view1",

@@ -5,6 +5,7 @@
 
 #include "platform/finddialog.h"
 #include "platform/forms.h"
+#include "platform/printer.h"
 #include "tracereview/TtraceAdjustForm.h"
 #include "traces/traceexport.h"
 #include "traces/traceview.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QMenu>
@@ -372,6 +374,31 @@ TEST(TtraceAdjustFormWidget, OkAndCancel) {
     EXPECT_NE(d.showModal(), int(plat::mrOk));
   }
   plat::setModalDriver(previous);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+// "&Print" prints the read's whole trace through the trace window's pages: its run data in
+// the header, landscape.
+TEST_F(PanelTest, PrintsTheWholeTrace) {
+  if (!tracetest::haveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  openPanel(0);
+  const std::string pdf = folders.root() + "/panel.pdf";
+  plat::Printer::setDialogScript([pdf](plat::Printer& pr) {
+    pr.setPdfFile(pdf);
+    return true;
+  });
+  p->item("Print1")->trigger();
+  plat::Printer::setDialogScript({});
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_EQ(plat::Printer::get().device().pageLayout().orientation(), QPageLayout::Landscape);
+  const std::string text = tracetest::runTool("pdftotext", {QString::fromStdString(pdf), "-"}).out;
+  EXPECT_NE(text.find("File: 3730.ab1"), std::string::npos);
+  EXPECT_NE(text.find("Page 1 of"), std::string::npos);
 }
 
 }  // namespace
