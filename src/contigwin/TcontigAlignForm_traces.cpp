@@ -68,6 +68,9 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
     return true;
   }
   QAction* forwardedItem(const std::string& name) const override { return form->item(name); }
+  void showTextReport(const std::string& text) override {
+    if (form->mainWindow) form->mainWindow->showTextReport("", text);
+  }
   void openTraceReviewAt(int row, int column) override { form->OpenTraceSummaryAt(row, column); }
   void reviewClosed(tracereview::TtraceSummaryForm* w) override {
     windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());

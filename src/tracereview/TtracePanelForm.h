@@ -166,6 +166,9 @@ class TtracePanelForm : public QWidget {
   void PrintTrace();
   void CopyasMetafile1Click();
   traces::PageSource pageSource() const;
+  void Info1Click();
+  void Copytracewindowasabitmap1Click();
+  QImage panelBitmap() const;
   // "Adjust this trace alignment to contig" and "Adjust all trace alignments to contig".
   void Adjustalignmenttocontig1Click();
   void Adjustallalignemntstocontig1Click();

@@ -8,10 +8,13 @@
 #include "platform/metafile.h"
 #include "platform/printer.h"
 #include "tracereview/reviewhost.h"
+#include "traces/TABIForm.h"
 #include "traces/TpageCopy.h"
 #include "traces/tracepage.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -159,6 +162,30 @@ void TtracePanelForm::CopyasMetafile1Click() {
     reportFailure("There was a problem copying");
   }
 }
+
+// ---------------------------------------------------------------- info and bitmap
+
+void TtracePanelForm::Info1Click() {
+  if (!host) return;
+  traces::TraceRecord t = trace;
+  t.fileName = fileName;
+  std::string text;
+  for (const std::string& line : TABIForm::InfoReportEntries(t, host->versionText())) text += line + "\n";
+  host->showTextReport(text);
+}
+
+QImage TtracePanelForm::panelBitmap() const {
+  // the calls above the curves as shown, selection included; not the contig and quality strips
+  const int callsH = std::max(0, baseHeight());
+  QImage out(traceImage.width(), callsH + traceImage.height(), QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  if (callsH > 0) p.drawImage(QPoint(0, 0), stripsImage, QRect(0, baseTop(), stripsImage.width(), callsH));
+  p.drawImage(0, callsH, traceImage);
+  return out;
+}
+
+void TtracePanelForm::Copytracewindowasabitmap1Click() { QGuiApplication::clipboard()->setImage(panelBitmap()); }
 
 // "other": a free percentage of the factor at 100 %.
 void TtracePanelForm::askPrintScaling(char axis) {

@@ -29,6 +29,8 @@ class ReviewHost {
   virtual bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const { return false; }
   // The main window's version text, the second line of a trace values export.
   virtual std::string versionText() const { return {}; }
+  // A new text window holding these lines (the main window's text report).
+  virtual void showTextReport(const std::string& text) {}
   // The contig window's menu item of that name (its own or one it forwards to the main
   // window), or nullptr: the review window's File and Quality Scan items run it.
   virtual QAction* forwardedItem(const std::string& name) const { return nullptr; }

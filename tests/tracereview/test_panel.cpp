@@ -402,3 +402,34 @@ TEST_F(PanelTest, PrintsTheWholeTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+// "&Info" reports the run data; the bitmap is the calls above the curves as shown; "other"
+// takes a free percentage of the factor at 100 %.
+TEST_F(PanelTest, InfoBitmapAndFreePrintScaling) {
+  openPanel(0);
+  p->Info1Click();
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].rfind("ABI trace file information\nVelmora test\n\nFile:           3730.ab1\n", 0), 0u);
+  drag(baseX(10), baseX(20));
+  const QImage b = p->panelBitmap();
+  ASSERT_EQ(b.height(), p->baseHeight() + p->traceImage.height());
+  for (int x : {baseX(5), baseX(15)}) {
+    EXPECT_EQ(b.pixel(x, 1), p->stripsImage.pixel(x, p->baseTop() + 1));
+    EXPECT_EQ(b.pixel(x, p->baseHeight() + 3), p->traceImage.pixel(x, 3));
+  }
+  testing_support::ScriptedForms forms;
+  forms.expect("TpageCopy", [](QDialog& d) {
+    plat::control<QLineEdit>(&d, "scaling")->setText("150");
+    return int(plat::mrOk);
+  });
+  p->item("other1")->trigger();
+  EXPECT_DOUBLE_EQ(p->printScales[1], 1.05);
+  EXPECT_TRUE(p->item("other1")->isChecked());
+  EXPECT_FALSE(p->item("N12")->isChecked());
+}
+
+}  // namespace
