@@ -1,5 +1,6 @@
 // Opening trace review windows from the contig window.
 #include "contigwin/TcontigAlignForm.h"
+#include "contigwin/contigpaint.h"
 
 #include "aligneditor/TColorTable.h"
 #include "documents/aligndocument.h"
@@ -58,6 +59,17 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
   uint32_t baseColour(unsigned char c) const override {
     TColorTable* t = form->colorTable();
     return t ? t->colour(docs::ClassNucleotide, c) : 0;
+  }
+  // the strip shades its cells as the contig window shades the row
+  bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const override {
+    const contigview::QualityCell c = contigview::qualityColours(form->paint, quality, text);
+    background = c.back;
+    text = c.font;
+    return true;
+  }
+  QAction* forwardedItem(const std::string& name) const override { return form->item(name); }
+  void showTextReport(const std::string& text) override {
+    if (form->mainWindow) form->mainWindow->showTextReport("", text);
   }
   void openTraceReviewAt(int row, int column) override { form->OpenTraceSummaryAt(row, column); }
   void reviewClosed(tracereview::TtraceSummaryForm* w) override {

@@ -28,6 +28,7 @@ namespace plat {
 class FindDialog;
 }
 namespace traces {
+struct PageSource;
 struct TraceView;
 }
 
@@ -159,6 +160,18 @@ class TtracePanelForm : public QWidget {
   void setPrintXScaling(int index);
   void setPrintYScaling(int index);
   void hideCrosshairs();
+  // Printing the whole trace and copying a page as a picture (the trace window's pages).
+  void PrintSetup1Click();
+  void Print1Click();
+  void PrintTrace();
+  void CopyasMetafile1Click();
+  traces::PageSource pageSource() const;
+  void Info1Click();
+  void Copytracewindowasabitmap1Click();
+  QImage panelBitmap() const;
+  // "Adjust this trace alignment to contig" and "Adjust all trace alignments to contig".
+  void Adjustalignmenttocontig1Click();
+  void Adjustallalignemntstocontig1Click();
 
   // A contig letter drawn under canvas x, or -1.
   int32_t positionAt(int x) const;
@@ -176,6 +189,10 @@ class TtracePanelForm : public QWidget {
   bool locate(const std::string& path, bool phd);
   void becomeCurrent();
   void buildContextMenu();
+  void adjustAlignment(bool allReads);
+  void preparePrinter();
+  void askPrintScaling(char axis);
+  bool printerPrepared = false;
   void invertBand(int x1, int x2);
   void showSelectionLabel();
   bool writeExport(const std::string& text);

@@ -4,10 +4,13 @@
 
 #include "platform/app.h"
 #include "platform/canvas.h"
+#include "contig/contigdocument.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/finddialog.h"
 #include "platform/menus.h"
 #include "platform/text.h"
+#include "tracereview/TtraceAdjustForm.h"
 #include "tracereview/TtraceSummaryForm.h"
 #include "tracereview/reviewhost.h"
 #include "traces/replacefile.h"
@@ -15,6 +18,7 @@
 #include "traces/traceview.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -85,29 +89,30 @@ void TtracePanelForm::buildContextMenu() {
     xPrint.push_back(it(kPrintCaptions[i], kXPrintNames[i], [this, i] { setPrintXScaling(i); }));
     yPrint.push_back(it(kPrintCaptions[i], kYPrintNames[i], [this, i] { setPrintYScaling(i); }));
   }
-  xPrint.push_back(plat::unwiredItem("other", "other1"));
-  yPrint.push_back(plat::unwiredItem("other", "other2"));
+  xPrint.push_back(it("other", "other1", [this] { askPrintScaling('X'); }));
+  yPrint.push_back(it("other", "other2", [this] { askPrintScaling('Y'); }));
   const std::vector<MenuDecl> menu = {
       sub("&File", "File1",
           {it("Export as Text", "SaveasText1", [this] { SaveasText1Click(); }),
            it("Export as Fasta", "SaveasFasta1", [this] { SaveasFasta1Click(); }),
            it("Export trace values (tab-delimited text)", "Exporttracevalues1", [this] { Exporttracevalues1Click(); }),
-           sep(), plat::unwiredItem("&Info", "Info1"), sep(),
+           sep(), it("&Info", "Info1", [this] { Info1Click(); }), sep(),
            sub("Print Scaling", "PrintScaling1", {sub("X scaling", "Xscaling1", xPrint), sub("Y scaling", "Yscaling1", yPrint)}),
-           plat::unwiredItem("Print Setup", "PrintSetup1"), plat::unwiredItem("&Print", "Print1")}),
+           it("Print Setup", "PrintSetup1", [this] { PrintSetup1Click(); }), it("&Print", "Print1", [this] { Print1Click(); })}),
       sub("&Edit", "Edit1",
           {it("Copy sequence as raw text", "Copy1", [this] { Copy1Click(); }),
            it("Copy Fasta formatted", "CopyFastaformatted1", [this] { CopyFastaformatted1Click(); }),
            it("Copy selection", "Copyselection1", [this] { Copyselection1Click(); }), sep(),
-           plat::unwiredItem("Copy trace as a Metafile", "CopyasMetafile1"),
-           plat::unwiredItem("Copy trace window as a bitmap", "Copytracewindowasabitmap1"), sep(),
+           it("Copy trace as a Metafile", "CopyasMetafile1", [this] { CopyasMetafile1Click(); }),
+           it("Copy trace window as a bitmap", "Copytracewindowasabitmap1", [this] { Copytracewindowasabitmap1Click(); }), sep(),
            it("&Find", "Find1", [this] { Find1Click(); }), it("Find &Again", "FindAgain1", [this] { FindAgain1Click(); })}),
       sub("view", "view1",
           {it("Positional Crosshairs", "PositionalCrosshairs1", [this] { PositionalCrosshairs1Click(); }),
            it("Raw Data (DATA tags 1-4)", "RawData1", [this] { RawData1Click(); })}),
       sub("Horizontal &Scale", "HorizontalScale1", scales),
-      plat::unwiredItem("Adjust this trace alignment to contig", "Adjustthistracealignmenttocontig1"),
-      plat::unwiredItem("Adjust all trace alignments to contig", "Adjustalltracealignmentstocontig1"),
+      it("Adjust this trace alignment to contig", "Adjustalignmenttocontig1", [this] { Adjustalignmenttocontig1Click(); }),
+      it("Adjust all trace alignments to contig", "Adjustallalignemntstocontig1",
+         [this] { Adjustallalignemntstocontig1Click(); }),
   };
   contextPopUp = new QMenu(this);
   std::function<void(QMenu*, const std::vector<MenuDecl>&)> add = [&](QMenu* m, const std::vector<MenuDecl>& ds) {
@@ -422,6 +427,40 @@ void TtracePanelForm::RawData1Click() {
   rawView = !rawView;
   a->setChecked(rawView);
   a->setText(rawView ? QStringLiteral("Analyzed data and Sequence") : QStringLiteral("Raw Data (DATA tags 1-4)"));
+  LayoutStrips();
+  DrawPanel();
+}
+
+// ---------------------------------------------------------------- placement
+
+void TtracePanelForm::Adjustalignmenttocontig1Click() { adjustAlignment(false); }
+void TtracePanelForm::Adjustallalignemntstocontig1Click() { adjustAlignment(true); }
+
+void TtracePanelForm::adjustAlignment(bool allReads) {
+  if (!contigRow) return;
+  int start = 0, end = 0;
+  // owned by the panel, which may go with its window while the dialog is up
+  QPointer<TtracePanelForm> self(this);
+  QPointer<TtraceAdjustForm> f = new TtraceAdjustForm(this);
+  const int result = f->showModal();
+  if (!self || !f || !contigRow) return;
+  const std::string st = plat::toDocText(f->adjustStartBox->text()), et = plat::toDocText(f->adjustEndBox->text());
+  delete f;
+  if (result != plat::mrOk) return;
+  const std::optional<int> s = plat::parseInt(st), e = plat::parseInt(et);
+  if (!s || !e) {
+    // both texts are read before anything changes
+    plat::guard([&] { throw plat::Error("'" + (s ? et : st) + "' is not a valid integer value"); });
+    return;
+  }
+  start = *s;
+  end = *e;
+  if (!adjustPlacements(*contigRow, allReads ? -1 : readIndex, start, end)) {
+    plat::messageBox("The adjustment would move a read past the positions a contig can hold; nothing was changed.",
+                     "Adjust trace alignment to contig", plat::Ok, plat::Icon::Error);
+    return;
+  }
+  if (host) host->contigDocument().modified = true;  // saved with the contig
   LayoutStrips();
   DrawPanel();
 }

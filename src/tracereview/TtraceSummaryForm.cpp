@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "tracereview/jumps.h"
 #include "platform/text.h"
 #include "tracereview/TSeqLabel3.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace tracereview {
 
@@ -100,7 +102,63 @@ void TtraceSummaryForm::buildForm() {
   EditUndo->setEnabled(host && host->undoEnabled());
   connect(EditUndo, &QAction::triggered, this, [this] { EditUndoClick(); });
   QMenu* file = menuBar->addMenu("&File");
-  file->addAction("&Close", this, [this] { close(); });
+  // Items that run the contig window's item of the given name (the main window's through it).
+  auto forward = [this](QMenu* m, const char* caption, const char* name, const char* target) {
+    QAction* a = m->addAction(plat::captionText(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    forwarded.push_back({a, target});
+    connect(a, &QAction::triggered, this, [this, target = std::string(target)] {
+      QAction* t = host ? host->forwardedItem(target) : nullptr;
+      if (t && t->isEnabled()) t->trigger();
+    });
+  };
+  forward(file, "&New Alignment", "FileNew", "FileNew");
+  forward(file, "&Open ...", "FileOpen", "FileOpen");
+  forward(file, "Open As &Text", "OpenAs1", "OpenAs1");
+  forward(file, "New Text", "NewText1", "NewText1");
+  forward(file, "New from Clipboard", "NewfromClipboard1", "NewfromClipboard1");
+  file->addSeparator();
+  forward(file, "&Save", "Save1", "FileSave");
+  forward(file, "Save &As...", "FileSaveAs", "FileSaveAs");
+  file->addSeparator();
+  forward(file, "Create a contig alignment from .ace files", "Createacontigalignmentfromacefiles1",
+          "Createacontigalignmentfromacefiles1");
+  forward(file, "Add contig(s) to current alignment", "Importandalignintocurrentdocument1",
+          "Importandalignintocurrentdocument1");
+  forward(file, "Run phred-phrap", "Runphredphrap1", "Runphredphrap1");
+  forward(file, "Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+          "BatchABItoSCFtracefileconversion1");
+  forward(file, "Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+          "BatchExportofRawSequenceTraceData1");
+  file->addSeparator();
+  QMenu* exports = file->addMenu("Export");
+  for (const char* n : {"ExportFinalData1", "ExportstandardasVelmoracontigstandardtemplatefile1",
+                        "ExportSequenceAlignment1", "Exportsplicedalignmentspliceexons1", "Exporttranslatedalignment1",
+                        "SequenceAlignment1", "RawText1", "RichTextwithcurrentshadedviewsettingspreferences1"}) {
+    static const std::map<std::string, const char*> captions = {
+        {"ExportFinalData1", "Export final data"},
+        {"ExportstandardasVelmoracontigstandardtemplatefile1", "Export standard as Velmora contig standard template file"},
+        {"ExportSequenceAlignment1", "Export sequence alignment"},
+        {"Exportsplicedalignmentspliceexons1", "Export spliced alignment (splice exons)"},
+        {"Exporttranslatedalignment1", "Export translated alignment"},
+        {"SequenceAlignment1", "Export additional sequence alignment formats"},
+        {"RawText1", "Raw Text"},
+        {"RichTextwithcurrentshadedviewsettingspreferences1", "Rich Text with current shaded view settings"}};
+    forward(exports, captions.at(n), n, n);
+  }
+  file->addSeparator();
+  QAction* closeItem = file->addAction("&Close", this, [this] { close(); });
+  closeItem->setObjectName("FileExit");
+  file->addAction("Exit")->setObjectName("Exit1");  // no command of its own
+  QMenu* scan = menuBar->addMenu("&Quality Scan");
+  forward(scan, "&Scan for Low Quality (all sequences)", "ScanforLowQualityallsequences1",
+          "ScanforLowQualityallsequences1");
+  forward(scan, "Scan S&elected Sequences for Low Quality", "ScanSelectedSequencesforLowQuality1",
+          "ScanSelectedSequencesforLowQuality1");
+  // an item is enabled while its target exists and is enabled
+  for (QMenu* m : {file, exports, scan})
+    connect(m, &QMenu::aboutToShow, this, [this] { UpdateForwardedItems(); });
+  UpdateForwardedItems();
   QMenu* jump = menuBar->addMenu("&Jump");
   const char* jumps[] = {"Next highlighted difference from standard", "Next highlighted difference from consensus",
                          "Next low warning difference from standard", "Next low warning difference from consensus",
@@ -478,6 +536,13 @@ void TtraceSummaryForm::resizeEvent(QResizeEvent* e) {
 }
 
 // ---------------------------------------------------------------- strip, keys, options, undo
+
+void TtraceSummaryForm::UpdateForwardedItems() {
+  for (const Forwarded& f : forwarded) {
+    QAction* t = host ? host->forwardedItem(f.target) : nullptr;
+    f.item->setEnabled(t && t->isEnabled());
+  }
+}
 
 void TtraceSummaryForm::setCurrentPanel(TtracePanelForm* p) {
   if (currentPanel == p) return;

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -67,6 +68,13 @@ class TtraceSummaryForm : public plat::ChildForm {
   QRadioButton *abiNumCheck = nullptr, *phredNumCheck = nullptr, *contigNumCheck = nullptr,
                *alignmentNumCheck = nullptr;
   QAction* EditUndo = nullptr;
+  // File, Export and Quality Scan items that run a contig window item (by its name).
+  struct Forwarded {
+    QAction* item;
+    std::string target;
+  };
+  std::vector<Forwarded> forwarded;
+  void UpdateForwardedItems();
   QImage mapImage;
 
   int32_t trackLength() const;

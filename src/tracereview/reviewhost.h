@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class QAction;
 class QWidget;
 
 namespace contig {
@@ -28,6 +29,11 @@ class ReviewHost {
   virtual bool qualityShade(unsigned char quality, uint32_t& background, uint32_t& text) const { return false; }
   // The main window's version text, the second line of a trace values export.
   virtual std::string versionText() const { return {}; }
+  // A new text window holding these lines (the main window's text report).
+  virtual void showTextReport(const std::string& text) {}
+  // The contig window's menu item of that name (its own or one it forwards to the main
+  // window), or nullptr: the review window's File and Quality Scan items run it.
+  virtual QAction* forwardedItem(const std::string& name) const { return nullptr; }
   // The contig window's OpenTraceSummaryAt: shows the row's review window at a column.
   virtual void openTraceReviewAt(int row, int column) {}
   // A review window is going away.

@@ -35,7 +35,8 @@ struct FakeMain : AlignMainWindow {
   void openUrl(const std::string&) override {}
   void startAccessory(const std::string&, QWidget*) override {}
   void newAlignment() override {}
-  void openFiles() override {}
+  int opens = 0;
+  void openFiles() override { ++opens; }
   void openAsText() override {}
 };
 
@@ -190,6 +191,57 @@ TEST_F(TraceWindowsTest, JumpsToLowQualityBases) {
   EXPECT_EQ(t->currentColumn, 90);
   EXPECT_EQ(dialogs->messageTexts(),
             (std::vector<std::string>{"No more occurrences of bases below the lowest threshhold (20)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The review strip shades its cells by the row's qualities in the contig window's colours.
+TEST_F(TraceWindowsTest, StripShadesByTheContigWindowsQualityLevels) {
+  ASSERT_GE(contigRow, 0);
+  w->paint.qualityLevels.thresholds[0] = 30;
+  w->paint.qualityLevels.colours[0] = 0x0000FFFF;  // yellow, 0x00BBGGRR
+  w->paint.highQualityThreshold = 90;
+  w->paint.highQualityBackColor = 0x00FF0000;  // blue
+  contig::seqStruct& r = w->doc.row(contigRow);
+  std::string q(r.trackQualities);  // 1-based
+  q[5] = 20;
+  q[6] = char(95);
+  r.trackQualities = docs::SharedText(q);
+  w->OpenTraceSummaryAt(contigRow, 1);
+  tracereview::TtraceSummaryForm* t = open().at(0);
+  tracereview::TSeqLabel3* s = t->contigStrip;
+  s->ClearMark();
+  t->fullHorizBar->setValue(1);
+  const QImage img = s->grab().toImage();
+  const int cw = s->cellWidth;
+  auto cell = [&](int pos) { return img.pixelColor(pos * cw - cw / 2 + 1, img.height() - 1); };
+  EXPECT_EQ(cell(5), QColor(255, 255, 0));
+  EXPECT_EQ(cell(6), QColor(0, 0, 255));
+  EXPECT_EQ(cell(4), QColor(255, 255, 255));  // quality 40: no level, below the limit
+}
+
+}  // namespace
+
+namespace {
+
+// The review window's File items run the contig window's items of the same name; an item
+// whose command the contig window does not have stays disabled.
+TEST_F(TraceWindowsTest, FileItemsRunTheContigWindowsCommands) {
+  ASSERT_GE(contigRow, 0);
+  w->OpenTraceSummaryAt(contigRow, 1);
+  tracereview::TtraceSummaryForm* t = open().at(0);
+  auto item = [&](const char* name) { return t->findChild<QAction*>(QString::fromLatin1(name)); };
+  t->UpdateForwardedItems();
+  ASSERT_TRUE(item("FileOpen"));
+  EXPECT_TRUE(item("FileOpen")->isEnabled());
+  EXPECT_TRUE(item("Save1")->isEnabled());
+  EXPECT_TRUE(item("RawText1")->isEnabled());
+  EXPECT_FALSE(item("ScanforLowQualityallsequences1")->isEnabled());  // no such command yet
+  EXPECT_FALSE(item("Runphredphrap1")->isEnabled());
+  item("FileOpen")->trigger();
+  EXPECT_EQ(main.opens, 1);
 }
 
 }  // namespace

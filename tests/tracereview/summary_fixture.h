@@ -36,6 +36,8 @@ struct FakeHost : ReviewHost, contig::ContigHost {
   }
   bool undoEnabled() const override { return doc.undoCount() > 0; }
   std::string versionText() const override { return "Velmora test"; }
+  std::vector<std::string> reports;
+  void showTextReport(const std::string& text) override { reports.push_back(text); }
   uint32_t baseColour(unsigned char c) const override {
     switch (c) {
       case 'A': return 0x00008000;  // green

@@ -4,16 +4,24 @@
 #include "tracereview/summary_fixture.h"
 
 #include "platform/finddialog.h"
+#include "platform/forms.h"
+#include "platform/printer.h"
+#include "tracereview/TtraceAdjustForm.h"
 #include "traces/traceexport.h"
 #include "traces/traceview.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace tracereview;
@@ -268,6 +276,160 @@ TEST_F(PanelTest, DragPastTheEdgeScrolls) {
   EXPECT_EQ(p->selStart, 100);
   EXPECT_EQ(p->dragEnd, W + 20 + p->horizScroll->value());
   EXPECT_EQ(p->selWidth, p->dragEnd - 100);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+TEST(AdjustPlacements, OneReadAllReadsAndRefusals) {
+  contig::seqStruct row;
+  row.resizeReads(2);
+  row.paddedStart = {1, 41};
+  row.paddedEnd = {100, 140};
+  EXPECT_TRUE(adjustPlacements(row, 1, 2, -3));
+  EXPECT_EQ(row.paddedStart, (std::vector<int32_t>{1, 43}));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{100, 137}));
+  EXPECT_TRUE(adjustPlacements(row, -1, -1, 1));
+  EXPECT_EQ(row.paddedStart, (std::vector<int32_t>{0, 42}));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{101, 138}));
+  // a shift that would wrap a field changes no read at all
+  EXPECT_FALSE(adjustPlacements(row, -1, 0, std::numeric_limits<int32_t>::max() - 120));
+  EXPECT_EQ(row.paddedEnd, (std::vector<int32_t>{101, 138}));
+  EXPECT_FALSE(adjustPlacements(row, 2, 1, 1));  // no such read
+}
+
+void fillAdjust(QDialog& d, const char* start, const char* end) {
+  plat::control<QLineEdit>(&d, "adjustStartBox")->setText(start);
+  plat::control<QLineEdit>(&d, "adjustEndBox")->setText(end);
+}
+
+// Start and end by 2: the panel's calls now stand under contig letters two positions on.
+TEST_F(PanelTest, AdjustThisAndAllTraceAlignments) {
+  testing_support::ScriptedForms forms;
+  openPanel(0);
+  auto& r = row();
+  const int32_t first = p->letterCells.front().position;
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Adjust trace alignment to contig");
+    EXPECT_EQ(plat::control<QLineEdit>(&d, "adjustStartBox")->text(), "0");
+    fillAdjust(d, "2", "2");
+    return int(plat::mrOk);
+  });
+  p->item("Adjustalignmenttocontig1")->trigger();
+  EXPECT_EQ(r.paddedStart[0], 3);
+  EXPECT_EQ(r.paddedEnd[0], 2 + int32_t(r.readSeqs[0].size()));
+  EXPECT_EQ(r.paddedStart[1], 41);
+  EXPECT_EQ(p->letterCells.front().position, first + 2);
+  EXPECT_TRUE(host.doc.modified);
+
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "-1", "0");
+    return int(plat::mrOk);
+  });
+  p->Adjustallalignemntstocontig1Click();
+  EXPECT_EQ(r.paddedStart[0], 2);
+  EXPECT_EQ(r.paddedStart[1], 40);
+
+  // Cancel, and a text that is no number, change nothing
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "5", "5");
+    return int(plat::mrCancel);
+  });
+  p->Adjustalignmenttocontig1Click();
+  forms.expect("tracereview::TtraceAdjustForm", [](QDialog& d) {
+    fillAdjust(d, "5", "x5");
+    return int(plat::mrOk);
+  });
+  p->Adjustalignmenttocontig1Click();
+  EXPECT_EQ(r.paddedStart[0], 2);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "'x5' is not a valid integer value");
+}
+
+// The dialog as a real widget: typed shifts and OK, or Cancel.
+TEST(TtraceAdjustFormWidget, OkAndCancel) {
+  plat::ModalDriver* previous = plat::modalDriver();
+  plat::setModalDriver(nullptr);
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] {
+      d.adjustStartBox->setText("4");
+      d.adjustEndBox->setText("-2");
+      d.OKBtn->click();
+    });
+    EXPECT_EQ(d.showModal(), int(plat::mrOk));
+    EXPECT_EQ(d.adjustStartBox->text(), "4");
+  }
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] { d.CancelBtn->click(); });
+    EXPECT_EQ(d.showModal(), int(plat::mrCancel));
+  }
+  {
+    TtraceAdjustForm d;
+    QTimer::singleShot(0, &d, [&d] { d.close(); });  // the title bar's close
+    EXPECT_NE(d.showModal(), int(plat::mrOk));
+  }
+  plat::setModalDriver(previous);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+// "&Print" prints the read's whole trace through the trace window's pages: its run data in
+// the header, landscape.
+TEST_F(PanelTest, PrintsTheWholeTrace) {
+  if (!tracetest::haveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  openPanel(0);
+  const std::string pdf = folders.root() + "/panel.pdf";
+  plat::Printer::setDialogScript([pdf](plat::Printer& pr) {
+    pr.setPdfFile(pdf);
+    return true;
+  });
+  p->item("Print1")->trigger();
+  plat::Printer::setDialogScript({});
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_EQ(plat::Printer::get().device().pageLayout().orientation(), QPageLayout::Landscape);
+  const std::string text = tracetest::runTool("pdftotext", {QString::fromStdString(pdf), "-"}).out;
+  EXPECT_NE(text.find("File: 3730.ab1"), std::string::npos);
+  EXPECT_NE(text.find("Page 1 of"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reviewtest;
+
+// "&Info" reports the run data; the bitmap is the calls above the curves as shown; "other"
+// takes a free percentage of the factor at 100 %.
+TEST_F(PanelTest, InfoBitmapAndFreePrintScaling) {
+  openPanel(0);
+  p->Info1Click();
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].rfind("ABI trace file information\nVelmora test\n\nFile:           3730.ab1\n", 0), 0u);
+  drag(baseX(10), baseX(20));
+  const QImage b = p->panelBitmap();
+  ASSERT_EQ(b.height(), p->baseHeight() + p->traceImage.height());
+  for (int x : {baseX(5), baseX(15)}) {
+    EXPECT_EQ(b.pixel(x, 1), p->stripsImage.pixel(x, p->baseTop() + 1));
+    EXPECT_EQ(b.pixel(x, p->baseHeight() + 3), p->traceImage.pixel(x, 3));
+  }
+  testing_support::ScriptedForms forms;
+  forms.expect("TpageCopy", [](QDialog& d) {
+    plat::control<QLineEdit>(&d, "scaling")->setText("150");
+    return int(plat::mrOk);
+  });
+  p->item("other1")->trigger();
+  EXPECT_DOUBLE_EQ(p->printScales[1], 1.05);
+  EXPECT_TRUE(p->item("other1")->isChecked());
+  EXPECT_FALSE(p->item("N12")->isChecked());
 }
 
 }  // namespace
