@@ -821,6 +821,21 @@ class TAlignForm : public plat::ChildForm,
   bool loadTranslationSettings();
   void translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender);
 
+  // charts and column analyses ----------------------------------------------------------------
+  // Composition, the entropy plot and the conserved-regions search (TAlignForm_composition.cpp);
+  // the models are analysis/composition, entropy and conserved, the window analysis/TcForm.
+ public:
+  void wireChartCommands();
+  void AminoAcidComposition1Click(QObject* sender = nullptr);
+  void NucleotideComposition1Click(QObject* sender = nullptr);
+  void FindConservedRegions1Click(QObject* sender = nullptr);
+  void openEntropyChart();
+  // Tests take the chart windows a command opened.
+  std::function<void(QWidget* chartWindow)> chartOpened;
+
+ private:
+  void composition(bool protein);
+
   // reading frames ---------------------------------------------------------------------------
   // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
   // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.

@@ -84,6 +84,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireSequenceCommands();
   wireTranslationCommands();
   wireReadingFrameCommands();
+  wireChartCommands();
   wireFeatureCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;

@@ -252,6 +252,5 @@ void TAlignForm::EntropyHxplot1Click(QObject*) {
   bool any = false;
   for (const auto& s : doc.seqs) any |= s->selected && s->data.residueClass < 2;
   if (!any) SelectAll1Click(this);
-  if (mainWindow)
-    mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::EntropyChart, "Entropy plot: " + doc.fileName, this, "");
+  openEntropyChart();
 }

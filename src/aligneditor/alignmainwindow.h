@@ -58,6 +58,13 @@ class AlignMainWindow {
   virtual void newFromClipboard() {}
   // Import ends by freeing the trace window shared by imported traces.
   virtual void releaseSharedTraceWindow() {}
+  // A new alignment window reading data by format label (NewAlignmentWindow); false when
+  // every window slot is in use.
+  virtual bool openAlignmentText(const std::string& data, const std::string& label, int code,
+                                 const std::string& title) {
+    (void)data, (void)label, (void)code, (void)title;
+    return false;
+  }
   // A read-only text window captioned caption with the file's text (Save commands off).
   virtual void showReadOnlyText(const std::string& caption, const std::string& path) {
     (void)caption;

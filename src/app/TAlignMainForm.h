@@ -141,6 +141,8 @@ class TAlignMainForm : public plat::MdiFrame,
   void releaseSharedTraceWindow() override { ReleaseSharedTraceWindow(); }
   void showReadOnlyText(const std::string& caption, const std::string& path) override { showTableFile(caption, path); }
   void showTextReport(const std::string& caption, const std::string& text) override;
+  bool openAlignmentText(const std::string& data, const std::string& label, int code,
+                         const std::string& title) override;
   bool askYesNo(const std::string& caption, const std::string& text) override;
   std::map<std::string, std::string> preferenceValues(const std::string& section, QWidget* owner) override;
   void showReportFile(const std::string& caption, const std::string& path) override;

@@ -158,6 +158,11 @@ void TAlignMainForm::showTextReport(const std::string& caption, const std::strin
   w->RichEdit1->setModified(true);
 }
 
+bool TAlignMainForm::openAlignmentText(const std::string& data, const std::string& label, int code,
+                                      const std::string& title) {
+  return NewAlignmentWindow(data, label, code, title) != -1;
+}
+
 std::string TAlignMainForm::ReadClipboardText() { return plat::services().clipboardText(); }
 
 void TAlignMainForm::FormActivate(QObject*) {

@@ -1,0 +1,376 @@
+#include "analysis/TcForm.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/menus.h"
+#include "platform/printer.h"
+#include "platform/text.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, int x, int y) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->move(x, y);
+  l->hide();
+  return l;
+}
+
+QWidget* shape(QWidget* parent, const char* name, const QColor& c) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(name);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, c);
+  w->setPalette(pal);
+  w->hide();
+  return w;
+}
+
+}  // namespace
+
+TlegendForm::TlegendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName("legendForm");
+  setWindowTitle("Plot Legend");
+}
+
+TcForm::TcForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner), host_(std::move(host)) {
+  setObjectName("cForm");
+  setWindowTitle("Tervala Graph");
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(640, 480);
+  buildForm();
+  buildMenus();
+  if (host_.addChildWindow) {
+    const bool maximise = host_.hasActiveChild && !host_.hasActiveChild();
+    host_.addChildWindow(this);
+    if (maximise) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+    }
+  } else {
+    show();
+  }
+}
+
+TcForm::~TcForm() {
+  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+}
+
+void TcForm::buildForm() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  MainMenu->setNativeMenuBar(false);
+  root->setMenuBar(MainMenu);
+
+  auto* strip = new QWidget(this);
+  strip->setObjectName("strip");
+  strip->setFixedHeight(chartTop);
+  root->addWidget(strip);
+  colorCheck = new QCheckBox("Color", strip);
+  colorCheck->setObjectName("colorCheck");
+  colorCheck->setChecked(true);
+  colorCheck->move(8, 12);
+  connect(colorCheck, &QCheckBox::clicked, this, [this] { plat::guard([this] { colorCheckClick(); }); });
+  legendButton = new QPushButton("Legend", strip);
+  legendButton->setObjectName("legendButton");
+  legendButton->move(8, 8);
+  legendButton->hide();
+  connect(legendButton, &QPushButton::clicked, this, [this] { plat::guard([this] { legendButtonClick(); }); });
+  xPosLabel = label(strip, "xPosLabel", 100, 4);
+  yPosLabel = label(strip, "yPosLabel", 100, 24);
+  valLabel = label(strip, "valLabel", 360, 4);
+  extraLab = label(strip, "extraLab", 360, 24);
+  gcLab = label(strip, "gcLab", 680, 4);
+  auLab = label(strip, "auLab", 680, 24);
+
+  matrixPanel = new QWidget(strip);
+  matrixPanel->setObjectName("matrixPanel");
+  matrixPanel->setGeometry(420, 0, 360, chartTop);
+  matrixPanel->hide();
+  rowLabel = new QLabel("Column:", matrixPanel);
+  rowLabel->setObjectName("rowLabel");
+  rowLabel->move(4, 14);
+  rowNumBox = new QLineEdit("1", matrixPanel);
+  rowNumBox->setObjectName("rowNumBox");
+  rowNumBox->setGeometry(60, 10, 50, 22);
+  rowScroll = new QScrollBar(Qt::Vertical, matrixPanel);
+  rowScroll->setObjectName("rowScroll");
+  rowScroll->setGeometry(112, 8, 16, 28);
+  auto* axis = new QGroupBox("X axis", matrixPanel);
+  axis->setGeometry(136, 0, 220, chartTop);
+  horizCheck = new QRadioButton("Horizontal (rows)", axis);
+  horizCheck->setObjectName("horizCheck");
+  horizCheck->setChecked(true);
+  horizCheck->move(6, 16);
+  vertCheck = new QRadioButton("Vertical (columns)", axis);
+  vertCheck->setObjectName("vertCheck");
+  vertCheck->move(110, 16);
+
+  Chart1 = new plat::ChartView(this);
+  Chart1->setObjectName("Chart1");
+  root->addWidget(Chart1, 1);
+  connect(Chart1, &plat::ChartView::clickSeries, this,
+          [this](int s, int i) { plat::guard([this, s, i] { Chart1ClickSeries(s, i); }); });
+  // Marks on the chart: the point's column, its height, and the profile's zero.
+  marker = shape(Chart1, "marker", plat::toQColor(10485760));
+  valMarker = shape(Chart1, "valMarker", plat::toQColor(10485760));
+  zeroLine = shape(Chart1, "zeroLine", QColor(0, 255, 255));
+}
+
+void TcForm::buildMenus() {
+  using plat::MenuDecl;
+  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
+    MenuDecl d;
+    d.caption = caption;
+    d.name = name;
+    d.shortcut = key;
+    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
+    return d;
+  };
+  auto frame = [this](std::function<void()> ChartHost::*f) {
+    return [this, f] {
+      if (host_.*f) (host_.*f)();
+    };
+  };
+  MenuDecl sep;
+  sep.caption = "-";
+  MenuDecl file{"&File", "File1"};
+  file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
+                item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
+                item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
+                item("New Text", "NewText1", frame(&ChartHost::newText)),
+                item("Open as &Text", "OpenasText1", frame(&ChartHost::openAsText)),
+                sep,
+                item("&Close", "Close1", [this] { close(); }),
+                sep,
+                item("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P"),
+                sep,
+                item("&Exit", "Exit1", frame(&ChartHost::exitProgram))};
+  MenuDecl edit{"&Edit", "Edit1"};
+  edit.items = {item("Copy to Clipboard as a BitMap", "CopytoClipboard1", [this] { CopytoClipboard1Click(); }),
+                item("Copy to Clipboard as an Enhanced Windows Metafile",
+                     "CopytoClipboardasanEnhancedWindowsMetafile1",
+                     [this] { CopytoClipboardasanEnhancedWindowsMetafile1Click(); })};
+  MenuDecl window{"&Window", "Window1"};
+  window.items = {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))};
+  MenuDecl help{"&Help", "Help1"};
+  help.items = {item("Contents", "Contents1", frame(&ChartHost::contents)),
+                item("About", "About1", frame(&ChartHost::about))};
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
+}
+
+QAction* TcForm::item(const std::string& name) const {
+  const auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void TcForm::formActivate() {
+  if (host_.setWindowListMenu)
+    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
+}
+
+void TcForm::formClose() {
+  // The series belong to the chart; the legend window goes with this window.
+  if (legendWindow) {
+    legendWindow->close();
+    legendWindow->deleteLater();
+    legendWindow = nullptr;
+  }
+  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+}
+
+void TcForm::resizeEvent(QResizeEvent* e) {
+  plat::ChildForm::resizeEvent(e);
+  FormResize();
+}
+
+void TcForm::FormResize() {
+  if (!laidOut) return;
+  if (profileMode && zeroSeries >= 0 && zeroSeries < int(lineSeries.size())) {
+    // The bottom increment keeps about 25 pixels a label; a chart narrower than that keeps
+    // the automatic step.
+    const int labelSlots = Chart1->width() / 25;
+    if (labelSlots > 0) {
+      const int v = pointCount / labelSlots;
+      chart().bottom.increment = v - v % 5;
+    }
+    placeZeroLine();
+  }
+  Chart1->update();
+}
+
+void TcForm::placeZeroLine() {
+  if (zeroSeries < 0 || zeroSeries >= int(lineSeries.size())) return;
+  const plat::ChartSeries& s = *lineSeries[size_t(zeroSeries)];
+  if (s.count() == 0) return;
+  const QPoint a = Chart1->toScreen(s.xs.front(), 0), b = Chart1->toScreen(s.xs.back(), 0);
+  zeroLine->setGeometry(a.x(), a.y() - 1, std::max(1, b.x() - a.x() + 1), 2);
+  zeroLine->show();
+}
+
+void TcForm::hideMarkers() {
+  marker->hide();
+  valMarker->hide();
+}
+
+void TcForm::colorCheckClick() {
+  chart().monochrome = !colorCheck->isChecked();
+  Chart1->update();
+}
+
+void TcForm::Print1Click() {
+  if (!plat::Printer::get().choose(this)) return;
+  Chart1->print(plat::toDocText(windowTitle()));
+}
+
+void TcForm::CopytoClipboard1Click() { Chart1->copyBitmap(); }
+
+void TcForm::CopytoClipboardasanEnhancedWindowsMetafile1Click() { Chart1->copyMetafile(); }
+
+void TcForm::legendButtonClick() {
+  if (legendWindow) {
+    legendWindow->show();
+    legendWindow->raise();
+  }
+}
+
+void TcForm::Chart1ClickSeries(int series, int index) {
+  const auto& all = chart().series();
+  if (series < 0 || series >= int(all.size())) return;
+  const plat::ChartSeries* s = all[size_t(series)].get();
+  if (index < 0 || index >= s->count()) return;
+  if (profileMode) {
+    const auto it = std::find(lineSeries.begin(), lineSeries.end(), s);
+    if (it == lineSeries.end()) return;
+    const size_t k = size_t(it - lineSeries.begin());
+    xPosLabel->setText(plat::fromDocText(k < seriesTitles.size() ? seriesTitles[k] : s->title));
+    yPosLabel->setText("Position = " + QString::number(index));
+    valLabel->setText("Value = " + QString::number(s->ys[size_t(index)], 'g', 15));
+    for (QLabel* l : {xPosLabel, yPosLabel, valLabel}) l->adjustSize();
+  } else if (!matrixMode) {
+    return;
+  }
+  const QPoint p = Chart1->toScreen(s->xs[size_t(index)], s->ys[size_t(index)]);
+  const int bottom = Chart1->height() - 30;
+  marker->setGeometry(p.x(), p.y() - 10, 1, std::max(1, bottom - (p.y() - 10)));
+  valMarker->setGeometry(p.x() - 9, p.y(), 19, 2);
+  marker->show();
+  valMarker->show();
+}
+
+void TcForm::showComposition(const std::string& titleText, const std::string& left, const std::string& bottom) {
+  chart().setTitle(titleText);
+  chart().left.caption = left;
+  chart().bottom.caption = bottom;
+  barSeries = &chart().addSeries(plat::SeriesKind::Bar);
+  barSeries->marksVisible = false;
+  colorCheck->hide();
+  laidOut = true;
+  FormResize();
+}
+
+bool TcForm::PlotPositionalEntropy(const EntropySource& src) {
+  if (src.sequenceCount == 0) {
+    plat::showMessage("There is no alignment!");
+    close();
+    return false;
+  }
+  if (areaSeries) {
+    chart().removeSeries(areaSeries);
+    areaSeries = nullptr;
+  }
+  laidOut = true;
+  if (src.rows.size() < 2) {
+    plat::showMessage("Less than 2 sequences selected!");
+    close();
+    return false;
+  }
+  const std::vector<double> hx = entropy::columnEntropy(src.rows, src.length);
+  chart().title1 = "Entropy (Hx) Plot";
+  chart().title2 = "Alignment: " + src.documentName;
+  chart().left.caption = "Entropy (Hx)";
+  chart().bottom.caption = "Alignment Position (residue number)";
+  const int L = src.length;
+  const int chartWidth = L < 500 ? 3 * L + 150 : L < 1000 ? 2 * L + 150 : L + 150;
+  const int menuHeight = MainMenu->sizeHint().height();
+  const QSize want(chartWidth + 40, menuHeight + chartTop + Chart1->height() + 20);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+    sub->resize(sub->size() - size() + want);
+  else if (!parentWidget())
+    resize(want);
+  areaSeries = &chart().addSeries(plat::SeriesKind::Area, "Entropy");
+  areaSeries->color = 0xFF0000;
+  const entropy::Plot plot = entropy::positionalEntropy(hx, src.documentName, src.mask);
+  areaSeries->xs.reserve(plot.points.size());
+  for (const auto& [x, y] : plot.points) areaSeries->add(x, y);
+  Chart1->update();
+  if (host_.showReport) {
+    std::string text;
+    for (const std::string& line : plot.report) text += line + "\n";
+    host_.showReport("Positional Entropy " + src.documentName, text);
+  }
+  return true;
+}
+
+void TcForm::PlotProfiles(const std::string& titleText, const std::string& bottom, int count, const std::string& left,
+                          const std::vector<Profile>& profiles, int windowSize) {
+  const int n = std::min<int>(count, int(profiles.size()));
+  delete legendWindow;
+  legendWindow = new TlegendForm(this);
+  legendWindow->resize(legendWindow->width(), n < 19 ? 19 * n + 10 : 360);
+  chart().title1.clear();
+  chart().title2.clear();
+  chart().setTitle(titleText);
+  chart().left.caption = left;
+  chart().bottom.caption = bottom;
+  for (plat::ChartSeries* s : lineSeries) chart().removeSeries(s);
+  lineSeries.clear();
+  int widest = 0;
+  for (int i = 0; i < n; ++i) {
+    const Profile& pr = profiles[size_t(i)];
+    plat::ChartSeries& s = chart().addSeries(plat::SeriesKind::Line, pr.title);
+    s.color = pr.color;
+    s.penWidth = 2;
+    lineSeries.push_back(&s);
+    auto* sw = new QLabel("        ", legendWindow);
+    sw->setGeometry(3, 5 + 19 * i, 27, 17);
+    sw->setAutoFillBackground(true);
+    QPalette pal = sw->palette();
+    pal.setColor(QPalette::Window, plat::toQColor(pr.color));
+    sw->setPalette(pal);
+    legendWindow->swatches.push_back(sw);
+    const std::string title = size_t(i) < seriesTitles.size() ? seriesTitles[size_t(i)] : pr.title;
+    auto* name = new QLabel(plat::fromDocText(title), legendWindow);
+    name->move(32, 5 + 19 * i);
+    name->adjustSize();
+    name->setFixedHeight(17);
+    legendWindow->names.push_back(name);
+    widest = std::max(widest, name->geometry().right() + 1);
+    for (int x = windowSize / 2 + 1; x <= pr.length - windowSize / 2; ++x)
+      if (x >= 0 && size_t(x) < pr.values.size()) s.add(x, pr.values[size_t(x)]);
+  }
+  placeZeroLine();
+  Chart1->update();
+  FormResize();
+  if (marker->isVisible()) {
+    hideMarkers();
+    for (QLabel* l : {xPosLabel, yPosLabel, valLabel}) l->clear();
+  }
+  legendWindow->resize(std::max(legendWindow->width(), widest), legendWindow->height());
+  legendWindow->show();
+}
