@@ -82,10 +82,12 @@ int main(int argc, char** argv) {
   contig::ContigDocument doc;
   fill(doc, rows, length);
   const double pass = plainPass(doc, sink);
-  // The only low base: the last row's last column.
+  // The only low base: the last row's last base column (its last column is a gap).
   const int last = doc.rowCount() - 1;
-  std::string& q = doc.row(last).columnQualities.edit();
-  q.back() = 0;
+  const auto lastText = doc.row(last).seqData.sequence.view();
+  size_t lastBase = lastText.size();
+  while (lastBase > 1 && contig::isGapChar(lastText[lastBase - 1])) --lastBase;
+  doc.row(last).columnQualities.edit()[lastBase] = 0;
   std::array<int32_t, 10> levels{};
   levels[0] = 1;
   auto t = Clock::now();

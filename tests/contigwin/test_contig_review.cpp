@@ -393,7 +393,7 @@ TEST_F(ReviewDoc, ManipulationsOnContigRows) {
   EXPECT_EQ(doc.row(1).typeName, "DNA");
   // Reverse took the qualities along.
   EXPECT_EQ(str(doc.row(1).columnQualities), std::string("\0\x0d\x0c\xff\x0b\x0a", 6));
-  EXPECT_EQ(text(0), "ACGT");  // the standard: complemented, then reversed
+  EXPECT_EQ(text(0), "acgt");  // the standard: lower-cased, complemented, then reversed
 }
 
 TEST_F(ReviewDoc, ReverseComplementTurnsTheWholeContig) {
