@@ -18,8 +18,10 @@ std::unique_ptr<contig::seqStruct> rowFromText(const std::string& title, const s
   r->seqData.sequence = SharedText(text);
   std::string bases;
   bases.reserve(text.size());
+  // One track entry per base of the text; a '*' or '^' there (a mask or consensus line)
+  // would read as a pad in the track, so it stands as 'N'.
   for (char c : text)
-    if (!contig::isGapChar(c)) bases.push_back(contig::plainChar(c));
+    if (!contig::isGapChar(c)) bases.push_back(contig::isTrackPad(c) ? 'N' : contig::plainChar(c));
   r->editTrack = SharedText(bases);
   r->assemblyConsensus = SharedText(bases);
   r->columnQualities = contig::qualityArray(text.size(), kNoQuality);

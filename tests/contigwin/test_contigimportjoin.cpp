@@ -155,6 +155,9 @@ TEST_F(ImportJoinTest, ImportedRowTakesAnEditAnUndoAndASave) {
   EXPECT_EQ(r.assemblyConsensus.str(), "ACGTA");
   EXPECT_EQ(qualities(r.columnQualities), "255 255 255 255 255 255 255 ");
   EXPECT_EQ(r.readCount, 0);
+  // A mask or consensus line: its '*' would be a pad in the track.
+  ASSERT_TRUE(doc.addRow(contigmerge::rowFromText("mask", "*A-*")));
+  EXPECT_EQ(doc.row(1).editTrack.str(), "NAN");
   expectInvariants(doc);
 
   doc.PushUndo(doc.OverwriteBase(0, 3, 'T', true, nullptr));  // a gap becomes a base
@@ -329,7 +332,7 @@ TEST_F(ImportJoinTest, MergeCommandRefusalsLeaveTheWindowAsItWas) {
   EXPECT_EQ(dialogs->messageTexts().back(), "Only one file may be merged at a time");
   EXPECT_EQ(snapshot(), before);
 
-  dialogs->answerOpen({file("empty.fas", "")});
+  dialogs->answerOpen({folders.root() + "/gone.fas"});
   w->Mergeintoalignmentwithreferencesequence1Click();
   EXPECT_EQ(dialogs->messageTexts().back(), "No alignment to add");
   EXPECT_EQ(snapshot(), before);
