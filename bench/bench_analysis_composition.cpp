@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -31,46 +34,65 @@ double since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::vector<std::string> readFasta(const std::string& path, std::vector<std::string>& titles) {
-  std::ifstream in(path);
-  std::vector<std::string> seqs;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '>') {
-      titles.push_back(line.substr(1));
-      seqs.emplace_back();
-    } else if (!seqs.empty()) {
-      seqs.back() += line;
-    }
-  }
-  return seqs;
-}
-
 void writeFasta(const std::string& path, const std::vector<std::string>& seqs) {
   std::ofstream out(path, std::ios::binary);
   for (size_t i = 0; i < seqs.size(); ++i) out << ">s" << i << "\n" << seqs[i] << "\n";
 }
 
 // One child run as the window's command does it: read, compute, write the report.
+// The file mapped, its records as views (the writer puts each record on one line): the
+// window holds its rows in memory too, so the child does not copy them.
+struct Records {
+  std::vector<std::string_view> titles, seqs;
+  void* base = MAP_FAILED;
+  size_t size = 0;
+  explicit Records(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0) return;
+    size = size_t(st.st_size);
+    base = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    if (base == MAP_FAILED) return;
+    const std::string_view all(static_cast<const char*>(base), size);
+    size_t at = 0;
+    while (at < all.size()) {
+      size_t eol = all.find('\n', at);
+      if (eol == std::string_view::npos) eol = all.size();
+      const std::string_view line = all.substr(at, eol - at);
+      if (!line.empty() && line[0] == '>') {
+        titles.push_back(line.substr(1));
+        seqs.emplace_back();
+      } else if (!seqs.empty()) {
+        seqs.back() = line;
+      }
+      at = eol + 1;
+    }
+  }
+  ~Records() {
+    if (base != MAP_FAILED) munmap(base, size);
+  }
+};
+
+// One child run as the window's command does it: compute over the rows, write the report.
 int child(const std::string& mode, const std::string& in, const std::string& outPath) {
-  std::vector<std::string> titles;
-  const auto seqs = readFasta(in, titles);
+  const Records r(in);
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(1 << 20);
   out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
   auto put = [&](const std::vector<std::string>& lines) {
     for (const auto& l : lines) out << l << '\n';
   };
+  const size_t n = r.seqs.size();
   if (mode == "--protein") {
-    for (size_t i = 0; i < seqs.size(); ++i) put(comp::proteinBlock(titles[i], comp::aminoAcidComposition(seqs[i]), '.'));
+    for (size_t i = 0; i < n; ++i) put(comp::proteinBlock(std::string(r.titles[i]), comp::aminoAcidComposition(r.seqs[i]), '.'));
   } else if (mode == "--nucleotide") {
-    for (size_t i = 0; i < seqs.size(); ++i)
-      put(comp::nucleotideBlock(titles[i], comp::nucleotideComposition(seqs[i], false), '.'));
+    for (size_t i = 0; i < n; ++i)
+      put(comp::nucleotideBlock(std::string(r.titles[i]), comp::nucleotideComposition(r.seqs[i], false), '.'));
   } else {
-    std::vector<std::string_view> rows(seqs.begin(), seqs.end());
     int length = 0;
-    for (const auto& s : seqs) length = std::max(length, int(s.size()));
-    const auto hx = entropy::columnEntropy(rows, length);
+    for (const auto& s : r.seqs) length = std::max(length, int(s.size()));
+    const auto hx = entropy::columnEntropy(r.seqs, length);
     put(entropy::positionalEntropy(hx, in, nullptr).report);
   }
   return 0;
