@@ -130,8 +130,37 @@ int main(int argc, char** argv) {
   w.syncScrolling = true;
   w.setCurrentPanel(p);
   const double sync = bestMs(5, 20, [&](int i) { p->horizScroll->setValue((i * 1499) % std::max(1, maxScroll)); });
+  // The same panel with its trace eight times as long (samples, peaks and calls tiled):
+  // the repaint should not grow with the read.
+  w.syncScrolling = false;
+  {
+    auto& t = p->trace;
+    const uint32_t samples = uint32_t(t.traces[0].size());
+    const auto peaks0 = t.peakPositions;
+    const std::string calls0 = p->abiBases;
+    for (int copy = 1; copy < 8; ++copy) {
+      for (int k = 0; k < 4; ++k) {
+        const std::vector<int32_t> one(t.traces[size_t(k)].begin(), t.traces[size_t(k)].begin() + samples);
+        t.traces[size_t(k)].insert(t.traces[size_t(k)].end(), one.begin(), one.end());
+      }
+      for (uint32_t q : peaks0) t.peakPositions.push_back(q + samples * uint32_t(copy));
+      p->abiBases += calls0;
+    }
+    for (int k = 0; k < 4; ++k) t.traceCounts[size_t(k)] = uint32_t(t.traces[size_t(k)].size());
+    t.baseCount = uint32_t(t.peakPositions.size());
+    t.calledSequence = p->abiBases;
+  }
+  p->LayoutStrips();
+  const int maxLong = p->horizScroll->maximum();
+  const double paintLong = bestMs(7, 50, [&](int i) {
+    p->horizScroll->blockSignals(true);
+    p->horizScroll->setValue((i * 7919) % std::max(1, maxLong));
+    p->horizScroll->blockSignals(false);
+    p->DrawPanel();
+  });
   std::printf("panel repaint at 1600 px: %.2f ms (limit 4), plain polylines %.2f ms, ratio %.2fx\n", paint, plain,
               plain / paint);
+  std::printf("  trace 8x as long (%zu samples): %.2f ms\n", p->trace.traces[0].size(), paintLong);
   std::printf("synchronised scroll over %d panels: %.2f ms (limit 16)\n", kReads, sync);
   return 0;
 }

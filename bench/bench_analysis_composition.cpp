@@ -1,0 +1,281 @@
+// Composition, entropy and conserved regions at the sizes of large alignments, each in the
+// same run as a real tool or baseline:
+//   amino-acid composition of 20000 proteins x 1000 residues in a fresh process against
+//   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1;
+//   column entropy of 20000 x 10000 against numpy (bench/entropy_numpy.py, np.unique per
+//   column); conserved regions on 2000 x 50000 with long low-entropy stretches against a
+//   naive search written straight from the rules; a 100000-point line chart repainted
+//   against a bare polyline of the same points.
+//   bench_analysis_composition --protein|--nucleotide|--entropy IN.fa OUT.txt   one child run
+#include "analysis/composition.h"
+#include "analysis/conserved.h"
+#include "analysis/entropy.h"
+#include "benchproc.h"
+#include "platform/chart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void writeFasta(const std::string& path, const std::vector<std::string>& seqs) {
+  std::ofstream out(path, std::ios::binary);
+  for (size_t i = 0; i < seqs.size(); ++i) out << ">s" << i << "\n" << seqs[i] << "\n";
+}
+
+// One child run as the window's command does it: read, compute, write the report.
+// The file mapped, its records as views (the writer puts each record on one line): the
+// window holds its rows in memory too, so the child does not copy them.
+struct Records {
+  std::vector<std::string_view> titles, seqs;
+  void* base = MAP_FAILED;
+  size_t size = 0;
+  explicit Records(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0) return;
+    size = size_t(st.st_size);
+    base = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    if (base == MAP_FAILED) return;
+    const std::string_view all(static_cast<const char*>(base), size);
+    size_t at = 0;
+    while (at < all.size()) {
+      size_t eol = all.find('\n', at);
+      if (eol == std::string_view::npos) eol = all.size();
+      const std::string_view line = all.substr(at, eol - at);
+      if (!line.empty() && line[0] == '>') {
+        titles.push_back(line.substr(1));
+        seqs.emplace_back();
+      } else if (!seqs.empty()) {
+        seqs.back() = line;
+      }
+      at = eol + 1;
+    }
+  }
+  ~Records() {
+    if (base != MAP_FAILED) munmap(base, size);
+  }
+};
+
+// One child run as the window's command does it: compute over the rows, write the report.
+int child(const std::string& mode, const std::string& in, const std::string& outPath) {
+  const Records r(in);
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  std::vector<char> buffer(1 << 20);
+  out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
+  auto put = [&](const std::vector<std::string>& lines) {
+    for (const auto& l : lines) out << l << '\n';
+  };
+  const size_t n = r.seqs.size();
+  if (mode == "--protein") {
+    for (size_t i = 0; i < n; ++i) put(comp::proteinBlock(std::string(r.titles[i]), comp::aminoAcidComposition(r.seqs[i]), '.'));
+  } else if (mode == "--nucleotide") {
+    for (size_t i = 0; i < n; ++i)
+      put(comp::nucleotideBlock(std::string(r.titles[i]), comp::nucleotideComposition(r.seqs[i], false), '.'));
+  } else {
+    int length = 0;
+    for (const auto& s : r.seqs) length = std::max(length, int(s.size()));
+    const auto hx = entropy::columnEntropy(r.seqs, length);
+    put(entropy::positionalEntropy(hx, in, nullptr).report);
+  }
+  return 0;
+}
+
+std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng) {
+  std::string s(n, 'A');
+  for (char& c : s) c = alphabet[rng() % unsigned(k)];
+  return s;
+}
+
+void compare(const char* what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
+  std::printf("  velmora  %7.2f s  %8ld KB peak\n", ours.seconds, ours.peakKb);
+  std::printf("  %-8s %7.2f s  %8ld KB peak   ratio %.1fx%s\n", tool, theirs.seconds, theirs.peakKb,
+              theirs.seconds / ours.seconds, theirs.status == 0 ? "" : "   (tool failed)");
+  (void)what;
+}
+
+// The search rules as written: every row looked at column by column, no shortcuts.
+std::vector<conserved::Region> naive(const std::vector<std::string>& rows, const std::vector<double>& H,
+                                     const conserved::Params& p) {
+  const int L = int(H.size()), n = int(rows.size());
+  std::vector<conserved::Region> out;
+  int start = 1;
+  while (start <= L - p.minLength) {
+    double sum = 0, avg = 0;
+    int end = start - 1, exc = 0;
+    std::vector<int> gaps(n, 0), run(n, 0);
+    bool stop = false;
+    while (avg <= p.maxAverage && end < L && !stop) {
+      ++end;
+      sum += H[end - 1];
+      avg = sum / (end - start + 1);
+      for (int s = 0; s < n; ++s) {
+        if (rows[s][end - 1] != '-') {
+          run[s] = 0;
+          continue;
+        }
+        if (p.noGaps) { stop = true; break; }
+        ++gaps[s];
+        ++run[s];
+        if (p.limitGaps && gaps[s] > p.gapLimit) { stop = true; break; }
+        if (p.limitGapStretch && run[s] > p.gapStretchLimit) { stop = true; break; }
+      }
+      if (p.maxEntropyOn && H[end - 1] > p.maxEntropy) {
+        if (p.exceptionsOn) {
+          if (++exc > p.exceptions) stop = true;
+        } else {
+          stop = true;
+        }
+      }
+    }
+    int len = end - start + 1;
+    if (avg > p.maxAverage || stop) { --end; --len; }
+    bool ok = len >= p.minLength;
+    for (int s = 0; s < n && ok; ++s) ok = len - gaps[s] >= p.minLength;
+    if (ok) {
+      out.push_back({start, end});
+      start = end + 2;
+    } else {
+      ++start;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4) return child(argv[1], argv[2], argv[3]);
+  QApplication app(argc, argv);
+  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-composition-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  std::mt19937 rng(5);
+
+  {
+    std::vector<std::string> seqs;
+    for (int i = 0; i < 20000; ++i) seqs.push_back(randomText(1000, "ACDEFGHIKLMNPQRSTVWY", 20, rng));
+    const std::string fa = (dir / "prot.fa").string();
+    writeFasta(fa, seqs);
+    std::printf("amino-acid composition: 20000 proteins x 1000 residues\n");
+    const ProcRun ours = runFresh({self, "--protein", fa, (dir / "prot.txt").string()});
+    if (haveProgram("pepstats"))
+      compare("protein", ours, "pepstats",
+              runFresh({"pepstats", "-sequence", fa, "-outfile", (dir / "prot.pepstats").string(), "-auto"}));
+    else
+      std::printf("  velmora  %7.2f s; pepstats not installed (emboss)\n", ours.seconds);
+    fs::remove(fa);
+  }
+  {
+    std::vector<std::string> seqs;
+    for (int i = 0; i < 2000; ++i) seqs.push_back(randomText(100000, "ACGT", 4, rng));
+    const std::string fa = (dir / "nuc.fa").string();
+    writeFasta(fa, seqs);
+    seqs.clear();
+    std::printf("nucleotide composition: 2000 sequences x 100 kb\n");
+    const ProcRun ours = runFresh({self, "--nucleotide", fa, (dir / "nuc.txt").string()});
+    if (haveProgram("compseq"))
+      compare("nucleotide", ours, "compseq",
+              runFresh({"compseq", "-sequence", fa, "-word", "1", "-outfile", (dir / "nuc.comp").string(), "-auto"}));
+    else
+      std::printf("  velmora  %7.2f s; compseq not installed (emboss)\n", ours.seconds);
+    fs::remove(fa);
+  }
+  {
+    const std::string base = randomText(10000, "ACGT", 4, rng);
+    std::vector<std::string> seqs;
+    for (int i = 0; i < 20000; ++i) {
+      std::string s = base;
+      for (int k = 0; k < 2000; ++k) s[rng() % s.size()] = "ACGT-"[rng() % 5];
+      seqs.push_back(std::move(s));
+    }
+    const std::string fa = (dir / "ent.fa").string();
+    writeFasta(fa, seqs);
+    seqs.clear();
+    std::printf("column entropy: 20000 sequences x 10000 columns\n");
+    const ProcRun ours = runFresh({self, "--entropy", fa, (dir / "ent.txt").string()});
+    const std::string script = (fs::path(VELMORA_SOURCE_ROOT) / "bench" / "entropy_numpy.py").string();
+    if (runFresh({"/usr/bin/python3", "-c", "import numpy"}).status == 0)
+      compare("entropy", ours, "numpy", runFresh({"/usr/bin/python3", script, fa, (dir / "ent.numpy").string()}));
+    else
+      std::printf("  velmora  %7.2f s; numpy does not import in /usr/bin/python3\n", ours.seconds);
+    fs::remove(fa);
+  }
+  {
+    // Stretches of 5000 nearly identical columns between 300 noisy ones.
+    const int n = 2000, L = 50000;
+    std::vector<std::string_view> views;
+    std::vector<std::string> seqs(size_t(n), randomText(size_t(L), "ACGT", 4, rng));
+    for (int c = 0; c < L; ++c) {
+      const bool noisy = c % 5300 >= 5000;
+      const int changes = noisy ? n / 3 : (rng() % 8 == 0 ? 1 : 0);
+      for (int k = 0; k < changes; ++k) seqs[rng() % unsigned(n)][size_t(c)] = "ACGT-"[rng() % 5];
+    }
+    for (const auto& s : seqs) views.push_back(s);
+    auto t0 = std::chrono::steady_clock::now();
+    const auto rows = conserved::workingRows(views, L);
+    const auto hx = entropy::columnEntropy(views, L);
+    const double prep = since(t0);
+    const conserved::Params p;
+    t0 = std::chrono::steady_clock::now();
+    const auto fast = conserved::findRegions(rows, hx, p);
+    const double ours = since(t0);
+    t0 = std::chrono::steady_clock::now();
+    const auto slow = naive(rows, hx, p);
+    const double theirs = since(t0);
+    std::printf("conserved regions: 2000 x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", prep);
+    std::printf("  velmora  %7.3f s  %zu regions\n  naive    %7.3f s  %zu regions   ratio %.1fx%s\n", ours, fast.size(),
+                theirs, slow.size(), theirs / ours, fast == slow ? "" : "   (RESULTS DIFFER)");
+  }
+  {
+    plat::Chart chart;
+    chart.setTitle("Entropy");
+    auto& s = chart.addSeries(plat::SeriesKind::Line, "Hx");
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 100000; ++i) {
+      const double y = std::abs(std::sin(i * 0.01)) * 1.5 + (rng() % 100) * 0.001;
+      s.xs.push_back(i + 1);
+      s.ys.push_back(y);
+    }
+    const QSize size(1600, 900);
+    QImage image(size, QImage::Format_RGB32);
+    auto best = [&](auto&& paint) {
+      double b = 1e9;
+      for (int r = 0; r < 10; ++r) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const auto t = std::chrono::steady_clock::now();
+        paint(painter);
+        painter.end();
+        b = std::min(b, since(t));
+      }
+      return b * 1000;
+    };
+    const double ours = best([&](QPainter& p) { chart.paint(p, QRect(QPoint(0, 0), size)); });
+    const auto m = chart.mapping(QRect(QPoint(0, 0), size));
+    QPolygon poly;
+    for (int i = 0; i < s.count(); ++i) poly << m.toScreen(s.xs[size_t(i)], s.ys[size_t(i)]);
+    const double bare = best([&](QPainter& p) { p.drawPolyline(poly); });
+    std::printf("chart repaint: 100000-point line at 1600x900: %.1f ms (target < 30 ms)\n", ours);
+    std::printf("  bare polyline of the mapped points: %.1f ms   ratio %.1fx\n", bare, bare / ours);
+  }
+  fs::remove_all(dir);
+  return 0;
+}
