@@ -481,8 +481,6 @@ class TAlignForm : public plat::ChildForm,
     std::function<bool(QWidget* owner, const std::vector<std::string>& current,
                        const std::vector<std::string>& imported, int& currentRow, int& importedRow)>
         askReference;
-    // A text window with the given caption and text.
-    std::function<void(const std::string& caption, const std::string& text)> showText;
   };
   static ImportHooks& importHooks();
 

@@ -15,6 +15,8 @@
 #include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
+#include "treeview/TtreeForm.h"
+#include "treeview/treehost.h"
 
 #include <QAction>
 #include <QMenu>
@@ -254,15 +256,16 @@ void TAlignForm::ShowTree(int position) {
   if (position < 0 || size_t(position) >= doc.trees.size()) return;
   docs::Tree& record = doc.trees[size_t(position)];
   if (!record.lengthsMissing && docs::lengthMissing(record)) record.lengthsMissing = true;
-  // The window gets its own copy, so removing the tree or reverting never pulls it away.
-  docs::Tree shown = record;
-  if (shown.lengthsMissing) docs::fillPathLengths(shown);
   const std::string caption =
       "Phylogenetic Tree " + std::to_string(position + 1) + ": " + plat::fileNameOf(doc.fileName);
-  const std::string text = "Tree " + std::to_string(position + 1) + " of " + plat::fileNameOf(doc.fileName) +
-                           " in Newick notation: this version cannot draw trees yet.\r\n\r\n" +
-                           docs::newickText(shown, !shown.lengthsMissing) + "\r\n";
-  if (const auto& show = importHooks().showText) show(caption, text);
+  // The window gets its own copy, so removing the tree or closing this window never pulls
+  // it away; it counts as associated from the start.
+  auto* host = dynamic_cast<treeview::TreeHost*>(mainWindow);
+  auto* w = new TtreeForm(host);
+  if (!host) w->show();
+  w->associatedAlignment = this;
+  if (QAction* a = w->item("AssociateTreeWithAlignment1")) a->setEnabled(false);
+  w->SetTree(record, record.lengthsMissing, caption);
 }
 
 void TAlignForm::RemoveTreeItemClick(QAction* a) {

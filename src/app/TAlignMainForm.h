@@ -7,6 +7,7 @@
 #include "external/accessory.h"
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
+#include "treeview/treehost.h"
 
 #include <QPointer>
 #include <array>
@@ -26,7 +27,8 @@ class TcontigAlignForm;
 class TAlignMainForm : public plat::MdiFrame,
                        public plat::CommandSink,
                        public AlignMainWindow,
-                       public external::AccessoryHost {
+                       public external::AccessoryHost,
+                       public treeview::TreeHost {
   Q_OBJECT
  public:
   static constexpr int kSlots = 50;
@@ -147,6 +149,19 @@ class TAlignMainForm : public plat::MdiFrame,
   std::map<std::string, std::string> preferenceValues(const std::string& section, QWidget* owner) override;
   void showReportFile(const std::string& caption, const std::string& path) override;
   std::vector<copyStruct>* sequenceBuffer() override { return &copyBuffer; }
+
+  // TreeHost: the tree window's File commands and its alignment windows (TAlignMainForm_trees.cpp).
+  void addTreeWindow(QWidget* w) override { addChildWindow(w); }
+  void treeNewAlignment() override { FileNewClick(); }
+  void treeOpenFiles() override { FileOpenClick(); }
+  void treeNewFromClipboard() override { NewfromClipboard1Click(); }
+  void treeNewText() override { NewText1Click(); }
+  void treeOpenAsText() override { OpenAs1Click(); }
+  void treeExit() override { FileExitClick(); }
+  std::vector<QWidget*> alignmentWindows() override;
+  std::string alignmentTitle(QWidget* alignment) override;
+  int alignmentTreeCount(QWidget* alignment) override;
+  void associateTree(QWidget* alignment, const docs::Tree& tree) override;
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

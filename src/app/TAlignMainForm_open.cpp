@@ -19,6 +19,7 @@
 #include "platform/richtext.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
+#include "treeview/TtreeForm.h"
 
 #include "documents/genbank.h"
 #include "documents/projectfile.h"
@@ -382,24 +383,8 @@ void TAlignMainForm::OpenAsText(const std::string& fileName) {
   w->FormResize();
 }
 
-// A tree file: read as the tree window reads it. Until trees are drawn, the tree shows
-// as its Newick text in a text window of its own.
+// A tree file opens in a tree window; one that does not read leaves no window behind.
 void TAlignMainForm::openTreeFile(const std::string& fileName, std::string_view text) {
-  docs::NewickParse p = docs::parseNewick(text);
-  if (p.status == docs::NewickStatus::BadLength) {
-    plat::showMessage(docs::badLengthMessage(p.badText));
-    return;
-  }
-  if (p.status != docs::NewickStatus::Ok) {
-    plat::showMessage("File: " + fileName + "\n" + "does not appear to be a valid Phylip-formatted tree");
-    return;
-  }
-  const bool noDistance = docs::lengthMissing(p.tree);
-  if (noDistance) docs::fillPathLengths(p.tree);
-  auto* w = new TMainForm(nullptr, this);
-  w->setWindowTitle(plat::fromDocText("Phylogenetic Tree: " + plat::fileNameOf(fileName)));
-  w->RichEdit1->setPlainTextMode(true);
-  w->RichEdit1->setText(plat::fileNameOf(fileName) + " in Newick notation: this version cannot draw trees yet.\r\n\r\n" +
-                        docs::newickText(p.tree, !noDistance) + "\r\n");
-  w->RichEdit1->setModified(false);
+  auto* w = new TtreeForm(this);
+  if (w->ReadTreeText(fileName, text) != 1) w->Close1Click();
 }

@@ -48,13 +48,4 @@ void installImportDialogs(TAlignMainForm* main) {
   TAlignForm::selectHooks().askPositions = askSelectPositions;
   TAlignForm::ImportHooks& hooks = TAlignForm::importHooks();
   hooks.askReference = askMergeReference;
-  QPointer<TAlignMainForm> frame(main);
-  hooks.showText = [frame](const std::string& caption, const std::string& text) {
-    if (!frame) return;
-    auto* w = new TMainForm(nullptr, frame.data());
-    w->setWindowTitle(plat::fromDocText(caption));
-    w->RichEdit1->setPlainTextMode(true);
-    w->RichEdit1->setText(text);
-    w->RichEdit1->setModified(false);
-  };
 }

@@ -12,7 +12,7 @@ namespace docs {
 
 namespace {
 
-enum class Tok { Open, Close, Name, Length, Other, End };
+enum class Tok { Open, Close, Name, Length, Comment, Other, End };
 
 inline bool nameStart(unsigned char c) {
   return c >= 33 && c <= 126 && c != '(' && c != ')' && c != ',' && c != ':' && c != '.' && c != ';';
@@ -53,6 +53,14 @@ struct Lexer {
         }
         text = t.substr(s, i - s);
         return Tok::Length;
+      }
+      // A bracketed comment, where ClustalW's bootstrap trees put their support values.
+      if (c == '[') {
+        const size_t s = ++i;
+        while (i < t.size() && t[i] != ']') ++i;
+        text = t.substr(s, i - s);
+        if (i < t.size()) ++i;
+        return Tok::Comment;
       }
       if (c == '\'') {
         const size_t s = ++i;
@@ -146,6 +154,8 @@ NewickParse parseNewick(std::string_view text, size_t pos) {
       afterClose = false;
     } else if (k == Tok::Length) {
       afterClose = false;
+    } else if (k == Tok::Comment) {
+      // leaves the place of a group's label as it was
     } else {
       afterClose = false;
     }
@@ -212,6 +222,11 @@ NewickParse parseNewick(std::string_view text, size_t pos) {
         afterClose = false;
         break;
       }
+      case Tok::Comment:
+        // A support value in brackets becomes the group's label, as one written after ')'.
+        if (last >= 0 && !nodes[size_t(last)].leaf && nodes[size_t(last)].label.empty())
+          nodes[size_t(last)].label = std::string(lx.text);
+        break;
       default: afterClose = false; break;
     }
   }

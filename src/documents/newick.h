@@ -26,8 +26,10 @@ struct NewickParse {
 // Reads the tree that starts at the first '(' at or after pos, up to its ';' or the end
 // of the text. A name directly after ')' labels the group just closed (a support value);
 // a name beginning with a single quote runs to the closing quote ('' is a quote) and may
-// hold any character. A length is ':' then blanks or colons, then an optional sign, digits
-// and '.', with an optional exponent. Groups keep their first ten members; later ones keep their parent.
+// hold any character. A bracketed comment is passed over; right after a group (and its
+// length) it labels the group when it has no label, as ClustalW's bootstrap values do.
+// A length is ':' then blanks or colons, then an optional sign, digits and '.', with an
+// optional exponent. Groups list all their members.
 NewickParse parseNewick(std::string_view text, size_t pos = 0);
 
 // The message of a length text that is no number.

@@ -77,6 +77,8 @@ TtreeForm::TtreeForm(treeview::TreeHost* host, QWidget* parent) : plat::ChildFor
   buildMenu();
   resize(765, 410 + menuBar_->sizeHint().height());
   if (host_) host_->addTreeWindow(this);
+  // Inside the frame the menus go to the frame's bar: the client area is the form's.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->size() - size() + QSize(765, 410));
 }
 
 TtreeForm::~TtreeForm() = default;
@@ -223,7 +225,8 @@ int TtreeForm::ReadTreeText(const std::string& path, std::string_view bytes) {
     plat::showMessage("File: " + path + "\n" + "does not appear to be a valid Phylip-formatted tree");
     return -2;
   }
-  SetTree(std::move(p.tree), docs::lengthMissing(p.tree), "Phylogenetic Tree: " + plat::fileNameOf(path));
+  const bool missing = docs::lengthMissing(p.tree);
+  SetTree(std::move(p.tree), missing, "Phylogenetic Tree: " + plat::fileNameOf(path));
   treePath = path;
   return 1;
 }

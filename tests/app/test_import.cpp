@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/richtext.h"
+#include "treeview/TtreeForm.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -71,6 +72,12 @@ struct ImportTest : MainFrameTest {
     TMainForm* t = nullptr;
     for (QWidget* c : frame->childWindows())
       if (auto* m = dynamic_cast<TMainForm*>(c)) t = m;
+    return t;
+  }
+  TtreeForm* newestTreeWindow() const {
+    TtreeForm* t = nullptr;
+    for (QWidget* c : frame->childWindows())
+      if (auto* m = dynamic_cast<TtreeForm*>(c)) t = m;
     return t;
   }
 };
@@ -189,22 +196,25 @@ TEST_F(ImportTest, TreesAreListedViewedRemovedAndKeptInTheProjectFile) {
   };
   EXPECT_EQ(visible(view), (Strings{"1", "2", "3"}));
 
-  // Viewing tree 2 (no lengths) fills them and shows the Newick text in a text window.
+  // Viewing tree 2 (no lengths) fills them and shows it in a tree window of its own,
+  // associated from the start.
   w->viewTreeItems[1]->trigger();
-  TMainForm* text = newestTextWindow();
+  TtreeForm* text = newestTreeWindow();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->windowTitle().toStdString(), "Phylogenetic Tree 2: " + plat::fileNameOf(w->doc.fileName));
-  EXPECT_NE(text->RichEdit1->text().find("(ref,x);"), std::string::npos);
+  EXPECT_EQ(docs::newickText(text->tree, !text->noDistance), "(ref,x);");
+  EXPECT_TRUE(text->noDistance);
+  EXPECT_FALSE(text->item("AssociateTreeWithAlignment1")->isEnabled());
   EXPECT_TRUE(w->doc.trees[1].lengthsMissing);
 
-  // Removing tree 2 renumbers tree 3 and leaves the open text window as it was.
+  // Removing tree 2 renumbers tree 3 and leaves the open tree window as it was.
   dialogs->answerMessage(plat::Yes);
   w->removeTreeItems[1]->trigger();
   EXPECT_EQ(dialogs->messages.back().text, "Are you sure you want to delete tree 2?");
   EXPECT_EQ(visible(view), (Strings{"1", "2"}));
   EXPECT_EQ(visible(remove), (Strings{"1", "2"}));
   EXPECT_EQ(w->doc.trees[1].nodes.size(), 5u);
-  EXPECT_NE(text->RichEdit1->text().find("(ref,x);"), std::string::npos);
+  EXPECT_EQ(docs::newickText(text->tree, false), "(ref,x);");
 
   // A project file keeps the trees; opened again, its window lists them.
   const std::string tvl = folders.root() + "/withtrees.tvl";
@@ -249,9 +259,9 @@ TEST_F(ImportTest, SignedLengthTreeLoadsIntoBothTreeSubmenus) {
   }
   // Viewing it keeps the signed lengths.
   w->viewTreeItems[0]->trigger();
-  TMainForm* text = newestTextWindow();
-  ASSERT_NE(text, nullptr);
-  EXPECT_NE(text->RichEdit1->text().find("Salmo_gair: -0.0125"), std::string::npos) << text->RichEdit1->text();
+  TtreeForm* tree = newestTreeWindow();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(docs::newickText(tree->tree, true).find("Salmo_gair: -0.0125"), std::string::npos);
   // Removing the last tree closes both submenus again.
   dialogs->answerMessage(plat::Yes);
   w->removeTreeItems[0]->trigger();
@@ -260,15 +270,63 @@ TEST_F(ImportTest, SignedLengthTreeLoadsIntoBothTreeSubmenus) {
   EXPECT_FALSE(remove->menuAction()->isEnabled());
 }
 
-TEST_F(ImportTest, ATreeFileOpensAsItsNewickText) {
+TEST_F(ImportTest, ATreeFileOpensInATreeWindow) {
   frame->OpenFileByContent(file("one.phy", "((A:1,B:2)90:0.5,C:3);"), false, 0);
-  TMainForm* text = newestTextWindow();
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->windowTitle().toStdString(), "Phylogenetic Tree: one.phy");
-  EXPECT_NE(text->RichEdit1->text().find("((A: 1,B: 2)90: 0.5,C: 3);"), std::string::npos);
+  TtreeForm* tree = newestTreeWindow();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->windowTitle().toStdString(), "Phylogenetic Tree: one.phy");
+  EXPECT_EQ(tree->treePath, folders.root() + "/one.phy");
+  EXPECT_EQ(docs::newickText(tree->tree, true), "((A: 1,B: 2)90: 0.5,C: 3);");
+  // A file that is no tree leaves no window behind.
+  const size_t windows = frame->childWindows().size();
   frame->OpenFileByContent(file("bad.phy", "((A,B)"), false, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame->childWindows().size(), windows);
   EXPECT_EQ(dialogs->messageTexts(),
             (Strings{"File: " + folders.root() + "/bad.phy\ndoes not appear to be a valid Phylip-formatted tree"}));
+}
+
+// The tree window keeps the tree with an alignment chosen from the frame's windows; the
+// alignment lists it and keeps it when the tree window closes, and the tree window goes on
+// working when the alignment closes first.
+TEST_F(ImportTest, ATreeWindowAssociatesItsTreeWithAnOpenAlignment) {
+  frame->OpenFileByContent(file("one.phy", "((ref:1,x:2):0.5,ref:3);"), false, 0);
+  QPointer<TtreeForm> tree = newestTreeWindow();
+  ASSERT_NE(tree, nullptr);
+  forms->expect("TassociateTreeForm", [&](QDialog& d) {
+    auto* list = d.findChild<QListWidget*>("alignmentList");
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), w->windowTitle());
+    list->setCurrentRow(0);
+    return int(plat::mrOk);
+  });
+  tree->AssociateTreeWithAlignment1Click();
+  ASSERT_EQ(w->doc.trees.size(), 1u);
+  EXPECT_FALSE(tree->item("AssociateTreeWithAlignment1")->isEnabled());
+  EXPECT_EQ(w->viewTreeItems.size(), 1u);
+  EXPECT_EQ(w->viewTreeItems[0]->text(), "1");
+  EXPECT_EQ(w->removeTreeItems[0]->text(), "1");
+  // The tree window closes first: the alignment still shows the tree.
+  tree->Close1Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(tree.isNull());
+  w->viewTreeItems[0]->trigger();
+  tree = newestTreeWindow();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(docs::newickText(tree->tree, true), "((ref: 1,x: 2): 0.5,ref: 3);");
+  // The alignment closes first: the tree window still draws and saves, asking for a name.
+  w->doc.modified = false;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = nullptr;
+  ASSERT_FALSE(tree.isNull());
+  EXPECT_TRUE(tree->associatedAlignment.isNull());
+  tree->DrawTree();
+  dialogs->answerSave(folders.root() + "/kept.phy");
+  tree->Save1Click();
+  EXPECT_EQ(testing_support::readText(folders.root() + "/kept.phy"), "((ref: 1,x: 2): 0.5,ref: 3);");
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(Newick, ReadsNamesLengthsLabelsAndNesting) {
        {"(:-1:-1", "(:0:-1", "(:1:-1", "(:0:-1", "A:2:-1", "B:2:-1", "C:1:-1", "D:3:-1", "E:3:-1"}},
       // Line breaks between items.
       {"(\r\nA:1,\nB:2\n);", {"(:-1:-1", "A:0:1", "B:0:2"}},
+      // ClustalW's bootstrap values in brackets label their groups; other comments go.
+      {"((A:0.1,B:0.2):0.3[100],C:0.4[note])[98];", {"(98:-1:-1", "(100:0:0.3", "A:1:0.1", "B:1:0.2", "C:0:0.4"}},
   };
   for (const Case& c : cases) EXPECT_EQ(shape(parsed(c.text)), c.nodes) << c.text;
 }

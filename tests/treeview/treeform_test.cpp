@@ -8,6 +8,7 @@
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "platform/forms.h"
+#include "platform/printer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,6 +168,21 @@ TEST_F(TreeWindow, RenamesALeafInPlace) {
   // Save writes back to the file read, exactly.
   w->Save1Click();
   EXPECT_EQ(readText(w->treePath), "((Homo sapiens: 0.1,B: 0.2): 0.05,C: 0.3);");
+}
+
+TEST_F(TreeWindow, PrintsToTheChosenFileAndKeepsScreenPositions) {
+  auto w = open("((A:1,B:1):1,C:1);");
+  const std::string pdf = folders.root() + "/tree.pdf";
+  const double groupX = w->tree.nodes[1].x;
+  plat::Printer::setDialogScript([&](plat::Printer& p) {
+    p.setPdfFile(pdf);
+    return true;
+  });
+  w->Print1Click();
+  plat::Printer::setDialogScript({});
+  EXPECT_EQ(readText(pdf).substr(0, 4), "%PDF");
+  // Clicking still finds the group where the screen shows it.
+  EXPECT_DOUBLE_EQ(w->tree.nodes[1].x, groupX);
 }
 
 TEST_F(TreeWindow, HiddenDistancesStillSaveTheRealLengths) {

@@ -1,6 +1,7 @@
 // Trees the window saves read back in Biopython's Newick reader with the same groups,
 // leaf names and lengths, and read back in ours as the same tree.
 #include "documents/newick.h"
+#include "harness/folders_fixture.h"
 #include "treeview/treelayout.h"
 
 #include <QProcess>
@@ -94,6 +95,24 @@ TEST(WriterAgainstBiopython, SavedTreesReadBackTheSame) {
     const docs::Tree back = docs::parseNewick(saved).tree;
     EXPECT_EQ(ours(back, !noDistance), ours(t, !noDistance)) << saved;
   }
+}
+
+// ClustalW's trees (-tree, and -bootstrap with its support values in brackets) read as
+// Biopython reads them, and still do once saved.
+TEST(WriterAgainstBiopython, ClustalWTreesReadAsBiopythonReadsThem) {
+  if (!haveBiopython()) GTEST_SKIP() << "Biopython is not installed for " << kPython;
+  for (const char* name : {"treeview/clustalw_globins.ph", "treeview/clustalw_globins_bootstrap.phb"}) {
+    const std::string text = testing_support::readText(testing_support::fixture(name));
+    ASSERT_FALSE(text.empty()) << name;
+    docs::Tree t = docs::parseNewick(text).tree;
+    EXPECT_EQ(ours(t, true), theirs(text)) << name;
+    const std::string saved = docs::newickText(t, true);
+    EXPECT_EQ(theirs(saved), ours(t, true)) << saved;
+  }
+  docs::Tree boot = docs::parseNewick(testing_support::readText(
+                                          testing_support::fixture("treeview/clustalw_globins_bootstrap.phb")))
+                        .tree;
+  EXPECT_EQ(boot.nodes[1].label, "100");  // the support value stays with its group
 }
 
 }  // namespace
