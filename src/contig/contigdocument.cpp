@@ -266,8 +266,8 @@ UndoRecord ContigDocument::AddRowToUndo(UndoRecord rec, int rowIndex, int kind, 
   } else if (rec->kind != kind) {
     return nullptr;
   }
-  if (rec->entryCount >= kMaxContigRows) return rec;
   if (kind == ContigUndoRecord::RowMoves) {
+    if (rec->entryCount >= kMaxContigRows) return rec;
     rec->movedFrom.push_back(movedFrom);
     rec->movedTo.push_back(movedTo);
     ++rec->entryCount;
@@ -353,7 +353,9 @@ int ContigDocument::restoreTopRecord(std::vector<int>& restored) {
   UndoRecord rec = std::move(undoStack_.back());
   undoStack_.pop_back();
   if (rec->kind == ContigUndoRecord::RowState) {
-    for (int i = 0; i < rec->entryCount; ++i) {
+    // Newest entry first: a row with several entries ends at its oldest state, and each
+    // entry's reads are put back from the state that followed it.
+    for (int i = rec->entryCount - 1; i >= 0; --i) {
       const int ri = rec->rowIndex[size_t(i)];
       if (!validRow(ri)) continue;
       seqStruct& r = row(ri);
@@ -638,14 +640,18 @@ UndoRecord ContigDocument::InsertBase(int row, int column, char ch, bool convert
   return rec;
 }
 
-UndoRecord ContigDocument::deleteColumns(int row, int first, int count, UndoRecord rec, bool withUndo) {
+UndoRecord ContigDocument::deleteColumns(int row, int first, int count, UndoRecord rec, DeleteUndo mode) {
+  const bool withUndo = mode != DeleteUndo::None;
+  // Into a caller's record: the row's first entry holds its text and track; later ones are only
+  // needed where reads change (an inserted base's position goes).
+  const auto rowHasEntry = [&] { return rec && !rec->rowIndex.empty() && rec->rowIndex.back() == row; };
   if (!validRow(row) || count < 1) return rec;
   seqStruct& r = this->row(row);
   const int L = int(r.seqData.sequence.size());
   if (first < 1 || first > L || count > L - first + 1) return rec;
   if (rec && rec->kind != ContigUndoRecord::RowState) return nullptr;
   if (!r.isContigRow()) {
-    if (withUndo) rec = entry(std::move(rec), row);
+    if (withUndo && !(mode == DeleteUndo::Into && rowHasEntry())) rec = entry(std::move(rec), row);
     cutColumns(row, first, count);
     if (withUndo) RefreshTraceWindowsOfRow(row);
     return rec;
@@ -656,7 +662,7 @@ UndoRecord ContigDocument::deleteColumns(int row, int first, int count, UndoReco
   int range = 0;           // columns first..first+range-1 are still to be cut
   bool lastWasInserted = false;
   auto flush = [&]() {
-    if (withUndo) rec = entry(std::move(rec), row);
+    if (withUndo && !(mode == DeleteUndo::Into && rowHasEntry())) rec = entry(std::move(rec), row);
     if (!marks.empty()) {
       std::string& track = r.editTrack.edit();
       for (int p : marks) track[size_t(p) - 1] = '^';
@@ -683,27 +689,31 @@ UndoRecord ContigDocument::deleteColumns(int row, int first, int count, UndoReco
     // A base the user inserted: its track position goes, so it has its own record.
     if (range > 0) {
       flush();
-      if (withUndo) PushUndo(std::move(rec));
+      if (mode == DeleteUndo::Push) PushUndo(std::move(rec));
     }
     if (withUndo) rec = entry(std::move(rec), row, p, -1);
     deleteTrackPos(r, p, withUndo ? removedLog(rec.get(), row) : nullptr);
-    if (withUndo) PushUndo(std::move(rec));
+    if (mode == DeleteUndo::Push) PushUndo(std::move(rec));
     cutColumns(row, first, 1);
     p = nextTrackBase(r.editTrack.view(), p);
     lastWasInserted = true;
   }
   if (range > 0) flush();
   if (withUndo) RefreshTraceWindowsOfRow(row);
-  if (lastWasInserted) return nullptr;
+  if (lastWasInserted && mode == DeleteUndo::Push) return nullptr;
   return rec;
 }
 
 UndoRecord ContigDocument::DeleteColumns(int row, int first, int count, UndoRecord rec) {
-  return deleteColumns(row, first, count, std::move(rec), true);
+  return deleteColumns(row, first, count, std::move(rec), DeleteUndo::Push);
+}
+
+UndoRecord ContigDocument::DeleteColumnsIntoRecord(int row, int first, int count, UndoRecord rec) {
+  return deleteColumns(row, first, count, std::move(rec), DeleteUndo::Into);
 }
 
 void ContigDocument::DeleteColumnsNoUndo(int row, int first, int count) {
-  deleteColumns(row, first, count, nullptr, false);
+  deleteColumns(row, first, count, nullptr, DeleteUndo::None);
 }
 
 UndoRecord ContigDocument::EditBaseFromTrace(const seqStruct* record, int trackPos, int ch, bool convert,

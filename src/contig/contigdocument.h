@@ -119,6 +119,9 @@ class ContigDocument {
   UndoRecord InsertBase(int row, int column, char ch, bool convert, UndoRecord rec);
   UndoRecord DeleteColumns(int row, int first, int count, UndoRecord rec);
   void DeleteColumnsNoUndo(int row, int first, int count);
+  // As DeleteColumns, but every step goes into `rec` and nothing is pushed, so a command that
+  // cuts many columns undoes as one record, reads included.
+  UndoRecord DeleteColumnsIntoRecord(int row, int first, int count, UndoRecord rec);
   // ch: a base, or a delete code (2, '-', '.', '~').
   UndoRecord EditBaseFromTrace(const seqStruct* record, int trackPos, int ch, bool convert, UndoRecord rec);
   int ReadPosToColumn(const seqStruct* record, int row, int trackPos) const;
@@ -187,7 +190,8 @@ class ContigDocument {
   UndoRecord entry(UndoRecord rec, int row, int shiftPosition = -1, int shiftAmount = -1);
   std::vector<std::pair<int32_t, char>>* removedLog(ContigUndoRecord* rec, int row);
   UndoRecord overwrite(int row, int column, char ch, bool convert, UndoRecord rec, bool withUndo);
-  UndoRecord deleteColumns(int row, int first, int count, UndoRecord rec, bool withUndo);
+  enum class DeleteUndo { None, Push, Into };
+  UndoRecord deleteColumns(int row, int first, int count, UndoRecord rec, DeleteUndo mode);
   void restoreReads(seqStruct& r, int b, int c, const std::vector<std::pair<int32_t, char>>& removed);
   double identityTo(int row, int reference) const;
   char consensusAt(int column, const SharedText* standard) const;

@@ -313,7 +313,13 @@ std::vector<int> removeColumns(ContigDocument& doc, const std::vector<int>& colu
     if (!onlyGaps && r.isContigRow()) {
       // Bases go through the edit primitive, which keeps the track and reads in step.
       for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-        if (it->first <= L) doc.DeleteColumnsNoUndo(i, it->first, std::min(it->second, L - it->first + 1));
+        if (it->first <= L) {
+          const int n = std::min(it->second, L - it->first + 1);
+          if (rec)
+            *rec = doc.DeleteColumnsIntoRecord(i, it->first, n, std::move(*rec));
+          else
+            doc.DeleteColumnsNoUndo(i, it->first, n);
+        }
       continue;
     }
     // Gap columns only (or a row without a track): the text and qualities are rebuilt once.

@@ -245,6 +245,30 @@ TEST_F(ReviewDoc, GapColumnsOnlyAndStripColumnsKeepTheTrackInStep) {
   EXPECT_EQ(str(doc.row(0).editTrack), "ACGT");
 }
 
+TEST_F(ReviewDoc, StripUndoPutsBackTheReadsOfAnInsertedBase) {
+  // Column 3 of c1 is a base the user inserted, inside the first read; c2 has a gap there.
+  const std::string track = std::string("TA") + contig::storedForm('G') + "CA";
+  auto& r = addContig(doc, "c1", "TAGCA", track, {{"TAXCA", 1}, {"CA", 4}});
+  contigRow("c2", "TA-CA");
+  doc.updateAlignmentLength();
+  const auto strip = contigreview::gapColumns(doc);
+  ASSERT_EQ(strip, std::vector<int>{3});
+  contig::UndoRecord rec;
+  contigreview::removeColumns(doc, strip, &rec);
+  EXPECT_EQ(text(0), "TACA");
+  EXPECT_EQ(r.readSeqs[0], "TACA");
+  EXPECT_EQ(r.paddedStart[1], 3);
+  doc.PushUndo(std::move(rec));
+  EXPECT_EQ(doc.undoCount(), 1);  // one command, one record
+  doc.Undo();
+  EXPECT_EQ(text(0), "TAGCA");
+  EXPECT_EQ(text(1), "TA-CA");
+  EXPECT_EQ(str(r.editTrack), track);
+  EXPECT_EQ(r.readSeqs[0], "TAXCA");
+  EXPECT_EQ(r.paddedStart[1], 4);
+  EXPECT_EQ(r.paddedEnd[1], 5);
+}
+
 // ---- Low-quality scan ---------------------------------------------------------------------------
 
 struct ScanDoc : ReviewDoc {
