@@ -238,8 +238,8 @@ TEST_F(TraceWindowsTest, FileItemsRunTheContigWindowsCommands) {
   EXPECT_TRUE(item("FileOpen")->isEnabled());
   EXPECT_TRUE(item("Save1")->isEnabled());
   EXPECT_TRUE(item("RawText1")->isEnabled());
-  EXPECT_FALSE(item("ScanforLowQualityallsequences1")->isEnabled());  // no such command yet
-  EXPECT_FALSE(item("Runphredphrap1")->isEnabled());
+  EXPECT_TRUE(item("ScanforLowQualityallsequences1")->isEnabled());
+  EXPECT_FALSE(item("Runphredphrap1")->isEnabled());  // no such command in the contig window yet
   item("FileOpen")->trigger();
   EXPECT_EQ(main.opens, 1);
 }
