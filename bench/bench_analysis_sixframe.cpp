@@ -59,7 +59,11 @@ int sortedChild(const std::string& in, const std::string& out, const std::string
     if (seq[i] != '\n' && seq[i] != '\r') seq[k++] = seq[i];
   seq.resize(k);
   const analysis::SortedSixFrames r = analysis::sortedSixFrames(t, seq, "bench", -1, -1, 50);
+  // Joined into one buffer sized up front (no regrowth copies), written with one call.
+  size_t total = 0;
+  for (const std::string& l : r.lines) total += l.size() + 1;
   std::string text;
+  text.reserve(total);
   for (const std::string& l : r.lines) {
     text += l;
     text += '\n';
