@@ -59,16 +59,16 @@ int sortedChild(const std::string& in, const std::string& out, const std::string
     if (seq[i] != '\n' && seq[i] != '\r') seq[k++] = seq[i];
   seq.resize(k);
   const analysis::SortedSixFrames r = analysis::sortedSixFrames(t, seq, "bench", -1, -1, 50);
-  // Joined into one buffer sized up front (no regrowth copies), written with one call.
-  size_t total = 0;
-  for (const std::string& l : r.lines) total += l.size() + 1;
-  std::string text;
-  text.reserve(total);
+  // Streamed through one reused 1 MB buffer: no second ~10 MB copy of the listing to fault in.
+  FILE* f = std::fopen(out.c_str(), "wb");
+  if (!f) return 1;
+  std::vector<char> buffer(size_t(1) << 20);
+  std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
   for (const std::string& l : r.lines) {
-    text += l;
-    text += '\n';
+    fwrite_unlocked(l.data(), 1, l.size(), f);
+    putc_unlocked('\n', f);
   }
-  std::ofstream(out, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+  if (std::fclose(f) != 0) return 1;
   std::printf("%zu\n", r.orfStarts.size());
   return 0;
 }
