@@ -68,7 +68,8 @@ int sortedChild(const std::string& in, const std::string& out, const std::string
     fwrite_unlocked(l.data(), 1, l.size(), f);
     putc_unlocked('\n', f);
   }
-  if (std::fclose(f) != 0) return 1;
+  const bool failed = std::ferror(f) != 0;
+  if ((std::fclose(f) != 0) || failed) return 1;
   std::printf("%zu\n", r.orfStarts.size());
   return 0;
 }
