@@ -78,7 +78,10 @@ TtreeForm::TtreeForm(treeview::TreeHost* host, QWidget* parent) : plat::ChildFor
   resize(765, 410 + menuBar_->sizeHint().height());
   if (host_) host_->addTreeWindow(this);
   // Inside the frame the menus go to the frame's bar: the client area is the form's.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->size() - size() + QSize(765, 410));
+  // A child opened while the others are maximized opens maximized: resizing it would leave it
+  // frameless at its own size over the others.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+    sub->resize(sub->size() - size() + QSize(765, 410));
 }
 
 TtreeForm::~TtreeForm() = default;

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <filesystem>
@@ -284,6 +285,28 @@ TEST_F(ImportTest, ATreeFileOpensInATreeWindow) {
   EXPECT_EQ(frame->childWindows().size(), windows);
   EXPECT_EQ(dialogs->messageTexts(),
             (Strings{"File: " + folders.root() + "/bad.phy\ndoes not appear to be a valid Phylip-formatted tree"}));
+}
+
+// A tree opened while the frame's windows are maximized opens maximized too, not as a
+// frameless window of its own size over them.
+TEST_F(ImportTest, ATreeWindowOpensMaximizedOverAMaximizedWindow) {
+  frame->resize(900, 700);
+  frame->show();
+  frame->OpenFileByContent(file("one.phy", "((A:1,B:2)90:0.5,C:3);"), false, 0);
+  TtreeForm* first = newestTreeWindow();
+  ASSERT_NE(first, nullptr);
+  auto* firstSub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+  ASSERT_NE(firstSub, nullptr);
+  firstSub->showMaximized();
+  QCoreApplication::processEvents();
+  frame->OpenFileByContent(file("two.phy", "((A:1,B:2):0.5,C:3);"), false, 0);
+  TtreeForm* second = newestTreeWindow();
+  ASSERT_NE(second, first);
+  auto* sub = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_EQ(sub->size(), sub->mdiArea()->viewport()->size());
 }
 
 // The tree window keeps the tree with an alignment chosen from the frame's windows; the
