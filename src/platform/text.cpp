@@ -255,9 +255,20 @@ std::string formatFloat(std::string_view picture, double value, char decimalSepa
   const bool neg = value < 0;
   const double a = std::fabs(value);
   const double scale = p.scale;
-  const double rounded = std::floor(a * scale + 0.5);
-  const auto whole = static_cast<unsigned long long>(std::floor(rounded / scale));
-  const auto frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
+  const double shifted = a * scale + 0.5;
+  unsigned long long whole, frac;
+  if (shifted < 4503599627370496.0 && p.maxFrac <= 19) {
+    // Below 2^52 the floating steps are exact integer ones: truncation is the floor and the
+    // quotient cannot round up to the next whole.
+    const auto rounded = static_cast<unsigned long long>(shifted);
+    const auto unit = static_cast<unsigned long long>(scale);
+    whole = rounded / unit;
+    frac = rounded - whole * unit;
+  } else {
+    const double rounded = std::floor(shifted);
+    whole = static_cast<unsigned long long>(std::floor(rounded / scale));
+    frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
+  }
 
   // Whole part: at most 20 digits, padded with zeros to minInt.
   char wbuf[24];
