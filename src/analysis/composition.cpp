@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace comp {
@@ -71,11 +72,25 @@ const NucleotideTables& nucleotideTables() {
   return t;
 }
 
-// The count's digits followed by blanks up to width (never cut: a big count stays whole).
-std::string countField(int count, size_t width) {
-  std::string s = std::to_string(count);
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
+// Appends the count's digits followed by blanks up to width (never cut: a big count stays whole).
+void appendCountField(std::string& s, int count, size_t width) {
+  char buf[16];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, count);
+  (void)ec;
+  const size_t n = size_t(end - buf);
+  s.append(buf, n);
+  if (n < width) s.append(width - n, ' ');
+}
+
+// One table row: lead, count field, mol percentage; built in one string.
+std::string countRow(std::string_view lead, int count, size_t width, double percent, char dec) {
+  const std::string pct = plat::formatFloat("0.00", percent, dec);
+  std::string row;
+  row.reserve(lead.size() + width + pct.size() + 4);
+  row.append(lead);
+  appendCountField(row, count, width);
+  row.append(pct);
+  return row;
 }
 
 }  // namespace
@@ -147,15 +162,16 @@ NucleotideComposition nucleotideComposition(std::string_view residues, bool rna)
 
 std::vector<std::string> proteinBlock(const std::string& title, const ProteinComposition& c, char dec) {
   std::vector<std::string> out;
+  out.reserve(28);
   out.push_back("Protein: " + title);
   out.push_back("Length = " + std::to_string(c.aminoAcids) + " amino acids");
   out.push_back("Molecular Weight = " + plat::formatFloat("0.00", c.weight, dec) + " Daltons");
   out.emplace_back();
-  out.push_back("Amino Acid  Number   Mol%");
+  out.emplace_back("Amino Acid  Number   Mol%");
   for (int i = 0; i < 20; ++i) {
     const auto& a = kAminoAcids[i];
-    out.push_back(std::string("  ") + a.name + "  " + a.letter + "      " + countField(c.counts[i], 7) +
-                  plat::formatFloat("0.00", c.percent(i), dec));
+    const char lead[] = {' ', ' ', a.name[0], a.name[1], a.name[2], ' ', ' ', a.letter, ' ', ' ', ' ', ' ', ' ', ' '};
+    out.push_back(countRow(std::string_view(lead, sizeof lead), c.counts[i], 7, c.percent(i), dec));
   }
   out.insert(out.end(), 3, std::string());
   return out;
@@ -165,6 +181,7 @@ std::vector<std::string> nucleotideBlock(const std::string& title, const Nucleot
   const std::string kind = c.rna ? "RNA" : "DNA";
   const std::string unit = c.rna ? "bases" : "base pairs";
   std::vector<std::string> out;
+  out.reserve(30);
   out.push_back(kind + " molecule: " + title);
   out.push_back("Length = " + std::to_string(c.length) + " " + unit);
   out.push_back("Molecular Weight = " + std::to_string(c.singleStrand) + " Daltons, single stranded");
@@ -173,10 +190,11 @@ std::vector<std::string> nucleotideBlock(const std::string& title, const Nucleot
   out.push_back(std::string("A+") + (c.rna ? 'U' : 'T') + " content = " + plat::formatFloat("0.00", c.at() * 100, dec) +
                 "%");
   out.emplace_back();
-  out.push_back("Nucleotide  Number   Mol%");
-  for (int i : c.printedRows())
-    out.push_back(std::string("    ") + c.letter(i) + "        " + countField(c.counts[i], 8) +
-                  plat::formatFloat("0.00", c.percent(i), dec));
+  out.emplace_back("Nucleotide  Number   Mol%");
+  for (int i : c.printedRows()) {
+    const char lead[] = {' ', ' ', ' ', ' ', c.letter(i), ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    out.push_back(countRow(std::string_view(lead, sizeof lead), c.counts[i], 8, c.percent(i), dec));
+  }
   out.insert(out.end(), 3, std::string());
   return out;
 }

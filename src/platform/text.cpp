@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -185,62 +186,139 @@ std::optional<double> parseDouble(std::string_view s, char decimalSeparator) {
 
 std::string toString(long long v) { return std::to_string(v); }
 
-std::string formatFloat(std::string_view picture, double value, char decimalSeparator, char thousandSeparator) {
+namespace {
+
+struct FloatPicture {
+  std::string prefix, suffix;  // quoted and other literals around the digits
+  bool group = false;
+  int minInt = 0, minFrac = 0, maxFrac = 0;
+  double scale = 1;            // 10^maxFrac
+};
+
+FloatPicture parseFloatPicture(std::string_view picture) {
   // Split the picture into the numeric part and quoted literals before and after it.
-  std::string prefix, suffix, numeric;
+  FloatPicture p;
+  std::string numeric;
   bool inQuote = false;
   char quote = 0;
   bool seenNumeric = false;
   for (char c : picture) {
     if (inQuote) {
       if (c == quote) inQuote = false;
-      else (seenNumeric ? suffix : prefix).push_back(c);
+      else (seenNumeric ? p.suffix : p.prefix).push_back(c);
       continue;
     }
     if (c == '\'' || c == '"') { inQuote = true; quote = c; continue; }
     if (c == '0' || c == '#' || c == ',' || c == '.') { numeric.push_back(c); seenNumeric = true; continue; }
-    (seenNumeric ? suffix : prefix).push_back(c);
+    (seenNumeric ? p.suffix : p.prefix).push_back(c);
   }
-  size_t dot = numeric.find('.');
-  std::string intPic = numeric.substr(0, dot);
-  std::string fracPic = dot == std::string::npos ? "" : numeric.substr(dot + 1);
-  bool group = intPic.find(',') != std::string::npos;
-  int minInt = 0;
-  for (char c : intPic) if (c == '0') ++minInt;
-  int minFrac = 0, maxFrac = 0;
+  const size_t dot = numeric.find('.');
+  const std::string_view intPic = std::string_view(numeric).substr(0, dot);
+  const std::string_view fracPic = dot == std::string::npos ? std::string_view() : std::string_view(numeric).substr(dot + 1);
+  p.group = intPic.find(',') != std::string_view::npos;
+  for (char c : intPic) if (c == '0') ++p.minInt;
   for (char c : fracPic) {
-    if (c == '0') { ++maxFrac; minFrac = maxFrac; }
-    else if (c == '#') ++maxFrac;
+    if (c == '0') { ++p.maxFrac; p.minFrac = p.maxFrac; }
+    else if (c == '#') ++p.maxFrac;
   }
-  bool neg = value < 0;
-  double a = std::fabs(value);
-  double scale = std::pow(10.0, maxFrac);
-  double rounded = std::floor(a * scale + 0.5);
-  auto whole = static_cast<unsigned long long>(std::floor(rounded / scale));
-  auto frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
-  std::string ws = whole == 0 && minInt == 0 ? "" : std::to_string(whole);
-  while (int(ws.size()) < minInt) ws.insert(ws.begin(), '0');
-  if (group && ws.size() > 3) {
-    std::string g;
-    int n = 0;
-    for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
-      if (n && n % 3 == 0) g.push_back(thousandSeparator);
-      g.push_back(*it);
-      ++n;
+  // Powers up to 10^22 are exact doubles; pow gives the same there.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  p.scale = p.maxFrac <= 22 ? kPow10[p.maxFrac] : std::pow(10.0, p.maxFrac);
+  return p;
+}
+
+// Report writers call this hundreds of thousands of times with the same few pictures.
+const FloatPicture& cachedFloatPicture(std::string_view picture) {
+  thread_local std::string lastText;
+  thread_local FloatPicture last = parseFloatPicture("");
+  if (picture != lastText) {
+    last = parseFloatPicture(picture);
+    lastText.assign(picture);
+  }
+  return last;
+}
+
+// The decimal digits of v right-aligned before end; returns the first digit.
+char* putDigits(char* end, unsigned long long v) {
+  do {
+    *--end = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  return end;
+}
+
+}  // namespace
+
+std::string formatFloat(std::string_view picture, double value, char decimalSeparator, char thousandSeparator) {
+  const FloatPicture& p = cachedFloatPicture(picture);
+  const bool neg = value < 0;
+  const double a = std::fabs(value);
+  const double scale = p.scale;
+  const double shifted = a * scale + 0.5;
+  unsigned long long whole, frac;
+  if (shifted < 4503599627370496.0 && p.maxFrac <= 19) {
+    // Below 2^52 the floating steps are exact integer ones: truncation is the floor and the
+    // quotient cannot round up to the next whole.
+    const auto rounded = static_cast<unsigned long long>(shifted);
+    const auto unit = static_cast<unsigned long long>(scale);
+    whole = rounded / unit;
+    frac = rounded - whole * unit;
+  } else {
+    const double rounded = std::floor(shifted);
+    whole = static_cast<unsigned long long>(std::floor(rounded / scale));
+    frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
+  }
+
+  // Whole part: at most 20 digits, padded with zeros to minInt.
+  char wbuf[24];
+  char* const wend = wbuf + sizeof wbuf;
+  char* wbeg = whole == 0 && p.minInt == 0 ? wend : putDigits(wend, whole);
+  const size_t wlen = size_t(wend - wbeg);
+  const size_t wpad = p.minInt > int(wlen) ? size_t(p.minInt) - wlen : 0;
+  const size_t wtotal = wlen + wpad;
+  const bool grouped = p.group && wtotal > 3;
+
+  // Fractional part: maxFrac digits with leading zeros, trailing zeros cut down to minFrac.
+  char fbuf[24];
+  char* const fend = fbuf + sizeof fbuf;
+  char* fbeg = fend;
+  size_t fpad = 0, flen = 0;
+  if (p.maxFrac > 0) {
+    fbeg = putDigits(fend, frac);
+    flen = size_t(fend - fbeg);
+    fpad = p.maxFrac > int(flen) ? size_t(p.maxFrac) - flen : 0;
+    // Trailing zeros go first from the digits, then from the padding in front of them.
+    size_t total = fpad + flen;
+    while (total > size_t(p.minFrac)) {
+      const char last = flen > 0 ? fbeg[flen - 1] : '0';
+      if (last != '0') break;
+      if (flen > 0) --flen;
+      else --fpad;
+      --total;
     }
-    ws.assign(g.rbegin(), g.rend());
   }
-  std::string fs;
-  if (maxFrac > 0) {
-    fs = std::to_string(frac);
-    while (int(fs.size()) < maxFrac) fs.insert(fs.begin(), '0');
-    while (int(fs.size()) > minFrac && fs.back() == '0') fs.pop_back();
-  }
-  std::string out = prefix;
+
+  std::string out;
+  out.reserve(p.prefix.size() + 1 + wtotal + wtotal / 3 + 1 + fpad + flen + p.suffix.size());
+  out += p.prefix;
   if (neg && (whole || frac)) out.push_back('-');
-  out += ws;
-  if (!fs.empty()) { out.push_back(decimalSeparator); out += fs; }
-  out += suffix;
+  if (!grouped) {
+    out.append(wpad, '0');
+    out.append(wbeg, wlen);
+  } else {
+    // A separator before every third digit counted from the right.
+    for (size_t i = 0; i < wtotal; ++i) {
+      if (i && (wtotal - i) % 3 == 0) out.push_back(thousandSeparator);
+      out.push_back(i < wpad ? '0' : wbeg[i - wpad]);
+    }
+  }
+  if (fpad + flen > 0) {
+    out.push_back(decimalSeparator);
+    out.append(fpad, '0');
+    out.append(fbeg, flen);
+  }
+  out += p.suffix;
   return out;
 }
 

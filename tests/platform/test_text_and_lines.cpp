@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 TEST(Lines, SplitAtEveryLineEnd) {
@@ -86,6 +89,96 @@ TEST(Text, FormatPictures) {
   EXPECT_EQ(plat::formatFloat("0.0000", 2.5, ','), "2,5000");
   EXPECT_EQ(plat::formatFloat("0.##", 2.5), "2.5");
   EXPECT_EQ(plat::formatFloat("0", -3.6), "-4");
+}
+
+// The picture formatter as first written (picture parsed on every call): the faster one must
+// give the same bytes.
+std::string formatFloatAsFirstWritten(std::string_view picture, double value, char decimalSeparator,
+                                      char thousandSeparator) {
+  std::string prefix, suffix, numeric;
+  bool inQuote = false;
+  char quote = 0;
+  bool seenNumeric = false;
+  for (char c : picture) {
+    if (inQuote) {
+      if (c == quote) inQuote = false;
+      else (seenNumeric ? suffix : prefix).push_back(c);
+      continue;
+    }
+    if (c == '\'' || c == '"') { inQuote = true; quote = c; continue; }
+    if (c == '0' || c == '#' || c == ',' || c == '.') { numeric.push_back(c); seenNumeric = true; continue; }
+    (seenNumeric ? suffix : prefix).push_back(c);
+  }
+  size_t dot = numeric.find('.');
+  std::string intPic = numeric.substr(0, dot);
+  std::string fracPic = dot == std::string::npos ? "" : numeric.substr(dot + 1);
+  bool group = intPic.find(',') != std::string::npos;
+  int minInt = 0;
+  for (char c : intPic) if (c == '0') ++minInt;
+  int minFrac = 0, maxFrac = 0;
+  for (char c : fracPic) {
+    if (c == '0') { ++maxFrac; minFrac = maxFrac; }
+    else if (c == '#') ++maxFrac;
+  }
+  bool neg = value < 0;
+  double a = std::fabs(value);
+  double scale = std::pow(10.0, maxFrac);
+  double rounded = std::floor(a * scale + 0.5);
+  auto whole = static_cast<unsigned long long>(std::floor(rounded / scale));
+  auto frac = static_cast<unsigned long long>(rounded - double(whole) * scale + 0.5);
+  std::string ws = whole == 0 && minInt == 0 ? "" : std::to_string(whole);
+  while (int(ws.size()) < minInt) ws.insert(ws.begin(), '0');
+  if (group && ws.size() > 3) {
+    std::string g;
+    int n = 0;
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
+      if (n && n % 3 == 0) g.push_back(thousandSeparator);
+      g.push_back(*it);
+      ++n;
+    }
+    ws.assign(g.rbegin(), g.rend());
+  }
+  std::string fs;
+  if (maxFrac > 0) {
+    fs = std::to_string(frac);
+    while (int(fs.size()) < maxFrac) fs.insert(fs.begin(), '0');
+    while (int(fs.size()) > minFrac && fs.back() == '0') fs.pop_back();
+  }
+  std::string out = prefix;
+  if (neg && (whole || frac)) out.push_back('-');
+  out += ws;
+  if (!fs.empty()) { out.push_back(decimalSeparator); out += fs; }
+  out += suffix;
+  return out;
+}
+
+TEST(Text, FormatPicturesSameAsFirstWritten) {
+  const char* pictures[] = {"0.00",     "0.0000",     "0.##",        "0",          "#,###' KB'", "#,##0.00",
+                            "0.0%",     "'<'0.0#'>'", "000.000",     "#",          "#.#",        "0,000.0",
+                            "#,###",    "\"v=\"0.00000", "0.#0#",       "00000000.##", "x0.0y",      "#.########",
+                            "0.00000000", "",         "'only text'", ".00",        "#,##0.###"};
+  std::vector<double> values = {0,     -0.0,  0.5,    -0.5,    0.005,  0.015,   0.125,   1.005,   2.675,
+                                9.995, 99.995, 999.5, 1000,    -1000,  1234.5,  12345.678, 999999.9995,
+                                0.0001, 0.00005, 1e-9, -1e-9,  123456789.987654, -0.994, 0.045, 5.5e-5};
+  std::mt19937_64 rng(49);
+  for (int i = 0; i < 4000; ++i) {
+    const double mag = std::pow(10.0, double(rng() % 14) - 5);  // 1e-5 .. 1e8
+    const double v = double(rng() % 1000000) / 1000000.0 * mag;
+    values.push_back(rng() % 4 == 0 ? -v : v);
+    values.push_back(double(rng() % 100000) / 8.0);                     // exact halves and eighths
+    values.push_back(std::round(v * 100) / 100 + (rng() % 2 ? 0.005 : -0.005));  // ties at two places
+  }
+  const std::pair<char, char> separators[] = {{'.', ','}, {',', '.'}, {'.', ' '}};
+  for (const char* pic : pictures)
+    for (auto [dec, thou] : separators)
+      for (double v : values)
+        ASSERT_EQ(plat::formatFloat(pic, v, dec, thou), formatFloatAsFirstWritten(pic, v, dec, thou))
+            << "picture " << pic << " value " << v;
+  // Pictures changing from call to call still give each its own format.
+  for (double v : values) {
+    ASSERT_EQ(plat::formatFloat("0.00", v), formatFloatAsFirstWritten("0.00", v, '.', ','));
+    ASSERT_EQ(plat::formatFloat("#,##0.0", v), formatFloatAsFirstWritten("#,##0.0", v, '.', ','));
+  }
 }
 
 }  // namespace
