@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 using testing_support::readText;
@@ -43,16 +45,23 @@ contig::seqStruct& add(contig::ContigDocument& doc, const std::string& title, co
   return doc.row(doc.rowCount() - 1);
 }
 
-// Runs Debian's python3 on a script; its standard output.
+// Runs Debian's python3 on a script; its standard output. Each call has its own script file: ctest runs
+// these tests in parallel processes, and a shared script file let one test run another's check.
 std::string python(const std::string& script) {
-  const std::string path = testing::TempDir() + "/contigexport_check.py";
-  writeText(path, script);
   std::string out;
-  if (FILE* p = ::popen(("/usr/bin/python3 " + path + " 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
+  char name[] = "/tmp/contigexport_checkXXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) return out;
+  const bool written = ::write(fd, script.data(), script.size()) == ssize_t(script.size());
+  ::close(fd);
+  if (written) {
+    if (FILE* p = ::popen(("/usr/bin/python3 " + std::string(name) + " 2>&1").c_str(), "r")) {
+      char buf[512];
+      while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+      ::pclose(p);
+    }
   }
+  ::unlink(name);
   return out;
 }
 
