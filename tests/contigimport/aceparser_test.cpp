@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 using ace::Outcome;
 
@@ -426,7 +428,8 @@ TEST(AceParser, FilesReadThroughAWindowMatchTheirBytes) {
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     cr += c == '\n' ? '\r' : c;
   }
-  const std::string path = ::testing::TempDir() + "/window.ace";
+  // Named by process: test runs of other checkouts share the temporary folder.
+  const std::string path = ::testing::TempDir() + "/window" + std::to_string(::getpid()) + ".ace";
   for (const std::string* text : std::vector<const std::string*>{&lf, &crlf, &cr}) {
     std::ofstream(path, std::ios::binary) << *text;
     const auto whole = ace::parse(*text);
@@ -467,6 +470,7 @@ TEST(AceParser, FilesReadThroughAWindowMatchTheirBytes) {
       EXPECT_EQ(r->contigsHanded, whole.result.contigsHanded);
     }
   }
+  std::remove(path.c_str());
 }
 
 }  // namespace
