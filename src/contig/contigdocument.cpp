@@ -172,17 +172,24 @@ int ContigDocument::indexOf(const seqStruct* r) const {
   return -1;
 }
 
-int ContigDocument::findStandard() const {
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i]->isStandard) return int(i);
-  return -1;
+// The first row carrying the flag. The flags are plain fields anyone may set, so the last
+// answer is only a hint: it stands when that row still has the flag and none before it does,
+// which costs the rows up to it (the standard and consensus sit at the top) instead of all.
+int ContigDocument::firstFlagged(bool seqStruct::*flag, int& hint) const {
+  const int n = rowCount();
+  if (hint >= 0 && hint < n && (*rows_[size_t(hint)]).*flag) {
+    int i = 0;
+    while (i < hint && !((*rows_[size_t(i)]).*flag)) ++i;
+    return hint = i;
+  }
+  for (int i = 0; i < n; ++i)
+    if ((*rows_[size_t(i)]).*flag) return hint = i;
+  return hint = -1;
 }
 
-int ContigDocument::findConsensus() const {
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i]->isConsensus) return int(i);
-  return -1;
-}
+int ContigDocument::findStandard() const { return firstFlagged(&seqStruct::isStandard, standardHint_); }
+
+int ContigDocument::findConsensus() const { return firstFlagged(&seqStruct::isConsensus, consensusHint_); }
 
 bool ContigDocument::addSequence(const std::string& title, SharedText sequence, const std::string& typeName,
                                  int32_t typeCode, bool addAsNew) {
@@ -226,12 +233,31 @@ void ContigDocument::showSequenceCount() {
 }
 
 void ContigDocument::updateAlignmentLength() {
+  // One pass: the consensus rows seen are cut afterwards.
   int longest = 0;
-  for (auto& r : rows_)
-    if (!r->isConsensus) longest = std::max(longest, int(r->seqData.sequence.size()));
+  seqStruct* consensus[2] = {nullptr, nullptr};
+  bool more = false;
+  for (auto& r : rows_) {
+    if (!r->isConsensus) {
+      longest = std::max(longest, int(r->seqData.sequence.size()));
+    } else if (!consensus[0]) {
+      consensus[0] = r.get();
+    } else if (!consensus[1]) {
+      consensus[1] = r.get();
+    } else {
+      more = true;
+    }
+  }
   longestRow = longest;
-  for (auto& r : rows_)
-    if (r->isConsensus && int(r->seqData.sequence.size()) > longest) r->seqData.sequence.edit().resize(size_t(longest));
+  const auto cut = [longest](seqStruct& r) {
+    if (r.isConsensus && int(r.seqData.sequence.size()) > longest) r.seqData.sequence.edit().resize(size_t(longest));
+  };
+  if (more) {
+    for (auto& r : rows_) cut(*r);
+  } else {
+    for (seqStruct* r : consensus)
+      if (r) cut(*r);
+  }
   if (host_) host_->updateLayout();
 }
 

@@ -207,6 +207,9 @@ class ContigDocument {
   plat::Dialogs* dialogs_ = nullptr;
   ContigHost* host_ = nullptr;
   std::unique_ptr<Counts> counts_;
+  int firstFlagged(bool seqStruct::*flag, int& hint) const;
+  mutable int standardHint_ = -1;
+  mutable int consensusHint_ = -1;
   mutable std::vector<int32_t> leastWinning_;  // by column total, for consensusThreshold
   mutable double leastThreshold_ = -1;
 };

@@ -156,6 +156,8 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
   if (plan.action == alignedit::KeyAction::Edit) {
     doc.modified = true;
     bool removed = false;
+    // The row count when the alignment length was last worked out (-1: not yet this key).
+    int lengthRows = -1;
     int firstRow = INT_MAX, lastRow = -1, fromColumn = INT_MAX;
     for (int i = 0; i < doc.rowCount(); ++i) {
       contig::seqData& d = doc.row(i).seqData;
@@ -175,6 +177,7 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
     }
     if (removed) {
       doc.updateAlignmentLength();
+      lengthRows = doc.rowCount();
       // From the leftmost column any removal touched, not the last row's.
       doc.UpdateConsensusRange(fromColumn, doc.longestRow);
       UpdateSummaryRows(firstRow, lastRow);
@@ -186,6 +189,7 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
           rec = doc.DeleteColumns(row, cursor.col, 1, std::move(rec));
           --cursor.col;
           doc.updateAlignmentLength();
+          lengthRows = doc.rowCount();
           doc.UpdateConsensusRange(std::max(1, cursor.col), doc.longestRow);
           UpdateSummaryRows(row, row);
         }
@@ -196,6 +200,7 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
         if (!removed) {
           rec = doc.DeleteColumns(row, cursor.col + 1, 1, std::move(rec));
           doc.updateAlignmentLength();
+          lengthRows = doc.rowCount();
           doc.UpdateConsensusRange(cursor.col + 1, doc.longestRow);
           UpdateSummaryRows(row, row);
         }
@@ -208,10 +213,12 @@ void TcontigAlignForm::EditByKey(int key, bool shift, bool ctrl, bool alt) {
       else
         rec = doc.InsertBase(row, cursor.col + 1, plan.enter, doc.autoConvertEdits, std::move(rec));
       doc.updateAlignmentLength();
+      lengthRows = doc.rowCount();
       doc.UpdateConsensusRange(cursor.col + 1, doc.longestRow);
       UpdateSummaryRows(row, row);
     }
-    doc.updateAlignmentLength();
+    // Texts keep their lengths after that; a consensus row made since changes the layout.
+    if (lengthRows != doc.rowCount()) doc.updateAlignmentLength();
     doc.row(row).changed = true;
     contigview::invalidateShading(paint);
     if (cursor.col >= hpos() + layout.visibleCols - 1) HorizontalBar->setValue(hpos() + 1);

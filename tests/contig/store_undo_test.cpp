@@ -151,4 +151,52 @@ TEST_F(StoreUndo, UndoPutsBackReadsAroundTheShiftPosition) {
   EXPECT_EQ(r.paddedStart, starts);
 }
 
+// The flags are plain fields: the standard and consensus found follow every way they move,
+// set and cleared directly, rows moved, deleted and put back.
+TEST_F(StoreUndo, StandardAndConsensusFollowTheirFlags) {
+  for (int i = 0; i < 6; ++i) doc.addSequence("r" + std::to_string(i), "ACGT");
+  EXPECT_EQ(doc.findStandard(), -1);
+  doc.row(3).isStandard = true;
+  doc.row(4).isConsensus = true;
+  EXPECT_EQ(doc.findStandard(), 3);
+  EXPECT_EQ(doc.findConsensus(), 4);
+  doc.row(1).isStandard = true;  // an earlier row wins
+  EXPECT_EQ(doc.findStandard(), 1);
+  doc.row(1).isStandard = false;
+  EXPECT_EQ(doc.findStandard(), 3);
+  doc.moveRow(3, 0);
+  EXPECT_EQ(doc.findStandard(), 0);
+  doc.moveRow(0, 5);
+  EXPECT_EQ(doc.findStandard(), 5);
+  EXPECT_EQ(doc.findConsensus(), 3);
+  auto rec = doc.deleteRows({5, 3});
+  EXPECT_EQ(doc.findStandard(), -1);
+  EXPECT_EQ(doc.findConsensus(), -1);
+  doc.PushUndo(std::move(rec));
+  std::vector<int> restored;
+  doc.restoreTopRecord(restored);
+  EXPECT_EQ(doc.findStandard(), 5);
+  EXPECT_EQ(doc.findConsensus(), 3);
+  doc.row(3).isConsensus = false;
+  doc.row(0).isConsensus = true;
+  EXPECT_EQ(doc.findConsensus(), 0);
+}
+
+// Every consensus row is cut to the longest other row, however many there are.
+TEST_F(StoreUndo, AlignmentLengthCutsEveryConsensusRow) {
+  for (int consensusRows : {1, 2, 3, 4}) {
+    SCOPED_TRACE(consensusRows);
+    ContigDocument d{&boxes, &host};
+    d.addSequence("a", "ACGTAC");
+    for (int i = 0; i < consensusRows; ++i) {
+      d.addSequence("cons", "ACGTACGTAC");
+      d.row(d.rowCount() - 1).isConsensus = true;
+    }
+    d.addSequence("b", "ACGTACGT");
+    d.updateAlignmentLength();
+    EXPECT_EQ(d.longestRow, 8);
+    for (int i = 1; i <= consensusRows; ++i) EXPECT_EQ(d.row(i).seqData.sequence.str(), "ACGTACGT");
+  }
+}
+
 }  // namespace
