@@ -45,19 +45,24 @@ std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
   return w;
 }
 
-// Milliseconds for one base typed at row `rows`/2, column 100, to the repainted row: the
-// median of seven keys typed one after another, so a busy machine's stray pause does not
-// stand for the whole.
+// Milliseconds for one base typed into a contig row in the middle of the view, column 100,
+// to the repainted row: the median of seven keys typed one after another, so a busy
+// machine's stray pause does not stand for the whole. The consensus row (the window adds
+// it last) is no place to type a base, so a small window's middle row is one before it.
 double typeOne(int rows, size_t length) {
   auto w = window(rows, length);
   w->editMode->setCurrentIndex(1);
-  w->PlaceCursor(std::min(rows - 1, w->layout.visibleRows / 2), 100);
+  int row = std::min(rows / 2, w->layout.visibleRows / 2);
+  while (row > 0 && !w->doc.row(row).isContigRow()) --row;
+  w->PlaceCursor(row, 100);
   QApplication::processEvents();
   std::vector<double> times;
   for (int k = 0; k < 7; ++k) {
     const auto t = Clock::now();
     w->EditByKey('A', false);
-    w->rowArea->repaint();
+    // The typed row, not the whole area: the other rows did not change.
+    const int y = (row - w->vpos()) * w->layout.rowHeight;
+    w->rowArea->repaint(0, y, w->rowArea->width(), w->layout.rowHeight);
     times.push_back(msSince(t));
     QApplication::processEvents();
   }

@@ -26,6 +26,20 @@
 
 #include <cmath>
 
+namespace {
+// raise() repaints a widget even when nothing covers it, and the layout runs on every
+// typed key: raise only when a sibling stacked above overlaps it.
+void raiseIfCovered(QWidget* w) {
+  const QObjectList& siblings = w->parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+    auto* s = qobject_cast<QWidget*>(siblings[i]);
+    if (s && !s->isWindow() && s->geometry().intersects(w->geometry())) {
+      w->raise();
+      return;
+    }
+  }
+}
+}  // namespace
 
 int TcontigAlignForm::hpos() const { return HorizontalBar ? HorizontalBar->value() : 0; }
 int TcontigAlignForm::vpos() const { return VerticalBar ? VerticalBar->value() : 0; }
@@ -142,12 +156,12 @@ void TcontigAlignForm::placeAreas() {
   namesHost->setGeometry(0, band, std::max(1, layout.namesWidth - 1), std::max(0, ch - band - barExtent));
   NamesBar->setGeometry(0, ch - barExtent, std::max(1, layout.namesWidth - 1), barExtent);
   nameSplit->setGeometry(layout.namesWidth - nameSplit->width(), 0, nameSplit->width(), ch);
-  nameSplit->raise();
+  raiseIfCovered(nameSplit);
   rulerHost->setGeometry(layout.namesWidth, 0, areaW, band);
   gridHost->setGeometry(layout.namesWidth, band, areaW, std::max(0, ch - band - barExtent));
   HorizontalBar->setGeometry(layout.namesWidth, ch - barExtent, std::max(1, areaW), barExtent);
   VerticalBar->setGeometry(cw - barExtent, 0, barExtent, std::max(1, ch));
-  VerticalBar->raise();
+  raiseIfCovered(VerticalBar);
   if (rowArea) rowArea->setGeometry(0, 0, gridHost->width(), gridHost->height());
   if (rulerArea) rulerArea->setGeometry(0, 0, rulerHost->width(), band);
   if (Names) Names->setGeometry(Names->x(), 0, layout.namesWidth - Names->x(), namesHost->height());
