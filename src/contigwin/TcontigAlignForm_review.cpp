@@ -58,6 +58,7 @@ void TcontigAlignForm::wireReviewCommands() {
     m->menuAction()->setObjectName(name);
     QMenu* next = menuNamed(MainMenu, before);
     MainMenu->insertMenu(next ? next->menuAction() : nullptr, m);
+    items_[name] = m->menuAction();  // a build switches it off with the other menus
     return m;
   };
   auto live = [this](const char* name, std::function<void()> fn) {
@@ -111,8 +112,9 @@ void TcontigAlignForm::wireReviewCommands() {
 
   // The base pop-up's moves and marks.
   if (QMenu* pop = findChild<QMenu*>("basePopUp")) {
-    auto popItem = [pop](const char* name, std::function<void()> fn) {
+    auto popItem = [this, pop](const char* name, std::function<void()> fn) {
       if (QAction* a = pop->findChild<QAction*>(name)) {
+        items_[name] = a;
         a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, a, [fn] { plat::guard(fn); });
       }

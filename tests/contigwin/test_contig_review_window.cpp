@@ -330,4 +330,36 @@ TEST_F(ReviewWindow, StdButtonTurnsStandardNumberingAndBack) {
   EXPECT_EQ(w->view.standardNumbering, was);
 }
 
+// A build switches the review commands off with the rest of the window and back on after.
+TEST_F(ReviewWindow, BuildSwitchesTheReviewCommandsOffAndBackOn) {
+  make("A-CGT", {"AACGT"});
+  auto* menu = w->findChild<QMenu*>("basePopUp");
+  ASSERT_TRUE(menu);
+  const char* const items[] = {"QualityScan1", "ScanforLowQualityallsequences1", "Alignment1", "MinimizeAlignment1",
+                               "MinimizeAlignmentincluding1", "Stipcolumnscontaininggaps1", "LockGaps1",
+                               "Nexthighlighteddifferencefromstandard1", "Nextlowwarningbase1",
+                               "Jumptohighlighteddifferencefromstandard1"};
+  const char* const popItems[] = {"Movebasestoleft1", "Movebasestoright1", "MarkselectedbasesasN1",
+                                  "MarkENTIREselectionwith1", "Markseectedbasesas1"};
+  const char* const buttons[] = {"stdNumButton", "Unlocked"};
+  auto popItem = [&](const char* name) { return menu->findChild<QAction*>(name); };
+  auto button = [&](const char* name) { return w->findChild<QToolButton*>(name); };
+  for (bool locked : {true, false}) {
+    SCOPED_TRACE(locked);
+    w->lockForBuild(locked);
+    for (const char* name : items) {
+      ASSERT_TRUE(w->item(name)) << name;
+      EXPECT_EQ(w->item(name)->isEnabled(), !locked) << name;
+    }
+    for (const char* name : popItems) {
+      ASSERT_TRUE(popItem(name)) << name;
+      EXPECT_EQ(popItem(name)->isEnabled(), !locked) << name;
+    }
+    for (const char* name : buttons) {
+      ASSERT_TRUE(button(name)) << name;
+      EXPECT_EQ(button(name)->isEnabled(), !locked) << name;
+    }
+  }
+}
+
 }  // namespace
