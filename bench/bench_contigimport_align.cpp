@@ -170,9 +170,19 @@ void buildBench(int contigs) {
   std::printf("  the rest (rows and merges)          %8.3f s   = %.2f %% of the aligner (wanted under 25 %%)\n",
               restSeconds, 100 * restSeconds / alignSeconds);
   std::printf("  the older rows' columns, once at the end %.3f ms (in the rest)\n", settleSeconds * 1e3);
-  if (contigs >= 100)
+  if (contigs >= 100) {
     std::printf("  merge of contig 10 %.3f ms, of contig 100 %.3f ms: %.2f x (wanted within 2)\n",
                 mergeSeconds[9] * 1e3, mergeSeconds[99] * 1e3, mergeSeconds[99] / std::max(mergeSeconds[9], 1e-9));
+    // One merge is a fraction of a millisecond: on a busy machine a single one can be off by
+    // a factor, so the medians of the five around each are shown too.
+    auto around = [&](int k) {
+      std::vector<double> v(mergeSeconds.begin() + (k - 3), mergeSeconds.begin() + (k + 2));
+      std::sort(v.begin(), v.end());
+      return v[2];
+    };
+    std::printf("  median of five around contig 10 %.3f ms, around contig 100 %.3f ms: %.2f x\n", around(10) * 1e3,
+                around(98) * 1e3, around(98) / std::max(around(10), 1e-9));
+  }
 }
 
 // Merges alone: each pair is the standard with 0.25 % gaps opened at random, so every merge
