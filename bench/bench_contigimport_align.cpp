@@ -6,6 +6,8 @@
 //    in one work document: aligner time, the rest, and the 10th against the 100th merge.
 //
 // 3. Merges alone (pairs made without the aligner), to see how a merge grows with the rows.
+// Both merge as the builder does: each merge rebuilds the master and its pair, and the older
+// rows take all their columns once at the end (timed apart, and counted in the rest).
 //
 // Sizes: VELMORA_BENCH_ALIGN_KB (default 10), VELMORA_BENCH_CONTIGS (default 100);
 // VELMORA_BENCH_SKIP_BUILD skips part 2 (about six minutes on a loaded machine).
@@ -127,6 +129,7 @@ void buildBench(int contigs) {
   Plain p;
   double alignSeconds = 0, restSeconds = 0;
   std::vector<double> mergeSeconds;
+  calign::PendingColumns pending;  // as the builder merges: older rows take their columns once, at the end
   for (int k = 0; k < contigs; ++k) {
     const size_t len = 1000 + rng() % 29001;
     const size_t at = rng() % (standard.size() - len + 1);
@@ -150,21 +153,36 @@ void buildBench(int contigs) {
     work.AddSequence("standard", pair.alignedText1, "DNA", 1);
     work.AddSequence(title, pair.alignedText2, "DNA", 1);
     const int copy = work.rowCount() - 2;
-    calign::MergePairThroughStandard(work, 0, copy, copy, p);
+    calign::MergePairThroughStandard(work, 0, copy, copy, p, &pending);
     const auto t2 = Clock::now();
     alignSeconds += std::chrono::duration<double>(t1 - t0).count();
     const double m = std::chrono::duration<double>(t2 - t1).count();
     restSeconds += m;
     mergeSeconds.push_back(m);
   }
+  const auto s0 = Clock::now();
+  pending.settle(work);
+  const double settleSeconds = std::chrono::duration<double>(Clock::now() - s0).count();
+  restSeconds += settleSeconds;
   std::printf("contig build model: 30 kb standard, %d contigs of 1-30 kb, %d rows, alignment length %d\n", contigs,
               work.rowCount(), work.alignmentLength());
   std::printf("  aligner (2 tests + banded run each) %8.3f s\n", alignSeconds);
   std::printf("  the rest (rows and merges)          %8.3f s   = %.2f %% of the aligner (wanted under 25 %%)\n",
               restSeconds, 100 * restSeconds / alignSeconds);
-  if (contigs >= 100)
+  std::printf("  the older rows' columns, once at the end %.3f ms (in the rest)\n", settleSeconds * 1e3);
+  if (contigs >= 100) {
     std::printf("  merge of contig 10 %.3f ms, of contig 100 %.3f ms: %.2f x (wanted within 2)\n",
                 mergeSeconds[9] * 1e3, mergeSeconds[99] * 1e3, mergeSeconds[99] / std::max(mergeSeconds[9], 1e-9));
+    // One merge is a fraction of a millisecond: on a busy machine a single one can be off by
+    // a factor, so the medians of the five around each are shown too.
+    auto around = [&](int k) {
+      std::vector<double> v(mergeSeconds.begin() + (k - 3), mergeSeconds.begin() + (k + 2));
+      std::sort(v.begin(), v.end());
+      return v[2];
+    };
+    std::printf("  median of five around contig 10 %.3f ms, around contig 100 %.3f ms: %.2f x\n", around(10) * 1e3,
+                around(98) * 1e3, around(98) / std::max(around(10), 1e-9));
+  }
 }
 
 // Merges alone: each pair is the standard with 0.25 % gaps opened at random, so every merge
@@ -177,6 +195,7 @@ void mergeBench(int contigs) {
   work.AddSequence("standard", standard, "DNA", 1);
   Plain p;
   std::vector<double> seconds;
+  calign::PendingColumns pending;
   for (int k = 0; k < contigs; ++k) {
     std::string copy, contig;
     for (char c : standard) {
@@ -191,7 +210,7 @@ void mergeBench(int contigs) {
     work.AddSequence("standard", copy, "DNA", 1);
     work.AddSequence("c", contig, "DNA", 1);
     const int row = work.rowCount() - 2;
-    calign::MergePairThroughStandard(work, 0, row, row, p);
+    calign::MergePairThroughStandard(work, 0, row, row, p, &pending);
     seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   auto around = [&](int k) {  // median of five merges around the k-th
@@ -199,7 +218,12 @@ void mergeBench(int contigs) {
     std::sort(v.begin(), v.end());
     return v[2];
   };
-  std::printf("merges alone: %d pairs into a 30 kb standard, alignment length %d\n", contigs, work.alignmentLength());
+  const auto s0 = Clock::now();
+  pending.settle(work);
+  const double settle = std::chrono::duration<double>(Clock::now() - s0).count();
+  std::printf("merges alone: %d pairs into a 30 kb standard, alignment length %d; the older rows' columns at the end "
+              "%.3f ms\n",
+              contigs, work.alignmentLength(), settle * 1e3);
   if (contigs >= 100)
     std::printf("  merge near contig 10 %.3f ms, near contig 100 %.3f ms: %.2f x (wanted within 2)\n",
                 around(10) * 1e3, around(98) * 1e3, around(98) / around(10));

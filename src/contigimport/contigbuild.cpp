@@ -10,11 +10,14 @@ namespace cbuild {
 BatchResult AlignContigs(TAlignForm2& work, const std::vector<ContigInput>& contigs, bool merge, int windowLength,
                          BatchProgress& progress, const calign::ContigAlignSettings& settings) {
   BatchResult out;
+  // The rows merged before take the columns each merge opens once, at the end.
+  calign::PendingColumns pending;
   for (size_t k = 0; k < contigs.size(); ++k) {
     const ContigInput& c = contigs[k];
-    const calign::ContigPlacement p =
-        calign::AlignContigToStandard(work, c.text, c.title, c.complemented, true, windowLength, progress, merge, settings);
+    const calign::ContigPlacement p = calign::AlignContigToStandard(work, c.text, c.title, c.complemented, true,
+                                                                    windowLength, progress, merge, settings, &pending);
     if (p.code != 0) {
+      pending.settle(work);
       out.failCode = p.code;
       out.failedAt = int(k);
       return out;
@@ -22,6 +25,7 @@ BatchResult AlignContigs(TAlignForm2& work, const std::vector<ContigInput>& cont
     out.contigs.push_back({p.row >= 0, p.textTurned, p.row});
     progress.contigDone(int(k) + 1, int(contigs.size()));
   }
+  pending.settle(work);
   return out;
 }
 

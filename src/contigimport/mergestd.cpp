@@ -4,6 +4,7 @@
 #include "contigimport/contigtexts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -61,9 +62,45 @@ void openColumns(docs::SharedText& text, const std::vector<int>& at) {
 
 }  // namespace
 
+void PendingColumns::defer(int r) {
+  if (r < 0 || deferred(r)) return;
+  if (since_.size() <= size_t(r)) since_.resize(size_t(r) + 1, -1);
+  since_[size_t(r)] = int(batches_.size());
+}
+
+void PendingColumns::settle(TAlignForm2& work) {
+  const int m = int(batches_.size());
+  std::vector<std::vector<int>> rowsFrom(static_cast<size_t>(m));
+  for (size_t r = 0; r < since_.size(); ++r)
+    if (since_[r] >= 0 && since_[r] < m && int(r) < work.rowCount()) rowsFrom[size_t(since_[r])].push_back(int(r));
+  // From the last batch back: `after` holds the columns batches k.. opened, in the final
+  // text; batch k's own columns are placed among the final positions the later batches
+  // left, i.e. the p-th of them is the p-th final position not in `after`.
+  std::vector<int> after, placed, merged;
+  for (int k = m - 1; k >= 0; --k) {
+    placed.clear();
+    size_t j = 0;
+    for (int p : batches_[size_t(k)]) {
+      int f = p + int(j);
+      while (j < after.size() && after[j] <= f) {
+        ++j;
+        ++f;
+      }
+      placed.push_back(f);
+    }
+    merged.clear();
+    std::merge(after.begin(), after.end(), placed.begin(), placed.end(), std::back_inserter(merged));
+    after.swap(merged);
+    for (int r : rowsFrom[size_t(k)]) openColumns(work.row(r).data.residues, after);
+  }
+  batches_.clear();
+  since_.clear();
+}
+
 MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyRow, int firstNewRow,
-                                     AlignProgress& progress) {
+                                     AlignProgress& progress, PendingColumns* pending) {
   MergeReport report;
+  if (pending && pending->deferred(masterRow)) pending->settle(work);
   const bool identical = identityText(work.row(masterRow).data.residues.view()) ==
                          identityText(work.row(copyRow).data.residues.view());
   if (!identical) {
@@ -99,7 +136,18 @@ MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyR
       ip += hasP;
     }
   }
-  for (int r = 0; r < work.rowCount(); ++r) openColumns(work.row(r).data.residues, r < firstNewRow ? inOlder : inNew);
+  // A row as long as the master (every row merged before, once padded) can wait for its
+  // columns; any other older row takes them now.
+  const size_t masterLength = M.size();
+  for (int r = 0; r < work.rowCount(); ++r) {
+    if (pending && r < firstNewRow && r != masterRow &&
+        (pending->deferred(r) || work.row(r).data.residues.size() == masterLength)) {
+      pending->defer(r);
+      continue;
+    }
+    openColumns(work.row(r).data.residues, r < firstNewRow ? inOlder : inNew);
+  }
+  const int openedLength = int(masterLength + inOlder.size());
   report.columnsOpenedInOlder = int(inOlder.size());
   report.columnsOpenedInNew = int(inNew.size());
 
@@ -111,8 +159,15 @@ MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyR
   work.UpdateAlignmentLength();
   const size_t length = size_t(work.alignmentLength());
   for (int r = 0; r < work.rowCount(); ++r) {
+    if (pending && pending->deferred(r)) continue;
     docs::SharedText& t = work.row(r).data.residues;
     if (t.size() < length) t.edit().resize(length, '-');
+  }
+  if (pending) {
+    // The deferred rows stood as the master did: they take its columns and its padding.
+    std::vector<int> batch = std::move(inOlder);
+    for (int k = openedLength + 1; k <= int(length); ++k) batch.push_back(k);
+    pending->record(std::move(batch));
   }
   return report;
 }
@@ -121,7 +176,8 @@ ContigAlignSettings ContigAlignSettings::fromIni() { return {AlignScores::fromIn
 
 ContigPlacement AlignContigToStandard(TAlignForm2& work, const std::string& contigText, const std::string& title,
                                       bool complemented, bool testOrientation, int windowLength,
-                                      AlignProgress& progress, bool merge, const ContigAlignSettings& settings) {
+                                      AlignProgress& progress, bool merge, const ContigAlignSettings& settings,
+                                      PendingColumns* pending) {
   ContigPlacement out;
   const std::string S = work.rowCount() ? RestoreMarksAndStripGaps(work.row(0).data.residues.view()) : std::string();
   const std::string X = complemented ? ReverseComplementSequence(contigText) : contigText;
@@ -166,7 +222,7 @@ ContigPlacement AlignContigToStandard(TAlignForm2& work, const std::string& cont
     return {kWorkDocumentFull};
   }
   const int copyRow = work.rowCount() - 2;
-  out.merge = MergePairThroughStandard(work, 0, copyRow, copyRow, progress);
+  out.merge = MergePairThroughStandard(work, 0, copyRow, copyRow, progress, pending);
   switch (out.merge.outcome) {
     case MergeReport::Merged: out.row = work.rowCount() - 1; break;
     case MergeReport::MergedKeptCopy: out.row = work.rowCount() - 1; break;

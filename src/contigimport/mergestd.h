@@ -5,10 +5,33 @@
 #include "contigimport/bandalign.h"
 
 #include <string>
+#include <vector>
 
 class TAlignForm2;
 
 namespace calign {
+
+// Gap columns a run of merges opened in the rows merged before, kept as a record: each
+// merge then rebuilds only the master and the new pair, and settle() rebuilds every older
+// row once, with all the columns opened since it was last whole. Only the merges may touch
+// the work document's rows between merges; settle() before anything else reads them.
+class PendingColumns {
+ public:
+  // Brings every deferred row up to date and empties the record.
+  void settle(TAlignForm2& work);
+  bool empty() const { return batches_.empty(); }
+  // Whether row r waits for columns.
+  bool deferred(int r) const { return r >= 0 && size_t(r) < since_.size() && since_[size_t(r)] >= 0; }
+  // The merge's side: row r (as long as the master) takes the next record and every later one.
+  void defer(int r);
+  // One merge's columns: ascending, from 1, in the text as it stands after the merge, the
+  // padding to the alignment length included.
+  void record(std::vector<int> columns) { batches_.push_back(std::move(columns)); }
+
+ private:
+  std::vector<std::vector<int>> batches_;
+  std::vector<int> since_;  // per row: the first batch it has not taken, or -1 when whole
+};
 
 // What a merge did.
 struct MergeReport {
@@ -24,9 +47,11 @@ struct MergeReport {
 // Opens gap columns so the pair's standard copy (row copyRow) lines up with the master
 // (row masterRow) and drops the copy; rows from firstNewRow on are new. A gap is '-', '~'
 // or '.' on either side. Every row ends padded with '-' to the alignment length. The
-// identity question goes through progress.confirm.
+// identity question goes through progress.confirm. With `pending`, the older rows other
+// than the master take their columns at pending->settle() (rows are appended or removed
+// only from firstNewRow on meanwhile); without it, at once.
 MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyRow, int firstNewRow,
-                                     AlignProgress& progress);
+                                     AlignProgress& progress, PendingColumns* pending = nullptr);
 
 // One contig for the builder: the orientation test, then either the banded alignment and
 // the merge (merge on) or the chosen text placed as it is.
@@ -50,6 +75,7 @@ struct ContigAlignSettings {
 
 ContigPlacement AlignContigToStandard(TAlignForm2& work, const std::string& contigText, const std::string& title,
                                       bool complemented, bool testOrientation, int windowLength,
-                                      AlignProgress& progress, bool merge, const ContigAlignSettings& settings);
+                                      AlignProgress& progress, bool merge, const ContigAlignSettings& settings,
+                                      PendingColumns* pending = nullptr);
 
 }  // namespace calign

@@ -97,8 +97,10 @@ TEST_F(MergeTest, MergeTable) {
       {"different standards, No: the pair goes, older rows untouched", {"ACG-T", "ACGAT"}, "ACCT", "ACCT", {false},
        MergeReport::Declined, {"ACG-T", "ACGAT"}},
   };
+  // Each case with the older rows taking their columns at once, and deferred to a settle.
+  for (const bool deferred : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (deferred ? " (deferred)" : ""));
     work = std::make_unique<TAlignForm2>(&main);
     add("standard", c.older[0]);
     for (size_t k = 1; k < c.older.size(); ++k) add("old" + std::to_string(k), c.older[k]);
@@ -107,7 +109,9 @@ TEST_F(MergeTest, MergeTable) {
     Recorder rec;
     rec.answers = c.answers;
     const int copyRow = work->rowCount() - 2;
-    const MergeReport r = MergePairThroughStandard(*work, 0, copyRow, copyRow, rec);
+    PendingColumns pending;
+    const MergeReport r = MergePairThroughStandard(*work, 0, copyRow, copyRow, rec, deferred ? &pending : nullptr);
+    pending.settle(*work);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(rec.questions.size(), c.answers.size());
     if (!rec.questions.empty())
@@ -132,6 +136,63 @@ TEST_F(MergeTest, ManyRowsTakeEachNewColumn) {
   EXPECT_EQ(work->rowCount(), 7);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(work->row(i).data.residues.str(), "A-CGTACG-TAC");
   EXPECT_EQ(work->row(6).data.residues.str(), "AACGTACGGTAC");
+}
+
+// Many merges in a row, each pair the master's text with random gaps on both sides (some
+// pairs declined, some kept, some longer than the master): the rows deferred to one settle
+// end as the rows that took every merge's columns at once.
+TEST_F(MergeTest, DeferredColumnsEndAsMergingEachTime) {
+  std::mt19937 rng(11);
+  std::string standard;
+  for (int i = 0; i < 300; ++i) standard += "ACGT"[rng() % 4];
+  NoMain otherMain;
+  otherMain.folder = main.folder;
+  TAlignForm2 eager(&otherMain);
+  add("standard", standard);
+  add("short older row", standard.substr(0, 40));
+  eager.AddSequence("standard", standard, "DNA", 1);
+  eager.AddSequence("short older row", standard.substr(0, 40), "DNA", 1);
+  PendingColumns pending;
+  for (int k = 0; k < 40; ++k) {
+    SCOPED_TRACE(k);
+    const std::string master = RestoreMarksAndStripGaps(work->row(0).data.residues.view());
+    std::string copy, contig;
+    for (char c : master) {
+      const unsigned p = rng() % 100;
+      if (p < 3) {  // a base the contig has and the standard lacks
+        copy += '-';
+        contig += "ACGT"[rng() % 4];
+      }
+      copy += c;
+      contig += p < 6 ? '-' : c;
+    }
+    if (k % 7 == 3) copy[copy.find_first_not_of('-')] = 'N';  // differs: asked
+    if (k % 5 == 1) {                                          // runs past the master's end
+      copy += "----";
+      contig += "GGGG";
+    }
+    const bool answer = k % 2 == 0;
+    for (TAlignForm2* w : {work.get(), &eager}) {
+      w->AddSequence("standard", copy, "DNA", 1);
+      w->AddSequence("c" + std::to_string(k), contig, "DNA", 1);
+      Recorder rec;
+      if (k % 7 == 3) rec.answers = {answer};
+      const int row = w->rowCount() - 2;
+      MergePairThroughStandard(*w, 0, row, row, rec, w == &eager ? nullptr : &pending);
+    }
+    EXPECT_EQ(work->row(0).data.residues.str(), eager.row(0).data.residues.str());
+    ASSERT_EQ(work->rowCount(), eager.rowCount());
+  }
+  EXPECT_FALSE(pending.empty());
+  EXPECT_TRUE(pending.deferred(1));
+  pending.settle(*work);
+  EXPECT_TRUE(pending.empty());
+  EXPECT_FALSE(pending.deferred(1));
+  EXPECT_EQ(work->alignmentLength(), eager.alignmentLength());
+  for (int r = 0; r < eager.rowCount(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(work->row(r).data.residues.str(), eager.row(r).data.residues.str());
+  }
 }
 
 using PlacementTest = WorkFixture;
