@@ -570,8 +570,10 @@ class TcontigAlignForm : public plat::ChildForm,
   void AnnotateSelection1Click(QObject* sender = nullptr);
   void Annotateallsequencesusingthestandardastemplate1Click(QObject* sender = nullptr);
   void Updateannotationpositions1Click(QObject* sender = nullptr);
-  // Where the residue pop-up menu was last opened (row, column from 1); the right click sets it.
-  int featurePopupRow = -1, featurePopupColumn = 0;
+  // The base pop-up's two feature items; "Update annotation" follows the readout's cell.
+  void wireFeaturePopUp(QMenu* basePopUp);
+  void ShowUpdateAnnotationItem(int row, int column);
+  QAction* updateAnnotationItem = nullptr;
 
   // ---- Review commands (TcontigAlignForm_review*.cpp) ------------------------------------------
   void wireReviewCommands();

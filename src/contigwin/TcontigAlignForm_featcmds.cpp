@@ -116,7 +116,7 @@ void TcontigAlignForm::AnnotateSelection1Click(QObject*) {
 }
 
 void TcontigAlignForm::Updateannotationpositions1Click(QObject*) {
-  const int row = featurePopupRow, col = featurePopupColumn;
+  const int row = gesture.popRow, col = gesture.popColumn;
   const int index = row >= 0 && row < doc.rowCount() ? annotation::featureAtColumn(doc.row(row).annotations, col) : -1;
   if (index < 0) {
     plat::showMessage("There does not seem to be a feature here");
@@ -158,6 +158,29 @@ void TcontigAlignForm::Annotateallsequencesusingthestandardastemplate1Click(QObj
     }
   if (changed) doc.modified = true;
   RepaintSequences();
+}
+
+void TcontigAlignForm::ShowUpdateAnnotationItem(int row, int column) {
+  if (!updateAnnotationItem) return;
+  int matched = 0;
+  if (row >= 0 && row < doc.rowCount())
+    for (const auto& f : doc.row(row).annotations)
+      if (column >= std::min(f.alignStart, f.alignEnd) && column <= std::max(f.alignStart, f.alignEnd)) ++matched;
+  updateAnnotationItem->setVisible(matched == 1);
+}
+
+void TcontigAlignForm::wireFeaturePopUp(QMenu* pop) {
+  auto wire = [this, pop](const char* name, void (TcontigAlignForm::*h)(QObject*)) {
+    QAction* a = pop->findChild<QAction*>(name);
+    if (!a) return a;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+    return a;
+  };
+  wire("AnnotateSelection1", &TcontigAlignForm::AnnotateSelection1Click);
+  updateAnnotationItem = wire("Updateannotationpositions1", &TcontigAlignForm::Updateannotationpositions1Click);
+  // Shown by the readout while the pointer rests over exactly one feature.
+  if (updateAnnotationItem) updateAnnotationItem->setVisible(false);
 }
 
 void TcontigAlignForm::wireFeatureCommands() {

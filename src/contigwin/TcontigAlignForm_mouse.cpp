@@ -420,6 +420,7 @@ void TcontigAlignForm::SeqMouseMove(bool shift, int x, int y) {
   }
   if (!above && (row != gesture.lastReadRow || c != gesture.lastReadCol)) {
     if (view.showPositionHint) rowArea->setToolTip(plat::fromDocText(hint));
+    ShowUpdateAnnotationItem(row, c);
     gesture.lastReadRow = row;
     gesture.lastReadCol = c;
   }

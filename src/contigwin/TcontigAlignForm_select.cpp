@@ -184,7 +184,8 @@ void TcontigAlignForm::buildBasePopUp() {
   open->setEnabled(true);
   connect(open, &QAction::triggered, this, [this] { plat::guard([this] { Openatposition1Click(nullptr); }); });
   add("Annotate Selection", "AnnotateSelection1");
-  add("Update annotation", "Updateannotation1");
+  add("Update annotation", "Updateannotationpositions1");
+  wireFeaturePopUp(menu);
 }
 
 void TcontigAlignForm::wireSelectCommands() {

@@ -190,35 +190,8 @@ void TtracePanelForm::Copytracewindowasabitmap1Click() { QGuiApplication::clipbo
 // "other": a free percentage of the factor at 100 %.
 void TtracePanelForm::askPrintScaling(char axis) {
   const bool x = axis == 'X';
-  double& factor = x ? printScales[1] : printScales[0];
-  const double base = x ? printScales[2] : printScales[3];
-  const char* other = x ? "other1" : "other2";
-  static const char* const xItems[] = {"N0251", "N051", "N12", "N41", "N4002"};
-  static const char* const yItems[] = {"N251", "N501", "N1001", "N2001", "N4003"};
-  // the menu toggled "other" already: unless a factor is taken it stays checked only when
-  // none of the fixed items is
-  auto keepMarks = [&] {
-    bool fixed = false;
-    for (const char* n : x ? xItems : yItems) fixed = fixed || item(n)->isChecked();
-    item(other)->setChecked(!fixed);
-  };
-  std::string typed;
-  {
-    TpageCopy prompt(this);
-    prompt.askScaling(axis, factor / base * 100);
-    if (!prompt.ask()) return keepMarks();
-    typed = prompt.scaling->text().toStdString();
-  }
-  std::string reason;
-  const auto percent = traces::parseScalingPercent(typed, &reason);
-  if (!percent) {
-    keepMarks();
-    plat::messageBox(reason, "", plat::Ok, plat::Icon::Error);
-    return;
-  }
-  for (const char* n : x ? xItems : yItems) item(n)->setChecked(false);
-  factor = *percent * 0.01 * base;
-  item(other)->setChecked(true);
+  traces::askOtherPrintScaling(this, axis, x ? printScales[1] : printScales[0], x ? printScales[2] : printScales[3],
+                               [this](const char* name) { return item(name); });
 }
 
 }  // namespace tracereview

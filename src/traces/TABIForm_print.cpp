@@ -140,37 +140,8 @@ void TABIForm::UncheckPrintYScaling() {
 
 void TABIForm::askPrintScaling(char axis) {
   const bool x = axis == 'X';
-  double& factor = x ? printXScale : printYScale;
-  const double base = x ? printXScaleBase : printYScaleBase;
-  const char* other = x ? "other1" : "other2";
-  // The menu toggled "other" already; unless a new factor is taken it stays checked exactly
-  // when none of the fixed items is.
-  auto keepMarks = [&] {
-    static const char* const xItems[] = {"N0251", "N051", "N12", "N41", "N4002"};
-    static const char* const yItems[] = {"N251", "N501", "N1001", "N2001", "N4003"};
-    bool fixed = false;
-    for (const char* n : x ? xItems : yItems) fixed = fixed || item(n)->isChecked();
-    item(other)->setChecked(!fixed);
-  };
-  std::string typed;
-  {
-    TpageCopy prompt(this);
-    prompt.askScaling(axis, factor / base * 100);
-    if (!prompt.ask()) return keepMarks();
-    typed = prompt.scaling->text().toStdString();
-  }
-  // Zero or a negative factor would leave no samples in a row or no rows on a page.
-  std::string reason;
-  const auto percent = traces::parseScalingPercent(typed, &reason);
-  if (!percent) {
-    keepMarks();
-    plat::messageBox(reason, "", plat::Ok, plat::Icon::Error);
-    return;
-  }
-  if (x) UncheckPrintXScaling();
-  else UncheckPrintYScaling();
-  factor = *percent * 0.01 * base;
-  item(other)->setChecked(true);
+  traces::askOtherPrintScaling(this, axis, x ? printXScale : printYScale, x ? printXScaleBase : printYScaleBase,
+                               [this](const char* name) { return item(name); });
 }
 
 void TABIForm::other1Click() { askPrintScaling('X'); }

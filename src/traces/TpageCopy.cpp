@@ -1,5 +1,8 @@
 #include "traces/TpageCopy.h"
 
+#include "platform/dialogs.h"
+
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,5 +91,38 @@ std::optional<double> parseScalingPercent(const std::string& text, std::string* 
 }
 
 std::string scalingPercentText(double percent) { return QString::number(percent, 'g', 15).toStdString(); }
+
+void askOtherPrintScaling(QWidget* owner, char axis, double& factor, double base,
+                          const std::function<QAction*(const char*)>& item) {
+  static const char* const xItems[] = {"N0251", "N051", "N12", "N41", "N4002"};
+  static const char* const yItems[] = {"N251", "N501", "N1001", "N2001", "N4003"};
+  const bool x = axis == 'X';
+  const char* other = x ? "other1" : "other2";
+  // The menu toggled "other" already; unless a new factor is taken it stays checked exactly
+  // when none of the fixed items is.
+  auto keepMarks = [&] {
+    bool fixed = false;
+    for (const char* n : x ? xItems : yItems) fixed = fixed || item(n)->isChecked();
+    item(other)->setChecked(!fixed);
+  };
+  std::string typed;
+  {
+    TpageCopy prompt(owner);
+    prompt.askScaling(axis, factor / base * 100);
+    if (!prompt.ask()) return keepMarks();
+    typed = prompt.scaling->text().toStdString();
+  }
+  // Zero or a negative factor would leave no samples in a row or no rows on a page.
+  std::string reason;
+  const auto percent = parseScalingPercent(typed, &reason);
+  if (!percent) {
+    keepMarks();
+    plat::messageBox(reason, "", plat::Ok, plat::Icon::Error);
+    return;
+  }
+  for (const char* n : x ? xItems : yItems) item(n)->setChecked(false);
+  factor = *percent * 0.01 * base;
+  item(other)->setChecked(true);
+}
 
 }  // namespace traces

@@ -3,9 +3,11 @@
 // with a page list and "of N"), or, with the list hidden, a print scaling percentage.
 #include "platform/forms.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,4 +41,9 @@ namespace traces {
 std::optional<double> parseScalingPercent(const std::string& text, std::string* reason);
 // The percentage shown: at most 15 significant digits.
 std::string scalingPercentText(double percent);
+// The trace windows' "other" print scaling of axis 'X' or 'Y': asks for a percentage of `base`
+// (the factor at 100 %) and sets `factor`; `item` finds the window's menu item of a name, for
+// the fixed scalings and "other1"/"other2" whose check marks follow the choice.
+void askOtherPrintScaling(QWidget* owner, char axis, double& factor, double base,
+                          const std::function<QAction*(const char*)>& item);
 }  // namespace traces

@@ -7,12 +7,17 @@
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "platform/inifile.h"
+#include "platform/windowless.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -148,11 +153,11 @@ TEST_F(ContigFeatures, AnnotateSelectionSkipsTheConsensusRow) {
 
 TEST_F(ContigFeatures, UpdateAnnotationOverwritesTheFeatureUnderThePopupPoint) {
   w->doc.row(2).annotations = {feat("a", 1, 2, 1, 2), feat("b", 9, 5, 7, 3)};
-  w->featurePopupRow = 2;
-  w->featurePopupColumn = 4;
+  w->gesture.popRow = 2;
+  w->gesture.popColumn = 4;
   w->Updateannotationpositions1Click();
   EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"There does not seem to be a feature here"});
-  w->featurePopupColumn = 6;
+  w->gesture.popColumn = 6;
   forms.expect("TcontigFeaturesForm", [](QDialog& d) {
     auto& f = static_cast<TcontigFeaturesForm&>(d);
     EXPECT_EQ(f.featureIndex, 1);
@@ -164,6 +169,61 @@ TEST_F(ContigFeatures, UpdateAnnotationOverwritesTheFeatureUnderThePopupPoint) {
   w->Updateannotationpositions1Click();
   EXPECT_EQ(w->doc.row(2).annotations[1].name, "renamed");
   EXPECT_EQ(w->doc.row(2).annotations.size(), 2u);
+}
+
+// The base pop-up as a user meets it: the pointer rests on a cell, a right click opens the menu there.
+TEST_F(ContigFeatures, BasePopUpOffersUpdateAnnotationOverExactlyOneFeature) {
+  w->doc.row(2).annotations = {feat("a", 1, 4, 1, 2), feat("b", 9, 3, 7, 3)};
+  w->RepaintSequences();
+  QApplication::processEvents();
+  auto* menu = w->findChild<QMenu*>("basePopUp");
+  ASSERT_TRUE(menu);
+  QAction* update = menu->findChild<QAction*>("Updateannotationpositions1");
+  QAction* annotate = menu->findChild<QAction*>("AnnotateSelection1");
+  ASSERT_TRUE(update && annotate);
+  EXPECT_TRUE(annotate->isEnabled());
+  EXPECT_FALSE(update->isVisible());  // hidden until the pointer rests over a feature
+  const int cw = w->layout.cellWidth, rh = w->layout.rowHeight;
+  auto at = [&](int row, int column) {
+    return QPoint((column - 1 - w->hpos()) * cw + cw / 2, (row - w->vpos()) * rh + rh / 2);
+  };
+  auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b) {
+    QMouseEvent e(type, QPointF(p), w->rowArea->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : b,
+                  type == QEvent::MouseButtonPress ? Qt::MouseButtons(b) : Qt::NoButton, {});
+    QApplication::sendEvent(w->rowArea, &e);
+  };
+  struct Case {
+    int row, column;
+    bool shown;
+  } cases[] = {
+      {2, 2, true},    // only "a"
+      {2, 4, false},   // "a" and the reversed "b"
+      {2, 7, true},    // only "b", stored reversed
+      {2, 10, false},  // none
+      {3, 2, false},   // a row without features
+  };
+  for (const Case& c : cases) {
+    send(QEvent::MouseMove, at(c.row, c.column), Qt::NoButton);
+    EXPECT_EQ(update->isVisible(), c.shown) << c.row << "," << c.column;
+    EXPECT_EQ(update->isEnabled(), c.shown) << c.row << "," << c.column;
+  }
+  // Right click on "b" and choose the item: the editor opens on that feature.
+  send(QEvent::MouseMove, at(2, 7), Qt::NoButton);
+  send(QEvent::MouseButtonPress, at(2, 7), Qt::RightButton);
+  send(QEvent::MouseButtonRelease, at(2, 7), Qt::RightButton);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  forms.expect("TcontigFeaturesForm", [](QDialog& d) {
+    auto& f = static_cast<TcontigFeaturesForm&>(d);
+    EXPECT_EQ(f.sequenceIndex, 2);
+    EXPECT_EQ(f.featureIndex, 1);
+    f.descriptionBox->setPlainText("moved");
+    f.okBtn->click();
+    return f.result();
+  });
+  update->trigger();
+  EXPECT_EQ(w->doc.row(2).annotations[1].description, "moved");
+  EXPECT_TRUE(w->doc.modified);
 }
 
 TEST_F(ContigFeatures, StandardTemplateLeavesConsensusAndStandardAlone) {
