@@ -52,23 +52,26 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   t += "Sequence 1 (X-axis): " + title1 + E;
   t += "Sequence 2 (Y-axis): " + title2 + E;
   t += E;
-  t.reserve(t.size() + size_t(s.m) * 8 + size_t(s.n) * (size_t(s.m) * 4 + 8));
-  char buf[16];
-  auto num = [&](long v) {
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    t.append(buf, res.ptr);
-  };
-  for (int x = 1; x <= s.m; ++x) t += '\t', num(x);
-  t += E;
+  // Straight into a buffer sized for the longest lines: a cell is a tab and at most
+  // three digits (scores run from 0 to 100), a number at most ten.
+  const size_t head = t.size();
+  t.resize(head + size_t(s.m) * 12 + 2 + size_t(s.n) * (12 + size_t(s.m) * 4 + 2));
+  char* p = t.data() + head;
+  auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
+  for (int x = 1; x <= s.m; ++x) *p++ = '\t', num(x);
+  *p++ = '\r', *p++ = '\n';
   for (int y = 1; y <= s.n; ++y) {
     num(y);
     const int32_t* row = s.cells.data() + size_t(y - 1) * size_t(s.m);
     for (int x = 0; x < s.m; ++x) {
-      t += '\t';
-      num(row[x]);
+      *p++ = '\t';
+      const int32_t v = row[x];
+      if (v >= 0 && v < 10) *p++ = char('0' + v);
+      else num(v);
     }
-    t += E;
+    *p++ = '\r', *p++ = '\n';
   }
+  t.resize(size_t(p - t.data()));
   return t;
 }
 
