@@ -120,6 +120,10 @@ void TcForm::buildForm() {
   vertCheck = new QRadioButton("Vertical (columns)", axis);
   vertCheck->setObjectName("vertCheck");
   vertCheck->move(110, 16);
+  connect(rowNumBox, &QLineEdit::textChanged, this, [this] { plat::guard([this] { rowNumBoxChange(); }); });
+  connect(rowScroll, &QScrollBar::valueChanged, this, [this] { plat::guard([this] { rowScrollChange(); }); });
+  connect(horizCheck, &QRadioButton::clicked, this, [this] { plat::guard([this] { horizCheckClick(); }); });
+  connect(vertCheck, &QRadioButton::clicked, this, [this] { plat::guard([this] { vertCheckClick(); }); });
 
   Chart1 = new plat::ChartView(this);
   Chart1->setObjectName("Chart1");
@@ -185,6 +189,8 @@ void TcForm::formActivate() {
 }
 
 void TcForm::formClose() {
+  // Closing any row graph ends the following.
+  if (matrixMode) ClearRowGraphLink();
   // The series belong to the chart; the legend window goes with this window.
   if (legendWindow) {
     legendWindow->close();
@@ -262,7 +268,18 @@ void TcForm::Chart1ClickSeries(int series, int index) {
     yPosLabel->setText("Position = " + QString::number(index));
     valLabel->setText("Value = " + QString::number(s->ys[size_t(index)], 'g', 15));
     for (QLabel* l : {xPosLabel, yPosLabel, valLabel}) l->adjustSize();
-  } else if (!matrixMode) {
+  } else if (matrixMode) {
+    if (!sourcePlot) return;
+    const analysis::MatrixTable& t = sourcePlot->matrixTable();
+    int r = currentLine, c = currentLine;
+    if (columnMode) r = t.firstRow - 1 + index;
+    else c = t.firstColumn - 1 + index;
+    if (r < t.firstRow - 1 || r > t.lastRow - 1 || c < t.firstColumn - 1 || c > t.lastColumn - 1) return;
+    xPosLabel->setText("X = " + QString::number(t.columnLabels[size_t(c)]));
+    yPosLabel->setText("Y = " + QString::number(t.rowLabels[size_t(r)]));
+    valLabel->setText("Value = " + QString::number(t.at(r, c), 'g', 15));
+    for (QLabel* l : {xPosLabel, yPosLabel, valLabel}) l->adjustSize();
+  } else {
     return;
   }
   const QPoint p = Chart1->toScreen(s->xs[size_t(index)], s->ys[size_t(index)]);

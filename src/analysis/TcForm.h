@@ -3,9 +3,11 @@
 // with a bar series, the entropy plot with an area series, the profile window with one
 // line series per profile (PlotProfiles) and its legend window.
 #include "analysis/entropy.h"
+#include "analysis/matrixtable.h"
 #include "platform/chart.h"
 #include "platform/forms.h"
 
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +33,17 @@ struct ChartHost {
   std::function<void(QMenu*)> setWindowListMenu;  // nullptr gives the frame's own back
   // A text window holding a report (word wrap off).
   std::function<void(const std::string& caption, const std::string& text)> showReport;
+};
+
+// What a row graph reads of the matrix plotter it was opened from, and how it moves the
+// plotter's framed cell (0-based column and row; -1 when none is framed).
+class MatrixPlotSource {
+ public:
+  virtual ~MatrixPlotSource() = default;
+  virtual const analysis::MatrixTable& matrixTable() const = 0;
+  virtual int selectedColumn() const = 0;
+  virtual int selectedRow() const = 0;
+  virtual void SelectCell(int column, int row) = 0;
 };
 
 // The profile legend: a colour swatch and a name per profile.
@@ -102,6 +115,22 @@ class TcForm : public plat::ChildForm {
   // Composition view: the bar chart and the read-out labels.
   void showComposition(const std::string& titleText, const std::string& left, const std::string& bottom);
 
+  // Row and column graph of a matrix plotter. The chart window "Line graph of rows" opened
+  // last follows its plotter until any row graph closes.
+  MatrixPlotSource* sourcePlot = nullptr;
+  static QPointer<TcForm> rowGraphLink;
+  static void ClearRowGraphLink();
+  void OpenRowGraph();
+  void PlotMatrixLine(bool columnMode, const std::string& title, int line, const std::string& left,
+                      const std::string& bottom);
+  // The plotter framed a cell: show its row (or column).
+  void FollowPlot();
+  void FormKeyDown(int key);
+  void rowNumBoxChange();
+  void rowScrollChange();
+  void horizCheckClick();
+  void vertCheckClick();
+
   // Handlers.
   void colorCheckClick();
   void Print1Click();
@@ -117,12 +146,16 @@ class TcForm : public plat::ChildForm {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void buildForm();
   void buildMenus();
   void placeZeroLine();
   void hideMarkers();
+  void moveToLine(int line, bool fromPlot);
+  std::string lineLabel(int line) const;
+  bool syncing_ = false;
   ChartHost host_;
   std::map<std::string, QAction*> items_;
 };

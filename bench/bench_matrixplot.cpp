@@ -1,0 +1,145 @@
+// Matrix plots in fresh processes: the dot plot of two 2000-residue proteins, window 10
+// (compute and write the table) against EMBOSS dotmatcher -windowsize 10 -threshold 23;
+// reading the 2000 x 2000 table against numpy.loadtxt on the same numbers; then plotting
+// it and recolouring after a threshold change, timed in this process.
+//   bench_matrixplot --dot A.fa B.fa OUT.txt    one dot plot, as the command does it
+//   bench_matrixplot --read TABLE               one read of a table
+#include "benchproc.h"
+#include "documents/mappedfile.h"
+#include "matrixplot/TdPlotForm.h"
+#include "matrixplot/datatable.h"
+#include "matrixplot/dotplot.h"
+#include "platform/folders.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string fastaText(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, s;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '>') s += line;
+  return s;
+}
+
+int dotOnce(const std::string& a, const std::string& b, const std::string& out) {
+  mplot::DotPlotOptions o;
+  o.window = 10;
+  o.mismatchLimit = 2;
+  const auto scores = mplot::dotPlot(mplot::plotText(fastaText(a)), mplot::plotText(fastaText(b)), o);
+  return plat::writeFileAtomic(out, mplot::dotPlotTable(scores, "bench", "a", "b")) ? 0 : 1;
+}
+
+int readOnce(const std::string& path) {
+  // Mapped, as the plotter reads it.
+  const docs::MappedFile file(path);
+  if (!file.ok()) return 1;
+  const std::string_view text = file.text();
+  mplot::TableLayout l;
+  if (mplot::scanLayout(text, '.', l) != mplot::ReadStatus::Ok) return 1;
+  analysis::MatrixTable t;
+  const mplot::PlotRange r{1, 1, int(l.columnNumbers.size()), int(l.rowLabels.size())};
+  return mplot::readValues(text, l, r, '.', t) == mplot::ReadStatus::Ok && t.maxValue > 0 ? 0 : 1;
+}
+
+double seconds(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--dot") return dotOnce(argv[2], argv[3], argv[4]);
+  if (argc == 3 && std::string(argv[1]) == "--read") return readOnce(argv[2]);
+
+  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-matrixplot-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::mt19937 rng(42);
+  const char* aa = "ACDEFGHIKLMNPQRSTVWY";
+  std::string p1(2000, 'A');
+  for (char& c : p1) c = aa[rng() % 20];
+  std::string p2 = p1;  // a related protein: point changes and a shifted stretch
+  for (int i = 0; i < 400; ++i) p2[rng() % 2000] = aa[rng() % 20];
+  std::rotate(p2.begin() + 500, p2.begin() + 520, p2.begin() + 900);
+  const std::string fa = (dir / "a.fa").string(), fb = (dir / "b.fa").string();
+  std::ofstream(fa) << ">a\n" << p1 << "\n";
+  std::ofstream(fb) << ">b\n" << p2 << "\n";
+  const std::string self = fs::canonical("/proc/self/exe").string();
+
+  // 1. Dot plot.
+  const ProcRun ours = runFresh({self, "--dot", fa, fb, (dir / "dot.txt").string()});
+  std::printf("dot plot 2000 x 2000, window 10: %.3f s (status %d)\n", ours.seconds, ours.status);
+  if (haveProgram("dotmatcher")) {
+    const ProcRun em = runFresh({"dotmatcher", "-asequence", fa, "-bsequence", fb, "-windowsize", "10", "-threshold",
+                                 "23", "-graph", "data", "-goutfile", (dir / "em").string(), "-auto"});
+    std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %.3f s (status %d); ratio %.1fx\n", em.seconds,
+                em.status, em.seconds / ours.seconds);
+  } else {
+    std::printf("dotmatcher not installed: no comparison\n");
+  }
+
+  // 2. Reading a 2000 x 2000 table of decimals.
+  const std::string table = (dir / "table.txt").string();
+  {
+    std::string t = "Bench table\r\n\r\n";
+    for (int c = 1; c <= 2000; ++c) t += "\t" + std::to_string(c) + "     ";
+    t += "\r\n";
+    char buf[32];
+    for (int r = 1; r <= 2000; ++r) {
+      t += std::to_string(r);
+      for (int c = 0; c < 2000; ++c) {
+        std::snprintf(buf, sizeof buf, "\t%.4f", double(rng() % 100000) / 10000.0);
+        t += buf;
+      }
+      t += "\r\n";
+    }
+    std::ofstream(table, std::ios::binary) << t;
+  }
+  const ProcRun rd = runFresh({self, "--read", table});
+  std::printf("read 2000 x 2000 table: %.3f s (status %d)\n", rd.seconds, rd.status);
+  const ProcRun np = runFresh({"/usr/bin/python3", "-c",
+                               "import numpy, sys; a = numpy.loadtxt(sys.argv[1], skiprows=3, delimiter='\\t'); "
+                               "assert a.shape == (2000, 2001)",
+                               table});
+  if (np.status == 0)
+    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx\n", np.seconds, np.seconds / rd.seconds);
+  else
+    std::printf("numpy.loadtxt failed (status %d): no comparison\n", np.status);
+
+  // 3. Plotting the table and recolouring after a threshold change.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  {
+    const std::string text = readFile(table);
+    auto* f = new TdPlotForm(nullptr, ChartHost{});
+    mplot::TableLayout l;
+    mplot::scanLayout(text, '.', l);
+    mplot::readValues(text, l, {1, 1, 2000, 2000}, '.', f->table);
+    f->tableLoaded = true;
+    auto t0 = std::chrono::steady_clock::now();
+    f->PlotMatrix();
+    std::printf("plot 2000 x 2000: %.3f s (aim under 0.2 s)\n", seconds(t0));
+    t0 = std::chrono::steady_clock::now();
+    f->lowThreshScroll->setValue(100);
+    std::printf("recolour after a threshold change: %.3f s (aim under 0.2 s)\n", seconds(t0));
+    delete f;
+  }
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A matrix data table as the plotter keeps it: the plotted range, the labels, and the
+// values with a margin of zeros round them. Shared by the plotter and the row graph.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace analysis {
+
+struct MatrixTable {
+  int columnCount = 0, rowCount = 0;                           // found in the file
+  int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;  // plotted, 1-based, inclusive
+  std::vector<int32_t> columnLabels;  // the first lastColumn column numbers
+  std::vector<int32_t> rowLabels;     // the first lastRow row labels
+  std::vector<double> values;         // (plotted rows + 2) x (plotted columns + 2)
+  double maxValue = 0;                // largest value stored, never below 0
+
+  int plottedColumns() const { return lastColumn - firstColumn + 1; }
+  int plottedRows() const { return lastRow - firstRow + 1; }
+  int stride() const { return plottedColumns() + 2; }
+  bool empty() const { return values.empty(); }
+  // The value of file row r and column c, both 0-based and inside the plotted range.
+  double at(int r, int c) const {
+    return values[size_t(r - firstRow + 2) * size_t(stride()) + size_t(c - firstColumn + 2)];
+  }
+  double& at(int r, int c) {
+    return values[size_t(r - firstRow + 2) * size_t(stride()) + size_t(c - firstColumn + 2)];
+  }
+};
+
+}  // namespace analysis

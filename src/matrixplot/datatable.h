@@ -1,0 +1,49 @@
+#pragma once
+// Reading a matrix data table: title lines, a header of column numbers, then labelled
+// rows of values. Two passes find the layout (header and row labels) so the user can
+// choose a range; the value pass then fills only that range. Window-free.
+#include "analysis/matrixtable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mplot {
+
+// What the header and row-label passes found.
+struct TableLayout {
+  std::vector<int32_t> columnNumbers;
+  std::vector<int32_t> rowLabels;
+  size_t dataStart = 0;   // the character after the header's line end
+  bool mutualInformation = false;
+  std::string secondLine;  // the title's second line when the file is a mutual-information table
+};
+
+enum class ReadStatus { Ok, NotATable, BadNumber, TooLarge, Stopped };
+
+// The file's separators: blank, tab and, unless the decimal separator is a comma, the comma.
+inline bool isSeparator(char c, char decimalSeparator) {
+  return c == ' ' || c == '\t' || (c == ',' && decimalSeparator != ',');
+}
+
+// The header and row-label passes. NotATable when the header has fewer than two
+// column numbers; BadNumber when a column number or a row label is not a whole number.
+ReadStatus scanLayout(std::string_view text, char decimalSeparator, TableLayout& out);
+
+struct PlotRange {
+  int firstColumn = 1, firstRow = 1, lastColumn = 1, lastRow = 1;
+};
+// The range dialog's rule: 1 <= first <= last <= count for rows and columns.
+bool rangeValid(const PlotRange& r, int rowCount, int columnCount);
+
+// The value pass over the chosen range, into `out` (replaced). progress(k) is called at
+// each whole percent of the rows read (k counting from 0); returning false stops the pass.
+ReadStatus readValues(std::string_view text, const TableLayout& layout, const PlotRange& range, char decimalSeparator,
+                      analysis::MatrixTable& out, const std::function<bool(int)>& progress = {});
+
+// The largest table the plotter allocates, in cells with their margin.
+constexpr size_t kMaxCells = size_t(1) << 27;
+
+}  // namespace mplot

@@ -1,0 +1,88 @@
+#include "matrixplot/dotplot.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace mplot {
+
+DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOptions& o,
+                      const std::function<void(int)>& progress) {
+  DotPlotScores r;
+  r.m = int(s1.size());
+  r.n = int(s2.size());
+  r.cells.assign(size_t(r.m) * size_t(r.n), 0);
+  const int w = o.window, m = r.m, n = r.n;
+  if (w < 1 || m < w || n < w) return r;
+  const int h = w / 2;
+  const bool sim = o.similar.size() == 65536;
+  auto mismatch = [&](int x, int y) -> int {
+    const auto a = static_cast<unsigned char>(s1[size_t(x)]), b = static_cast<unsigned char>(s2[size_t(y)]);
+    if (a == b) return 0;
+    return sim && o.similar[size_t(a) * 256 + b] ? 0 : 1;
+  };
+  auto put = [&](int x, int y, int mis) {
+    int32_t& cell = r.cells[size_t(y + h) * size_t(m) + size_t(x + h)];
+    if (o.full) cell = w - mis;
+    else if (mis <= o.mismatchLimit) cell = 10;
+  };
+  // Each diagonal d = y - x: the window's count slides one residue pair at a time.
+  for (int d = -(m - w); d <= n - w; ++d) {
+    int x = std::max(0, -d), y = x + d;
+    const int steps = std::min(m - x, n - y) - w + 1;
+    int mis = 0;
+    for (int k = 0; k < w; ++k) mis += mismatch(x + k, y + k);
+    put(x, y, mis);
+    for (int s = 1; s < steps; ++s) {
+      mis -= mismatch(x + s - 1, y + s - 1);
+      mis += mismatch(x + s - 1 + w, y + s - 1 + w);
+      put(x + s, y + s, mis);
+    }
+  }
+  if (progress)
+    for (int x = 1; x <= m - w + 1; ++x) progress(x);
+  return r;
+}
+
+std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText, const std::string& title1,
+                         const std::string& title2) {
+  const char* E = "\r\n";
+  std::string t = "Two-sequence dot matrix plot";
+  t += E;
+  t += versionText + E;
+  t += "Sequence 1 (X-axis): " + title1 + E;
+  t += "Sequence 2 (Y-axis): " + title2 + E;
+  t += E;
+  // Straight into a buffer sized for the longest lines: a cell is a tab and at most
+  // three digits (scores run from 0 to 100), a number at most ten.
+  const size_t head = t.size();
+  t.resize(head + size_t(s.m) * 12 + 2 + size_t(s.n) * (12 + size_t(s.m) * 4 + 2));
+  char* p = t.data() + head;
+  auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
+  for (int x = 1; x <= s.m; ++x) *p++ = '\t', num(x);
+  *p++ = '\r', *p++ = '\n';
+  for (int y = 1; y <= s.n; ++y) {
+    num(y);
+    const int32_t* row = s.cells.data() + size_t(y - 1) * size_t(s.m);
+    for (int x = 0; x < s.m; ++x) {
+      *p++ = '\t';
+      const int32_t v = row[x];
+      if (v >= 0 && v < 10) *p++ = char('0' + v);
+      else num(v);
+    }
+    *p++ = '\r', *p++ = '\n';
+  }
+  t.resize(size_t(p - t.data()));
+  return t;
+}
+
+std::string plotText(std::string_view residues) {
+  std::string out;
+  out.reserve(residues.size());
+  for (char c : residues) {
+    if (c == '-' || c == '~' || c == '.') continue;
+    out += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+  }
+  return out;
+}
+
+}  // namespace mplot

@@ -1,0 +1,214 @@
+// The matrix data table reader: the layouts the writers produce, the header look-ahead,
+// empty fields, continuation lines, ranges, and files it must refuse.
+#include "matrixplot/datatable.h"
+#include "matrixplot/dotplot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mplot::ReadStatus;
+
+struct Read {
+  ReadStatus status;
+  mplot::TableLayout layout;
+  analysis::MatrixTable table;
+};
+
+Read readAll(const std::string& text, char dec = '.') {
+  Read r;
+  r.status = mplot::scanLayout(text, dec, r.layout);
+  if (r.status != ReadStatus::Ok) return r;
+  mplot::PlotRange all{1, 1, int(r.layout.columnNumbers.size()), int(r.layout.rowLabels.size())};
+  if (r.layout.rowLabels.empty()) return r;
+  r.status = mplot::readValues(text, r.layout, all, dec, r.table);
+  return r;
+}
+
+// Every value of the table, row by row.
+std::vector<std::vector<double>> grid(const analysis::MatrixTable& t) {
+  std::vector<std::vector<double>> g;
+  for (int r = t.firstRow - 1; r < t.lastRow; ++r) {
+    g.emplace_back();
+    for (int c = t.firstColumn - 1; c < t.lastColumn; ++c) g.back().push_back(t.at(r, c));
+  }
+  return g;
+}
+
+TEST(MatrixTableReader, Layouts) {
+  struct Case {
+    const char* name;
+    std::string text;
+    char dec;
+    std::vector<int32_t> columns, rows;
+    std::vector<std::vector<double>> values;
+  };
+  const std::vector<Case> cases = {
+      {"dot plot writer, CR LF",
+       "Two-sequence dot matrix plot\r\nVelmora version 2.0.9\r\nSequence 1 (X-axis): a\r\nSequence 2 (Y-axis): b\r\n"
+       "\r\n\t1\t2\t3\r\n1\t0\t10\t0\r\n2\t10\t0\t0\r\n",
+       '.', {1, 2, 3}, {1, 2}, {{0, 10, 0}, {10, 0, 0}}},
+      {"hydrophobic-moment writer: padded header, decimals",
+       "HYDROPHOBIC MOMENT contour plot WINDOW = 11\r\nseq one\r\n\r\n1     \t2     \t3     \r\n"
+       "180\t0.5000\t0.2500\t1.0000\r\n179\t0.0000\t2.5000\t0.1250\r\n",
+       '.', {1, 2, 3}, {180, 179}, {{0.5, 0.25, 1}, {0, 2.5, 0.125}}},
+      {"mutual-information writer: labels not 1 2 3, lone CR",
+       "Mutual Information Analysis, v\rM(x,y) Analysis\r\r\t5     \t7     \t9     \r5\t0.1000\t0.2000\t0.3000\r"
+       "7\t\t0.4000\t0.5000\r",
+       '.', {5, 7, 9}, {5, 7}, {{0.1, 0.2, 0.3}, {0, 0.4, 0.5}}},
+      {"comma decimals, tab separated",
+       "title\n1     \t2     \n1\t0,25\t1,5\n2\t3\t0,125\n", ',', {1, 2}, {1, 2}, {{0.25, 1.5}, {3, 0.125}}},
+      {"point decimals: comma separates", "title\n1 2 3\n1,7,8,9\n", '.', {1, 2, 3}, {1}, {{7, 8, 9}}},
+      {"two blanks leave a column empty", "t\n1     2     3     \n5 0.1  0.3\n", '.', {1, 2, 3}, {5}, {{0.1, 0, 0.3}}},
+      {"last value without a line end", "t\n1     2     \n1 4 56.5", '.', {1, 2}, {1}, {{4, 56.5}}},
+      {"continuation line after a trailing separator", "t\n1 2 3 4\n1 1 2 \n1 3 4\n2 5 6 7 8\n", '.',
+       {1, 2, 3, 4}, {1, 1, 2}, {{1, 2, 3, 4}, {5, 6, 7, 8}, {0, 0, 0, 0}}},
+      {"short and ragged rows", "t\n1 2 3\n1 1\n2 1 2 3 4\n3\t\t\t9\n", '.', {1, 2, 3}, {1, 2, 3},
+       {{1, 0, 0}, {1, 2, 3}, {0, 0, 9}}},
+      {"separator before the header and empty lines", "t\n\n   1 2\n\n1 1 2\n\n\n2 3 4\n", '.', {1, 2}, {1, 2},
+       {{1, 2}, {3, 4}}},
+      {"negative values keep the maximum at 0", "t\n1     2     \n1 -1 -2\n", '.', {1, 2}, {1}, {{-1, -2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = readAll(c.text, c.dec);
+    ASSERT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.layout.columnNumbers, c.columns);
+    EXPECT_EQ(r.layout.rowLabels, c.rows);
+    EXPECT_EQ(grid(r.table), c.values);
+    double mx = 0;
+    for (const auto& row : c.values)
+      for (double v : row) mx = std::max(mx, v);
+    EXPECT_EQ(r.table.maxValue, mx);
+  }
+}
+
+TEST(MatrixTableReader, HeaderLookAhead) {
+  // A digit is a column number only when no decimal point or letter follows within eight
+  // characters: the writers pad their column numbers to six characters for this.
+  struct Case {
+    std::string text;
+    std::vector<int32_t> columns;
+  };
+  const Case cases[] = {
+      {"t\n1 2 3\n1 0.5 0.7\n", {1}},
+      {"t\n1     2     3\n1 0.5 0.7\n", {1, 2}},
+      {"t\n1     2     3     \n1 0.5 0.7\n", {1, 2, 3}},
+      {"t\n1 2 3\n1 5 7\n", {1, 2, 3}},
+      {"2000 x 2000\n1 2\n", {1, 2}},  // a title line that starts with digits
+      {"t\n1 2\n", {1, 2}},
+      {"t\n12345678 2", {12345678, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    mplot::TableLayout l;
+    const ReadStatus s = mplot::scanLayout(c.text, '.', l);
+    EXPECT_EQ(l.columnNumbers, c.columns);
+    EXPECT_EQ(s, c.columns.size() < 2 ? ReadStatus::NotATable : ReadStatus::Ok);
+  }
+}
+
+TEST(MatrixTableReader, RefusedFiles) {
+  struct Case {
+    std::string text;
+    ReadStatus status;
+  };
+  const Case cases[] = {
+      {"", ReadStatus::NotATable},
+      {"only a title\nand another\n", ReadStatus::NotATable},
+      {"title\n7\n1 2\n", ReadStatus::NotATable},
+      {"title\n1 99999999999\n", ReadStatus::BadNumber},
+      {"title\n1       2       \nx 1 2\n", ReadStatus::BadNumber},
+      {"title\n1     2     \n1 0.5 abc\n", ReadStatus::BadNumber},
+      {"title\n1 2\n1 0,5 1\n", ReadStatus::Ok},  // with a point, 0,5 is two fields
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(readAll(c.text).status, c.status);
+  }
+}
+
+TEST(MatrixTableReader, ShortRowsOutnumberAFileLengthCapacity) {
+  // Rows of four bytes: more labels than the file length divided by 8.
+  std::string text = "t\n1 2\n";
+  for (int i = 0; i < 60; ++i) text += std::to_string(i % 10) + " 1\n";
+  const Read r = readAll(text);
+  ASSERT_EQ(r.status, ReadStatus::Ok);
+  EXPECT_EQ(r.layout.rowLabels.size(), 60u);
+  EXPECT_GT(r.layout.rowLabels.size(), text.size() / 8);
+  EXPECT_EQ(r.table.plottedRows(), 60);
+  EXPECT_EQ(r.table.at(59, 0), 1);
+}
+
+TEST(MatrixTableReader, MutualInformationTitleAndRange) {
+  const std::string text =
+      "MUTUAL INFORMATION table\r\nM(x,y) Analysis\r\n\r\n\t1     \t2     \t3     \t4     \r\n"
+      "1\t1\t2\t3\t4\r\n2\t5\t6\t7\t8\r\n3\t9\t10\t11\t12\r\n4\t13\t14\t15\t16\r\n";
+  mplot::TableLayout l;
+  ASSERT_EQ(mplot::scanLayout(text, '.', l), ReadStatus::Ok);
+  EXPECT_TRUE(l.mutualInformation);
+  EXPECT_EQ(l.secondLine, "M(x,y) Analysis");
+  analysis::MatrixTable t;
+  // Rows after the last are never read; rows before the first are counted, not stored.
+  ASSERT_EQ(mplot::readValues(text, l, {2, 2, 3, 3}, '.', t), ReadStatus::Ok);
+  EXPECT_EQ(grid(t), (std::vector<std::vector<double>>{{6, 7}, {10, 11}}));
+  EXPECT_EQ(t.maxValue, 11);
+  EXPECT_EQ(t.columnLabels.size(), 3u);
+  EXPECT_EQ(t.rowLabels.size(), 3u);
+  // The margin of zeros round the plotted cells.
+  EXPECT_EQ(t.values.size(), 4u * 4u);
+  EXPECT_EQ(t.values[0], 0);
+  EXPECT_EQ(t.values[15], 0);
+
+  struct Range {
+    mplot::PlotRange r;
+    bool ok;
+  };
+  const Range ranges[] = {{{1, 1, 4, 4}, true}, {{1, 3, 1, 3}, true},  {{1, 5, 4, 3}, false},
+                          {{1, 0, 4, 4}, false}, {{0, 1, 4, 4}, false}, {{1, 1, 5, 4}, false}};
+  for (const Range& r : ranges) EXPECT_EQ(mplot::rangeValid(r.r, 4, 4), r.ok);
+}
+
+TEST(MatrixTableReader, StopRequestEndsTheValuePass) {
+  std::string text = "t\n1 2\n";
+  for (int i = 1; i <= 500; ++i) text += std::to_string(i) + " 1 2\n";
+  mplot::TableLayout l;
+  ASSERT_EQ(mplot::scanLayout(text, '.', l), ReadStatus::Ok);
+  EXPECT_EQ(l.rowLabels.size(), 500u);
+  analysis::MatrixTable t;
+  std::vector<int> seen;
+  EXPECT_EQ(mplot::readValues(text, l, {1, 1, 2, 500}, '.', t,
+                              [&](int k) {
+                                seen.push_back(k);
+                                return k < 3;
+                              }),
+            ReadStatus::Stopped);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(MatrixTableReader, EveryTruncationOfADotPlotTableIsSafe) {
+  mplot::DotPlotOptions o;
+  o.window = 2;
+  o.full = true;
+  const auto scores = mplot::dotPlot("ACGTAC", "ACGGTA", o);
+  const std::string text = mplot::dotPlotTable(scores, "Velmora version 2.0.9", "one", "two");
+  for (size_t n = 0; n <= text.size(); ++n) {
+    const Read r = readAll(text.substr(0, n));
+    if (r.status == ReadStatus::Ok && !r.table.empty()) {
+      EXPECT_LE(r.table.lastRow, scores.n);
+      EXPECT_LE(r.table.lastColumn, scores.m);
+    }
+  }
+  // The whole table reads back equal.
+  const Read r = readAll(text);
+  ASSERT_EQ(r.status, ReadStatus::Ok);
+  ASSERT_EQ(r.table.plottedColumns(), 6);
+  ASSERT_EQ(r.table.plottedRows(), 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(r.table.at(y, x), scores.at(x, y)) << x << "," << y;
+}
+
+}  // namespace
