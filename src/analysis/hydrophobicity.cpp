@@ -1,0 +1,275 @@
+#include "analysis/hydrophobicity.h"
+
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hydro {
+
+namespace {
+
+// One row per residue: Kyte & Doolittle, Hopp & Woods, Parker HPLC, Eisenberg, Cornette,
+// Boyko, Eisenberg consensus (moments), Eisenberg consensus (moment matrix).
+struct Row {
+  char residue;
+  double v[8];
+};
+constexpr Row kRows[] = {
+    {'A', {1.8, -0.5, 2.1, 0.4, 0.2, -0.4, 0.25, 0.62}},   {'C', {2.5, -1, 1.4, -0.6, 4.1, -0.5, 0.04, 0.29}},
+    {'D', {-3.5, 3, 10, -4.2, -3.1, 6.2, -0.72, -0.9}},    {'E', {-3.5, 3, 7.8, -3.7, -1.8, 3.6, -0.62, -0.74}},
+    {'F', {2.8, -2.5, -9.2, 2.2, 4.4, -8.8, 0.61, 1.19}},  {'G', {-0.4, 0, 5.7, 0, 0, 0, 0.16, 0.48}},
+    {'H', {-3.2, -0.5, 2.1, -2.7, 0.5, 2.4, -0.4, -0.4}},  {'I', {4.5, -1.8, -8, 2.7, 4.8, -9.5, 0.73, 1.38}},
+    {'K', {-3.9, 3, 5.7, -6, -3.1, 6.1, -1.1, -1.5}},      {'L', {3.8, -1.8, -9.2, 1.8, 5.7, -10.6, 0.53, 1.06}},
+    {'M', {1.9, -1.3, -4.2, 0.5, 4.2, -8.5, 0.26, 0.64}},  {'N', {-3.5, 0.2, 7, -3.8, -0.5, 1.2, -0.64, -0.78}},
+    {'P', {-1.6, 0, 2, -1.1, -2.2, 3, -0.07, 0.12}},       {'Q', {-3.5, 0.2, 6, -4.1, -2.8, 6.4, -0.69, -0.85}},
+    {'R', {-4.5, 3, 4.2, -9.2, 1.4, -1.8, -1.76, -2.53}},  {'S', {-0.8, 0.3, 6.5, -2, -0.5, 0.9, -0.26, -0.18}},
+    {'T', {-0.7, -0.4, 5.2, -1.6, -1.9, 3.8, -0.18, -0.05}}, {'V', {4.2, -1.5, -3.7, 1.8, 4.7, -9.7, 0.54, 1.08}},
+    {'W', {-0.9, -3.4, -10, 1, 1, -2, 0.37, 0.81}},        {'Y', {-1.3, -2.3, -1.9, -0.7, 3.2, -7.4, 0.02, 0.26}},
+};
+
+std::array<ScaleTable, 10> buildTables() {
+  std::array<ScaleTable, 10> t{};
+  for (auto& s : t) s.fill(0.0);
+  for (int type = 1; type <= 9; ++type) {
+    const int column = type <= 7 ? type - 1 : type == 8 ? 6 : 7;
+    for (const Row& r : kRows) {
+      t[size_t(type)][size_t(r.residue)] = r.v[column];
+      t[size_t(type)][size_t(r.residue - 'A' + 'a')] = r.v[column];
+    }
+  }
+  return t;
+}
+
+const std::array<ScaleTable, 10>& tables() {
+  static const std::array<ScaleTable, 10> t = buildTables();
+  return t;
+}
+
+// The moment of the residues p .. last of text (1-based), k counted from 1 at p.
+double moment(std::string_view text, const ScaleTable& t, int p, int last, const std::vector<double>& sinK,
+              const std::vector<double>& cosK) {
+  double s = 0, c = 0;
+  for (int j = p, k = 1; j <= last; ++j, ++k) {
+    const double h = scoreOf(t, text[size_t(j - 1)]);
+    s += h * sinK[size_t(k)];
+    c += h * cosK[size_t(k)];
+  }
+  return std::sqrt(s * s + c * c);
+}
+
+void angleTables(int w, double delta, std::vector<double>& sinK, std::vector<double>& cosK) {
+  sinK.assign(size_t(w) + 1, 0.0);
+  cosK.assign(size_t(w) + 1, 0.0);
+  for (int k = 1; k <= w; ++k) {
+    sinK[size_t(k)] = std::sin(k * delta);
+    cosK[size_t(k)] = std::cos(k * delta);
+  }
+}
+
+}  // namespace
+
+const ScaleTable& scaleTable(int type) {
+  return tables()[size_t(type >= 1 && type <= 9 ? type : 0)];
+}
+
+std::string scaleTitle(int type) {
+  switch (type) {
+    case 1: return "Kyte & Doolittle Scale Mean Hydrophobicity";
+    case 2: return "Hopp & Woods Scale Mean Hydrophilicity";
+    case 3: return "Parker HPLC Scale Mean Hydrophilicity";
+    case 4: return "Eisenberg Scale Mean Hydrophobicity";
+    case 5: return "Cornette Scale Mean Hydrophobicity";
+    case 6: return "Boyko Scale Mean Hydrophilicity";
+    case 7: return "Eisenberg Hydrophobic Moment";
+    case 8: return "Mean Eisenberg Hydrophobic Moment";
+    case 9: return "Eisenberg Hydrophobic Moment";
+    default: return {};
+  }
+}
+
+uint32_t seriesColor(int i) {
+  static constexpr uint32_t kFirst[] = {255,     16711680, 32768,   128,   0,     8388608, 16711935,
+                                        16776960, 8388736, 8421376, 32896, 65280, 65535};
+  if (i >= 0 && i < 13) return kFirst[i];
+  return uint32_t(30000u * unsigned(i));
+}
+
+std::string degap(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '-' && c != '~' && c != '.') out += c;
+  return out;
+}
+
+std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w) {
+  const int n = int(text.size());
+  std::vector<double> values(size_t(n) + 1, 0.0);
+  if (w < 1 || w > n) return values;
+  double sum = 0;
+  for (int j = 1; j <= w; ++j) sum += scoreOf(t, text[size_t(j - 1)]);
+  for (int p = 1;; ++p) {
+    values[size_t(p + w / 2)] = sum / w;
+    if (p + w > n) break;
+    sum += scoreOf(t, text[size_t(p + w - 1)]) - scoreOf(t, text[size_t(p - 1)]);
+  }
+  return values;
+}
+
+std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {
+  const int n = int(text.size());
+  std::vector<double> values(size_t(n) + 1, 0.0);
+  if (w < 1 || w > n) return values;
+  std::vector<double> sinK, cosK;
+  angleTables(w, angleDegrees * 6.28318530718 / 360, sinK, cosK);
+  for (int p = 1; p <= n - w + 1; ++p) values[size_t(p + w / 2)] = moment(text, t, p, p + w - 1, sinK, cosK);
+  return values;
+}
+
+std::vector<double> meanMomentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {
+  const int n = int(text.size());
+  std::vector<double> values(size_t(n) + 1, 0.0);
+  if (w < 1) return values;
+  const int lastStart = n - w / 2;
+  if (lastStart < 1) return values;
+  std::vector<double> sinK, cosK;
+  angleTables(w, angleDegrees * 6.28318530718 / 360, sinK, cosK);
+  std::vector<double> m(size_t(lastStart) + 1, 0.0);
+  for (int p = 1; p <= lastStart; ++p) m[size_t(p)] = moment(text, t, p, std::min(p + w - 1, n), sinK, cosK);
+  for (int o = 1; o <= lastStart; ++o) {
+    double sum = 0;
+    for (int p = o; p < o + w && p <= lastStart; ++p) sum += m[size_t(p)];
+    values[size_t(o + w / 2)] = sum / w;
+  }
+  return values;
+}
+
+std::vector<std::vector<double>> momentMatrix(std::string_view degapped, const ScaleTable& t, int w) {
+  const int n = int(degapped.size());
+  std::vector<std::vector<double>> rows(181, std::vector<double>(size_t(n) + 1, 0.0));
+  if (w < 1) return rows;
+  std::vector<double> h(size_t(n) + 1, 0.0);
+  for (int j = 1; j <= n; ++j) h[size_t(j)] = scoreOf(t, degapped[size_t(j - 1)]);
+  std::vector<double> sinK, cosK;
+  for (int a = 0; a <= 180; ++a) {
+    angleTables(w, a * 6.283185307179586 / 360, sinK, cosK);
+    std::vector<double>& row = rows[size_t(a)];
+    for (int i = 1 - w / 2; i <= n - w / 2; ++i) {
+      double s = 0, c = 0;
+      const int first = std::max(i, 1), last = std::min(i + w - 1, n);
+      for (int j = first; j <= last; ++j) {
+        const int k = j - i + 1;
+        s += h[size_t(j)] * sinK[size_t(k)];
+        c += h[size_t(j)] * cosK[size_t(k)];
+      }
+      row[size_t(i + w / 2)] = std::sqrt(s * s + c * c);
+    }
+  }
+  return rows;
+}
+
+std::string momentMatrixTable(const std::string& title, int w, const std::vector<std::vector<double>>& matrix,
+                              char decimalSeparator) {
+  const int n = matrix.empty() ? 0 : int(matrix[0].size()) - 1;
+  std::string out = "HYDROPHOBIC MOMENT contour plot WINDOW = " + std::to_string(w) + "\n" + title + "\n\n";
+  out.reserve(out.size() + size_t(n) * 7 * (matrix.size() + 1));
+  for (int p = 1; p <= n; ++p) {
+    std::string cell = std::to_string(p);
+    if (cell.size() < 6) cell.append(6 - cell.size(), ' ');
+    out += '\t';
+    out += cell;
+  }
+  out += '\n';
+  for (int a = int(matrix.size()) - 1; a >= 0; --a) {
+    out += std::to_string(a);
+    for (int p = 1; p <= n; ++p) {
+      out += '\t';
+      out += plat::formatFloat("0.0000", matrix[size_t(a)][size_t(p)], decimalSeparator);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+namespace wheel {
+
+namespace {
+
+ScaleTable buildNormalised() {
+  ScaleTable t = scaleTable(9);
+  for (double& v : t) {
+    if (v < 0) v = std::max(v, -0.9) / 0.9;
+    else if (v > 0) v /= 1.38;
+  }
+  return t;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+const ScaleTable& normalisedScale() {
+  static const ScaleTable t = buildNormalised();
+  return t;
+}
+
+double hydrophobicityOf(char c) { return scoreOf(normalisedScale(), c); }
+
+uint32_t residueColor(char c) {
+  const double v = hydrophobicityOf(c);
+  const uint32_t red = v > 0 ? uint32_t(int(v * 255)) : 0;
+  const uint32_t blue = v < 0 ? uint32_t(int(-v * 255)) : 0;
+  return red | (blue << 16);
+}
+
+int ringOf(int j) { return j / kResiduesPerRing + 1; }
+
+double angleOf(int j) { return j * 2 * kPi * 0.2777777777777778 - kPi / 2; }
+
+Point residueCentre(int j, int cx, int cy, int residueRadius, double s) {
+  const double r = kInnerDiameter * 0.5;
+  const double R = (2.0 * residueRadius * ringOf(j) + r) * s;
+  const double a = angleOf(j);
+  return {cx + int(std::cos(a) * R), cy + int(std::sin(a) * R)};
+}
+
+Point innerPoint(int j, int cx, int cy, double s) {
+  const double r = kInnerDiameter * 0.5;
+  const double a = angleOf(j);
+  return {cx + int(std::cos(a) * r * s), cy + int(std::sin(a) * r * s)};
+}
+
+int imageSide(int n, int residueDiameter) {
+  const int rings = n / kResiduesPerRing + 1;
+  const double marginFactor = 1.0;
+  const int ringGap = 1;
+  return int(96 * 2 * marginFactor + kInnerDiameter + 4 * ringGap + 2.0 * rings * (residueDiameter + ringGap));
+}
+
+void stripGaps(std::string& text, bool regionOnly, int32_t& regionStart, int32_t& regionEnd) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' || c == '~' || c == '-') {
+      // Position p in the text as it stands when this character is removed.
+      const int32_t p = int32_t(out.size()) + 1;
+      if (regionOnly) {
+        if (p < regionStart) --regionStart;
+        if (p <= regionEnd) --regionEnd;
+      }
+      continue;
+    }
+    out += c;
+  }
+  text = std::move(out);
+  if (!regionOnly) {
+    regionStart = 1;
+    regionEnd = int32_t(text.size());
+  }
+}
+
+}  // namespace wheel
+
+}  // namespace hydro
