@@ -4,6 +4,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TProgMeter.h"
 #include "aligneditor/model/seqcommands.h"
+#include "aligneditor/sharedcommands.h"
 
 #include "analysis/consensus.h"
 #include "analysis/identitymatrix.h"
@@ -244,64 +245,10 @@ void TAlignForm::ComputeIdentityMatrix() {
   in.nucleotideSet = nucleotideIncluded;
   in.aminoSet = aminoIncluded;
 
-  plat::FileRequest req;
-  req.title = "Save Identity Matrix As ...";
-  req.filter = "Text File (*.txt) (tab delimited)|*.txt|Comma Delimited Table (*.csv)|*.csv|All Files (*.*)|*.*";
-  const plat::FileAnswer ans = plat::dialogs().saveFile(req);
-  if (ans.files.empty()) return;
-  report.separator = '\t';
-  if (ans.filterIndex == 2) {
-    if (decimalSeparator == ',') {
-      plat::showMessage(
-          "Oops! Your machine is set to use a comma for a decimal separator.\nThis will mess up a comma delimited "
-          "file.\nBetter save as a tab-delimted file or change your Windows Regional Settings to use a period for a "
-          "decimal separator.\nSorry about that.");
-      return;
-    }
-    report.separator = ',';
-  } else if (ans.filterIndex != 1) {
-    plat::showMessage("The file type was not specified.\nthe default of tab-delimited will be used.");
-  }
   report.fileName = doc.fileName;
   report.decimal = decimalSeparator;
-  const std::string& path = ans.files.front();
-
-  const analysis::IdentityKernel kernel(in);
-  const int n = kernel.count();
-  auto* meter = new TProgMeter(this);
-  meter->start("Calculating ... Please be patient");
-  struct MeterGone {
-    TProgMeter* m;
-    ~MeterGone() {
-      m->hide();
-      m->deleteLater();
-    }
-  } meterGone{meter};
-  // Written beside the target and renamed over it: a failed run leaves the old file.
-  const std::string part = path + ".part~";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) throw plat::Error("Cannot create " + path);
-    std::vector<char> buffer(1 << 20);
-    out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
-    analysis::writeIdentityMatrix(kernel, report, out, [&](int row) {
-      meter->progLabel->setText(QString("Sequence %1 out of %2").arg(row).arg(n));
-      const int percent = int(int64_t(row) * 100 / n);
-      meter->setPercent(percent);
-      meter->progLabel->repaint();
-      plat::processMessages();
-    });
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(part.c_str());
-      throw plat::Error("Cannot write " + path);
-    }
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
-    throw plat::Error("Cannot write " + path);
-  }
+  const std::string path = sharedcmd::writeIdentityMatrixFile(this, in, report);
+  if (path.empty()) return;
   if (const auto& show = compareHooks().showReport) show("Identity Matrix: " + doc.fileName, path);
 }
 

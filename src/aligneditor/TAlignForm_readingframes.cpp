@@ -3,6 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TProgMeter.h"
 #include "aligneditor/model/orfsearch.h"
+#include "aligneditor/sharedcommands.h"
 
 #include "analysis/TsixFrameForm.h"
 #include "platform/app.h"
@@ -12,34 +13,6 @@
 
 #include <QLabel>
 #include <QScrollBar>
-
-namespace {
-
-// The progress window of one six-frame translation, owned by the dialog.
-class SixFrameMeter : public analysis::SixFrameProgress {
- public:
-  SixFrameMeter(QWidget* owner, bool sorted, std::string title)
-      : meter_(new TProgMeter(owner)), sorted_(sorted), title_(std::move(title)) {}
-  ~SixFrameMeter() override { meter_->deleteLater(); }
-  void begin(analysis::SixFramePhase phase) override {
-    meter_->start(analysis::sixFramePhaseLabel(phase, sorted_, title_));
-    meter_->progPercent->clear();
-    plat::processMessages();
-  }
-  bool percent(int done) override {
-    meter_->setPercent(done);
-    plat::processMessages();
-    return !meter_->cancelled;
-  }
-  void end() override { meter_->hide(); }
-
- private:
-  TProgMeter* meter_;
-  bool sorted_;
-  std::string title_;
-};
-
-}  // namespace
 
 // A second pane hands the command to the primary pane.
 #define READING_FRAME_HAND_OVER(handler) \
@@ -70,37 +43,9 @@ void TAlignForm::sixFrameTranslation(bool sorted) {
     plat::showMessage("More than one sequence selected");
     return;
   }
-  TsixFrameForm dialog(this);
-  dialog.programDir = programDir;
-  const bool loaded = dialog.LoadCodonTable([this] {
-    if (mainWindow) return mainWindow->askYesNo("Codon Table not found", "Locate the codon table?");
-    return plat::messageBox("Locate the codon table?", "Codon Table not found", plat::Yes | plat::No,
-                            plat::Icon::Question) == plat::Yes;
-  });
-  if (!loaded) return;
-  dialog.showModal();
-  if (dialog.cancelled) return;
-  dialog.progressWindow = [&dialog](bool sortedListing, const std::string& title) {
-    return std::make_unique<SixFrameMeter>(&dialog, sortedListing, title);
-  };
-
-  plat::BusyCursor busy;
-  // The listings go to the report window from memory; no file in the current folder.
-  std::string report;
-  if (sorted) {
-    for (int i : rows) {
-      dialog.TranslateSorted(doc[i].data.residues.str(), doc[i].title, dialog.startCodonIndex, dialog.maximum(),
-                             dialog.minimum());
-      for (const std::string& line : dialog.lines) {
-        report += line;
-        report += '\n';
-      }
-    }
-  } else {
-    report = dialog.TranslateUnsorted(doc[rows.front()].data.residues.str(), dialog.startCodonIndex,
-                                      dialog.maximum(), dialog.minimum());
-  }
-  if (mainWindow) mainWindow->showTextReport("Six-frame translation from " + doc.fileName, report);
+  std::vector<sharedcmd::NamedText> texts;
+  for (int i : rows) texts.push_back({doc[i].data.residues.view(), doc[i].title});
+  sharedcmd::sixFrameTranslation(this, mainWindow, programDir, texts, sorted, doc.fileName);
 }
 
 // ---- Find next ORF --------------------------------------------------------------------------

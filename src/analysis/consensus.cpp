@@ -17,14 +17,14 @@ std::string consensusText(const std::vector<ConsensusRow>& rows, int length, con
   for (unsigned char c : s.aminoSet) inAmino[c] = true;
   // A counted character with no counter (outside 33..126) still counts in the total.
   for (const ConsensusRow& r : rows) {
-    if (r.residueClass != 0 && r.residueClass != 1) continue;
+    if (r.residueClass != 0 && r.residueClass != 1 && !s.everyCharacter) continue;
     const auto& counted = r.residueClass == 0 ? inAmino : inNuc;
     const size_t n = std::min(L, r.text.size());
     const unsigned char* t = reinterpret_cast<const unsigned char*>(r.text.data());
     for (size_t k = 0; k < n; ++k) {
       unsigned char c = t[k];
       if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 32);
-      if (!counted[c]) continue;
+      if (!s.everyCharacter && !counted[c]) continue;
       ++totals[k];
       if (c >= 33 && c <= 126) ++counts[k * kCodes + (c - 33)];
     }
@@ -34,7 +34,7 @@ std::string consensusText(const std::vector<ConsensusRow>& rows, int length, con
   std::string out(L, s.nonConsensus);
   for (size_t k = 0; k < L; ++k) {
     const uint32_t* cnt = &counts[k * kCodes];
-    const uint32_t total = totals[k];
+    const uint32_t total = s.everyCharacter ? uint32_t(rows.size()) : totals[k];
     if (total == 0) continue;
     int choice = non;
     uint32_t best = non >= 33 && non <= 126 ? cnt[non - 33] : 0;

@@ -13,6 +13,9 @@ struct ConsensusSettings {
   bool includeGaps = true;
   std::string nucleotideSet;  // characters included in calculations
   std::string aminoSet;
+  // The contig window's rule: every character counts (the sets are not read), and a
+  // column's share is taken of all the rows, also those that end before the column.
+  bool everyCharacter = false;
 };
 
 struct ConsensusRow {

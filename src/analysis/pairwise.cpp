@@ -83,7 +83,7 @@ uint64_t pairAlignBytes(uint64_t n, uint64_t m) {
 }
 
 PairAlignment alignPair(std::string_view a, std::string_view b, const PairScores& scores, int gapInitiate,
-                        int gapExtend, bool global, PairTables* tables) {
+                        int gapExtend, bool global, PairTables* tables, const PairRules& rules) {
   const int64_t go = -int64_t(gapInitiate), ge = -int64_t(gapExtend);
   const size_t n = a.size(), m = b.size();
   PairAlignment r;
@@ -93,8 +93,8 @@ PairAlignment alignPair(std::string_view a, std::string_view b, const PairScores
   }
   std::vector<int64_t> S(m + 1), V(m + 1);
   for (size_t j = 0; j <= m; ++j) {
-    S[j] = global ? go + int64_t(j) * ge : 0;
-    V[j] = S[j];
+    S[j] = global && !(rules.contigBorders && j == 0) ? go + int64_t(j) * ge : 0;
+    V[j] = rules.contigBorders && global ? S[j] + go : S[j];
     if (tables) tables->score[j] = S[j];
   }
   std::vector<uint8_t> moves((n * m + 1) / 2);
@@ -108,9 +108,9 @@ PairAlignment alignPair(std::string_view a, std::string_view b, const PairScores
   const unsigned char* B = reinterpret_cast<const unsigned char*>(b.data());
   for (size_t i = 1; i <= n; ++i) {
     const int* srow = scores.row((unsigned char)a[i - 1]);
-    const int64_t R = go + int64_t(i) * ge;
+    const int64_t R = rules.contigBorders && !global ? 0 : go + int64_t(i) * ge;
     int64_t H = R + go, left = R, diag = S[0];
-    S[0] = global ? go + int64_t(i - 1) * ge : 0;
+    S[0] = rules.contigBorders ? R : global ? go + int64_t(i - 1) * ge : 0;
     if (tables) tables->score[i * (m + 1)] = S[0];
     uint8_t* mv = moves.data();
     size_t cell = (i - 1) * m;
@@ -127,7 +127,18 @@ PairAlignment alignPair(std::string_view a, std::string_view b, const PairScores
       const int64_t d = diag + srow[B[j - 1]];
       int64_t value;
       uint8_t code;
-      if (d >= v && d >= H) {
+      if (rules.gapsWinTies) {
+        if (H >= v && H >= d) {
+          value = H;
+          code = MoveHorizontal;
+        } else if (v >= d) {
+          value = v;
+          code = MoveVertical;
+        } else {
+          value = d;
+          code = MoveDiagonal;
+        }
+      } else if (d >= v && d >= H) {
         value = d;
         code = MoveDiagonal;
       } else if (v >= H) {

@@ -58,12 +58,23 @@ struct PairTables {
   std::vector<uint8_t> move;
 };
 
+// Where the contig window's recurrence differs from the alignment window's.
+struct PairRules {
+  // Borders as the cost of reaching them: the corner 0, -(gapInitiate + k * gapExtend) along
+  // both edges (0 with ends free), and a gap state starting from its border cell less the
+  // gap initiate penalty.
+  bool contigBorders = false;
+  // Equal values go to a gap in the first sequence, then a gap in the second, then the
+  // diagonal.
+  bool gapsWinTies = false;
+};
+
 // Aligns a and b (gap characters already removed). gapInitiate and gapExtend are the
 // penalties as set (positive numbers cost). global: the corner starts at -gapInitiate and
 // end gaps cost; otherwise the borders are 0 and the best cell of the last row or column
 // ends the alignment. The printed texts always score the returned score: the traceback
 // keeps one move per gap state. tables, when given, receives the full tables (small inputs).
 PairAlignment alignPair(std::string_view a, std::string_view b, const PairScores& scores, int gapInitiate,
-                        int gapExtend, bool global, PairTables* tables = nullptr);
+                        int gapExtend, bool global, PairTables* tables = nullptr, const PairRules& rules = {});
 
 }  // namespace analysis

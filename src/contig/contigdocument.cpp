@@ -312,6 +312,10 @@ UndoRecord ContigDocument::AddRowToUndo(UndoRecord rec, int rowIndex, int kind, 
   rec->removedReadBytes.emplace_back();
   rec->savedAnnotationCounts.push_back(r.annotationCount());
   rec->savedAnnotations.push_back(r.annotations);
+  rec->savedKind.push_back(r.seqType);
+  rec->savedTypeName.push_back(r.typeName);
+  rec->savedNucleotides.push_back(r.seqData.savedNucleotides);
+  rec->savedNucleotideQualities.push_back(r.seqData.savedColumnQualities);
   ++rec->entryCount;
   return rec;
 }
@@ -393,6 +397,12 @@ int ContigDocument::restoreTopRecord(std::vector<int>& restored) {
         restoreReads(r, rec->shiftPosition[size_t(i)], rec->shiftAmount[size_t(i)], rec->removedReadBytes[size_t(i)]);
       }
       r.annotations = rec->savedAnnotations[size_t(i)];
+      if (size_t(i) < rec->savedKind.size()) {
+        r.seqType = r.seqData.type = rec->savedKind[size_t(i)];
+        r.typeName = rec->savedTypeName[size_t(i)];
+        r.seqData.savedNucleotides = rec->savedNucleotides[size_t(i)];
+        r.seqData.savedColumnQualities = rec->savedNucleotideQualities[size_t(i)];
+      }
       restored.push_back(ri);
     }
   } else if (rec->kind == ContigUndoRecord::DeletedRows) {

@@ -47,6 +47,11 @@ struct ContigUndoRecord {
   std::vector<SharedText> savedTrackQualities;
   std::vector<int32_t> savedAnnotationCounts;
   std::vector<std::vector<annotationStruct>> savedAnnotations;
+  // Kind and the nucleotides kept by a translation, which a translation's undo puts back.
+  std::vector<int32_t> savedKind;
+  std::vector<std::string> savedTypeName;
+  std::vector<std::string> savedNucleotides;
+  std::vector<SharedText> savedNucleotideQualities;
   std::vector<int32_t> shiftPosition;  // -1: the reads are left alone
   std::vector<int32_t> shiftAmount;
   // Bytes that a deleted track position took out of the reads covering it (read index,

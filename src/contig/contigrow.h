@@ -53,6 +53,7 @@ struct seqData {
   int32_t selLastColumn = 0;
   SharedText sequence;  // the aligned text: bases, gaps '-', '~', '.', typed bases as 256 - c
   std::string savedNucleotides;
+  SharedText savedColumnQualities;  // the nucleotides' column qualities while a translation shows
   int32_t selScrollCopy = 0;
   int32_t reserved = 0;
   int32_t selFirstColumnCopy = 0;

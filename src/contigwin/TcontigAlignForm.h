@@ -10,6 +10,7 @@
 // Each concern keeps its state in a small struct that its file owns.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/menubuilders.h"
+#include "analysis/translation.h"
 #include "contig/contigdocument.h"
 #include "contigimport/standardfeatures.h"
 #include "contigwin/contigpaint.h"
@@ -628,6 +629,46 @@ class TcontigAlignForm : public plat::ChildForm,
   void Stipcolumnscontaininggaps1Click(QObject* sender = nullptr);
   void afterManipulation(const std::vector<int>& rows);
   void removeColumnsWithRecord(const std::vector<int>& columns);
+
+ public:
+  // ---- Analyses (TcontigAlignForm_analysis*.cpp) --------------------------------------------
+  void wireAnalysisCommands();
+  // The translation engine: rows changed in place (permanently, or as a toggled view that
+  // keeps the nucleotides) or a report of a frame or of the selected residues.
+  void RunTranslation(bool inPlace, int frame, bool toggle, bool fromSelection);
+  void Simple1Click(QObject* sender = nullptr);            // permanent
+  void ViewTranslation2Click(QObject* sender = nullptr);   // toggle the selected rows
+  void ViewTranslation1Click(QObject* sender = nullptr);   // toggle every row
+  void Frame11Click(QObject* sender = nullptr);
+  void Frame21Click(QObject* sender = nullptr);
+  void Frame31Click(QObject* sender = nullptr);
+  void Selection1Click(QObject* sender = nullptr);
+  // The window's genetic code and report options, read on the first translation and again
+  // after the preferences changed.
+  struct TranslationTables {
+    bool codonTableLoaded = false;
+    std::shared_ptr<const analysis::CodonTable> table;
+    analysis::ReportOptions options;
+  } translation;
+  bool loadTranslationTables();
+  void Sixframetranslation1Click(QObject* sender = nullptr);
+  void UnsortedSixFrameTranslation1Click(QObject* sender = nullptr);
+  void FindnextORF1Click(QObject* sender = nullptr);
+  void FindNextORF();
+  void NucleotideComposition1Click(QObject* sender = nullptr);
+  void SequenceSimilarityMatrix1Click(QObject* sender = nullptr);
+  void WriteIdentityMatrix();
+  void CreateConsensusSequence1Click(QObject* sender = nullptr);
+  // Two rows compared (TcontigAlignForm_analysispair.cpp).
+  void AligntwosequencesoptimalGLOBALalignment1Click(QObject* sender = nullptr);
+  void Aligntwosequenceallowendstoslide1Click(QObject* sender = nullptr);
+  void PairwiseAlignSelected(bool global);
+  void Calculateidentitysimilarityfortwosequences1Click(QObject* sender = nullptr);
+  void Plotidentitiestofirstsequencewithadot1Click(QObject* sender = nullptr);
+  void ShowPairwiseSummary(bool pairwise, bool global, const std::string& matrixName, double similarity,
+                           double identity, const std::string& name2, const std::string& name1, int score);
+  // The two selected rows, or -1s after the message.
+  std::pair<int, int> twoSelectedRows();
 
  private:
 

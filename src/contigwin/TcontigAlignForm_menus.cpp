@@ -301,6 +301,7 @@ void TcontigAlignForm::wireCommands() {
   if (speedScroll)
     connect(speedScroll, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { speedScrollChange(v); });
   wireFeatureCommands();
+  wireAnalysisCommands();
   connect(autoScrollTimer, &QTimer::timeout, this, [this] {
     const int x = pointerX ? pointerX() : 0;
     if (x >= width() - 2)

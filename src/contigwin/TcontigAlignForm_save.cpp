@@ -67,23 +67,3 @@ bool TcontigAlignForm::WriteMultiplePhrapFile(const std::string& path) {
   setWindowTitle(plat::fromDocText(plat::fileNameOf(path)));
   return true;
 }
-
-void TcontigAlignForm::UntoggleTranslations() {
-  bool any = false;
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    const seqStruct& r = doc.row(i);
-    any = any || (!r.seqData.savedNucleotides.empty() && r.seqType == 0);
-  }
-  if (!any) return;
-  // Exactly the rows that show a translation get their nucleotides back.
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    seqStruct& r = doc.row(i);
-    r.titleSelected = !r.seqData.savedNucleotides.empty() && r.seqType == 0;
-    if (!r.titleSelected) continue;
-    r.seqData.sequence = docs::SharedText(std::move(r.seqData.savedNucleotides));
-    r.seqData.savedNucleotides.clear();
-    r.seqType = 1;
-    RefreshRow(i);
-  }
-  UpdateAlignmentLength();
-}

@@ -152,6 +152,8 @@ void TcontigAlignForm::LoadQualityShading() {
 }
 
 void TcontigAlignForm::applyPreferences() {
+  // The codon table and the report options are read again on the next translation.
+  translation.codonTableLoaded = false;
   LoadCalculationCharacters();
   LoadQualityShading();
   plat::IniFile ini(kIni);

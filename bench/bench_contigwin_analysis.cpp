@@ -1,0 +1,226 @@
+// The contig window's analyses on contig rows:
+//   - permanent translation, frame 1, of VELMORA_BENCH_ROWS (default 2000) rows of
+//     VELMORA_BENCH_COLUMNS (default 40000) bases, each a fresh process reading the rows
+//     and translating them: the contig adapter, the alignment window's engine on the same
+//     texts, and EMBOSS transeq on the same FASTA;
+//   - the identity matrix of VELMORA_BENCH_ID_ROWS (default 200) rows of the same length,
+//     fresh process, against distmat -nucmethod 0 on the same alignment;
+//   - the majority consensus row of all the rows, in this process.
+//
+//   bench_contigwin_analysis contig|alignment <in.fas> <codon.tab>   one translation run
+//   bench_contigwin_analysis matrix <in.fas> <out.txt>               one identity matrix run
+#include "analysis/identitymatrix.h"
+#include "analysis/translation.h"
+#include "benchproc.h"
+#include "contigwin/contiganalysis.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return "load average " + a + " " + b + " " + c;
+}
+
+std::vector<std::string> readFasta(const std::string& path, std::vector<std::string>* titles = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> seqs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '>') {
+      if (titles) titles->push_back(line.substr(1));
+      seqs.emplace_back();
+    } else if (!seqs.empty()) {
+      seqs.back() += line;
+    }
+  }
+  return seqs;
+}
+
+analysis::CodonTable readTable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return analysis::parseCodonTable(s.str());
+}
+
+// One translation as the window runs it, in a fresh process; prints the translation time.
+int translateChild(bool contigRows, const std::string& in, const std::string& table) {
+  const analysis::CodonTable t = readTable(table);
+  std::vector<std::string> seqs = readFasta(in);
+  size_t out = 0;
+  const auto t0 = Clock::now();
+  if (contigRows) {
+    contig::ContigDocument doc;
+    for (std::string& s : seqs) {
+      doc.addSequence("r", docs::SharedText(std::move(s)));
+      doc.row(doc.rowCount() - 1).titleSelected = true;
+    }
+    auto changes = contiganalysis::translateRows(t, doc, true, 1, false, false);
+    std::vector<int> changed;
+    contig::UndoRecord rec = contiganalysis::applyTranslation(doc, changes, false, changed);
+    for (int i = 0; i < doc.rowCount(); ++i) out += doc.row(i).seqData.sequence.size();
+  } else {
+    std::vector<analysis::TranslationInput> records(seqs.size());
+    for (size_t i = 0; i < seqs.size(); ++i) records[i] = {seqs[i], {}, 1, true, false, 0, 0, false};
+    std::vector<analysis::TranslationChange> changes = analysis::runTranslation(t, records, {});
+    for (const auto& c : changes) out += c.residues.size();
+  }
+  std::printf("%.4f %zu\n", since(t0), out);
+  return 0;
+}
+
+int matrixChild(const std::string& in, const std::string& out) {
+  std::vector<std::string> titles;
+  const std::vector<std::string> seqs = readFasta(in, &titles);
+  contig::ContigDocument doc;
+  for (size_t i = 0; i < seqs.size(); ++i) doc.addSequence(titles[i], docs::SharedText(seqs[i]));
+  analysis::IdentityInput input;
+  analysis::IdentityReport report;
+  std::vector<std::string> scratch(size_t(doc.rowCount()));
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    input.texts.push_back(contiganalysis::plainText(doc.row(i), scratch[size_t(i)]));
+    input.classes.push_back(1);
+    report.titles.push_back(doc.row(i).title);
+  }
+  input.nucleotideSet = "AGCTagct";
+  input.aminoSet = "ACDEFGHIKLMPQRSTVWYacdefghiklmpqrstvwy";
+  report.fileName = in;
+  const analysis::IdentityKernel kernel(input);
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  analysis::writeIdentityMatrix(kernel, report, f);
+  return f ? 0 : 1;
+}
+
+// The run's translation seconds as the child printed them.
+double childSeconds(const std::string& self, const char* mode, const std::string& in, const std::string& table) {
+  const std::string out = in + "." + mode + ".time";
+  const ProcRun r = runFresh({"sh", "-c", "'" + self + "' " + mode + " '" + in + "' '" + table + "' > '" + out + "'"});
+  if (r.status != 0) return -1;
+  std::ifstream f(out);
+  double s = -1;
+  f >> s;
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == "contig" || std::string(argv[1]) == "alignment"))
+    return translateChild(std::string(argv[1]) == "contig", argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "matrix") return matrixChild(argv[2], argv[3]);
+
+  const int rows = envInt("VELMORA_BENCH_ROWS", 2000);
+  const int cols = envInt("VELMORA_BENCH_COLUMNS", 40000);
+  const int idRows = envInt("VELMORA_BENCH_ID_ROWS", 200);
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const std::string table = std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab";
+  const fs::path dir = fs::temp_directory_path() / ("velmora-contig-analysis-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string in = (dir / "rows.fas").string();
+  std::vector<std::string> seqs;
+  {
+    std::mt19937 g(7);
+    std::ofstream f(in, std::ios::binary);
+    for (int r = 0; r < rows; ++r) {
+      std::string s(size_t(cols), 'A');
+      for (char& c : s) c = "ACGT"[g() & 3];
+      f << ">c" << r << "\n" << s << "\n";
+      seqs.push_back(std::move(s));
+    }
+  }
+  std::printf("Contig window analyses, %d rows x %d bases (%s)\n", rows, cols, loadAverage().c_str());
+
+  std::vector<double> contigT, alignT, transeqT;
+  const bool haveTranseq = haveProgram("transeq");
+  for (int k = 0; k < rounds; ++k) {
+    contigT.push_back(childSeconds(self, "contig", in, table));
+    alignT.push_back(childSeconds(self, "alignment", in, table));
+    if (haveTranseq) {
+      const ProcRun r = runFresh({"transeq", "-sequence", in, "-outseq", (dir / "transeq.fas").string(), "-frame", "1",
+                                  "-auto"});
+      if (r.status == 0) transeqT.push_back(r.seconds);
+    }
+  }
+  const double c = median(contigT), a = median(alignT), e = median(transeqT);
+  std::printf("Translation, frame 1 (fresh process, translation alone; transeq whole run)\n");
+  std::printf("  contig rows          %8.3f s\n  alignment engine     %8.3f s   contig/alignment %.2f (aim <= 1.5)\n", c,
+              a, a > 0 ? c / a : 0.0);
+  if (haveTranseq)
+    std::printf("  transeq              %8.3f s   transeq/contig %.2f (aim >= 1)\n", e, c > 0 ? e / c : 0.0);
+  else
+    std::printf("  transeq not found (apt install emboss)\n");
+
+  // Identity matrix on the first idRows rows.
+  const std::string idIn = (dir / "id.fas").string();
+  {
+    std::ofstream f(idIn, std::ios::binary);
+    for (int r = 0; r < std::min(idRows, rows); ++r) f << ">c" << r << "\n" << seqs[size_t(r)] << "\n";
+  }
+  std::vector<double> oursM, distM;
+  const bool haveDistmat = haveProgram("distmat");
+  for (int k = 0; k < rounds; ++k) {
+    const ProcRun r = runFresh({self, "matrix", idIn, (dir / "id.txt").string()});
+    if (r.status == 0) oursM.push_back(r.seconds);
+    if (haveDistmat) {
+      const ProcRun d = runFresh({"distmat", "-sequence", idIn, "-nucmethod", "0", "-outfile",
+                                  (dir / "distmat.txt").string(), "-auto"});
+      if (d.status == 0) distM.push_back(d.seconds);
+    }
+  }
+  const double om = median(oursM), dm = median(distM);
+  std::printf("Identity matrix, %d rows x %d columns (fresh process, file written)\n", std::min(idRows, rows), cols);
+  std::printf("  ours                 %8.3f s\n", om);
+  if (haveDistmat)
+    std::printf("  distmat -nucmethod 0 %8.3f s   distmat/ours %.1f (aim >= 20)\n", dm, om > 0 ? dm / om : 0.0);
+  else
+    std::printf("  distmat not found (apt install emboss)\n");
+
+  // Majority consensus of every row.
+  {
+    contig::ContigDocument doc;
+    for (std::string& s : seqs) doc.addSequence("c", docs::SharedText(std::move(s)));
+    std::vector<int> all(size_t(doc.rowCount()));
+    for (int i = 0; i < doc.rowCount(); ++i) all[size_t(i)] = i;
+    analysis::ConsensusSettings s;
+    std::vector<double> t;
+    for (int k = 0; k < rounds; ++k) {
+      const auto t0 = Clock::now();
+      const std::string cons = contiganalysis::majorityConsensus(doc, all, cols, s);
+      t.push_back(since(t0));
+      if (cons.size() != size_t(cols)) return 1;
+    }
+    std::printf("Consensus row, %d x %d: %.3f s (aim < 0.5)\n", rows, cols, median(t));
+  }
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Command bodies that the alignment and contig windows share once they have gathered their
+// rows: the six-frame translation (dialog, progress, report) and the identity matrix file
+// (save dialog, delimiter, progress, the file written beside its target and renamed).
+#include "analysis/identitymatrix.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AlignMainWindow;
+class QWidget;
+
+namespace sharedcmd {
+
+struct NamedText {
+  std::string_view text;
+  std::string title;
+};
+
+// Shows the six-frame dialog over `owner` and lists the rows' ORFs (sorted: every row; else
+// the first) in a text window captioned "Six-frame translation from " + fileName.
+void sixFrameTranslation(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir,
+                         const std::vector<NamedText>& rows, bool sorted, const std::string& fileName);
+
+// Asks for the file and writes the matrix; the path written, or empty when the user
+// cancelled or the delimiter was refused (message shown).
+std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInput& in,
+                                    analysis::IdentityReport report);
+
+}  // namespace sharedcmd
