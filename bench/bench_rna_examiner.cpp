@@ -16,6 +16,7 @@
 #include "rna/miexaminer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,12 +85,24 @@ int report(const std::string& fasta, const std::string& pairsPath, const std::st
 }
 
 int ct(const std::string& seqPath, const std::string& maskPath, const std::string& out) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
   std::string seq = readAll(seqPath), mask = readAll(maskPath);
   while (!seq.empty() && seq.back() == '\n') seq.pop_back();
   while (!mask.empty() && mask.back() == '\n') mask.pop_back();
+  const auto t1 = Clock::now();
   const rna::CtInput in = rna::prepareCt(seq, mask);
   if (!in.error.empty()) return 2;
-  return plat::writeFileAtomic(out, rna::ctText("python", in.seq, rna::ctPartners(in.mask))) ? 0 : 1;
+  const std::vector<int> partners = rna::ctPartners(in.mask);
+  const auto t2 = Clock::now();
+  const std::string text = rna::ctText("python", in.seq, partners);
+  const auto t3 = Clock::now();
+  const bool ok = plat::writeFileAtomic(out, text);
+  const auto t4 = Clock::now();
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  std::fprintf(stderr, "read %.0f ms, mask and partners %.0f ms, text %.0f ms, write %.0f ms\n", ms(t0, t1),
+               ms(t1, t2), ms(t2, t3), ms(t3, t4));
+  return ok ? 0 : 1;
 }
 
 void generateAlignment(const std::string& path, const std::string& pairsPath, int n, int L, int pairs) {

@@ -1,6 +1,7 @@
 #include "rna/ctexport.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rna {
 
@@ -96,24 +97,80 @@ std::vector<int> ctPartners(std::string_view mask) {
 std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners) {
   const long long n = static_cast<long long>(seq.size());
   std::string o;
-  o.reserve(size_t(n) * 34 + title.size() + 32);
   o += "  ";
   putNumber(o, n, 0);
   o += " ENERGY = 0 ";
   o += title;
   o += '\n';
+  const size_t head = o.size();
+  // Lines are written straight into the buffer. The three running numbers m - 1, m and
+  // m + 1 are kept as decimal texts and counted up in place, so only partners are converted.
+  size_t digits = 1;
+  for (long long v = n + 1; v >= 10; v /= 10) ++digits;
+  const size_t d = std::max<size_t>(digits, 5);
+  o.resize(head + size_t(n) * (4 * d + std::max<size_t>(digits, 8) + 3));
+  char* p = o.data() + head;
+  struct Counter {
+    char text[24];
+    int start = 23;  // text[start..22] holds the digits
+    explicit Counter(long long v) {
+      text[23] = 0;
+      do {
+        text[--start] = char('0' + v % 10);
+        v /= 10;
+      } while (v);
+    }
+    void next() {
+      int i = 22;
+      while (i >= start && text[i] == '9') text[i--] = '0';
+      if (i >= start) ++text[i];
+      else text[--start] = '1';
+    }
+    int length() const { return 23 - start; }
+  };
+  auto put = [&p](const Counter& c, int width) {
+    for (int i = c.length(); i < width; ++i) *p++ = ' ';
+    std::memcpy(p, c.text + c.start, size_t(c.length()));
+    p += c.length();
+  };
+  auto field = [&p](long long v, int width) {
+    char buf[24];
+    int k = 0;
+    do {
+      buf[k++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    for (int i = k; i < width; ++i) *p++ = ' ';
+    while (k) *p++ = buf[--k];
+  };
+  Counter before(0), at(1), after(2);
   for (long long m = 1; m <= n; ++m) {
-    putNumber(o, m, 5);
-    o += ' ';
+    put(at, 5);
+    *p++ = ' ';
     char b = seq[size_t(m - 1)];
     if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
-    o += b;
-    putNumber(o, m - 1, 8);
-    putNumber(o, m == n ? 0 : m + 1, 5);
-    putNumber(o, size_t(m - 1) < partners.size() ? partners[size_t(m - 1)] : 0, 5);
-    putNumber(o, m, 5);
-    o += '\n';
+    *p++ = b;
+    put(before, 8);
+    if (m == n) {
+      std::memcpy(p, "    0", 5);
+      p += 5;
+    } else {
+      put(after, 5);
+    }
+    const int partner = size_t(m - 1) < partners.size() ? partners[size_t(m - 1)] : 0;
+    if (partner <= 0) {
+      std::memcpy(p, "    0", 5);
+      p += 5;
+    } else {
+      field(partner, 5);
+    }
+    put(at, 5);
+    *p++ = '\n';
+    before.next();
+    at.next();
+    after.next();
   }
+  o.resize(size_t(p - o.data()));
   return o;
 }
 

@@ -6,8 +6,10 @@ ct_reader.py read FILE
     prints the title, the sequence and one "i j" line per pair (i < j).
 ct_reader.py write SEQFILE MASKFILE OUT
     Pairs the mask (one stack per bracket kind) and writes the CT file of the sequence
-    (both files hold one line, already without gaps); prints the seconds it took.
+    (both files hold one line, already without gaps), synced to disk; prints the
+    seconds it took.
 """
+import os
 import sys
 import time
 
@@ -75,6 +77,9 @@ def write(seq_path, mask_path, out_path):
         lines.append("%5d %s%8d%5d%5d%5d" % (m, b, m - 1, 0 if m == n else m + 1, partner[m - 1], m))
     with open(out_path, "wb") as f:
         f.write(("\n".join(lines) + "\n").encode("latin-1"))
+        # On disk before it counts as written, as the program's own saving does.
+        f.flush()
+        os.fsync(f.fileno())
     print("%.4f" % (time.perf_counter() - t0))
 
 
