@@ -45,6 +45,7 @@ void TAlignForm::wireRnaToolCommands() {
   if (QAction* pair = item("Pairendsofselection1")) plat::setHandler(pair, run(&TAlignForm::Pairendsofselection1Click));
   if (auto* calc = qobject_cast<QPushButton*>(control("MICalc"))) {
     calc->setText("Calculate");
+    calc->setEnabled(true);
     connect(calc, &QPushButton::clicked, this, [this] { plat::guard([this] { MICalcClick(); }); });
   }
 }
