@@ -1028,4 +1028,15 @@ class TAlignForm : public plat::ChildForm,
   void crunchTrackChange(int position);
   // A feature editor or command changed features: the document is modified, both panes redraw.
   void FeaturesChanged();
+  // RNA tools ---------------------------------------------------------------------------------
+  // The examiner's "Calculate", the RNA structure mask commands and the CT export
+  // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
+  // model/rnamask.h.
+ public:
+  void wireRnaToolCommands();
+  void MICalcClick(QObject* sender = nullptr);
+  void CreateNewRNAStructureDefinition1Click(QObject* sender = nullptr);
+  void SetasRNAstructuremask1Click(QObject* sender = nullptr);
+  void Pairendsofselection1Click(QObject* sender = nullptr);
+  void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
 };

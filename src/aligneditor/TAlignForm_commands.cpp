@@ -71,13 +71,7 @@ void TAlignForm::Print1Click(QObject*) {
   // The window's image as the user sees it, at the size it has on screen, reduced to fit the page.
   const QImage image = grab().toImage();
   plat::BusyCursor busy;
-  if (!printer.beginDoc(plat::toDocText(windowTitle()))) return;
-  const QRect page = printer.pageRect();
-  double scale = double(printer.resolution()) / std::max(1, logicalDpiX());
-  if (image.width() * scale > page.width()) scale = double(page.width()) / image.width();
-  if (image.height() * scale > page.height()) scale = double(page.height()) / image.height();
-  printer.painter().drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
-  printer.endDoc();
+  printer.printImage(image, plat::toDocText(windowTitle()), logicalDpiX());
 }
 
 // ---- Graphic view ------------------------------------------------------------------------

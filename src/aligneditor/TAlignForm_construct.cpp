@@ -82,6 +82,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireTitleCommands();
   wireSearchCommands();
   wireSequenceCommands();
+  wireRnaToolCommands();
   wireTranslationCommands();
   wireReadingFrameCommands();
   wireChartCommands();

@@ -40,8 +40,15 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
   if (mode == Mode::BasePair) {
     // Pairs are read cell by cell: one column per residue.
     w.crunchFactor = 1;
-    if (QWidget* c = w.control("crunchTrack")) c->hide();
-    if (QWidget* c = w.control("crunchLabel")) c->hide();
+    if (auto* track = qobject_cast<QSlider*>(w.control("crunchTrack"))) {
+      const QSignalBlocker quiet(track);
+      track->setValue(track->maximum());
+      track->hide();
+    }
+    if (auto* l = qobject_cast<QLabel*>(w.control("crunchLabel"))) {
+      l->setText("1:1");
+      l->hide();
+    }
   }
   const int idx = int(mode);
   for (int i = 0; i < 8; ++i) w.setItemChecked(kModeItems[i], i == idx);

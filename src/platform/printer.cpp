@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -143,6 +144,16 @@ bool Printer::printDocument(const QTextDocument& doc, const std::string& title) 
   // QTextDocument reports nothing; a missing output file means the job failed.
   if (!out.isEmpty() && !QFileInfo(out).isFile()) throw Error("Unable to print to \"" + out.toStdString() + "\"");
   return true;
+}
+
+bool Printer::printImage(const QImage& image, const std::string& title, int screenDpi) {
+  if (!beginDoc(title)) return false;
+  const QRect page = pageRect();
+  double scale = double(resolution()) / std::max(1, screenDpi);
+  if (image.width() * scale > page.width()) scale = double(page.width()) / std::max(1, image.width());
+  if (image.height() * scale > page.height()) scale = double(page.height()) / std::max(1, image.height());
+  painter().drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
+  return endDoc();
 }
 
 bool Printer::beginDoc(const std::string& title) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+class QImage;
 class QPainter;
 class QPrinter;
 class QTextDocument;
@@ -41,6 +42,9 @@ class Printer {
 
   // Prints a whole text document, paginated, with the job title.
   bool printDocument(const QTextDocument& doc, const std::string& title);
+
+  // One page with a window's image at its screen size (screenDpi), reduced to fit the page.
+  bool printImage(const QImage& image, const std::string& title, int screenDpi);
 
   // Free drawing: begin a job, draw page after page, end it.
   bool beginDoc(const std::string& title);

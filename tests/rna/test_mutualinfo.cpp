@@ -1,6 +1,7 @@
 // The mutual-information arithmetic: worked values, classes, masks, the row loop, and the
 // whole table against an independent numpy script on random alignments.
 #include "rna/mutualinfo.h"
+#include "pyrun.h"
 
 #include <gtest/gtest.h>
 
@@ -137,18 +138,8 @@ TEST(MutualInfo, CancelAfterRowFiveGivesRowsOneToFiveAndTheLast) {
 
 // ---- the independent numpy reference ------------------------------------------------
 
-std::string runCapture(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
-    if (pclose(p) != 0) out.clear();
-  }
-  return out;
-}
-
-bool haveNumpy() { return runCapture("/usr/bin/python3 -c 'import numpy; print(1)' 2>/dev/null") == "1\n"; }
+using rnatest::haveNumpy;
+using rnatest::runCapture;
 
 // Compares every cell of the full table with the script's; returns the cells compared.
 int compareWithReference(const std::vector<std::string>& seqs, const std::string* mask, bool zero,

@@ -1,0 +1,27 @@
+#pragma once
+// One RNA sequence with the pairs of a structure mask as a CT structure file. The mask
+// pairs with four bracket kinds, '<' '>', '(' ')', '[' ']' and '{' '}', each nesting on
+// its own, so pairs of different kinds may cross.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rna {
+
+struct CtInput {
+  std::string error;     // the message that stops the export; empty when it may go on
+  std::string seq, mask; // the sequence without gaps, the mask cut and padded to its length
+};
+
+// Removes the sequence's gap positions from both texts, trims the mask after its last
+// bracket, and checks its length and the balance of every bracket kind.
+CtInput prepareCt(std::string_view sequence, std::string_view mask);
+
+// For every position (from 0) the partner's position from 1, or 0: one stack per bracket
+// kind, so an opening bracket pairs with the closing one its own kind nests to.
+std::vector<int> ctPartners(std::string_view mask);
+
+// The file text: the header, then one line per base (LF line ends).
+std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners);
+
+}  // namespace rna

@@ -1,0 +1,184 @@
+// CT export: preparing sequence and mask, the partner rule over four crossing bracket
+// kinds, the file layout against hand-checked golden files, read back by a Python reader.
+#include "pyrun.h"
+#include "rna/ctexport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string exportText(const std::string& title, const std::string& seq, const std::string& mask) {
+  const rna::CtInput in = rna::prepareCt(seq, mask);
+  EXPECT_EQ(in.error, "");
+  return rna::ctText(title, in.seq, rna::ctPartners(in.mask));
+}
+
+struct Scratch {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ct_test_" + std::to_string(getpid()));
+  Scratch() { std::filesystem::create_directories(dir); }
+  ~Scratch() { std::filesystem::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string p = (dir / name).string();
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+};
+
+// The partner rule as the export describes it: a scan with a depth count per position.
+std::vector<int> scanPartners(const std::string& m) {
+  const std::string open = "<([{", close = ">)]}";
+  std::vector<int> out(m.size(), 0);
+  for (size_t i = 0; i < m.size(); ++i) {
+    const size_t o = open.find(m[i]), c = close.find(m[i]);
+    if (o != std::string::npos) {
+      int depth = 1;
+      for (size_t j = i + 1; j < m.size(); ++j) {
+        depth += m[j] == open[o] ? 1 : m[j] == close[o] ? -1 : 0;
+        if (depth == 0) {
+          out[i] = int(j) + 1;
+          break;
+        }
+      }
+    } else if (c != std::string::npos) {
+      int depth = 1;
+      for (size_t j = i; j-- > 0;) {
+        depth += m[j] == close[c] ? 1 : m[j] == open[c] ? -1 : 0;
+        if (depth == 0) {
+          out[i] = int(j) + 1;
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST(CtExport, GoldenFilesReadBackByAnIndependentReader) {
+  struct Case {
+    const char* title;
+    const char* seq;
+    const char* mask;
+    const char* golden;
+    const char* pairs;
+  };
+  const Case cases[] = {
+      {"hairpin", "GGAACC", "<<..>>", "ct_ggaacc.ct", "1 6\n2 5\n"},
+      // The gap column goes from both texts: GGAACC with 1-6 and 2-5.
+      {"gapped", "GG-AACC", "<<.-.>>", "ct_gapped.ct", "1 6\n2 5\n"},
+      // Two kinds cross: 1-3 and 2-4.
+      {"knot", "acgu", "<(>)", "ct_knot.ct", "1 3\n2 4\n"},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    const std::string text = exportText(c.title, c.seq, c.mask);
+    EXPECT_EQ(text, readFile(std::string(VELMORA_RNA_TESTS "/golden/") + c.golden)) << c.golden;
+    const std::string path = scratch.write(c.golden, text);
+    const std::string back = rnatest::runCapture("/usr/bin/python3 '" VELMORA_RNA_TESTS "/ct_reader.py' read '" + path + "'");
+    std::string seq;
+    for (const char* p = c.seq; *p; ++p)
+      if (*p != '-') seq += char(std::toupper(static_cast<unsigned char>(*p)));
+    EXPECT_EQ(back, std::string(c.title) + "\n" + seq + "\n" + c.pairs) << c.golden;
+  }
+}
+
+TEST(CtExport, PreparationAndItsMessages) {
+  struct Case {
+    const char* seq;
+    const char* mask;
+    const char* error;
+    const char* outMask;
+  };
+  const Case cases[] = {
+      {"GGAAC", "<<.>", "There are more opening brackets ('<') than closing brackets ('>')", ""},
+      {"GGAAC", "<.>>", "There are more closing brackets ('>') than opening brackets ('<')", ""},
+      {"GGAAC", "(.))", "There are more closing brackets (')') than opening brackets ('(')", ""},
+      {"GGAAC", "((.)", "There are more opening ('(') brackets than closing brackets (')')", ""},
+      {"GGAAC", "[.]]", "There are more closing brackets (']') than opening brackets ('[')", ""},
+      {"GGAAC", "[[.]", "There are more opening brackets ('[') than closing brackets (']')", ""},
+      {"GGAAC", "{.}}", "There are more closing brackets ('}') than opening brackets ('{')", ""},
+      {"GGAAC", "{{.}", "There are more opening brackets ('{') than closing brackets ('}')", ""},
+      // Kinds are checked in the order < ( [ {, totals only.
+      {"GGAACCUU", "(>[<", "There are more opening ('(') brackets than closing brackets (')')", ""},
+      {"GGAACCUU", "><", "", "><------"},
+      {"ACG", "....<>", "The structure mask is longer than the sequence!", ""},
+      // Dots after the last bracket are trimmed; the mask is padded to the sequence.
+      {"GGAAC", "<..>......", "", "<..>-"},
+      {"GGAAC", ".....", "", "-----"},
+      // A bracket over a gap of the sequence goes with it.
+      {"G-GAAC", "<<<..>", "There are more opening brackets ('<') than closing brackets ('>')", ""},
+      {"GG-AAC", "<.(..>", "", "<...>"},
+  };
+  for (const Case& c : cases) {
+    const rna::CtInput in = rna::prepareCt(c.seq, c.mask);
+    EXPECT_EQ(in.error, c.error) << c.seq << " " << c.mask;
+    if (!*c.error) {
+      EXPECT_EQ(in.mask, c.outMask) << c.mask;
+      EXPECT_EQ(in.seq.size(), in.mask.size());
+    }
+  }
+  // Lower case is written upper case, T stays T, other signs stay as they are.
+  EXPECT_EQ(exportText("t", "atN", "..."),
+            "  3 ENERGY = 0 t\n    1 A       0    2    0    1\n    2 T       1    3    0    2\n"
+            "    3 N       2    0    0    3\n");
+  // Numbers wider than their fields are written in full.
+  std::string longSeq(100000, 'A');
+  const std::string t = rna::ctText("x", longSeq, std::vector<int>(longSeq.size(), 0));
+  EXPECT_NE(t.find("\n99999 A   99998100000    0"), std::string::npos);
+  EXPECT_NE(t.find("\n100000 A   99999    0    0100000\n"), std::string::npos);
+}
+
+// Random masks over four crossing bracket kinds: the linear partner search equals the
+// depth scan and a Python stack writer, and the Python reader reads the file back.
+TEST(CtExport, PartnersOfRandomCrossingMasks) {
+  std::mt19937 rng(20261215);
+  Scratch scratch;
+  const std::string open = "<([{", close = ">)]}";
+  for (int trial = 0; trial < 200; ++trial) {
+    const int n = 1 + int(rng() % 120);
+    std::string mask(size_t(n), '.');
+    // Pairs of each kind nest within the kind; kinds cross freely. Some stray brackets too.
+    for (int k = 0; k < 4; ++k) {
+      std::vector<int> free;
+      for (int i = 0; i < n; ++i)
+        if (mask[size_t(i)] == '.') free.push_back(i);
+      std::vector<int> stack;
+      for (int i : free) {
+        const unsigned r = rng() % 6;
+        if (r == 0) stack.push_back(i), mask[size_t(i)] = open[size_t(k)];
+        else if (r == 1 && !stack.empty()) stack.pop_back(), mask[size_t(i)] = close[size_t(k)];
+      }
+    }
+    if (trial % 10 == 0) mask[rng() % size_t(n)] = close[rng() % 4];
+    const std::vector<int> fast = rna::ctPartners(mask);
+    EXPECT_EQ(fast, scanPartners(mask)) << mask;
+    if (trial % 50 != 0) continue;
+    std::string seq;
+    for (int i = 0; i < n; ++i) seq += "ACGU"[rng() % 4];
+    const std::string ours = rna::ctText("python", seq, fast);
+    const std::string out = (scratch.dir / "py.ct").string();
+    const std::string secs = rnatest::runCapture("/usr/bin/python3 '" VELMORA_RNA_TESTS "/ct_reader.py' write '" +
+                                                 scratch.write("s.txt", seq) + "' '" + scratch.write("m.txt", mask) +
+                                                 "' '" + out + "'");
+    ASSERT_FALSE(secs.empty());
+    EXPECT_EQ(ours, readFile(out)) << mask;
+    const std::string back = rnatest::runCapture("/usr/bin/python3 '" VELMORA_RNA_TESTS "/ct_reader.py' read '" +
+                                                 scratch.write("ours.ct", ours) + "'");
+    EXPECT_EQ(back.rfind("python\n" + seq + "\n", 0), 0u) << mask;
+  }
+}
+
+}  // namespace
