@@ -24,6 +24,11 @@ RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
 
 std::vector<int> RnaPrep::numbers(bool alignmentNumbering) const { return positionNumbers(numbered, alignmentNumbering); }
 
+const char* const kCommaTableWarning =
+    "Oops! Your machine is set to use a comma for a decimal separator.\nThis will mess up a comma delimited "
+    "file.\nBetter save as a tab-delimted file or change your Windows Regional Settings to use a period for a "
+    "decimal separator.\nSorry about that.";
+
 // ---- Output files ---------------------------------------------------------------------
 
 void Out::flush() {

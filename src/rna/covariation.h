@@ -91,6 +91,9 @@ class OutputFiles {
   std::vector<std::string> paths_, parts_;
 };
 
+// Shown when a comma-delimited table is asked for on a machine whose decimal separator is ','.
+extern const char* const kCommaTableWarning;
+
 // Called before each column c of every pass: it shows the progress and lets events
 // run; true once the user has cancelled, after which every pass handles only its last
 // column.

@@ -3,7 +3,6 @@
 #include "rna/mioutputs.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace rna {
 
@@ -94,13 +93,34 @@ PairCounter::PairCounter(const RnaPrep& prep, const std::array<bool, 29>& allowe
   }
 }
 
+namespace {
+
+inline __attribute__((always_inline)) int andCountBody(const uint64_t* h, const uint64_t* p, size_t n) {
+  int c = 0;
+  for (size_t w = 0; w < n; ++w) c += __builtin_popcountll(h[w] & p[w]);
+  return c;
+}
+
+int andCountPortable(const uint64_t* h, const uint64_t* p, size_t n) { return andCountBody(h, p, n); }
+
+#if defined(__x86_64__)
+// The same with the processor's popcount instruction, used when it has one.
+__attribute__((target("popcnt"))) int andCountHw(const uint64_t* h, const uint64_t* p, size_t n) {
+  return andCountBody(h, p, n);
+}
+const bool kHwPopcount = __builtin_cpu_supports("popcnt");
+#else
+int andCountHw(const uint64_t* h, const uint64_t* p, size_t n) { return andCountBody(h, p, n); }
+const bool kHwPopcount = false;
+#endif
+
+}  // namespace
+
 int PairCounter::J(int i, int j) const {
   const size_t W = size_t(words_);
   const uint64_t* h = &has_[size_t(i) * 5 * W];
   const uint64_t* p = &partner_[size_t(j) * 5 * W];
-  int n = 0;
-  for (size_t w = 0; w < 5 * W; ++w) n += std::popcount(h[w] & p[w]);
-  return n;
+  return kHwPopcount ? andCountHw(h, p, 5 * W) : andCountPortable(h, p, 5 * W);
 }
 
 std::string frequencyCell(double f, char sep) {
