@@ -447,6 +447,12 @@ class TAlignForm : public plat::ChildForm,
     bool running = false;      // the window stays open and unchanged meanwhile
   } mutualInfo;
 
+  // Covariation, potential pairings and the positional nucleotide summary
+  // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
+  void Covariation1Click(QObject* sender = nullptr);
+  void PotentialPairings1Click(QObject* sender = nullptr);
+  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
+
  private:
   // importing, merging, appending and trees --------------------------------------------
   // Import, the clipboard commands, merge by a reference sequence, append and the

@@ -219,6 +219,9 @@ void TAlignForm::buildMenus() {
   sequenceMenu.items = {pairwiseMenuDecl(this)};
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
+  alignmentMenu.items.push_back(decl("Positional Nucleotide Numerical Summary",
+                                     "PositionalNucleotideNumericalSummary1",
+                                     [this] { PositionalNucleotideNumericalSummary1Click(this); }));
 
   // Features: the import from GenBank FEATURES texts.
   MenuDecl featuresMenu = decl("&Features", "Features1");
@@ -236,8 +239,8 @@ void TAlignForm::buildMenus() {
 plat::MenuDecl TAlignForm::rnaMenuDecl(TAlignForm* w) {
   plat::MenuDecl rna = decl("&RNA", "RNA1");
   rna.groupIndex = 3;  // takes the place of the frame's RNA menu
-  rna.items = {later("&Covariation", "Covariation1"),
-               later("&Potential Pairings", "PotentialPairings1"),
+  rna.items = {decl("&Covariation", "Covariation1", [w] { w->Covariation1Click(w); }),
+               decl("&Potential Pairings", "PotentialPairings1", [w] { w->PotentialPairings1Click(w); }),
                decl("Mutual &Information", "mutualinfo", [w] { w->mutualinfoClick(w); }),
                sep("N70"),
                later("Pair ends of selection", "Pairendsofselection1"),

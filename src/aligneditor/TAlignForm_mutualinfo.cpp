@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "rna/bestlists.h"
+#include "rna/covariation.h"
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 #include "settings/prefkeys.h"
@@ -27,11 +28,6 @@ std::map<std::string, std::string> iniValues(const std::string& section) {
   for (const std::string& key : ini.readSection(section)) out[key] = ini.readString(section, key, "");
   return out;
 }
-
-const char* kCommaWarning =
-    "Oops! Your machine is set to use a comma for a decimal separator.\nThis will mess up a comma delimited "
-    "file.\nBetter save as a tab-delimted file or change your Windows Regional Settings to use a period for a "
-    "decimal separator.\nSorry about that.";
 
 // A save dialog's answer; empty when cancelled. The start name may carry its folder.
 plat::FileAnswer askSave(const std::string& title, const std::string& filter, int filterIndex,
@@ -124,7 +120,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
     mutualInfo.tableFilter = a.filterIndex;
     if (a.filterIndex == 2) {
       if (decimalSeparator == ',') {
-        plat::showMessage(kCommaWarning);
+        plat::showMessage(rna::kCommaTableWarning);
         return;
       }
       tableSep = ',';

@@ -28,8 +28,9 @@ std::string padded6(int v) {
   return s;
 }
 
-// A new file of a unique name in the target's folder, with the permissions a plain
-// create would give; null when the folder takes no file.
+
+}  // namespace
+
 std::FILE* createBeside(const std::string& target, std::string& part) {
   std::string name = target + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
@@ -46,8 +47,6 @@ std::FILE* createBeside(const std::string& target, std::string& part) {
   part = name;
   return f;
 }
-
-}  // namespace
 
 std::string generalText(double v, char sep) {
   char buf[64];

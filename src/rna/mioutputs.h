@@ -11,6 +11,11 @@
 
 namespace rna {
 
+// A new file of a unique name in the target's folder (its name in `part`), with the
+// permissions a plain create would give; null when the folder takes no file. Results
+// are written there and renamed over the target when complete.
+std::FILE* createBeside(const std::string& target, std::string& part);
+
 // The shortest decimal text with at most 15 significant digits, the given decimal
 // separator, an exponent below 0.0001 ("1.5E-6").
 std::string generalText(double v, char decimalSeparator);

@@ -1,0 +1,237 @@
+// Covariation, potential pairings and the nucleotide summary, each from a fresh process,
+// beside Python references run with Debian's python3 on the same file in the same run
+// (bench/rna_covariation_python.py).
+//
+//   bench_rna_covariation                  all three comparisons (generates the data first)
+//   bench_rna_covariation cov <fasta> <out>   covariation list of positions
+//   bench_rna_covariation covfull <fasta> <out>  the list with nucleotides and the table
+//   bench_rna_covariation pairs <fasta>       J of every column pair; prints seconds, sum of J
+//   bench_rna_covariation summary <fasta>     the summary text; prints seconds
+//
+// 1. Covariation on 5,000 columns x 2,000 sequences, the list of positions, against the
+//    pure Python grouping that counts the same pairs: whole processes, reading included.
+//    The list with nucleotides and the table (about 70 MB) are timed as well.
+// 2. J on 3,000 columns x 2,000 sequences against numpy's products of the five class-
+//    indicator matrices: the calculation alone on both sides, with the sums compared.
+// 3. The summary of 20,000 columns x 2,000 rows against Python's column counts: whole
+//    processes.
+// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+#include "rna/covariation.h"
+#include "rna/ntsummary.h"
+#include "rna/pairings.h"
+
+#include "benchproc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+std::vector<std::string> readFasta(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::string> seqs;
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty() && line[0] == '>')
+      seqs.emplace_back();
+    else if (!seqs.empty())
+      seqs.back() += line;
+  }
+  return seqs;
+}
+
+// RNA-like: a consensus with 15% changes, some gaps, N and lower case, and stems whose
+// two strands change together (those columns covary).
+void generate(const std::string& path, int n, int L, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string base(size_t(L), 'A');
+  for (char& c : base) c = "AGCU"[rng() % 4];
+  std::ofstream f(path, std::ios::binary);
+  for (int i = 0; i < n; ++i) {
+    std::string s = base;
+    for (int k = 0; k < L; ++k) {
+      const unsigned r = rng() % 100;
+      if (r < 15) s[size_t(k)] = "AGCU"[rng() % 4];
+      else if (r < 18) s[size_t(k)] = '-';
+      else if (r < 19) s[size_t(k)] = 'N';
+      else if (r < 21) s[size_t(k)] = "agcu"[rng() % 4];
+    }
+    for (int k = 0; k + 20 < L; k += 40)
+      for (int j = 0; j < 6; ++j) {
+        const char pair[4][2] = {{'G', 'C'}, {'C', 'G'}, {'A', 'U'}, {'U', 'A'}};
+        const auto& p = pair[rng() % 4];
+        s[size_t(k + j)] = p[0], s[size_t(k + 19 - j)] = p[1];
+      }
+    f << ">s" << i << "\n" << s << "\n";
+  }
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    pclose(p);
+  }
+  return out;
+}
+
+rna::RnaPrep prepOf(const std::vector<std::string>& seqs) {
+  rna::PrepInput in;
+  for (const auto& s : seqs) in.seqs.push_back(s);
+  return rna::RnaPrep(in);
+}
+
+int covMode(const std::string& fasta, const std::string& out, bool full) {
+  const auto seqs = readFasta(fasta);
+  const rna::RnaPrep prep = prepOf(seqs);
+  rna::CovSettings s;
+  s.table = full;
+  s.showNucleotides = full;
+  rna::RnaHeader h;
+  h.versionText = "bench";
+  rna::OutputFiles files;
+  if (!files.open({out, full ? out + ".table" : ""}).empty()) return 1;
+  rna::runCovariation(prep, s, h, files.out(0), files.out(1), nullptr);
+  return files.finish().empty() ? 0 : 1;
+}
+
+int pairsMode(const std::string& fasta) {
+  const auto seqs = readFasta(fasta);
+  const rna::RnaPrep prep = prepOf(seqs);
+  const auto t0 = Clock::now();
+  const rna::PpSettings s;
+  const rna::PairCounter counter(prep, s.allowed);
+  // J is symmetric: the upper half, the diagonal once.
+  long long sum = 0;
+  for (int i = 0; i < prep.L; ++i) {
+    sum += counter.J(i, i);
+    for (int j = i + 1; j < prep.L; ++j) sum += 2LL * counter.J(i, j);
+  }
+  std::printf("%.4f %lld\n", since(t0), sum);
+  return 0;
+}
+
+int summaryMode(const std::string& fasta) {
+  const auto seqs = readFasta(fasta);
+  std::vector<std::string_view> rows(seqs.begin(), seqs.end());
+  int L = 0;
+  for (const auto& s : seqs) L = std::max(L, int(s.size()));
+  rna::NtSummaryInput in;
+  in.fileName = fasta;
+  const std::string text = rna::alignmentNtSummary(in, rna::nucleotideCounts(rows, L));
+  std::printf("%zu\n", text.size());
+  return 0;
+}
+
+std::string scriptPath() {
+  const std::string built = std::string(VELMORA_SOURCE_ROOT) + "/bench/rna_covariation_python.py";
+  return std::filesystem::exists(built)
+             ? built
+             : (std::filesystem::path(__FILE__).parent_path() / "rna_covariation_python.py").string();
+}
+
+// Whole fresh processes, ours and the Python reference's, in alternation.
+void compareProcesses(const char* what, const std::vector<std::string>& ours, const std::vector<std::string>& python,
+                      int rounds, double target) {
+  std::vector<double> a, b;
+  long kb = 0;
+  bool failed = false;
+  for (int r = 0; r < rounds; ++r) {
+    const ProcRun x = runFresh(ours);
+    failed |= x.status != 0;
+    a.push_back(x.seconds);
+    kb = x.peakKb;
+    const ProcRun y = runFresh(python);
+    if (y.status == 0) b.push_back(y.seconds);
+  }
+  std::printf("%s (median of %d, fresh processes):\n", what, rounds);
+  std::printf("  velmora %.3f s (peak %ld KB)%s\n", median(a), kb, failed ? "  FAILED" : "");
+  if (b.empty())
+    std::printf("  Python reference did not run\n");
+  else
+    std::printf("  python  %.3f s\n  ratio python / velmora = %.1f (aim at least %.0f)\n", median(b),
+                median(b) / median(a), target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string self = argv[0];
+  if (argc == 4 && std::string(argv[1]) == "cov") return covMode(argv[2], argv[3], false);
+  if (argc == 4 && std::string(argv[1]) == "covfull") return covMode(argv[2], argv[3], true);
+  if (argc == 3 && std::string(argv[1]) == "pairs") return pairsMode(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "summary") return summaryMode(argv[2]);
+
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_rna_cov_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = scriptPath();
+
+  // 1. Covariation.
+  const std::string covFile = (dir / "cov_5000x2000.fas").string();
+  generate(covFile, envInt("VELMORA_BENCH_ROWS", 2000), envInt("VELMORA_BENCH_COLUMNS", 5000), 1);
+  compareProcesses("covariation, 5000 columns x 2000 sequences, list of positions",
+                   {self, "cov", covFile, (dir / "cov.txt").string()}, {"/usr/bin/python3", script, "cov", covFile},
+                   rounds, 20);
+  {
+    std::vector<double> t;
+    for (int r = 0; r < rounds; ++r) t.push_back(runFresh({self, "covfull", covFile, (dir / "cov.txt").string()}).seconds);
+    std::printf("  velmora with nucleotides and the table: %.3f s (%.0f MB written)\n", median(t),
+                double(std::filesystem::file_size(dir / "cov.txt") + std::filesystem::file_size(dir / "cov.txt.table")) /
+                    1e6);
+  }
+
+  // 2. J of every column pair, calculation only, beside numpy.
+  const std::string ppFile = (dir / "pp_3000x2000.fas").string();
+  generate(ppFile, 2000, 3000, 2);
+  std::vector<double> ours, theirs;
+  std::string ourSum, theirSum;
+  for (int r = 0; r < rounds; ++r) {
+    std::istringstream a(run("'" + self + "' pairs '" + ppFile + "'"));
+    double t = -1;
+    a >> t >> ourSum;
+    ours.push_back(t);
+    std::istringstream b(run("/usr/bin/python3 '" + script + "' pairs '" + ppFile + "' 2>/dev/null"));
+    double u = -1;
+    if (b >> u >> theirSum) theirs.push_back(u);
+  }
+  std::printf("potential pairings J, 3000 columns x 2000 sequences, calculation only (median of %d):\n", rounds);
+  std::printf("  velmora %.3f s (one thread)\n", median(ours));
+  if (theirs.empty())
+    std::printf("  numpy reference did not run (python3-numpy missing?)\n");
+  else
+    std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %.2f (aim 2, at least 1); sums %s\n", median(theirs),
+                median(theirs) / median(ours), ourSum == theirSum ? "agree" : "DIFFER");
+
+  // 3. The summary.
+  const std::string ntFile = (dir / "nt_20000x2000.fas").string();
+  generate(ntFile, 2000, 20000, 3);
+  compareProcesses("positional nucleotide summary, 20000 columns x 2000 rows", {self, "summary", ntFile},
+                   {"/usr/bin/python3", script, "summary", ntFile}, rounds, 10);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
