@@ -493,10 +493,8 @@ std::string lowQualityReport(const ContigDocument& doc, const ScanSettings& s, b
       const char c = t[size_t(p) - 1];
       if (isGapChar(c)) continue;
       const unsigned char qp = size_t(p) < q.size() ? static_cast<unsigned char>(q[size_t(p)]) : kNoQuality;
-      uint8_t f = kBase;
-      if (lowQuality(qp, threshold1)) f |= kLow;
-      if (p <= Lc && upperAscii(c) != cons[size_t(p) - 1] && lowQuality(qp, threshold2)) f |= kMiss;
-      flags[size_t(p)] = f;
+      const bool miss = p <= Lc && upperAscii(c) != cons[size_t(p) - 1] && lowQuality(qp, threshold2);
+      flags[size_t(p)] = uint8_t(kBase | (lowQuality(qp, threshold1) ? kLow : 0) | (miss ? kMiss : 0));
     }
     auto slideTo = [&](Slide& x, int m, int W) {
       if (m > x.e) {
@@ -571,8 +569,10 @@ std::string lowQualityReport(const ContigDocument& doc, const ScanSettings& s, b
         line(m, w, sm.before);
         m += w.n - 1;
       }
-      if (l <= lastL && scan(sl, l, s.window2, s.count2, false, w)) {
-        line(l, w, sl.before);
+      // Windows of one width at one column are one window: the first scan's serves both.
+      Slide& x = s.window1 == s.window2 && sm.m == l ? sm : sl;
+      if (l <= lastL && scan(x, l, s.window2, s.count2, false, w)) {
+        line(l, w, x.before);
         l += w.n - 1;
       }
     }
