@@ -46,7 +46,7 @@ std::unique_ptr<TcontigAlignForm> window(int rows, size_t length) {
 }
 
 // Milliseconds for one base typed into a contig row in the middle of the view, column 100,
-// to the repainted row: the median of seven keys typed one after another, so a busy
+// to the repainted row: the median of 25 keys typed one after another, so a busy
 // machine's stray pause does not stand for the whole. The consensus row (the window adds
 // it last) is no place to type a base, so a small window's middle row is one before it.
 double typeOne(int rows, size_t length) {
@@ -57,7 +57,9 @@ double typeOne(int rows, size_t length) {
   w->PlaceCursor(row, 100);
   QApplication::processEvents();
   std::vector<double> times;
-  for (int k = 0; k < 7; ++k) {
+  for (int k = 0; k < 25; ++k) {
+    w->PlaceCursor(row, 100);  // the same cell each time: no key scrolls the view
+    QApplication::processEvents();
     const auto t = Clock::now();
     w->EditByKey('A', false);
     // The typed row, not the whole area: the other rows did not change.

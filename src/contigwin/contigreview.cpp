@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace contigreview {
 
@@ -445,6 +446,8 @@ std::string lowQualityReport(const ContigDocument& doc, const ScanSettings& s, b
   const int stdRow = doc.findStandard(), consRow = doc.findConsensus();
   const std::string cons = consRow >= 0 ? upperText(doc.row(consRow).seqData.sequence.view()) : std::string();
   const int Lc = int(cons.size());
+  // A scan switched off finds nothing low.
+  const int threshold1 = s.lowQuality ? s.threshold1 : INT_MIN, threshold2 = s.nonConsensus ? s.threshold2 : INT_MIN;
   // The standard's base counts by column; past its text, its total.
   std::vector<int> stdCount;
   int stdTotal = 0;
@@ -455,94 +458,121 @@ std::string lowQualityReport(const ContigDocument& doc, const ScanSettings& s, b
   }
   auto stdAt = [&](int c) { return c < int(stdCount.size()) ? stdCount[size_t(c)] : stdTotal; };
 
-  std::vector<int> resNum, bases, lows, misses, basePos;
+  // Per column of a row: a base, a low base, a low base that differs from the consensus.
+  enum : uint8_t { kBase = 1, kLow = 2, kMiss = 4 };
+  std::vector<uint8_t> flags;
+  // A window of W base columns from m (gap columns inside do not count toward them, and it
+  // stops at column F), slid along the row: each column enters and leaves it once.
+  struct Slide {
+    int m = 1, e = 0;         // the window's columns
+    int before = 0;           // bases left of m
+    int b = 0, M = 0, L = 0;  // bases, low bases, low non-matching bases in it
+  };
   for (int ri = 0; ri < doc.rowCount(); ++ri) {
     if (ri == stdRow || ri == consRow) continue;
     const seqStruct& r = doc.row(ri);
     if (selectedOnly && !r.titleSelected) continue;
-    const std::string t = upperText(r.seqData.sequence.view());
+    const auto t = r.seqData.sequence.view();
     const auto q = r.columnQualities.view();
     const int F = int(t.size());
-    resNum.assign(size_t(F) + 1, 1);
-    for (int c = 1, k = 0; c <= F; ++c) {
-      k += isGapChar(t[size_t(c) - 1]) ? 0 : 1;
-      resNum[size_t(c)] = std::max(k, 1);
+    // Low qualities anywhere in the row bound what any window can count: a row with too few
+    // for a scan is passed over by it after this one look at its qualities.
+    int lowBound = 0, missBound = 0;
+    for (size_t p = 1; p < q.size() && p <= size_t(F); ++p) {
+      const uint8_t qp = static_cast<uint8_t>(q[p]);
+      const int signedQ = int(static_cast<int8_t>(qp));
+      lowBound += (qp != kNoQuality) & (signedQ < threshold1);
+      missBound += (qp != kNoQuality) & (signedQ < threshold2);
     }
-    auto qual = [&](int p) { return size_t(p) < q.size() ? static_cast<unsigned char>(q[size_t(p)]) : kNoQuality; };
-    // Counts one base column into the window's low and non-matching counters.
-    auto count = [&](Window& w, int p, bool sign) {
-      const int d = sign ? 1 : -1;
-      if (s.lowQuality && lowQuality(qual(p), s.threshold1)) w.M += d;
-      if (s.nonConsensus && p <= Lc && t[size_t(p) - 1] != cons[size_t(p) - 1] && lowQuality(qual(p), s.threshold2))
-        w.L += d;
-    };
-    // Running counts by column: bases, low bases, low non-matches; and where each base stands.
-    bases.assign(size_t(F) + 1, 0);
-    lows.assign(size_t(F) + 1, 0);
-    misses.assign(size_t(F) + 1, 0);
-    basePos.assign(1, 0);
+    // A window below one base would never move on: such a scan does not run.
+    const bool scanLow = s.lowQuality && s.window1 >= 1 && lowBound >= s.count1;
+    const bool scanMiss = s.nonConsensus && s.window2 >= 1 && missBound >= s.count2;
+    if (!scanLow && !scanMiss) continue;
+    flags.assign(size_t(F) + 1, 0);
     for (int p = 1; p <= F; ++p) {
-      Window one;
-      const bool base = !isGapChar(t[size_t(p) - 1]);
-      if (base) {
-        count(one, p, true);
-        basePos.push_back(p);
-      }
-      bases[size_t(p)] = bases[size_t(p) - 1] + (base ? 1 : 0);
-      lows[size_t(p)] = lows[size_t(p) - 1] + one.M;
-      misses[size_t(p)] = misses[size_t(p) - 1] + one.L;
+      const char c = t[size_t(p) - 1];
+      if (isGapChar(c)) continue;
+      const unsigned char qp = size_t(p) < q.size() ? static_cast<unsigned char>(q[size_t(p)]) : kNoQuality;
+      const bool miss = p <= Lc && upperAscii(c) != cons[size_t(p) - 1] && lowQuality(qp, threshold2);
+      flags[size_t(p)] = uint8_t(kBase | (lowQuality(qp, threshold1) ? kLow : 0) | (miss ? kMiss : 0));
     }
-    const int totalBases = bases[size_t(F)];
-    // The window of W base columns from m (gap columns inside do not count toward them, and
-    // it stops at column F), extended while its share stays at N of W.
-    auto scan = [&](int m, int W, int N, bool byLow, Window& w) {
-      const int k = bases[size_t(m) - 1] + W;
-      const int e = k <= totalBases ? basePos[size_t(k)] : F;
-      w.n = e - m + 1;
-      w.g = w.n - (bases[size_t(e)] - bases[size_t(m) - 1]);
-      w.M = lows[size_t(e)] - lows[size_t(m) - 1];
-      w.L = misses[size_t(e)] - misses[size_t(m) - 1];
+    auto slideTo = [&](Slide& x, int m, int W) {
+      if (m > x.e) {
+        x.before += x.b;
+        for (int c = x.e + 1; c < m; ++c) x.before += flags[size_t(c)] & kBase;
+        x.b = x.M = x.L = 0;
+        x.e = m - 1;
+      } else {
+        for (int c = x.m; c < m; ++c) {
+          const uint8_t f = flags[size_t(c)];
+          x.before += f & kBase;
+          x.b -= f & kBase;
+          x.M -= (f & kLow) != 0;
+          x.L -= (f & kMiss) != 0;
+        }
+      }
+      x.m = m;
+      while (x.b < W && x.e < F) {
+        const uint8_t f = flags[size_t(++x.e)];
+        x.b += f & kBase;
+        x.M += (f & kLow) != 0;
+        x.L += (f & kMiss) != 0;
+      }
+    };
+    // The window at m, extended while its share stays at N of W.
+    auto scan = [&](Slide& x, int m, int W, int N, bool byLow, Window& w) {
+      slideTo(x, m, W);
+      w.n = x.e - m + 1;
+      w.g = w.n - x.b;
+      w.M = x.M;
+      w.L = x.L;
       const int& hits = byLow ? w.M : w.L;
       if (hits < N) return false;
       for (int c = m + w.n; c <= F; ++c) {
-        if (isGapChar(t[size_t(c) - 1])) {
+        const uint8_t f = flags[size_t(c)];
+        if (!(f & kBase)) {
           ++w.n;
           ++w.g;
           continue;
         }
-        count(w, c, true);
+        w.M += (f & kLow) != 0;
+        w.L += (f & kMiss) != 0;
         if (double(hits) / double(w.n - w.g) >= double(N) / double(W)) {
           ++w.n;
           continue;
         }
-        count(w, c, false);
+        w.M -= (f & kLow) != 0;
+        w.L -= (f & kMiss) != 0;
         break;
       }
       return true;
     };
-    auto line = [&](int a, const Window& w) {
+    auto line = [&](int a, const Window& w, int before) {
       const int e = a + w.n - 1;
       const int bases = w.n - w.g;
-      out += r.title + "\t" + std::to_string(ri + 1) + "\t" + std::to_string(resNum[size_t(a)]) + "\t" +
-             std::to_string(resNum[size_t(e)]) + "\t" + std::to_string(resNum[size_t(e)] - resNum[size_t(a)] + 1) +
-             "\t" + std::to_string(a) + "\t" + std::to_string(e) + "\t" + std::to_string(w.n) + "\t" +
-             std::to_string(stdAt(a)) + "\t" + std::to_string(stdAt(e)) + "\t" +
+      // Residue numbers: the bases up to the column, at least 1.
+      const int first = std::max(before + (flags[size_t(a)] & kBase), 1), last = std::max(before + bases, 1);
+      out += r.title + "\t" + std::to_string(ri + 1) + "\t" + std::to_string(first) + "\t" + std::to_string(last) +
+             "\t" + std::to_string(last - first + 1) + "\t" + std::to_string(a) + "\t" + std::to_string(e) + "\t" +
+             std::to_string(w.n) + "\t" + std::to_string(stdAt(a)) + "\t" + std::to_string(stdAt(e)) + "\t" +
              std::to_string(stdAt(e) - stdAt(a) + 1);
       if (s.lowQuality) out += "\t" + std::to_string(w.M) + "\t" + percent(w.M, bases);
       if (s.nonConsensus) out += "\t" + std::to_string(w.L) + "\t" + percent(w.L, bases);
       out += E;
     };
-    // A window below one base would never move on: such a scan does not run.
-    const int lastM = s.lowQuality && s.window1 >= 1 ? F - s.window1 + 1 : 0;
-    const int lastL = s.nonConsensus && s.window2 >= 1 ? F - s.window2 + 1 : 0;
+    const int lastM = scanLow ? F - s.window1 + 1 : 0;
+    const int lastL = scanMiss ? F - s.window2 + 1 : 0;
+    Slide sm, sl;
     for (int m = 1, l = 1; m <= lastM || l <= lastL; ++m, ++l) {
       Window w;
-      if (m <= lastM && scan(m, s.window1, s.count1, true, w)) {
-        line(m, w);
+      if (m <= lastM && scan(sm, m, s.window1, s.count1, true, w)) {
+        line(m, w, sm.before);
         m += w.n - 1;
       }
-      if (l <= lastL && scan(l, s.window2, s.count2, false, w)) {
-        line(l, w);
+      // Windows of one width at one column are one window: the first scan's serves both.
+      Slide& x = s.window1 == s.window2 && sm.m == l ? sm : sl;
+      if (l <= lastL && scan(x, l, s.window2, s.count2, false, w)) {
+        line(l, w, x.before);
         l += w.n - 1;
       }
     }

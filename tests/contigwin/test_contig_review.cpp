@@ -311,6 +311,12 @@ TEST_F(ScanDoc, WindowsCountBasesNotGapsAndScansRunApart) {
       {"two scans", "CCCCCCCAAA", {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}, true, false, false,
        {"c\t2\t1\t10\t10\t1\t10\t10\t1\t10\t10\t7\t70.0\t7\t70.0",
         "c\t2\t1\t10\t10\t1\t10\t10\t1\t10\t10\t7\t70.0\t7\t70.0"}},
+      // Two stretches in one row: the window slides on past the first line to the second.
+      {"two stretches", std::string(30, 'A'),
+       {{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1}, {25, 1}, {26, 1},
+        {27, 1}},
+       false, false, false,
+       {"c\t2\t1\t11\t11\t1\t11\t11\t1\t10\t10\t7\t63.6", "c\t2\t18\t28\t11\t18\t28\t11\t10\t10\t1\t7\t63.6"}},
       // A stretch starting in leading gaps reports residue 1.
       {"leading gaps", "--AAAAAAAAAA", {{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}, false, false, false,
        {"c\t2\t1\t10\t10\t1\t12\t12\t1\t10\t10\t7\t70.0"}},
