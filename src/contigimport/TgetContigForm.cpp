@@ -145,8 +145,9 @@ void TgetContigForm::addBtnClick() {
   TselectDirForm selector(this);
   const bool screenOnly = screenCheck->isChecked();
   selector.screenOnly = screenOnly;
-  selector.showModal();
-  if (!selector.accepted) return;
+  // OK that kept the selector open (a folder not created, a file against the rule) leaves it
+  // accepted: a Cancel after it still means nothing is added.
+  if (selector.showModal() != plat::mrOk || !selector.accepted) return;
   const std::string file = selector.selectedFile();
   if (!file.empty()) {
     if (!acefiles::qualifies(plat::fileNameOf(file), screenOnly)) {

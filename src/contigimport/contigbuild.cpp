@@ -10,8 +10,19 @@ namespace cbuild {
 BatchResult AlignContigs(TAlignForm2& work, const std::vector<ContigInput>& contigs, bool merge, int windowLength,
                          BatchProgress& progress, const calign::ContigAlignSettings& settings) {
   BatchResult out;
-  // The rows merged before take the columns each merge opens once, at the end.
+  // The rows merged before take the columns each merge opens once, at the end; also when an
+  // error ends the batch, as the caller still copies the older rows back.
   calign::PendingColumns pending;
+  struct SettleOnError {
+    TAlignForm2& work;
+    calign::PendingColumns& pending;
+    ~SettleOnError() {
+      try {
+        pending.settle(work);
+      } catch (...) {
+      }
+    }
+  } settleOnError{work, pending};
   for (size_t k = 0; k < contigs.size(); ++k) {
     const ContigInput& c = contigs[k];
     const calign::ContigPlacement p = calign::AlignContigToStandard(work, c.text, c.title, c.complemented, true,

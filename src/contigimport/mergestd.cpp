@@ -14,11 +14,25 @@ namespace {
 
 bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
 
-std::string identityText(std::string_view s) {
-  std::string t = RestoreMarksAndStripGaps(s);
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return t;
+// The standards' identity test: equal once gaps are dropped, marks restored and case
+// ignored. Read in step, without building either stripped text.
+bool sameStandard(std::string_view a, std::string_view b) {
+  auto next = [](std::string_view s, size_t& k) -> int {
+    while (k < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[k++]);
+      if (c > 127) c = static_cast<unsigned char>(256 - c);
+      if (isGap(char(c))) continue;
+      if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+      return c;
+    }
+    return -1;
+  };
+  size_t i = 0, j = 0;
+  for (;;) {
+    const int x = next(a, i), y = next(b, j);
+    if (x != y) return false;
+    if (x < 0) return true;
+  }
 }
 
 // Puts '-' at each of the ascending positions (1-based, in the text as it grows); a text
@@ -101,8 +115,7 @@ MergeReport MergePairThroughStandard(TAlignForm2& work, int masterRow, int copyR
                                      AlignProgress& progress, PendingColumns* pending) {
   MergeReport report;
   if (pending && pending->deferred(masterRow)) pending->settle(work);
-  const bool identical = identityText(work.row(masterRow).data.residues.view()) ==
-                         identityText(work.row(copyRow).data.residues.view());
+  const bool identical = sameStandard(work.row(masterRow).data.residues.view(), work.row(copyRow).data.residues.view());
   if (!identical) {
     if (!progress.confirm("Warning, the two selected sequences are not identical.\nWould you like to use them anyway?",
                           "Confirmation")) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 
 using namespace cbuild;
@@ -71,6 +72,9 @@ TEST(ContigBuild, BatchStopsAtTheCancelledContigWithItsReport) {
   EXPECT_EQ(third.done, (std::vector<int>{20, 40}));
   EXPECT_EQ(work.rowCount(), 3);
   EXPECT_EQ(RestoreMarksAndStripGaps(work.row(2).data.residues.view()), standard.substr(150, 250));
+  // The first contig's row took the second merge's columns too.
+  for (int i = 0; i < work.rowCount(); ++i) EXPECT_EQ(work.row(i).data.residues.size(), size_t(work.alignmentLength()));
+  EXPECT_EQ(RestoreMarksAndStripGaps(work.row(1).data.residues.view()), standard.substr(0, 200));
 
   std::vector<std::string> unfinished;
   for (size_t k = size_t(r.failedAt); k < contigs.size(); ++k) unfinished.push_back(contigs[k].title);
@@ -79,6 +83,40 @@ TEST(ContigBuild, BatchStopsAtTheCancelledContigWithItsReport) {
             "contigs with the same name,\nso you probably want to re-run that one.\nI'm going to try to exit now, "
             "clean up remaining memory, and finish what was successfully aligned.\nThere were 3 remaining contigs "
             "that were not added");
+}
+
+// An error that ends the batch (out of memory outside the aligner) still leaves every row
+// merged before with the columns opened after it: the caller copies older rows back.
+TEST(ContigBuild, RowsMergedBeforeAnErrorTakeTheirColumns) {
+  testing_support::TempFolders folders;
+  testing_support::ScriptedDialogs dialogs;
+  NoMain main;
+  main.folder = folders.programDir();
+  TAlignForm2 work(&main);
+  std::mt19937 rng(4);
+  std::string standard;
+  for (int i = 0; i < 400; ++i) standard += "ACGT"[rng() % 4];
+  work.AddSequence("standard", standard, "DNA", 1);
+  work.AddSequence("old", standard, "DNA", 1);  // an older row, as the add form carries them
+  std::string inserted = standard.substr(100, 200);
+  inserted.insert(50, "GG");
+  inserted.insert(120, "T");
+  const std::vector<ContigInput> contigs = {{"a", inserted, false}, {"b", standard.substr(0, 150), false},
+                                            {"c", standard.substr(200, 150), false}};
+  struct Throws : CancelAt {
+    void contigDone(int k, int) override {
+      if (k == 2) throw std::bad_alloc();
+    }
+  } throws;
+  EXPECT_THROW(AlignContigs(work, contigs, true, 150, throws, {}), std::bad_alloc);
+  ASSERT_EQ(work.rowCount(), 4);
+  EXPECT_GT(work.alignmentLength(), 400);
+  for (int i = 0; i < work.rowCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(work.row(i).data.residues.size(), size_t(work.alignmentLength()));
+  }
+  EXPECT_EQ(work.row(1).data.residues.str(), work.row(0).data.residues.str());
+  EXPECT_EQ(RestoreMarksAndStripGaps(work.row(2).data.residues.view()), inserted);
 }
 
 TEST(ContigBuild, FailureReportTexts) {

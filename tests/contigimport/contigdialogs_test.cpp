@@ -185,7 +185,7 @@ TEST_F(DialogTest, SourceDialogAddsFilesAndFoldersThroughTheSelector) {
   d.addBtnClick();
   EXPECT_EQ(d.aceFiles().size(), count);
   // A double click on a file that breaks the rule does nothing; OK says so and stays open,
-  // and a later Cancel leaves it accepted, so the source dialog tests the rule again.
+  // and a later Cancel, though the selector stays accepted, adds nothing and says no more.
   forms.expect("TselectDirForm", [&](QDialog& f) {
     auto& s = static_cast<TselectDirForm&>(f);
     s.setFolder(tree.root);
@@ -194,10 +194,24 @@ TEST_F(DialogTest, SourceDialogAddsFilesAndFoldersThroughTheSelector) {
     EXPECT_FALSE(s.accepted);
     s.Button1Click();
     s.Button2Click();
+    EXPECT_TRUE(s.accepted);
     return plat::mrCancel;
   });
   d.addBtnClick();
-  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>(2, acefiles::ruleMessage(false)));
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>(1, acefiles::ruleMessage(false)));
+  EXPECT_EQ(d.aceFiles().size(), count);
+  // A typed folder that does not exist, not created (No), then Cancel: the folder list's
+  // folder is not walked.
+  forms.expect("TselectDirForm", [&](QDialog& f) {
+    auto& s = static_cast<TselectDirForm&>(f);
+    s.setFolder(tree.root);
+    s.directoryEdit->setText(QString::fromStdString(tree.root + "/a.ace/none"));
+    dialogs.answerMessage(plat::No);
+    s.Button1Click();
+    s.Button2Click();
+    return plat::mrCancel;
+  });
+  d.addBtnClick();
   EXPECT_EQ(d.aceFiles().size(), count);
 
   // Not accepted: nothing.
