@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -132,12 +133,23 @@ int main(int argc, char** argv) {
     mplot::scanLayout(text, '.', l);
     mplot::readValues(text, l, {1, 1, 2000, 2000}, '.', f->table);
     f->tableLoaded = true;
+    // Wall and processor time: on a loaded machine the two part.
     auto t0 = std::chrono::steady_clock::now();
+    std::clock_t c0 = std::clock();
     f->PlotMatrix();
-    std::printf("plot 2000 x 2000: %.3f s (aim under 0.2 s)\n", seconds(t0));
+    std::printf("plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
+                double(std::clock() - c0) / CLOCKS_PER_SEC);
+    // Again, with the label font already resolved (the first plot looks it up).
     t0 = std::chrono::steady_clock::now();
+    c0 = std::clock();
+    f->PlotMatrix();
+    std::printf("re-plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
+                double(std::clock() - c0) / CLOCKS_PER_SEC);
+    t0 = std::chrono::steady_clock::now();
+    c0 = std::clock();
     f->lowThreshScroll->setValue(100);
-    std::printf("recolour after a threshold change: %.3f s (aim under 0.2 s)\n", seconds(t0));
+    std::printf("recolour after a threshold change: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
+                double(std::clock() - c0) / CLOCKS_PER_SEC);
     delete f;
   }
   fs::remove_all(dir);

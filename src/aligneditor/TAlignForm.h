@@ -440,6 +440,7 @@ class TAlignForm : public plat::ChildForm,
   static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
   void mutualinfoClick(QObject* sender = nullptr);
   void MatrixPlotter1Click(QObject* sender = nullptr);
+  void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
   void EntropyHxplot1Click(QObject* sender = nullptr);
   struct MutualInfoState {
     int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window

@@ -2,6 +2,7 @@
 // gathers the selected records and hands them to the models and to the chart window.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
+#include "aligneditor/charthost.h"
 #include "analysis/TcForm.h"
 #include "analysis/TconservedForm.h"
 #include "analysis/composition.h"
@@ -32,6 +33,14 @@ QMenu* subMenu(QMenu* parent, const char* caption, const char* name) {
   return m;
 }
 
+void showLabel(QLabel* l, const std::string& text) {
+  l->setText(plat::fromDocText(text));
+  l->adjustSize();
+  l->show();
+}
+
+}  // namespace
+
 ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
   ChartHost h;
   if (!mw) return h;
@@ -59,14 +68,6 @@ ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
   (void)self;
   return h;
 }
-
-void showLabel(QLabel* l, const std::string& text) {
-  l->setText(plat::fromDocText(text));
-  l->adjustSize();
-  l->show();
-}
-
-}  // namespace
 
 void TAlignForm::wireChartCommands() {
   auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {

@@ -216,7 +216,7 @@ void TAlignForm::buildMenus() {
   // Comparing sequences: the Sequence menu's pairwise submenu and the Alignment menu's
   // identity matrix, consensus and identity-dot commands (the shading adds its matrices).
   MenuDecl sequenceMenu = decl("&Sequence", "Sequence1");
-  sequenceMenu.items = {pairwiseMenuDecl(this)};
+  sequenceMenu.items = {pairwiseMenuDecl(this), decl("Dot Plot (pairwise comparison)", "DotPlot1", [this] { DotPlot1Click(this); })};
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
   alignmentMenu.items.push_back(decl("Positional Nucleotide Numerical Summary",
@@ -245,7 +245,7 @@ plat::MenuDecl TAlignForm::rnaMenuDecl(TAlignForm* w) {
                sep("N70"),
                later("Pair ends of selection", "Pairendsofselection1"),
                sep("N71"),
-               later("Matrix Plotter", "MatrixPlotter1")};
+               decl("Matrix Plotter", "MatrixPlotter1", [w] { w->MatrixPlotter1Click(w); })};
   return rna;
 }
 

@@ -100,7 +100,7 @@ void TcForm::buildForm() {
 
   matrixPanel = new QWidget(strip);
   matrixPanel->setObjectName("matrixPanel");
-  matrixPanel->setGeometry(420, 0, 360, chartTop);
+  matrixPanel->setGeometry(400, 0, 440, chartTop);
   matrixPanel->hide();
   rowLabel = new QLabel("Column:", matrixPanel);
   rowLabel->setObjectName("rowLabel");
@@ -112,14 +112,14 @@ void TcForm::buildForm() {
   rowScroll->setObjectName("rowScroll");
   rowScroll->setGeometry(112, 8, 16, 28);
   auto* axis = new QGroupBox("X axis", matrixPanel);
-  axis->setGeometry(136, 0, 220, chartTop);
+  axis->setGeometry(136, 0, 300, chartTop);
   horizCheck = new QRadioButton("Horizontal (rows)", axis);
   horizCheck->setObjectName("horizCheck");
   horizCheck->setChecked(true);
   horizCheck->move(6, 16);
   vertCheck = new QRadioButton("Vertical (columns)", axis);
   vertCheck->setObjectName("vertCheck");
-  vertCheck->move(110, 16);
+  vertCheck->move(150, 16);
   connect(rowNumBox, &QLineEdit::textChanged, this, [this] { plat::guard([this] { rowNumBoxChange(); }); });
   connect(rowScroll, &QScrollBar::valueChanged, this, [this] { plat::guard([this] { rowScrollChange(); }); });
   connect(horizCheck, &QRadioButton::clicked, this, [this] { plat::guard([this] { horizCheckClick(); }); });

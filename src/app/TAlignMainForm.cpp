@@ -42,6 +42,7 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   buildMenus();
   wireOpenCommands();
   wireWindowCommands();
+  wireMatrixCommands();
   plat::guardOperation("Startup routine in Main Window", [this] { startupSteps(); });
 }
 

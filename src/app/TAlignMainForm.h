@@ -78,6 +78,12 @@ class TAlignMainForm : public plat::MdiFrame,
 
   // Menu and tool-bar handlers (sender unused, as on every handler).
   void FileNewClick(QObject* sender = nullptr);
+  void MatrixPlotter1Click(QObject* sender = nullptr);
+  // A new matrix plotter captioned `caption` reading the table at path (none: it opens
+  // empty); grey shading when `grey`. TAlignMainForm_matrixplot.cpp.
+  QWidget* openMatrixTable(const std::string& path, const std::string& caption, bool grey = false);
+  bool openPlotWindow(PlotWindow kind, const std::string& caption, QWidget* source,
+                      const std::string& tablePath) override;
   void FileOpenClick(QObject* sender = nullptr);
   void OpenAs1Click(QObject* sender = nullptr);
   void NewText1Click(QObject* sender = nullptr);
@@ -238,6 +244,7 @@ class TAlignMainForm : public plat::MdiFrame,
   // Each group of commands gives its declared menu items their handlers.
   void wireOpenCommands();     // TAlignMainForm_open.cpp
   void wireWindowCommands();   // TAlignMainForm_commands.cpp
+  void wireMatrixCommands();   // TAlignMainForm_matrixplot.cpp
   // Gives the named item (and the tool button of the same command) its handler.
   void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();

@@ -246,6 +246,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       openContigWindow(fileName, kind == K::Ace);
       return;
     case K::MatrixTable:
+      openMatrixTable(fileName, "Matrix Plotter: opened from Velmora Main Window");
+      return;
     case K::Plasmid:
       // These windows come with later work; say what the file is rather than misread it.
       plat::showMessage(fileName + "\nis a " + docs::kindName(kind) +

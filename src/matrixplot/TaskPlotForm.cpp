@@ -32,11 +32,13 @@ TaskPlotForm::TaskPlotForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName("askPlotForm");
   setWindowTitle("Plot Matrix");
   setFixedSize(293, 229);
-  Label1 = text(this, "Tervala has detected the following number of data:", 12, 10, "Label1");
-  text(this, "Rows:", 30, 34);
-  rowsLabel = text(this, "", 90, 34, "rowsLabel");
-  text(this, "Columns:", 30, 54);
-  columnsLabel = text(this, "", 90, 54, "columnsLabel");
+  Label1 = text(this, "Tervala has detected the following number of data:", 12, 4, "Label1");
+  Label1->setWordWrap(true);
+  Label1->setGeometry(12, 4, 270, 30);
+  text(this, "Rows:", 30, 38);
+  rowsLabel = text(this, "", 90, 38, "rowsLabel");
+  text(this, "Columns:", 30, 58);
+  columnsLabel = text(this, "", 90, 58, "columnsLabel");
   text(this, "Plot the following:", 12, 82);
   text(this, "From", 100, 104);
   text(this, "To", 180, 104);

@@ -21,8 +21,8 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
     return sim && o.similar[size_t(a) * 256 + b] ? 0 : 1;
   };
   auto put = [&](int x, int y, int mis) {
-    int32_t& cell = r.cells[size_t(y + h) * size_t(m) + size_t(x + h)];
-    if (o.full) cell = w - mis;
+    uint8_t& cell = r.cells[size_t(y + h) * size_t(m) + size_t(x + h)];
+    if (o.full) cell = uint8_t(w - mis);
     else if (mis <= o.mismatchLimit) cell = 10;
   };
   // Each diagonal d = y - x: the window's count slides one residue pair at a time.
@@ -62,7 +62,7 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   *p++ = '\r', *p++ = '\n';
   for (int y = 1; y <= s.n; ++y) {
     num(y);
-    const int32_t* row = s.cells.data() + size_t(y - 1) * size_t(s.m);
+    const uint8_t* row = s.cells.data() + size_t(y - 1) * size_t(s.m);
     for (int x = 0; x < s.m; ++x) {
       *p++ = '\t';
       const int32_t v = row[x];

@@ -18,11 +18,11 @@ struct DotPlotOptions {
   std::vector<uint8_t> similar;
 };
 
-// Scores of the cells, m x n, indexed [y * m + x] with x along s1 and y along s2 (both
+// Scores of the cells (0 to the window size), m x n, indexed [y * m + x] with x along s1 and y along s2 (both
 // 0-based); a window starting at (x, y) writes its middle, (x + w/2, y + w/2).
 struct DotPlotScores {
   int m = 0, n = 0;
-  std::vector<int32_t> cells;
+  std::vector<uint8_t> cells;  // scores run from 0 to 100
   int32_t at(int x, int y) const { return cells[size_t(y) * size_t(m) + size_t(x)]; }
 };
 

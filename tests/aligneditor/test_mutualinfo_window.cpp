@@ -216,7 +216,7 @@ TEST_F(MutualInfoWindow, RnaMenuItems) {
     bool enabled;
   };
   for (const Item& i : {Item{"Covariation1", false}, Item{"PotentialPairings1", false}, Item{"mutualinfo", true},
-                        Item{"Pairendsofselection1", true}, Item{"MatrixPlotter1", false}}) {
+                        Item{"Pairendsofselection1", true}, Item{"MatrixPlotter1", true}}) {
     QAction* a = w->item(i.name);
     ASSERT_NE(a, nullptr) << i.name;
     EXPECT_EQ(a->isEnabled(), i.enabled) << i.name;

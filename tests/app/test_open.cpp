@@ -3,6 +3,8 @@
 #include "aligneditor/TAlignForm.h"
 #include "app/TMainForm.h"
 #include "app/TfilterDialog.h"
+#include "matrixplot/TaskPlotForm.h"
+#include "matrixplot/TdPlotForm.h"
 #include "documents/projectfile.h"
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
@@ -216,7 +218,6 @@ TEST_F(OpenTest, TemporaryImportNameOpensAsImportedDocument) {
 TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
   struct Row { const char* name; std::string bytes; const char* kind; };
   const std::vector<Row> rows = {
-      {"m.txt", "MUTUAL INFORMATION\t1\t2\n", "matrix data table"},
       {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
   };
   for (const Row& r : rows) {
@@ -226,6 +227,38 @@ TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
               p + "\nis a " + r.kind + ". Windows for this kind of file are not available yet.");
   }
   EXPECT_TRUE(alignWindows().empty());
+}
+
+TEST_F(OpenTest, MatrixTablesOpenInAPlotterShowingTheirCells) {
+  struct Row { const char* name; std::string bytes; const char* caption; bool withPath; };
+  const std::vector<Row> rows = {
+      {"mi.txt", "Mutual Information Analysis, v\r\nM(x,y) Analysis\r\n\r\n\t1     \t2     \r\n1\t0.0000\t2.0000\r\n"
+                 "2\t2.0000\t0.0000\r\n", "Matrix Plot: M(x,y) Analysis ", true},
+      {"hm.txt", "HYDROPHOBIC MOMENT contour plot WINDOW = 11\r\nseq\r\n\r\n1     \t2     \r\n180\t0.0000\t2.0000\r\n"
+                 "179\t2.0000\t0.0000\r\n", "Matrix Plotter: opened from Velmora Main Window", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing_support::ScriptedForms forms;
+    forms.expect("TaskPlotForm", [](QDialog& d) {
+      static_cast<TaskPlotForm&>(d).okButtonClick();
+      return d.result();
+    });
+    const std::string p = file(r.name, r.bytes);
+    frame->OpenFileByContent(p, false, 0);
+    TdPlotForm* plot = nullptr;
+    for (QWidget* w : frame->childWindows())
+      if (auto* t = qobject_cast<TdPlotForm*>(w); t && t->tableLoaded) plot = t;
+    ASSERT_NE(plot, nullptr);
+    const std::string caption = r.withPath ? std::string(r.caption) + p : std::string(r.caption);
+    EXPECT_EQ(plot->windowTitle().toStdString(), caption);
+    // The diagonal is 0 (yellow in colour), the other cells the maximum (black).
+    const int s = plot->cellWidth;
+    EXPECT_EQ(plot->plotBitmap.pixel(41 + s / 2, 41 + s / 2) | 0xFF000000u, 0xFFFFFF00u);
+    EXPECT_EQ(plot->plotBitmap.pixel(41 + s + s / 2, 41 + s / 2) | 0xFF000000u, 0xFF000000u);
+    plot->close();
+  }
+  EXPECT_TRUE(dialogs->messageTexts().empty());
 }
 
 TEST_F(OpenTest, PhylipFileNeitherLayoutReadsIsRefusedWithItsCounts) {

@@ -23,8 +23,8 @@ mplot::DotPlotScores naive(const std::string& s1, const std::string& s2, const m
         const auto a = (unsigned char)s1[size_t(x + k - 1)], b = (unsigned char)s2[size_t(y + k - 1)];
         if (a != b && !(o.similar.size() == 65536 && o.similar[a * 256u + b])) ++mis;
       }
-      int32_t& c = r.cells[size_t(h + y - 1) * size_t(r.m) + size_t(h + x - 1)];
-      if (o.full) c = w - mis;
+      auto& c = r.cells[size_t(h + y - 1) * size_t(r.m) + size_t(h + x - 1)];
+      if (o.full) c = uint8_t(w - mis);
       else if (mis <= o.mismatchLimit) c = 10;
     }
   return r;
