@@ -2,6 +2,7 @@
 // gathers the selected records and hands them to the models and to the chart window.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
+#include "aligneditor/charthost.h"
 #include "analysis/TcForm.h"
 #include "analysis/TconservedForm.h"
 #include "analysis/composition.h"
@@ -32,7 +33,15 @@ QMenu* subMenu(QMenu* parent, const char* caption, const char* name) {
   return m;
 }
 
-ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
+void showLabel(QLabel* l, const std::string& text) {
+  l->setText(plat::fromDocText(text));
+  l->adjustSize();
+  l->show();
+}
+
+}  // namespace
+
+ChartHost chartHostFor(AlignMainWindow* mw) {
   ChartHost h;
   if (!mw) return h;
   h.addChildWindow = [mw](QWidget* w) { mw->addChildWindow(w); };
@@ -56,17 +65,8 @@ ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
     if (QMdiArea* a = area()) a->cascadeSubWindows();
   };
   h.showReport = [mw](const std::string& caption, const std::string& text) { mw->showTextReport(caption, text); };
-  (void)self;
   return h;
 }
-
-void showLabel(QLabel* l, const std::string& text) {
-  l->setText(plat::fromDocText(text));
-  l->adjustSize();
-  l->show();
-}
-
-}  // namespace
 
 void TAlignForm::wireChartCommands() {
   auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
@@ -117,7 +117,7 @@ void TAlignForm::composition(bool protein) {
     std::vector<std::string> block;
     TcForm* chart = nullptr;
     if (charts) {
-      chart = new TcForm(nullptr, chartHost(mainWindow, this));
+      chart = new TcForm(nullptr, chartHostFor(mainWindow));
       chart->setWindowTitle(plat::fromDocText((protein ? "Amino Acid Composition: " : "Nucleotide Composition: ") +
                                               rec.title));
     }
@@ -177,7 +177,7 @@ void TAlignForm::composition(bool protein) {
 }
 
 void TAlignForm::openEntropyChart() {
-  auto* chart = new TcForm(nullptr, chartHost(mainWindow, this));
+  auto* chart = new TcForm(nullptr, chartHostFor(mainWindow));
   chart->setWindowTitle(plat::fromDocText("Entropy plot: " + doc.fileName));
   // The alignment window owns its entropy chart: the chart goes when it goes.
   connect(this, &QObject::destroyed, chart, &QWidget::close);
