@@ -44,6 +44,7 @@ QWidget* shape(QWidget* parent, const char* name, const QColor& c) {
 TlegendForm::TlegendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("legendForm");
   setWindowTitle("Plot Legend");
+  setGeometry(348, 63, 114, 375);
 }
 
 TcForm::TcForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner), host_(std::move(host)) {
