@@ -835,11 +835,30 @@ class TAlignForm : public plat::ChildForm,
   void NucleotideComposition1Click(QObject* sender = nullptr);
   void FindConservedRegions1Click(QObject* sender = nullptr);
   void openEntropyChart();
-  // Tests take the chart windows a command opened.
+  // Tests take the chart and helical wheel windows a command opened.
   std::function<void(QWidget* chartWindow)> chartOpened;
 
  private:
   void composition(bool protein);
+
+  // protein profiles ---------------------------------------------------------------------------
+  // The nine hydrophobicity profile commands and the helical wheel (TAlignForm_profiles.cpp);
+  // the windows are analysis/ThydroForm and analysis/ThelicalWheelForm.
+ public:
+  void wireProfileCommands();
+  void hgh1Click(QObject* sender = nullptr);
+  void HoppsWoodsHydrophilicityProfile1Click(QObject* sender = nullptr);
+  void ParkerHPLCScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
+  void EisenbergScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
+  void CornetteScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
+  void BoykoScaleHydrophilicityProfile1Click(QObject* sender = nullptr);
+  void EisenbergConsensusScaleHydrophobicity1Click(QObject* sender = nullptr);
+  void EisenbergScaleMeanHydrophobicMomentProfile1Click(QObject* sender = nullptr);
+  void HydrophobicMomentmatrixwithEisenbergconsensuscale1Click(QObject* sender = nullptr);
+  void HelicalWheelDiagram1Click(QObject* sender = nullptr);
+
+ private:
+  void openProfileDialog(int scaleType, const char* caption);
 
   // reading frames ---------------------------------------------------------------------------
   // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the

@@ -41,7 +41,7 @@ void showLabel(QLabel* l, const std::string& text) {
 
 }  // namespace
 
-ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
+ChartHost chartHost(AlignMainWindow* mw) {
   ChartHost h;
   if (!mw) return h;
   h.addChildWindow = [mw](QWidget* w) { mw->addChildWindow(w); };
@@ -65,7 +65,6 @@ ChartHost chartHost(AlignMainWindow* mw, QWidget* self) {
     if (QMdiArea* a = area()) a->cascadeSubWindows();
   };
   h.showReport = [mw](const std::string& caption, const std::string& text) { mw->showTextReport(caption, text); };
-  (void)self;
   return h;
 }
 
@@ -118,7 +117,7 @@ void TAlignForm::composition(bool protein) {
     std::vector<std::string> block;
     TcForm* chart = nullptr;
     if (charts) {
-      chart = new TcForm(nullptr, chartHost(mainWindow, this));
+      chart = new TcForm(nullptr, chartHost(mainWindow));
       chart->setWindowTitle(plat::fromDocText((protein ? "Amino Acid Composition: " : "Nucleotide Composition: ") +
                                               rec.title));
     }
@@ -178,7 +177,7 @@ void TAlignForm::composition(bool protein) {
 }
 
 void TAlignForm::openEntropyChart() {
-  auto* chart = new TcForm(nullptr, chartHost(mainWindow, this));
+  auto* chart = new TcForm(nullptr, chartHost(mainWindow));
   chart->setWindowTitle(plat::fromDocText("Entropy plot: " + doc.fileName));
   // The alignment window owns its entropy chart: the chart goes when it goes.
   connect(this, &QObject::destroyed, chart, &QWidget::close);

@@ -86,6 +86,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireTranslationCommands();
   wireReadingFrameCommands();
   wireChartCommands();
+  wireProfileCommands();
   wireFeatureCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;

@@ -80,7 +80,7 @@ void TAlignForm::DotPlot1Click(QObject*) {
       return plat::showMessage("The file " + path + " could not be written" + (reason.empty() ? "" : ": " + reason));
   }
 
-  auto* plot = new TdPlotForm(nullptr, chartHost(mainWindow, this));
+  auto* plot = new TdPlotForm(nullptr, chartHost(mainWindow));
   plot->setWindowTitle("Dot plot pairwise sequence comparison");
   plot->colourMode = false;
   if (temp) QObject::connect(plot, &QObject::destroyed, [temp] {});

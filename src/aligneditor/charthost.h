@@ -1,8 +1,8 @@
 #pragma once
-// The frame's commands for the chart window and the matrix plotter, from the frame an
-// alignment window knows.
+// The main frame's commands as the chart, matrix plotter and helical wheel windows' menus run
+// them, from the frame an alignment window knows.
 #include "analysis/TcForm.h"
 
 class AlignMainWindow;
 
-ChartHost chartHost(AlignMainWindow* mw, QWidget* self);
+ChartHost chartHost(AlignMainWindow* mw);

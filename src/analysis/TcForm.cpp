@@ -44,6 +44,7 @@ QWidget* shape(QWidget* parent, const char* name, const QColor& c) {
 TlegendForm::TlegendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("legendForm");
   setWindowTitle("Plot Legend");
+  setGeometry(348, 63, 114, 375);
 }
 
 TcForm::TcForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner), host_(std::move(host)) {
@@ -378,8 +379,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
     name->setFixedHeight(17);
     legendWindow->names.push_back(name);
     widest = std::max(widest, name->geometry().right() + 1);
-    for (int x = windowSize / 2 + 1; x <= pr.length - windowSize / 2; ++x)
-      if (x >= 0 && size_t(x) < pr.values.size()) s.add(x, pr.values[size_t(x)]);
+    fillProfileSeries(s, pr.values, pr.length, windowSize);
   }
   placeZeroLine();
   Chart1->update();
@@ -390,4 +390,19 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   }
   legendWindow->resize(std::max(legendWindow->width(), widest), legendWindow->height());
   legendWindow->show();
+}
+
+void TcForm::fillProfileSeries(plat::ChartSeries& s, const std::vector<double>& values, int length, int windowSize) {
+  // Filled in one pass: long profiles have a point per residue.
+  const int first = std::max(0, windowSize / 2 + 1);
+  const int last = std::min(length - windowSize / 2, int(values.size()) - 1);
+  const size_t n = last >= first ? size_t(last - first + 1) : 0;
+  s.xs.resize(n);
+  s.ys.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    s.xs[i] = double(first + int(i));
+    s.ys[i] = values[size_t(first) + i];
+  }
+  s.colors.assign(n, plat::kNoColor);
+  s.labels.assign(n, std::string());
 }

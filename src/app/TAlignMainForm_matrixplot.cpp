@@ -18,7 +18,7 @@ void TAlignMainForm::MatrixPlotter1Click(QObject*) {
 }
 
 QWidget* TAlignMainForm::openMatrixTable(const std::string& path, const std::string& caption, bool grey) {
-  auto* w = new TdPlotForm(nullptr, chartHost(this, this));
+  auto* w = new TdPlotForm(nullptr, chartHost(this));
   w->setWindowTitle(plat::fromDocText(caption));
   if (grey) w->colourMode = false;
   if (!path.empty()) w->ReadDataTable(path);
