@@ -49,7 +49,10 @@ std::vector<analysis::TranslationChange> translateRows(const analysis::CodonTabl
   for (int i = 0; i < n; ++i) {
     const seqStruct& r = doc.row(i);
     const contig::seqData& d = r.seqData;
-    in[size_t(i)] = {plainText(r, scratch[size_t(i)]), d.savedNucleotides, r.seqType == 1 ? 1 : 0, r.titleSelected,
+    // The document's own consensus row is computed again from the contig rows: a
+    // translation in place could not stay on it.
+    const bool takesPart = r.titleSelected && !(inPlace && r.isConsensus);
+    in[size_t(i)] = {plainText(r, scratch[size_t(i)]), d.savedNucleotides, r.seqType == 1 ? 1 : 0, takesPart,
                      d.hasSelection, d.selStart, d.selEnd, false};
   }
   std::vector<analysis::TranslationChange> changes =

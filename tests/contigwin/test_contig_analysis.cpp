@@ -486,11 +486,14 @@ TEST_F(AnalysisWindow, ToggleShowsTheProteinUndoAndSaveBringTheNucleotidesBack) 
 
 TEST_F(AnalysisWindow, PermanentTranslationUndoesToTheReadsAndQualities) {
   make("ATGAAACCC", {"ATGAAACCC"});
-  selectOnly({1});
+  selectOnly({1, 2});  // 2: the document's own consensus row, computed from the rows
   const contig::seqStruct& r = w->doc.row(1);
   const std::string before = r.columnQualities.str();
   trigger("Simple1");
   EXPECT_EQ(text(1), "MKP");
+  EXPECT_TRUE(w->doc.row(2).isConsensus);
+  EXPECT_EQ(w->doc.row(2).seqType, 1);
+  EXPECT_TRUE(w->doc.row(2).seqData.savedNucleotides.empty());
   EXPECT_EQ(r.typeName, "Protein");
   EXPECT_EQ(r.columnQualities.size(), 4u);
   EXPECT_EQ(r.editTrack.str(), "ATGAAACCC");  // the reads' track is left alone
