@@ -105,7 +105,7 @@ int matrixChild(const std::string& in, const std::string& out) {
   for (size_t i = 0; i < seqs.size(); ++i) doc.addSequence(titles[i], docs::SharedText(seqs[i]));
   analysis::IdentityInput input;
   analysis::IdentityReport report;
-  std::vector<std::string> scratch(size_t(doc.rowCount()));
+  std::vector<std::string> scratch(static_cast<size_t>(doc.rowCount()));
   for (int i = 0; i < doc.rowCount(); ++i) {
     input.texts.push_back(contiganalysis::plainText(doc.row(i), scratch[size_t(i)]));
     input.classes.push_back(1);
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   {
     contig::ContigDocument doc;
     for (std::string& s : seqs) doc.addSequence("c", docs::SharedText(std::move(s)));
-    std::vector<int> all(size_t(doc.rowCount()));
+    std::vector<int> all(static_cast<size_t>(doc.rowCount()));
     for (int i = 0; i < doc.rowCount(); ++i) all[size_t(i)] = i;
     analysis::ConsensusSettings s;
     std::vector<double> t;

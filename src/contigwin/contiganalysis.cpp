@@ -44,12 +44,15 @@ bool translationNeedsTable(const ContigDocument& doc, bool inPlace, bool toggle,
 std::vector<analysis::TranslationChange> translateRows(const analysis::CodonTable& t, const ContigDocument& doc,
                                                        bool inPlace, int frame, bool toggle, bool fromSelection) {
   const int n = doc.rowCount();
-  std::vector<std::string> scratch(size_t(n));
-  std::vector<analysis::TranslationInput> in(size_t(n));
+  std::vector<std::string> scratch(static_cast<size_t>(n));
+  std::vector<analysis::TranslationInput> in(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const seqStruct& r = doc.row(i);
     const contig::seqData& d = r.seqData;
-    in[size_t(i)] = {plainText(r, scratch[size_t(i)]), d.savedNucleotides, r.seqType == 1 ? 1 : 0, r.titleSelected,
+    // The document's own consensus row is computed again from the contig rows: a
+    // translation in place could not stay on it.
+    const bool takesPart = r.titleSelected && !(inPlace && r.isConsensus);
+    in[size_t(i)] = {plainText(r, scratch[size_t(i)]), d.savedNucleotides, r.seqType == 1 ? 1 : 0, takesPart,
                      d.hasSelection, d.selStart, d.selEnd, false};
   }
   std::vector<analysis::TranslationChange> changes =
@@ -181,15 +184,17 @@ std::string compositionReport(const ContigDocument& doc, char decimalSeparator) 
 
 orfsearch::Result findNextOrf(const ContigDocument& doc, const orfsearch::Settings& s) {
   const int n = doc.rowCount();
-  std::vector<std::string> scratch(size_t(n));
-  std::vector<orfsearch::Row> rows(size_t(n));
+  std::vector<std::string> scratch(static_cast<size_t>(n));
+  std::vector<orfsearch::Row> rows(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const seqStruct& r = doc.row(i);
     // Every contig row is searched as it stands, protein rows too.
     rows[size_t(i)] = {plainText(r, scratch[size_t(i)]), r.titleSelected, 1, r.seqData.hasSelection,
                        r.seqData.selStart};
   }
-  return orfsearch::findNextOrf(rows, s);
+  orfsearch::Settings contig = s;
+  contig.contigEnds = true;
+  return orfsearch::findNextOrf(rows, contig);
 }
 
 // ---- Identity matrix and consensus -----------------------------------------------------------

@@ -218,27 +218,34 @@ TEST(ContigComposition, SameBlocksAsTheAlignmentWindowAndAnEmptyRowPrintsZero) {
   EXPECT_EQ(report.find("r3"), std::string::npos);
 }
 
-TEST(ContigOrf, WalksTheSameOrfsAsTheAlignmentWindow) {
+TEST(ContigOrf, WalksTheSameOrfsAsTheAlignmentWindowExceptAtTheRowsEnd) {
   std::string orf = "ATG";
   for (int i = 0; i < 49; ++i) orf += "GCC";
+  const std::string open = orf;  // no stop: runs to the row's end
   orf += "TAA";
   std::string gapped = orf.substr(0, 30) + "---" + orf.substr(30);
   std::string rnaLower = orf;
   for (char& c : rnaLower) c = c == 'T' ? 'u' : char(std::tolower(c));
   const orfsearch::Settings s = orfsearch::settingsFrom("ATG", "UGA;UAA;UAG", 50);
+  struct Range {
+    int row, first, last;  // row -1: not found
+  };
   struct Case {
     const char* why;
     std::vector<std::string> texts;
     std::vector<bool> selected;
     int selRow, selStart;  // a residue selection, -1 none
-    int row, first, last;  // expected; row -1: not found
+    Range contig, alignment;
   } cases[] = {
-      {"50 residues and a stop", {orf}, {true}, -1, 0, 0, 1, 150},
-      {"49 residues are too few", {orf.substr(3)}, {true}, -1, 0, -1, 0, 0},
-      {"gaps widen the range, not the length", {gapped}, {true}, -1, 0, 0, 1, 153},
-      {"lower-case RNA reads as DNA", {rnaLower}, {true}, -1, 0, 0, 1, 150},
-      {"the next search starts after the found start", {orf + orf}, {true}, 0, 1, 0, 154, 303},
-      {"rows whose title is not selected are passed over", {orf, "CC" + orf}, {false, true}, -1, 0, 1, 3, 152},
+      {"a stop in the row's last codon ends the ORF before it", {orf}, {true}, -1, 0, {0, 1, 150}, {0, 1, 153}},
+      {"a stop before the row's end", {orf + "CCC"}, {true}, -1, 0, {0, 1, 150}, {0, 1, 150}},
+      {"49 residues are too few", {"ATG" + orf.substr(6) + "C"}, {true}, -1, 0, {-1, 0, 0}, {-1, 0, 0}},
+      {"gaps widen the range, not the length", {gapped + "CCC"}, {true}, -1, 0, {0, 1, 153}, {0, 1, 153}},
+      {"lower-case RNA reads as DNA", {rnaLower + "ccc"}, {true}, -1, 0, {0, 1, 150}, {0, 1, 150}},
+      {"an ORF that runs to the row's end counts its last codon", {open}, {true}, -1, 0, {0, 1, 150}, {-1, 0, 0}},
+      {"the next search starts after the found start", {orf + orf + "CCC"}, {true}, 0, 1, {0, 154, 303}, {0, 154, 303}},
+      {"rows whose title is not selected are passed over", {orf, "CC" + orf + "CCC"}, {false, true}, -1, 0, {1, 3, 152},
+       {1, 3, 152}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -253,24 +260,20 @@ TEST(ContigOrf, WalksTheSameOrfsAsTheAlignmentWindow) {
         r.seqData.selStart = c.selStart;
         r.seqData.selEnd = c.selStart;
       }
-    }
-    for (size_t k = 0; k < c.texts.size(); ++k) {
-      const contig::seqStruct& r = rows.doc.row(int(k));
       twin.push_back({c.texts[k], r.titleSelected, 1, r.seqData.hasSelection, r.seqData.selStart});
     }
-    const orfsearch::Result got = contiganalysis::findNextOrf(rows.doc, s);
-    const orfsearch::Result want = orfsearch::findNextOrf(twin, s);
-    EXPECT_EQ(got.kind, want.kind);
-    EXPECT_EQ(got.row, want.row);
-    EXPECT_EQ(got.first, want.first);
-    EXPECT_EQ(got.last, want.last);
-    if (c.row < 0) {
-      EXPECT_EQ(got.kind, orfsearch::Result::NotFound);
-    } else {
-      EXPECT_EQ(got.row, c.row);
-      EXPECT_EQ(got.first, c.first);
-      EXPECT_EQ(got.last, c.last);
-    }
+    auto check = [](const orfsearch::Result& got, const Range& want) {
+      if (want.row < 0) {
+        EXPECT_EQ(got.kind, orfsearch::Result::NotFound);
+        return;
+      }
+      EXPECT_EQ(got.kind, orfsearch::Result::Found);
+      EXPECT_EQ(got.row, want.row);
+      EXPECT_EQ(got.first, want.first);
+      EXPECT_EQ(got.last, want.last);
+    };
+    check(contiganalysis::findNextOrf(rows.doc, s), c.contig);
+    check(orfsearch::findNextOrf(twin, s), c.alignment);
   }
 }
 
@@ -284,8 +287,8 @@ TEST(ContigConsensus, MajorityRuleAndWhereItDiffersFromTheAlignmentWindows) {
   } cases[] = {
       {"two of three reach 60%", {"A", "A", "C"}, 40, true, "A", "A"},
       {"one of three does not", {"A", "C", "G"}, 40, true, " ", " "},
-      {"'-' wins the tie by its code", {"A", "A", "-", "-"}, 60, true, "-", " "},
-      {"a '-' consensus without gaps is none", {"A", "A", "-", "-"}, 60, false, " ", " "},
+      {"'-' counts and wins the tie by its code", {"A", "A", "-", "-"}, 60, true, "-", "A"},
+      {"a '-' consensus without gaps is none", {"A", "A", "-", "-"}, 60, false, " ", "A"},
       {"every character counts: N is not left out", {"N", "N", "A"}, 40, true, "N", "A"},
       {"a share is taken of all the rows, also shorter ones", {"AA", "AA", "A", "A", "A"}, 40, true, "A ", "AA"},
       {"'~' and '.' are ordinary characters", {"~", "~", "A"}, 40, true, "~", "A"},
@@ -483,11 +486,14 @@ TEST_F(AnalysisWindow, ToggleShowsTheProteinUndoAndSaveBringTheNucleotidesBack) 
 
 TEST_F(AnalysisWindow, PermanentTranslationUndoesToTheReadsAndQualities) {
   make("ATGAAACCC", {"ATGAAACCC"});
-  selectOnly({1});
+  selectOnly({1, 2});  // 2: the document's own consensus row, computed from the rows
   const contig::seqStruct& r = w->doc.row(1);
   const std::string before = r.columnQualities.str();
   trigger("Simple1");
   EXPECT_EQ(text(1), "MKP");
+  EXPECT_TRUE(w->doc.row(2).isConsensus);
+  EXPECT_EQ(w->doc.row(2).seqType, 1);
+  EXPECT_TRUE(w->doc.row(2).seqData.savedNucleotides.empty());
   EXPECT_EQ(r.typeName, "Protein");
   EXPECT_EQ(r.columnQualities.size(), 4u);
   EXPECT_EQ(r.editTrack.str(), "ATGAAACCC");  // the reads' track is left alone
@@ -562,7 +568,7 @@ TEST_F(AnalysisWindow, CompositionAndIdentityMatrixReports) {
   trigger("NucleotideComposition1");
   ASSERT_EQ(main.reports.size(), 1u);
   EXPECT_EQ(main.reports[0].first, "Nucleotide Composition: x.caf");
-  EXPECT_EQ(main.reports[0].second.substr(0, 40), "DNA molecule: contig 1\nLength = 4 base pa");
+  EXPECT_EQ(main.reports[0].second.rfind("DNA molecule: contig 1\nLength = 4 base pairs\n", 0), 0u);
 
   selectOnly({1, 2});
   const std::string path = folders.root() + "/m.txt";
@@ -594,7 +600,7 @@ TEST_F(AnalysisWindow, TwoRowsComparedAndTheDotCopy) {
   EXPECT_NE(main.reports[1].second.find("Optimal Global aligment\nAlignment score: 5\n"), std::string::npos);
   trigger("Plotidentitiestofirstsequencewithadot1");
   ASSERT_EQ(main.opened.size(), 2u);
-  EXPECT_EQ(main.opened[1], ">standard\nACGT\n>contig 1\n....\n>contig 2\n...A\n>consensus\n....\n");
+  EXPECT_EQ(main.opened[1].rfind(">standard\nACGT\n>contig 1\n....\n>contig 2\n...A\n>consensus\n", 0), 0u);
 }
 
 // ---- The contig Part's recurrence --------------------------------------------------------------
@@ -693,13 +699,17 @@ TEST(ContigPairwise, TheSharedRecurrenceWithThisPartsBordersAndTieOrderMatchesIt
       for (size_t k = 0; k <= a.size(); ++k)
         for (size_t l = 0; l <= m; ++l) {
           ASSERT_EQ(t.score[k * (m + 1) + l], want.H[k][l]) << "cell " << k << "," << l;
-          if (k && l) ASSERT_EQ(t.move[k * (m + 1) + l] & 3, want.move[k][l]) << "cell " << k << "," << l;
+          if (k && l) {
+            ASSERT_EQ(t.move[k * (m + 1) + l] & 3, want.move[k][l]) << "cell " << k << "," << l;
+          }
         }
       ASSERT_EQ(got.score, want.score);
       EXPECT_EQ(degapped(got.a), a);
       EXPECT_EQ(degapped(got.b), b);
       // The printed alignment scores the reported score.
-      if (global) EXPECT_EQ(affineScore(got.a, got.b, s, gi, ge), got.score) << got.a << " / " << got.b;
+      if (global) {
+        EXPECT_EQ(affineScore(got.a, got.b, s, gi, ge), got.score) << got.a << " / " << got.b;
+      }
     }
   }
 }

@@ -200,7 +200,8 @@ TEST_F(ContigSaveTest, UntoggledTranslationsAreSavedAsNucleotides) {
   ASSERT_TRUE(f.FileSave());
   EXPECT_EQ(r.sequence().view(), "--GTACGTAC");
   EXPECT_EQ(r.seqType, 1);
-  EXPECT_TRUE(r.seqData.savedNucleotides.empty());
+  // The protein shown last is kept; a nucleotide row with it is not a toggled row.
+  EXPECT_EQ(r.seqData.savedNucleotides, "VR");
 }
 
 // ---- The close question -------------------------------------------------------------------

@@ -144,9 +144,11 @@ Result findNextOrf(const std::vector<Row>& rows, const Settings& s) {
       }
       if (A < 0) continue;  // no codon after the start
       const long gaps = std::count_if(t.begin() + (j + 2), t.begin() + (A + 2), isGap);
-      if ((A - j - gaps) / 3 < s.minimum) continue;
       const bool lastCodon = A + 5 > n;
-      return {Result::Found, int(r), int(j), int(lastCodon ? A + 2 : A - 1)};
+      const bool rowEnd = lastCodon && !(s.contigEnds && (kinds.at(t, size_t(A - 1)) & kStop));
+      const long length = (A - j - gaps + (s.contigEnds && rowEnd ? 3 : 0)) / 3;
+      if (length < s.minimum) continue;
+      return {Result::Found, int(r), int(j), int(rowEnd ? A + 2 : A - 1)};
     }
   }
   return {Result::NotFound};

@@ -12,6 +12,9 @@ struct Settings {
   std::vector<std::string> stops;
   bool anyStart = false;
   int minimum = 50;  // codons
+  // The contig window's ends: a stop codon in the row's last codon ends the ORF before it,
+  // and an ORF that runs to the row's end counts its last codon.
+  bool contigEnds = false;
 };
 
 // At most six codons from a setting: letters gather into a codon, which a non-letter ends
