@@ -128,7 +128,7 @@ void TAlignForm::MICalcClick(QObject*) {
     auto* form = new TMIEForm(this, mainWindow);
     form->fill(r, decimalSeparator);
     if (mainWindow) mainWindow->addChildWindow(form);
-    else form->show();
+    form->showNormalState();
     return;
   }
 
