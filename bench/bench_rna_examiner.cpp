@@ -10,6 +10,7 @@
 // 2. A 1 Mb sequence with 300,000 pairs of four crossing bracket kinds against the Python
 //    stack writer of the tests (tests/rna/ct_reader.py write).
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median of whole-process times.
+// Both sides sync their CT file to disk; VELMORA_BENCH_DIR=/dev/shm measures without the disk.
 #include "benchproc.h"
 #include "platform/folders.h"
 #include "rna/ctexport.h"
@@ -151,7 +152,10 @@ int main(int argc, char** argv) {
 
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const std::string root = VELMORA_SOURCE_ROOT;
-  const auto dir = std::filesystem::temp_directory_path() / ("bench_mie_" + std::to_string(getpid()));
+  // VELMORA_BENCH_DIR: where the files go (a memory file system leaves the disk's sync out).
+  const char* where = std::getenv("VELMORA_BENCH_DIR");
+  const auto dir = (where ? std::filesystem::path(where) : std::filesystem::temp_directory_path()) /
+                   ("bench_mie_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 3));
   const int n = envInt("VELMORA_BENCH_ROWS", 5000), P = envInt("VELMORA_BENCH_PAIRS", 10000);

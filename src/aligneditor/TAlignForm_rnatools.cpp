@@ -62,14 +62,17 @@ void TAlignForm::MICalcClick(QObject*) {
   }
   const rna::MIExamSettings settings = rna::examSettingsFromValues(values);
 
-  // 2. The selected nucleic-acid sequences.
+  // 2. The selected nucleic-acid sequences (taken again below, once pending events have run).
   std::vector<std::string_view> seqs;
-  for (const auto& s : doc.seqs)
-    if (s->selected && s->data.residueClass == docs::ClassNucleotide) seqs.push_back(s->data.residues.view());
-  if (seqs.size() < 2) {
+  auto included = [&] {
+    seqs.clear();
+    for (const auto& s : doc.seqs)
+      if (s->selected && s->data.residueClass == docs::ClassNucleotide) seqs.push_back(s->data.residues.view());
+    if (seqs.size() >= 2) return true;
     plat::showMessage("Less than two nucleic acid sequences are selected!");
-    return;
-  }
+    return false;
+  };
+  if (!included()) return;
 
   // 3. The two fields.
   auto* xEdit = qobject_cast<QLineEdit*>(control("xValue"));
@@ -92,6 +95,7 @@ void TAlignForm::MICalcClick(QObject*) {
   plat::BusyCursor busy;
   plat::processMessages();
   UpdateAlignmentLength();
+  if (!included()) return;
   const int L = doc.alignLength;
   auto* maskBox = qobject_cast<QCheckBox*>(control("maskNums"));
   const bool maskNumbering = maskBox && maskBox->isChecked();
@@ -128,7 +132,7 @@ void TAlignForm::MICalcClick(QObject*) {
     auto* form = new TMIEForm(this, mainWindow);
     form->fill(r, decimalSeparator);
     if (mainWindow) mainWindow->addChildWindow(form);
-    else form->show();
+    form->showNormalState();
     return;
   }
 

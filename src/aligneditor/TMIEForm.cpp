@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmap>
@@ -30,7 +31,7 @@ TMIEForm::TMIEForm(QWidget* owner, AlignMainWindow* main) : plat::ChildForm(null
   setPalette(pal);
   buildForm();
   // Owned by the alignment window: it goes when that window goes.
-  if (owner) connect(owner, &QObject::destroyed, this, &QWidget::close);
+  if (owner) connect(owner, &QObject::destroyed, this, [this] { Button1Click(); });
 }
 
 void TMIEForm::buildForm() {
@@ -63,27 +64,27 @@ void TMIEForm::buildForm() {
   // The grid: X across (A, C, G, U, Gap), Y down.
   make("Label3", 170, 4, 350, 16, "Base Pair Frequencies:")->setAlignment(Qt::AlignHCenter);
   make("sequenceTotal", 170, 22, 350, 16)->setAlignment(Qt::AlignHCenter);
-  const int gx = 250, gy = 86, cw = 52, rh = 20;
+  const int gx = 258, gy = 86, cw = 51, rh = 20;
   for (int a = 0; a < 5; ++a) {
     make(std::string("XH") + kClass[a], gx + a * cw, 44, cw, 16, a == 4 ? "Gap" : kClass[a])
         ->setAlignment(Qt::AlignHCenter);
     make(std::string("X") + kClass[a], gx + a * cw, 62, cw, 16)->setAlignment(Qt::AlignHCenter);
   }
-  make("XAxis", gx + 5 * cw, 44, 16, 16, "X");
+  make("XAxis", gx + 5 * cw + 2, 44, 12, 16, "X");
   for (int b = 0; b < 5; ++b) {
-    make(std::string("YH") + kClass[b], 172, gy + b * rh, 30, 16, b == 4 ? "Gap" : kClass[b]);
-    make(std::string("Y") + kClass[b], 200, gy + b * rh, 48, 16);
+    make(std::string("YH") + kClass[b], 166, gy + b * rh, 28, 16, b == 4 ? "Gap" : kClass[b]);
+    make(std::string("Y") + kClass[b], 194, gy + b * rh, 62, 16);
     for (int a = 0; a < 5; ++a) {
       QLabel* cell = make(std::string(kClass[a]) + kClass[b], gx + a * cw, gy + b * rh, cw, 16);
       cell->setAlignment(Qt::AlignHCenter);
     }
   }
-  make("YAxis", 176, gy + 5 * rh, 16, 16, "Y");
+  make("YAxis", 170, gy + 5 * rh, 16, 16, "Y");
   const char* const captions[] = {"Mask Numbering:", "Mask Sequence:", "Numbering Mask:", "Alignment Positions:"};
   const char* const values[] = {"maskNLabel", "maskLabel", "numMaskLabel", "alignPosLabel"};
   for (int i = 0; i < 4; ++i) {
     make(std::string("Caption") + std::to_string(i), 8, 230 + i * 18, 120, 16, captions[i]);
-    make(values[i], 130, 230 + i * 18, 200, 16);
+    make(values[i], 134, 230 + i * 18, 200, 16);
   }
   auto* close = new QPushButton("Close", this);
   close->setObjectName("Button1");
@@ -136,7 +137,6 @@ void TMIEForm::fill(const rna::MIExamResult& r, char dec) {
   set("numMaskLabel", r.numberingMaskTitle.empty() ? "none" : r.numberingMaskTitle);
   set("alignPosLabel", std::to_string(r.xColumn) + ", " + std::to_string(r.yColumn));
   xTyped = r.xTyped, yTyped = r.yTyped, xColumn = r.xColumn, yColumn = r.yColumn;
-  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 std::string TMIEForm::textReport() const {
@@ -171,7 +171,16 @@ std::string TMIEForm::textReport() const {
   return o;
 }
 
-void TMIEForm::Button1Click() { close(); }
+// In a frame the window sits in its MDI frame window, which must go with it.
+void TMIEForm::Button1Click() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+void TMIEForm::showNormalState() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showNormal();
+  else showNormal();
+}
 
 void TMIEForm::Button2Click() {
   if (mainWindow) mainWindow->showTextReport(plat::toDocText(windowTitle()) + " Text Report", textReport());

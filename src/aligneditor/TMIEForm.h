@@ -24,6 +24,8 @@ class TMIEForm : public plat::ChildForm {
   std::string textReport() const;
 
   void Button1Click();  // "Close"
+  // Shows the window in the normal state (not maximised like the frame's other windows).
+  void showNormalState();
   void Button2Click();  // "Text ->"
   void Print2Click();   // print tool button and "&Print"
 

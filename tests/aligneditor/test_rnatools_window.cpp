@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -169,6 +171,22 @@ TEST_F(RnaToolsWindow, CalculateRefusals) {
   w->doc[0].selected = w->doc[4].selected = true;
   examine("5", "20");
   EXPECT_EQ(dialogs->messageTexts().back(), "Less than two nucleic acid sequences are selected!");
+}
+
+// In the frame, Close takes the frame window with it, and so does the alignment window's going.
+TEST_F(RnaToolsWindow, ExaminerWindowClosesItsFrameWindow) {
+  QMdiArea area;
+  for (bool byOwner : {false, true}) {
+    auto* owner = new QWidget;
+    auto* f = new TMIEForm(owner, &main);
+    area.addSubWindow(f)->show();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    if (byOwner) delete owner;
+    else f->findChild<QPushButton*>("Button1")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty()) << byOwner;
+    if (!byOwner) delete owner;
+  }
 }
 
 TEST_F(RnaToolsWindow, ExaminerWindowTextReportAndPrint) {
