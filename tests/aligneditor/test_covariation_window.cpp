@@ -224,7 +224,9 @@ TEST_F(CovariationWindow, CancelLeavesTheWindowAsItWasAndSaysTheFilesAreIncomple
     EXPECT_EQ(has(2), pairings);
     EXPECT_FALSE(has(3));
     EXPECT_TRUE(has(40));
-    if (!pairings) EXPECT_NE(list.find("\r\n40\tUA\r\n2\tCG    "), std::string::npos);
+    if (!pairings) {
+      EXPECT_NE(list.find("\r\n40\tUA\r\n2\tCG    "), std::string::npos);
+    }
     ASSERT_EQ(main.reports.size(), 1u);
     EXPECT_EQ(w->doc.seqCount(), 2);
     EXPECT_EQ(w->doc[0].data.residues.view(), a);
