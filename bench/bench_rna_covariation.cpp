@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -154,27 +155,40 @@ std::string scriptPath() {
              : (std::filesystem::path(__FILE__).parent_path() / "rna_covariation_python.py").string();
 }
 
-// Whole fresh processes, ours and the Python reference's, in alternation.
+// The processor seconds of the children that ended so far.
+double childCpu() {
+  rusage ru{};
+  getrusage(RUSAGE_CHILDREN, &ru);
+  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// Whole fresh processes, ours and the Python reference's, in alternation. On a loaded
+// machine the processor time is the steadier figure; both are printed.
 void compareProcesses(const char* what, const std::vector<std::string>& ours, const std::vector<std::string>& python,
                       int rounds, double target) {
-  std::vector<double> a, b;
+  std::vector<double> a, b, ac, bc;
   long kb = 0;
   bool failed = false;
   for (int r = 0; r < rounds; ++r) {
+    double c0 = childCpu();
     const ProcRun x = runFresh(ours);
+    ac.push_back(childCpu() - c0);
     failed |= x.status != 0;
     a.push_back(x.seconds);
     kb = x.peakKb;
+    c0 = childCpu();
     const ProcRun y = runFresh(python);
-    if (y.status == 0) b.push_back(y.seconds);
+    if (y.status == 0) b.push_back(y.seconds), bc.push_back(childCpu() - c0);
   }
   std::printf("%s (median of %d, fresh processes):\n", what, rounds);
-  std::printf("  velmora %.3f s (peak %ld KB)%s\n", median(a), kb, failed ? "  FAILED" : "");
+  std::printf("  velmora %.3f s wall, %.3f s processor (peak %ld KB)%s\n", median(a), median(ac), kb,
+              failed ? "  FAILED" : "");
   if (b.empty())
     std::printf("  Python reference did not run\n");
   else
-    std::printf("  python  %.3f s\n  ratio python / velmora = %.1f (aim at least %.0f)\n", median(b),
-                median(b) / median(a), target);
+    std::printf("  python  %.3f s wall, %.3f s processor\n  ratio python / velmora = %.1f wall, %.1f processor (aim at "
+                "least %.0f)\n",
+                median(b), median(bc), median(b) / median(a), median(bc) / median(ac), target);
 }
 
 }  // namespace

@@ -503,6 +503,9 @@ class TcontigAlignForm : public plat::ChildForm,
   static bool SameResidues(std::string_view source, std::string_view standard);
   void applyStandardFeatures(int row, std::vector<annotationStruct> features);
 
+  // ---- Positional nucleotide summary (TcontigAlignForm_ntsummary.cpp) ---------------------------
+  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
+
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;

@@ -178,6 +178,8 @@ void TcontigAlignForm::buildMenus() {
   emergency.items = {decl("Try to fix trace misalignment", "Trytofixtracemisalignment1",
                           [this] { plat::guard([&] { Trytofixtracemisalignment1Click(); }); })};
   sequence.items.push_back(emergency);
+  sequence.items.push_back(decl("Positional Nucleotide Numerical Summary", "PositionalNucleotideNumericalSummary1",
+                                guarded(&TcontigAlignForm::PositionalNucleotideNumericalSummary1Click)));
 
   MenuDecl jump = decl("&Jump", "Jump1");
   jump.items = {later("Jump to next highlighted difference from standard", "Jumptohighlighteddifferencefromstandard1"),

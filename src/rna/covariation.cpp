@@ -3,6 +3,7 @@
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <unordered_map>
@@ -14,9 +15,16 @@ namespace rna {
 RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
   for (std::string_view s : in.seqs) L = std::max(L, int(s.size()));
   data_.assign(size_t(L) * size_t(P), '~');
-  for (int k = 0; k < P; ++k) {
-    const std::string_view s = in.seqs[size_t(k)];
-    for (size_t c = 0; c < s.size(); ++c) data_[c * size_t(P) + size_t(k)] = normaliseResidue(s[c]);
+  // Turned column-major in blocks of 64 sequences, so each write fills a run of bytes.
+  for (int k0 = 0; k0 < P; k0 += 64) {
+    const int k1 = std::min(P, k0 + 64);
+    for (int c = 0; c < L; ++c) {
+      char* out = data_.data() + size_t(c) * size_t(P);
+      for (int k = k0; k < k1; ++k) {
+        const std::string_view s = in.seqs[size_t(k)];
+        if (size_t(c) < s.size()) out[k] = normaliseResidue(s[size_t(c)]);
+      }
+    }
   }
   inMask = columnFlags(in.seqMask ? &*in.seqMask : nullptr, L);
   numbered = columnFlags(in.numberingMask ? &*in.numberingMask : nullptr, L);
@@ -102,22 +110,21 @@ CovSettings covSettingsFromValues(const std::map<std::string, std::string>& v) {
 }
 
 struct Covariation::Index {
-  std::unordered_map<std::string_view, int> groups;
+  std::unordered_multimap<size_t, int> groups;  // hash of the class vector -> group
 };
 
 Covariation::Covariation(const RnaPrep& prep)
     : prep_(prep),
-      classes_(size_t(prep.L) * size_t(prep.P)),
+      scratch_(size_t(prep.P)),
+      other_(size_t(prep.P)),
       group_(size_t(prep.L), -1),
       invariant_(size_t(prep.L), 0),
       index_(std::make_shared<Index>()) {
   index_->groups.reserve(size_t(prep.L));
 }
 
-void Covariation::computeColumn(int c) {
-  if (c < 0 || c >= prep_.L || !prep_.inMask[size_t(c)] || group_[size_t(c)] >= 0) return;
+int Covariation::classVector(int c, uint8_t* out) const {
   const std::string_view col = prep_.column(c);
-  uint8_t* cls = classes_.data() + size_t(c) * size_t(prep_.P);
   // Labels by first occurrence; a byte has 256 values, so a label fits a byte.
   std::array<int16_t, 256> label;
   label.fill(-1);
@@ -125,14 +132,29 @@ void Covariation::computeColumn(int c) {
   for (size_t k = 0; k < col.size(); ++k) {
     int16_t& l = label[static_cast<unsigned char>(col[k])];
     if (l < 0) l = int16_t(next++);
-    cls[k] = uint8_t(l);
+    out[k] = uint8_t(l);
   }
-  invariant_[size_t(c)] = next <= 1;
-  const std::string_view key(reinterpret_cast<const char*>(cls), col.size());
-  const auto [it, added] = index_->groups.emplace(key, int(members_.size()));
-  if (added) members_.emplace_back();
-  group_[size_t(c)] = it->second;
-  members_[size_t(it->second)].push_back(c);
+  return next;
+}
+
+void Covariation::computeColumn(int c) {
+  if (c < 0 || c >= prep_.L || !prep_.inMask[size_t(c)] || group_[size_t(c)] >= 0) return;
+  const int classes = classVector(c, scratch_.data());
+  invariant_[size_t(c)] = classes <= 1;
+  const std::string_view key(reinterpret_cast<const char*>(scratch_.data()), scratch_.size());
+  const size_t hash = std::hash<std::string_view>{}(key);
+  int group = -1;
+  for (auto [it, end] = index_->groups.equal_range(hash); it != end && group < 0; ++it) {
+    classVector(members_[size_t(it->second)].front(), other_.data());
+    if (other_ == scratch_) group = it->second;
+  }
+  if (group < 0) {
+    group = int(members_.size());
+    members_.emplace_back();
+    index_->groups.emplace(hash, group);
+  }
+  group_[size_t(c)] = group;
+  members_[size_t(group)].push_back(c);
 }
 
 std::vector<int> Covariation::partners(int c) const {

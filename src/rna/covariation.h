@@ -110,7 +110,8 @@ struct CovSettings {
 CovSettings covSettingsFromValues(const std::map<std::string, std::string>& values);
 
 // Column patterns as class vectors (each residue relabelled by first occurrence), and
-// the groups of columns with equal patterns, found by hashing.
+// the groups of columns with equal patterns, found by hashing. Only each group's first
+// column is kept; a candidate's vector is made again from its residues to compare.
 class Covariation {
  public:
   explicit Covariation(const RnaPrep& prep);
@@ -123,9 +124,12 @@ class Covariation {
   std::vector<int> partners(int c) const;
 
  private:
+  // The class vector of column c into out (P bytes); the number of classes.
+  int classVector(int c, uint8_t* out) const;
+
   const RnaPrep& prep_;
-  std::vector<uint8_t> classes_;  // column c's class vector at c * P
-  std::vector<int> group_;        // -1: no pattern
+  std::vector<uint8_t> scratch_, other_;  // class vectors being compared
+  std::vector<int> group_;                // -1: no pattern
   std::vector<uint8_t> invariant_;
   std::vector<std::vector<int>> members_;
   struct Index;

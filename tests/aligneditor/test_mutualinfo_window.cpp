@@ -215,7 +215,7 @@ TEST_F(MutualInfoWindow, RnaMenuItems) {
     const char* name;
     bool enabled;
   };
-  for (const Item& i : {Item{"Covariation1", false}, Item{"PotentialPairings1", false}, Item{"mutualinfo", true},
+  for (const Item& i : {Item{"Covariation1", true}, Item{"PotentialPairings1", true}, Item{"mutualinfo", true},
                         Item{"Pairendsofselection1", true}, Item{"MatrixPlotter1", true}}) {
     QAction* a = w->item(i.name);
     ASSERT_NE(a, nullptr) << i.name;

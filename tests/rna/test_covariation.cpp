@@ -336,7 +336,9 @@ int compareWithReference(const std::vector<std::string>& seqs, const std::option
     const std::vector<int> partners = cov.partners(i - 1);
     const bool ours = std::find(partners.begin(), partners.end(), j - 1) != partners.end();
     EXPECT_EQ(ours, covary != 0) << i << "," << j;
-    if (covary) EXPECT_EQ(rna::watsonCrickOrGU(p.column(i - 1), p.column(j - 1)), wc != 0) << i << "," << j;
+    if (covary) {
+      EXPECT_EQ(rna::watsonCrickOrGU(p.column(i - 1), p.column(j - 1)), wc != 0) << i << "," << j;
+    }
     EXPECT_EQ(counter.J(i - 1, j - 1), J) << i << "," << j;
     ++pairs;
   }
