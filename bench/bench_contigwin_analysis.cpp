@@ -77,13 +77,14 @@ int translateChild(bool contigRows, const std::string& in, const std::string& ta
   const analysis::CodonTable t = readTable(table);
   std::vector<std::string> seqs = readFasta(in);
   size_t out = 0;
-  const auto t0 = Clock::now();
-  if (contigRows) {
-    contig::ContigDocument doc;
+  contig::ContigDocument doc;
+  if (contigRows)
     for (std::string& s : seqs) {
       doc.addSequence("r", docs::SharedText(std::move(s)));
       doc.row(doc.rowCount() - 1).titleSelected = true;
     }
+  const auto t0 = Clock::now();
+  if (contigRows) {
     auto changes = contiganalysis::translateRows(t, doc, true, 1, false, false);
     std::vector<int> changed;
     contig::UndoRecord rec = contiganalysis::applyTranslation(doc, changes, false, changed);

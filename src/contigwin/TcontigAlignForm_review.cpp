@@ -53,6 +53,8 @@ void TcontigAlignForm::wireReviewCommands() {
   };
   // A menu of the bar, put before the menu named `before`.
   auto topMenu = [this](const char* caption, const char* name, const char* before) {
+    // The analyses may have made the menu already: one menu, both sets of items.
+    if (QMenu* made = menuNamed(MainMenu, name)) return made;
     auto* m = new QMenu(plat::captionText(caption), MainMenu);
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);

@@ -4,15 +4,40 @@
 #include "analysis/pairwise.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace contiganalysis {
 
 using contig::kNoQuality;
 using contig::SharedText;
 
+namespace {
+
+// Whether the text holds a byte of 128 or more, eight bytes at a time.
+bool holdsEditedByte(std::string_view t) {
+  const char* p = t.data();
+  const size_t n = t.size();
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < 64; k += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i + k, 8);
+      any |= w;
+    }
+    if (any & 0x8080808080808080ull) return true;
+  }
+  for (; i < n; ++i)
+    if (contig::isEditedByte(p[i])) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string_view plainText(const seqStruct& r, std::string& scratch) {
   const std::string_view t = r.seqData.sequence.view();
-  if (std::none_of(t.begin(), t.end(), contig::isEditedByte)) return t;
+  if (!holdsEditedByte(t)) return t;
   scratch.assign(t);
   for (char& c : scratch) c = contig::plainChar(c);
   return scratch;
