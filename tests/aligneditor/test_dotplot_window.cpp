@@ -26,8 +26,11 @@ struct DotPlotWindow : ::testing::Test {
     w = new TAlignForm(nullptr, 0, &main);
   }
   void TearDown() override {
+    // Collected first: a plotter takes its own top-level children with it.
+    std::vector<QPointer<TdPlotForm>> plots;
     for (QWidget* t : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<TdPlotForm*>(t)) delete p;
+      if (auto* p = qobject_cast<TdPlotForm*>(t)) plots.emplace_back(p);
+    for (auto& p : plots) delete p.data();
     w->doc.modified = false;
     delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -144,8 +147,9 @@ TEST_F(DotPlotWindow, SimilarResiduesCountWithoutChangingTheSettings) {
   // I against V scores above 0 in BLOSUM62: a match; A against W does not.
   EXPECT_EQ(p->table.at(0, 0), 1);
   EXPECT_EQ(p->table.at(1, 1), 1);
-  EXPECT_EQ(p->table.at(2, 3), 0);
-  EXPECT_EQ(p->table.at(3, 2), 0);
+  EXPECT_EQ(p->table.at(2, 2), 0);  // (row, column): W against A
+  EXPECT_EQ(p->table.at(3, 3), 0);
+  EXPECT_EQ(p->table.at(2, 3), 1);  // W against W
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("View Default", "Similarity Matrix", ""), "PAM250");
   const std::string text = testing_support::readText(out);
   EXPECT_EQ(text.rfind("Two-sequence dot matrix plot\r\n", 0), 0u);
