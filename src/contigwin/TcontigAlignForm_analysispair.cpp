@@ -18,9 +18,6 @@
 namespace {
 
 constexpr const char* kIni = "Velmora.ini";
-// The contig window's own protein matrix, a file name in the tables folder.
-constexpr settings::PrefKey kContigSimilarityMatrix{settings::sections::PhrapContigEditor, "Similarity Matrix",
-                                                    settings::KeyType::String, "Blosum62"};
 
 std::string stripGaps(std::string_view s) {
   std::string out;
@@ -56,7 +53,7 @@ namespace {
 
 // The protein scores of the contig window's matrix setting, read from the tables folder.
 analysis::PairScores proteinScores(const std::string& programDir, std::string& name) {
-  name = settings::readString(plat::IniFile(kIni), kContigSimilarityMatrix);
+  name = settings::readString(plat::IniFile(kIni), settings::keys::ContigSimilarityMatrix);
   alignview::SimMatrix m;
   if (!settings::matrixNameAllowed(name) || !alignview::loadSimMatrix(programDir + "/tables", name, m))
     throw plat::Error("Cannot read the similarity matrix " + name);
@@ -93,7 +90,7 @@ void TcontigAlignForm::Calculateidentitysimilarityfortwosequences1Click(QObject*
   std::string sa, sb;
   const std::string_view ta = contiganalysis::plainText(doc.row(a), sa), tb = contiganalysis::plainText(doc.row(b), sb);
   const double identity = analysis::pairIdentity(ta, tb);
-  std::string matrix = settings::readString(plat::IniFile(kIni), kContigSimilarityMatrix);
+  std::string matrix = settings::readString(plat::IniFile(kIni), settings::keys::ContigSimilarityMatrix);
   const double similarity =
       doc.row(a).seqType == 1 ? -1 : analysis::pairSimilarity(ta, tb, proteinScores(programDir, matrix));
   ShowPairwiseSummary(false, false, matrix, similarity, identity, doc.row(b).title, doc.row(a).title, 0);
@@ -110,7 +107,7 @@ void TcontigAlignForm::PairwiseAlignSelected(bool global) {
   namespace k = settings::keys;
   const int gi = settings::readInt(ini, nuc ? k::NucleotideGapInitiatePenalty : k::AminoGapInitiatePenalty);
   const int gx = settings::readInt(ini, nuc ? k::NucleotideGapExtendPenalty : k::AminoGapExtendPenalty);
-  std::string matrix = settings::readString(ini, kContigSimilarityMatrix);
+  std::string matrix = settings::readString(ini, settings::keys::ContigSimilarityMatrix);
   const analysis::PairScores scores =
       nuc ? analysis::nucleotideScores(settings::readInt(ini, k::NucleotideMatchScore),
                                        settings::readInt(ini, k::NucleotideMismatchPenalty))

@@ -15,8 +15,6 @@ constexpr const char* kIni = "Velmora.ini";
 // The contig window's own defaults for the two character sets.
 constexpr settings::ReaderDefault kNucleotideChars{&settings::keys::NucleotideCharacters, "AGCT"};
 constexpr settings::ReaderDefault kAminoChars{&settings::keys::AminoAcidCharacters, "ACDEFGHIKLMPQRSTVWY"};
-constexpr settings::PrefKey kMatrixKey{settings::sections::PhrapContigEditor, "Similarity Matrix",
-                                       settings::KeyType::String, "Blosum62"};
 constexpr settings::PrefKey kIdSimCutoff{settings::sections::PhrapContigEditor, "Id/Sim CutOff",
                                          settings::KeyType::Int, "50"};
 
@@ -51,7 +49,7 @@ void LoadCalculationCharacters(ContigViewState& s) {
 
 bool LoadSimilarityMatrix(ContigViewState& s, const std::string& programDir) {
   plat::IniFile ini(kIni);
-  s.similarityMatrixName = settings::readString(ini, kMatrixKey);
+  s.similarityMatrixName = settings::readString(ini, settings::keys::ContigSimilarityMatrix);
   const bool ok = alignview::loadSimMatrix(programDir + "/tables", s.similarityMatrixName, s.matrix);
   invalidateShading(s);
   return ok;

@@ -63,6 +63,8 @@ inline constexpr PrefKey GapInitiationPenalty{P, "gap initiation penalty", Strin
 inline constexpr PrefKey GapExtensionPenalty{P, "gap extension penalty", String, "6"};
 inline constexpr PrefKey MatchScore{P, "match score", String, "1"};
 inline constexpr PrefKey MismatchPenalty{P, "mismatch penalty", String, "1"};
+// The contig window's own protein matrix, a file of the tables folder (see matrixNameAllowed).
+inline constexpr PrefKey ContigSimilarityMatrix{P, "Similarity Matrix", String, "Blosum62"};
 // Quality shading levels: index 0 is level 1 ("threshhold 1", "color 1", "font color 1").
 inline constexpr PrefKey LevelThreshold[10] = {
     {P, "threshhold 1", Int, "0"}, {P, "threshhold 2", Int, "0"}, {P, "threshhold 3", Int, "0"},
