@@ -13,6 +13,7 @@
 // Both sides sync their CT file to disk; VELMORA_BENCH_DIR=/dev/shm measures without the disk.
 #include "benchproc.h"
 #include "platform/folders.h"
+#include "platform/stringlist.h"
 #include "rna/ctexport.h"
 #include "rna/miexaminer.h"
 
@@ -88,7 +89,8 @@ int report(const std::string& fasta, const std::string& pairsPath, const std::st
 int ct(const std::string& seqPath, const std::string& maskPath, const std::string& out) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  std::string seq = readAll(seqPath), mask = readAll(maskPath);
+  std::string seq, mask;
+  if (!plat::loadFile(seqPath, seq) || !plat::loadFile(maskPath, mask)) return 2;
   while (!seq.empty() && seq.back() == '\n') seq.pop_back();
   while (!mask.empty() && mask.back() == '\n') mask.pop_back();
   const auto t1 = Clock::now();
@@ -96,13 +98,14 @@ int ct(const std::string& seqPath, const std::string& maskPath, const std::strin
   if (!in.error.empty()) return 2;
   const std::vector<int> partners = rna::ctPartners(in.mask);
   const auto t2 = Clock::now();
-  const std::string text = rna::ctText("python", in.seq, partners);
-  const auto t3 = Clock::now();
-  const bool ok = plat::writeFileAtomic(out, text);
+  // Lines are made piece by piece as the file is written, as the window does.
+  rna::CtFormatter lines("python", in.seq, partners);
+  std::string reason;
+  const bool ok = plat::writeFileAtomic(out, [&lines](char* to, size_t room) { return lines.fill(to, room); }, reason);
   const auto t4 = Clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  std::fprintf(stderr, "read %.0f ms, mask and partners %.0f ms, text %.0f ms, write %.0f ms\n", ms(t0, t1),
-               ms(t1, t2), ms(t2, t3), ms(t3, t4));
+  std::fprintf(stderr, "read %.0f ms, mask and partners %.0f ms, text and write %.0f ms\n", ms(t0, t1),
+               ms(t1, t2), ms(t2, t4));
   return ok ? 0 : 1;
 }
 

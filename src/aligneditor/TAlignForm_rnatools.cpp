@@ -217,8 +217,9 @@ void TAlignForm::CTStructurefileforselectedRNAsequences1Click(QObject*) {
   if (a.files.empty()) return;
   const std::string& path = a.files.front();
   plat::BusyCursor busy;
-  const std::string text = rna::ctText(doc[pick.rna].title, in.seq, rna::ctPartners(in.mask));
+  const std::vector<int> partners = rna::ctPartners(in.mask);
+  rna::CtFormatter lines(doc[pick.rna].title, in.seq, partners);
   std::string reason;
-  if (!plat::writeFileAtomic(path, text, reason))
+  if (!plat::writeFileAtomic(path, [&lines](char* to, size_t room) { return lines.fill(to, room); }, reason))
     plat::showMessage("The file " + path + " could not be written" + (reason.empty() ? "" : ": " + reason));
 }

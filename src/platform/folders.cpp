@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
@@ -190,7 +191,15 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   return writeFileAtomic(path, bytes, reason);
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+namespace {
+
+// Pieces small enough to stay in the processor's cache while the system copies them (one
+// call for megabytes runs several times slower).
+constexpr size_t kPiece = size_t(256) << 10;
+
+// `next` gives the text's next piece, an empty one at the end.
+template <class Next>
+bool saveInPieces(const std::string& path, Next next, std::string& reason) {
   QSaveFile f(QString::fromStdString(path));
   f.setDirectWriteFallback(false);
   auto fail = [&] {
@@ -199,20 +208,18 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return false;
   };
   if (!f.open(QIODevice::WriteOnly)) return fail();
-  // In pieces small enough to stay in the processor's cache while the system copies them
-  // (one call for megabytes runs several times slower), and every few megabytes the disk
-  // write started at once, so the sync in commit() waits for the last ones only.
-  constexpr size_t kPiece = size_t(256) << 10;
+  // Every few megabytes the disk write is started at once, so the sync in commit() waits
+  // for the last ones only.
   constexpr size_t kStartWrite = size_t(8) << 20;
-  size_t started = 0;
-  for (size_t at = 0; at < bytes.size(); at += kPiece) {
-    const size_t n = std::min(kPiece, bytes.size() - at);
-    if (f.write(bytes.data() + at, qint64(n)) != qint64(n)) return fail();
+  size_t started = 0, at = 0;
+  for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+    if (f.write(piece.data(), qint64(piece.size())) != qint64(piece.size())) return fail();
+    at += piece.size();
 #ifdef SYNC_FILE_RANGE_WRITE
-    if (at + n - started >= kStartWrite) {
+    if (at - started >= kStartWrite) {
       if (!f.flush()) return fail();
-      sync_file_range(f.handle(), off_t(started), off_t(at + n - started), SYNC_FILE_RANGE_WRITE);
-      started = at + n;
+      sync_file_range(f.handle(), off_t(started), off_t(at - started), SYNC_FILE_RANGE_WRITE);
+      started = at;
     }
 #endif
   }
@@ -221,6 +228,28 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+  size_t at = 0;
+  return saveInPieces(
+      path,
+      [&] {
+        const std::string_view piece = bytes.substr(at, std::min(kPiece, bytes.size() - at));
+        at += piece.size();
+        return piece;
+      },
+      reason);
+}
+
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason) {
+  // The one buffer is refilled in place, so it stays in the cache.
+  std::unique_ptr<char[]> buf(new char[kPiece]);
+  return saveInPieces(
+      path, [&] { return std::string_view(buf.get(), std::min(kPiece, fill(buf.get(), kPiece))); }, reason);
 }
 
 }  // namespace plat

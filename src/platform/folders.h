@@ -1,6 +1,7 @@
 #pragma once
 // Where things live: the program folder (read-only seed data), the settings folder
 // (what Windows called its own folder), and path helpers.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,9 @@ std::vector<std::string> listFiles(const std::string& folder);  // plain files, 
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // The same, with the system's reason for a failure in `reason`.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason);
+// The same for a text made piece by piece, so a large one is never held whole: `fill`
+// writes at most `room` bytes at `to` and returns how many, 0 once all is given.
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason);
 
 }  // namespace plat

@@ -94,40 +94,43 @@ std::vector<int> ctPartners(std::string_view mask) {
   return partner;
 }
 
-std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners) {
-  const long long n = static_cast<long long>(seq.size());
-  std::string o;
-  o += "  ";
-  putNumber(o, n, 0);
-  o += " ENERGY = 0 ";
-  o += title;
-  o += '\n';
-  const size_t head = o.size();
-  // Lines are written straight into the buffer. The three running numbers m - 1, m and
-  // m + 1 are kept as decimal texts and counted up in place, so only partners are converted.
+CtFormatter::Counter::Counter(long long v) {
+  text[23] = 0;
+  do {
+    text[--start] = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+}
+
+void CtFormatter::Counter::next() {
+  int i = 22;
+  while (i >= start && text[i] == '9') text[i--] = '0';
+  if (i >= start) ++text[i];
+  else text[--start] = '1';
+}
+
+CtFormatter::CtFormatter(std::string_view title, std::string_view seq, const std::vector<int>& partners)
+    : seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())) {
+  head_ = "  ";
+  putNumber(head_, n_, 0);
+  head_ += " ENERGY = 0 ";
+  head_ += title;
+  head_ += '\n';
   size_t digits = 1;
-  for (long long v = n + 1; v >= 10; v /= 10) ++digits;
-  const size_t d = std::max<size_t>(digits, 5);
-  o.resize(head + size_t(n) * (4 * d + std::max<size_t>(digits, 8) + 3));
-  char* p = o.data() + head;
-  struct Counter {
-    char text[24];
-    int start = 23;  // text[start..22] holds the digits
-    explicit Counter(long long v) {
-      text[23] = 0;
-      do {
-        text[--start] = char('0' + v % 10);
-        v /= 10;
-      } while (v);
-    }
-    void next() {
-      int i = 22;
-      while (i >= start && text[i] == '9') text[i--] = '0';
-      if (i >= start) ++text[i];
-      else text[--start] = '1';
-    }
-    int length() const { return 23 - start; }
-  };
+  for (long long v = n_ + 1; v >= 10; v /= 10) ++digits;
+  lineMax_ = 4 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 3;
+}
+
+size_t CtFormatter::fill(char* to, size_t room) {
+  char* p = to;
+  if (headDone_ < head_.size()) {  // a long title may take several pieces
+    const size_t k = std::min(room, head_.size() - headDone_);
+    std::memcpy(p, head_.data() + headDone_, k);
+    headDone_ += k;
+    p += k;
+    if (headDone_ < head_.size()) return k;
+  }
+  // Lines go straight into the buffer; only partners are converted from numbers.
   auto put = [&p](const Counter& c, int width) {
     for (int i = c.length(); i < width; ++i) *p++ = ' ';
     std::memcpy(p, c.text + c.start, size_t(c.length()));
@@ -143,34 +146,48 @@ std::string ctText(std::string_view title, std::string_view seq, const std::vect
     for (int i = k; i < width; ++i) *p++ = ' ';
     while (k) *p++ = buf[--k];
   };
-  Counter before(0), at(1), after(2);
-  for (long long m = 1; m <= n; ++m) {
-    put(at, 5);
+  const char* const end = to + room;
+  for (; m_ <= n_ && size_t(end - p) >= lineMax_; ++m_) {
+    put(at_, 5);
     *p++ = ' ';
-    char b = seq[size_t(m - 1)];
+    char b = seq_[size_t(m_ - 1)];
     if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
     *p++ = b;
-    put(before, 8);
-    if (m == n) {
+    put(before_, 8);
+    if (m_ == n_) {
       std::memcpy(p, "    0", 5);
       p += 5;
     } else {
-      put(after, 5);
+      put(after_, 5);
     }
-    const int partner = size_t(m - 1) < partners.size() ? partners[size_t(m - 1)] : 0;
+    const int partner = size_t(m_ - 1) < partners_.size() ? partners_[size_t(m_ - 1)] : 0;
     if (partner <= 0) {
       std::memcpy(p, "    0", 5);
       p += 5;
     } else {
       field(partner, 5);
     }
-    put(at, 5);
+    put(at_, 5);
     *p++ = '\n';
-    before.next();
-    at.next();
-    after.next();
+    before_.next();
+    at_.next();
+    after_.next();
   }
-  o.resize(size_t(p - o.data()));
+  return size_t(p - to);
+}
+
+std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners) {
+  CtFormatter f(title, seq, partners);
+  // Lines are 31 bytes up to 99,998 bases; longer ones grow the buffer.
+  std::string o(title.size() + 64 + seq.size() * 31, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (o.size() - used < 4096) o.resize(std::max(o.size() * 3 / 2, used + 4096));
+    const size_t k = f.fill(o.data() + used, o.size() - used);
+    if (!k) break;
+    used += k;
+  }
+  o.resize(used);
   return o;
 }
 

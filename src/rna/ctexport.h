@@ -24,4 +24,31 @@ std::vector<int> ctPartners(std::string_view mask);
 // The file text: the header, then one line per base (LF line ends).
 std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners);
 
+// The same text in pieces, for writing a large file without holding it whole. The texts
+// and partners must outlive it.
+class CtFormatter {
+ public:
+  CtFormatter(std::string_view title, std::string_view seq, const std::vector<int>& partners);
+  // Writes the next bytes at `to`, at most `room` (at least 128, the widest line), and
+  // returns how many; 0 once all is given.
+  size_t fill(char* to, size_t room);
+
+ private:
+  // The running numbers m - 1, m and m + 1 as decimal texts, counted up in place.
+  struct Counter {
+    char text[24];
+    int start = 23;  // text[start..22] holds the digits
+    explicit Counter(long long v);
+    void next();
+    int length() const { return 23 - start; }
+  };
+  std::string head_;
+  size_t headDone_ = 0;
+  std::string_view seq_;
+  const std::vector<int>& partners_;
+  long long n_, m_ = 1;
+  size_t lineMax_;
+  Counter before_{0}, at_{1}, after_{2};
+};
+
 }  // namespace rna

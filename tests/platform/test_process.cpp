@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -88,6 +90,38 @@ TEST(Folders, AtomicWriteOfManyPiecesKeepsEveryByte) {
   writeText(f, "an older, shorter text");
   ASSERT_TRUE(plat::writeFileAtomic(f, bytes));
   EXPECT_TRUE(readText(f) == bytes);
+}
+
+// A text handed over piece by piece, in uneven pieces, comes out whole; a refused write
+// is reported with its reason and leaves the old file.
+TEST(Folders, AtomicWriteOfAFilledText) {
+  TempFolders tf;
+  const std::string f = tf.root() + "/filled.bin";
+  std::string bytes((size_t(8) << 20) + 777, '\0');
+  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char('a' + (k * 31 + k / 1000) % 26);
+  size_t at = 0, calls = 0;
+  auto fill = [&](char* to, size_t room) {
+    const size_t n = std::min({room, bytes.size() - at, size_t(1000) + (calls++ % 3) * 70000});
+    std::memcpy(to, bytes.data() + at, n);
+    at += n;
+    return n;
+  };
+  std::string reason;
+  writeText(f, "old");
+  ASSERT_TRUE(plat::writeFileAtomic(f, fill, reason)) << reason;
+  EXPECT_TRUE(readText(f) == bytes);
+
+  const std::string dir = tf.root() + "/ro", kept = dir + "/keep.txt";
+  writeText(kept, "old");
+  chmod(dir.c_str(), 0555);
+  at = 0;
+  const bool ok = plat::writeFileAtomic(kept, fill, reason);
+  chmod(dir.c_str(), 0755);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(readText(kept), "old");
+  }
 }
 
 TEST(Folders, PathHelpers) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -143,6 +145,36 @@ TEST(CtExport, PreparationAndItsMessages) {
 
 // Random masks over four crossing bracket kinds: the linear partner search equals the
 // depth scan and a Python stack writer, and the Python reader reads the file back.
+// The export's text made piece by piece, into rooms of several sizes, is the whole text; past
+// 99,999 bases the numbers outgrow their fields and the lines grow.
+TEST(CtExport, TextInPiecesEqualsTheWholeText) {
+  const size_t n = 100005;
+  std::mt19937 rng(55);
+  std::string seq(n, 'a');
+  for (char& c : seq) c = "acguACGU"[rng() % 8];
+  std::vector<int> partners(n, 0);
+  for (size_t i = 0; i + 1 < n; i += 7) partners[i] = int(n - i), partners[n - 1 - i] = int(i) + 1;
+  const std::string title(300, 't');
+  std::string want = "  " + std::to_string(n) + " ENERGY = 0 " + title + "\n";
+  char line[128];
+  for (size_t m = 1; m <= n; ++m) {
+    std::snprintf(line, sizeof line, "%5zu %c%8zu%5zu%5d%5zu\n", m,
+                  char(std::toupper(static_cast<unsigned char>(seq[m - 1]))), m - 1, m == n ? 0 : m + 1,
+                  partners[m - 1], m);
+    want += line;
+  }
+  EXPECT_TRUE(rna::ctText(title, seq, partners) == want);
+  for (const size_t room : {size_t(40), size_t(128), size_t(4096), size_t(256) << 10}) {
+    rna::CtFormatter f(title, seq, partners);
+    std::string got, buf(room, '\0');
+    for (size_t k; (k = f.fill(buf.data(), room)) != 0;) {
+      ASSERT_LE(k, room);
+      got.append(buf, 0, k);
+    }
+    EXPECT_TRUE(got == want) << "room " << room;
+  }
+}
+
 TEST(CtExport, PartnersOfRandomCrossingMasks) {
   std::mt19937 rng(20261215);
   Scratch scratch;
