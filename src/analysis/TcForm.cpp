@@ -397,12 +397,10 @@ void TcForm::fillProfileSeries(plat::ChartSeries& s, const std::vector<double>& 
   const int first = std::max(0, windowSize / 2 + 1);
   const int last = std::min(length - windowSize / 2, int(values.size()) - 1);
   const size_t n = last >= first ? size_t(last - first + 1) : 0;
-  s.xs.resize(n);
-  s.ys.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    s.xs[i] = double(first + int(i));
-    s.ys[i] = values[size_t(first) + i];
-  }
-  s.colors.assign(n, plat::kNoColor);
-  s.labels.assign(n, std::string());
+  s.xs.clear();
+  s.xs.reserve(n);
+  for (size_t i = 0; i < n; ++i) s.xs.push_back(double(first + int(i)));
+  s.ys.assign(values.begin() + std::ptrdiff_t(n ? first : 0), values.begin() + std::ptrdiff_t(n ? first + int(n) : 0));
+  s.colors.clear();  // series colour, no labels
+  s.labels.clear();
 }

@@ -84,10 +84,23 @@ int cut(double v) {
 }  // namespace
 
 void ChartSeries::add(double x, double y, const std::string& label, WinColor c) {
+  // The per-point vectors start with the first point that has a label or colour.
+  if (colors.empty() && label.empty() && c == kNoColor) {
+    xs.push_back(x);
+    ys.push_back(y);
+    return;
+  }
+  colors.resize(xs.size(), kNoColor);
+  labels.resize(xs.size());
   xs.push_back(x);
   ys.push_back(y);
   colors.push_back(c);
   labels.push_back(label);
+}
+
+const std::string& ChartSeries::labelAt(int i) const {
+  static const std::string none;
+  return size_t(i) < labels.size() ? labels[size_t(i)] : none;
 }
 
 void ChartSeries::clear() {
@@ -338,7 +351,7 @@ void Chart::paint(QPainter& p, const QRect& b) const {
       if (x < xr.minimum || x > xr.maximum) continue;
       const int px = m.toScreen(x, 0).x();
       p.drawLine(px, r.bottom() + kWall, px, r.bottom() + kWall + kTick - 1);
-      const QString text = QString::fromStdString(barSeries->labels[size_t(i)]);
+      const QString text = QString::fromStdString(barSeries->labelAt(i));
       p.drawText(px - lm.horizontalAdvance(text) / 2, labelTop + lm.ascent(), text);
     }
   } else {
@@ -365,7 +378,7 @@ void Chart::paint(QPainter& p, const QRect& b) const {
       for (int i = 0; i < s.count(); ++i) {
         const QRect bar = barRect(m, s, i);
         if (bar.isEmpty()) continue;
-        const WinColor pc = s.colors[size_t(i)];
+        const WinColor pc = s.colorAt(i);
         p.fillRect(bar, pc == kNoColor ? sc : color(pc));
         p.setPen(QPen(color(0), 1));
         p.drawRect(bar.adjusted(0, 0, -1, -1));

@@ -27,11 +27,15 @@ struct ChartSeries {
   int penWidth = 1;
   bool marksVisible = false;  // value labels above the points
   std::vector<double> xs, ys;
-  std::vector<WinColor> colors;     // per point, kNoColor for the series colour
-  std::vector<std::string> labels;  // per point; bars show theirs under the axis
+  // Per point, or both empty when no point has its own colour or label (long profiles):
+  // kNoColor for the series colour; bars show their labels under the axis.
+  std::vector<WinColor> colors;
+  std::vector<std::string> labels;
 
   void add(double x, double y, const std::string& label = {}, WinColor c = kNoColor);
   int count() const { return int(xs.size()); }
+  WinColor colorAt(int i) const { return size_t(i) < colors.size() ? colors[size_t(i)] : kNoColor; }
+  const std::string& labelAt(int i) const;
   void clear();
 };
 

@@ -183,6 +183,30 @@ TEST(ChartPaint, BarsLineAndAreaLandWhereTheModelSays) {
   EXPECT_TRUE(isColoured(c.render(b.size()).pixel(c.barRect(b, 0, 0).center())));
 }
 
+// Points without their own colour keep none stored; a later coloured point must still
+// colour only its own bar, and plain points after it take the series colour.
+TEST(ChartPaint, OwnColoursStartAtTheirPoint) {
+  Chart c;
+  auto& bars = c.addSeries(SeriesKind::Bar);
+  bars.color = 0x00FF00;
+  bars.add(0, 10);
+  bars.add(1, 20);
+  bars.add(2, 30, "C", 0x0000FF);
+  bars.add(3, 40);
+  const QRect b(0, 0, 500, 360);
+  const QImage img = c.render(b.size());
+  const QRgb own[] = {0x00FF00, 0x00FF00, 0xFF0000, 0x00FF00};  // BGR stored, RGB drawn
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(img.pixel(c.barRect(b, 0, i).center()) & 0xFFFFFF, own[i]) << i;
+  EXPECT_EQ(bars.labelAt(2), "C");
+  EXPECT_EQ(bars.labelAt(3), "");
+  EXPECT_EQ(bars.colorAt(0), plat::kNoColor);
+
+  // A line keeps no per-point vectors at all.
+  auto& line = c.addSeries(SeriesKind::Line);
+  for (int i = 0; i < 100; ++i) line.add(i, i);
+  EXPECT_TRUE(line.colors.empty() && line.labels.empty());
+}
+
 TEST(ChartPaint, HundredThousandPointsPaintQuickly) {
   Chart c;
   auto& s = c.addSeries(SeriesKind::Line);
