@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace mplot {
@@ -25,6 +26,12 @@ bool lookAheadAcceptable(std::string_view t, size_t i) {
     if (c >= '!' && c <= '/' && c != ',') return false;
   }
   return true;
+}
+
+// The position of c at or after `from`, or the text's size.
+size_t findFrom(std::string_view t, char c, size_t from) {
+  const void* p = std::memchr(t.data() + from, c, t.size() - from);
+  return p ? size_t(static_cast<const char*>(p) - t.data()) : t.size();
 }
 
 bool appendInt(std::string_view s, std::vector<int32_t>& list) {
@@ -89,13 +96,21 @@ ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out) {
   // line end without one run on into the next line's label.
   std::string label;
   bool atLineStart = true;
+  size_t nextLf = 0, nextCr = 0;
   for (size_t k = out.dataStart; k < t.size(); ++k) {
     const char c = t[k];
     if (isLineEnd(c)) {
       atLineStart = true;
       continue;
     }
-    if (!atLineStart) continue;
+    if (!atLineStart) {
+      // Past the label: only the line end matters, so skip the values in one search.
+      // The next LF and CR are remembered, so each search runs over the text once.
+      if (nextLf < k) nextLf = findFrom(t, '\n', k);
+      if (nextCr < k) nextCr = findFrom(t, '\r', k);
+      k = std::min(nextLf, nextCr) - 1;
+      continue;
+    }
     if (isSeparator(c, dec)) {
       if (label.empty()) continue;
       if (!appendInt(label, out.rowLabels)) return ReadStatus::BadNumber;

@@ -70,6 +70,8 @@ TEST(MatrixTableReader, Layouts) {
        {{1, 0, 0}, {1, 2, 3}, {0, 0, 9}}},
       {"separator before the header and empty lines", "t\n\n   1 2\n\n1 1 2\n\n\n2 3 4\n", '.', {1, 2}, {1, 2},
        {{1, 2}, {3, 4}}},
+      {"mixed line ends: LF, lone CR and CR LF rows", "t\n1 2\n1 1 2\r2 3 4\r\n3 5 6\n4 7 8", '.', {1, 2},
+       {1, 2, 3, 4}, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
       {"negative values keep the maximum at 0", "t\n1     2     \n1 -1 -2\n", '.', {1, 2}, {1}, {{-1, -2}}},
   };
   for (const Case& c : cases) {
