@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct Case {
@@ -53,6 +55,56 @@ TEST(Consensus, Table) {
       rows.push_back({c.rows[k], c.classes.empty() ? 1 : c.classes[k]});
     EXPECT_EQ(analysis::consensusText(rows, c.length, s), c.want);
   }
+}
+
+// Long rows are counted a stretch of columns at a time: a plain per-column count must agree
+// across the stretches' edges, with rows that end inside one, in both counting rules.
+TEST(Consensus, LongRowsMatchAPlainColumnCount) {
+  std::mt19937 g(11);
+  const std::string alphabet = "ACGTacgtN-~?L1\x01\xE9";
+  const int length = 2600;
+  std::vector<std::string> texts;
+  std::vector<int> classes;
+  for (int r = 0; r < 23; ++r) {
+    std::string t(size_t(length - int(g() % 1800)), 'A');
+    // Most rows favour one letter so that columns reach the threshold.
+    for (char& c : t) c = g() % 3 ? "ACGT"[r % 4] : alphabet[g() % alphabet.size()];
+    texts.push_back(t);
+    classes.push_back(int(g() % 3));
+  }
+  for (bool every : {false, true})
+    for (int threshold : {40, 70}) {
+      SCOPED_TRACE(std::to_string(every) + " " + std::to_string(threshold));
+      analysis::ConsensusSettings s;
+      s.threshold = threshold;
+      s.nonConsensus = '?';
+      s.includeGaps = false;
+      s.nucleotideSet = "ACGTN-~?";
+      s.aminoSet = "ACGTL-?\xE9";
+      s.everyCharacter = every;
+      std::vector<analysis::ConsensusRow> rows;
+      for (size_t k = 0; k < texts.size(); ++k) rows.push_back({texts[k], classes[k]});
+      std::string want(size_t(length), '?');
+      for (int col = 0; col < length; ++col) {
+        int counts[256] = {};
+        int total = every ? int(texts.size()) : 0;
+        for (size_t k = 0; k < texts.size(); ++k) {
+          if (size_t(col) >= texts[k].size() || (!every && classes[k] > 1)) continue;
+          unsigned char c = (unsigned char)std::toupper((unsigned char)texts[k][size_t(col)]);
+          const std::string& set = classes[k] == 0 ? s.aminoSet : s.nucleotideSet;
+          if (!every && set.find(char(c)) == std::string::npos) continue;
+          if (!every) ++total;
+          if (c >= 33 && c <= 126) ++counts[c];
+        }
+        if (total == 0) continue;
+        int choice = '?';
+        for (int c = 33; c <= 126; ++c)
+          if (counts[c] > counts[choice]) choice = c;
+        if (counts[choice] * 100 < (100 - threshold) * total || choice == '-') continue;
+        want[size_t(col)] = char(choice);
+      }
+      EXPECT_EQ(analysis::consensusText(rows, length, s), want);
+    }
 }
 
 }  // namespace
