@@ -8,7 +8,7 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// The text of the Part's command line and its words, kept in step.
+// The text of the command line and its words, kept in step.
 struct Builder {
   AccCommand cmd;
 

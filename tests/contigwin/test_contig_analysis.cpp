@@ -94,7 +94,7 @@ TEST(ContigTranslation, SameTextsAsTheAlignmentWindowExceptWhereTheContigPartSay
       {"a gap deleted in the protein view goes", "MK", "ATG---AAA", 0, true, "ATGAAA", "ATGAAA"},
       {"a protein row never translated stays", "MK", "", 0, true, "MK", "MK"},
       {"lower-case amino acids reverse-translate", "mk", "", 0, false, met + lys, met + lys},
-      {"the contig Part restores '~' as \"~~~\"", "M~K", "ATGAAA", 0, true, "ATG~~~AAA", "ATG---AAA"},
+      {"the contig window restores '~' as \"~~~\"", "M~K", "ATGAAA", 0, true, "ATG~~~AAA", "ATG---AAA"},
       {"permanent reverse translation of M-K~X", "M-K~X", "", 0, false, met + "---" + lys + "~~~NNN",
        met + "---" + lys + "~~~NNN"},
   };
@@ -603,7 +603,7 @@ TEST_F(AnalysisWindow, TwoRowsComparedAndTheDotCopy) {
   EXPECT_EQ(main.opened[1].rfind(">standard\nACGT\n>contig 1\n....\n>contig 2\n...A\n>consensus\n", 0), 0u);
 }
 
-// ---- The contig Part's recurrence --------------------------------------------------------------
+// ---- The contig window's recurrence ----------------------------------------------
 
 namespace {
 
@@ -613,8 +613,8 @@ struct ContigNaive {
   long long score = 0;
 };
 
-// The contig Part as written: borders, F and V, the tie order F, V, D, and the best cells
-// from -100000 with later ones winning ties.
+// The contig window's recurrence written plainly: borders, F and V, the tie order F, V, D,
+// and the best cells from -100000 with later ones winning ties.
 ContigNaive contigNaive(const std::string& a, const std::string& b, const analysis::PairScores& s, int gi, int ge,
                         bool global) {
   const int n = int(a.size()), m = int(b.size());
@@ -678,7 +678,7 @@ std::string degapped(const std::string& t) {
 
 }  // namespace
 
-TEST(ContigPairwise, TheSharedRecurrenceWithThisPartsBordersAndTieOrderMatchesItCellForCell) {
+TEST(ContigPairwise, TheSharedRecurrenceWithContigBordersAndTieOrderMatchesItCellForCell) {
   std::mt19937 rng(99);
   const analysis::PairRules contig{true, true};
   for (int round = 0; round < 1500; ++round) {
