@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -111,13 +113,13 @@ TdotPlotForm::TdotPlotForm(QWidget* owner) : plat::ModalForm(owner) {
   setFixedSize(292, 155);
   seq1Label = text(this, "", 8, 6, "seq1Label");
   seq2Label = text(this, "", 8, 24, "seq2Label");
-  text(this, "Window Size", 8, 50);
+  text(this, "Window Size", 8, 50, "windowSizeCaption");
   windowSizeBox = new QComboBox(this);
   windowSizeBox->setObjectName("windowSizeBox");
   for (int i = 1; i <= 100; ++i) windowSizeBox->addItem(QString::number(i));
   windowSizeBox->setCurrentIndex(9);
   windowSizeBox->setGeometry(90, 46, 60, 22);
-  text(this, "Mismatch limit", 8, 78);
+  text(this, "Mismatch limit", 8, 78, "mismatchCaption");
   mismatchBox = new QComboBox(this);
   mismatchBox->setObjectName("mismatchBox");
   for (int i = 0; i <= 100; ++i) mismatchBox->addItem(QString::number(i));
@@ -148,6 +150,26 @@ TdotPlotForm::TdotPlotForm(QWidget* owner) : plat::ModalForm(owner) {
   Button2 = new QPushButton("Cancel", this);
   Button2->setObjectName("Button2");
   Button2->setGeometry(158, 118, 75, 25);
+  // The fixed places were drawn for a smaller font: move the boxes past the widest caption and
+  // widen the form to its widest line, so no caption is cut.
+  const int boxX = std::max(90, 16 + std::max(findChild<QLabel*>("windowSizeCaption")->sizeHint().width(),
+                                               findChild<QLabel*>("mismatchCaption")->sizeHint().width()));
+  windowSizeBox->move(boxX, 46);
+  mismatchBox->move(boxX, 74);
+  Button3->setGeometry(boxX + 70, 46, std::max(126, Button3->sizeHint().width()), 24);
+  noMismatch->move(boxX + 70, 76);
+  matBox->move(std::max(110, 16 + Label3->sizeHint().width()), 128);
+  int width = 292;
+  // Labels size themselves to their text when shown (the two sequence lines get theirs later).
+  for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<QLabel*>(c)) {
+      width = std::max(width, c->x() + c->sizeHint().width() + 8);
+      continue;
+    }
+    if (!qobject_cast<QComboBox*>(c)) c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
+    width = std::max(width, c->x() + c->width() + 8);
+  }
+  setFixedSize(width, 155);
   connect(noMismatch, &QCheckBox::clicked, this, [this] { noMismatchClick(); });
   connect(Button3, &QPushButton::clicked, this, [this] { plat::guard([this] { Button3Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { setModalResult(plat::mrOk); });

@@ -8,6 +8,8 @@
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,6 +325,17 @@ TEST(DotPlotDialog, DefaultsAndFullModeSwitch) {
   EXPECT_EQ(d.height(), 220);
   EXPECT_TRUE(d.noMismatch->isChecked());
   EXPECT_FALSE(d.mismatchBox->isEnabled());
+  // No caption is cut or runs into its neighbour or past the form's edge.
+  for (QWidget* c : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c->isHidden()) continue;
+    SCOPED_TRACE(c->objectName().toStdString());
+    if (!qobject_cast<QComboBox*>(c) && !qobject_cast<QLabel*>(c)) EXPECT_GE(c->width(), c->sizeHint().width());
+    EXPECT_LE(c->x() + std::max(c->width(), c->sizeHint().width()), d.width());
+  }
+  for (const char* caption : {"windowSizeCaption", "mismatchCaption"}) {
+    const QLabel* l = d.findChild<QLabel*>(caption);
+    EXPECT_LT(l->x() + l->sizeHint().width(), d.windowSizeBox->x()) << caption;
+  }
 }
 
 TEST(MatrixRowGraph, FollowsThePlotterBothWays) {
