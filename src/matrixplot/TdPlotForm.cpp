@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -406,6 +407,11 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   TaskPlotForm ask(this);
   ask.setCounts(int(layout.rowLabels.size()), int(layout.columnNumbers.size()));
   ask.showModal();
+  // Closing the question hands the focus back to the window that was active before the plotter
+  // opened, which would hide the new plot behind it.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+  }
   if (ask.result != 1) {
     Label1->hide();
     return false;

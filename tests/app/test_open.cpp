@@ -252,6 +252,9 @@ TEST_F(OpenTest, MatrixTablesOpenInAPlotterShowingTheirCells) {
     ASSERT_NE(plot, nullptr);
     const std::string caption = r.withPath ? std::string(r.caption) + p : std::string(r.caption);
     EXPECT_EQ(plot->windowTitle().toStdString(), caption);
+    // The new plot is the active window, not hidden behind the one the question gave focus back to.
+    ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget(), plot);
     // The diagonal is 0 (yellow in colour), the other cells the maximum (black).
     const int s = plot->cellWidth;
     EXPECT_EQ(plot->plotBitmap.pixel(41 + s / 2, 41 + s / 2) | 0xFF000000u, 0xFFFFFF00u);
