@@ -408,10 +408,12 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   ask.setCounts(int(layout.rowLabels.size()), int(layout.columnNumbers.size()));
   ask.showModal();
   // Closing the question hands the focus back to the window that was active before the plotter
-  // opened, which would hide the new plot behind it.
+  // opened, which would hide the new plot behind it: the plot takes the focus, so that is where
+  // it returns.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
   }
+  setFocus();
   if (ask.result != 1) {
     Label1->hide();
     return false;
