@@ -41,6 +41,51 @@ QWidget* shape(QWidget* parent, const char* name, const QColor& c) {
 
 }  // namespace
 
+namespace chartmenu {
+namespace {
+// The main frame's groups of its Window and Help menus.
+constexpr int FrameWindowGroup = 4, FrameHelpGroup = 5;
+
+plat::MenuDecl menu(const char* caption, const char* name, int group, std::vector<plat::MenuDecl> items) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.groupIndex = group;
+  d.items = std::move(items);
+  return d;
+}
+}  // namespace
+
+plat::MenuDecl item(const char* caption, const char* name, std::function<void()> handler, const char* key) {
+  plat::MenuDecl d;
+  d.caption = caption;
+  d.name = name;
+  d.shortcut = key;
+  d.handler = [h = std::move(handler)] { plat::guard([&h] { if (h) h(); }); };
+  return d;
+}
+
+std::function<void()> frame(const ChartHost& host, std::function<void()> ChartHost::*command) {
+  return [&host, command] {
+    if (host.*command) (host.*command)();
+  };
+}
+
+plat::MenuDecl separator() {
+  plat::MenuDecl d;
+  d.caption = "-";
+  return d;
+}
+
+plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items) {
+  return menu(caption, "Window1", FrameWindowGroup, std::move(items));
+}
+
+plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items) {
+  return menu(caption, "Help1", FrameHelpGroup, std::move(items));
+}
+}  // namespace chartmenu
+
 TlegendForm::TlegendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("legendForm");
   setWindowTitle("Plot Legend");
@@ -139,21 +184,9 @@ void TcForm::buildForm() {
 
 void TcForm::buildMenus() {
   using plat::MenuDecl;
-  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.shortcut = key;
-    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
-    return d;
-  };
-  auto frame = [this](std::function<void()> ChartHost::*f) {
-    return [this, f] {
-      if (host_.*f) (host_.*f)();
-    };
-  };
-  MenuDecl sep;
-  sep.caption = "-";
+  using chartmenu::item;
+  auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
+  const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
                 item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
@@ -171,11 +204,10 @@ void TcForm::buildMenus() {
                 item("Copy to Clipboard as an Enhanced Windows Metafile",
                      "CopytoClipboardasanEnhancedWindowsMetafile1",
                      [this] { CopytoClipboardasanEnhancedWindowsMetafile1Click(); })};
-  MenuDecl window{"&Window", "Window1"};
-  window.items = {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))};
-  MenuDecl help{"&Help", "Help1"};
-  help.items = {item("Contents", "Contents1", frame(&ChartHost::contents)),
-                item("About", "About1", frame(&ChartHost::about))};
+  const MenuDecl window = chartmenu::windowMenu(
+      "&Window", {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))});
+  const MenuDecl help = chartmenu::helpMenu("&Help", {item("Contents", "Contents1", frame(&ChartHost::contents)),
+                                                      item("About", "About1", frame(&ChartHost::about))});
   items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
 }
 

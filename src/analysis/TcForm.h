@@ -6,6 +6,7 @@
 #include "analysis/matrixtable.h"
 #include "platform/chart.h"
 #include "platform/forms.h"
+#include "platform/menus.h"
 
 #include <QPointer>
 #include <functional>
@@ -34,6 +35,19 @@ struct ChartHost {
   // A text window holding a report (word wrap off).
   std::function<void(const std::string& caption, const std::string& text)> showReport;
 };
+
+// Menu pieces the chart, matrix plotter and helical wheel windows share.
+namespace chartmenu {
+// An item whose handler runs guarded (a failure is reported, never thrown into Qt).
+plat::MenuDecl item(const char* caption, const char* name, std::function<void()> handler, const char* key = "");
+// A handler that runs one of the frame's commands, when the host has it.
+std::function<void()> frame(const ChartHost& host, std::function<void()> ChartHost::*command);
+plat::MenuDecl separator();
+// The Window and Help menus take the frame's own groups, so they stand in for the frame's
+// Window and Help rather than appearing beside them.
+plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items);
+plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items);
+}  // namespace chartmenu
 
 // What a row graph reads of the matrix plotter it was opened from, and how it moves the
 // plotter's framed cell (0-based column and row; -1 when none is framed).

@@ -68,21 +68,9 @@ ThelicalWheelForm::~ThelicalWheelForm() {
 
 void ThelicalWheelForm::buildMenus() {
   using plat::MenuDecl;
-  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.shortcut = key;
-    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
-    return d;
-  };
-  auto frame = [this](std::function<void()> ChartHost::*f) {
-    return [this, f] {
-      if (host_.*f) (host_.*f)();
-    };
-  };
-  MenuDecl sep;
-  sep.caption = "-";
+  using chartmenu::item;
+  auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
+  const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
                 item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
@@ -100,11 +88,10 @@ void ThelicalWheelForm::buildMenus() {
   edit.items = {item("Copy as Bitmap", "CopyasBitmap1", [this] { CopyasBitmap1Click(); }),
                 item("Copy as Metafile", "CopyasMetafile1", [this] { CopyasMetafile1Click(); })};
   // Tile and Cascade have no action in this window.
-  MenuDecl window{"&Window", "Window1"};
-  window.items = {item("Tile", "Tile1", {}), item("Cascade", "Cascade1", {})};
-  MenuDecl help{"&Help", "Help1"};
-  help.items = {item("&Contents", "Contents1", frame(&ChartHost::contents)),
-                item("&About", "About1", frame(&ChartHost::about))};
+  const MenuDecl window = chartmenu::windowMenu(
+      "&Window", {item("Tile", "Tile1", {}), item("Cascade", "Cascade1", {})});
+  const MenuDecl help = chartmenu::helpMenu("&Help", {item("&Contents", "Contents1", frame(&ChartHost::contents)),
+                                                      item("&About", "About1", frame(&ChartHost::about))});
   items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
 }
 

@@ -270,21 +270,9 @@ void TdPlotForm::buildForm() {
 
 void TdPlotForm::buildMenus() {
   using plat::MenuDecl;
-  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.shortcut = key;
-    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
-    return d;
-  };
-  auto frame = [this](std::function<void()> ChartHost::*f) {
-    return [this, f] {
-      if (host_.*f) (host_.*f)();
-    };
-  };
-  MenuDecl sep;
-  sep.caption = "-";
+  using chartmenu::item;
+  auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
+  const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
                 item("&Open ...", "Open1", frame(&ChartHost::openAlignment), "Ctrl+O"),
@@ -303,11 +291,10 @@ void TdPlotForm::buildMenus() {
   edit.items = {item("&Copy Image", "CopyImage1", [this] { CopyImage1Click(); })};
   MenuDecl view{"View", "View1"};
   view.items = {item("&Data Examiner", "DataExaminer1", [this] { DataExaminer1Click(); })};
-  MenuDecl window{"Window", "Window1"};
-  window.items = {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))};
-  MenuDecl help{"Help", "Help1"};
-  help.items = {item("&Contents", "Contents1", frame(&ChartHost::contents)),
-                item("&About", "About1", frame(&ChartHost::about))};
+  const MenuDecl window = chartmenu::windowMenu(
+      "Window", {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))});
+  const MenuDecl help = chartmenu::helpMenu("Help", {item("&Contents", "Contents1", frame(&ChartHost::contents)),
+                                                     item("&About", "About1", frame(&ChartHost::about))});
   items_ = plat::buildMenuBar(MainMenu, {file, plot, edit, view, window, help});
 }
 

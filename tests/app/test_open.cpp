@@ -9,12 +9,14 @@
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "platform/process.h"
 #include "platform/richtext.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QMdiArea>
@@ -255,6 +257,11 @@ TEST_F(OpenTest, MatrixTablesOpenInAPlotterShowingTheirCells) {
     // The new plot is the active window, not hidden behind the one the question gave focus back to.
     ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
     EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget(), plot);
+    // Its Window and Help menus stand in for the frame's own: the bar shows each once.
+    std::vector<std::string> bar;
+    for (QAction* a : frame->menuBar()->actions()) bar.push_back(plat::plainCaption(a->text().toStdString()));
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), "Window"), 1);
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), "Help"), 1);
     // The diagonal is 0 (yellow in colour), the other cells the maximum (black).
     const int s = plot->cellWidth;
     EXPECT_EQ(plot->plotBitmap.pixel(41 + s / 2, 41 + s / 2) | 0xFF000000u, 0xFFFFFF00u);
