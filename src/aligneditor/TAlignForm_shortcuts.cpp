@@ -22,15 +22,7 @@ void TAlignForm::wireShortcutCommands() {
 }
 
 void TAlignForm::applyMenuShortcuts() {
-  // Commands every desktop program answers to keep the platform's keys unless the design
-  // gives them others; the settings below still override them.
-  const std::pair<const char*, QKeySequence::StandardKey> standard[] = {
-      {"FileOpen", QKeySequence::Open},   {"FileSave", QKeySequence::Save}, {"PrintAlignmentasText1", QKeySequence::Print},
-      {"EditUndo", QKeySequence::Undo},   {"EditCut", QKeySequence::Cut},   {"EditCopy", QKeySequence::Copy},
-      {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},    {"FindNext1", QKeySequence::FindNext}};
-  for (const auto& [name, key] : standard)
-    if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
-  menubuild::applyIniShortcuts(MainMenu, item("FileMenu"));
+  menubuild::applyMenuShortcuts(MainMenu, item("FileMenu"), [this](const char* name) { return item(name); });
 }
 
 void TAlignForm::saveMenuShortcuts() {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -126,6 +127,16 @@ void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu) {
   forEachShortcutItem(bar, fileMenu, [&](const std::string& section, QAction* a) {
     plat::setShortcutText(a, ini.readString(section, plat::toDocText(a->text()), plat::shortcutToText(a)));
   });
+}
+
+void applyMenuShortcuts(QMenuBar* bar, QAction* fileMenu, const std::function<QAction*(const char*)>& item) {
+  const std::pair<const char*, QKeySequence::StandardKey> standard[] = {
+      {"FileOpen", QKeySequence::Open},   {"FileSave", QKeySequence::Save}, {"PrintAlignmentasText1", QKeySequence::Print},
+      {"EditUndo", QKeySequence::Undo},   {"EditCut", QKeySequence::Cut},   {"EditCopy", QKeySequence::Copy},
+      {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},    {"FindNext1", QKeySequence::FindNext}};
+  for (const auto& [name, key] : standard)
+    if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
+  applyIniShortcuts(bar, fileMenu);
 }
 
 SpeedBarBoxes buildSpeedBarBoxes(QWidget* bar, const std::function<QWidget*(QWidget*, const char*)>& named) {

@@ -34,6 +34,10 @@ void makeRecentFileItems(QMenu* fileMenu, const std::array<std::string, kRecentF
 // Every item's shortcut from Velmora.ini: the section is the caption of the menu above the
 // item, the key its own caption; the item's current shortcut is the default.
 void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu);
+// The platform's keys for the commands every desktop program answers (Open, Save, Print,
+// Undo, Cut, Copy, Paste, Find, Find Next), where an item has none yet, then the settings'
+// shortcuts over them. `item` finds a menu item by its name.
+void applyMenuShortcuts(QMenuBar* bar, QAction* fileMenu, const std::function<QAction*(const char*)>& item);
 // Every item the settings keep a shortcut for, with its section (the caption of the menu
 // it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
 void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,

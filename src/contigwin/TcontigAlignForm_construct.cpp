@@ -120,7 +120,7 @@ void TcontigAlignForm::constructSteps() {
   menus.accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), menus.accessoryItems);
   // Accessory runs on contig rows come with later work: the entries stand, disabled.
   for (int j = 0; j < menus.accessoryCount; ++j) menus.accessoryItems[size_t(j)]->setEnabled(false);
-  menubuild::applyIniShortcuts(MainMenu, item("FileMenu"));
+  menubuild::applyMenuShortcuts(MainMenu, item("FileMenu"), [this](const char* name) { return item(name); });
   // 15.
   modes.grabDragMode = editMode->currentIndex() == 2;
   setButtonDown("GandD", modes.grabDragMode);

@@ -376,7 +376,8 @@ void TcontigAlignForm::ClearResidueSelection(QObject*) {
     d.selStart = d.selEnd = d.selFirstColumn = d.selLastColumn = 0;
     if (i >= vp && i < vp + layout.visibleRows) RefreshRow(i);
   }
-  posLabel->setText("null");
+  // In Edit mode the label goes back to the cursor's column, as the cursor itself shows it.
+  posLabel->setText(modes.editMode == 1 ? QString::number(cursor.col + 1) : QString("null"));
 }
 
 void TcontigAlignForm::ComputeStrengthShading(int first, int count) {

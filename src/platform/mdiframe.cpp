@@ -217,6 +217,7 @@ void MdiFrame::refreshWindowMenu() {
   int n = 1;
   for (QMdiSubWindow* s : list) {
     QString title = s->widget() ? s->widget()->windowTitle() : s->windowTitle();
+    title.replace('&', "&&");  // a title's '&' is text, not a keyboard mark
     QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(n++).arg(title));
     connect(a, &QAction::triggered, this, [this, s] { area_->setActiveSubWindow(s); });
     windowItems_.push_back(a);

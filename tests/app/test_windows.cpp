@@ -6,6 +6,7 @@
 #include "platform/windowless.h"
 #include "mainframe_fixture.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -80,6 +81,11 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));
   // The active window's Window menu lists the children.
   EXPECT_GE(a->menu("Window1")->actions().size(), 2 + 1 + 2);
+  // A title's '&' is shown as written, not taken for a keyboard mark.
+  text->setWindowTitle("Kyte & Doolittle");
+  std::vector<std::string> listed;
+  for (QAction* item : a->menu("Window1")->actions()) listed.push_back(item->text().toStdString());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "&2 Kyte && Doolittle"), listed.end());
 
   text->close();
   a->closeForm();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,7 +292,9 @@ TEST_F(ContigEditTest, GapClicksInTheFourModes) {
   EXPECT_EQ(text(0), "~ACGTACGTAC");
   EXPECT_EQ(text(2), "~AC~-TACGTAC");
   EXPECT_EQ(text(1), "ACG~TACGTAC");
-  w->EditUndoClick();
+  // Undo answers the platform's key, as in the alignment window.
+  EXPECT_EQ(w->item("EditUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
+  w->item("EditUndo")->trigger();
   EXPECT_EQ(text(0), "ACGTACGTAC");
   EXPECT_EQ(text(2), "AC~-TACGTAC");
 
@@ -409,6 +412,18 @@ TEST_F(ContigEditTest, TypingKeys) {
       EXPECT_EQ(text(1), "ACGTACGTAC");
     }
   }
+}
+
+TEST_F(ContigEditTest, ClearingSelectionsShowsTheCursorColumnInEditModeElseNull) {
+  make("ACGTACGTAC", {"ACGTACGTAC"});
+  editMode();
+  click(cell(1, 3, 0.0));
+  w->ClearResidueSelection(nullptr);
+  EXPECT_EQ(w->posLabel->text().toStdString(), "3");
+  w->editMode->setCurrentIndex(0);
+  QApplication::processEvents();
+  w->ClearResidueSelection(nullptr);
+  EXPECT_EQ(w->posLabel->text().toStdString(), "null");
 }
 
 TEST_F(ContigEditTest, BackspaceWithSelectionsRemovesOnlyThemInOneRecord) {
