@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -214,10 +215,16 @@ TEST(ChartPaint, HundredThousandPointsPaintQuickly) {
   QImage img(1200, 700, QImage::Format_RGB32);
   QPainter p(&img);
   c.paint(p, img.rect());  // warm fonts
-  const auto t0 = std::chrono::steady_clock::now();
+  // This thread's CPU time: the wall clock also counts whatever else the machine runs.
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  };
+  const double t0 = cpuMs();
   c.paint(p, img.rect());
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("100000-point repaint: %.1f ms\n", ms);
+  const double ms = cpuMs() - t0;
+  std::printf("100000-point repaint: %.1f ms CPU\n", ms);
   EXPECT_LT(ms, 300);  // sanitizer build; the release figure is reported by the benchmark
 }
 
