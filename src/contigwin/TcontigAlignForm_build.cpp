@@ -281,6 +281,7 @@ void TcontigAlignForm::buildNew(bool merge) {
   life.busy = false;
   lockForBuild(false);
   RepaintSequences();
+  activateInFrame();  // the progress window gave the focus back to the window behind
 }
 
 // ---------------------------------------------------------------- contigs added
@@ -364,4 +365,5 @@ void TcontigAlignForm::buildAdd(bool merge) {
     if (!doc.row(i).isConsensus) doc.AlignPosFromTruePos(i);
   life.busy = false;
   RepaintSequences();
+  activateInFrame();  // the progress window gave the focus back to the window behind
 }

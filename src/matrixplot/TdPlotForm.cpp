@@ -397,10 +397,7 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   // Closing the question hands the focus back to the window that was active before the plotter
   // opened, which would hide the new plot behind it: the plot takes the focus, so that is where
   // it returns.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-  }
-  setFocus();
+  activateInFrame();
   if (ask.result != 1) {
     Label1->hide();
     return false;

@@ -1,6 +1,8 @@
 #include "platform/forms.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace plat {
 
@@ -19,6 +21,13 @@ int showModal(QDialog& form) {
 ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
 
 ChildForm::ChildForm(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+
+void ChildForm::activateInFrame() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+  }
+  setFocus();
+}
 
 void ChildForm::closeEvent(QCloseEvent* e) {
   if (!closeQuery()) {

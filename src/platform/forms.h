@@ -48,6 +48,10 @@ class ChildForm : public QWidget {
   virtual void formClose() {}
   // The frame made this window its active child (its menus are in the frame's bar now).
   virtual void formActivate() {}
+  // Makes this the frame's active child with the keyboard focus. A modal question or progress
+  // window hands the focus back, when it closes, to whichever window had it before: a window
+  // that takes the focus first is where it returns.
+  void activateInFrame();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

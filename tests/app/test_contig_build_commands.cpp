@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 using testing_support::writeText;
@@ -50,6 +52,23 @@ TEST_F(ContigBuildCommandTest, CommandsLeaveNoEmptyWindowAndKeepOneThatHoldsRows
   windows[0]->item("Createacontigalignmentfromacefiles1")->trigger();
   QCoreApplication::processEvents();
   EXPECT_EQ(contigWindows().size(), 1u);
+}
+
+TEST_F(ContigBuildCommandTest, TheBuiltWindowIsInFrontWhenItsProgressCloses) {
+  frame->item("NewText1")->trigger();  // another child, active before the build
+  QCoreApplication::processEvents();
+  const std::string ace = testing_support::fixture("contigimport/contig1.ace");
+  forms->expect("TgetContigForm", [&](QDialog& f) {
+    static_cast<TgetContigForm&>(f).aceFilesBox->addItem(QString::fromStdString(ace));
+    return int(plat::mrOk);
+  });
+  frame->item("Createacontiglistfromacefilesdontalignthem1")->trigger();
+  QCoreApplication::processEvents();
+  const auto windows = contigWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  ASSERT_GT(windows[0]->doc.rowCount(), 1);
+  ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
+  EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget(), windows[0]);
 }
 
 }  // namespace
