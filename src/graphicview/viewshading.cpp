@@ -75,16 +75,17 @@ void ComputeShading(const ViewRows& v, const alignview::SimMatrix& matrix, const
       bool newIgnored = false;
       for (int c = 0; c < 256; ++c) {
         const uint32_t nc = cnt[c];
-        if (nc && inSet[size_t(c)]) {
+        const bool in = inSet[size_t(c)];
+        if (nc && in) {
           total += nc;
           idCounts[letterIndex((unsigned char)c)] += nc;
           byMatrix[matrix.indexOf((unsigned char)c)] += nc;
-        } else {
-          if (nc && opt.countNonIncluded) total += nc;
-          // Proteins list characters of the uncounted rows as well.
-          const bool met = nc || (protein && oth[c]);
-          if (met && listable((unsigned char)c) && !seen[size_t(c)]) newIgnored = true;
+        } else if (nc && opt.countNonIncluded) {
+          total += nc;
         }
+        // Proteins list the characters of the uncounted rows as well, included or not.
+        const bool met = (nc && !in) || (protein && oth[c]);
+        if (met && listable((unsigned char)c) && !seen[size_t(c)]) newIgnored = true;
       }
       if (newIgnored) {
         // Rare: list the new characters in the order the rows meet them.
