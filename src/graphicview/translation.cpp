@@ -103,8 +103,9 @@ std::string TranslateRow(std::string_view s, const std::vector<std::string>& sta
       const int amino = table ? table->codonAmino[size_t(number)] : -1;
       out[size_t(p2 - 1)] = amino >= 0 && amino <= 20 ? char('A' + amino) : kUnknownCode;
     } else if (p2 <= n) {
-      const char last = ch(p3);
-      const bool blank = (p3 == n && (last == '-' || last == '~' || last == '.')) || p2 >= n || p1 >= n - 1;
+      // The blank is a gap here too: a row padded with blanks to the longest row would
+      // otherwise show X past its last residue.
+      const bool blank = (p3 == n && isGap(ch(p3))) || p2 >= n || p1 >= n - 1;
       if (!blank) out[size_t(p2 - 1)] = kUnknownCode;
     }
     i = p3 + 1;
