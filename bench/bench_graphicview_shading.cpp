@@ -22,10 +22,10 @@ constexpr const char* kAmino = "ACDEFGHIKLMNPQRSTVWYacdefghiklmnpqrstvwy";
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 graphicview::ViewRows readAlignment(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string text(size_t(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), std::streamsize(text.size()));
   docs::GraphicRows g;
   std::string cur;
   size_t pos = 0;
