@@ -96,9 +96,14 @@ int main(int argc, char** argv) {
   std::printf("  velmora, fresh process (read + shade): %.3f s, peak %ld kB (marks %ld kB, 1 byte per cell)\n",
               ours.seconds, ours.peakKb, long(kRows) * (kCols + 1) / 1024);
   if (haveProgram("em_cons")) {
-    const ProcRun em = runFresh({"em_cons", "-sequence", fasta, "-datafile", "EBLOSUM62", "-outseq", cons, "-auto"});
-    std::printf("  EMBOSS cons: %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
-    std::printf("  ratio cons / velmora: %.2f\n", em.seconds / ours.seconds);
+    // cons compares the sequences of a column pairwise: on this size it runs for many
+    // minutes, so it is stopped after ten and the ratio is then at least the one printed.
+    const ProcRun em = runFresh({"timeout", "600", "em_cons", "-sequence", fasta, "-datafile", "EBLOSUM62", "-outseq",
+                                 cons, "-auto"});
+    const bool stopped = em.status == 124;
+    std::printf("  EMBOSS cons: %s%.3f s, peak %ld kB (status %d)\n", stopped ? "stopped after " : "", em.seconds,
+                em.peakKb, em.status);
+    std::printf("  ratio cons / velmora: %s%.2f\n", stopped ? "more than " : "", em.seconds / ours.seconds);
   } else {
     std::printf("  em_cons not found (Debian package emboss): no comparison\n");
   }
