@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
   }
   std::printf("  velmora, fresh process (read + shade): %.3f s, peak %ld kB (marks %ld kB, 1 byte per cell)\n",
               ours.seconds, ours.peakKb, long(kRows) * (kCols + 1) / 1024);
-  if (haveProgram("em_cons")) {
+  if (std::getenv("VELMORA_BENCH_SKIP_CONS")) {
+    std::printf("  EMBOSS cons skipped (VELMORA_BENCH_SKIP_CONS)\n");
+  } else if (haveProgram("em_cons")) {
     // cons compares the sequences of a column pairwise: on this size it runs for many
     // minutes, so it is stopped after ten and the ratio is then at least the one printed.
     const ProcRun em = runFresh({"timeout", "600", "em_cons", "-sequence", fasta, "-datafile", "EBLOSUM62", "-outseq",
@@ -115,13 +118,17 @@ int main(int argc, char** argv) {
   graphicview::Shading s;
   double t0 = now();
   graphicview::ComputeShading(v, m, inc, {true, 50}, s);
+  const double cold = now() - t0;
+  t0 = now();  // again, with the marks' pages already touched
+  graphicview::ComputeShading(v, m, inc, {true, 50}, s);
   const double fast = now() - t0;
+  std::printf("  in process, first computation: %.3f s\n", cold);
   std::vector<uint8_t> marks;
   std::string ignored;
   t0 = now();
   literal::computeShading(v, m, inc, true, 50, marks, ignored);
   const double slow = now() - t0;
-  std::printf("  in process: column counts %.3f s, cell-by-cell loops %.3f s, speed-up %.1fx, same marks: %s\n", fast,
+  std::printf("  in process, again: column counts %.3f s, cell-by-cell loops %.3f s, speed-up %.1fx, same marks: %s\n", fast,
               slow, slow / fast, marks == s.cellMarks ? "yes" : "NO");
   v.rowResidues.resize(kRows / 2);
   v.rowTypes.resize(kRows / 2);
