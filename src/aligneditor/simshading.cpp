@@ -30,8 +30,8 @@ int toNumber(std::string_view s) {
 
 }  // namespace
 
-void parseSimMatrix(std::string_view text, SimMatrix& m) {
-  m.clear();
+void parseSimMatrix(std::string_view text, SimMatrix& m, const SimMatrixReading& how) {
+  if (how.clearFirst) m.clear();
   constexpr size_t kLine = 1000;
   bool header = false;
   int row = 0;
@@ -44,7 +44,7 @@ void parseSimMatrix(std::string_view text, SimMatrix& m) {
     std::string_view line = text.substr(pos, stop - pos);
     const bool hasFeed = stop == end && nl != std::string_view::npos;
     pos = stop == end ? end + 1 : stop;
-    if (!line.empty() && line[0] == '#') continue;
+    if (!line.empty() && line[0] == '#' && (how.commentsAnywhere || !header)) continue;
     if (!header) {
       header = true;
       int next = 0;
@@ -63,6 +63,7 @@ void parseSimMatrix(std::string_view text, SimMatrix& m) {
       if ((c >= '0' && c <= '9') || c == '-') {
         num += c;
       } else if (c == ' ' || c == '\t') {
+        if (!how.loneMinusIsZero && num == "-") num.clear();
         if (!num.empty()) {
           if (row < SimMatrix::kSize && col < SimMatrix::kSize) m.score[size_t(row)][size_t(col)] = toNumber(num);
           ++col;
@@ -75,8 +76,9 @@ void parseSimMatrix(std::string_view text, SimMatrix& m) {
   }
 }
 
-bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m) {
-  m.clear();
+bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m,
+                   const SimMatrixReading& how) {
+  if (how.clearFirst) m.clear();
   const std::string path = settings::similarityMatrixFile(tablesDir, name);
   if (path.empty()) return false;
   std::ifstream in(path, std::ios::binary);
@@ -84,7 +86,7 @@ bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMat
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return false;
-  parseSimMatrix(text.str(), m);
+  parseSimMatrix(text.str(), m, how);
   return true;
 }
 

@@ -27,15 +27,30 @@ struct SimMatrix {
   int at(unsigned char a, unsigned char b) const { return score[size_t(indexOf(a))][size_t(indexOf(b))]; }
 };
 
+// How a reader treats the points where the alignment window and the graphic view differ.
+struct SimMatrixReading {
+  // The view keeps every score and index a new file does not set (its index table is reset
+  // only when its rows are prepared).
+  bool clearFirst = true;
+  // The view skips '#' lines only before the header; after it every line is a row.
+  bool commentsAnywhere = true;
+  // The window stores 0 for a lone '-' and moves to the next column; the view reads it as
+  // no number at all.
+  bool loneMinusIsZero = true;
+};
+inline constexpr SimMatrixReading kGraphicViewMatrixReading{false, false, false};
+
 // Reads a matrix file's text into m, cleared first. A number is stored only when a blank
 // or tab ends it, so the last number of a line without a trailing blank is dropped.
-void parseSimMatrix(std::string_view text, SimMatrix& m);
+void parseSimMatrix(std::string_view text, SimMatrix& m, const SimMatrixReading& how = {});
 // The matrix names the menus offer, in menu order.
 extern const char* const kMatrixNames[9];
 using settings::matrixNameAllowed;
 // Reads the named file of the tables folder (settings::similarityMatrixFile); false (m
 // cleared) when the name is refused or the file cannot be read.
-bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m);
+// With how.clearFirst false a refused or unreadable file leaves m as it was.
+bool loadSimMatrix(const std::string& tablesDir, const std::string& name, SimMatrix& m,
+                   const SimMatrixReading& how = {});
 
 // Per-column character counts of the residue rows for the shading, kept in blocks that
 // are filled on first use and dropped when the document or the included set changes.

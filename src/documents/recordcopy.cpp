@@ -71,12 +71,14 @@ void copyGroups(const AlignDocument& from, AlignDocument& to) {
   to.rebuildGroupMembers();
 }
 
-GraphicRows graphicViewRows(const AlignDocument& d, int referenceSeq) {
+GraphicRows graphicViewRows(const AlignDocument& d, int referenceSeq, GraphicRowsFor use) {
   GraphicRows out;
+  const bool richText = use == GraphicRowsFor::RichText;
+  if (richText) out.referenceRow = 0;
   for (int i = 0; i < d.seqCount(); ++i) {
     const seqStruct& s = d[i];
-    if (!s.selected || s.data.residueClass == 2) continue;
-    if (i == referenceSeq) out.referenceRow = int(out.rows.size());
+    if (!s.selected || (!richText && s.data.residueClass == 2)) continue;
+    if (!richText && i == referenceSeq) out.referenceRow = int(out.rows.size());
     if (s.data.residueClass == ClassNucleotide) out.protein = false;
     GraphicRow r;
     r.residues = s.data.residues;

@@ -23,7 +23,8 @@ bool copyRecordHeader(const AlignDocument& from, int fromIndex, AlignDocument& t
 // rebuilt from the target's own records.
 void copyGroups(const AlignDocument& from, AlignDocument& to);
 
-// The rows handed to the graphic view: every selected record that carries residues.
+// The rows handed to the graphic view: every selected record that carries residues; the
+// rich-text export takes class 2 records too and does not look for the reference.
 struct GraphicRow {
   SharedText residues;  // shared with the record, not copied
   std::string title;
@@ -35,6 +36,7 @@ struct GraphicRows {
   bool protein = true;    // no nucleotide row among them
   int longest = 0;        // the longest residue text
 };
-GraphicRows graphicViewRows(const AlignDocument& d, int referenceSeq);
+enum class GraphicRowsFor { View, RichText };
+GraphicRows graphicViewRows(const AlignDocument& d, int referenceSeq, GraphicRowsFor use = GraphicRowsFor::View);
 
 }  // namespace docs

@@ -158,4 +158,19 @@ TEST(RecordCopy, GraphicViewRowsTakeSelectedRecordsWithResidues) {
   EXPECT_EQ(r.longest, 10);
 }
 
+TEST(RecordCopy, RichTextRowsKeepClassTwoAndLeaveTheReferenceAtZero) {
+  docs::AlignDocument d;
+  add(d, "p1", "MKV", docs::ClassProtein);
+  add(d, "comment", "xxxxxxx", 2);
+  add(d, "p2", "MKVLLA", docs::ClassProtein);
+  for (int i : {0, 1, 2}) d[i].selected = true;
+  docs::GraphicRows r = docs::graphicViewRows(d, 2, docs::GraphicRowsFor::RichText);
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[1].title, "comment");
+  EXPECT_EQ(r.rows[1].residueClass, 2);
+  EXPECT_EQ(r.referenceRow, 0);
+  EXPECT_TRUE(r.protein);
+  EXPECT_EQ(r.longest, 7);
+}
+
 }  // namespace
