@@ -19,7 +19,6 @@ bool appendObject(MapDocument& doc, drawStruct object) {
 }
 
 void renumberObjects(MapDocument& doc, const std::function<int32_t(int32_t)>& newIndex) {
-  const int32_t n = int32_t(doc.objects.size());
   auto follow = [&](int32_t& ref) {
     if (ref < 0) return;
     ref = newIndex(ref);
@@ -44,7 +43,6 @@ void renumberObjects(MapDocument& doc, const std::function<int32_t(int32_t)>& ne
   }
   for (auto& f : doc.map.features) follow(f.labelObject);
   for (auto& s : doc.map.shownSites) follow(s.labelObject);
-  (void)n;
 }
 
 void removeObject(MapDocument& doc, int32_t p) {

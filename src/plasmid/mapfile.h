@@ -16,7 +16,7 @@ namespace plasmid {
 
 inline constexpr const char* kPlasmidMagic = "**Tervala Plasmid File**";
 inline constexpr const char* kNotPlasmidFile = "This is not a Tervala plasmid file!";
-inline constexpr int32_t kMaxImageSide = 20000;  // pixels; larger images are refused as damaged
+inline constexpr int32_t kMaxImageSide = 5000;  // pixels a side; the window keeps two images this size
 
 // The bytes of the file for doc.
 std::string plasmidBytes(const MapDocument& doc);

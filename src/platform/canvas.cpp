@@ -66,11 +66,12 @@ QPen Canvas::pen(WinColor c, int width) const {
 }
 
 namespace {
-// The outline rectangle of a Windows box: normalised, right and bottom edges excluded.
+// The outline rectangle of a Windows box: normalised, right and bottom edges excluded. An
+// aliased outline of QRect(x, y, w, h) covers x..x + w, so the width is one less again.
 QRect outlineBox(const QRect& box) {
   const int l = std::min(box.left(), box.right()), r = std::max(box.left(), box.right());
   const int t = std::min(box.top(), box.bottom()), b = std::max(box.top(), box.bottom());
-  return QRect(QPoint(l, t), QPoint(std::max(l, r - 1), std::max(t, b - 1)));
+  return QRect(l, t, std::max(0, r - 1 - l), std::max(0, b - 1 - t));
 }
 }  // namespace
 

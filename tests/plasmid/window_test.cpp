@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,44 @@ TEST_F(PlasmidWindow, HandlesInvertThePictureAndTwiceRestoreIt) {
   w->DeselectAll();
   EXPECT_EQ(w->shownImage, before);
   EXPECT_TRUE(w->doc.selection.items.empty());
+  w->modified = false;
+  w->close();
+  flush();
+}
+
+namespace {
+// Records what reaches the mouse hooks of the map window.
+class RecordingMap : public TvecMapForm {
+ public:
+  using TvecMapForm::TvecMapForm;
+  std::vector<std::string> events;
+  void vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers keys, int x, int y) override {
+    events.push_back("down " + std::to_string(x) + "," + std::to_string(y) + (keys & Qt::ShiftModifier ? " shift" : ""));
+  }
+  void vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) override {
+    events.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void vecImageMouseMove(Qt::KeyboardModifiers, int x, int y) override {
+    events.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void EditObjectProperties(int x, int y) override {
+    events.push_back("properties " + std::to_string(x) + "," + std::to_string(y));
+  }
+};
+}  // namespace
+
+TEST_F(PlasmidWindow, EachPressMoveReleaseAndDoubleClickReachesItsHookOnce) {
+  auto* w = new RecordingMap(nullptr, ChartHost{}, folders.programDir(), folders.settingsDir());
+  auto send = [w](QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), w->vecImage->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(w->vecImage, &e);
+  };
+  send(QEvent::MouseButtonPress, {120, 80}, Qt::ShiftModifier);
+  send(QEvent::MouseMove, {125, 85});
+  send(QEvent::MouseButtonRelease, {130, 90});
+  send(QEvent::MouseButtonDblClick, {130, 90});
+  EXPECT_EQ(w->events, (std::vector<std::string>{"down 120,80 shift", "move 125,85", "up 130,90", "properties 130,90"}));
   w->modified = false;
   w->close();
   flush();
