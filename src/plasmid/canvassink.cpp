@@ -1,6 +1,7 @@
 #include "plasmid/canvassink.h"
 
 #include "platform/canvas.h"
+#include "platform/text.h"
 
 #include <QPolygon>
 #include <cmath>
@@ -38,12 +39,34 @@ FontSpec fromQFont(const QFont& q, uint32_t color, double screenDpi) {
   return f;
 }
 
-void CanvasMapSink::setFont(const FontSpec& font, double factor) { c_.setFont(toQFont(font, factor, dpi_, points_)); }
-int CanvasMapSink::textWidth(std::string_view s) { return c_.textWidth(s); }
-int CanvasMapSink::textHeight(std::string_view s) { return c_.textHeight(s); }
+void CanvasMapSink::setFont(const FontSpec& font, double factor) {
+  if (spec_ && *spec_ == font && factor_ == factor) return;
+  spec_ = font;
+  factor_ = factor;
+  c_.setFont(toQFont(font, factor, dpi_, points_));
+  // The printer measures on its own device; images measure as the canvas does.
+  if (points_)
+    metrics_.emplace(c_.font(), c_.painter().device());
+  else
+    metrics_.emplace(c_.font());
+}
+int CanvasMapSink::textWidth(std::string_view s) {
+  if (!metrics_) return c_.textWidth(s);
+  return metrics_->horizontalAdvance(plat::fromDocText(s));
+}
+int CanvasMapSink::textHeight(std::string_view s) {
+  if (!metrics_) return c_.textHeight(s);
+  return metrics_->height();
+}
 void CanvasMapSink::text(Point at, std::string_view s, Color color) {
-  c_.setTextColor(color);
-  c_.textOut(at.x, at.y, s, false);
+  if (!metrics_) {
+    c_.setTextColor(color);
+    c_.textOut(at.x, at.y, s, false);
+    return;
+  }
+  QPainter& p = c_.painter();
+  p.setPen(plat::toQColor(color));
+  p.drawText(at.x, at.y + metrics_->ascent(), plat::fromDocText(s));
 }
 void CanvasMapSink::fillRect(const Rect& r, Color color) {
   c_.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), color);

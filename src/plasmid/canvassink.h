@@ -3,6 +3,8 @@
 #include "plasmid/mappaint.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <optional>
 
 namespace plat {
 class Canvas;
@@ -34,6 +36,10 @@ class CanvasMapSink : public MapSink {
   plat::Canvas& c_;
   double dpi_;
   bool points_;
+  // The font in use and its metrics: a map sets the same few fonts hundreds of times.
+  std::optional<FontSpec> spec_;
+  double factor_ = 0;
+  std::optional<QFontMetrics> metrics_;
 };
 
 }  // namespace plasmid
