@@ -19,8 +19,11 @@ void TcontigAlignForm::wirePlasmidCommands() {
     d.handler = [this] { plat::guard([this] { CreatePlasmidfromSequence1Click(nullptr); }); };
     items_[name] = plat::addMenuItem(m, d);
   };
-  if (QMenu* seq = menu("Sequence1")) add(seq, "CreatePlasmidfromSequence2");
-  if (QMenu* na = menu("NucleicAcid1")) add(na, "CreatePlasmidfromSequence1");
+  QMenu* seq = menu("Sequence1");
+  if (!seq) return;
+  add(seq, "CreatePlasmidfromSequence2");
+  // The Sequence menu's own Nucleic Acid submenu, which the analyses made.
+  if (auto* na = seq->findChild<QMenu*>("NucleicAcid1", Qt::FindDirectChildrenOnly)) add(na, "CreatePlasmidfromSequence1");
 }
 
 void TcontigAlignForm::CreatePlasmidfromSequence1Click(QObject*) {

@@ -324,6 +324,7 @@ ReadResult readPlasmidBytes(std::string_view bytes) {
   doc.mapFont = r.font("the map font");
   // An object takes at least 108 bytes, a group 12.
   const int32_t drawCount = r.count("drawing objects", kMaxObjects, 108);
+  doc.objects.reserve(size_t(drawCount));
   for (int32_t k = 0; k < drawCount && !r.failed(); ++k) {
     drawStruct o;
     o.kind = r.bytes4("a drawing object")[0];
