@@ -194,10 +194,8 @@ void TvecMapForm::buildMenus() {
                  later("Bring Forward", "BringForward1"), later("Send Backward", "SendBackward1")};
   MenuDecl arrange{"&Arrange", "Arrange1"};
   arrange.items = {order, later("&Group", "Group1"), later("&Ungroup", "Ungroup1")};
-  MenuDecl window{"&Window", "Window1"};
-  window.items = {item("&Tile", "Tile1", frame(&ChartHost::tile)),
-                  item("&Cascade", "Cascade1", frame(&ChartHost::cascade))};
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, text, vector, arrange, window});
+  // The frame's own Window menu follows these in its bar.
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, text, vector, arrange});
 }
 
 QAction* TvecMapForm::item(const std::string& name) const {
