@@ -1065,4 +1065,12 @@ class TAlignForm : public plat::ChildForm,
   void SetasRNAstructuremask1Click(QObject* sender = nullptr);
   void Pairendsofselection1Click(QObject* sender = nullptr);
   void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
+
+  // plasmid maps ------------------------------------------------------------------------------
+  // "Create Plasmid from Sequence" in the Nucleic Acid submenu (TAlignForm_plasmid.cpp); the
+  // window is plasmid/TvecMapForm. The last map opened, for tests.
+ public:
+  void wirePlasmidCommands();
+  void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
+  QPointer<QWidget> plasmidWindow;
 };

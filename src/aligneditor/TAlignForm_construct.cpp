@@ -88,6 +88,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireChartCommands();
   wireProfileCommands();
   wireFeatureCommands();
+  wirePlasmidCommands();
   plat::guardOperation("setup of Alignment form", [&] {
     initializing = true;
     slotIndex = slot;

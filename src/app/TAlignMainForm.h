@@ -259,6 +259,8 @@ class TAlignMainForm : public plat::MdiFrame,
   bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
   void openAsTextWindow(const std::string& fileName, const std::string& name);
   void openTreeFile(const std::string& fileName, std::string_view text);
+  // A plasmid map file in a new plasmid map window (TAlignMainForm_plasmid.cpp).
+  void openPlasmidFile(const std::string& fileName);
   // A multiple-contig file or an .ace file in a new contig window (TAlignMainForm_contig.cpp).
   void openContigWindow(const std::string& fileName, bool ace);
   void buildContigWindow(bool aligned);

@@ -249,9 +249,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       openMatrixTable(fileName, "Matrix Plotter: opened from Velmora Main Window");
       return;
     case K::Plasmid:
-      // These windows come with later work; say what the file is rather than misread it.
-      plat::showMessage(fileName + "\nis a " + docs::kindName(kind) +
-                        ". Windows for this kind of file are not available yet.");
+      // A plasmid map window of its own, outside the alignment-window registry.
+      openPlasmidFile(fileName);
       return;
     case K::Tree:
       openTreeFile(fileName, text);

@@ -20,6 +20,7 @@
 #include "platform/menus.h"
 
 #include <QFont>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
@@ -692,4 +693,12 @@ class TcontigAlignForm : public plat::ChildForm,
   bool inLayout_ = false;
   bool namesSplitting_ = false, summarySplitting_ = false;
   int wheelRemainder_ = 0;
+
+ public:
+  // ---- Plasmid maps (TcontigAlignForm_plasmid.cpp) ------------------------------------------
+  // "Create Plasmid from Sequence" on the Sequence menu and the Nucleic Acid submenu; the
+  // window is plasmid/TvecMapForm. The last map opened, for tests.
+  void wirePlasmidCommands();
+  void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
+  QPointer<QWidget> plasmidWindow;
 };

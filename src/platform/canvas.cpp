@@ -4,6 +4,9 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace plat {
 
 Canvas::Canvas(QImage& target) : p_(&target) { init(); }
@@ -52,8 +55,57 @@ void Canvas::invertRect(const QRect& r) {
 }
 
 void Canvas::line(int x1, int y1, int x2, int y2, WinColor c, int width) {
-  p_.setPen(QPen(toQColor(c), width));
+  p_.setPen(pen(c, width));
   p_.drawLine(x1, y1, x2, y2);
+}
+
+QPen Canvas::pen(WinColor c, int width) const {
+  QPen p(toQColor(c), dotted_ ? 1 : std::max(width, 1));
+  if (dotted_) p.setDashPattern({1, 1});
+  return p;
+}
+
+namespace {
+// The outline rectangle of a Windows box: normalised, right and bottom edges excluded. An
+// aliased outline of QRect(x, y, w, h) covers x..x + w, so the width is one less again.
+QRect outlineBox(const QRect& box) {
+  const int l = std::min(box.left(), box.right()), r = std::max(box.left(), box.right());
+  const int t = std::min(box.top(), box.bottom()), b = std::max(box.top(), box.bottom());
+  return QRect(l, t, std::max(0, r - 1 - l), std::max(0, b - 1 - t));
+}
+}  // namespace
+
+void Canvas::rectangle(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill) {
+  p_.setPen(this->pen(pen, width));
+  p_.setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
+  p_.drawRect(outlineBox(box));
+  p_.setBrush(Qt::NoBrush);
+}
+
+void Canvas::ellipse(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill) {
+  p_.setPen(this->pen(pen, width));
+  p_.setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
+  p_.drawEllipse(outlineBox(box));
+  p_.setBrush(Qt::NoBrush);
+}
+
+void Canvas::roundRect(const QRect& box, int cornerWidth, int cornerHeight, WinColor pen, int width) {
+  p_.setPen(this->pen(pen, width));
+  p_.setBrush(Qt::NoBrush);
+  p_.drawRoundedRect(outlineBox(box), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0);
+}
+
+void Canvas::polygon(const QPolygon& points, WinColor pen, int width, WinColor fill) {
+  p_.setPen(this->pen(pen, width));
+  p_.setBrush(QBrush(toQColor(fill)));
+  p_.drawPolygon(points);
+  p_.setBrush(Qt::NoBrush);
+}
+
+void Canvas::setPenMode(PenMode mode) {
+  mode_ = mode;
+  p_.setCompositionMode(mode == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                 : QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace plat

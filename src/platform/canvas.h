@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace plat {
@@ -37,12 +39,32 @@ class Canvas {
   void invertRect(const QRect& r);
   void line(int x1, int y1, int x2, int y2, WinColor c, int width = 1);
 
+  // Shapes in a box from (x1, y1) to (x2, y2) in either order, right and bottom edges
+  // excluded as on Windows; the outline in the pen, the inside filled only when fill is given.
+  void rectangle(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill);
+  void ellipse(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill);
+  void roundRect(const QRect& box, int cornerWidth, int cornerHeight, WinColor pen, int width);
+  // A filled path: the closed figure through the points, filled and then stroked.
+  void polygon(const QPolygon& points, WinColor pen, int width, WinColor fill);
+
+  // Copy draws the colours given; NotXor turns every drawn pixel into the inverse of
+  // (colour XOR pixel), so black inverts and drawing the same thing twice restores it.
+  enum class PenMode { Copy, NotXor };
+  void setPenMode(PenMode mode);
+  PenMode penMode() const { return mode_; }
+  // A dotted pen for lines and outlines (one pixel wide, as Windows draws styled pens).
+  void setDotted(bool dotted) { dotted_ = dotted; }
+  bool dotted() const { return dotted_; }
+
  private:
+  QPen pen(WinColor c, int width) const;
   void init();
   QPainter p_;
   QFont font_;
   WinColor brush_ = 0xFFFFFF;
   WinColor text_ = 0;
+  PenMode mode_ = PenMode::Copy;
+  bool dotted_ = false;
 };
 
 }  // namespace plat

@@ -7,6 +7,8 @@
 #include "matrixplot/TdPlotForm.h"
 #include "documents/projectfile.h"
 #include "mainframe_fixture.h"
+#include "plasmid/TvecMapForm.h"
+#include "plasmid/mapfile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
@@ -217,17 +219,32 @@ TEST_F(OpenTest, TemporaryImportNameOpensAsImportedDocument) {
   EXPECT_EQ(frame->recentFiles[0], "");
 }
 
-TEST_F(OpenTest, KindsWithoutTheirWindowsYetAreNamed) {
-  struct Row { const char* name; std::string bytes; const char* kind; };
-  const std::vector<Row> rows = {
-      {"p.pmd", "**TERVALA PLASMID FILE**\r\n", "plasmid map file"},
+TEST_F(OpenTest, PlasmidFilesOpenInAMapWindowAndDamagedOnesOpenNothing) {
+  auto maps = [this] {
+    std::vector<TvecMapForm*> out;
+    for (QWidget* w : frame->childWindows())
+      if (auto* m = dynamic_cast<TvecMapForm*>(w)) out.push_back(m);
+    return out;
   };
-  for (const Row& r : rows) {
-    const std::string p = file(r.name, r.bytes);
-    frame->OpenFileByContent(p, false, 0);
-    EXPECT_EQ(dialogs->messageTexts().back(),
-              p + "\nis a " + r.kind + ". Windows for this kind of file are not available yet.");
-  }
+  const std::string bad = file("bad.pmd", "**TERVALA PLASMID FILE**\r\n");
+  frame->OpenFileByContent(bad, false, 0);
+  ASSERT_EQ(dialogs->messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs->messageTexts()[0].rfind(bad + "\ncannot be opened as a plasmid map: ", 0), 0u)
+      << dialogs->messageTexts()[0];
+  EXPECT_TRUE(maps().empty());
+
+  plasmid::MapDocument d;
+  d.sequence = "ACGTACGTAAAAGAATTC";
+  d.map.seqLength = int32_t(d.sequence.size());
+  d.map.marks = {1, 5};
+  d.map.title = "pSmall";
+  const std::string good = file("good.pmd", plasmid::plasmidBytes(d));
+  frame->OpenFileByContent(good, false, 0);
+  EXPECT_EQ(dialogs->messageTexts().size(), 1u);
+  ASSERT_EQ(maps().size(), 1u);
+  EXPECT_EQ(maps()[0]->windowTitle().toStdString(), "Tervala Vector Map: " + good);
+  EXPECT_EQ(maps()[0]->doc.map.title, "pSmall");
+  EXPECT_FALSE(maps()[0]->modified);
   EXPECT_TRUE(alignWindows().empty());
 }
 

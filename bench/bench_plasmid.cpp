@@ -1,0 +1,291 @@
+// Plasmid maps: "Create Plasmid from Sequence" on a generated 200 kb sequence (REBASE-size
+// table, circular search, the first paint) against EMBOSS restrict -plasmid; painting a full
+// map (250 sites, 50 features, 100 marks, 1000 objects) against EMBOSS cirdna drawing the
+// same blocks and ticks; and reading and writing a .pmd of 1000 objects. Every measured run
+// is a fresh process.
+#include "maps/sitesearch.h"
+#include "plasmid/canvassink.h"
+#include "plasmid/mapfile.h"
+#include "plasmid/mappaint.h"
+#include "platform/canvas.h"
+#include "platform/folders.h"
+#include "platform/stringlist.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct Run {
+  double seconds = -1;
+  int status = -1;
+};
+
+Run runProcess(const std::vector<std::string>& args, const std::string& out) {
+  Run r;
+  std::fflush(stdout);
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!out.empty() && !freopen(out.c_str(), "w", stdout)) _exit(127);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string readFasta(const char* path) {
+  std::string bytes, seq;
+  plat::loadFile(path, bytes);
+  plat::LineReader r(bytes);
+  std::string_view line;
+  while (r.next(line))
+    if (line.empty() || line[0] != '>') seq.append(line);
+  return seq;
+}
+
+plasmid::Point measure(const plasmid::FontSpec& f, const std::string& t) {
+  QFontMetrics fm(plasmid::toQFont(f, 1.0));
+  return {fm.horizontalAdvance(QString::fromStdString(t)), fm.height()};
+}
+
+void paint(plasmid::MapDocument& doc, const plasmid::SiteTables& tables, QImage& img) {
+  plat::Canvas c(img);
+  plasmid::CanvasMapSink sink(c);
+  plasmid::drawMap(doc, tables, sink, plasmid::PaintTarget::mapImage());
+}
+
+// The child of the first comparison: load, search, set up and paint a new map.
+int createOnce(const char* table, const char* fasta) {
+  const auto t0 = Clock::now();
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  plasmid::MapDocument doc;
+  std::string seq = readFasta(fasta);
+  auto loaded = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
+  std::vector<maps::enzStruct> enzymes = std::move(loaded.enzymes);
+  const maps::SiteMap sites = maps::findSites(seq, enzymes, true, maps::kPlasmidCellCap);
+  maps::storePositions(sites, enzymes);
+  plasmid::SiteTables tables{&enzymes, &sites, {}};
+  tables.complement.resize(seq.size());
+  for (size_t i = 0; i < seq.size(); ++i) tables.complement[i] = char(maps::complementOf(uint8_t(seq[i])));
+  plasmid::initNewMap(doc, seq, "seq200k", {}, measure);
+  QImage img(800, 600, QImage::Format_RGB32);
+  paint(doc, tables, img);
+  size_t kept = 0;
+  for (const auto& p : sites.positions) kept += p.size();
+  std::printf("%zu enzymes, %zu sites, %.0f ms in the process\n", enzymes.size(), kept, msSince(t0));
+  return 0;
+}
+
+// A full map: 250 shown sites, 50 features and 100 marks, their labels among 1000 objects.
+plasmid::MapDocument fullMap(int32_t n) {
+  plasmid::MapDocument d;
+  std::mt19937 rng(42);
+  d.sequence.resize(size_t(n));
+  for (char& c : d.sequence) c = "ACGT"[rng() & 3];
+  d.map.seqLength = n;
+  plasmid::initNewMap(d, d.sequence, "pBench", {}, [](const plasmid::FontSpec&, const std::string& t) {
+    return plasmid::Point{int32_t(t.size()) * 7, 14};
+  });
+  d.map.marks.clear();
+  for (int i = 0; i < plasmid::kMaxMarks; ++i) d.map.marks.push_back(1 + i * (n / 100));
+  auto label = [&d](const std::string& text, int32_t f, int32_t s) {
+    plasmid::drawStruct o;
+    o.kind = 9;
+    o.text = text;
+    o.featureIndex = f;
+    o.shownEnzIndex = s;
+    o.font = {"Arial", 8};
+    d.objects.push_back(o);
+    return int32_t(d.objects.size()) - 1;
+  };
+  for (int i = 0; i < plasmid::kMaxFeatures; ++i) {
+    plasmid::featureStruct f;
+    f.featType = uint8_t(i % 4);
+    f.featName = "gene" + std::to_string(i);
+    f.featStart = 1 + i * (n / 50);
+    f.featEnd = f.featStart + n / 80;
+    f.featFillColor = 0x00FF00;
+    f.labelObject = label(f.featName, i, -1);
+    d.map.features.push_back(f);
+  }
+  for (int i = 0; i < plasmid::kMaxShownSites; ++i) {
+    plasmid::showEnzStruct s;
+    s.enzName = "Enz" + std::to_string(i);
+    s.sitePos = 1 + int32_t(rng() % uint32_t(n));
+    s.labelObject = label(s.enzName + " " + std::to_string(s.sitePos), -1, i);
+    d.map.shownSites.push_back(s);
+  }
+  while (d.objects.size() < size_t(plasmid::kMaxObjects)) {
+    plasmid::drawStruct o;
+    o.kind = uint8_t(1 + d.objects.size() % 10);
+    o.startPoint = {int32_t(rng() % 700), int32_t(rng() % 500)};
+    o.endPoint = {o.startPoint.x + 40, o.startPoint.y + 30};
+    o.bounds = plasmid::boundsOf(o.startPoint, o.endPoint);
+    if (o.kind == 9) o.text = "note";
+    d.objects.push_back(o);
+  }
+  return d;
+}
+
+// One paint in a fresh process, saved as a picture, as cirdna draws one.
+int paintOnce(const char* out) {
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  plasmid::MapDocument doc = fullMap(6000);
+  QImage img(800, 600, QImage::Format_RGB32);
+  const auto t0 = Clock::now();
+  paint(doc, {}, img);
+  std::printf("first paint %.1f ms\n", msSince(t0));
+  img.save(QString::fromStdString(out));
+  return 0;
+}
+
+// Repaints once the fonts are loaded, as the window repaints after an edit.
+double warmPaintMs() {
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  plasmid::MapDocument doc = fullMap(6000);
+  QImage img(800, 600, QImage::Format_RGB32);
+  paint(doc, {}, img);
+  const auto t0 = Clock::now();
+  for (int i = 0; i < 20; ++i) paint(doc, {}, img);
+  return msSince(t0) / 20;
+}
+
+int fileOnce(bool write, const char* path) {
+  if (write) {
+    const plasmid::MapDocument d = fullMap(6000);
+    const auto t0 = Clock::now();
+    std::string reason;
+    if (!plasmid::writePlasmidFile(path, d, reason)) return 1;
+    std::printf("%.2f ms\n", msSince(t0));
+    return 0;
+  }
+  const auto t0 = Clock::now();
+  std::string bytes;
+  if (!plat::loadFile(path, bytes)) return 1;
+  const plasmid::ReadResult r = plasmid::readPlasmidBytes(bytes);
+  if (!r.ok()) return 1;
+  std::printf("%.2f ms (%zu objects)\n", msSince(t0), r.doc.objects.size());
+  return 0;
+}
+
+std::string firstLine(const std::string& path) {
+  std::string s;
+  plat::loadFile(path, s);
+  return s.substr(0, s.find('\n'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc == 4 && std::string(argv[1]) == "--create") return createOnce(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--paint") return paintOnce(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--write") return fileOnce(true, argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--read") return fileOnce(false, argv[2]);
+
+  const std::string self = argv[0];
+  const std::string work = plat::makeUniquePrivateFolder(plat::privateTempFolder());
+  const std::string table = work + "/enzyme.tab", fasta = work + "/seq200k.fasta";
+
+  // 1. A new map from a 200 kb sequence.
+  const std::string converter = std::string(VELMORA_SOURCE_ROOT) + "/scripts/enzyme-table";
+  if (runProcess({"/usr/bin/python3", converter, "biopython", "-o", table}, "").status != 0 || !plat::fileExists(table)) {
+    std::printf("bench_plasmid: create skipped: Biopython's enzyme list could not be converted "
+                "(install the Debian package python3-biopython)\n");
+  } else {
+    std::mt19937 rng(200000);
+    std::string text = ">seq200k\n";
+    for (int i = 0; i < 200000; ++i) {
+      text += "ACGT"[rng() & 3];
+      if (i % 60 == 59) text += '\n';
+    }
+    plat::writeFileAtomic(fasta, text + "\n");
+    const Run ours = runProcess({self, "--create", table, fasta}, work + "/create.txt");
+    std::printf("bench_plasmid: Create Plasmid from Sequence, 200,000 bases\n  ours:     %7.3f s  %s\n", ours.seconds,
+                firstLine(work + "/create.txt").c_str());
+    const auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
+    auto emboss = [](int c) { return c > 0 ? c : c - 1; };
+    std::string enz = "# converted for the benchmark\n";
+    for (const auto& e : t.enzymes)
+      enz += e.name + "\t" + e.recognition + "\t" + std::to_string(e.siteLength) + "\t2\t" +
+             (e.overhang == 0 ? "1" : "0") + "\t" + std::to_string(emboss(e.cut)) + "\t" +
+             std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
+    plat::writeFileAtomic(work + "/embossre.enz", enz);
+    const Run restrict = runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile",
+                                     work + "/embossre.enz", "-sitelen", "3", "-nolimit", "-nocommercial", "-plasmid",
+                                     "-outfile", work + "/restrict.out", "-auto"},
+                                    "");
+    if (restrict.status == 127)
+      std::printf("  restrict: skipped (install the Debian package emboss)\n");
+    else
+      std::printf("  restrict: %7.3f s  (status %d)  ratio restrict/ours %.2f\n", restrict.seconds, restrict.status,
+                  restrict.seconds / ours.seconds);
+  }
+
+  // 2. Painting a full map.
+  const Run paint = runProcess({self, "--paint", work + "/map.png"}, work + "/paint.txt");
+  std::printf("bench_plasmid: painting 250 sites, 50 features, 100 marks, 1000 objects\n  ours:     %7.3f s  %s\n",
+              paint.seconds, firstLine(work + "/paint.txt").c_str());
+  {
+    const plasmid::MapDocument d = fullMap(6000);
+    std::string cirp = "Start   1\nEnd     6000\n\n\ngroup\n";
+    for (const auto& f : d.map.features)
+      cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
+              f.featName + "\nendlabel\n";
+    for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
+    for (const auto& s : d.map.shownSites)
+      cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
+    cirp += "endgroup\n";
+    plat::writeFileAtomic(work + "/map.cirp", cirp);
+  }
+  const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
+                                 work + "/cirdna", "-auto"},
+                                "");
+  if (cirdna.status == 127)
+    std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
+  else
+    std::printf("  cirdna:   %7.3f s  (status %d, %s)  ratio cirdna/ours %.2f\n", cirdna.seconds, cirdna.status,
+                plat::fileExists(work + "/cirdna.1.png") ? "cirdna.1.png written" : "no picture",
+                cirdna.seconds / paint.seconds);
+
+  std::printf("  ours, repainted in the process: %.1f ms each\n", warmPaintMs());
+
+  // 3. The file of 1000 objects.
+  const std::string pmd = work + "/map.pmd";
+  runProcess({self, "--write", pmd}, work + "/write.txt");
+  runProcess({self, "--read", pmd}, work + "/read.txt");
+  std::printf("bench_plasmid: .pmd of 1000 objects: write %s, read %s\n", firstLine(work + "/write.txt").c_str(),
+              firstLine(work + "/read.txt").c_str());
+  return 0;
+}

@@ -1,0 +1,50 @@
+// "Create Plasmid from Sequence": the one selected nucleic-acid sequence becomes a new
+// plasmid map window.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/charthost.h"
+#include "plasmid/TvecMapForm.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/menus.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TAlignForm::wirePlasmidCommands() {
+  QMenu* na = menu("NucleicAcid1");
+  if (!na) return;
+  plat::MenuDecl d;
+  d.caption = "Create Plasmid from Sequence";
+  d.name = "CreatePlasmidfromSequence1";
+  d.handler = [this] { plat::guard([this] { CreatePlasmidfromSequence1Click(nullptr); }); };
+  items_[d.name] = plat::addMenuItem(na, d);
+}
+
+void TAlignForm::CreatePlasmidfromSequence1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->CreatePlasmidfromSequence1Click(splitMain);
+    return;
+  }
+  int found = -1, counted = 0;
+  for (int i = 0; i < doc.seqCount(); ++i)
+    if (doc[i].selected && doc[i].data.residueClass < 2) {
+      ++counted;
+      if (found < 0) found = i;
+    }
+  if (counted > 1) {
+    plat::showMessage("More than one sequence is selected!");
+    return;
+  }
+  if (counted == 0) {
+    plat::showMessage("No sequence is selected!");
+    return;
+  }
+  const docs::seqStruct& r = doc[found];
+  if (r.data.residueClass == 0) {
+    plat::showMessage("This sequence type is " + r.typeText);
+    return;
+  }
+  plasmidWindow = TvecMapForm::CreateFromSequence(r.data.residues.view(), r.title, chartHost(mainWindow), programDir,
+                                                  plat::settingsFolder());
+}

@@ -1,0 +1,463 @@
+// The plasmid map window: construction, a new map from a sequence, the images, saving,
+// the save question and closing.
+#include "plasmid/TvecMapForm.h"
+
+#include "plasmid/canvassink.h"
+#include "plasmid/mapfile.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/menus.h"
+#include "platform/printer.h"
+#include "platform/stringlist.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cctype>
+
+namespace {
+constexpr int kHandleSize = 4;
+constexpr const char* kCaptionPrefix = "Tervala Vector Map: ";
+}  // namespace
+
+std::vector<plasmid::drawStruct>& drawClipboard() {
+  static std::vector<plasmid::drawStruct> clipboard;
+  return clipboard;
+}
+
+// ---- The image control ---------------------------------------------------------------
+
+TvecImage::TvecImage(TvecMapForm* form, QWidget* parent) : QWidget(parent), form_(form) {
+  setObjectName("vecImage");
+  setMouseTracking(true);
+}
+
+void TvecImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, form_->shownImage);
+}
+
+void TvecImage::mousePressEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  plat::guard([&] { form_->vecImageMouseDown(e->button(), e->modifiers(), at.x(), at.y()); });
+}
+void TvecImage::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  plat::guard([&] { form_->vecImageMouseUp(e->button(), e->modifiers(), at.x(), at.y()); });
+}
+void TvecImage::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  plat::guard([&] { form_->vecImageMouseMove(e->modifiers(), at.x(), at.y()); });
+}
+void TvecImage::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPoint at = e->position().toPoint();
+  plat::guard([&] { form_->EditObjectProperties(at.x(), at.y()); });
+}
+
+// ---- Construction ----------------------------------------------------------------------
+
+TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir)
+    : plat::ChildForm(owner), host_(std::move(host)) {
+  setObjectName("vecMapForm");
+  resize(820, 640);
+  tablesFolder = plat::joinPath(programDir, "tables");
+  settingsFolder = std::move(settingsDir);
+  buildForm();
+  buildMenus();
+  savedHeight = height();
+  // The images are as wide as the client area and as high as a new map's image.
+  setImageSize(800, newMapDefaults.imageHeight);
+  showStatusColours();
+  // One inch of the printer is the page origin.
+  const int dpi = plat::Printer::get().resolution();
+  if (dpi > 0) printOrigin = {dpi, dpi};
+  modified = true;
+  fileName = "Untitled";
+  updateCaption();
+  if (host_.addChildWindow) {
+    const bool maximise = host_.hasActiveChild && !host_.hasActiveChild();
+    host_.addChildWindow(this);
+    if (maximise)
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+  } else {
+    show();
+  }
+}
+
+TvecMapForm::~TvecMapForm() {
+  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+}
+
+void TvecMapForm::buildForm() {
+  auto* root = new QVBoxLayout(this);
+  // The caption double click rolls the window up to its caption: no minimum height.
+  root->setSizeConstraint(QLayout::SetNoConstraint);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  MainMenu->setNativeMenuBar(false);
+  root->setMenuBar(MainMenu);
+  scroller = new QScrollArea(this);
+  scroller->setObjectName("scroller");
+  scroller->setWidgetResizable(false);
+  vecImage = new TvecImage(this, scroller);
+  scroller->setWidget(vecImage);
+  root->addWidget(scroller, 1);
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(22);
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(4, 2, 4, 2);
+  auto swatch = [this, row](const char* name, const char* caption) {
+    auto* label = new QLabel(caption, Panel1);
+    row->addWidget(label);
+    auto* s = new QLabel(Panel1);
+    s->setObjectName(name);
+    s->setFixedSize(40, 16);
+    s->setFrameShape(QFrame::Box);
+    s->setAutoFillBackground(true);
+    row->addWidget(s);
+    return s;
+  };
+  lineStatus = swatch("lineStatus", "Line");
+  fillStatus = swatch("fillStatus", "Fill");
+  row->addStretch(1);
+  root->addWidget(Panel1);
+}
+
+void TvecMapForm::buildMenus() {
+  using plat::MenuDecl;
+  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
+    MenuDecl d;
+    d.caption = caption;
+    d.name = name;
+    d.shortcut = key;
+    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
+    return d;
+  };
+  auto frame = [this](std::function<void()> ChartHost::*f) {
+    return [this, f] {
+      if (host_.*f) (host_.*f)();
+    };
+  };
+  auto later = [](const char* caption, const char* name) { return plat::unwiredItem(caption, name); };
+  MenuDecl sep;
+  sep.caption = "-";
+  MenuDecl file{"&File", "File1"};
+  file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment)),
+                item("&Open ...", "Open1", frame(&ChartHost::openAlignment)),
+                item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
+                item("New Text", "NewText1", frame(&ChartHost::newText)),
+                item("Open As &Text", "OpenAsText1", frame(&ChartHost::openAsText)),
+                sep,
+                item("&Save", "Save1", [this] { Save1Click(); }, "Ctrl+S"),
+                item("Save &As ...", "SaveAs1", [this] { SaveAs1Click(); }),
+                later("Export Image ...", "ExportImage1"),
+                item("&Close", "Close1", [this] { close(); }),
+                sep,
+                later("&Print", "Print1"),
+                later("Print Setup", "PrintSetup1"),
+                sep,
+                item("&Exit", "Exit1", frame(&ChartHost::exitProgram))};
+  MenuDecl edit{"&Edit", "Edit1"};
+  edit.items = {later("Copy Image As a Bitmap", "CopyImageAsaBitmap1"),
+                later("Copy Image As a Windows Enhanced Metafile", "CopyImageAsaWindowsEnhancedMetafile1"),
+                sep,
+                later("Cu&t", "Cut1"),
+                later("&Copy", "Copy1"),
+                later("&Paste", "Paste1"),
+                later("&Delete", "Delete1"),
+                sep,
+                later("Object Properties", "ObjectProperties1")};
+  MenuDecl view{"&View", "View1"};
+  view.items = {later("Toolbox", "Toolbox1")};
+  MenuDecl text{"&Text", "Text1"};
+  text.items = {later("Font", "Font1")};
+  MenuDecl vector{"&Vector", "Vector1"};
+  vector.items = {later("Properties", "Properties1"), later("Add Feature", "AddFeature1"),
+                  later("Positional Marks", "PositionalMarks1"), later("Restriction Sites", "RestrictionSites1"),
+                  later("Update Vector with new enzyme table", "UpdateVectorwithnewenzymetable1")};
+  MenuDecl order{"Order", "Order1"};
+  order.items = {later("Bring to Front", "BringtoFront1"), later("Send to Back", "SendtoBack1"),
+                 later("Bring Forward", "BringForward1"), later("Send Backward", "SendBackward1")};
+  MenuDecl arrange{"&Arrange", "Arrange1"};
+  arrange.items = {order, later("&Group", "Group1"), later("&Ungroup", "Ungroup1")};
+  // The frame's own Window menu follows these in its bar.
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, view, text, vector, arrange});
+}
+
+QAction* TvecMapForm::item(const std::string& name) const {
+  const auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void TvecMapForm::setImageSize(int width, int height) {
+  doc.imageWidth = width;
+  doc.imageHeight = height;
+  plasmidImage = QImage(width, height, QImage::Format_RGB32);
+  plasmidImage.fill(Qt::white);
+  shownImage = plasmidImage.copy();
+  tempImage = QImage(8, 8, QImage::Format_RGB32);
+  vecImage->setFixedSize(width, height);
+}
+
+void TvecMapForm::updateCaption() { setWindowTitle(plat::fromDocText(kCaptionPrefix + fileName)); }
+
+void TvecMapForm::showStatusColours() {
+  auto paint = [](QLabel* l, plasmid::Color c) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, plat::toQColor(c));
+    l->setPalette(p);
+  };
+  paint(lineStatus, newLineColor);
+  paint(fillStatus, newFillColor);
+}
+
+void TvecMapForm::showEvent(QShowEvent* e) {
+  plat::ChildForm::showEvent(e);
+  if (!filterInstalled_ && parentWidget()) {
+    parentWidget()->installEventFilter(this);
+    filterInstalled_ = true;
+  }
+}
+
+bool TvecMapForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonDblClick && watched == parentWidget()) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->position().y() < y()) {
+      captionDoubleClick();
+      return true;
+    }
+  }
+  return plat::ChildForm::eventFilter(watched, e);
+}
+
+void TvecMapForm::captionDoubleClick() {
+  QWidget* win = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  if (win->height() <= 32) {
+    win->resize(win->width(), savedHeight);
+  } else {
+    win->setMinimumHeight(0);
+    win->resize(win->width(), 32);
+  }
+}
+
+void TvecMapForm::formActivate() {
+  if (host_.setWindowListMenu)
+    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
+}
+
+// ---- Enzymes and a new map --------------------------------------------------------------
+
+std::string TvecMapForm::enzymeTablePath() const {
+  const std::string found = maps::findEnzymeTable(settingsFolder, plat::folderOf(tablesFolder));
+  return found.empty() ? plat::joinPath(tablesFolder, "enzyme.tab") : found;
+}
+
+bool TvecMapForm::FindRestrictionSites(const std::string& path) {
+  enzymes.clear();
+  if (plat::fileExists(path)) {
+    maps::LoadResult loaded = maps::loadEnzymeFile(path, maps::LoadKind::Plasmid);
+    if (!loaded.ok()) {
+      plat::showMessage(loaded.error);
+      return false;
+    }
+    enzymes = std::move(loaded.enzymes);
+  }
+  complement.resize(doc.sequence.size());
+  for (size_t i = 0; i < doc.sequence.size(); ++i) complement[i] = char(maps::complementOf(uint8_t(doc.sequence[i])));
+  sites = maps::findSites(doc.sequence, enzymes, true, maps::kPlasmidCellCap);
+  maps::storePositions(sites, enzymes);
+  return true;
+}
+
+plasmid::Point TvecMapForm::measureText(const plasmid::FontSpec& font, const std::string& text) {
+  plat::Canvas c(tempImage);
+  c.setFont(plasmid::toQFont(font, 1.0));
+  return {c.textWidth(text), c.textHeight(text)};
+}
+
+plasmid::SiteTables TvecMapForm::siteTables() const {
+  plasmid::SiteTables t;
+  t.enzymes = &enzymes;
+  t.sites = &sites;
+  t.complement = complement;
+  return t;
+}
+
+void TvecMapForm::InitNewMap() {
+  setImageSize(doc.imageWidth, doc.imageHeight);
+  plasmid::initNewMap(doc, doc.sequence, seqName, newMapDefaults,
+                      [this](const plasmid::FontSpec& f, const std::string& t) { return measureText(f, t); });
+  DrawMap();
+  modified = true;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void TvecMapForm::DrawMap() {
+  {
+    plat::Canvas c(plasmidImage);
+    plasmid::CanvasMapSink sink(c);
+    plasmid::drawMapBody(doc, siteTables(), sink, plasmid::PaintTarget::mapImage());
+  }
+  DrawObjects();
+}
+
+void TvecMapForm::DrawObjects(std::span<const int32_t> exclude) {
+  {
+    plat::Canvas c(shownImage);
+    c.fillRect(QRect(0, 0, doc.imageWidth, doc.imageHeight), 0xFFFFFF);
+    c.painter().drawImage(0, 0, plasmidImage);
+    plasmid::CanvasMapSink sink(c);
+    plasmid::drawObjects(doc, sink, plasmid::PaintTarget::mapImage(), exclude);
+  }
+  // The selection stays visible: its handles are drawn again over the fresh picture.
+  const std::vector<int32_t> selected = doc.selection.items;
+  for (int32_t p : selected) SetObjectSelected(p, kHandleSize, true);
+  vecImage->update();
+}
+
+void TvecMapForm::SetObjectSelected(int32_t p, int h, bool select) {
+  if (!plasmid::setSelected(doc, p, select)) return;
+  plat::Canvas c(shownImage);
+  c.setPenMode(plat::Canvas::PenMode::NotXor);
+  for (const plasmid::Rect& r : plasmid::handleRects(doc.objects[size_t(p)], h))
+    c.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), 0);
+  c.setPenMode(plat::Canvas::PenMode::Copy);
+  vecImage->update();
+}
+
+void TvecMapForm::DeselectAll() {
+  while (!doc.selection.items.empty()) SetObjectSelected(doc.selection.items.back(), kHandleSize, false);
+}
+
+// ---- Mouse hooks ------------------------------------------------------------------------------
+
+void TvecMapForm::vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TvecMapForm::vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TvecMapForm::vecImageMouseMove(Qt::KeyboardModifiers, int, int) {}
+void TvecMapForm::EditObjectProperties(int, int) {}
+
+// ---- File ---------------------------------------------------------------------------------------
+
+TvecMapForm* TvecMapForm::OpenPlasmidFile(const std::string& path, ChartHost host, const std::string& programDir,
+                                          const std::string& settingsDir) {
+  std::string bytes;
+  if (!plat::loadFile(path, bytes)) {
+    plat::showMessage("File not found");
+    return nullptr;
+  }
+  const plasmid::ReadResult check = plasmid::readPlasmidBytes(bytes);
+  if (!check.ok()) {
+    plat::showMessage(check.wrongMagic ? check.error : plasmid::readFailureMessage(path, check.error));
+    return nullptr;
+  }
+  auto* w = new TvecMapForm(nullptr, std::move(host), programDir, settingsDir);
+  if (!w->ReadPlasmidFile(path)) {
+    w->modified = false;
+    w->close();
+    return nullptr;
+  }
+  return w;
+}
+
+TvecMapForm* TvecMapForm::CreateFromSequence(std::string_view residues, const std::string& title, ChartHost host,
+                                             const std::string& programDir, const std::string& settingsDir) {
+  if (residues.find_first_of("-~.") != std::string_view::npos) {
+    plat::showMessage("This sequence has gaps in it. Please degap it before doing a plasmid map");
+    return nullptr;
+  }
+  // Every angle of the map is a position divided by the length.
+  if (residues.empty()) {
+    plat::showMessage("This sequence is empty: a plasmid map needs at least one base");
+    return nullptr;
+  }
+  auto* w = new TvecMapForm(nullptr, std::move(host), programDir, settingsDir);
+  w->doc.sequence.assign(residues);
+  for (char& c : w->doc.sequence) c = char(std::toupper(uint8_t(c)));
+  w->seqName = title;
+  // A table that cannot be read leaves the window without a map, after its message.
+  if (w->FindRestrictionSites(w->enzymeTablePath())) w->InitNewMap();
+  return w;
+}
+
+bool TvecMapForm::ReadPlasmidFile(const std::string& path) {
+  std::string bytes;
+  if (!plat::loadFile(path, bytes)) {
+    plat::showMessage("File not found");
+    return false;
+  }
+  plasmid::ReadResult r = plasmid::readPlasmidBytes(bytes);
+  if (!r.ok()) {
+    plat::showMessage(r.wrongMagic ? r.error : plasmid::readFailureMessage(path, r.error));
+    return false;
+  }
+  // The window's fonts for labels and marks stay; the map font comes from the file.
+  r.doc.markFont = doc.markFont;
+  r.doc.featureFont = doc.featureFont;
+  doc = std::move(r.doc);
+  if (!FindRestrictionSites(enzymeTablePath())) return false;
+  plasmid::nameShownSites(doc, enzymes);
+  setImageSize(doc.imageWidth, doc.imageHeight);
+  fileName = path;
+  updateCaption();
+  DrawMap();
+  modified = false;
+  return true;
+}
+
+bool TvecMapForm::WritePlasmidFile(const std::string& path) {
+  doc.imageWidth = shownImage.width();
+  doc.imageHeight = shownImage.height();
+  std::string reason;
+  if (!plasmid::writePlasmidFile(path, doc, reason)) {
+    plat::showMessage("The plasmid map could not be saved to " + path + "\n" + reason);
+    return false;
+  }
+  fileName = path;
+  updateCaption();
+  modified = false;
+  return true;
+}
+
+bool TvecMapForm::Save1Click() {
+  if (fileName != "Untitled") return WritePlasmidFile(fileName);
+  return SaveAs1Click();
+}
+
+bool TvecMapForm::SaveAs1Click() {
+  plat::FileRequest req;
+  req.filter = "plasmid Files (*.pmd)|*.pmd|All Files (*.*)|*.*";
+  req.fileName = fileName == "Untitled" ? std::string() : fileName;
+  const plat::FileAnswer a = plat::dialogs().saveFile(req);
+  if (a.files.empty()) return false;
+  return WritePlasmidFile(a.files.front());
+}
+
+bool TvecMapForm::AskSaveChanges() {
+  const plat::Button b = plat::messageBox("Save Changes to file " + fileName + "?", "Confirmation",
+                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+  if (b == plat::Cancel) return false;
+  // A map that was not saved after Yes (save dialog cancelled, write failed) stays open.
+  if (b == plat::Yes) return Save1Click();
+  return true;
+}
+
+bool TvecMapForm::closeQuery() { return !modified || AskSaveChanges(); }
+
+void TvecMapForm::formClose() {
+  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+}

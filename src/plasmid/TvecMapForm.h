@@ -1,0 +1,146 @@
+#pragma once
+// The plasmid map window: one map document drawn into a kept map picture, the drawing
+// objects laid over a copy of it with the selection handles, saving and the save question.
+// The mouse tools, dialogs and clipboard commands act on the document through functions
+// of plasmid/mapdoc.h and arrive through the hooks below.
+#include "analysis/TcForm.h"
+#include "maps/enzymes.h"
+#include "maps/sitesearch.h"
+#include "plasmid/mapdoc.h"
+#include "plasmid/mappaint.h"
+#include "platform/forms.h"
+
+#include <QImage>
+#include <map>
+#include <string>
+
+class QLabel;
+class QMenuBar;
+class QScrollArea;
+class TvecMapForm;
+
+// The visible map image: shows the window's picture and hands presses, moves, releases and
+// double clicks to the window, once each.
+class TvecImage : public QWidget {
+  Q_OBJECT
+ public:
+  TvecImage(TvecMapForm* form, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+
+ private:
+  TvecMapForm* form_;
+};
+
+// The program-wide drawing clipboard: copies of drawing objects that map windows fill and
+// paste from (at most 1000).
+std::vector<plasmid::drawStruct>& drawClipboard();
+
+class TvecMapForm : public plat::ChildForm {
+  Q_OBJECT
+ public:
+  // programDir: the program folder (its tables folder holds enzyme.tab); settingsDir: the
+  // settings folder, whose enzyme.tab wins.
+  TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir);
+  ~TvecMapForm() override;
+
+  // Opens a plasmid file in a new window; a file that cannot be read gives one message and
+  // opens nothing (nullptr).
+  static TvecMapForm* OpenPlasmidFile(const std::string& path, ChartHost host, const std::string& programDir,
+                                      const std::string& settingsDir);
+
+  // "Create Plasmid from Sequence" once the window has chosen its row: refuses gaps and an
+  // empty sequence with a message (nullptr), else opens a new map of the residues, upper-cased.
+  static TvecMapForm* CreateFromSequence(std::string_view residues, const std::string& title, ChartHost host,
+                                         const std::string& programDir, const std::string& settingsDir);
+
+  // ---- The document and what the window keeps for it --------------------------------
+  plasmid::MapDocument doc;
+  std::string seqName;
+  std::vector<maps::enzStruct> enzymes;
+  maps::SiteMap sites;
+  std::string complement;
+  std::string tablesFolder, settingsFolder;
+  std::string fileName = "Untitled";
+  bool modified = true;
+
+  // ---- Settings for new objects and the drawing targets ------------------------------
+  plasmid::NewMapDefaults newMapDefaults;
+  uint8_t currentTool = 0;
+  plasmid::Color newLineColor = 0, newFillColor = 0xFFFFFF;
+  int32_t newLineWidth = 1;
+  plasmid::FontSpec textFont{"Times New Roman", 12};
+  plasmid::Point printOrigin{96, 96};
+  double exportDpi = 300;
+  int savedHeight = 0;
+
+  // ---- Images and controls -----------------------------------------------------------
+  QImage plasmidImage;  // the map itself, drawn when the map changes
+  QImage shownImage;    // the map picture with the objects and handles on top
+  QImage tempImage;     // measures text
+  TvecImage* vecImage = nullptr;
+  QScrollArea* scroller = nullptr;
+  QWidget* Panel1 = nullptr;
+  QLabel *lineStatus = nullptr, *fillStatus = nullptr;
+  QMenuBar* MainMenu = nullptr;
+
+  // ---- Setting up and drawing --------------------------------------------------------
+  // Loads the enzyme table at path (a missing file leaves it empty) and searches the
+  // sequence; false, after the table's own message, when the table cannot be parsed.
+  bool FindRestrictionSites(const std::string& path);
+  // The enzyme.tab to use: the settings folder's, else the program folder's tables.
+  std::string enzymeTablePath() const;
+  void InitNewMap();
+  // Draws the map into plasmidImage, then the objects over it.
+  void DrawMap();
+  // Lays the map picture down on the shown image and draws the objects exclude does not
+  // name, then the selection handles.
+  void DrawObjects(std::span<const int32_t> exclude = {});
+  // Selects or deselects one object and inverts its handles (size h) on the shown image.
+  void SetObjectSelected(int32_t p, int h, bool select);
+  void DeselectAll();
+  // Width and height of a text in a font, measured on tempImage.
+  plasmid::Point measureText(const plasmid::FontSpec& font, const std::string& text);
+  plasmid::SiteTables siteTables() const;
+
+  // ---- File ----------------------------------------------------------------------------
+  bool ReadPlasmidFile(const std::string& path);
+  // False, after saying why, when the file could not be written; modified then stays.
+  bool WritePlasmidFile(const std::string& path);
+  bool Save1Click();
+  bool SaveAs1Click();
+  // False when the user cancelled (the window stays open).
+  bool AskSaveChanges();
+  // The caption double click: rolls the window up to 32 pixels and back.
+  void captionDoubleClick();
+
+  // ---- Mouse hooks: the mouse tools of the map act here ---------------------------------
+  virtual void vecImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y);
+  virtual void vecImageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y);
+  virtual void vecImageMouseMove(Qt::KeyboardModifiers keys, int x, int y);
+  virtual void EditObjectProperties(int x, int y);
+
+  QAction* item(const std::string& name) const;
+  bool closeQuery() override;
+  void formClose() override;
+  void formActivate() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void buildForm();
+  void buildMenus();
+  void setImageSize(int width, int height);
+  void updateCaption();
+  void showStatusColours();
+  ChartHost host_;
+  std::map<std::string, QAction*> items_;
+  bool filterInstalled_ = false;
+};
