@@ -22,7 +22,7 @@ bool restartProgram(QWidget* mainFrame) {
   plat::ProcessRequest r;
   r.program = QCoreApplication::applicationFilePath().toStdString();
   r.wait = false;
-  plat::processRunner().run(r);
+  if (!plat::processRunner().run(r).started) plat::showMessage("Error: could not start " + r.program);
   QCoreApplication::quit();
   return true;
 }

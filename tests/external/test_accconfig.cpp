@@ -352,7 +352,9 @@ TEST_F(AccConfigTest, CancelAndCloseBoxStoreNothing) {
   forms.expect("external::TaddCBForm", [](QDialog& dlg) {
     auto& f = static_cast<TaddCBForm&>(dlg);
     f.titleBox->setText("X");
+    f.show();
     f.close();
+    EXPECT_TRUE(f.cancelled);
     return f.result();
   });
   type(form->CheckBoxesBox, "X");
@@ -509,6 +511,42 @@ TEST_F(AccConfigTest, FileChoosersFillTheirBoxes) {
   EXPECT_EQ(dialogs.fileRequests[0].filter, "Programs (*.exe, *.com, *.bat)|*.exe;*.com;*.bat;*|All Files (*.*)|*.*");
   EXPECT_EQ(dialogs.fileRequests[2].filter,
             "Text Files (*.txt)|*.txt|Rich Text Files (*.rtf, *.doc)|*.rtf;*.doc|All Files (*.*)|*.*");
+}
+
+TEST_F(AccConfigTest, OutputDialogFilledFromTheEntryAndItsProgramChooser) {
+  define("[T]\nProgram=p\n[Viewer]\nProgram=v\n");
+  // A new entry: its name from the list box, the accessories offered after an empty item.
+  open("T");
+  dialogs.answerOpen({"/usr/bin/njplot"});
+  forms.expect("external::TaddOutputForm", [](QDialog& dlg) {
+    auto& f = static_cast<TaddOutputForm&>(dlg);
+    EXPECT_EQ(f.fileNameBox->text().toStdString(), "tree");
+    EXPECT_EQ(f.outputAccNameBox->count(), 3);  // an empty item, then the sections
+    EXPECT_EQ(f.outputAccNameBox->itemText(0).toStdString(), "");
+    f.openExternalCheck->setChecked(true);
+    f.specifyButton->click();
+    f.outputAccNameBox->setCurrentIndex(2);
+    f.okButton->click();
+    return f.result();
+  });
+  type(form->additionOutputsBox, "tree");
+  form->addOutputButton->click();
+  AccDefinition d = stored("T");
+  ASSERT_EQ(d.outputs.size(), 1u);
+  EXPECT_EQ(d.outputs[0].externalProgram, "/usr/bin/njplot");
+  EXPECT_EQ(d.outputs[0].accessory, "Viewer");
+  EXPECT_EQ(dialogs.fileRequests.back().filter, "Programs (*.exe)|*.exe;*|All Files (*.*)|*.*");
+  // Opened again: the fields come from the entry.
+  forms.expect("external::TaddOutputForm", [](QDialog& dlg) {
+    auto& f = static_cast<TaddOutputForm&>(dlg);
+    EXPECT_TRUE(f.openExternalCheck->isChecked());
+    EXPECT_EQ(f.externalBox->text().toStdString(), "/usr/bin/njplot");
+    EXPECT_EQ(f.outputAccNameBox->currentText().toStdString(), "Viewer");
+    f.cancelButton->click();
+    return f.result();
+  });
+  type(form->additionOutputsBox, "tree");
+  form->addOutputButton->click();
 }
 
 // The set-up command: the dialog, then the restart question after a write.
