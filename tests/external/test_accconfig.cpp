@@ -136,6 +136,7 @@ TEST_F(AccConfigTest, DialogRoundTripKeepsBlanksQuotesAndFullLists) {
   EXPECT_TRUE(form->formatRadio[4]->isChecked());
 
   // A 51st check box or input and an 11th output are refused before anything is asked.
+  dialogs.messages.clear();
   type(form->CheckBoxesBox, "one more");
   form->addCBButton->click();
   type(form->InputsBox, "one more");
@@ -211,7 +212,7 @@ TEST_F(AccConfigTest, WrittenDefinitionRunsLikeTheHandWrittenOne) {
     EXPECT_EQ(a.argsText, b.argsText);
   }
   EXPECT_EQ(buildCommandLine(made, defaultChoices(made), "/t/in", "/t/out").args,
-            (std::vector<std::string>{"/t/in", "-v", "-n", "5", "--fixed", "two words", "-o/t/out"}));
+            (std::vector<std::string>{"/t/in", "-v", "-loud", "-n", "5", "--fixed", "two words", "-o/t/out"}));
 }
 
 TEST_F(AccConfigTest, SummaryGoldenFiles) {
