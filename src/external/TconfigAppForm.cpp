@@ -158,6 +158,7 @@ TconfigAppForm::TconfigAppForm(QWidget* owner) : plat::ModalForm(owner) {
   configBox = named(new QTextEdit(this), "configBox");
   configBox->setReadOnly(true);
   configBox->setLineWrapMode(QTextEdit::NoWrap);
+  configBox->setMinimumWidth(420);
   openAddButton = button("Open", "openAddButton");
   addModifyButton = button("Add / Modify", "addModifyButton");
   deleteButton = button("Delete", "deleteButton");
