@@ -227,6 +227,10 @@ class TAlignForm : public plat::ChildForm,
   // ---- Construction helpers -------------------------------------------------------
   void LoadAnalysisPreferences();
   void CustomizeMenuShortcuts1Click(QObject* sender = nullptr);
+  // "Add / Modify / Remove an Accessory Application": the main frame's definition dialog.
+  void AddModifyRemoveanAccessoryApplication1Click(QObject* = nullptr) {
+    if (mainWindow) mainWindow->accessorySetup(this);
+  }
   void LoadSimilarityMatrix();
   void FillFontBox();
   void TranslationToggleControl1Click(QObject* sender = nullptr);

@@ -414,8 +414,6 @@ void TAlignForm::buildBookmarkItems() {
 
 void TAlignForm::buildAccessoryItems() {
   accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), accessoryItems);
-  // An empty menu would open onto nothing.
-  if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0);
 }
 
 void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }

@@ -197,6 +197,9 @@ void TAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
+                    [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
+               sep("NAccSetup")};
 
   // The frame's Tile and Cascade; while this window is active its list of windows goes here.
   auto arrange = [this](bool tile) {

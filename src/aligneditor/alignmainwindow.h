@@ -71,6 +71,9 @@ class AlignMainWindow {
     (void)path;
   }
   virtual void startAccessory(const std::string& name, QWidget* source) = 0;
+  // "Add / Modify / Remove an Accessory Application": the definition dialog owned by owner,
+  // then the offer to restart.
+  virtual void accessorySetup(QWidget* owner) { (void)owner; }
   // A new text window holding a report (marked modified, named "Untitled").
   virtual void showTextReport(const std::string& caption, const std::string& text) {
     (void)caption;

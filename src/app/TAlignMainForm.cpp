@@ -112,7 +112,8 @@ void TAlignMainForm::buildMenus() {
   blast.items = {later("Local BLAST", "LocalBlast1"), later("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1"),
                  later("Create a local protein database file", "Createalocalproteindatabase1"),
                  later("Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1")};
-  acc.items = {later("Add / Remove / Modify an Accessory Application", "AddRemoveModifyAccessoryApp1"),
+  acc.items = {{"Add / Remove / Modify an Accessory Application", "AddRemoveModifyAccessoryApp1",
+                h(&TAlignMainForm::AddRemoveModifyAccessoryApp1Click)},
                {"-", "N9"},
                blast,
                {"-", "N2"}};

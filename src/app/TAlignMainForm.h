@@ -131,6 +131,8 @@ class TAlignMainForm : public plat::MdiFrame,
   }
   void openUrl(const std::string& address) override { OpenUrl(address.c_str()); }
   void startAccessory(const std::string& name, QWidget* source) override;
+  void accessorySetup(QWidget* owner) override;
+  void AddRemoveModifyAccessoryApp1Click(QObject* = nullptr) { accessorySetup(this); }
   // AccessoryHost: where an accessory run's outputs open (TAlignMainForm_open.cpp).
   void openOutputAsAlignment(const std::string& path, const std::string& caption) override;
   void openOutputAsText(const std::string& path, const std::string& caption, const std::string& documentName) override;

@@ -10,6 +10,7 @@
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "external/accessory.h"
+#include "external/accsetup.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -166,6 +167,16 @@ void TAlignMainForm::FileNewClick(QObject*) {
 
 void TAlignMainForm::startAccessory(const std::string& name, QWidget* source) {
   external::startAccessoryApplication(programDir, source, name, this);
+}
+
+void TAlignMainForm::accessorySetup(QWidget* owner) {
+  external::AccSetup s;
+  s.owner = owner;
+  s.mainFrame = this;
+  s.programDir = programDir;
+  s.versionText = versionText;
+  s.openUrl = [this](const std::string& address) { LaunchBrowser(address); };
+  external::runAccessorySetup(s);
 }
 
 void TAlignMainForm::openOutputAsAlignment(const std::string& path, const std::string& caption) {

@@ -204,6 +204,10 @@ class TcontigAlignForm : public plat::ChildForm,
   // "Save &Options as Default": the view keys of "phrap contig editor".
   void SaveOptionsasDefault1Click(QObject* sender = nullptr);
   void AutoUpdateOptions1Click(QObject* sender = nullptr);
+  // "Add / Modify / Remove an Accessory Application": the main frame's definition dialog.
+  void AddModifyRemoveanAccessoryApplication1Click(QObject* = nullptr) {
+    if (mainWindow) mainWindow->accessorySetup(this);
+  }
   void autoSaveOptions();
   // The quality levels again from the settings (the preferences dialog changed them).
   void LoadQualityShading();

@@ -218,6 +218,9 @@ void TcontigAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
+                    [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
+               sep("NAccSetup")};
 
   auto arrange = [this](bool tile) {
     return [this, tile] {

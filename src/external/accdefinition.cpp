@@ -2,9 +2,11 @@
 
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <variant>
 
 namespace external {
@@ -82,53 +84,79 @@ std::string outputKey(int n, const char* suffix) { return "Additional Output " +
 
 std::string accAppPath(const std::string& programDir) { return plat::joinPath(programDir, "apps/accApp.ini"); }
 
+namespace {
+
+// One section's values by key, matched without regard to case; the first of equal keys wins.
+class SectionValues {
+ public:
+  SectionValues(const plat::IniFile& ini, const std::string& name) {
+    for (auto& [k, v] : ini.readSectionValues(name)) values_.emplace(upper(k), std::move(v));
+  }
+  bool has(const std::string& key) const { return values_.count(upper(key)) != 0; }
+  std::string text(const std::string& key, const std::string& def) const {
+    auto it = values_.find(upper(key));
+    return it == values_.end() ? def : it->second;
+  }
+  int integer(const std::string& key, int def) const {
+    auto it = values_.find(upper(key));
+    return it == values_.end() ? def : plat::strToIntDef(it->second, def);
+  }
+  bool flag(const std::string& key, bool def) const { return integer(key, def ? 1 : 0) != 0; }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace
+
 bool readAccessory(const std::string& iniPath, const std::string& name, AccDefinition& def) {
   plat::IniFile ini(iniPath);
   if (!ini.sectionExists(name)) return false;
+  const SectionValues sec(ini, name);
   def = AccDefinition();
   for (const Key& k : kKeys) {
     std::visit(
         [&](auto m) {
           auto& field = def.*m;
           using T = std::decay_t<decltype(field)>;
-          if constexpr (std::is_same_v<T, std::string>) field = ini.readString(name, k.name, field);
-          else if constexpr (std::is_same_v<T, bool>) field = ini.readBool(name, k.name, field);
-          else field = ini.readInteger(name, k.name, field);
+          if constexpr (std::is_same_v<T, std::string>) field = sec.text(k.name, field);
+          else if constexpr (std::is_same_v<T, bool>) field = sec.flag(k.name, field);
+          else field = sec.integer(k.name, field);
         },
         k.member);
   }
   // Each group ends at the first index whose title (or name) key is missing.
-  for (int n = 0; n < kMaxAccChecks && ini.valueExists(name, checkKey(n, " Title")); ++n) {
+  for (int n = 0; n < kMaxAccChecks && sec.has(checkKey(n, " Title")); ++n) {
     AccCheck c;
-    c.title = ini.readString(name, checkKey(n, " Title"), "");
-    c.yes = ini.readString(name, checkKey(n, "YES"), "");
-    c.no = ini.readString(name, checkKey(n, "NO"), "");
-    c.def = ini.readBool(name, checkKey(n, " Default"), false);
+    c.title = sec.text(checkKey(n, " Title"), "");
+    c.yes = sec.text(checkKey(n, "YES"), "");
+    c.no = sec.text(checkKey(n, "NO"), "");
+    c.def = sec.flag(checkKey(n, " Default"), false);
     def.checks.push_back(std::move(c));
   }
-  for (int n = 0; n < kMaxAccInputs && ini.valueExists(name, inputKey(n, " Title")); ++n) {
+  for (int n = 0; n < kMaxAccInputs && sec.has(inputKey(n, " Title")); ++n) {
     AccInput in;
-    in.title = ini.readString(name, inputKey(n, " Title"), "");
-    in.prefix = ini.readString(name, inputKey(n, " Prefix"), "");
-    in.def = ini.readString(name, inputKey(n, " Default"), "");
-    in.hasCheckBox = ini.readBool(name, inputKey(n, " CheckBox"), false);
+    in.title = sec.text(inputKey(n, " Title"), "");
+    in.prefix = sec.text(inputKey(n, " Prefix"), "");
+    in.def = sec.text(inputKey(n, " Default"), "");
+    in.hasCheckBox = sec.flag(inputKey(n, " CheckBox"), false);
     if (in.hasCheckBox) {
-      in.checkBoxTitle = ini.readString(name, inputKey(n, " CheckBox Title"), "");
-      in.checkBoxDefault = ini.readBool(name, inputKey(n, " CheckBox Default"), false);
+      in.checkBoxTitle = sec.text(inputKey(n, " CheckBox Title"), "");
+      in.checkBoxDefault = sec.flag(inputKey(n, " CheckBox Default"), false);
     }
     def.inputs.push_back(std::move(in));
   }
-  for (int p = 0; p < kMaxAccOutputs && ini.valueExists(name, outputKey(p, " Name")); ++p) {
+  for (int p = 0; p < kMaxAccOutputs && sec.has(outputKey(p, " Name")); ++p) {
     AccOutput o;
-    o.name = ini.readString(name, outputKey(p, " Name"), "");
-    o.openAsText = ini.readBool(name, outputKey(p, " Open as Text"), false);
-    o.openAsAlignment = ini.readBool(name, outputKey(p, " Open as Alignment"), false);
-    o.openExternal = ini.readBool(name, outputKey(p, " Open with External Program"), false);
-    o.externalProgram = ini.readString(name, outputKey(p, " External Program Name"), "");
-    o.openWithAccessory = ini.readBool(name, outputKey(p, " Open with Accessory Application"), false);
-    o.accessory = ini.readString(name, outputKey(p, " Accessory Application"), "");
-    o.rename = ini.readBool(name, outputKey(p, " Rename File"), false);
-    o.newFileName = ini.readString(name, outputKey(p, " New File Name"), "");
+    o.name = sec.text(outputKey(p, " Name"), "");
+    o.openAsText = sec.flag(outputKey(p, " Open as Text"), false);
+    o.openAsAlignment = sec.flag(outputKey(p, " Open as Alignment"), false);
+    o.openExternal = sec.flag(outputKey(p, " Open with External Program"), false);
+    o.externalProgram = sec.text(outputKey(p, " External Program Name"), "");
+    o.openWithAccessory = sec.flag(outputKey(p, " Open with Accessory Application"), false);
+    o.accessory = sec.text(outputKey(p, " Accessory Application"), "");
+    o.rename = sec.flag(outputKey(p, " Rename File"), false);
+    o.newFileName = sec.text(outputKey(p, " New File Name"), "");
     def.outputs.push_back(std::move(o));
   }
   return true;
@@ -136,52 +164,56 @@ bool readAccessory(const std::string& iniPath, const std::string& name, AccDefin
 
 bool writeAccessory(const std::string& iniPath, const std::string& name, const AccDefinition& def) {
   plat::IniFile ini(iniPath);
-  plat::IniFile::Batch batch(ini);
-  // A rewrite replaces the section, so entries removed from a group leave no keys behind.
-  ini.eraseSection(name);
+  // The whole section is replaced where it stands, so entries removed from a group leave
+  // no keys behind and the file keeps its order.
+  std::vector<plat::IniFile::Entry> e;
+  e.reserve(49 + 4 * def.checks.size() + 6 * def.inputs.size() + 9 * def.outputs.size());
+  auto text = [&e](std::string key, const std::string& v) { e.push_back({std::move(key), v, false}); };
+  auto quoted = [&e](std::string key, const std::string& v) { e.push_back({std::move(key), v, true}); };
+  auto flag = [&e](std::string key, bool v) { e.push_back({std::move(key), v ? "1" : "0", false}); };
   for (const Key& k : kKeys) {
     std::visit(
         [&](auto m) {
           const auto& field = def.*m;
           using T = std::decay_t<decltype(field)>;
-          if constexpr (std::is_same_v<T, std::string>) ini.writeString(name, k.name, field);
-          else if constexpr (std::is_same_v<T, bool>) ini.writeBool(name, k.name, field);
-          else ini.writeInteger(name, k.name, field);
+          if constexpr (std::is_same_v<T, std::string>) text(k.name, field);
+          else if constexpr (std::is_same_v<T, bool>) flag(k.name, field);
+          else text(k.name, std::to_string(field));
         },
         k.member);
   }
-  ini.writeBool(name, "output command at end", !def.outputAtBeginning);
-  ini.writeBool(name, "input command at end", !def.inputAtBeginning);
-  // Leading and trailing blanks of option texts matter: the ini layer quotes such values.
+  flag("output command at end", !def.outputAtBeginning);
+  flag("input command at end", !def.inputAtBeginning);
+  // Option texts keep their leading and trailing blanks inside the quotes.
   for (size_t n = 0; n < def.checks.size() && n < size_t(kMaxAccChecks); ++n) {
     const AccCheck& c = def.checks[n];
-    ini.writeString(name, checkKey(int(n), " Title"), c.title);
-    ini.writeString(name, checkKey(int(n), "YES"), c.yes);
-    ini.writeString(name, checkKey(int(n), "NO"), c.no);
-    ini.writeBool(name, checkKey(int(n), " Default"), c.def);
+    text(checkKey(int(n), " Title"), c.title);
+    quoted(checkKey(int(n), "YES"), c.yes);
+    quoted(checkKey(int(n), "NO"), c.no);
+    flag(checkKey(int(n), " Default"), c.def);
   }
   for (size_t n = 0; n < def.inputs.size() && n < size_t(kMaxAccInputs); ++n) {
     const AccInput& in = def.inputs[n];
-    ini.writeString(name, inputKey(int(n), " Title"), in.title);
-    ini.writeString(name, inputKey(int(n), " Prefix"), in.prefix);
-    ini.writeString(name, inputKey(int(n), " Default"), in.def);
-    ini.writeBool(name, inputKey(int(n), " CheckBox"), in.hasCheckBox);
-    ini.writeString(name, inputKey(int(n), " CheckBox Title"), in.checkBoxTitle);
-    ini.writeBool(name, inputKey(int(n), " CheckBox Default"), in.checkBoxDefault);
+    text(inputKey(int(n), " Title"), in.title);
+    quoted(inputKey(int(n), " Prefix"), in.prefix);
+    text(inputKey(int(n), " Default"), in.def);
+    flag(inputKey(int(n), " CheckBox"), in.hasCheckBox);
+    text(inputKey(int(n), " CheckBox Title"), in.checkBoxTitle);
+    flag(inputKey(int(n), " CheckBox Default"), in.checkBoxDefault);
   }
   for (size_t p = 0; p < def.outputs.size() && p < size_t(kMaxAccOutputs); ++p) {
     const AccOutput& o = def.outputs[p];
-    ini.writeString(name, outputKey(int(p), " Name"), o.name);
-    ini.writeBool(name, outputKey(int(p), " Open as Text"), o.openAsText);
-    ini.writeBool(name, outputKey(int(p), " Open as Alignment"), o.openAsAlignment);
-    ini.writeBool(name, outputKey(int(p), " Open with External Program"), o.openExternal);
-    ini.writeString(name, outputKey(int(p), " External Program Name"), o.externalProgram);
-    ini.writeBool(name, outputKey(int(p), " Open with Accessory Application"), o.openWithAccessory);
-    ini.writeString(name, outputKey(int(p), " Accessory Application"), o.accessory);
-    ini.writeBool(name, outputKey(int(p), " Rename File"), o.rename);
-    ini.writeString(name, outputKey(int(p), " New File Name"), o.newFileName);
+    text(outputKey(int(p), " Name"), o.name);
+    flag(outputKey(int(p), " Open as Text"), o.openAsText);
+    flag(outputKey(int(p), " Open as Alignment"), o.openAsAlignment);
+    flag(outputKey(int(p), " Open with External Program"), o.openExternal);
+    text(outputKey(int(p), " External Program Name"), o.externalProgram);
+    flag(outputKey(int(p), " Open with Accessory Application"), o.openWithAccessory);
+    text(outputKey(int(p), " Accessory Application"), o.accessory);
+    flag(outputKey(int(p), " Rename File"), o.rename);
+    text(outputKey(int(p), " New File Name"), o.newFileName);
   }
-  return batch.finish();
+  return ini.replaceSection(name, e);
 }
 
 std::vector<std::string> listAccessories(const std::string& iniPath) { return plat::IniFile(iniPath).readSections(); }

@@ -263,6 +263,43 @@ bool IniFile::eraseSection(std::string_view section) {
   return image_->save();
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(std::string_view section) const {
+  image_->refreshIfChanged();
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto& lines = image_->lines();
+  Range r = findSection(lines, section);
+  if (r.header == std::string::npos) return out;
+  std::string k, v;
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (splitEntry(lines[i], k, v)) out.emplace_back(k, v);
+  return out;
+}
+
+bool IniFile::replaceSection(std::string_view section, const std::vector<Entry>& entries) {
+  image_->refreshIfChanged();
+  auto& lines = image_->lines();
+  StringList body;
+  body.reserve(entries.size());
+  for (const Entry& e : entries) body.push_back(e.key + "=" + (e.quoted ? "\"" + e.value + "\"" : storedValue(e.value)));
+  Range r = findSection(lines, section);
+  if (r.header == std::string::npos) {
+    if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
+    std::string header(1, '[');
+    header.append(section).append(1, ']');
+    lines.push_back(std::move(header));
+    lines.insert(lines.end(), body.begin(), body.end());
+    return image_->save();
+  }
+  // Blank lines and comments at the end of the old body stay before the next section.
+  size_t last = r.header;
+  std::string k, v;
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (splitEntry(lines[i], k, v)) last = i;
+  lines.erase(lines.begin() + std::ptrdiff_t(r.begin), lines.begin() + std::ptrdiff_t(last + 1));
+  lines.insert(lines.begin() + std::ptrdiff_t(r.begin), body.begin(), body.end());
+  return image_->save();
+}
+
 bool IniFile::deleteKey(std::string_view section, std::string_view key) {
   image_->refreshIfChanged();
   auto& lines = image_->lines();

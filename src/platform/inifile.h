@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -35,6 +36,15 @@ class IniFile {
   bool sectionExists(std::string_view section) const;
   bool valueExists(std::string_view section, std::string_view key) const;
   bool eraseSection(std::string_view section);
+  // Every key and value of a section in file order (values as readString gives them).
+  std::vector<std::pair<std::string, std::string>> readSectionValues(std::string_view section) const;
+  // Replaces a section's body in place (appends the section when absent), one save.
+  // quoted: the value is always written inside double quotes.
+  struct Entry {
+    std::string key, value;
+    bool quoted = false;
+  };
+  bool replaceSection(std::string_view section, const std::vector<Entry>& entries);
   bool deleteKey(std::string_view section, std::string_view key);
 
   // Forget every cached image (tests switch settings folders between cases).

@@ -157,6 +157,22 @@ TEST(IniFile, EraseAndDelete) {
   EXPECT_TRUE(ini.sectionExists("zeta"));
 }
 
+// A section replaced whole stays where it stood, with one save; the next section keeps
+// the blank line before it. Quoted entries read back as written, quotes and blanks included.
+TEST(IniFile, ReplaceSectionInPlace) {
+  TempFolders tf;
+  writeText(tf.settings("Velmora.ini"), "[a]\nx=1\nold=2\n\n[b]\ny=2\n");
+  IniFile ini("Velmora.ini");
+  ASSERT_TRUE(ini.replaceSection("A", {{"k", " v ", false}, {"q", "\"in\" ", true}, {"e", "", true}}));
+  EXPECT_EQ(readText(tf.settings("Velmora.ini")), "[a]\nk=\" v \"\nq=\"\"in\" \"\ne=\"\"\n\n[b]\ny=2\n");
+  IniFile::clearCache();
+  const auto values = IniFile("Velmora.ini").readSectionValues("a");
+  EXPECT_EQ(values, (std::vector<std::pair<std::string, std::string>>{{"k", " v "}, {"q", "\"in\" "}, {"e", ""}}));
+  ASSERT_TRUE(ini.replaceSection("new", {{"z", "1", false}}));
+  EXPECT_EQ(ini.readSections(), (std::vector<std::string>{"a", "b", "new"}));
+  EXPECT_TRUE(IniFile("Velmora.ini").readSectionValues("missing").empty());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,171 @@
+// The definition dialog's Open and Write of a full definition (50 check boxes, 50 inputs,
+// 10 outputs) in an accApp.ini of 100 sections, each the first thing a fresh process does,
+// beside Python's configparser reading and writing the same file in a fresh interpreter.
+// The file's reads and writes are counted with inotify on the apps folder.
+#include "benchproc.h"
+#include "external/TconfigAppForm.h"
+#include "external/accdefinition.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path folder() { return fs::temp_directory_path() / "velmora-bench-accconfig"; }
+
+// 100 sections, each a full definition.
+void makeFile() {
+  fs::remove_all(folder());
+  fs::create_directories(folder() / "apps");
+  std::ofstream f(folder() / "apps" / "accApp.ini");
+  for (int s = 0; s < 100; ++s) {
+    f << "[Acc" << s << "]\nProgram=<VELMORA>/apps/tool" << s << "\nDescription=Accessory number " << s
+      << "\nDefault Command Line=-x -y\nInput File Name Arbitrary=1\nOutput File Name Arbitrary=1\n";
+    for (int n = 0; n < 50; ++n)
+      f << "c" << n << " Title=Option " << n << "\nc" << n << "YES=\" -o" << n << " \"\nc" << n << "NO=\"\"\nc" << n
+        << " Default=" << (n % 2) << "\n";
+    for (int n = 0; n < 50; ++n)
+      f << "i" << n << " Title=Value " << n << "\ni" << n << " Prefix=\"-v" << n << " \"\ni" << n << " Default=" << n
+        << "\ni" << n << " CheckBox=1\ni" << n << " CheckBox Title=Use value " << n << "\ni" << n
+        << " CheckBox Default=0\n";
+    for (int n = 0; n < 10; ++n)
+      f << "Additional Output " << n << " Name=<infile>." << n << "\nAdditional Output " << n
+        << " Open as Text=1\nAdditional Output " << n << " Open as Alignment=0\nAdditional Output " << n
+        << " Open with External Program=0\nAdditional Output " << n << " External Program Name=\nAdditional Output "
+        << n << " Open with Accessory Application=0\nAdditional Output " << n << " Accessory Application=\nAdditional Output "
+        << n << " Rename File=0\nAdditional Output " << n << " New File Name=\n";
+    f << "\n";
+  }
+}
+
+// Opens of accApp.ini and replacements of it (a write lands as a rename onto its name).
+struct FileEvents {
+  int fd = inotify_init1(IN_NONBLOCK);
+  FileEvents() { inotify_add_watch(fd, (folder() / "apps").c_str(), IN_OPEN | IN_MOVED_TO | IN_CLOSE_WRITE); }
+  ~FileEvents() { close(fd); }
+  void count(int& reads, int& writes) {
+    reads = writes = 0;
+    alignas(inotify_event) char buf[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) return;
+      for (ssize_t i = 0; i < n;) {
+        auto* e = reinterpret_cast<inotify_event*>(buf + i);
+        if (e->len && std::string(e->name) == "accApp.ini") {
+          if (e->mask & IN_OPEN) ++reads;
+          if (e->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) ++writes;
+        }
+        i += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+};
+
+// Prints: open ms, open reads, open writes, write ms, write reads, write writes.
+int one(int argc, char** argv) {
+  QApplication app(argc, argv);
+  FileEvents ev;
+  external::TconfigAppForm form;
+  form.programDir = folder().string();
+  form.versionText = "bench";
+  QElapsedTimer t;
+  t.start();
+  form.FormShow();
+  form.accNameBox->setEditText("Acc50");
+  form.Open();
+  const double openMs = double(t.nsecsElapsed()) / 1e6;
+  int openReads = 0, openWrites = 0;
+  ev.count(openReads, openWrites);
+  if (form.open.checks.size() != 50 || form.open.inputs.size() != 50 || form.open.outputs.size() != 10) return 2;
+  t.restart();
+  const bool ok = form.Write();
+  const double writeMs = double(t.nsecsElapsed()) / 1e6;
+  int writeReads = 0, writeWrites = 0;
+  ev.count(writeReads, writeWrites);
+  if (!ok) return 3;
+  std::printf("%.3f %d %d %.3f %d %d\n", openMs, openReads, openWrites, writeMs, writeReads, writeWrites);
+  return 0;
+}
+
+std::string childOutput(const std::vector<std::string>& argv) {
+  const std::string out = (fs::temp_directory_path() / "velmora-bench-accconfig.out").string();
+  std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
+  cmd.insert(cmd.end(), argv.begin(), argv.end());
+  runFresh(cmd, false);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+const char* const kPython =
+    "import configparser,sys,time\n"
+    "p=sys.argv[1]\n"
+    "t=time.perf_counter()\n"
+    "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+    "c.optionxform=str\n"
+    "c.read(p)\n"
+    "d=dict(c['Acc50'])\n"
+    "t1=time.perf_counter()\n"
+    "c['Acc50']['Description']='changed'\n"
+    "import os\n"
+    "f=open(p+'.tmp','w');c.write(f);f.close()\n"
+    "os.replace(p+'.tmp',p)\n"
+    "t2=time.perf_counter()\n"
+    "c['Acc50']['Description']='again'\n"
+    "f=open(p+'.tmp','w');c.write(f);f.flush();os.fsync(f.fileno());f.close()\n"
+    "os.replace(p+'.tmp',p)\n"
+    "t3=time.perf_counter()\n"
+    "print((t1-t)*1000,(t2-t1)*1000,(t3-t2)*1000)\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc > 1 && std::string(argv[1]) == "--one") return one(argc, argv);
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  double open = 1e9, write = 1e9, pyRead = 1e9, pyWrite = 1e9, pySynced = 1e9;
+  int counts[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < 5; ++i) {
+    makeFile();
+    double o = 0, w = 0;
+    int r1 = 0, w1 = 0, r2 = 0, w2 = 0;
+    if (std::sscanf(childOutput({self, "--one"}).c_str(), "%lf %d %d %lf %d %d", &o, &r1, &w1, &w, &r2, &w2) == 6) {
+      open = std::min(open, o);
+      write = std::min(write, w);
+      counts[0] = r1, counts[1] = w1, counts[2] = r2, counts[3] = w2;
+    }
+    if (haveProgram("python3")) {
+      makeFile();
+      double a = 0, b = 0, c = 0;
+      if (std::sscanf(childOutput({"python3", "-c", kPython, (folder() / "apps" / "accApp.ini").string()}).c_str(),
+                      "%lf %lf %lf", &a, &b, &c) == 3) {
+        pyRead = std::min(pyRead, a);
+        pyWrite = std::min(pyWrite, b);
+        pySynced = std::min(pySynced, c);
+      }
+    }
+  }
+  std::printf("accessory dialog Open (with its list of names), fresh process: %.2f ms, file read %d time(s), written %d\n",
+              open, counts[0], counts[1]);
+  std::printf("accessory dialog Write (and its reopening): %.2f ms, file read %d time(s), written %d\n", write,
+              counts[2], counts[3]);
+  // Our save reaches the disk before it replaces the file (a failed save never costs the
+  // old file), so the like-for-like Python write syncs too; the plain one is shown beside it.
+  std::printf("python3 configparser: read %.2f ms, write %.2f ms (%.2f ms synced to disk like ours)\n", pyRead,
+              pyWrite, pySynced);
+  std::printf("ratios ours/python: open %.2f, write %.2f (against the synced write %.2f)\n",
+              pyRead > 0 ? open / pyRead : 0.0, pyWrite > 0 ? write / pyWrite : 0.0,
+              pySynced > 0 ? write / pySynced : 0.0);
+  return 0;
+}
