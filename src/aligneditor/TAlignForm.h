@@ -1065,4 +1065,13 @@ class TAlignForm : public plat::ChildForm,
   void SetasRNAstructuremask1Click(QObject* sender = nullptr);
   void Pairendsofselection1Click(QObject* sender = nullptr);
   void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
+  // Local BLAST ---------------------------------------------------------------------------
+  // The Accessory menu's BLAST submenu: the search dialog and database creation
+  // (TAlignForm_blast.cpp; the work is in blast/).
+ public:
+  plat::MenuDecl blastMenuDecl();
+  void LocalBLAST1Click(QObject* sender = nullptr);
+  void Createalocaldatabasefile1Click(QObject* sender = nullptr);
+  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
+  void CreateLocalBlastDatabase(const std::string& proteinFlag);
 };

@@ -197,6 +197,7 @@ void TAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {blastMenuDecl(), sep("NBlast1")};
 
   // The frame's Tile and Cascade; while this window is active its list of windows goes here.
   auto arrange = [this](bool tile) {

@@ -218,6 +218,7 @@ void TcontigAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {blastMenuDecl(), sep("NBlast1")};
 
   auto arrange = [this](bool tile) {
     return [this, tile] {
