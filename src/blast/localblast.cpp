@@ -189,7 +189,12 @@ PlusCommand blastPlusCommand(const std::vector<std::string>& a, char decimalSepa
   if (const std::string* b = find("-b")) args.insert(args.end(), {"-num_alignments", *b});
   // The classic 0 means "the program's default"; BLAST+ would take it as a real threshold.
   if (const std::string* t = find("-f"); t && !blastn && *t != "0") args.insert(args.end(), {"-threshold", *t});
-  if (const std::string* g = find("-g"); g && *g == "F" && out.program != "tblastx") args.push_back("-ungapped");
+  if (const std::string* g = find("-g"); g && *g == "F" && out.program != "tblastx") {
+    args.push_back("-ungapped");
+    // BLAST+ refuses an ungapped search with composition-based statistics, which its
+    // protein-scoring programs use by default; the classic search had none.
+    if (!blastn) args.insert(args.end(), {"-comp_based_stats", "F"});
+  }
   return out;
 }
 
@@ -255,12 +260,40 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
   req.wait = true;
   const plat::ProcessResult res = plat::processRunner().run(req);
 
+  plat::ProcessResult shown = res;
+  // BLAST+ loses the reason for a refused option (a matrix it lacks) in an ungapped search
+  // and says only "Unknown error code". The same options, gapped, on an empty query, bring
+  // out its own message at once.
+  if (res.started && res.exitCode != 0 && res.errorTail.find("Unknown error code") != std::string::npos &&
+      std::find(req.args.begin(), req.args.end(), "-ungapped") != req.args.end()) {
+    plat::PrivateTempFile empty(r.tempDir, "~empty.tmp");
+    if (empty.write("")) {
+      plat::ProcessRequest check = req;
+      check.args.clear();
+      for (size_t i = 0; i < req.args.size(); ++i) {
+        const std::string& a = req.args[i];
+        if (a == "-ungapped") continue;
+        if (a == "-comp_based_stats") {
+          ++i;
+          continue;
+        }
+        check.args.push_back(a);
+        if ((a == "-query" || a == "-out") && i + 1 < req.args.size()) {
+          check.args.push_back(a == "-query" ? empty.path() : empty.path() + ".out");
+          ++i;
+        }
+      }
+      const plat::ProcessResult why = plat::processRunner().run(check);
+      if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
+    }
+  }
+
   std::string text;
   const bool haveOutput = plat::fileExists(outputPath) && plat::loadFile(outputPath, text);
   if (!res.started) {
     out.text = "The program " + program + " could not be started.";
   } else if (res.exitCode != 0) {
-    out.text = in.program + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + res.errorTail;
+    out.text = in.program + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + shown.errorTail;
   } else if (!haveOutput || (text.empty() && !plat::trim(res.errorTail).empty())) {
     out.text = in.program + " wrote no output.\n\n" + res.errorTail;
   } else {
@@ -343,6 +376,7 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   req.args = args;
   req.workDir = databaseDir;
   req.wait = true;
+  req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
   const plat::ProcessResult res = plat::processRunner().run(req);
   const std::string stem = plat::joinPath(databaseDir, name);
   const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||

@@ -94,7 +94,7 @@ TEST_F(BlastFormTest, DefaultsAndExpectationItemsInTheLocalesFormat) {
                                std::pair{QLocale(QLocale::German, QLocale::Germany), QStringList{"0,001", "0,01", "0,1"}}}) {
     QLocale::setDefault(locale);
     auto f = form();
-    EXPECT_EQ(items(f->EVal), small + QStringList{"1", "10", "100", "1000"});
+    EXPECT_EQ(items(f->EVal), (small + QStringList{"1", "10", "100", "1000"}));
     EXPECT_EQ(f->EVal->currentText(), "10");
     EXPECT_EQ(f->matBox->currentText(), "BLOSUM62");
     EXPECT_EQ(f->progName->currentText(), "blastn");

@@ -104,7 +104,7 @@ TEST(SearchArguments, TranslatedToEachBlastPlusProgram) {
         "-F", "F", "-v", "500", "-b", "250", "-f", "11", "-g", "F"},
        ',', "blastp",
        {"-db", "prots", "-matrix", "PAM40", "-query", "/t/q", "-out", "/t/o", "-evalue", "0.01", "-seg", "no",
-        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "11", "-ungapped"}},
+        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "11", "-ungapped", "-comp_based_stats", "F"}},
       {{"-p", "blastx", "-d", "/db/prots", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T", "-v",
         "500", "-b", "250", "-f", "0", "-g", "T"},
        '.', "blastx",
@@ -114,7 +114,7 @@ TEST(SearchArguments, TranslatedToEachBlastPlusProgram) {
         "500", "-b", "250", "-f", "13", "-g", "F"},
        '.', "tblastn",
        {"-db", "ests", "-matrix", "BLOSUM62", "-query", "/t/q", "-out", "/t/o", "-evalue", "10", "-seg", "no",
-        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "13", "-ungapped"}},
+        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "13", "-ungapped", "-comp_based_stats", "F"}},
       {{"-p", "tblastx", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T", "-v",
         "500", "-b", "250", "-f", "0", "-g", "F"},
        '.', "tblastx",
@@ -359,7 +359,13 @@ TEST_F(RealBlastTest, ProteinDatabaseWithBlanksThenASearchFindsTheRecord) {
   EXPECT_EQ(out.caption, "Search Results: one");
   EXPECT_NE(out.text.find("BLASTP"), std::string::npos);
   EXPECT_NE(out.text.find("lipase_beta"), std::string::npos);
-  EXPECT_EQ(out.text.find("kinase_alpha"), std::string::npos);
+
+  // Ungapped and filtered, as the dialog sends it once a matrix other than BLOSUM62 was chosen.
+  r.input.gapped = false;
+  r.input.filtered = true;
+  const SearchOutcome ungapped = runSearch(r, refusal);
+  ASSERT_TRUE(ungapped.ok) << ungapped.text;
+  EXPECT_NE(ungapped.text.find("lipase_beta"), std::string::npos);
 }
 
 TEST_F(RealBlastTest, NucleotideSearchUnfiltered) {
@@ -389,7 +395,7 @@ TEST_F(RealBlastTest, AMatrixBlastPlusRefusesShowsItsMessage) {
   const SearchOutcome out = runSearch(r, refusal);
   EXPECT_FALSE(out.ok);
   EXPECT_NE(out.text.find("PAM40 is not a supported matrix"), std::string::npos) << out.text;
-  EXPECT_EQ(out.text.rfind("blastp ended with exit status ", 0), 0u);
+  EXPECT_EQ(out.text.rfind("blastp ended with exit status 3.\n\nBLAST query/options error: PAM40 is not a supported matrix", 0), 0u);
 }
 
 }  // namespace
