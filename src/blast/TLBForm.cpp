@@ -109,12 +109,14 @@ TLBForm::TLBForm(QWidget* owner) : plat::ModalForm(owner) {
   matBox = combo("matBox", false, 480, 358, 132);
   matBox->addItems({"BLOSUM62", "PAM40", "PAM80", "PAM120", "PAM250", "DAYHOFF", "MATCH", "GONNET", "IDENTIFY"});
 
-  label("Max number of hits to report", 8, 382);
-  hitReport = edit("hitReport", "500", 190, 380, 60);
-  label("Max number of alignments to show", 8, 404);
-  alignReport = edit("alignReport", "250", 190, 402, 60);
-  label("Threshhold for extending hit", 262, 392);
-  extension = edit("extension", "0", 436, 390, 40);
+  // The number boxes stand past the wider of their captions in this font.
+  QLabel* hitsLabel = label("Max number of hits to report", 8, 382);
+  QLabel* alignsLabel = label("Max number of alignments to show", 8, 404);
+  const int boxLeft = 8 + std::max(hitsLabel->width(), alignsLabel->width()) + 6;
+  hitReport = edit("hitReport", "500", boxLeft, 380, 50);
+  alignReport = edit("alignReport", "250", boxLeft, 402, 50);
+  QLabel* extLabel = label("Threshhold for extending hit", boxLeft + 58, 392);
+  extension = edit("extension", "0", extLabel->x() + extLabel->width() + 4, 390, 36);
 
   DoSearch = button("Do Search", "DoSearch", 456, 196, 156);
   Dismiss = button("Dismiss", "Dismiss", 456, 228, 156);
