@@ -1077,4 +1077,14 @@ class TAlignForm : public plat::ChildForm,
   void wirePlasmidCommands();
   void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
   QPointer<QWidget> plasmidWindow;
+
+  // Local BLAST ---------------------------------------------------------------------------
+  // The Accessory menu's BLAST submenu: the search dialog and database creation
+  // (TAlignForm_blast.cpp; the work is in blast/).
+ public:
+  plat::MenuDecl blastMenuDecl();
+  void LocalBLAST1Click(QObject* sender = nullptr);
+  void Createalocaldatabasefile1Click(QObject* sender = nullptr);
+  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
+  void CreateLocalBlastDatabase(const std::string& proteinFlag);
 };

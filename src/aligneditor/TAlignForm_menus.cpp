@@ -199,7 +199,7 @@ void TAlignForm::buildMenus() {
   acc.groupIndex = 3;
   acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                     [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup")};
+               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1")};
 
   // The frame's Tile and Cascade; while this window is active its list of windows goes here.
   auto arrange = [this](bool tile) {

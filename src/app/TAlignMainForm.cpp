@@ -109,9 +109,12 @@ void TAlignMainForm::buildMenus() {
   MenuDecl acc{"Accessory Application", "AccesoryApps1"};
   acc.groupIndex = 3;
   MenuDecl blast{"BLAST", "BLAST1"};
-  blast.items = {later("Local BLAST", "LocalBlast1"), later("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1"),
-                 later("Create a local protein database file", "Createalocalproteindatabase1"),
-                 later("Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1")};
+  blast.items = {{"Local BLAST", "LocalBlast1", h(&TAlignMainForm::LocalBlast1Click)},
+                 later("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1"),
+                 {"Create a local protein database file", "Createalocalproteindatabase1",
+                  h(&TAlignMainForm::Createalocalproteindatabase1Click)},
+                 {"Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1",
+                  h(&TAlignMainForm::Createalocalnucleotidedatabasefile1Click)}};
   acc.items = {{"Add / Remove / Modify an Accessory Application", "AddRemoveModifyAccessoryApp1",
                 h(&TAlignMainForm::AddRemoveModifyAccessoryApp1Click)},
                {"-", "N9"},

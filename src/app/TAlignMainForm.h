@@ -4,6 +4,7 @@
 // applications) and the registry of alignment windows.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/model/seqclipboard.h"
+#include "blast/localblast.h"
 #include "external/accessory.h"
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
@@ -28,6 +29,7 @@ class TAlignMainForm : public plat::MdiFrame,
                        public plat::CommandSink,
                        public AlignMainWindow,
                        public external::AccessoryHost,
+                       public blast::BlastHost,
                        public treeview::TreeHost {
   Q_OBJECT
  public:
@@ -237,6 +239,16 @@ class TAlignMainForm : public plat::MdiFrame,
   void viewColorTable() override { ViewColorTable1Click(); }
   void viewEnzymeFile() override { ViewRestrictionEnzymeFile1Click(); }
 
+  // Local BLAST: the BLAST menu's search and database commands and what the search
+  // dialog needs of the frame (TAlignMainForm_blast.cpp).
+  void LocalBlast1Click(QObject* sender = nullptr);
+  void Createalocalproteindatabase1Click(QObject* sender = nullptr);
+  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
+  std::string blastDatabaseFolder() const override { return databaseDir; }
+  QWidget* openSearchWindow(const std::string& caption, const std::string& text) override;
+  void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) override;
+  void openBlastUrl(const std::string& address) override { OpenUrl(address.c_str()); }
+  void showTextFile(const std::string& caption, const std::string& path) override { showReportFile(caption, path); }
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;

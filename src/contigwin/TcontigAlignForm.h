@@ -677,6 +677,12 @@ class TcontigAlignForm : public plat::ChildForm,
                            double identity, const std::string& name2, const std::string& name1, int score);
   // The two selected rows, or -1s after the message.
   std::pair<int, int> twoSelectedRows();
+  // ---- Local BLAST: the Accessory menu's BLAST submenu (TcontigAlignForm_blast.cpp) ----
+  plat::MenuDecl blastMenuDecl();
+  void LocalBLAST1Click(QObject* sender = nullptr);
+  void Createalocaldatabasefile1Click(QObject* sender = nullptr);
+  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
+  void CreateLocalBlastDatabase(const std::string& proteinFlag);
 
  private:
 

@@ -220,7 +220,7 @@ void TcontigAlignForm::buildMenus() {
   acc.groupIndex = 3;
   acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                     [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup")};
+               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1")};
 
   auto arrange = [this](bool tile) {
     return [this, tile] {

@@ -1,0 +1,47 @@
+// The BLAST menu's local commands and the results windows of a local search.
+#include "app/TAlignMainForm.h"
+#include "app/TMainForm.h"
+#include "blast/TLBForm.h"
+#include "platform/richtext.h"
+#include "platform/text.h"
+
+#include <QMdiSubWindow>
+
+void TAlignMainForm::LocalBlast1Click(QObject*) {
+  blast::TLBForm dlg(this);
+  dlg.programDir = programDir;
+  dlg.tempDir = tempDir;
+  dlg.mainWindow = this;
+  dlg.setQuery("");
+  dlg.showModal();
+}
+
+void TAlignMainForm::Createalocalproteindatabase1Click(QObject*) {
+  blast::CreateLocalBlastDatabase(true, databaseDir, tempDir, programDir);
+}
+
+void TAlignMainForm::Createalocalnucleotidedatabasefile1Click(QObject*) {
+  blast::CreateLocalBlastDatabase(false, databaseDir, tempDir, programDir);
+}
+
+QWidget* TAlignMainForm::openSearchWindow(const std::string& caption, const std::string& text) {
+  auto* w = new TMainForm(nullptr, this);
+  w->setWindowTitle(plat::fromDocText(caption));
+  // BLAST reports are plain columns: never read as rich text, never wrapped.
+  w->RichEdit1->setPlainTextMode(true);
+  w->RichEdit1->setWordWrap(false);
+  w->RichEdit1->setText(text);
+  w->RichEdit1->setModified(false);
+  QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  (frame ? frame : w)->move(0, 0);
+  w->repaint();
+  return w;
+}
+
+void TAlignMainForm::setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) {
+  auto* w = qobject_cast<TMainForm*>(window);
+  if (!w) return;
+  w->setWindowTitle(plat::fromDocText(caption));
+  w->RichEdit1->setText(text);
+  w->RichEdit1->setModified(false);
+}

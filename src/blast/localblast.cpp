@@ -1,0 +1,411 @@
+#include "blast/localblast.h"
+
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/stringlist.h"
+#include "platform/tempfile.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+namespace blast {
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// "NAME.00" of a split database: a dot and at least two digits at the end.
+bool isVolumeName(std::string_view name, std::string& base) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.size() - dot < 3) return false;
+  for (size_t i = dot + 1; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  base = std::string(name.substr(0, dot));
+  return true;
+}
+
+std::string notIntegerMessage(const std::string& text, const char* field) {
+  return "'" + text + "' is not a valid integer value for \"" + std::string(field) + "\"";
+}
+
+// Shortest text that reads back as the same number ("0.001", "1e-05"), '.' as the separator.
+std::string shortestNumber(double v) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+std::string withSeparator(std::string s, char from, char to) {
+  std::replace(s.begin(), s.end(), from, to);
+  return s;
+}
+
+// A new empty file in folder with a unique name; empty when the folder takes no file.
+std::string newFileIn(const std::string& folder) {
+  std::string pattern = plat::joinPath(folder, ".~blastout-XXXXXX");
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  const int fd = mkstemp(buf.data());
+  if (fd < 0) return std::string();
+  ::close(fd);
+  return std::string(buf.data());
+}
+
+}  // namespace
+
+DatabaseLists listDatabases(const std::vector<std::string>& fileNames) {
+  std::set<std::string> protAliases, nucAliases;
+  for (const auto& f : fileNames) {
+    if (endsWith(f, ".pal")) protAliases.insert(f.substr(0, f.size() - 4));
+    if (endsWith(f, ".nal")) nucAliases.insert(f.substr(0, f.size() - 4));
+  }
+  DatabaseLists out;
+  for (const auto& f : fileNames) {
+    const bool prot = endsWith(f, ".pin") || endsWith(f, ".pal");
+    const bool nuc = endsWith(f, ".nin") || endsWith(f, ".nal");
+    if (!prot && !nuc) continue;
+    std::string name = f.substr(0, f.size() - 4), base;
+    if (endsWith(f, "in") && isVolumeName(name, base) && (prot ? protAliases : nucAliases).count(base)) continue;
+    // A database with both an index and an alias of the same name is listed once.
+    if (endsWith(f, "in") && (prot ? protAliases : nucAliases).count(name)) continue;
+    (prot ? out.protein : out.nucleotide).push_back(std::move(name));
+  }
+  return out;
+}
+
+DatabaseLists listDatabaseFolder(const std::string& folder) { return listDatabases(plat::listFiles(folder)); }
+
+std::string queryFasta(const std::vector<QueryRecord>& records) {
+  std::string out;
+  for (const auto& r : records) {
+    out += ">" + r.title + "\n";
+    size_t inLine = 0;
+    for (char c : r.residues) {
+      if (c == '-' || c == '~' || c == '.') continue;
+      out.push_back(c);
+      if (++inLine == 60) {
+        out.push_back('\n');
+        inLine = 0;
+      }
+    }
+    if (inLine) out.push_back('\n');
+  }
+  return out;
+}
+
+std::string contigQuery(const std::string& title, std::string_view letters) {
+  std::string out = ">" + title + "\n";
+  out.reserve(out.size() + letters.size());
+  for (char c : letters)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out.push_back(c);
+  return out;
+}
+
+bool searchesNucleotides(const std::string& program) {
+  return program == "blastn" || program == "tblastn" || program == "tblastx";
+}
+
+ArgumentList searchArguments(const SearchInput& in) {
+  ArgumentList out;
+  const bool nuc = searchesNucleotides(in.program);
+  const std::string& db = nuc ? in.nucDatabase : in.protDatabase;
+  if (db.empty()) {
+    out.message = nuc ? "No nucleotide database specified" : "No protein database specified";
+    return out;
+  }
+  struct Field {
+    const std::string& text;
+    const char* name;
+  };
+  for (const Field& f : {Field{in.hits, "Max number of hits to report"},
+                         Field{in.alignments, "Max number of alignments to show"},
+                         Field{in.threshold, "Threshhold for extending hit"}}) {
+    if (!plat::parseInt(plat::trim(f.text))) {
+      out.message = notIntegerMessage(f.text, f.name);
+      return out;
+    }
+  }
+  const std::string e = plat::trim(in.evalue);
+  std::optional<double> ev = plat::parseDouble(e, in.decimalSeparator);
+  if (!ev && in.decimalSeparator != '.') ev = plat::parseDouble(e, '.');
+  if (!ev || !(*ev > 0)) {
+    out.message = "'" + in.evalue + "' is not a valid floating point value for \"Expectation Value (E):\"";
+    return out;
+  }
+  const std::string matrix =
+      in.matrix == "BLOSUM62" ? in.matrix : plat::joinPath(plat::joinPath(in.programDir, "tables"), in.matrix);
+  auto integer = [](const std::string& t) { return plat::toString(*plat::parseInt(plat::trim(t))); };
+  out.args = {"-p", in.program,
+              "-d", plat::joinPath(in.databaseDir, db),
+              "-M", matrix,
+              "-i", in.queryFile,
+              "-o", in.outputFile,
+              "-e", withSeparator(shortestNumber(*ev), '.', in.decimalSeparator),
+              "-F", in.filtered ? "T" : "F",
+              "-v", integer(in.hits),
+              "-b", integer(in.alignments),
+              "-f", integer(in.threshold),
+              "-g", in.gapped ? "T" : "F"};
+  return out;
+}
+
+PlusCommand blastPlusCommand(const std::vector<std::string>& a, char decimalSeparator) {
+  PlusCommand out;
+  std::string value;
+  auto find = [&](const char* key) -> const std::string* {
+    for (size_t i = 0; i + 1 < a.size(); i += 2)
+      if (a[i] == key) return &a[i + 1];
+    return nullptr;
+  };
+  const std::string* p = find("-p");
+  out.program = p ? *p : "blastn";
+  const bool blastn = out.program == "blastn";
+  auto& args = out.args;
+  // BLAST+'s blastn defaults to megablast; the classic blastn search is its "blastn" task.
+  if (blastn) args.insert(args.end(), {"-task", "blastn"});
+  if (const std::string* d = find("-d")) {
+    // -db splits its value at blanks: the search runs in the database folder and names
+    // the database alone, whose name has no blank.
+    out.workDir = plat::folderOf(*d);
+    args.insert(args.end(), {"-db", plat::fileNameOf(*d)});
+  }
+  if (const std::string* m = find("-M"); m && !blastn) args.insert(args.end(), {"-matrix", plat::fileNameOf(*m)});
+  if (const std::string* i = find("-i")) args.insert(args.end(), {"-query", *i});
+  if (const std::string* o = find("-o")) args.insert(args.end(), {"-out", *o});
+  if (const std::string* e = find("-e")) args.insert(args.end(), {"-evalue", withSeparator(*e, decimalSeparator, '.')});
+  if (const std::string* f = find("-F")) {
+    const char* on = *f == "T" ? "yes" : "no";
+    args.insert(args.end(), {blastn ? "-dust" : "-seg", on});
+  }
+  if (const std::string* v = find("-v")) args.insert(args.end(), {"-num_descriptions", *v});
+  if (const std::string* b = find("-b")) args.insert(args.end(), {"-num_alignments", *b});
+  // The classic 0 means "the program's default"; BLAST+ would take it as a real threshold.
+  if (const std::string* t = find("-f"); t && !blastn && *t != "0") args.insert(args.end(), {"-threshold", *t});
+  if (const std::string* g = find("-g"); g && *g == "F" && out.program != "tblastx") {
+    args.push_back("-ungapped");
+    // BLAST+ refuses an ungapped search with composition-based statistics, which its
+    // protein-scoring programs use by default; the classic search had none.
+    if (!blastn) args.insert(args.end(), {"-comp_based_stats", "F"});
+  }
+  return out;
+}
+
+std::string missingProgramMessage(const std::string& program, const std::string& programDir) {
+  return "The program " + program + " was not found in " + plat::joinPath(programDir, "apps") +
+         " or on the search path (PATH).\nPlease install the package " + kBlastPackage + " (BLAST+).";
+}
+
+SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
+  SearchOutcome out;
+  out.caption = "Search Results: " + r.queryTitle;
+  SearchInput in = r.input;
+  const std::string named = plat::trim(in.outputFile);
+  std::string target;  // the named output's full path
+  if (!named.empty()) {
+    std::error_code ec;
+    target = std::filesystem::absolute(named, ec).lexically_normal().string();
+    if (ec) target = named;
+  }
+  // Checked before anything is written or run; the placeholders stand for the scratch files.
+  in.queryFile = "query";
+  in.outputFile = "output";
+  ArgumentList check = searchArguments(in);
+  if (!check.message.empty()) {
+    refusal = check.message;
+    return out;
+  }
+  const std::string program = plat::locateProgram(in.program, in.programDir);
+  if (program.empty()) {
+    refusal = missingProgramMessage(in.program, in.programDir);
+    return out;
+  }
+
+  plat::PrivateTempFile query(r.tempDir, "~qrtemp.tmp");
+  if (!query.write(r.queryText)) {
+    refusal = "The query could not be written to the temp folder " + r.tempDir + ".";
+    return out;
+  }
+  plat::PrivateTempFile scratchOut(r.tempDir, "~out.tmp");
+  std::string outputPath;
+  if (target.empty()) {
+    if (!scratchOut.ok()) {
+      refusal = "No output file can be made in the temp folder " + r.tempDir + ".";
+      return out;
+    }
+    outputPath = scratchOut.path();
+  } else {
+    outputPath = newFileIn(plat::folderOf(target));
+    if (outputPath.empty()) {
+      refusal = "The output file cannot be written in the folder " + plat::folderOf(target) + ".";
+      return out;
+    }
+  }
+  in.queryFile = query.path();
+  in.outputFile = outputPath;
+  const PlusCommand cmd = blastPlusCommand(searchArguments(in).args, in.decimalSeparator);
+
+  if (r.onStart) r.onStart();
+  plat::ProcessRequest req;
+  req.program = program;
+  req.args = cmd.args;
+  req.workDir = cmd.workDir;
+  req.wait = true;
+  const plat::ProcessResult res = plat::processRunner().run(req);
+
+  plat::ProcessResult shown = res;
+  // BLAST+ loses the reason for a refused option (a matrix it lacks) in an ungapped search
+  // and says only "Unknown error code". The same options, gapped, on an empty query, bring
+  // out its own message at once.
+  if (res.started && res.exitCode != 0 && res.errorTail.find("Unknown error code") != std::string::npos &&
+      std::find(req.args.begin(), req.args.end(), "-ungapped") != req.args.end()) {
+    plat::PrivateTempFile empty(r.tempDir, "~empty.tmp");
+    if (empty.write("")) {
+      plat::ProcessRequest check = req;
+      check.args.clear();
+      for (size_t i = 0; i < req.args.size(); ++i) {
+        const std::string& a = req.args[i];
+        if (a == "-ungapped") continue;
+        if (a == "-comp_based_stats") {
+          ++i;
+          continue;
+        }
+        check.args.push_back(a);
+        if ((a == "-query" || a == "-out") && i + 1 < req.args.size()) {
+          check.args.push_back(a == "-query" ? empty.path() : empty.path() + ".out");
+          ++i;
+        }
+      }
+      const plat::ProcessResult why = plat::processRunner().run(check);
+      if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
+    }
+  }
+
+  std::string text;
+  const bool haveOutput = plat::fileExists(outputPath) && plat::loadFile(outputPath, text);
+  if (!res.started) {
+    out.text = "The program " + program + " could not be started.";
+  } else if (res.exitCode != 0) {
+    out.text = in.program + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + shown.errorTail;
+  } else if (!haveOutput || (text.empty() && !plat::trim(res.errorTail).empty())) {
+    out.text = in.program + " wrote no output.\n\n" + res.errorTail;
+  } else {
+    out.ok = true;
+  }
+  if (!out.ok) {
+    if (!target.empty()) plat::removeFile(outputPath);
+    return out;
+  }
+  if (!target.empty()) {
+    if (!plat::renameFile(outputPath, target)) {
+      plat::removeFile(outputPath);
+      out.ok = false;
+      out.text = "The output could not be written to " + target + ".";
+      return out;
+    }
+    if (r.openOutput) out.caption = "Blast output " + target;
+  }
+  if (target.empty() || r.openOutput)
+    out.text = std::move(text);
+  else
+    out.text = "The search has ended. Its output is in " + target + ".";
+  return out;
+}
+
+std::string databaseFileName(const std::string& chosenPath) {
+  std::string n = plat::fileNameOf(plat::nativePath(chosenPath));
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+}
+
+std::string databaseName(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
+                             const std::string& tempDir, const std::string& programDir) {
+  CreateOutcome out;
+  const std::string program = plat::locateProgram("makeblastdb", programDir);
+  if (program.empty()) {
+    out.message = missingProgramMessage("makeblastdb", programDir);
+    return out;
+  }
+  std::string bytes;
+  if (!plat::loadFile(chosenPath, bytes)) {
+    out.message = "File not found";
+    return out;
+  }
+  if (!plat::folderExists(databaseDir) && !plat::createFolders(databaseDir)) {
+    out.message = "The BLAST database folder " + databaseDir + " cannot be created.";
+    return out;
+  }
+  const std::string fileName = databaseFileName(chosenPath);
+  const std::string name = databaseName(fileName);
+  // The copy is written with CR LF line ends, as the database folder's copies always were.
+  std::string copy;
+  copy.reserve(bytes.size() + bytes.size() / 40);
+  for (const auto& line : plat::splitLines(bytes)) {
+    copy += line;
+    copy += "\r\n";
+  }
+  std::string reason;
+  if (!plat::writeFileAtomic(plat::joinPath(databaseDir, fileName), copy, reason)) {
+    out.message = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
+    return out;
+  }
+  const char* type = protein ? "prot" : "nucl";
+  const std::vector<std::string> args = {"-in", fileName, "-title", name, "-dbtype", type, "-out", name};
+  // A record of the run: the messages, then the command as sh would run it.
+  std::string bat = "Echo off\nEcho Your database is being created.\nEcho The database will be placed in " +
+                    databaseDir + ".\nEcho a batch file called formatdb.bat will be created in your temp folder.\nEcho (" +
+                    tempDir + ")\ncd " + plat::shellQuote(databaseDir) + " && " + plat::shellQuote(program);
+  for (const auto& a : args) bat += " " + plat::shellQuote(a);
+  bat += "\n";
+  plat::writeFileAtomic(plat::joinPath(tempDir, "formatdb.bat"), bat);
+
+  plat::ProcessRequest req;
+  req.program = program;
+  req.args = args;
+  req.workDir = databaseDir;
+  req.wait = true;
+  req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
+  const plat::ProcessResult res = plat::processRunner().run(req);
+  const std::string stem = plat::joinPath(databaseDir, name);
+  const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
+                       plat::fileExists(stem + (protein ? ".pal" : ".nal"));
+  if (!res.started) {
+    out.message = "The program " + program + " could not be started.";
+  } else if (res.exitCode != 0 || !indexed) {
+    out.message = "makeblastdb could not create the database " + name + " in " + databaseDir +
+                  (res.exitCode != 0 ? " (exit status " + plat::toString(res.exitCode) + ")" : std::string()) + ".\n" +
+                  plat::trim(res.errorTail);
+  } else {
+    out.ok = true;
+    out.database = name;
+  }
+  return out;
+}
+
+void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,
+                              const std::string& programDir) {
+  if (plat::locateProgram("makeblastdb", programDir).empty()) {
+    plat::showMessage(missingProgramMessage("makeblastdb", programDir));
+    return;
+  }
+  plat::FileRequest fr;
+  fr.title = "Open file to create database from ...";
+  const plat::FileAnswer chosen = plat::dialogs().openFile(fr);
+  if (chosen.files.empty()) return;
+  const CreateOutcome res = createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir);
+  if (!res.ok) plat::showMessage(res.message);
+}
+
+}  // namespace blast

@@ -1,0 +1,306 @@
+// The local BLAST dialog as a real widget (offscreen), and the alignment and contig
+// windows' Local BLAST commands that fill it.
+#include "aligneditor/TAlignForm.h"
+#include "blast/TLBForm.h"
+#include "blast/localblast.h"
+#include "contigwin/TcontigAlignForm.h"
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using blast::TLBForm;
+using testing_support::readText;
+using testing_support::TempFolders;
+using testing_support::writeText;
+
+namespace {
+
+struct Host : AlignMainWindow, blast::BlastHost {
+  std::string program, temp, db;
+  QWidget results;
+  std::vector<std::pair<std::string, std::string>> windows;  // caption, text as last set
+  std::vector<std::string> urls;
+  std::vector<std::pair<std::string, std::string>> files;
+  QWidget* frameWidget() override { return nullptr; }
+  std::string programFolder() const override { return program; }
+  std::string tempFolder() const override { return temp; }
+  std::string databaseFolder() const override { return db; }
+  TColorTable* sharedColorTable() override { return nullptr; }
+  bool hasActiveChild() const override { return true; }
+  void releaseSlot(int) override {}
+  void refreshRecentFiles() override {}
+  void openFileByContent(const std::string&, bool, int) override {}
+  void openUrl(const std::string&) override {}
+  void startAccessory(const std::string&, QWidget*) override {}
+  void newAlignment() override {}
+  void openFiles() override {}
+  void openAsText() override {}
+
+  std::string blastDatabaseFolder() const override { return db; }
+  QWidget* openSearchWindow(const std::string& caption, const std::string& text) override {
+    windows.emplace_back(caption, text);
+    return &results;
+  }
+  void setSearchWindow(QWidget* w, const std::string& caption, const std::string& text) override {
+    EXPECT_EQ(w, &results);
+    windows.back() = {caption, text};
+  }
+  void openBlastUrl(const std::string& address) override { urls.push_back(address); }
+  void showTextFile(const std::string& caption, const std::string& path) override { files.emplace_back(caption, path); }
+};
+
+struct BlastFormTest : ::testing::Test {
+  TempFolders tf;
+  std::unique_ptr<testing_support::ScriptedDialogs> dialogs = std::make_unique<testing_support::ScriptedDialogs>();
+  testing_support::FakeServices services;
+  Host host;
+  void SetUp() override {
+    host.program = tf.programDir();
+    host.temp = tf.root() + "/temp";
+    host.db = tf.root() + "/data base";
+    plat::createFolders(host.temp);
+    plat::createFolders(host.db);
+    writeText(tf.program("apps/accApp.ini"), "");
+    plat::IniFile::clearCache();
+  }
+  std::unique_ptr<TLBForm> form() {
+    auto f = std::make_unique<TLBForm>();
+    f->programDir = tf.programDir();
+    f->tempDir = host.temp;
+    f->mainWindow = &host;
+    return f;
+  }
+  static QStringList items(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+};
+
+TEST_F(BlastFormTest, DefaultsAndExpectationItemsInTheLocalesFormat) {
+  for (auto [locale, small] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), QStringList{"0.001", "0.01", "0.1"}},
+                               std::pair{QLocale(QLocale::German, QLocale::Germany), QStringList{"0,001", "0,01", "0,1"}}}) {
+    QLocale::setDefault(locale);
+    auto f = form();
+    EXPECT_EQ(items(f->EVal), (small + QStringList{"1", "10", "100", "1000"}));
+    EXPECT_EQ(f->EVal->currentText(), "10");
+    EXPECT_EQ(f->matBox->currentText(), "BLOSUM62");
+    EXPECT_EQ(f->progName->currentText(), "blastn");
+    EXPECT_EQ(items(f->progName), (QStringList{"blastn", "blastp", "tblastn", "blastx", "tblastx"}));
+    EXPECT_TRUE(f->openOutputCheck->isChecked());
+    EXPECT_FALSE(f->filtered->isChecked());
+    EXPECT_TRUE(f->gapped->isChecked());
+    EXPECT_EQ(f->hitReport->text(), "500");
+    EXPECT_EQ(f->alignReport->text(), "250");
+    EXPECT_EQ(f->extension->text(), "0");
+    EXPECT_EQ(f->windowTitle(), "NCBI Local BLAST");
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(BlastFormTest, ShownListsEachKindOfDatabase) {
+  for (const char* n : {"ests.nin", "ests.nsq", "prots.pin", "prots.psq", "kinases.pin", "notes.txt"})
+    writeText(host.db + "/" + n, "");
+  auto f = form();
+  f->show();
+  EXPECT_EQ(items(f->nucDBase), QStringList{"ests"});
+  EXPECT_EQ(items(f->protDBase), (QStringList{"kinases", "prots"}));
+  EXPECT_EQ(f->nucDBase->currentText(), "ests");
+  EXPECT_EQ(f->protDBase->currentText(), "kinases");
+}
+
+TEST_F(BlastFormTest, MatrixOtherThanBlosum62TurnsGappedOff) {
+  auto f = form();
+  f->matBox->setCurrentText("PAM250");
+  EXPECT_FALSE(f->gapped->isChecked());
+  EXPECT_FALSE(f->gapped->isEnabled());
+  f->matBox->setCurrentText("BLOSUM62");
+  EXPECT_TRUE(f->gapped->isEnabled());
+  EXPECT_FALSE(f->gapped->isChecked());
+}
+
+TEST_F(BlastFormTest, QueryFromClipboardOrFileAndTheOutputName) {
+  auto f = form();
+  f->setQuery(">old\nAAA\n");
+  services.clipboard = ">clip\nMKV\n";
+  f->pasteFC->click();
+  EXPECT_EQ(f->query(), ">clip\nMKV\n");
+  writeText(tf.root() + "/q.fa", ">file\r\nACGT\r\nTT");
+  dialogs->answerOpen({tf.root() + "/q.fa"});
+  f->loadFF->click();
+  EXPECT_EQ(f->query(), ">file\nACGT\nTT\n");
+  dialogs->answerSave(tf.root() + "/my out.txt");
+  f->Button3->click();
+  EXPECT_EQ(f->outputFileBox->text().toStdString(), tf.root() + "/my out.txt");
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[1].filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+}
+
+TEST_F(BlastFormTest, HelpAndReleaseNotes) {
+  auto f = form();
+  f->Button1->click();
+  f->Button2->click();  // no notes file of its own: BLAST+'s published notes
+  ASSERT_EQ(host.urls.size(), 2u);
+  EXPECT_EQ(host.urls[0].rfind("https://", 0), 0u);
+  writeText(tf.program("apps/blast.txt"), "notes\n");
+  f->Button2->click();
+  ASSERT_EQ(host.files.size(), 1u);
+  EXPECT_EQ(host.files[0], std::make_pair(std::string("NCBI BLAST 2.0 release notes"), tf.program("apps/blast.txt")));
+}
+
+TEST_F(BlastFormTest, RefusalsFromDoSearch) {
+  testing_support::ScriptedProcesses procs;
+  writeText(host.db + "/prots.pin", "");
+  auto f = form();
+  f->show();
+  // A field that is no integer: named, nothing runs, the dialog stays for the correction.
+  f->selectProgram("blastp");
+  f->hitReport->setText("many");
+  f->DoSearch->click();
+  EXPECT_TRUE(f->isVisible());
+  // No nucleotide database: the dialog closes.
+  f->hitReport->setText("500");
+  f->selectProgram("tblastx");
+  f->DoSearch->click();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(dialogs->messageTexts(),
+            (std::vector<std::string>{"'many' is not a valid integer value for \"Max number of hits to report\"",
+                                      "No nucleotide database specified"}));
+  EXPECT_TRUE(procs.runs.empty());
+  EXPECT_TRUE(host.windows.empty());
+}
+
+TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
+  if (plat::locateProgram("makeblastdb", tf.programDir()).empty()) GTEST_SKIP() << "ncbi-blast+ is not installed";
+  std::filesystem::copy_file(testing_support::fixture("blast/prots3.fasta"), tf.root() + "/p.fasta");
+  ASSERT_TRUE(blast::createDatabase(true, tf.root() + "/p.fasta", host.db, host.temp, tf.programDir()).ok);
+  auto f = form();
+  f->queryTitle = "kinase";
+  f->show();
+  f->selectProgram("blastp");
+  f->setQuery(">kinase\nLLWFKISRMCDGFPCIAQGFLYFTYVWCYWELFAWILIVKDIFKHHWETMSNPDTECAVD\n");
+  f->matBox->setCurrentText("PAM40");
+  f->DoSearch->click();
+  EXPECT_FALSE(f->isVisible());
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(host.windows[0].first, "Search Results: kinase");
+  EXPECT_NE(host.windows[0].second.find("PAM40 is not a supported matrix"), std::string::npos) << host.windows[0].second;
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// ---- The windows' commands ------------------------------------------------------------------
+
+struct WindowCommandTest : BlastFormTest {
+  testing_support::ScriptedForms forms;
+  struct Seen {
+    std::string program, title, query;
+  };
+  std::vector<Seen> seen;
+  void expectForm() {
+    forms.expect("blast::TLBForm", [this](QDialog& d) {
+      auto& f = static_cast<TLBForm&>(d);
+      seen.push_back({f.progName->currentText().toStdString(), f.queryTitle, f.query()});
+      EXPECT_EQ(f.programDir, tf.programDir());
+      EXPECT_EQ(f.tempDir, host.temp);
+      EXPECT_EQ(f.mainWindow, &host);
+      return 2;
+    });
+  }
+};
+
+TEST_F(WindowCommandTest, AlignmentWindowSendsTheSelectedSequences) {
+  auto w = std::make_unique<TAlignForm>(nullptr, 0, &host);
+  w->programDir = tf.programDir();
+  w->tempDir = host.temp;
+  w->doc.addSequence("nuc one", docs::SharedText(std::string("AC-G~T.") + std::string(60, 'A')), "DNA", 1);
+  w->doc.addSequence("prot", docs::SharedText("MKV"), "PROTEIN", 0);
+  w->doc.addSequence("nuc two", docs::SharedText("GGG"), "DNA", 1);
+  w->doc[0].selected = true;
+  w->doc[2].selected = true;
+
+  dialogs->answerMessage(plat::No);
+  w->LocalBLAST1Click();
+  EXPECT_TRUE(seen.empty());
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text,
+            "More than one sequence is selected.\nDo you want to do a batch job?\n(Note:  all output will be in one file).");
+  EXPECT_EQ(dialogs->messages[0].caption, "Confirmation");
+  EXPECT_EQ(dialogs->messages[0].icon, plat::Icon::Question);
+
+  dialogs->answerMessage(plat::Yes);
+  expectForm();
+  w->LocalBLAST1Click();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].program, "blastn");
+  EXPECT_EQ(seen[0].title, "");
+  EXPECT_EQ(seen[0].query, ">nuc one\n" + std::string("ACGTAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") +
+                               "\nAAAA\n>nuc two\nGGG\n");
+
+  w->doc[0].selected = w->doc[2].selected = false;
+  w->doc[1].selected = true;
+  expectForm();
+  w->LocalBLAST1Click();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].program, "blastp");
+  EXPECT_EQ(seen[1].title, "prot");
+  EXPECT_EQ(seen[1].query, ">prot\nMKV\n");
+  w->doc.modified = false;
+}
+
+TEST_F(WindowCommandTest, ContigWindowSendsOneRowAsLetters) {
+  auto w = std::make_unique<TcontigAlignForm>(nullptr, -1, &host);
+  w->programDir = tf.programDir();
+  std::string row = std::string(4500, 'A') + "--**" + std::string(4499, 'c');
+  row.push_back(contig::storedForm('G'));  // a base the user typed
+  w->doc.addSequence("read 1", docs::SharedText(row));
+  w->doc.addSequence("read 2", docs::SharedText("ACGT"));
+  w->doc.row(0).titleSelected = true;
+  w->doc.row(1).titleSelected = true;
+  w->LocalBLAST1Click();
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"More than one sequence selected!"});
+  EXPECT_TRUE(seen.empty());
+
+  w->doc.row(1).titleSelected = false;
+  expectForm();
+  w->LocalBLAST1Click();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].program, "blastn");
+  EXPECT_EQ(seen[0].title, "read 1");
+  EXPECT_EQ(seen[0].query, ">read 1\n" + std::string(4500, 'A') + std::string(4499, 'c') + "G");
+
+  // No row: an empty query and title, the dialog's own program.
+  w->doc.row(0).titleSelected = false;
+  expectForm();
+  w->LocalBLAST1Click();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].query, "");
+  EXPECT_EQ(seen[1].title, "");
+  w->doc.modified = false;
+}
+
+TEST_F(WindowCommandTest, ContigDatabasesGoToTheConfiguredFolder) {
+  if (plat::locateProgram("makeblastdb", tf.programDir()).empty()) GTEST_SKIP() << "ncbi-blast+ is not installed";
+  std::filesystem::copy_file(testing_support::fixture("blast/nucs3.fasta"), tf.root() + "/reads set.fas");
+  auto w = std::make_unique<TcontigAlignForm>(nullptr, -1, &host);
+  w->programDir = tf.programDir();
+  dialogs->answerOpen({tf.root() + "/reads set.fas"});
+  w->Createalocalnucleotidedatabasefile1Click();
+  EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messageTexts()[0];
+  ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs->fileRequests[0].title, "Open file to create database from ...");
+  EXPECT_EQ(blast::listDatabaseFolder(host.db).nucleotide, std::vector<std::string>{"reads_set"});
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+// Local BLAST: the search's argument list and its BLAST+ form, database lists, query
+// texts, the search and database runs with a stand-in recorder, and real BLAST+ runs.
+#include "blast/localblast.h"
+#include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace blast;
+using testing_support::readText;
+using testing_support::TempFolders;
+using testing_support::writeText;
+using Args = std::vector<std::string>;
+
+namespace {
+
+SearchInput baseInput() {
+  SearchInput in;
+  in.programDir = "/prog";
+  in.databaseDir = "/db";
+  in.queryFile = "/t/q";
+  in.outputFile = "/t/o";
+  return in;
+}
+
+TEST(SearchArguments, AsTheClassicProgramTakesThem) {
+  struct Case {
+    const char* what;
+    std::function<void(SearchInput&)> set;
+    Args args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"blastn preset", [](SearchInput& in) { in.nucDatabase = "ests"; },
+       {"-p", "blastn", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "F", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"}},
+      {"blastp preset", [](SearchInput& in) { in.program = "blastp", in.protDatabase = "prots", in.nucDatabase = "ests"; },
+       {"-p", "blastp", "-d", "/db/prots", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "F", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"}},
+      {"tblastx takes the nucleotide database",
+       [](SearchInput& in) { in.program = "tblastx", in.protDatabase = "prots", in.nucDatabase = "ests"; },
+       {"-p", "tblastx", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "F", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"}},
+      {"PAM40 as the tables folder's file, filter on, ungapped",
+       [](SearchInput& in) {
+         in.program = "blastp", in.protDatabase = "prots", in.matrix = "PAM40", in.filtered = true, in.gapped = false;
+       },
+       {"-p", "blastp", "-d", "/db/prots", "-M", "/prog/tables/PAM40", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T",
+        "-v", "500", "-b", "250", "-f", "0", "-g", "F"}},
+      {"comma locale", [](SearchInput& in) { in.nucDatabase = "ests", in.evalue = "0,001", in.decimalSeparator = ','; },
+       {"-p", "blastn", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "0,001", "-F", "F", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"}},
+      {"named output with a blank, numbers with blanks around",
+       [](SearchInput& in) {
+         in.nucDatabase = "ests", in.outputFile = "/my results/run 1.txt", in.hits = " 20 ", in.evalue = "1e-5";
+       },
+       {"-p", "blastn", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/my results/run 1.txt", "-e", "1e-05",
+        "-F", "F", "-v", "20", "-b", "250", "-f", "0", "-g", "T"}},
+      {"no nucleotide database", [](SearchInput& in) { in.protDatabase = "prots"; }, {},
+       "No nucleotide database specified"},
+      {"no protein database", [](SearchInput& in) { in.program = "blastx", in.nucDatabase = "ests"; }, {},
+       "No protein database specified"},
+      {"hits not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.hits = "5x"; }, {},
+       "'5x' is not a valid integer value for \"Max number of hits to report\""},
+      {"alignments not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.alignments = "2.5"; }, {},
+       "'2.5' is not a valid integer value for \"Max number of alignments to show\""},
+      {"threshold not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.threshold = ""; }, {},
+       "'' is not a valid integer value for \"Threshhold for extending hit\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SearchInput in = baseInput();
+    c.set(in);
+    const ArgumentList got = searchArguments(in);
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.args, c.args);
+  }
+}
+
+TEST(SearchArguments, TranslatedToEachBlastPlusProgram) {
+  struct Case {
+    Args classic;
+    char separator;
+    std::string program;
+    Args args;
+  };
+  const std::vector<Case> cases = {
+      {{"-p", "blastn", "-d", "/db dir/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"},
+       '.', "blastn",
+       {"-task", "blastn", "-db", "ests", "-query", "/t/q", "-out", "/t/o", "-evalue", "10", "-dust", "yes",
+        "-num_descriptions", "500", "-num_alignments", "250"}},
+      {{"-p", "blastn", "-d", "/db dir/ests", "-M", "/prog/tables/PAM40", "-i", "/t/q", "-o", "/t/o", "-e", "0,001",
+        "-F", "F", "-v", "5", "-b", "6", "-f", "11", "-g", "F"},
+       ',', "blastn",
+       {"-task", "blastn", "-db", "ests", "-query", "/t/q", "-out", "/t/o", "-evalue", "0.001", "-dust", "no",
+        "-num_descriptions", "5", "-num_alignments", "6", "-ungapped"}},
+      {{"-p", "blastp", "-d", "/db dir/prots", "-M", "/prog/tables/PAM40", "-i", "/t/q", "-o", "/t/o", "-e", "0,01",
+        "-F", "F", "-v", "500", "-b", "250", "-f", "11", "-g", "F"},
+       ',', "blastp",
+       {"-db", "prots", "-matrix", "PAM40", "-query", "/t/q", "-out", "/t/o", "-evalue", "0.01", "-seg", "no",
+        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "11", "-ungapped", "-comp_based_stats", "F"}},
+      {{"-p", "blastx", "-d", "/db/prots", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "T"},
+       '.', "blastx",
+       {"-db", "prots", "-matrix", "BLOSUM62", "-query", "/t/q", "-out", "/t/o", "-evalue", "10", "-seg", "yes",
+        "-num_descriptions", "500", "-num_alignments", "250"}},
+      {{"-p", "tblastn", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "F", "-v",
+        "500", "-b", "250", "-f", "13", "-g", "F"},
+       '.', "tblastn",
+       {"-db", "ests", "-matrix", "BLOSUM62", "-query", "/t/q", "-out", "/t/o", "-evalue", "10", "-seg", "no",
+        "-num_descriptions", "500", "-num_alignments", "250", "-threshold", "13", "-ungapped", "-comp_based_stats", "F"}},
+      {{"-p", "tblastx", "-d", "/db/ests", "-M", "BLOSUM62", "-i", "/t/q", "-o", "/t/o", "-e", "10", "-F", "T", "-v",
+        "500", "-b", "250", "-f", "0", "-g", "F"},
+       '.', "tblastx",
+       {"-db", "ests", "-matrix", "BLOSUM62", "-query", "/t/q", "-out", "/t/o", "-evalue", "10", "-seg", "yes",
+        "-num_descriptions", "500", "-num_alignments", "250"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classic[1] + " " + c.classic[15]);
+    const PlusCommand got = blastPlusCommand(c.classic, c.separator);
+    EXPECT_EQ(got.program, c.program);
+    EXPECT_EQ(got.workDir, plat::folderOf(c.classic[3]));
+    EXPECT_EQ(got.args, c.args);
+  }
+}
+
+TEST(DatabaseLists, IndexAndAliasFilesNamedWithoutTheirEnding) {
+  const DatabaseLists l = listDatabases({"big.00.nin", "big.00.nsq", "big.01.nin", "big.nal", "ests.nhr", "ests.nin",
+                                         "ests.nsq", "ests.fasta", "prots.pin", "prots.phr", "prots.psq", "x.PIN",
+                                         "kinases.pal", "run.2024.pin"});
+  EXPECT_EQ(l.nucleotide, (Args{"big", "ests"}));
+  EXPECT_EQ(l.protein, (Args{"prots", "kinases", "run.2024"}));
+}
+
+TEST(QueryTexts, SixtyResiduesALineWithoutGaps) {
+  const std::string r120(120, 'A'), r121 = std::string(121, 'C');
+  EXPECT_EQ(queryFasta({{"a", r120}}), ">a\n" + std::string(60, 'A') + "\n" + std::string(60, 'A') + "\n");
+  EXPECT_EQ(queryFasta({{"b", r121}}),
+            ">b\n" + std::string(60, 'C') + "\n" + std::string(60, 'C') + "\nC\n");
+  EXPECT_EQ(queryFasta({{"g", "AC-G~T.A"}, {"empty", ""}}), ">g\nACGTA\n>empty\n");
+  const std::string row = std::string(4500, 'a') + "-*12" + std::string(4500, 'T');
+  EXPECT_EQ(contigQuery("c1", row), ">c1\n" + std::string(4500, 'a') + std::string(4500, 'T'));
+}
+
+TEST(DatabaseNames, BlanksBecomeUnderscores) {
+  EXPECT_EQ(databaseFileName("/home/u/my seqs/three prots.fasta"), "three_prots.fasta");
+  EXPECT_EQ(databaseName("three_prots.fasta"), "three_prots");
+  EXPECT_EQ(databaseName("noending"), "noending");
+}
+
+// ---- Runs with a stand-in recorder ------------------------------------------------------------
+
+struct StandInTest : ::testing::Test {
+  TempFolders tf;
+  testing_support::ScriptedProcesses procs;
+  std::string db, temp;
+  void SetUp() override {
+    db = tf.root() + "/blast dbs";
+    temp = tf.root() + "/temp";
+    plat::createFolders(db);
+    plat::createFolders(temp);
+    for (const char* p : {"apps/blastp", "apps/makeblastdb"}) {
+      writeText(tf.program(p), "#!/bin/sh\nexit 0\n");
+      chmod(tf.program(p).c_str(), 0755);
+    }
+  }
+  SearchRequest request() {
+    SearchRequest r;
+    r.input.program = "blastp";
+    r.input.protDatabase = "prots";
+    r.input.programDir = tf.programDir();
+    r.input.databaseDir = db;
+    r.queryText = ">q\nMKV\n";
+    r.queryTitle = "q";
+    r.tempDir = temp;
+    return r;
+  }
+  static std::string argAfter(const plat::ProcessRequest& req, const std::string& key) {
+    for (size_t i = 0; i + 1 < req.args.size(); ++i)
+      if (req.args[i] == key) return req.args[i + 1];
+    return "";
+  }
+};
+
+TEST_F(StandInTest, ExitStatusAndErrorsAreShownNotTheWaitingText) {
+  procs.onRun = [](const plat::ProcessRequest&) {
+    plat::ProcessResult r;
+    r.started = true;
+    r.exitCode = 3;
+    r.errorTail = "BLAST Database error: No alias or index file found";
+    return r;
+  };
+  std::string refusal;
+  bool started = false;
+  SearchRequest r = request();
+  r.onStart = [&] { started = true; };
+  const SearchOutcome out = runSearch(r, refusal);
+  EXPECT_TRUE(refusal.empty());
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.caption, "Search Results: q");
+  EXPECT_EQ(out.text, "blastp ended with exit status 3.\n\nBLAST Database error: No alias or index file found");
+  ASSERT_EQ(procs.runs.size(), 1u);
+  const plat::ProcessRequest& req = procs.runs[0];
+  EXPECT_EQ(req.program, tf.program("apps/blastp"));
+  EXPECT_EQ(req.workDir, db);
+  EXPECT_EQ(argAfter(req, "-db"), "prots");
+  // The query went to a scratch file of its own, gone after the search.
+  EXPECT_NE(argAfter(req, "-query").find("~qrtemp.tmp"), std::string::npos);
+  EXPECT_FALSE(plat::fileExists(argAfter(req, "-query")));
+}
+
+TEST_F(StandInTest, AProgramThatWritesNothingIsReported) {
+  std::string refusal;
+  const SearchOutcome out = runSearch(request(), refusal);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "blastp wrote no output.\n\n");
+}
+
+TEST_F(StandInTest, NamedOutputArrivesWholeUnderItsName) {
+  const std::string target = tf.root() + "/out dir/result 1.txt";
+  plat::createFolders(plat::folderOf(target));
+  writeText(target, "the previous result\n");
+  std::string seenAtRun;
+  procs.onRun = [&](const plat::ProcessRequest& req) {
+    seenAtRun = readText(target);
+    writeText(argAfter(req, "-out"), "BLASTP 2.12.0+\nhits\n");
+    plat::ProcessResult r;
+    r.started = true;
+    r.exitCode = 0;
+    return r;
+  };
+  SearchRequest r = request();
+  r.input.outputFile = target;
+  std::string refusal;
+  const SearchOutcome out = runSearch(r, refusal);
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(seenAtRun, "the previous result\n");  // never pre-created or emptied
+  EXPECT_EQ(readText(target), "BLASTP 2.12.0+\nhits\n");
+  EXPECT_EQ(out.caption, "Blast output " + target);
+  EXPECT_EQ(out.text, "BLASTP 2.12.0+\nhits\n");
+  EXPECT_EQ(plat::listFiles(plat::folderOf(target)), (Args{"result 1.txt"}));
+}
+
+TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(SearchRequest&)> set;
+    std::string refusal;
+  };
+  const std::string missingFolder = tf.root() + "/no such folder";
+  const std::vector<Case> cases = {
+      {"unwritable output folder", [&](SearchRequest& r) { r.input.outputFile = missingFolder + "/out.txt"; },
+       "The output file cannot be written in the folder " + missingFolder + "."},
+      {"threshold not an integer", [](SearchRequest& r) { r.input.threshold = "abc"; },
+       "'abc' is not a valid integer value for \"Threshhold for extending hit\""},
+      {"program missing", [](SearchRequest& r) { r.input.program = "tblastx", r.input.nucDatabase = "ests"; },
+       "The program tblastx was not found in " + tf.program("apps") +
+           " or on the search path (PATH).\nPlease install the package ncbi-blast+ (BLAST+)."},
+  };
+  const std::string path = getenv("PATH");
+  setenv("PATH", "/nonexistent", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SearchRequest r = request();
+    c.set(r);
+    std::string refusal;
+    runSearch(r, refusal);
+    EXPECT_EQ(refusal, c.refusal);
+  }
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(procs.runs.empty());
+}
+
+TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
+  writeText(tf.root() + "/in put.fa", ">a\nACGT\n");
+  procs.onRun = [](const plat::ProcessRequest&) {
+    plat::ProcessResult r;
+    r.started = true;
+    r.exitCode = 1;
+    r.errorTail = "BLAST options error: File in_put.fa does not exist\n";
+    return r;
+  };
+  const CreateOutcome out = createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir());
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message, "makeblastdb could not create the database in_put in " + db +
+                             " (exit status 1).\nBLAST options error: File in_put.fa does not exist");
+  ASSERT_EQ(procs.runs.size(), 1u);
+  EXPECT_EQ(procs.runs[0].workDir, db);
+  EXPECT_EQ(procs.runs[0].args, (Args{"-in", "in_put.fa", "-title", "in_put", "-dbtype", "nucl", "-out", "in_put"}));
+  // The record: the messages, then the command with every value quoted.
+  EXPECT_EQ(readText(temp + "/formatdb.bat"),
+            "Echo off\nEcho Your database is being created.\nEcho The database will be placed in " + db +
+                ".\nEcho a batch file called formatdb.bat will be created in your temp folder.\nEcho (" + temp +
+                ")\ncd '" + db + "' && '" + tf.program("apps/makeblastdb") +
+                "' '-in' 'in_put.fa' '-title' 'in_put' '-dbtype' 'nucl' '-out' 'in_put'\n");
+  // An exit status of 0 without the index file is a failure too.
+  procs.onRun = {};
+  EXPECT_FALSE(createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir()).ok);
+  EXPECT_EQ(createDatabase(true, tf.root() + "/none.fa", db, temp, tf.programDir()).message, "File not found");
+}
+
+// ---- Real BLAST+ ------------------------------------------------------------------------------
+
+struct RealBlastTest : ::testing::Test {
+  TempFolders tf;
+  std::string db, temp, files;
+  void SetUp() override {
+    if (plat::locateProgram("makeblastdb", tf.programDir()).empty()) GTEST_SKIP() << "ncbi-blast+ is not installed";
+    db = tf.root() + "/blast dbs";
+    temp = tf.root() + "/temp";
+    files = tf.root() + "/my files";
+    plat::createFolders(temp);
+    plat::createFolders(files);
+  }
+  std::string place(const char* fixture, const char* as) {
+    const std::string to = files + "/" + as;
+    std::filesystem::copy_file(testing_support::fixture(std::string("blast/") + fixture), to);
+    return to;
+  }
+  SearchRequest request(const std::string& program, const std::string& query) {
+    SearchRequest r;
+    r.input.program = program;
+    r.input.programDir = tf.programDir();
+    r.input.databaseDir = db;
+    r.queryText = query;
+    r.queryTitle = "one";
+    r.tempDir = temp;
+    return r;
+  }
+  static std::string record(const std::string& fasta, const std::string& name) {
+    const size_t at = fasta.find(">" + name);
+    return fasta.substr(at, fasta.find('>', at + 1) - at);
+  }
+};
+
+TEST_F(RealBlastTest, ProteinDatabaseWithBlanksThenASearchFindsTheRecord) {
+  const std::string chosen = place("prots3.fasta", "three prots.fasta");
+  const CreateOutcome made = createDatabase(true, chosen, db, temp, tf.programDir());
+  ASSERT_TRUE(made.ok) << made.message;
+  EXPECT_EQ(made.database, "three_prots");
+  const std::string copy = readText(db + "/three_prots.fasta");
+  EXPECT_NE(copy.find(">kinase_alpha\r\n"), std::string::npos);
+  EXPECT_EQ(listDatabaseFolder(db).protein, (Args{"three_prots"}));
+  EXPECT_TRUE(listDatabaseFolder(db).nucleotide.empty());
+
+  SearchRequest r = request("blastp", record(readText(chosen), "lipase_beta"));
+  r.input.protDatabase = "three_prots";
+  std::string refusal;
+  const SearchOutcome out = runSearch(r, refusal);
+  ASSERT_TRUE(refusal.empty()) << refusal;
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.caption, "Search Results: one");
+  EXPECT_NE(out.text.find("BLASTP"), std::string::npos);
+  EXPECT_NE(out.text.find("lipase_beta"), std::string::npos);
+
+  // Ungapped and filtered, as the dialog sends it once a matrix other than BLOSUM62 was chosen.
+  r.input.gapped = false;
+  r.input.filtered = true;
+  const SearchOutcome ungapped = runSearch(r, refusal);
+  ASSERT_TRUE(ungapped.ok) << ungapped.text;
+  EXPECT_NE(ungapped.text.find("lipase_beta"), std::string::npos);
+}
+
+TEST_F(RealBlastTest, NucleotideSearchUnfiltered) {
+  const CreateOutcome made = createDatabase(false, place("nucs3.fasta", "three nucs.fa"), db, temp, tf.programDir());
+  ASSERT_TRUE(made.ok) << made.message;
+  EXPECT_EQ(listDatabaseFolder(db).nucleotide, (Args{"three_nucs"}));
+  SearchRequest r = request("blastn", record(readText(files + "/three nucs.fa"), "matK_fragment"));
+  r.input.nucDatabase = "three_nucs";
+  r.input.filtered = false;
+  r.input.evalue = "0.001";
+  const std::string named = files + "/blastn result.txt";
+  r.input.outputFile = named;
+  std::string refusal;
+  const SearchOutcome out = runSearch(r, refusal);
+  ASSERT_TRUE(out.ok) << refusal << out.text;
+  EXPECT_EQ(out.caption, "Blast output " + named);
+  EXPECT_NE(readText(named).find("matK_fragment"), std::string::npos);
+}
+
+TEST_F(RealBlastTest, AMatrixBlastPlusRefusesShowsItsMessage) {
+  ASSERT_TRUE(createDatabase(true, place("prots3.fasta", "p.fasta"), db, temp, tf.programDir()).ok);
+  SearchRequest r = request("blastp", record(readText(files + "/p.fasta"), "kinase_alpha"));
+  r.input.protDatabase = "p";
+  r.input.matrix = "PAM40";
+  r.input.gapped = false;
+  std::string refusal;
+  const SearchOutcome out = runSearch(r, refusal);
+  EXPECT_FALSE(out.ok);
+  EXPECT_NE(out.text.find("PAM40 is not a supported matrix"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.rfind("blastp ended with exit status 3.\n\nBLAST query/options error: PAM40 is not a supported matrix", 0), 0u);
+}
+
+}  // namespace
