@@ -91,9 +91,11 @@ void TAlignForm::buildMenus() {
            fwd(&AlignMainWindow::createContigAlignment)),  // 15
       decl("Create a contig list from ace files (don't align them)", "Createacontiglistfromacefilesdontalignthem1",
            fwd(&AlignMainWindow::createContigList)),  // 16
-      later("Run phred-phrap", "Runphredphrap1"),                             // 17
-      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),  // 18
-      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 19
+      decl("Run phred-phrap", "Runphredphrap1", fwd(&AlignMainWindow::runPhredPhrap)),  // 17
+      decl("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+           fwd(&AlignMainWindow::batchAbiToScf)),  // 18
+      decl("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+           fwd(&AlignMainWindow::batchExportTraces)),  // 19
       sep("N4"),                                                            // 20
       later("Save &Options as Default", "SaveOptionsasDefault1"),             // 21
       later("Auto-Update View Options", "AutoUpdateOptions1"),                // 22

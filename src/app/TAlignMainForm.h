@@ -235,6 +235,18 @@ class TAlignMainForm : public plat::MdiFrame,
   void viewColorTable() override { ViewColorTable1Click(); }
   void viewEnzymeFile() override { ViewRestrictionEnzymeFile1Click(); }
 
+  // phred and phrap ------------------------------------------------------------------------
+  // The batch run dialog, batch trace conversion and export, and .ace files from a singlets
+  // report (TAlignMainForm_phred.cpp).
+  void Runphredphrap1Click(QObject* sender = nullptr);
+  void BatchABItoSCFtracefileconversion1Click(QObject* sender = nullptr);
+  void BatchExportofRawSequenceTraceData1Click(QObject* sender = nullptr);
+  void CreateanAcefilefromasingletsreport1Click(QObject* sender = nullptr);
+  void runPhredPhrap() override { Runphredphrap1Click(); }
+  void batchAbiToScf() override { BatchABItoSCFtracefileconversion1Click(); }
+  void batchExportTraces() override { BatchExportofRawSequenceTraceData1Click(); }
+  void aceFromSinglets() override { CreateanAcefilefromasingletsreport1Click(); }
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
@@ -245,6 +257,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void wireOpenCommands();     // TAlignMainForm_open.cpp
   void wireWindowCommands();   // TAlignMainForm_commands.cpp
   void wireMatrixCommands();   // TAlignMainForm_matrixplot.cpp
+  void wirePhredCommands();    // TAlignMainForm_phred.cpp
   // Gives the named item (and the tool button of the same command) its handler.
   void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();

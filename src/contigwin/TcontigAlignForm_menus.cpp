@@ -61,7 +61,8 @@ void TcontigAlignForm::buildMenus() {
       decl("Raw Text", "RawText1", guarded(&TcontigAlignForm::RawText1Click)),
       later("Rich Text with current shaded view settings", "RichTextwithcurrentshadedviewsettingspreferences1")};
   MenuDecl utility = decl("Utility", "Utility1");
-  utility.items = {later("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1")};
+  utility.items = {fwd("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1",
+                       &AlignMainWindow::aceFromSinglets)};
   MenuDecl revert = later("&Revert to Saved", "RevertToSaved1");
   MenuDecl importMenu = decl("Import", "ImportSequences1");
   importMenu.items = {
@@ -91,9 +92,11 @@ void TcontigAlignForm::buildMenus() {
       decl("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1",
            guarded(&TcontigAlignForm::Importacefilecontigswithoutaligningthem1Click)),  // 12
       importMenu,                                                                              // 13
-      later("Run phred-phrap", "Runphredphrap1"),                                              // 13
-      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),    // 14
-      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 15
+      fwd("Run phred-phrap", "Runphredphrap1", &AlignMainWindow::runPhredPhrap),  // 13
+      fwd("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+          &AlignMainWindow::batchAbiToScf),  // 14
+      fwd("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+          &AlignMainWindow::batchExportTraces),  // 15
       sep("N3"),                                                                               // 16
       exportMenu,                                                                              // 17
       utility,                                                                                 // 18
