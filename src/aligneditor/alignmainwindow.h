@@ -53,11 +53,6 @@ class AlignMainWindow {
   // (don't align them)": a new contig window built by the main frame.
   virtual void createContigAlignment() {}
   virtual void createContigList() {}
-  // The phred and phrap commands and the batch trace commands, run by the main frame.
-  virtual void runPhredPhrap() {}
-  virtual void batchAbiToScf() {}
-  virtual void batchExportTraces() {}
-  virtual void aceFromSinglets() {}
   // "New Text" and "New from Clipboard", run by the main frame.
   virtual void newText() {}
   virtual void newFromClipboard() {}

@@ -238,14 +238,11 @@ class TAlignMainForm : public plat::MdiFrame,
   // phred and phrap ------------------------------------------------------------------------
   // The batch run dialog, batch trace conversion and export, and .ace files from a singlets
   // report (TAlignMainForm_phred.cpp).
-  void Runphredphrap1Click(QObject* sender = nullptr);
-  void BatchABItoSCFtracefileconversion1Click(QObject* sender = nullptr);
-  void BatchExportofRawSequenceTraceData1Click(QObject* sender = nullptr);
-  void CreateanAcefilefromasingletsreport1Click(QObject* sender = nullptr);
-  void runPhredPhrap() override { Runphredphrap1Click(); }
-  void batchAbiToScf() override { BatchABItoSCFtracefileconversion1Click(); }
-  void batchExportTraces() override { BatchExportofRawSequenceTraceData1Click(); }
-  void aceFromSinglets() override { CreateanAcefilefromasingletsreport1Click(); }
+  // The document windows run them by name through the meta-object.
+  Q_INVOKABLE void Runphredphrap1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void BatchABItoSCFtracefileconversion1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void BatchExportofRawSequenceTraceData1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void CreateanAcefilefromasingletsreport1Click(QObject* sender = nullptr);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
