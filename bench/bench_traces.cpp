@@ -7,6 +7,7 @@
 //   ABI to SCF of 200 copies of 3730.ab1 to disk: our converter in a fresh process
 //     against convert_trace -out_format scf -fofn on the same list.
 #include "traces/scf.h"
+#include "traces/tracebatch.h"
 #include "traces/tracefile.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,16 @@ int convertList(const char* fofn) {
   return failed ? 1 : 0;
 }
 
+// The batch command's own run over the inputs of a list, into folder.
+int batchList(const char* fofn, const char* folder) {
+  std::ifstream in(fofn);
+  std::string from, to;
+  std::vector<std::string> files;
+  while (in >> from >> to) files.push_back(from);
+  const auto r = traces::runTraceBatch(traces::BatchJob::AbiToScf, files, folder, {"Velmora", "12/14/2026", {}});
+  return r.written == int(files.size()) && r.logWritten ? 0 : 1;
+}
+
 const char* const kBiopythonTiming = R"(
 import sys, time, warnings
 warnings.simplefilter('ignore')
@@ -82,6 +94,7 @@ print('%.9f %.9f %.9f' % (t1 - t0, t2 - t1, mean))
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--convert") == 0) return convertList(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--batch") == 0) return batchList(argv[2], argv[3]);
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QString abi = dir.path() + "/3730.ab1";
@@ -147,17 +160,26 @@ int main(int argc, char** argv) {
     return fofn;
   };
   std::printf("ABI to SCF, %d copies of 3730.ab1 to new files (each a fresh process; best of 3)\n", copies);
-  double bestOurs = 1e300, bestTheirs = 1e300;
+  double bestOurs = 1e300, bestTheirs = 1e300, bestBatch = 1e300;
   bool theirsOk = true;
   for (int round = 0; round < 3; ++round) {
     const QString oursFofn = listFor(QString("ours%1").arg(round)), theirsFofn = listFor(QString("theirs%1").arg(round));
     bestOurs = std::min(bestOurs, seconds([&] {
       if (!run(QCoreApplication::applicationFilePath(), {"--convert", oursFofn})) std::printf("  (our conversion failed)\n");
     }));
+    const QString batchFofn = listFor(QString("batch%1").arg(round));
+    bestBatch = std::min(bestBatch, seconds([&] {
+      if (!run(QCoreApplication::applicationFilePath(), {"--batch", batchFofn, QString("%1/batch%2").arg(dir.path()).arg(round)}))
+        std::printf("  (the batch command failed)\n");
+    }));
     bestTheirs = std::min(bestTheirs, seconds([&] {
       theirsOk = run("convert_trace", {"-out_format", "scf", "-fofn", theirsFofn}) && theirsOk;
     }));
   }
+  std::printf("  batch command %7.3f s (with its log)   trace core %7.3f s   batch/core %.3f (target <= 1.05)\n",
+              bestBatch, bestOurs, bestBatch / bestOurs);
+  if (theirsOk)
+    std::printf("  batch command/convert_trace %.2f (target <= 1)\n", bestBatch / bestTheirs);
   if (theirsOk)
     std::printf("  velmora %7.3f s   convert_trace %7.3f s   convert_trace/velmora %.2fx (target >= 1x, aim 2x)\n",
                 bestOurs, bestTheirs, bestTheirs / bestOurs);

@@ -48,6 +48,13 @@ void TAlignForm::buildMenus() {
       if (mainWindow) (mainWindow->*fn)();
     };
   };
+  // The main frame's own commands (phred-phrap, the batch trace commands), run by name.
+  auto frameCommand = [this](const char* method) {
+    return [this, method] {
+      if (QWidget* f = mainWindow ? mainWindow->frameWidget() : nullptr)
+        QMetaObject::invokeMethod(f, method, Qt::DirectConnection, Q_ARG(QObject*, nullptr));
+    };
+  };
   MenuDecl file = decl("&File", "FileMenu");
   MenuDecl exportMenu = decl("&Export", "Export1");
   exportMenu.items = {later("Sequence Alignment", "ExportReadseq1"),
@@ -91,9 +98,11 @@ void TAlignForm::buildMenus() {
            fwd(&AlignMainWindow::createContigAlignment)),  // 15
       decl("Create a contig list from ace files (don't align them)", "Createacontiglistfromacefilesdontalignthem1",
            fwd(&AlignMainWindow::createContigList)),  // 16
-      later("Run phred-phrap", "Runphredphrap1"),                             // 17
-      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),  // 18
-      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 19
+      decl("Run phred-phrap", "Runphredphrap1", frameCommand("Runphredphrap1Click")),  // 17
+      decl("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+           frameCommand("BatchABItoSCFtracefileconversion1Click")),  // 18
+      decl("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+           frameCommand("BatchExportofRawSequenceTraceData1Click")),  // 19
       sep("N4"),                                                            // 20
       later("Save &Options as Default", "SaveOptionsasDefault1"),             // 21
       later("Auto-Update View Options", "AutoUpdateOptions1"),                // 22

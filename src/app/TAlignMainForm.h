@@ -249,6 +249,16 @@ class TAlignMainForm : public plat::MdiFrame,
   void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) override;
   void openBlastUrl(const std::string& address) override { OpenUrl(address.c_str()); }
   void showTextFile(const std::string& caption, const std::string& path) override { showReportFile(caption, path); }
+
+  // phred and phrap ------------------------------------------------------------------------
+  // The batch run dialog, batch trace conversion and export, and .ace files from a singlets
+  // report (TAlignMainForm_phred.cpp).
+  // The document windows run them by name through the meta-object.
+  Q_INVOKABLE void Runphredphrap1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void BatchABItoSCFtracefileconversion1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void BatchExportofRawSequenceTraceData1Click(QObject* sender = nullptr);
+  Q_INVOKABLE void CreateanAcefilefromasingletsreport1Click(QObject* sender = nullptr);
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
@@ -259,6 +269,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void wireOpenCommands();     // TAlignMainForm_open.cpp
   void wireWindowCommands();   // TAlignMainForm_commands.cpp
   void wireMatrixCommands();   // TAlignMainForm_matrixplot.cpp
+  void wirePhredCommands();    // TAlignMainForm_phred.cpp
   // Gives the named item (and the tool button of the same command) its handler.
   void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();

@@ -59,6 +59,8 @@ class TraceHostAdapter : public QObject, public traces::TraceHost {
     if (auto* f = frame()) f->close();
   }
   void helpContents() override { run(&TAlignMainForm::Contents1Click); }
+  void batchAbiToScf() override { run(&TAlignMainForm::BatchABItoSCFtracefileconversion1Click); }
+  void batchExportTraces() override { run(&TAlignMainForm::BatchExportofRawSequenceTraceData1Click); }
   void showTextReport(const std::vector<std::string>& entries) override {
     auto* f = frame();
     if (!f) return;

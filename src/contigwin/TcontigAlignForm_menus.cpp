@@ -42,6 +42,13 @@ void TcontigAlignForm::buildMenus() {
       if (mainWindow) plat::guard([&] { (mainWindow->*fn)(); });
     });
   };
+  // The main frame's own commands (phred-phrap, the batch trace commands, singlets), run by name.
+  auto frameCommand = [this](const char* caption, const char* name, const char* method) {
+    return decl(caption, name, [this, method] {
+      if (QWidget* f = mainWindow ? mainWindow->frameWidget() : nullptr)
+        plat::guard([&] { QMetaObject::invokeMethod(f, method, Qt::DirectConnection, Q_ARG(QObject*, nullptr)); });
+    });
+  };
   auto guarded = [this](void (TcontigAlignForm::*fn)(QObject*)) {
     return [this, fn] { plat::guard([&] { (this->*fn)(nullptr); }); };
   };
@@ -61,7 +68,8 @@ void TcontigAlignForm::buildMenus() {
       decl("Raw Text", "RawText1", guarded(&TcontigAlignForm::RawText1Click)),
       later("Rich Text with current shaded view settings", "RichTextwithcurrentshadedviewsettingspreferences1")};
   MenuDecl utility = decl("Utility", "Utility1");
-  utility.items = {later("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1")};
+  utility.items = {frameCommand("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1",
+                       "CreateanAcefilefromasingletsreport1Click")};
   MenuDecl revert = later("&Revert to Saved", "RevertToSaved1");
   MenuDecl importMenu = decl("Import", "ImportSequences1");
   importMenu.items = {
@@ -91,9 +99,11 @@ void TcontigAlignForm::buildMenus() {
       decl("Import ace file contigs without aligning them", "Importacefilecontigswithoutaligningthem1",
            guarded(&TcontigAlignForm::Importacefilecontigswithoutaligningthem1Click)),  // 12
       importMenu,                                                                              // 13
-      later("Run phred-phrap", "Runphredphrap1"),                                              // 13
-      later("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),    // 14
-      later("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"),  // 15
+      frameCommand("Run phred-phrap", "Runphredphrap1", "Runphredphrap1Click"),  // 13
+      frameCommand("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+          "BatchABItoSCFtracefileconversion1Click"),  // 14
+      frameCommand("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+          "BatchExportofRawSequenceTraceData1Click"),  // 15
       sep("N3"),                                                                               // 16
       exportMenu,                                                                              // 17
       utility,                                                                                 // 18

@@ -380,11 +380,6 @@ void TABIForm::buildMenus() {
     d.shortcut = std::move(shortcut);
     return d;
   };
-  auto off = [&](std::string caption, std::string name) {
-    MenuDecl d = it(std::move(caption), std::move(name), {});
-    d.enabled = false;
-    return d;
-  };
   auto sep = [] {
     MenuDecl d;
     d.caption = "-";
@@ -441,8 +436,11 @@ void TABIForm::buildMenus() {
                      it("other", "other2", [this] { other2Click(); })})}),
            it("Print Setup", "PrintSetup1", [this] { PrintSetup1Click(); }),
            it("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P"), sep(),
-           off("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1"),
-           off("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1"), sep(),
+           it("Batch ABI to SCF trace file conversion", "BatchABItoSCFtracefileconversion1",
+              host(&traces::TraceHost::batchAbiToScf)),
+           it("Batch Export of Raw Sequence Trace Data", "BatchExportofRawSequenceTraceData1",
+              host(&traces::TraceHost::batchExportTraces)),
+           sep(),
            it("Close", "Close1", [this] { Close1Click(); }),
            it("Exit", "Exit1", host(&traces::TraceHost::exitProgram))}),
       sub("&Edit", "Edit1", 1,

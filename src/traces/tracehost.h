@@ -31,6 +31,9 @@ class TraceHost {
   virtual void cascade() = 0;
   virtual void exitProgram() = 0;
   virtual void helpContents() = 0;
+  // The main frame's batch trace commands.
+  virtual void batchAbiToScf() {}
+  virtual void batchExportTraces() {}
 
   // Text out of a trace window: a new text window, with the caption its constructor
   // gives, holding these entries one a line (an entry's own line breaks make more lines).

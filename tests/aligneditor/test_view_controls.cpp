@@ -144,11 +144,9 @@ TEST_F(ViewControls, MenuCaptionsAsShortcutsAreSavedUnder) {
     ASSERT_NE(w->item(c.name), nullptr) << c.name;
     EXPECT_EQ(w->item(c.name)->text().toStdString(), c.caption);
   }
-  // Later commands stand in their places, disabled.
-  for (const char* n : {"Runphredphrap1", "BatchABItoSCFtracefileconversion1"})
-    EXPECT_FALSE(w->item(n)->isEnabled()) << n;
-  // The contig builders run from the main frame.
-  for (const char* n : {"Createacontigalignmentfromacefiles1", "Createacontiglistfromacefilesdontalignthem1"})
+  // The contig builders, phred-phrap and the batch trace commands run from the main frame.
+  for (const char* n : {"Createacontigalignmentfromacefiles1", "Createacontiglistfromacefilesdontalignthem1",
+                        "Runphredphrap1", "BatchABItoSCFtracefileconversion1", "BatchExportofRawSequenceTraceData1"})
     EXPECT_TRUE(w->item(n)->isEnabled()) << n;
   EXPECT_TRUE(w->item("Exit1")->isEnabled());
   EXPECT_EQ(w->button("normalColorButton")->toolTip().toStdString(), "Normal view mode");

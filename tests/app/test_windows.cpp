@@ -73,9 +73,9 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&Format", "World Wide Web", "Accessory Application",
                                              "RNA", "&Options", "&Window", "&Help"}));
   EXPECT_FALSE(text->TextMainMenu->isVisible());
-  // Items whose command the main window does not have yet stand disabled here too.
-  EXPECT_FALSE(text->item("BatchABItoSCFtracefileconversion1")->isEnabled());
-  EXPECT_FALSE(text->item("BatchExportofRawSequenceTraceData1")->isEnabled());
+  // The batch trace items follow the main window's, which run them.
+  EXPECT_TRUE(text->item("BatchABItoSCFtracefileconversion1")->isEnabled());
+  EXPECT_TRUE(text->item("BatchExportofRawSequenceTraceData1")->isEnabled());
 
   activate(a);
   EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));

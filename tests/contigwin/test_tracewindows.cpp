@@ -239,7 +239,7 @@ TEST_F(TraceWindowsTest, FileItemsRunTheContigWindowsCommands) {
   EXPECT_TRUE(item("Save1")->isEnabled());
   EXPECT_TRUE(item("RawText1")->isEnabled());
   EXPECT_TRUE(item("ScanforLowQualityallsequences1")->isEnabled());
-  EXPECT_FALSE(item("Runphredphrap1")->isEnabled());  // no such command in the contig window yet
+  EXPECT_TRUE(item("Runphredphrap1")->isEnabled());
   item("FileOpen")->trigger();
   EXPECT_EQ(main.opens, 1);
 }
