@@ -413,8 +413,8 @@ void TAlignForm::buildBookmarkItems() {
 
 void TAlignForm::buildAccessoryItems() {
   accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), accessoryItems);
-  // An empty menu would open onto nothing.
-  if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0);
+  // ClustalW stands in the menu, defined accessories or not; its separator only before them.
+  if (QAction* a = item("NClustal1")) a->setVisible(accessoryCount > 0);
 }
 
 void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }

@@ -197,6 +197,9 @@ void TAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
+                    [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
+               sep("NClustal1")};
 
   // The frame's Tile and Cascade; while this window is active its list of windows goes here.
   auto arrange = [this](bool tile) {

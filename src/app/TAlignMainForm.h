@@ -131,6 +131,12 @@ class TAlignMainForm : public plat::MdiFrame,
   }
   void openUrl(const std::string& address) override { OpenUrl(address.c_str()); }
   void startAccessory(const std::string& name, QWidget* source) override;
+  int alignmentWindowCount() const override { return openWindowCount; }
+  TAlignForm* newAlignmentWindow(std::string_view data, const std::string& label, int code,
+                                 const std::string& readPath, int& slot) override {
+    slot = NewAlignmentWindow(data, label, code, "", readPath);
+    return slot >= 0 ? alignWindow(slot) : nullptr;
+  }
   // AccessoryHost: where an accessory run's outputs open (TAlignMainForm_open.cpp).
   void openOutputAsAlignment(const std::string& path, const std::string& caption) override;
   void openOutputAsText(const std::string& path, const std::string& caption, const std::string& documentName) override;

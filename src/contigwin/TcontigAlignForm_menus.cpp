@@ -218,6 +218,9 @@ void TcontigAlignForm::buildMenus() {
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  acc.items = {decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
+                    [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
+               sep("NClustal1")};
 
   auto arrange = [this](bool tile) {
     return [this, tile] {
