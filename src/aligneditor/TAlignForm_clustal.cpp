@@ -36,7 +36,7 @@ void TAlignForm::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const 
     return;
   }
   const external::FeedSet set = gather();
-  if (set.seqs.empty() && !contig) return;
+  if (set.seqs.empty()) return;  // nothing to align: no message
   if (set.seqs.size() < 2) {
     plat::showMessage(external::kClustalTooFewMessage);
     return;

@@ -205,7 +205,7 @@ class AccessoryRun {
                                                   : inFolder(def_.inputFileName);
     if (def_.promptInput) in = inputChosen_;
     if (def_.autoFeed) {
-      if (def_.autoFeedNameRequired && !def_.specificFileName.empty()) in = inFolder(def_.specificFileName);
+      if (def_.autoFeedNameRequired && !def_.specificFileName.empty()) in = def_.specificFileName;
       if (!WriteTitleChangeReport(*feedSource, in)) return false;
     }
     inputFile_ = in;
@@ -237,6 +237,8 @@ class AccessoryRun {
   bool WriteTitleChangeReport(FeedSource& source, std::string& fed) {
     FeedSet set = source.feedSet();
     if (!set.contigRows) fed = resolveFolderTag(fed, programDir_);
+    // A name without a folder is the run folder's.
+    if (!fed.empty() && !isAbsolute(fed)) fed = plat::joinPath(folder_->path, fed);
     FeedTitles titles = prepareFeedTitles(set.seqs, def_.truncateTitles, def_.changeSpaces, def_.removeRedundancies);
     titlesChanged_ = titles.titlesChanged;
     if (titlesChanged_) {

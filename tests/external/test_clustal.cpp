@@ -208,6 +208,7 @@ TEST_F(ClustalTest, ContigRowsGoInSelectionOrderAndTakeTheirTitlesBack) {
   plat::setProcessRunner(nullptr);
   standIn();
   auto w = std::make_unique<TcontigAlignForm>(nullptr, -1, frame.get());
+  w->programDir = programDir();
   for (int k = 0; k < 12; ++k) {
     std::string text = "ACGTACGTAC";
     text[size_t(k % 10)] = 'T';
