@@ -5,6 +5,7 @@
 //   label, masks, recent files), menus (the window's menu declaration), and the display
 //   files (layout, painting, view modes).
 #include "aligneditor/alignmainwindow.h"
+#include "external/feed.h"
 #include "documents/aligndocument.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
@@ -57,7 +58,8 @@ class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
                    public MainFrameChild,
                    public plat::CommandSink,
-                   public plat::MotifSearchTarget {
+                   public plat::MotifSearchTarget,
+                   public external::FeedSource {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -264,6 +266,19 @@ class TAlignForm : public plat::ChildForm,
   void closeWindow() override;
   // Closes the window (its MDI frame when it has one), as the close box does.
   void closeForm();
+
+  // ---- ClustalW and auto-feed (TAlignForm_clustal.cpp) ----
+  void ClustalWMultiplealignment1Click(QObject* sender = nullptr);
+  // The selected protein and nucleotide records, for an accessory that is fed sequences.
+  external::FeedSet feedSet() const override;
+  // The ClustalW command of a window: the options dialog, then `gather`'s sequences sent
+  // under numbers, the result in a new alignment window in their order, and `restore`
+  // putting back what they had: sentOf[r] is the sent sequence that result record r is
+  // (-1: none, as the consensus row). contig: the contig window's wording.
+  static void runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir, bool contig,
+                          const std::function<external::FeedSet()>& gather,
+                          const std::function<void(TAlignForm& result, const external::FeedSet& sent,
+                                                   const std::vector<int>& sentOf)>& restore);
 
  protected:
   // The wheel scrolls the rows; with Shift (or a sideways wheel) the columns.

@@ -414,6 +414,8 @@ void TAlignForm::buildBookmarkItems() {
 
 void TAlignForm::buildAccessoryItems() {
   accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), accessoryItems);
+  // ClustalW stands in the menu, defined accessories or not; its separator only before them.
+  if (QAction* a = item("NClustal1")) a->setVisible(accessoryCount > 0);
 }
 
 void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }

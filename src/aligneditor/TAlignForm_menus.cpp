@@ -208,7 +208,10 @@ void TAlignForm::buildMenus() {
   acc.groupIndex = 3;
   acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                     [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1")};
+               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1"),
+               decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
+                    [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
+               sep("NClustal1")};
 
   // The frame's Tile and Cascade; while this window is active its list of windows goes here.
   auto arrange = [this](bool tile) {

@@ -3,6 +3,7 @@
 // this folder never includes app/ headers.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -74,6 +75,16 @@ class AlignMainWindow {
   // "Add / Modify / Remove an Accessory Application": the definition dialog owned by owner,
   // then the offer to restart.
   virtual void accessorySetup(QWidget* owner) { (void)owner; }
+  // ClustalW results: the count of open alignment windows, and a new window reading data
+  // by label (NewAlignmentWindow) with its slot or code in `slot` (-1 no free slot, -5
+  // closed while reading); nullptr when there is no window.
+  virtual int alignmentWindowCount() const { return 0; }
+  virtual TAlignForm* newAlignmentWindow(std::string_view data, const std::string& label, int code,
+                                         const std::string& readPath, int& slot) {
+    (void)data, (void)label, (void)code, (void)readPath;
+    slot = -1;
+    return nullptr;
+  }
   // A new text window holding a report (marked modified, named "Untitled").
   virtual void showTextReport(const std::string& caption, const std::string& text) {
     (void)caption;

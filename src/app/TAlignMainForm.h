@@ -135,6 +135,12 @@ class TAlignMainForm : public plat::MdiFrame,
   void startAccessory(const std::string& name, QWidget* source) override;
   void accessorySetup(QWidget* owner) override;
   void AddRemoveModifyAccessoryApp1Click(QObject* = nullptr) { accessorySetup(this); }
+  int alignmentWindowCount() const override { return openWindowCount; }
+  TAlignForm* newAlignmentWindow(std::string_view data, const std::string& label, int code,
+                                 const std::string& readPath, int& slot) override {
+    slot = NewAlignmentWindow(data, label, code, "", readPath);
+    return slot >= 0 ? alignWindow(slot) : nullptr;
+  }
   // AccessoryHost: where an accessory run's outputs open (TAlignMainForm_open.cpp).
   void openOutputAsAlignment(const std::string& path, const std::string& caption) override;
   void openOutputAsText(const std::string& path, const std::string& caption, const std::string& documentName) override;

@@ -14,6 +14,7 @@
 #include "contig/contigdocument.h"
 #include "contigimport/standardfeatures.h"
 #include "contigwin/contigpaint.h"
+#include "external/feed.h"
 #include "platform/canvas.h"
 #include "platform/childwindow.h"
 #include "platform/forms.h"
@@ -61,7 +62,8 @@ class WindowlessHost;
 class TcontigAlignForm : public plat::ChildForm,
                          public contig::ContigHost,
                          public MainFrameChild,
-                         public plat::CommandSink {
+                         public plat::CommandSink,
+                         public external::FeedSource {
   Q_OBJECT
  public:
   using seqStruct = contig::seqStruct;
@@ -375,6 +377,13 @@ class TcontigAlignForm : public plat::ChildForm,
   void wireKeys();
   // Cursor row and column back within the rows after rows went or came back.
   void clampCursor();
+
+  // ---- Accessory runs and ClustalW (TcontigAlignForm_external.cpp) -----------------------------
+  void ClustalWMultiplealignment1Click(QObject* sender = nullptr);
+  // The rows whose titles are selected, every row type, as plain letters.
+  external::FeedSet feedSet() const override;
+  // An accessory menu item: the selected rows (all of them when none is) go to the run.
+  void startAccessoryRun(const std::string& name);
 
   // ---- Edit menu (TcontigAlignForm_edit.cpp) ---------------------------------------------------
   void EditUndoClick(QObject* sender = nullptr);

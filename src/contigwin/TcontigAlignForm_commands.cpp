@@ -30,9 +30,12 @@ bool TcontigAlignForm::commandMessage(int id) {
       if (mainWindow) plat::guard([&] { mainWindow->openUrl(address); });
       return true;
     }
-  // Accessory entries stand disabled until accessory runs take contig rows.
   for (int j = 0; j < menus.accessoryCount; ++j)
-    if (plat::commandId(menus.accessoryItems[size_t(j)]) == id) return true;
+    if (plat::commandId(menus.accessoryItems[size_t(j)]) == id) {
+      const std::string name = plat::toDocText(menus.accessoryItems[size_t(j)]->text());
+      plat::guard([&] { startAccessoryRun(name); });
+      return true;
+    }
   return false;
 }
 

@@ -118,8 +118,7 @@ void TcontigAlignForm::constructSteps() {
   menubuild::buildBookmarkItems(programDir, menu("Internet1"), menus.bookmarkItems, menus.bookmarkAddresses,
                                 menus.bookmarkCount);
   menus.accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), menus.accessoryItems);
-  // Accessory runs on contig rows come with later work: the entries stand, disabled.
-  for (int j = 0; j < menus.accessoryCount; ++j) menus.accessoryItems[size_t(j)]->setEnabled(false);
+  if (QAction* a = item("NClustal1")) a->setVisible(menus.accessoryCount > 0);
   menubuild::applyMenuShortcuts(MainMenu, item("FileMenu"), [this](const char* name) { return item(name); });
   // 15.
   modes.grabDragMode = editMode->currentIndex() == 2;

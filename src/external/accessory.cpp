@@ -3,12 +3,17 @@
 #include "external/accdefinition.h"
 #include "external/acccommand.h"
 #include "external/TAccInterfaceForm.h"
+#include "external/feed.h"
+#include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -182,9 +187,9 @@ class AccessoryRun {
       return false;
     }
     if (!approved_) return false;
-    if (def_.autoFeed) {
-      plat::showMessage(source_ ? "Feeding sequences to an accessory application is not available yet."
-                                : "This accessory must be run from within an alignment doc");
+    auto* feedSource = dynamic_cast<FeedSource*>(source_.data());
+    if (def_.autoFeed && !feedSource) {
+      plat::showMessage("This accessory must be run from within an alignment doc");
       return false;
     }
     if (!folder_) folder_ = std::make_shared<RunFolder>();
@@ -199,6 +204,10 @@ class AccessoryRun {
                      : def_.inputFileName.empty() ? std::string()
                                                   : inFolder(def_.inputFileName);
     if (def_.promptInput) in = inputChosen_;
+    if (def_.autoFeed) {
+      if (def_.autoFeedNameRequired && !def_.specificFileName.empty()) in = def_.specificFileName;
+      if (!WriteTitleChangeReport(*feedSource, in)) return false;
+    }
     inputFile_ = in;
     if (!in.empty() && !plat::fileExists(in)) in.clear();
     std::string out = def_.outputArbitrary ? plat::joinPath(dir, "~outTemp.tmp")
@@ -220,6 +229,48 @@ class AccessoryRun {
     cmd_ = buildCommandLine(def_, choices_, in, out);
     writeRunFile(plat::joinPath(dir, "~check.txt"), checkFileText(programPath_, cmd_));
     writeRunFile(plat::joinPath(dir, "accessory.bat"), batchFileText(dir, programPath_, cmd_));
+    return true;
+  }
+
+  // Feeds the source window's sequences to `fed` (its folder tag resolved here), writing the
+  // title change report first when titles were renamed. False when the run must stop.
+  bool WriteTitleChangeReport(FeedSource& source, std::string& fed) {
+    FeedSet set = source.feedSet();
+    if (!set.contigRows) fed = resolveFolderTag(fed, programDir_);
+    // A name without a folder is the run folder's.
+    if (!fed.empty() && !isAbsolute(fed)) fed = plat::joinPath(folder_->path, fed);
+    FeedTitles titles = prepareFeedTitles(set.seqs, def_.truncateTitles, def_.changeSpaces, def_.removeRedundancies);
+    titlesChanged_ = titles.titlesChanged;
+    if (titlesChanged_) {
+      plat::FileRequest q;
+      q.title = "Save Report file as ...";
+      q.filter = "All Files (*.*)|*.*";
+      const plat::FileAnswer a = plat::dialogs().saveFile(q);
+      // Unchosen, the report stays in the run's own folder and goes with it.
+      defaultReport_ = a.files.empty();
+      reportFile_ = defaultReport_ ? plat::joinPath(folder_->path, "~out.tmp") : a.files.front();
+      const QDateTime now = QDateTime::fromMSecsSinceEpoch(plat::services().millisecondsSinceEpoch());
+      const QLocale loc;
+      const std::string when = plat::toDocText(loc.toString(now.date(), QLocale::ShortFormat) + " " +
+                                               loc.toString(now.time(), QLocale::LongFormat));
+      std::string reason;
+      if (!plat::writeFileAtomic(reportFile_, titleChangeReport(name_, when, set.fileName, set.seqs, titles), reason))
+        plat::showMessage("Error: the title change report " + reportFile_ + " could not be written.\n" + reason);
+    }
+    if (def_.autoFeedFormat == FeedNone) def_.autoFeed = false;
+    if (fed.empty()) return true;
+    FeedRequest r;
+    r.format = def_.autoFeedFormat;
+    r.fedFile = fed;
+    r.runFolder = folder_->path;
+    r.programDir = programDir_;
+    r.degap = def_.degap;
+    r.separateFiles = def_.separateFiles;
+    std::string error;
+    if (!writeFeed(r, set.seqs, titles.titles, error)) {
+      plat::showMessage(error);
+      return false;
+    }
     return true;
   }
 
@@ -302,6 +353,10 @@ class AccessoryRun {
         if (h) h->openOutputAsText(path, caption, "Untitled");
         if (!o.openExternal && !o.openWithAccessory) plat::removeFile(path);
       }
+      if (p == 0 && def_.removeRedundancies && titlesChanged_ && h) {
+        h->openOutputAsText(reportFile_, name_ + " title change report", reportFile_);
+        if (defaultReport_) plat::removeFile(reportFile_);
+      }
       if (o.openWithAccessory && !missing) {
         if (o.rename) {
           if (plainName(o.newFileName)) {
@@ -352,6 +407,8 @@ class AccessoryRun {
   std::string programPath_, inputFile_, outputFile_;
   AccCommand cmd_;
   bool keepMainOutput_ = false;
+  bool titlesChanged_ = false, defaultReport_ = false;
+  std::string reportFile_;
 };
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(AlignFormTest, AccessoryApplicationsSortedAndLimited) {
   writeText(folders.program("apps/accApp.ini"), "[Zeta]\r\n[alpha]\r\n[Hidden]\r\nDon't create menu item=1\r\n[Beta]\r\n");
   TAlignForm& f = make();
   EXPECT_EQ(captions(f.menu("Accessory1")), (std::vector<std::string>{"Add / Modify / Remove an Accessory Application",
-                                                                       "-", "BLAST", "-", "Beta", "Zeta", "alpha"}));
+                                                                       "-", "BLAST", "-", "ClustalW &Multiple alignment", "-", "Beta", "Zeta", "alpha"}));
   EXPECT_EQ(f.accessoryCount, 3);
 
   for (int sections : {101, 102}) {

@@ -100,6 +100,7 @@ TEST_F(ViewControls, ControlsWithoutACommandStandDisabled) {
                         "GandD", "ignoreAnchors", "addRemoveFlagsButton", "anchorButton", "MIButton"})
     EXPECT_TRUE(w->button(n)->isEnabled()) << n;
   EXPECT_TRUE(w->item("Accessory1")->isEnabled());  // no accessory applications, but the set-up command
+  EXPECT_FALSE(w->item("NClustal1")->isVisible());  // nor a separator after ClustalW
   EXPECT_FALSE(w->item("EditUndo")->isEnabled());     // nothing to undo yet
 }
 

@@ -395,7 +395,7 @@ TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
   EXPECT_EQ(w->menus.bookmarkItems[0]->text().toStdString(), "Tools");
   ASSERT_EQ(w->menus.accessoryCount, 2);
   EXPECT_EQ(w->menus.accessoryItems[0]->text().toStdString(), "Alpha");
-  EXPECT_FALSE(w->menus.accessoryItems[0]->isEnabled());
+  EXPECT_TRUE(w->menus.accessoryItems[0]->isEnabled());
   EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.recentFileItems[2])));
   EXPECT_TRUE(w->commandMessage(plat::commandId(w->menus.bookmarkItems[0])));
   EXPECT_FALSE(w->commandMessage(plat::commandId(w->item("FileExitItem"))));

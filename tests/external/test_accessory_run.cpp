@@ -185,13 +185,12 @@ TEST_F(AccessoryRunTest, RunsThatStopBeforeTheProgram) {
     EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_TRUE(host.opened.empty()) << c.what;
   }
-  // From an alignment window, feeding says it is not there yet.
+  // A window that holds no sequences to feed is refused like no window at all.
   define("[Tool]\nProgram=recorder\nDon't use interface=1\nAuto-Feed=1\n");
   dialogs.messages.clear();
   QWidget source;
   run("Tool", &source);
-  EXPECT_EQ(dialogs.messageTexts(),
-            std::vector<std::string>{"Feeding sequences to an accessory application is not available yet."});
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"This accessory must be run from within an alignment doc"});
 }
 
 TEST_F(AccessoryRunTest, ACancelledDialogRunsNothing) {

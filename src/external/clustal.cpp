@@ -1,0 +1,106 @@
+#include "external/clustal.h"
+
+#include "external/acccommand.h"
+#include "platform/app.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/stringlist.h"
+
+#include <filesystem>
+
+namespace external {
+
+const char* const kClustalNoFileMessage =
+    "Error Generating Alignment:\nClustal did not create a file.\nCheck that the first ten letters of any two "
+    "sequences are not the same.\n(ClustalW needs all sequence titles to be unique and only recognizes 10 letters)";
+const char* const kClustalTooFewMessage = "Less than two sequences are selected!";
+const char* const kClustalShortResultMessage =
+    "There was an error running Clustal\nApparently, not all of the output sequences were created";
+
+std::string clustalName(int n) {
+  std::string s = std::to_string(n);
+  return s.size() < 10 ? std::string(10 - s.size(), '0') + s : s;
+}
+
+std::string clustalInputText(const std::vector<FeedSequence>& seqs) {
+  std::string out;
+  size_t room = 0;
+  for (const auto& s : seqs) room += s.text.size() + 40;
+  out.reserve(room);
+  for (size_t n = 0; n < seqs.size(); ++n) {
+    out += '>';
+    out += clustalName(int(n));
+    out += "     ";
+    out += std::to_string(seqs[n].text.size());
+    out += seqs[n].residueClass == 1 ? " bases\n" : " amino acids\n";
+    out.append(seqs[n].text);
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::string> clustalArguments(const std::string& inFile, const std::string& outFile,
+                                          const ClustalOptions& o) {
+  std::vector<std::string> a = {"/infile=" + inFile, "/outfile=" + outFile};
+  if (!o.clustalFormat) a.push_back("/output=PIR");
+  if (o.fullAlignment) a.push_back("/align");
+  if (o.njTree) a.push_back("/tree");
+  if (o.fastAlgorithm) a.push_back("/quicktree");
+  if (o.bootstrap) a.push_back("/bootstrap=" + o.bootstraps);
+  for (std::string& w : splitOptionText(o.other)) a.push_back(std::move(w));
+  return a;
+}
+
+std::string clustalMissingMessage(const std::string& programDir, bool contig) {
+  const std::string apps = plat::joinPath(programDir, "apps");
+  const std::string head = contig ? "You do not have a copy of clustalw.exe in your apps folder."
+                                  : "ClustalW.exe is not in your " + apps + "/ folder.\nPlease get a working copy of "
+                                                                            "ClustalW first.";
+  return head + "\nLooked for clustalw.exe and clustalw in " + apps +
+         ", then clustalw on the PATH (Debian package clustalw).";
+}
+
+ClustalRun::~ClustalRun() {
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+}
+
+bool ClustalRun::run(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o) {
+  const std::string base = plat::privateTempFolder();
+  folder = base.empty() ? std::string() : plat::makeUniquePrivateFolder(base);
+  if (folder.empty()) {
+    message = "Error: could not make a folder for the ClustalW run.";
+    return false;
+  }
+  const std::string input = plat::joinPath(folder, "~fasta.tmp");
+  resultPath = plat::joinPath(folder, "~align.tmp");
+  std::string reason;
+  if (!plat::writeFileAtomic(input, clustalInputText(seqs), reason)) {
+    message = "Error: " + input + " could not be written.\n" + reason;
+    return false;
+  }
+  plat::ProcessResult res;
+  {
+    plat::BusyCursor busy;
+    res = plat::processRunner().run({program, clustalArguments(input, resultPath, o), folder, true});
+  }
+  exitCode = res.exitCode;
+  std::string detail;
+  if (!res.started) {
+    detail = "\nClustalW could not be started: " + program;
+  } else if (res.exitCode != 0) {
+    detail = "\nClustalW ended with code " + std::to_string(res.exitCode) + ".";
+    if (!res.errorTail.empty()) detail += "\n" + res.errorTail;
+  }
+  if (!plat::loadFile(resultPath, resultText) || resultText.empty()) {
+    message = kClustalNoFileMessage + detail;
+    return false;
+  }
+  if (!detail.empty()) {
+    message = "Error: the alignment is not shown." + detail;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace external

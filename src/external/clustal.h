@@ -1,0 +1,56 @@
+#pragma once
+// ClustalW runs shared by the alignment and contig windows: the numbered input file, the
+// option words, and one run in a private folder of its own that reads the result back.
+#include "external/feed.h"
+
+#include <string>
+#include <vector>
+
+namespace external {
+
+// What the options dialog gives.
+struct ClustalOptions {
+  bool fullAlignment = true, njTree = false, fastAlgorithm = false, bootstrap = true;
+  std::string bootstraps = "1000";
+  std::string other;           // "Other Parameters", split into words
+  bool clustalFormat = false;  // Clustal layout with its consensus; otherwise PIR
+};
+
+// The name a sequence is sent under: its number among the sent, zero-padded to ten.
+std::string clustalName(int n);
+// ~fasta.tmp: per sequence the numbered header (five blanks, length and word) and the text
+// unchanged on one line.
+std::string clustalInputText(const std::vector<FeedSequence>& seqs);
+// The options in their fixed order, each its own word (paths whole).
+std::vector<std::string> clustalArguments(const std::string& inFile, const std::string& outFile,
+                                          const ClustalOptions& o);
+
+// "ClustalW.exe is not in your ..." with where it was looked for; contig: the contig
+// window's wording.
+std::string clustalMissingMessage(const std::string& programDir, bool contig);
+// The message of a run that left no alignment.
+extern const char* const kClustalNoFileMessage;
+extern const char* const kClustalTooFewMessage;
+extern const char* const kClustalShortResultMessage;
+
+// One run: the folder holds ~fasta.tmp, ~align.tmp and everything clustalw writes beside
+// them, and goes with the object.
+class ClustalRun {
+ public:
+  ClustalRun() = default;
+  ~ClustalRun();
+  ClustalRun(const ClustalRun&) = delete;
+  ClustalRun& operator=(const ClustalRun&) = delete;
+
+  // Writes the input, runs `program` waiting (busy cursor) and reads the result. False with
+  // `message` set when there is no alignment to show.
+  bool run(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o);
+
+  std::string folder;      // the run's private folder
+  std::string resultPath;  // ~align.tmp
+  std::string resultText;
+  std::string message;
+  int exitCode = 0;
+};
+
+}  // namespace external

@@ -1,0 +1,263 @@
+// ClustalW from the alignment and contig windows, with a stand-in clustalw and, when it is
+// installed, the real one; and auto-feed runs started from both windows.
+#include "aligneditor/TAlignForm.h"
+#include "app/mainframe_fixture.h"
+#include "contigwin/TcontigAlignForm.h"
+#include "external/TclustalForm.h"
+#include "external/accessory.h"
+#include "external/clustal.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace {
+
+TEST(ClustalCore, NamesInputAndArguments) {
+  EXPECT_EQ(external::clustalName(0), "0000000000");
+  EXPECT_EQ(external::clustalName(10), "0000000010");
+  const std::string a = std::string(120, 'A'), p = "MK-L";
+  EXPECT_EQ(external::clustalInputText({{"x", a, 1, 0}, {"y", p, 0, 4}}),
+            ">0000000000     120 bases\n" + a + "\n>0000000001     4 amino acids\nMK-L\n");
+  external::ClustalOptions o;
+  o.bootstraps = "250";
+  o.other = "/KTUP=2 \"/TYPE=DNA\"";
+  EXPECT_EQ(external::clustalArguments("/t a/in", "/t a/out", o),
+            (std::vector<std::string>{"/infile=/t a/in", "/outfile=/t a/out", "/output=PIR", "/align",
+                                      "/bootstrap=250", "/KTUP=2", "/TYPE=DNA"}));
+  o = {};
+  o.clustalFormat = true, o.fullAlignment = false, o.njTree = true, o.fastAlgorithm = true, o.bootstrap = false;
+  EXPECT_EQ(external::clustalArguments("i", "o", o), (std::vector<std::string>{"/infile=i", "/outfile=o", "/tree",
+                                                                               "/quicktree"}));
+}
+
+struct ClustalTest : MainFrameTest {
+  std::string record;
+  void SetUp() override {
+    record = folders.root() + "/rec";
+    setenv("CLUSTAL_RECORD", record.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("CLUSTAL_RECORD");
+    unsetenv("CLUSTAL_MODE");
+  }
+  void standIn() {
+    std::filesystem::copy_file(testing_support::fixture("external/clustalw"), programDir() + "/apps/clustalw");
+  }
+  // Six sequences (two sharing their first ten letters), a selected mask row, two groups.
+  TAlignForm* source() {
+    const int slot = frame->NewAlignmentWindow(
+        ">Homo sapiens one\nACGTACGTAC\n>Homo sapiens two\nACGTTCGTAC\n>mouse\nACGAACGTAC\n>rat\nAGGTACGTAC\n"
+        ">fish\nACGTACCTAC\n>fly\nACGTACGAAC\n",
+        "Fasta", 4, "six.fas");
+    TAlignForm* w = frame->alignWindow(slot);
+    docs::AlignDocument& d = w->doc;
+    d.addSequence("mask", docs::SharedText(std::string("1111100000")), "", docs::ClassSequenceMask);
+    d.groups.resize(2);
+    d.groups[0].name = "primates";
+    d.groups[1].name = "rodents";
+    d[0].groupIndex = d[1].groupIndex = 0;
+    d[2].groupIndex = d[3].groupIndex = 1;
+    d[2].definition = "house mouse";
+    d.rebuildGroupMembers();
+    for (int i = 0; i < d.seqCount(); ++i) d[i].selected = i != 4;  // fish stays out
+    return w;
+  }
+  void pressRun(bool clustalFormat = false) {
+    forms->expect("external::TclustalForm", [clustalFormat](QDialog& f) {
+      auto& form = static_cast<external::TclustalForm&>(f);
+      form.doClustalFormatCheck->setChecked(clustalFormat);
+      form.Button1Click();
+      return form.result();
+    });
+  }
+  static std::vector<std::string> titlesOf(const TAlignForm& w) {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.doc.seqCount(); ++i) out.push_back(w.doc[i].title);
+    return out;
+  }
+};
+
+TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
+  start();
+  plat::setProcessRunner(nullptr);  // the stand-in runs for real
+  standIn();
+  TAlignForm* src = source();
+  for (bool clustalFormat : {false, true}) {
+    SCOPED_TRACE(clustalFormat);
+    pressRun(clustalFormat);
+    const int before = frame->openWindowCount;
+    src->ClustalWMultiplealignment1Click();
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    ASSERT_EQ(frame->openWindowCount, before + 1);
+    TAlignForm* res = frame->alignWindow(before);
+    ASSERT_NE(res, nullptr);
+    std::vector<std::string> want = {"Homo sapiens one", "Homo sapiens two", "mouse", "rat", "fly"};
+    if (clustalFormat) want.push_back("Clustal Consensus");
+    EXPECT_EQ(titlesOf(*res), want);
+    EXPECT_EQ(res->doc[4].data.residues.str(), "ACGTACGAAC");
+    EXPECT_EQ(res->doc[2].definition, "house mouse");
+    ASSERT_EQ(res->doc.groups.size(), 2u);
+    EXPECT_EQ(res->doc.groups[0].name, "primates");
+    EXPECT_EQ(res->doc.groups[1].memberCount(), 2);
+    EXPECT_EQ(res->doc[3].groupIndex, 1);
+    EXPECT_EQ(res->doc[4].groupIndex, -1);
+    // Paths whole, options as separate words, in a private folder that went with the run.
+    const std::string cwd = readText(record + ".cwd");
+    const std::string folder = cwd.substr(0, cwd.size() - 1);
+    std::string want_args = "/infile=" + folder + "/~fasta.tmp\n/outfile=" + folder + "/~align.tmp\n";
+    if (!clustalFormat) want_args += "/output=PIR\n";
+    EXPECT_EQ(readText(record), want_args + "/align\n/bootstrap=1000\n");
+    EXPECT_EQ(folder.rfind(plat::privateTempFolder(), 0), 0u);
+    EXPECT_FALSE(plat::folderExists(folder));
+  }
+  // The source keeps its selection and records.
+  EXPECT_EQ(src->doc.seqCount(), 7);
+  EXPECT_FALSE(src->doc[4].selected);
+}
+
+TEST_F(ClustalTest, FailuresAreReported) {
+  start();
+  plat::setProcessRunner(nullptr);
+  TAlignForm* src = source();
+  const int windows = frame->openWindowCount;
+  // No clustalw anywhere: the message says where it was looked for.
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", folders.root().c_str(), 1);
+  pressRun();
+  src->ClustalWMultiplealignment1Click();
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, external::clustalMissingMessage(programDir(), false));
+  EXPECT_NE(dialogs->messages[0].text.find("Debian package clustalw"), std::string::npos);
+  standIn();
+  struct Case {
+    const char* mode;
+    std::string message;
+    bool window;
+  };
+  const Case cases[] = {
+      {"fewer", external::kClustalShortResultMessage, true},
+      {"nothing", external::kClustalNoFileMessage, false},
+      {"fail", std::string(external::kClustalNoFileMessage) + "\nClustalW ended with code 2.\nclustalw: cannot read ",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    dialogs->messages.clear();
+    setenv("CLUSTAL_MODE", c.mode, 1);
+    pressRun();
+    const int before = frame->openWindowCount;
+    src->ClustalWMultiplealignment1Click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.rfind(c.message, 0), 0u) << dialogs->messages[0].text;
+    EXPECT_EQ(frame->openWindowCount, before + (c.window ? 1 : 0));
+  }
+  // Fewer records: those that came back have their own titles; none took another's.
+  TAlignForm* fewer = frame->alignWindow(windows);
+  ASSERT_NE(fewer, nullptr);
+  EXPECT_EQ(titlesOf(*fewer), (std::vector<std::string>{"Homo sapiens two", "mouse", "rat", "fly"}));
+  EXPECT_EQ(fewer->doc[1].definition, "house mouse");
+  // One sequence selected.
+  unsetenv("CLUSTAL_MODE");
+  dialogs->messages.clear();
+  for (int i = 0; i < src->doc.seqCount(); ++i) src->doc[i].selected = i == 0;
+  pressRun();
+  src->ClustalWMultiplealignment1Click();
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "Less than two sequences are selected!");
+}
+
+TEST_F(ClustalTest, TheDialogAndItsDocumentation) {
+  start();
+  TAlignForm* src = source();
+  external::TclustalForm form(src, programDir(), frame.get());
+  EXPECT_EQ(form.windowTitle().toStdString(), "ClustalW Options");
+  EXPECT_TRUE(form.fullAlignment->isChecked());
+  EXPECT_TRUE(form.bootStrap->isChecked());
+  EXPECT_EQ(form.BSBox->text().toStdString(), "1000");
+  EXPECT_NE(form.findChild<QPlainTextEdit*>("paramsMemo")->toPlainText().toStdString().find(
+                "/KIMURA      :use Kimura's correction.   /TOSSGAPS  :ignore positions with gaps."),
+            std::string::npos);
+  form.Button3Click();
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text,
+            "The ClustalW documentation " + programDir() + "/apps/clustalw.txt could not be found.");
+  writeText(programDir() + "/apps/clustalw.txt", "CLUSTAL W help\n");
+  form.Button3Click();
+  EXPECT_EQ(dialogs->messages.size(), 1u);
+  // Cancel leaves dialogResult 2 and runs nothing.
+  form.Button2Click();
+  EXPECT_EQ(form.dialogResult, 2);
+}
+
+TEST_F(ClustalTest, ContigRowsGoInSelectionOrderAndTakeTheirTitlesBack) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  auto w = std::make_unique<TcontigAlignForm>(nullptr, -1, frame.get());
+  w->programDir = programDir();
+  for (int k = 0; k < 12; ++k) {
+    std::string text = "ACGTACGTAC";
+    text[size_t(k % 10)] = 'T';
+    w->doc.addSequence("contig row number " + std::to_string(k), docs::SharedText(text));
+  }
+  // No row selected: all of them go.
+  pressRun();
+  const int before = frame->openWindowCount;
+  w->ClustalWMultiplealignment1Click();
+  EXPECT_TRUE(dialogs->messages.empty());
+  TAlignForm* res = frame->alignWindow(before);
+  ASSERT_NE(res, nullptr);
+  ASSERT_EQ(res->doc.seqCount(), 12);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(res->doc[k].title, "contig row number " + std::to_string(k));
+  EXPECT_EQ(res->doc[11].data.residues.str(), w->doc.row(11).seqData.sequence.str());
+  w->doc.modified = false;
+}
+
+// The real clustalw: paths with blanks in the '/' forms, both layouts.
+TEST_F(ClustalTest, RealClustalW) {
+  start();
+  const std::string program = plat::locateProgram("clustalw.exe", programDir());
+  if (program.empty()) GTEST_SKIP() << "clustalw is not installed (Debian package clustalw)";
+  plat::setProcessRunner(nullptr);
+  // Through the core, in a folder whose name holds a blank.
+  const std::string folder = folders.root() + "/a folder";
+  ASSERT_TRUE(plat::createFolders(folder));
+  writeText(folder + "/in put.fa", ">0000000000\nACGTACGTACGT\n>0000000001\nACGTTCGTACGA\n>0000000002\nACGTACGTAC\n");
+  const auto res = plat::processRunner().run(
+      {program, external::clustalArguments(folder + "/in put.fa", folder + "/out put.pir", {}), folder, true});
+  EXPECT_EQ(res.exitCode, 0) << res.errorTail;
+  EXPECT_NE(readText(folder + "/out put.pir").find(">DL;0000000002"), std::string::npos);
+  EXPECT_TRUE(plat::fileExists(folder + "/in put.dnd"));  // beside its input
+  // Through the window: equal ten-letter titles, both layouts.
+  TAlignForm* src = source();
+  for (bool clustalFormat : {false, true}) {
+    SCOPED_TRACE(clustalFormat);
+    pressRun(clustalFormat);
+    const int before = frame->openWindowCount;
+    src->ClustalWMultiplealignment1Click();
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    TAlignForm* out = frame->alignWindow(before);
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> want = {"Homo sapiens one", "Homo sapiens two", "mouse", "rat", "fly"};
+    if (clustalFormat) want.push_back("Clustal Consensus");
+    EXPECT_EQ(titlesOf(*out), want);
+    EXPECT_EQ(out->doc[1].groupIndex, 0);
+    EXPECT_EQ(external::degapText(out->doc[3].data.residues.str()), "AGGTACGTAC");
+  }
+}
+
+}  // namespace
