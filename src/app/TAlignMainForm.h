@@ -8,6 +8,7 @@
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 #include "treeview/treehost.h"
+#include "web/webhost.h"
 
 #include <QPointer>
 #include <array>
@@ -28,7 +29,8 @@ class TAlignMainForm : public plat::MdiFrame,
                        public plat::CommandSink,
                        public AlignMainWindow,
                        public external::AccessoryHost,
-                       public treeview::TreeHost {
+                       public treeview::TreeHost,
+                       public web::WebHost {
   Q_OBJECT
  public:
   static constexpr int kSlots = 50;
@@ -168,6 +170,15 @@ class TAlignMainForm : public plat::MdiFrame,
   std::string alignmentTitle(QWidget* alignment) override;
   int alignmentTreeCount(QWidget* alignment) override;
   void associateTree(QWidget* alignment, const docs::Tree& tree) override;
+
+  // Internet BLAST, and the browser and notice services of the web commands
+  // (TAlignMainForm_internetblast.cpp).
+  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
+  void launchBrowser(const std::string& address) override;
+  void changeExternalBrowser() override;
+  void viewBookmarks() override;
+  void openTextResult(const std::string& path) override;
+  QWidget* showSearchNotice() override;
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

@@ -7,6 +7,7 @@
 #include "web/webform.h"
 #include "web/webhost.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QWidget>
 #include <atomic>
