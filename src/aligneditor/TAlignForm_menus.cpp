@@ -192,42 +192,42 @@ void TAlignForm::buildMenus() {
                    sep("N61")};
 
   // Web forms, the browser and internet BLAST (TAlignForm_web.cpp).
-  auto web = [this](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+  auto webItem = [this](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
     return decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
   };
   auto webForms = [&](const char* suffix) {
     auto n = [suffix](std::string base) { return base + suffix; };
     std::vector<MenuDecl> v = {
-        web("BLAST search", "NCBIBLASTontheWeb1", &TAlignForm::NCBIBLASTontheWeb1Click),
-        web("PSI-BLAST search", "NCBIPSIBLAST1", &TAlignForm::NCBIPSIBLAST1Click),
-        web("PHI-Blast search", "PHIBlastsearch1", &TAlignForm::PHIBlastsearch1Click),
-        web("Prosite profile scan", "Prositeprofilescan1", &TAlignForm::Prositeprofilescan1Click),
-        web("Prosite pattern scan", "Prositepatternscan1", &TAlignForm::Prositepatternscan1Click),
-        web("nnPredict protein secondary structure prediction ", "nnPredictproteinsecondarystructureprediction1",
+        webItem("BLAST search", "NCBIBLASTontheWeb1", &TAlignForm::NCBIBLASTontheWeb1Click),
+        webItem("PSI-BLAST search", "NCBIPSIBLAST1", &TAlignForm::NCBIPSIBLAST1Click),
+        webItem("PHI-Blast search", "PHIBlastsearch1", &TAlignForm::PHIBlastsearch1Click),
+        webItem("Prosite profile scan", "Prositeprofilescan1", &TAlignForm::Prositeprofilescan1Click),
+        webItem("Prosite pattern scan", "Prositepatternscan1", &TAlignForm::Prositepatternscan1Click),
+        webItem("nnPredict protein secondary structure prediction ", "nnPredictproteinsecondarystructureprediction1",
             &TAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
     for (auto& d : v) d.name = n(d.name);
     return v;
   };
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
-  www.items = {web("View Bookmarks", "ViewBookmarks2", &TAlignForm::ViewBookmarks1Click), sep("N42"),
-               web("Webcutter Restriction Map", "RestrictionMapping1", &TAlignForm::RestrictionMapping1Click)};
+  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TAlignForm::ViewBookmarks1Click), sep("N42"),
+               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TAlignForm::RestrictionMapping1Click)};
   for (auto& d : webForms("")) www.items.push_back(d);
   www.items.insert(www.items.end(),
-                   {sep("N43"), web("Open Web Browser", "WebBrowser1", &TAlignForm::WebBrowser1Click), sep("N44"),
+                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TAlignForm::WebBrowser1Click), sep("N44"),
                     sep("N40"),
-                    web("Specify External Browser", "SpecifyBrowser1", &TAlignForm::SpecifyExternalBrowser1Click)});
+                    webItem("Specify External Browser", "SpecifyBrowser1", &TAlignForm::SpecifyExternalBrowser1Click)});
   MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
   sequenceWww.items = webForms("a");
   MenuDecl help = decl("&Help", "Help1");
   help.groupIndex = 5;
-  help.items = {web("Contents", "Contents1", &TAlignForm::Contents1Click), sep("N45"),
+  help.items = {webItem("Contents", "Contents1", &TAlignForm::Contents1Click), sep("N45"),
                 decl("&About...", "About1", fwd(&AlignMainWindow::showAbout))};
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
   MenuDecl blast = decl("BLAST", "BLAST1");
-  blast.items = {web("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
+  blast.items = {webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
                      &TAlignForm::NCBIBLASTovertheInternet1Click)};
   acc.items = {blast, sep("N46")};
 

@@ -213,44 +213,44 @@ void TcontigAlignForm::buildMenus() {
                    fwd("View Color Table File", "ViewColorTableFile1", &AlignMainWindow::viewColorTable)};
 
   // Web forms, the browser and internet BLAST (TcontigAlignForm_web.cpp).
-  auto web = [&](const char* caption, const char* name, void (TcontigAlignForm::*h)(QObject*)) {
+  auto webItem = [&](const char* caption, const char* name, void (TcontigAlignForm::*h)(QObject*)) {
     return decl(caption, name, guarded(h));
   };
   auto webForms = [&](bool sequenceMenu) {
     const std::string s = sequenceMenu ? "a" : "";
     return std::vector<MenuDecl>{
-        web(sequenceMenu ? "Blast search" : "BLAST search", ("NCBIBLASTontheWeb1" + s).c_str(),
+        webItem(sequenceMenu ? "Blast search" : "BLAST search", ("NCBIBLASTontheWeb1" + s).c_str(),
             &TcontigAlignForm::NCBIBLASTontheWeb1Click),
-        web(sequenceMenu ? "PSI-Blast search" : "PSI-BLAST search", ("NCBIPSIBLAST1" + s).c_str(),
+        webItem(sequenceMenu ? "PSI-Blast search" : "PSI-BLAST search", ("NCBIPSIBLAST1" + s).c_str(),
             &TcontigAlignForm::NCBIPSIBLAST1Click),
-        web("PHI-Blast search", ("PHIBlastsearch1" + s).c_str(), &TcontigAlignForm::PHIBlastsearch1Click),
-        web("Prosite profile scan", ("Prositeprofilescan1" + s).c_str(), &TcontigAlignForm::Prositeprofilescan1Click),
-        web("Prosite pattern scan", ("Prositepatternscan1" + s).c_str(), &TcontigAlignForm::Prositepatternscan1Click),
-        web("nnPredict protein secondary structure prediction ",
+        webItem("PHI-Blast search", ("PHIBlastsearch1" + s).c_str(), &TcontigAlignForm::PHIBlastsearch1Click),
+        webItem("Prosite profile scan", ("Prositeprofilescan1" + s).c_str(), &TcontigAlignForm::Prositeprofilescan1Click),
+        webItem("Prosite pattern scan", ("Prositepatternscan1" + s).c_str(), &TcontigAlignForm::Prositepatternscan1Click),
+        webItem("nnPredict protein secondary structure prediction ",
             ("nnPredictproteinsecondarystructureprediction1" + s).c_str(),
             &TcontigAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
   };
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
-  www.items = {web("View Bookmarks", "ViewBookmarks2", &TcontigAlignForm::ViewBookmarks1Click), sep("N42"),
-               web("Webcutter Restriction Map", "RestrictionMapping1", &TcontigAlignForm::RestrictionMapping1Click)};
+  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TcontigAlignForm::ViewBookmarks1Click), sep("N42"),
+               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TcontigAlignForm::RestrictionMapping1Click)};
   for (auto& d : webForms(false)) www.items.push_back(d);
   www.items.insert(www.items.end(),
-                   {sep("N43"), web("Open Web Browser", "WebBrowser1", &TcontigAlignForm::WebBrowser1Click),
+                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TcontigAlignForm::WebBrowser1Click),
                     sep("N44"), sep("N40"),
-                    web("Specify External Browser", "SpecifyBrowser1", &TcontigAlignForm::SpecifyExternalBrowser1Click)});
+                    webItem("Specify External Browser", "SpecifyBrowser1", &TcontigAlignForm::SpecifyExternalBrowser1Click)});
   MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
   sequenceWww.items = webForms(true);
   sequence.items.push_back(sequenceWww);
   MenuDecl help = decl("&Help", "Help1");
   help.groupIndex = 5;
-  help.items = {web("Contents", "Contents1", &TcontigAlignForm::Contents1Click), sep("N45"),
+  help.items = {webItem("Contents", "Contents1", &TcontigAlignForm::Contents1Click), sep("N45"),
                 fwd("&About...", "About1", &AlignMainWindow::showAbout)};
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
   MenuDecl blast = decl("BLAST", "BLAST1");
-  blast.items = {web("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
+  blast.items = {webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
                      &TcontigAlignForm::NCBIBLASTovertheInternet1Click)};
   acc.items = {blast, sep("N46")};
 

@@ -268,7 +268,8 @@ TEST_F(AlignFormTest, BookmarkNameWithoutAddressIsDropped) {
 TEST_F(AlignFormTest, AccessoryApplicationsSortedAndLimited) {
   writeText(folders.program("apps/accApp.ini"), "[Zeta]\r\n[alpha]\r\n[Hidden]\r\nDon't create menu item=1\r\n[Beta]\r\n");
   TAlignForm& f = make();
-  EXPECT_EQ(captions(f.menu("Accessory1")), (std::vector<std::string>{"Beta", "Zeta", "alpha"}));
+  // After the BLAST submenu and its separator.
+  EXPECT_EQ(captions(f.menu("Accessory1")), (std::vector<std::string>{"BLAST", "-", "Beta", "Zeta", "alpha"}));
   EXPECT_EQ(f.accessoryCount, 3);
 
   for (int sections : {101, 102}) {

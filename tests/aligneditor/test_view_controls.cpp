@@ -99,7 +99,7 @@ TEST_F(ViewControls, ControlsWithoutACommandStandDisabled) {
                         "deleteButton", "insertOtherButton", "deleteOtherButton", "shiftUpButton", "shiftDownButton",
                         "GandD", "ignoreAnchors", "addRemoveFlagsButton", "anchorButton", "MIButton"})
     EXPECT_TRUE(w->button(n)->isEnabled()) << n;
-  EXPECT_FALSE(w->item("Accessory1")->isEnabled());  // no accessory applications
+  EXPECT_TRUE(w->item("Accessory1")->isEnabled());  // no accessory applications, but its BLAST submenu
   EXPECT_FALSE(w->item("EditUndo")->isEnabled());     // nothing to undo yet
 }
 

@@ -44,7 +44,6 @@ struct InternetBlastTest : MainFrameTest {
     writeText(bin + "/xdg-open", "#!/bin/sh\n");
     ::chmod((bin + "/xdg-open").c_str(), 0755);
     std::filesystem::copy_file(testing_support::fixture("web/blastcl3"), bin + "/blastcl3");
-    setenv("PATH", bin.c_str(), 1);
     server = std::make_unique<webtest::LocalServer>();
     ASSERT_TRUE(server->listening());
     // While the client waits for the server, the notice stands on screen.
@@ -61,6 +60,7 @@ struct InternetBlastTest : MainFrameTest {
     setenv("VELMORA_TEST_BLAST_LOG", log.c_str(), 1);
     setenv("VELMORA_TEST_BLAST_MODE", "", 1);
     start();
+    setenv("PATH", bin.c_str(), 1);
     runner = std::make_unique<webtest::RecordingRunner>();
   }
   void TearDown() override {

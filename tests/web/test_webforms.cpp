@@ -73,8 +73,8 @@ struct WebFormWindowTest : MainFrameTest {
     const std::string bin = folders.root() + "/bin";
     writeText(bin + "/xdg-open", "#!/bin/sh\n");
     ::chmod((bin + "/xdg-open").c_str(), 0755);
-    setenv("PATH", bin.c_str(), 1);
     start();
+    setenv("PATH", bin.c_str(), 1);
     runner = std::make_unique<webtest::RecordingRunner>();
   }
   void TearDown() override {
