@@ -413,8 +413,8 @@ void TAlignForm::buildBookmarkItems() {
 
 void TAlignForm::buildAccessoryItems() {
   accessoryCount = menubuild::buildAccessoryItems(programDir, menu("Accessory1"), accessoryItems);
-  // An empty menu would open onto nothing.
-  if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0 || !menu("Accessory1")->isEmpty());
+  // An empty menu would open onto nothing; the BLAST submenu is always there.
+  if (QAction* a = item("Accessory1")) a->setEnabled(accessoryCount > 0 || !menu("Accessory1")->actions().isEmpty());
 }
 
 void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }

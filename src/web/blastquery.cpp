@@ -29,8 +29,12 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 std::string lastLines(std::string t, int count) {
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
   size_t pos = t.size();
-  for (int i = 0; i < count && pos != std::string::npos && pos > 0; ++i) pos = t.rfind('\n', pos - 1);
-  return pos == std::string::npos ? t : t.substr(pos + 1);
+  for (int i = 0; i < count; ++i) {
+    size_t nl = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
+    if (nl == std::string::npos) return t;
+    pos = nl;
+  }
+  return t.substr(pos + 1);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(BlastQuery, BuildsFastaEntriesOfLettersOnly) {
     web::Query q = web::buildQuery(c.selected);
     EXPECT_EQ(q.sameType, c.sameType);
     EXPECT_EQ(q.text, c.text);
-    if (c.sameType) EXPECT_EQ(q.program, c.program);
+    if (c.sameType) {
+      EXPECT_EQ(q.program, c.program);
+    }
   }
 }
 
@@ -122,7 +124,9 @@ TEST(BlastQuery, FinishedRunsAreJudgedByExitStatusAndResult) {
     plat::removeFile(out);
     if (c.content) writeText(out, c.content);
     std::string report = web::judgeResult(out, c.started, c.exit, c.tail);
-    if (c.wantParts.empty()) EXPECT_EQ(report, "");
+    if (c.wantParts.empty()) {
+      EXPECT_EQ(report, "");
+    }
     for (const auto& p : c.wantParts) EXPECT_NE(report.find(p), std::string::npos) << report;
   }
 }

@@ -8,6 +8,7 @@
 #include "contigwin/TcontigAlignForm.h"
 #include "platform/folders.h"
 #include "platform/richtext.h"
+#include "platform/stringlist.h"
 #include "web/TinterBlastForm.h"
 #include "web/blastclient.h"
 #include "web/webform.h"
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,7 @@ TEST_F(InternetBlastTest, MainFrameSearchOpensTheHtmlResultInTheBrowser) {
     f.setQueryText(">typed\nACGTAC");
     f.databaseBox->setCurrentText("mouse ests");
   });
+  const std::string expected = web::nextOutputName(frame->tempDir, true);
   frame->item("NCBIBLASTovertheInternet1")->trigger();
   ASSERT_TRUE(finished());
 
@@ -117,7 +120,7 @@ TEST_F(InternetBlastTest, MainFrameSearchOpensTheHtmlResultInTheBrowser) {
   auto runs = clientRuns();
   ASSERT_EQ(runs.size(), 1u);
   const std::string out = word(runs[0], "-o"), query = word(runs[0], "-i");
-  EXPECT_EQ(out, frame->tempDir + "/~out.html");
+  EXPECT_EQ(out, expected);
   EXPECT_EQ(word(runs[0], "-d"), "mouse ests");
   EXPECT_EQ(word(runs[0], "-T"), "T");
   EXPECT_EQ(word(runs[0], "-m"), "0");
@@ -144,13 +147,14 @@ TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
     f.setQueryText(">t\nAC");
     f.outputBox->setCurrentIndex(0);
   });
+  const std::string expected = web::nextOutputName(frame->tempDir, false);
   frame->NCBIBLASTovertheInternet1Click();
   ASSERT_TRUE(finished());
   auto runs = clientRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(word(runs[0], "-T"), "F");
   const std::string out = word(runs[0], "-o");
-  EXPECT_EQ(out, frame->tempDir + "/~out.txt");
+  EXPECT_EQ(out, expected);
   EXPECT_TRUE(runner->starts().empty());
   TMainForm* text = nullptr;
   for (QWidget* c : frame->childWindows())
@@ -212,8 +216,11 @@ TEST_F(InternetBlastTest, TwoSearchesTogetherKeepTheirOwnFiles) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_NE(word(runs[0], "-i"), word(runs[1], "-i"));
   EXPECT_NE(runner->scripts()[0].args[0], runner->scripts()[1].args[0]);
+  // Each takes a name of its own: ~outN… then the next longer one.
   std::set<std::string> outs{word(runs[0], "-o"), word(runs[1], "-o")};
-  EXPECT_EQ(outs, (std::set<std::string>{frame->tempDir + "/~out.html", frame->tempDir + "/~out1.html"}));
+  ASSERT_EQ(outs.size(), 2u);
+  EXPECT_EQ(outs.begin()->size() + 1, outs.rbegin()->size());
+  for (const auto& o : outs) EXPECT_EQ(o.rfind(frame->tempDir + "/~out", 0), 0u) << o;
   std::set<std::string> bodies;
   for (const auto& r : server->requests) bodies.insert(r.body);
   EXPECT_EQ(bodies, (std::set<std::string>{">one\nAAAA", ">two\nCCCC"}));

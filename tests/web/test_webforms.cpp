@@ -9,6 +9,7 @@
 #include "webtest.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
@@ -149,6 +150,8 @@ TEST_F(WebFormWindowTest, HostileTitleStaysTextInEveryFilledPage) {
 
 TEST_F(WebFormWindowTest, RestrictionMapTakesOneNucleotideSequence) {
   open(">prot\nMKV\n>dna & co\nAC-G~T.A\n>dna2\nGGG\n");
+  w->doc[0].data.residueClass = docs::ClassProtein;
+  ASSERT_EQ(w->doc[1].data.residueClass, docs::ClassNucleotide);
   // Only a protein selected: an empty text area and the untitled title.
   selectOnly({0});
   w->RestrictionMapping1Click();
@@ -225,7 +228,7 @@ TEST_F(WebFormWindowTest, WorldWideWebMenusOfTheAlignmentWindow) {
                                       "University of Wisconsin Microbiology Web Server", "-",
                                       "Specify External Browser"}));
   EXPECT_EQ(captions(w->menu("WorldWideWeb1")).size(), 6u);
-  EXPECT_EQ(captions(w->menu("Help1")), (std::vector<std::string>{"Contents", "-", "About..."}));
+  EXPECT_EQ(captions(w->menu("Help1")), (std::vector<std::string>{"Contents", "-", "&About..."}));
   EXPECT_TRUE(w->item("NCBIBLASTovertheInternet1")->isEnabled());
   EXPECT_TRUE(w->item("Accessory1")->isEnabled());
 }
