@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +45,18 @@ void makeInputs() {
   std::ofstream(kDir / "seq.txt", std::ios::binary) << seq;
 }
 
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 int one() {
   const std::string page = slurp(kDir / "page.html"), seq = slurp(kDir / "seq.txt");
-  QElapsedTimer t;
-  t.start();
+  // CPU time of this thread, as the Python side measures it: the machine may be busy.
+  const double t0 = cpuMs();
   std::string filled = web::fillFormPage(page, seq, "title & <x>", true);
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const double ms = cpuMs() - t0;
   std::printf("%.3f %zu\n", ms, filled.size());
   return 0;
 }
@@ -85,16 +92,16 @@ int main(int argc, char** argv) {
       "import html,time\n"
       "page=open('" + (kDir / "page.html").string() + "',encoding='latin-1').read()\n"
       "seq=open('" + (kDir / "seq.txt").string() + "',encoding='latin-1').read()\n"
-      "t=time.perf_counter()\n"
+      "t=time.thread_time()\n"
       "i=page.lower().find('<textarea name=')\nj=page.find('>',i)+1\n"
       "out=page[:j]+'&gt;'+html.escape('title & <x>',quote=True)+'\\n'+html.escape(seq,quote=True)+page[j:]\n"
-      "print((time.perf_counter()-t)*1000)\n";
+      "print((time.thread_time()-t)*1000)\n";
   double ours = 1e9, py = 1e9;
   for (int i = 0; i < 5; ++i) {
     ours = std::min(ours, timedChild({self, "--one"}));
     if (haveProgram("python3")) py = std::min(py, timedChild({"python3", "-c", python}));
   }
-  std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms; python3 html.escape + slicing: %.3f ms "
+  std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms CPU; python3 html.escape + slicing: %.3f ms CPU "
               "(python / ours %.1fx)\n",
               ours, py, ours > 0 ? py / ours : 0.0);
 

@@ -4,6 +4,9 @@
 #include "platform/stringlist.h"
 
 #include <QUrl>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace web {
 
@@ -19,22 +22,45 @@ const FormPage& formPage(int kind) {
   return kPages[kind >= 0 && kind <= 6 ? kind : 0];
 }
 
+namespace {
+
+// Whether any byte of v equals c.
+inline uint64_t hasByte(uint64_t v, unsigned char c) {
+  const uint64_t x = v ^ (0x0101010101010101ULL * c);
+  return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+}  // namespace
+
 void appendEscaped(std::string& out, std::string_view text) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity;
-    switch (text[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '"': entity = "&quot;"; break;
-      default: continue;
+  // Residues rarely need an entity: runs without one are copied whole.
+  static const auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'&', '<', '>', '"'}) t[c] = true;
+    return t;
+  }();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* q = p;
+    // Eight bytes at a time while none of them is one of the four.
+    while (end - q >= 8) {
+      uint64_t v;
+      std::memcpy(&v, q, 8);
+      if (hasByte(v, '&') | hasByte(v, '<') | hasByte(v, '>') | hasByte(v, '"')) break;
+      q += 8;
     }
-    out.append(text.data() + start, i - start);
-    out += entity;
-    start = i + 1;
+    while (q < end && !kSpecial[static_cast<unsigned char>(*q)]) ++q;
+    out.append(p, size_t(q - p));
+    if (q == end) break;
+    switch (*q) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += "&quot;"; break;
+    }
+    p = q + 1;
   }
-  out.append(text.data() + start, text.size() - start);
 }
 
 std::string htmlEscaped(std::string_view text) {
