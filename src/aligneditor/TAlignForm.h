@@ -945,6 +945,26 @@ class TAlignForm : public plat::ChildForm,
   bool confirmLockedMinimize();
   void sortText(int key);
 
+  // web forms, browser and internet BLAST -----------------------------------------------------
+  // The World Wide Web menu's form pages and browser items, Help > Contents and the
+  // internet BLAST command (TAlignForm_web.cpp); the work is in src/web.
+ public:
+  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
+  void RestrictionMapping1Click(QObject* sender = nullptr);
+  void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
+  void NCBIPSIBLAST1Click(QObject* sender = nullptr);
+  void PHIBlastsearch1Click(QObject* sender = nullptr);
+  void Prositeprofilescan1Click(QObject* sender = nullptr);
+  void Prositepatternscan1Click(QObject* sender = nullptr);
+  void nnPredictproteinsecondarystructureprediction1Click(QObject* sender = nullptr);
+  void WebBrowser1Click(QObject* sender = nullptr);  // "Open Web Browser"
+  void SpecifyExternalBrowser1Click(QObject* sender = nullptr);
+  void ViewBookmarks1Click(QObject* sender = nullptr);
+  void Contents1Click(QObject* sender = nullptr);
+  // Fills the form page of kind 1-6 with the one selected sequence and opens it.
+  void OpenWebForm(int kind, bool titleLine);
+  void OpenInBrowser(const std::string& address);
+
   // display options and saved defaults ----------------------------------------------------
   // Colour, fonts, spacing, the colours of rows and titles, position hints, the control
   // bar, the conservation plot, the saved view defaults with the menu shortcuts and

@@ -200,15 +200,47 @@ void TAlignForm::buildMenus() {
                    later("View Color Table File", "ViewColorTableFile1"),
                    sep("N61")};
 
+  // Web forms, the browser and internet BLAST (TAlignForm_web.cpp).
+  auto webItem = [this](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+    return decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+  };
+  auto webForms = [&](const char* suffix) {
+    auto n = [suffix](std::string base) { return base + suffix; };
+    std::vector<MenuDecl> v = {
+        webItem("BLAST search", "NCBIBLASTontheWeb1", &TAlignForm::NCBIBLASTontheWeb1Click),
+        webItem("PSI-BLAST search", "NCBIPSIBLAST1", &TAlignForm::NCBIPSIBLAST1Click),
+        webItem("PHI-Blast search", "PHIBlastsearch1", &TAlignForm::PHIBlastsearch1Click),
+        webItem("Prosite profile scan", "Prositeprofilescan1", &TAlignForm::Prositeprofilescan1Click),
+        webItem("Prosite pattern scan", "Prositepatternscan1", &TAlignForm::Prositepatternscan1Click),
+        webItem("nnPredict protein secondary structure prediction ", "nnPredictproteinsecondarystructureprediction1",
+            &TAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
+    for (auto& d : v) d.name = n(d.name);
+    return v;
+  };
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
-  www.items = {later("View Bookmarks", "ViewBookmarks2"), sep("N40"), later("Specify External Browser", "SpecifyBrowser1")};
+  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TAlignForm::ViewBookmarks1Click), sep("N42"),
+               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TAlignForm::RestrictionMapping1Click)};
+  for (auto& d : webForms("")) www.items.push_back(d);
+  www.items.insert(www.items.end(),
+                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TAlignForm::WebBrowser1Click), sep("N44"),
+                    sep("N40"),
+                    webItem("Specify External Browser", "SpecifyBrowser1", &TAlignForm::SpecifyExternalBrowser1Click)});
+  MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
+  sequenceWww.items = webForms("a");
+  MenuDecl help = decl("&Help", "Help1");
+  help.groupIndex = 5;
+  help.items = {webItem("Contents", "Contents1", &TAlignForm::Contents1Click), sep("N45"),
+                decl("&About...", "About1", fwd(&AlignMainWindow::showAbout))};
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  MenuDecl blast = blastMenuDecl();
+  blast.items.insert(blast.items.begin() + 1, webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
+                                                      &TAlignForm::NCBIBLASTovertheInternet1Click));
   acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                     [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1"),
+               sep("NAccSetup"), blast, sep("NBlast1"),
                decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
                     [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
                sep("NClustal1")};
@@ -231,7 +263,8 @@ void TAlignForm::buildMenus() {
   // Comparing sequences: the Sequence menu's pairwise submenu and the Alignment menu's
   // identity matrix, consensus and identity-dot commands (the shading adds its matrices).
   MenuDecl sequenceMenu = decl("&Sequence", "Sequence1");
-  sequenceMenu.items = {pairwiseMenuDecl(this), decl("Dot Plot (pairwise comparison)", "DotPlot1", [this] { DotPlot1Click(this); })};
+  sequenceMenu.items = {pairwiseMenuDecl(this), decl("Dot Plot (pairwise comparison)", "DotPlot1", [this] { DotPlot1Click(this); }),
+                        sequenceWww};
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
   alignmentMenu.items.push_back(decl("Positional Nucleotide Numerical Summary",
@@ -245,7 +278,7 @@ void TAlignForm::buildMenus() {
                              [this] { AutomaticallyannotatefromGenBankFields1Click(); })};
 
   items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), alignmentMenu, sequenceMenu,
-                                         featuresMenu, rnaMenuDecl(this), options, www, acc, window});
+                                         featuresMenu, rnaMenuDecl(this), options, www, acc, window, help});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 

@@ -9,6 +9,7 @@
 #include "platform/mdiframe.h"
 #include "platform/menus.h"
 #include "treeview/treehost.h"
+#include "web/webhost.h"
 
 #include <QPointer>
 #include <array>
@@ -30,7 +31,8 @@ class TAlignMainForm : public plat::MdiFrame,
                        public AlignMainWindow,
                        public external::AccessoryHost,
                        public blast::BlastHost,
-                       public treeview::TreeHost {
+                       public treeview::TreeHost,
+                       public web::WebHost {
   Q_OBJECT
  public:
   static constexpr int kSlots = 50;
@@ -178,6 +180,15 @@ class TAlignMainForm : public plat::MdiFrame,
   std::string alignmentTitle(QWidget* alignment) override;
   int alignmentTreeCount(QWidget* alignment) override;
   void associateTree(QWidget* alignment, const docs::Tree& tree) override;
+
+  // Internet BLAST, and the browser and notice services of the web commands
+  // (TAlignMainForm_internetblast.cpp).
+  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
+  void launchBrowser(const std::string& address) override;
+  void changeExternalBrowser() override;
+  void viewBookmarks() override;
+  void openTextResult(const std::string& path) override;
+  QWidget* showSearchNotice() override;
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

@@ -37,6 +37,7 @@ void TAlignMainForm::wireWindowCommands() {
   wire("ViewColorTable1", &TAlignMainForm::ViewColorTable1Click);
   wire("Colortable1", &TAlignMainForm::Colortable1Click);
   wire("Preferences2", &TAlignMainForm::Preferences2Click);
+  wire("NCBIBLASTovertheInternet1", &TAlignMainForm::NCBIBLASTovertheInternet1Click);
 }
 
 void TAlignMainForm::NewText1Click(QObject*) {

@@ -520,6 +520,24 @@ class TcontigAlignForm : public plat::ChildForm,
   // ---- Positional nucleotide summary (TcontigAlignForm_ntsummary.cpp) ---------------------------
   void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
+  // ---- Web forms, browser and internet BLAST (TcontigAlignForm_web.cpp) -------------------------
+  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
+  void RestrictionMapping1Click(QObject* sender = nullptr);
+  void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
+  void NCBIPSIBLAST1Click(QObject* sender = nullptr);
+  void PHIBlastsearch1Click(QObject* sender = nullptr);
+  void Prositeprofilescan1Click(QObject* sender = nullptr);
+  void Prositepatternscan1Click(QObject* sender = nullptr);
+  void nnPredictproteinsecondarystructureprediction1Click(QObject* sender = nullptr);
+  void WebBrowser1Click(QObject* sender = nullptr);  // "Open Web Browser"
+  void SpecifyExternalBrowser1Click(QObject* sender = nullptr);
+  void ViewBookmarks1Click(QObject* sender = nullptr);
+  void Contents1Click(QObject* sender = nullptr);
+  // Fills the form page of kind 1-6 with the one selected row and opens it; kind 0 is the
+  // restriction map.
+  void OpenWebForm(int kind, bool titleLine);
+  void OpenInBrowser(const std::string& address);
+
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;

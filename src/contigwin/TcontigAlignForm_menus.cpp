@@ -222,15 +222,49 @@ void TcontigAlignForm::buildMenus() {
                    fwd("View Codon File", "ViewCodonFile1", &AlignMainWindow::viewCodonTable),
                    fwd("View Color Table File", "ViewColorTableFile1", &AlignMainWindow::viewColorTable)};
 
+  // Web forms, the browser and internet BLAST (TcontigAlignForm_web.cpp).
+  auto webItem = [&](const char* caption, const char* name, void (TcontigAlignForm::*h)(QObject*)) {
+    return decl(caption, name, guarded(h));
+  };
+  auto webForms = [&](bool sequenceMenu) {
+    const std::string s = sequenceMenu ? "a" : "";
+    return std::vector<MenuDecl>{
+        webItem(sequenceMenu ? "Blast search" : "BLAST search", ("NCBIBLASTontheWeb1" + s).c_str(),
+            &TcontigAlignForm::NCBIBLASTontheWeb1Click),
+        webItem(sequenceMenu ? "PSI-Blast search" : "PSI-BLAST search", ("NCBIPSIBLAST1" + s).c_str(),
+            &TcontigAlignForm::NCBIPSIBLAST1Click),
+        webItem("PHI-Blast search", ("PHIBlastsearch1" + s).c_str(), &TcontigAlignForm::PHIBlastsearch1Click),
+        webItem("Prosite profile scan", ("Prositeprofilescan1" + s).c_str(), &TcontigAlignForm::Prositeprofilescan1Click),
+        webItem("Prosite pattern scan", ("Prositepatternscan1" + s).c_str(), &TcontigAlignForm::Prositepatternscan1Click),
+        webItem("nnPredict protein secondary structure prediction ",
+            ("nnPredictproteinsecondarystructureprediction1" + s).c_str(),
+            &TcontigAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
+  };
   MenuDecl www = decl("World Wide We&b", "Internet1");
   www.groupIndex = 3;
-  www.items = {later("View Bookmarks", "ViewBookmarks2"), sep("N40"), later("Specify External Browser", "SpecifyBrowser1")};
+  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TcontigAlignForm::ViewBookmarks1Click), sep("N42"),
+               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TcontigAlignForm::RestrictionMapping1Click)};
+  for (auto& d : webForms(false)) www.items.push_back(d);
+  www.items.insert(www.items.end(),
+                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TcontigAlignForm::WebBrowser1Click),
+                    sep("N44"), sep("N40"),
+                    webItem("Specify External Browser", "SpecifyBrowser1", &TcontigAlignForm::SpecifyExternalBrowser1Click)});
+  MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
+  sequenceWww.items = webForms(true);
+  sequence.items.push_back(sequenceWww);
+  MenuDecl help = decl("&Help", "Help1");
+  help.groupIndex = 5;
+  help.items = {webItem("Contents", "Contents1", &TcontigAlignForm::Contents1Click), sep("N45"),
+                fwd("&About...", "About1", &AlignMainWindow::showAbout)};
 
   MenuDecl acc = decl("&Accessory Application", "Accessory1");
   acc.groupIndex = 3;
+  MenuDecl blast = blastMenuDecl();
+  blast.items.insert(blast.items.begin() + 1, webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
+                                                      &TcontigAlignForm::NCBIBLASTovertheInternet1Click));
   acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                     [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup"), blastMenuDecl(), sep("NBlast1"),
+               sep("NAccSetup"), blast, sep("NBlast1"),
                decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
                     [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
                sep("NClustal1")};
@@ -249,7 +283,7 @@ void TcontigAlignForm::buildMenus() {
   window.groupIndex = 4;
   window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
 
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, features, options, www, acc, window});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, features, options, www, acc, window, help});
   // Hidden in the form: Revert to Saved, Print Window and the control-bar item.
   for (const char* n : {"RevertToSaved1", "Print1", "ControlBar1"})
     if (QAction* a = item(n)) a->setVisible(false);

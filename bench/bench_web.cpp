@@ -1,0 +1,140 @@
+// Filling a web form page with a 1 Mb sequence (escaping included) as the first thing a
+// fresh process does, beside Python's html.escape plus str.replace on the same page in a
+// fresh interpreter; then the UI thread's longest stall while the stand-in internet BLAST
+// client waits 3 s for a local server.
+#include "../tests/web/webtest.h"
+#include "benchproc.h"
+#include "web/blastclient.h"
+#include "web/webform.h"
+#include "web/webhost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "velmora-bench-web";
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The page and a 1 Mb sequence (with a few characters that need escaping) on disk.
+void makeInputs() {
+  std::filesystem::create_directories(kDir);
+  std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/data/apps/BBlast.html", kDir / "page.html",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::mt19937 rng(7);
+  std::string seq(1 << 20, 'A');
+  const char letters[] = "ACGT";
+  for (auto& c : seq) c = letters[rng() % 4];
+  for (size_t i = 0; i < seq.size(); i += 4096) seq[i] = "<>&\""[(i / 4096) % 4];
+  std::ofstream(kDir / "seq.txt", std::ios::binary) << seq;
+}
+
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+int one() {
+  const std::string page = slurp(kDir / "page.html"), seq = slurp(kDir / "seq.txt");
+  // CPU time of this thread, as the Python side measures it: the machine may be busy.
+  const double t0 = cpuMs();
+  std::string filled = web::fillFormPage(page, seq, "title & <x>", true);
+  const double ms = cpuMs() - t0;
+  std::printf("%.3f %zu\n", ms, filled.size());
+  return 0;
+}
+
+double timedChild(const std::vector<std::string>& argv) {
+  const std::string out = (kDir / "ms.txt").string();
+  std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
+  cmd.insert(cmd.end(), argv.begin(), argv.end());
+  runFresh(cmd, false);
+  double ms = -1;
+  std::ifstream(out) >> ms;
+  return ms;
+}
+
+class BenchHost : public QWidget, public web::WebHost {
+ public:
+  int opened = 0;
+  void launchBrowser(const std::string&) override { ++opened; }
+  void changeExternalBrowser() override {}
+  void viewBookmarks() override {}
+  void openTextResult(const std::string&) override { ++opened; }
+  QWidget* showSearchNotice() override { return nullptr; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc > 1 && std::string(argv[1]) == "--one") return one();
+  makeInputs();
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  const std::string python =
+      "import html,time\n"
+      "page=open('" + (kDir / "page.html").string() + "',encoding='latin-1').read()\n"
+      "seq=open('" + (kDir / "seq.txt").string() + "',encoding='latin-1').read()\n"
+      "t=time.thread_time()\n"
+      "i=page.lower().find('<textarea name=')\nj=page.find('>',i)+1\n"
+      "out=page[:j]+'&gt;'+html.escape('title & <x>',quote=True)+'\\n'+html.escape(seq,quote=True)+page[j:]\n"
+      "print((time.thread_time()-t)*1000)\n";
+  double ours = 1e9, py = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    ours = std::min(ours, timedChild({self, "--one"}));
+    if (haveProgram("python3")) py = std::min(py, timedChild({"python3", "-c", python}));
+  }
+  std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms CPU; python3 html.escape + slicing: %.3f ms CPU "
+              "(python / ours %.1fx)\n",
+              ours, py, ours > 0 ? py / ours : 0.0);
+
+  // The stall: the stand-in client posts to a local server that answers after 3 s.
+  QApplication app(argc, argv);
+  const std::filesystem::path program = kDir / "prog";
+  std::filesystem::create_directories(program / "apps");
+  std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/web/blastcl3",
+                             program / "apps" / "blastcl3", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(kDir / "temp");
+  webtest::LocalServer server;
+  server.replyDelayMs = 3000;
+  setenv("VELMORA_TEST_BLAST_SERVER", server.url().c_str(), 1);
+  BenchHost host;
+  QElapsedTimer tick;
+  qint64 last = 0, worst = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const qint64 now = tick.elapsed();
+    worst = std::max(worst, now - last);
+    last = now;
+  });
+  tick.start();
+  timer.start();
+  web::BlastOptions o;
+  web::startSearch(&host, program.string(), (kDir / "temp").string(), ">q\nACGT", o);
+  while (web::runningSearchCount() > 0) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::printf("UI thread's longest stall while the client waited %.1f s: %lld ms (timer at 5 ms); result opened: %s\n",
+              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), host.opened ? "yes" : "no");
+  std::filesystem::remove_all(kDir);
+  return 0;
+}

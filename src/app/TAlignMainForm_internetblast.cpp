@@ -1,0 +1,39 @@
+// Internet BLAST from the main frame, and the services the web commands of every window
+// use: the browser, the bookmark list, text results and the search notice.
+#include "app/TAlignMainForm.h"
+#include "app/TBottomDlg.h"
+#include "web/blastclient.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+void TAlignMainForm::NCBIBLASTovertheInternet1Click(QObject*) {
+  web::internetBlastCommand(this, this, programDir, tempDir, std::string(), "blastn");
+}
+
+void TAlignMainForm::launchBrowser(const std::string& address) { LaunchBrowser(address); }
+void TAlignMainForm::changeExternalBrowser() { ChangeExternalBrowser1Click(); }
+void TAlignMainForm::viewBookmarks() { ViewBookmarks1Click(); }
+void TAlignMainForm::openTextResult(const std::string& path) { OpenAsText(path); }
+
+QWidget* TAlignMainForm::showSearchNotice() {
+  auto* notice = new TBottomDlg(nullptr);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setWindowTitle("Notice");
+  notice->Button1->show();
+  notice->OKBtn->hide();
+  notice->CancelBtn->hide();
+  QLabel* labels[6] = {notice->Label1, notice->Label2, notice->Label3,
+                       notice->Label4, notice->Label5, notice->Label6};
+  for (int i = 0; i < 6; ++i) {
+    labels[i]->setText(QString::fromLatin1(web::kNoticeLines[i]));
+    labels[i]->move(labels[i]->x(), 3 + 16 * i);
+    labels[i]->setVisible(true);
+  }
+  notice->setFixedSize(notice->width(), 162);
+  notice->setModal(false);
+  notice->show();
+  notice->move(40, 100);
+  notice->repaint();
+  return notice;
+}

@@ -1,0 +1,157 @@
+#include "web/blastclient.h"
+
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+#include "web/TinterBlastForm.h"
+#include "web/webform.h"
+#include "web/webhost.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QWidget>
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace web {
+
+WebHost* webHost(QWidget* frame) { return dynamic_cast<WebHost*>(frame); }
+
+namespace {
+
+std::atomic<int> gRunning{0};
+
+// Runs fn on the UI thread and waits for it.
+template <class Fn>
+void synchronise(Fn fn) {
+  QObject* app = QCoreApplication::instance();
+  if (QThread::currentThread() == app->thread()) fn();
+  else QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+}
+
+// Writes a file of the search without following a link planted under its name.
+bool writeOwnFile(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return ::close(fd) == 0 && done == bytes.size();
+}
+
+}  // namespace
+
+blastClientThread::blastClientThread() {
+  ++gRunning;
+  connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+blastClientThread::~blastClientThread() { --gRunning; }
+
+int runningSearchCount() { return gRunning.load(); }
+
+void blastClientThread::run() {
+  synchronise([this] { ShowSearchNotice(); });
+  plat::ProcessResult res;
+  if (writeOwnFile(batchFile, blastScriptText(commandProgram, commandArgs)))
+    res = plat::runScript(batchFile, true, workFolder);
+  else
+    res.errorTail = "Can't write " + batchFile;
+  synchronise([this, res] { OpenSearchResult(res); });
+}
+
+void blastClientThread::ShowSearchNotice() {
+  if (WebHost* host = webHost(mainWindow)) noticeWindow = host->showSearchNotice();
+}
+
+void blastClientThread::OpenSearchResult(const plat::ProcessResult& res) {
+  if (noticeWindow) {
+    noticeWindow->close();
+    noticeWindow->deleteLater();
+  }
+  std::string report = judgeResult(resultFile, res.started, res.exitCode, res.errorTail);
+  if (!report.empty()) {
+    plat::showMessage(report);
+    return;
+  }
+  WebHost* host = webHost(mainWindow);
+  if (!host) return;
+  if (htmlResult) host->launchBrowser(fileUrl(resultFile));
+  else host->openTextResult(resultFile);
+}
+
+bool startSearch(QWidget* mainWindow, const std::string& programDir, const std::string& tempDir,
+                 const std::string& query, const BlastOptions& options) {
+  std::string client = plat::locateProgram("blastcl3.exe", programDir);
+  if (client.empty()) {
+    plat::showMessage(missingClientMessage(programDir));
+    return false;
+  }
+  // The query and the script go to a folder of this search's own, so a second search
+  // started meanwhile never sends the first one's query.
+  std::string folder = plat::makeUniquePrivateFolder(tempDir);
+  std::string output = folder.empty() ? std::string() : reserveOutputFile(tempDir, options.html);
+  if (output.empty()) {
+    plat::showMessage("Can't write the search's files into " + tempDir);
+    return false;
+  }
+  std::string queryFile = plat::joinPath(folder, "~infile.tmp");
+  if (!writeOwnFile(queryFile, query)) {
+    plat::showMessage("Can't write " + queryFile);
+    return false;
+  }
+  auto* t = new blastClientThread;
+  t->mainWindow = mainWindow;
+  t->queryFile = queryFile;
+  t->commandProgram = client;
+  t->commandArgs = blastArguments(options, queryFile, output);
+  t->workFolder = folder;
+  t->batchFile = plat::joinPath(folder, "blastcli.bat");
+  t->resultFile = output;
+  t->htmlResult = options.html;
+  t->start();
+  return true;
+}
+
+bool internetBlastCommand(QWidget* owner, QWidget* mainWindow, const std::string& programDir,
+                          const std::string& tempDir, const std::string& query, const std::string& program) {
+  bool started = false;
+  {
+    TinterBlastForm form(owner);
+    form.progBox->setCurrentIndex(std::max(0, form.progBox->findText(QString::fromStdString(program))));
+    form.setQueryText(query);
+    if (plat::showModal(form) != plat::mrOk) return false;
+    started = startSearch(mainWindow, programDir, tempDir, form.queryText(), form.options());
+  }
+  if (started && owner) {
+    owner->show();
+    owner->raise();
+  }
+  return started;
+}
+
+void openWebForm(QWidget* mainWindow, const std::string& programDir, const std::string& tempDir, int kind,
+                 std::string_view sequence, std::string_view title, bool haveTitle) {
+  FilledPage page = writeFilledPage(programDir, tempDir, kind, sequence, title, haveTitle);
+  if (!page.message.empty()) {
+    plat::showMessage(page.message);
+    return;
+  }
+  if (WebHost* host = webHost(mainWindow)) host->launchBrowser(fileUrl(page.path));
+}
+
+void openHomePage(QWidget* mainWindow, const std::string& programDir) {
+  std::string wanted = plat::joinPath(plat::joinPath(programDir, "apps"), kHomePage);
+  std::string found = plat::findFileNoCase(wanted);
+  if (found.empty()) {
+    plat::showMessage(missingPageMessage(wanted));
+    return;
+  }
+  if (WebHost* host = webHost(mainWindow)) host->launchBrowser(fileUrl(found));
+}
+
+}  // namespace web

@@ -1,0 +1,154 @@
+#include "web/blastquery.h"
+
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/stringlist.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace web {
+
+const char* const kTypeMismatch = "The sequences are not all of the same type";
+
+const char* const kNoticeLines[6] = {
+    "Your query is being sent",
+    "The speed of the search will depend upon the NCBI server",
+    "The output will be opened automatically when the search is done",
+    "However, you will need to activate BLASTCL3 (taskbar) periodically",
+    "BLASTCL3 will not automatically close down in the background",
+    "You may continue using Tervala in the meantime",
+};
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string lastLines(std::string t, int count) {
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  size_t pos = t.size();
+  for (int i = 0; i < count; ++i) {
+    size_t nl = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
+    if (nl == std::string::npos) return t;
+    pos = nl;
+  }
+  return t.substr(pos + 1);
+}
+
+}  // namespace
+
+std::string lettersOnly(std::string_view residues) {
+  std::string out;
+  out.reserve(residues.size());
+  for (char c : residues)
+    if (isLetter(c)) out.push_back(c);
+  return out;
+}
+
+Query buildQuery(const std::vector<QueryEntry>& selected) {
+  Query q;
+  q.program = "blastn";
+  for (size_t i = 0; i < selected.size(); ++i) {
+    if (i > 0 && selected[i].residueClass != selected[i - 1].residueClass) {
+      q.sameType = false;
+      q.text.clear();
+      return q;
+    }
+    if (i > 0) q.text += '\n';
+    q.text += '>';
+    q.text += selected[i].title;
+    q.text += '\n';
+    q.text += lettersOnly(selected[i].residues);
+  }
+  if (!selected.empty() && selected.front().residueClass != 1) q.program = "blastp";
+  return q;
+}
+
+std::string nextOutputName(const std::string& folder, bool html) {
+  const std::string ending = html ? ".html" : ".txt";
+  std::string base = "~out";
+  for (int counter = 1; plat::fileExists(plat::joinPath(folder, base + ending)); ++counter)
+    base += std::to_string(counter);
+  return plat::joinPath(folder, base + ending);
+}
+
+std::string reserveOutputFile(const std::string& folder, bool html) {
+  const std::string ending = html ? ".html" : ".txt";
+  std::string base = "~out";
+  for (int counter = 1; counter < 64; ++counter) {
+    std::string path = plat::joinPath(folder, base + ending);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      bool ok = ::write(fd, kPlaceholder.data(), kPlaceholder.size()) == ssize_t(kPlaceholder.size());
+      ok = ::close(fd) == 0 && ok;
+      return ok ? path : std::string();
+    }
+    if (errno != EEXIST) return std::string();
+    base += std::to_string(counter);
+  }
+  return std::string();
+}
+
+std::vector<std::string> blastArguments(const BlastOptions& o, const std::string& queryFile,
+                                        const std::string& outputFile) {
+  auto tf = [](bool b) { return std::string(b ? "T" : "F"); };
+  return {"-i", queryFile,
+          "-T", tf(o.html),
+          "-p", o.program,
+          "-d", o.database,
+          "-o", outputFile,
+          "-e", o.expect,
+          "-F", tf(o.filter),
+          "-g", tf(o.gapped),
+          "-m", std::to_string(o.alignmentView),
+          "-M", o.matrix,
+          "-G", o.gapInit,
+          "-E", o.gapExtend,
+          "-v", o.descriptions,
+          "-b", o.alignments};
+}
+
+std::pair<std::string, std::string> gapCostsFor(std::string_view matrix) {
+  static const struct {
+    const char* matrix;
+    const char* init;
+    const char* extend;
+  } kCosts[] = {{"BLOSUM62", "11", "1"}, {"BLOSUM80", "10", "1"}, {"BLOSUM45", "14", "2"},
+                {"PAM30", "9", "1"},     {"PAM70", "10", "1"}};
+  for (const auto& c : kCosts)
+    if (matrix == c.matrix) return {c.init, c.extend};
+  return {};
+}
+
+std::string blastScriptText(const std::string& program, const std::vector<std::string>& args) {
+  std::string s = "#!/bin/sh\n";
+  for (const char* line : kNoticeLines) s += "echo " + plat::shellQuote(line) + "\n";
+  s += "echo .\necho .\n";
+  s += plat::shellQuote(program);
+  for (const auto& a : args) s += " " + plat::shellQuote(a);
+  return s;  // the command line ends without a line end, as the batch file's did
+}
+
+std::string missingClientMessage(const std::string& programDir) {
+  return "You do not have the blastcl3.exe program in your \\apps directory\nLooked for " +
+         plat::joinPath(programDir, "apps/blastcl3.exe") + ", " + plat::joinPath(programDir, "apps/blastcl3") +
+         " and blastcl3 on the PATH.";
+}
+
+std::string judgeResult(const std::string& outputFile, bool started, int exitCode, const std::string& errorTail) {
+  std::string bytes;
+  const bool read = plat::loadFile(outputFile, bytes);
+  const bool written = read && !bytes.empty() && bytes != kPlaceholder;
+  if (started && exitCode == 0 && written) return std::string();
+  std::string why;
+  if (!started) why = "The BLAST client could not be started.";
+  else if (exitCode != 0) why = "The BLAST client ended with exit status " + std::to_string(exitCode) + ".";
+  if (!written) why += std::string(why.empty() ? "" : "\n") + "It wrote no result to " + outputFile + ".";
+  std::string tail = lastLines(errorTail, 5);
+  if (!tail.empty()) why += "\n" + tail;
+  return why;
+}
+
+}  // namespace web

@@ -1,0 +1,357 @@
+// Internet BLAST end to end: the options dialog, the stand-in client (found on PATH or in
+// apps/) posting its query to a server of this test on 127.0.0.1, the notice, and the
+// result in the recorded browser start or a text window.
+#include "app/mainframe_fixture.h"
+
+#include "aligneditor/TAlignForm.h"
+#include "app/TMainForm.h"
+#include "contigwin/TcontigAlignForm.h"
+#include "platform/folders.h"
+#include "platform/richtext.h"
+#include "platform/stringlist.h"
+#include "web/TinterBlastForm.h"
+#include "web/blastclient.h"
+#include "web/webform.h"
+#include "webtest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace {
+
+struct InternetBlastTest : MainFrameTest {
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::string bin, log;
+  std::unique_ptr<webtest::LocalServer> server;
+  std::unique_ptr<webtest::RecordingRunner> runner;
+  bool noticeSeen = false;
+
+  void SetUp() override {
+    bin = folders.root() + "/bin";
+    log = folders.root() + "/client.log";
+    writeText(bin + "/xdg-open", "#!/bin/sh\n");
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    std::filesystem::copy_file(testing_support::fixture("web/blastcl3"), bin + "/blastcl3");
+    server = std::make_unique<webtest::LocalServer>();
+    ASSERT_TRUE(server->listening());
+    // While the client waits for the server, the notice stands on screen.
+    server->onRequest = [this](const webtest::LocalServer::Request&) {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->windowTitle() == "Notice") {
+          auto labels = t->findChildren<QLabel*>();
+          noticeSeen = noticeSeen || std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+                         return l->isVisible() && l->text() == "Your query is being sent";
+                       });
+        }
+    };
+    setenv("VELMORA_TEST_BLAST_SERVER", server->url().c_str(), 1);
+    setenv("VELMORA_TEST_BLAST_LOG", log.c_str(), 1);
+    setenv("VELMORA_TEST_BLAST_MODE", "", 1);
+    start();
+    setenv("PATH", bin.c_str(), 1);
+    runner = std::make_unique<webtest::RecordingRunner>();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(finished());
+    for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+      if (TAlignForm* a = frame->alignWindow(k)) a->doc.modified = false;
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("VELMORA_TEST_BLAST_SERVER");
+    unsetenv("VELMORA_TEST_BLAST_LOG");
+    unsetenv("VELMORA_TEST_BLAST_MODE");
+  }
+  bool finished() { return webtest::waitFor([] { return web::runningSearchCount() == 0; }, webtest::kTotalMs); }
+
+  // The dialog's part: checks the presets, then sets what the user chooses and searches.
+  void searchWith(std::string wantQuery, std::string wantProgram, std::function<void(TinterBlastForm&)> choose = {}) {
+    forms->expect("TinterBlastForm", [=](QDialog& d) {
+      auto& f = static_cast<TinterBlastForm&>(d);
+      EXPECT_EQ(f.windowTitle().toStdString(), "NCBI BLAST Client (BLAST Client 3)");
+      EXPECT_EQ(f.queryText(), wantQuery);
+      EXPECT_EQ(f.progBox->currentText().toStdString(), wantProgram);
+      EXPECT_EQ(f.outputBox->currentText().toStdString(), "HTML");
+      if (choose) choose(f);
+      f.Button5->click();
+      return f.result();
+    });
+  }
+  std::vector<QJsonObject> clientRuns() {
+    std::vector<QJsonObject> out;
+    for (const auto& line : plat::splitLines(readText(log)))
+      if (!line.empty()) out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    return out;
+  }
+  static std::string word(const QJsonObject& run, const char* flag) {
+    QJsonArray a = run["argv"].toArray();
+    for (int i = 0; i + 1 < a.size(); ++i)
+      if (a[i].toString() == flag) return a[i + 1].toString().toStdString();
+    return std::string();
+  }
+};
+
+TEST_F(InternetBlastTest, MainFrameSearchOpensTheHtmlResultInTheBrowser) {
+  searchWith("", "blastn", [](TinterBlastForm& f) {
+    f.setQueryText(">typed\nACGTAC");
+    f.databaseBox->setCurrentText("mouse ests");
+  });
+  const std::string expected = web::nextOutputName(frame->tempDir, true);
+  frame->item("NCBIBLASTovertheInternet1")->trigger();
+  ASSERT_TRUE(finished());
+
+  ASSERT_EQ(server->requests.size(), 1u);
+  EXPECT_EQ(server->requests[0].body, ">typed\nACGTAC");
+  EXPECT_TRUE(noticeSeen);
+  for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_NE(t->windowTitle().toStdString(), "Notice");
+
+  auto runs = clientRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  const std::string out = word(runs[0], "-o"), query = word(runs[0], "-i");
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(word(runs[0], "-d"), "mouse ests");
+  EXPECT_EQ(word(runs[0], "-T"), "T");
+  EXPECT_EQ(word(runs[0], "-m"), "0");
+  EXPECT_EQ(runs[0]["cwd"].toString().toStdString(), plat::folderOf(query));
+  EXPECT_EQ(plat::folderOf(plat::folderOf(query)), frame->tempDir);
+  EXPECT_EQ(readText(out), server->reply);
+
+  // The script sits beside the query and names the client by its located path.
+  auto scripts = runner->scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0].args[0], plat::folderOf(query) + "/blastcli.bat");
+  EXPECT_NE(readText(scripts[0].args[0]).find("'" + bin + "/blastcl3' '-i' '" + query + "'"), std::string::npos);
+
+  auto starts = runner->starts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, bin + "/xdg-open");
+  EXPECT_EQ(starts[0].args, std::vector<std::string>{"file://" + out});
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
+  server->reply = "BLASTN 2.2\nQuery= typed\n";
+  searchWith("", "blastn", [](TinterBlastForm& f) {
+    f.setQueryText(">t\nAC");
+    f.outputBox->setCurrentIndex(0);
+  });
+  const std::string expected = web::nextOutputName(frame->tempDir, false);
+  frame->NCBIBLASTovertheInternet1Click();
+  ASSERT_TRUE(finished());
+  auto runs = clientRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(word(runs[0], "-T"), "F");
+  const std::string out = word(runs[0], "-o");
+  EXPECT_EQ(out, expected);
+  EXPECT_TRUE(runner->starts().empty());
+  TMainForm* text = nullptr;
+  for (QWidget* c : frame->childWindows())
+    if (auto* m = dynamic_cast<TMainForm*>(c)) text = m;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->windowTitle().toStdString(), "Text: " + out);
+  EXPECT_EQ(text->RichEdit1->text(), server->reply);
+}
+
+TEST_F(InternetBlastTest, AFailingClientIsReportedAndNothingOpens) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> parts;
+  } cases[] = {{"fail", {"exit status 1", "blastcl3: connection to the server failed"}},
+               {"nothing", {"It wrote no result to "}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    setenv("VELMORA_TEST_BLAST_MODE", c.mode, 1);
+    dialogs->messages.clear();
+    searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">t\nAC"); });
+    frame->NCBIBLASTovertheInternet1Click();
+    ASSERT_TRUE(finished());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    for (const auto& p : c.parts) EXPECT_NE(dialogs->messages[0].text.find(p), std::string::npos) << dialogs->messages[0].text;
+  }
+  EXPECT_TRUE(runner->starts().empty());
+}
+
+TEST_F(InternetBlastTest, MissingClientIsNamedWithWhereItWasLookedFor) {
+  std::filesystem::remove(bin + "/blastcl3");
+  ASSERT_FALSE(plat::fileExists(folders.program("apps/blastcl3")));
+  searchWith("", "blastn");
+  frame->NCBIBLASTovertheInternet1Click();
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"You do not have the blastcl3.exe program in your \\apps directory\nLooked for " +
+                                     folders.program("apps/blastcl3.exe") + ", " + folders.program("apps/blastcl3") +
+                                     " and blastcl3 on the PATH."});
+  EXPECT_EQ(web::runningSearchCount(), 0);
+  EXPECT_TRUE(runner->scripts().empty());
+
+  // In apps/ it is found without PATH.
+  std::filesystem::copy_file(testing_support::fixture("web/blastcl3"), folders.program("apps/blastcl3"));
+  dialogs->messages.clear();
+  searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">t\nAC"); });
+  frame->NCBIBLASTovertheInternet1Click();
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_EQ(runner->starts().size(), 1u);
+}
+
+TEST_F(InternetBlastTest, TwoSearchesTogetherKeepTheirOwnFiles) {
+  server->replyDelayMs = 300;  // the first still waits while the second starts
+  searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">one\nAAAA"); });
+  frame->NCBIBLASTovertheInternet1Click();
+  searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">two\nCCCC"); });
+  frame->NCBIBLASTovertheInternet1Click();
+  ASSERT_TRUE(finished());
+  auto runs = clientRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NE(word(runs[0], "-i"), word(runs[1], "-i"));
+  EXPECT_NE(runner->scripts()[0].args[0], runner->scripts()[1].args[0]);
+  // Each takes a name of its own: ~outN… then the next longer one.
+  std::set<std::string> outs{word(runs[0], "-o"), word(runs[1], "-o")};
+  ASSERT_EQ(outs.size(), 2u);
+  EXPECT_EQ(outs.begin()->size() + 1, outs.rbegin()->size());
+  for (const auto& o : outs) EXPECT_EQ(o.rfind(frame->tempDir + "/~out", 0), 0u) << o;
+  std::set<std::string> bodies;
+  for (const auto& r : server->requests) bodies.insert(r.body);
+  EXPECT_EQ(bodies, (std::set<std::string>{">one\nAAAA", ">two\nCCCC"}));
+  EXPECT_EQ(runner->starts().size(), 2u);
+}
+
+TEST_F(InternetBlastTest, AlignmentWindowSendsTheLettersOfItsSelection) {
+  const std::string f = folders.root() + "/in.fas";
+  writeText(f, ">n1\nAC-GT~..\n>n2\nGG12TT\n>p\nMKV\n");
+  frame->OpenFileByContent(f, false, 0);
+  TAlignForm* w = frame->alignWindow(0);
+  ASSERT_NE(w, nullptr);
+  w->doc[2].data.residueClass = docs::ClassProtein;
+
+  // A protein and a nucleotide sequence: the type message, no dialog.
+  w->doc[0].selected = true;
+  w->doc[2].selected = true;
+  w->NCBIBLASTovertheInternet1Click();
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"The sequences are not all of the same type"});
+  EXPECT_TRUE(forms->shown.empty());
+
+  dialogs->messages.clear();
+  w->doc[2].selected = false;
+  w->doc[1].selected = true;
+  searchWith(">n1\nACGT\n>n2\nGGTT", "blastn");
+  w->item("NCBIBLASTovertheInternet1")->trigger();
+  ASSERT_TRUE(finished());
+  ASSERT_EQ(server->requests.size(), 1u);
+  EXPECT_EQ(server->requests[0].body, ">n1\nACGT\n>n2\nGGTT");
+  ASSERT_EQ(runner->starts().size(), 1u);
+  EXPECT_EQ(runner->starts()[0].args[0].rfind("file://" + frame->tempDir + "/~out", 0), 0u);
+
+  // Protein only: blastp.
+  for (int i = 0; i < 3; ++i) w->doc[i].selected = i == 2;
+  searchWith(">p\nMKV", "blastp", [](TinterBlastForm&) {});
+  w->NCBIBLASTovertheInternet1Click();
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(word(clientRuns().back(), "-p"), "blastp");
+}
+
+TEST_F(InternetBlastTest, ContigWindowSendsItsSelectedRows) {
+  auto* c = new TcontigAlignForm(nullptr, -1, frame.get());
+  std::string typed = "AC-G*T";
+  typed[1] = contig::storedForm('G');
+  c->doc.addSequence("row1", docs::SharedText(typed));
+  c->doc.addSequence("row2", docs::SharedText("tt~a1"));
+  c->doc.row(0).titleSelected = true;
+  c->doc.row(1).titleSelected = true;
+  searchWith(">row1\nAGGT\n>row2\ntta", "blastn");
+  c->item("NCBIBLASTovertheInternet1")->trigger();
+  ASSERT_TRUE(finished());
+  ASSERT_EQ(server->requests.size(), 1u);
+  EXPECT_EQ(server->requests[0].body, ">row1\nAGGT\n>row2\ntta");
+
+  c->doc.row(1).seqType = 0;
+  c->NCBIBLASTovertheInternet1Click();
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"The sequences are not all of the same type"});
+  c->doc.modified = false;
+  delete c;
+}
+
+TEST_F(InternetBlastTest, CancelStartsNothing) {
+  forms->expect("TinterBlastForm", [](QDialog& d) {
+    static_cast<TinterBlastForm&>(d).Button6->click();
+    return d.result();
+  });
+  frame->NCBIBLASTovertheInternet1Click();
+  forms->expect("TinterBlastForm", [](QDialog& d) {
+    d.close();  // the close box
+    return d.result();
+  });
+  frame->NCBIBLASTovertheInternet1Click();
+  EXPECT_EQ(web::runningSearchCount(), 0);
+  EXPECT_TRUE(clientRuns().empty());
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// The dialog itself, a real widget offscreen.
+struct InterBlastFormTest : ::testing::Test {
+  testing_support::TempFolders folders;
+  testing_support::FakeServices services;
+  testing_support::ScriptedDialogs dialogs;
+};
+
+TEST_F(InterBlastFormTest, PresetsAndGapCostsFollowTheMatrix) {
+  TinterBlastForm f(nullptr);
+  EXPECT_EQ(f.options().program, "blastn");
+  EXPECT_EQ(f.options().database, "nr");
+  EXPECT_TRUE(f.options().html);
+  EXPECT_EQ(f.options().matrix, "BLOSUM62");
+  EXPECT_EQ(f.options().gapInit, "11");
+  EXPECT_EQ(f.options().gapExtend, "1");
+  EXPECT_EQ(f.options().expect, "10");
+  EXPECT_EQ(f.options().descriptions, "100");
+  EXPECT_EQ(f.options().alignments, "50");
+  EXPECT_TRUE(f.filterCheck->isChecked());
+  EXPECT_TRUE(f.gappedCheck->isChecked());
+  EXPECT_EQ(f.gapInitBox->count(), 15);
+  EXPECT_EQ(f.alViewBox->count(), 7);
+  EXPECT_EQ(f.databaseBox->count(), 19);
+  struct Case {
+    const char* matrix;
+    const char* init;
+    const char* extend;
+  } cases[] = {{"BLOSUM45", "14", "2"}, {"PAM70", "10", "1"}, {"PAM30", "9", "1"}, {"BLOSUM80", "10", "1"},
+               {"BLOSUM62", "11", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.matrix);
+    f.matrixBox->setCurrentText(c.matrix);
+    f.matrixBoxChange();
+    EXPECT_EQ(f.options().gapInit, c.init);
+    EXPECT_EQ(f.options().gapExtend, c.extend);
+  }
+  f.alViewBox->setCurrentText("flat master-slave without identities, blunt ends");
+  EXPECT_EQ(f.options().alignmentView, 6);
+}
+
+TEST_F(InterBlastFormTest, LoadAndPasteReplaceTheQuery) {
+  TinterBlastForm f(nullptr);
+  f.setQueryText("old");
+  const std::string file = folders.root() + "/q.fas";
+  writeText(file, ">a\r\nACGT\r\n>b\r\nGG\r\n");
+  dialogs.answerOpen({file});
+  f.Button1->click();
+  EXPECT_EQ(f.queryText(), ">a\nACGT\n>b\nGG");
+  dialogs.answerOpen({});
+  f.Button1Click();  // cancelled: unchanged
+  EXPECT_EQ(f.queryText(), ">a\nACGT\n>b\nGG");
+  services.clipboard = ">c\nTTT";
+  f.Button2->click();
+  EXPECT_EQ(f.queryText(), ">c\nTTT");
+}
+
+}  // namespace

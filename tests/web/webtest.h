@@ -1,0 +1,152 @@
+#pragma once
+// What the web tests share: a local HTTP server on 127.0.0.1 (a port the system picks),
+// a process runner that runs generated scripts for real and records every other start
+// (the browser), and bounded waits. Nothing here reaches the network.
+#include "platform/process.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace webtest {
+
+// Every wait of a test is bounded; the whole of one test's waits by kTotalMs.
+constexpr int kRequestMs = 5000;
+constexpr int kTotalMs = 30000;
+
+// Spins the event loop (deferred deletes included) until done() or ms pass.
+inline bool waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+class LocalServer {
+ public:
+  struct Request {
+    std::string method, path, body;
+  };
+  std::vector<Request> requests;
+  std::string reply = "<html><body>BLAST result</body></html>";
+  int replyDelayMs = 0;
+  std::function<void(const Request&)> onRequest;  // called as each request arrives
+
+  LocalServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
+    });
+  }
+  ~LocalServer() { server_.close(); }
+  bool listening() const { return server_.isListening(); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+ private:
+  void serve(QTcpSocket* s) {
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+      *buffer += s->readAll();
+      int end = buffer->indexOf("\r\n\r\n");
+      if (end < 0) return;
+      QByteArray head = buffer->left(end);
+      qsizetype length = 0;
+      for (const QByteArray& line : head.split('\n'))
+        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+      if (buffer->size() < end + 4 + length) return;
+      Request r;
+      QList<QByteArray> first = head.split('\n').front().trimmed().split(' ');
+      r.method = first.value(0).toStdString();
+      r.path = first.value(1).toStdString();
+      r.body = buffer->mid(end + 4, length).toStdString();
+      requests.push_back(r);
+      if (onRequest) onRequest(r);
+      QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                       QByteArray::number(qsizetype(reply.size())) + "\r\n\r\n" + QByteArray::fromStdString(reply);
+      auto send = [s, out] {
+        s->write(out);
+        s->disconnectFromHost();
+      };
+      if (replyDelayMs > 0) QTimer::singleShot(replyDelayMs, s, send);
+      else send();
+    });
+  }
+  QTcpServer server_;
+};
+
+// Runs /bin/sh scripts for real (waiting, with the UI thread free) and records every
+// other start without running it. Safe to call from worker threads.
+class RecordingRunner : public plat::ProcessRunner {
+ public:
+  RecordingRunner() : previous_(plat::processRunnerOverride()) { plat::setProcessRunner(this); }
+  ~RecordingRunner() override { plat::setProcessRunner(previous_); }
+
+  plat::ProcessResult run(const plat::ProcessRequest& r) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      (r.program == "/bin/sh" ? scripts_ : starts_).push_back(r);
+    }
+    if (r.program != "/bin/sh") return {true, 0};
+    QProcess p;
+    p.setProgram(QString::fromStdString(r.program));
+    QStringList args;
+    for (const auto& a : r.args) args << QString::fromStdString(a);
+    p.setArguments(args);
+    if (!r.workDir.empty()) p.setWorkingDirectory(QString::fromStdString(r.workDir));
+    p.start();
+    plat::ProcessResult res;
+    if (!p.waitForStarted(kRequestMs)) return res;
+    res.started = true;
+    if (!p.waitForFinished(kTotalMs)) p.kill();
+    res.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    res.errorTail = p.readAllStandardError().toStdString();
+    return res;
+  }
+  std::vector<plat::ProcessRequest> starts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return starts_;
+  }
+  std::vector<plat::ProcessRequest> scripts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return scripts_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<plat::ProcessRequest> starts_, scripts_;
+  plat::ProcessRunner* previous_;
+};
+
+// Runs a program with the event loop turning (so a local server in this process can
+// answer it); its standard output, or "" after ms.
+inline std::string runAndRead(const std::string& program, const QStringList& args, int ms, int* exitCode = nullptr) {
+  QProcess p;
+  p.start(QString::fromStdString(program), args);
+  bool done = waitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+  if (!done) {
+    p.kill();
+    p.waitForFinished(1000);
+    return std::string();
+  }
+  if (exitCode) *exitCode = p.exitCode();
+  return p.readAllStandardOutput().toStdString();
+}
+
+}  // namespace webtest
