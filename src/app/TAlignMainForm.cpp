@@ -43,6 +43,7 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   wireOpenCommands();
   wireWindowCommands();
   wireMatrixCommands();
+  wireRestMapCommands();
   plat::guardOperation("Startup routine in Main Window", [this] { startupSteps(); });
 }
 

@@ -304,6 +304,7 @@ void TcontigAlignForm::wireCommands() {
     connect(speedScroll, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { speedScrollChange(v); });
   wireFeatureCommands();
   wireAnalysisCommands();
+  wireRestMapCommands();
   connect(autoScrollTimer, &QTimer::timeout, this, [this] {
     const int x = pointerX ? pointerX() : 0;
     if (x >= width() - 2)
