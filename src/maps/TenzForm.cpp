@@ -91,7 +91,8 @@ void TenzForm::showEnzyme(int index) {
   const QString current = mapForm->manBox->currentText();
   for (char code : e.suppliers) {
     const QString name = plat::fromDocText(mapForm->suppliers.nameOf(code));
-    if (name != current) manBox->addItem(name);
+    // Letters without a supplier line in the table name no company.
+    if (!name.isEmpty() && name != current) manBox->addItem(name);
   }
 }
 

@@ -411,6 +411,8 @@ void TrestMapForm::rollUpOrDown() {
   QWidget* w = outer();
   if (w->height() > kRolledUp) {
     savedHeight = w->height();
+    // The panel's fixed height would keep the layout from going below it.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setMinimumHeight(0);
     if (w != this) w->setMinimumHeight(0);
     w->resize(w->width(), kRolledUp);

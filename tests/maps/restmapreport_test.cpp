@@ -21,7 +21,7 @@ analysis::CodonTable standardCode() {
 
 std::vector<enzStruct> fixtureTable() {
   maps::EnzymeFilter all;
-  all.degenerate = all.large = true;
+  all.degenerate = all.large = all.fourBase = all.fiveBase = true;
   auto r = maps::loadEnzymeFile(fixture("maps/enzyme.tab"), maps::LoadKind::Filtered, all);
   EXPECT_TRUE(r.ok()) << r.error;
   return r.enzymes;
@@ -125,6 +125,13 @@ TEST(RestrictionMapReport, AllBoxesClearLeavesTheHeaderOnly) {
             "12/15/2026 1:00:00 PM\n80 base pairs\nCircular DNA (the ends are joined)\nTranslations:  none\n\n");
 }
 
+// Where a text starts in its line, from 0.
+size_t columnOf(const std::string& report, const std::string& text) {
+  const size_t at = report.find(text);
+  if (at == std::string::npos) return std::string::npos;
+  return at - (report.rfind('\n', at) + 1);
+}
+
 TEST(RestrictionMapReport, BlocksAndNameLines) {
   const std::string r80 = report(sequence80(), header());
   const std::string S = sequence80();
@@ -145,8 +152,8 @@ TEST(RestrictionMapReport, BlocksAndNameLines) {
   // 81 bases: a second block of base 81 alone; a name running past base 80 is written whole.
   const std::string r81 = report(sequence81(), header());
   EXPECT_NE(r81.find("\n81      T   81\n81      A   81\n"), std::string::npos);
-  EXPECT_NE(r81.find(std::string(8 + 76, ' ') + "HindIII   \n"), std::string::npos);
-  EXPECT_NE(r81.find(std::string(8 + 78, ' ') + "AluI   \n"), std::string::npos);
+  EXPECT_EQ(columnOf(r81, "HindIII   \n"), 8 + 76);  // under base 77, on the EcoRI line
+  EXPECT_EQ(columnOf(r81, "AluI   \n"), 8 + 78);     // under base 79, on the next line
 
   // 160 bases: exactly two blocks.
   const std::string r160 = report(sequence160(), header());
