@@ -5,7 +5,8 @@
 restmap_dump --frames gives each frame line of the report read left to right (the bottom
 frames' letters reversed). transeq translates the same record with -frame F; the bottom
 frames take -alternative, which starts frame -1 at the last base as the map does. transeq
-also turns one or two bases left at the end into X, which the map leaves out.
+also translates one or two bases left at the end (X, or the amino acid their two bases
+already decide), which the map leaves out.
 """
 import argparse
 import os
@@ -62,7 +63,10 @@ def main():
                 for frame in (1, 2, 3, -1, -2, -3):
                     mine, theirs = ours.get((index, frame), ""), transeq(seq, frame, work)
                     compared += 1
-                    if theirs not in (mine, mine + "X"):
+                    # One or two bases left: transeq may still name them (X, or the amino
+                    # acid when the third base does not matter); the map leaves them out.
+                    left = (len(seq) - (abs(frame) - 1)) % 3
+                    if not (theirs == mine or (left and len(theirs) == len(mine) + 1 and theirs.startswith(mine))):
                         failures += 1
                         print("DIFF %s %s frame %d: ours %s..., transeq %s..." % (
                             os.path.basename(path), title, frame, mine[:40], theirs[:40]))
