@@ -4,6 +4,8 @@
 // with the same enzymes and frames. The table is Biopython's enzyme list converted by
 // scripts/enzyme-table when the benchmark runs.
 #include "analysis/codontable.h"
+#include "maps/TenzForm.h"
+#include "maps/TrestMapForm.h"
 #include "maps/restmapreport.h"
 #include "maps/sitesearch.h"
 #include "platform/folders.h"
@@ -11,11 +13,13 @@
 #include "platform/stringlist.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,12 +93,36 @@ int mapOnce(int argc, char** argv, const char* table, const char* fasta, const c
   return 0;
 }
 
+// The browser's company change on the full table: the slowest of every company, in ms.
+int browseOnce(int argc, char** argv, const char* table) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TrestMapForm map(nullptr, nullptr, table);
+  map.listAll = true;
+  if (!map.LoadEnzymeTable()) return 1;
+  TenzForm browser;
+  browser.mapForm = &map;
+  browser.FillEnzymeList();
+  browser.show();
+  double slowest = 0;
+  for (int i = 1; i < browser.allManBox->count(); ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    browser.allManBox->setCurrentIndex(i);
+    browser.allManBoxChange();
+    QApplication::processEvents();
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::printf("%d companies, slowest change %.1f ms (target under 50 ms)\n", browser.allManBox->count() - 1, slowest);
+  return 0;
+}
+
 int emboss(int c) { return c > 0 ? c : c - 1; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--map") return mapOnce(argc, argv, argv[2], argv[3], argv[4]);
+  if (argc == 3 && std::string(argv[1]) == "--browse") return browseOnce(argc, argv, argv[2]);
 
   const std::string self = argv[0];
   const std::string work = plat::makeUniquePrivateFolder(plat::privateTempFolder());
@@ -130,6 +158,11 @@ int main(int argc, char** argv) {
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
   std::printf("  ours:  %7.2f s  peak %6ld MB  %s", ours.seconds, ours.peakKb / 1024, summary.c_str());
+
+  runProcess({self, "--browse", table}, work + "/browse.txt");
+  std::string browse;
+  plat::loadFile(work + "/browse.txt", browse);
+  std::printf("  browser: %s", browse.c_str());
 
   // remap reads its enzymes from $EMBOSS_DATA/REBASE/embossre.enz (it has no -datafile).
   plat::createFolders(work + "/REBASE");

@@ -55,7 +55,9 @@ std::string TrestMapForm::enzymeTableFor(AlignMainWindow* mainForm) {
 TrestMapForm* TrestMapForm::open(QWidget* owner, AlignMainWindow* mainForm) {
   const std::string table = enzymeTableFor(mainForm);
   if (table.empty()) return nullptr;
-  auto* w = new TrestMapForm(owner, mainForm, table);
+  auto* w = new TrestMapForm(nullptr, mainForm, table);
+  // The document window owns it: the map window goes with it (after a run, if one is going).
+  if (owner) QObject::connect(owner, &QObject::destroyed, w, [w] { w->close(); });
   if (mainForm) mainForm->addChildWindow(w);
   else w->show();
   return w;

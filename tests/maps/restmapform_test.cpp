@@ -6,6 +6,7 @@
 #include "harness/scripted.h"
 #include "maps/TenzForm.h"
 #include "maps/TrestMapForm.h"
+#include "platform/errors.h"
 #include "platform/inifile.h"
 
 #include <QApplication>
@@ -52,7 +53,9 @@ struct FakeMain : AlignMainWindow {
   void newAlignment() override {}
   void openFiles() override {}
   void openAsText() override {}
+  std::string refuse;  // a text window that cannot take the report, and why
   void showPlainReport(const std::string& caption, const std::string& text, bool maximised) override {
+    if (!refuse.empty()) throw plat::Error(refuse);
     reports.push_back({caption, text, maximised});
   }
 };
@@ -144,6 +147,14 @@ TEST_F(RestMapFormTest, GenerateMapShowsTheReportMaximised) {
   EXPECT_FALSE(main.reports[1].maximised);
 }
 
+TEST_F(RestMapFormTest, AReportTheTextWindowRefusesIsReportedWithTheReason) {
+  TrestMapForm& f = open();
+  f.setSource("seq1", "TTTGAATTCTTT", "doc.gb");
+  main.refuse = "Out of memory";
+  f.genMapButton->click();
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"The restriction map could not be shown:\nOut of memory"});
+}
+
 // Frames with the codon table missing: the prompt comes first, and declining it still gives
 // a report whose frames read X.
 TEST_F(RestMapFormTest, FramesWithoutACodonTableReadX) {
@@ -200,6 +211,16 @@ TEST_F(RestMapFormTest, ClosingDuringARunCancelsItAndTheWindowGoesAfter) {
   f.genMapButton->click();
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(main.reports.empty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(RestMapFormTest, GoesWithTheDocumentWindowThatOpenedIt) {
+  auto* owner = new QWidget;
+  w = TrestMapForm::open(owner, &main);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->parentWidget(), nullptr);  // a window of its own, not a control of the owner
+  delete owner;
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(w.isNull());
 }
