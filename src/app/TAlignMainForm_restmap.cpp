@@ -45,6 +45,11 @@ void TAlignMainForm::showPlainReport(const std::string& caption, const std::stri
   if (w->RichEdit1->wordWrap()) w->WordWrap1Click();
   w->RichEdit1->setText(text);
   w->RichEdit1->setModified(false);
+  // The text window sizes itself after joining a maximised frame; normal first, so the
+  // maximised state takes the frame's whole client area.
   if (maximised)
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->showNormal();
+      sub->showMaximized();
+    }
 }
