@@ -12,7 +12,12 @@
 #include <QMenu>
 
 void TcontigAlignForm::wireRestMapCommands() {
-  if (QMenu* na = menu("NucleicAcid1")) {
+  // The Nucleic Acid submenu of the Sequence menu, made by the analysis commands.
+  QMenu* na = nullptr;
+  if (QMenu* seq = menu("Sequence1"))
+    for (QAction* a : seq->actions())
+      if (a->menu() && a->menu()->objectName() == "NucleicAcid1") na = a->menu();
+  if (na) {
     plat::MenuDecl d;
     d.caption = "Restriction &Map";
     d.name = "RestrictionMap1";

@@ -85,7 +85,7 @@ TEST_F(ContigRestMap, ItemsAreEnabled) {
   QAction* map = w->item("RestrictionMap1");
   ASSERT_TRUE(map);
   EXPECT_TRUE(map->isEnabled());
-  EXPECT_TRUE(w->menu("NucleicAcid1")->actions().contains(map));
+  EXPECT_EQ(map->parent()->objectName(), "NucleicAcid1");
   QAction* browse = w->item("ViewRestrictionEnzymesbyCompany1");
   ASSERT_TRUE(browse);
   EXPECT_TRUE(browse->isEnabled());
