@@ -893,6 +893,14 @@ class TAlignForm : public plat::ChildForm,
   void sixFrameTranslation(bool sorted);
   void showOrf(int row, int first, int last);
 
+  // restriction maps ------------------------------------------------------------------------
+  // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser
+  // (TAlignForm_restmap.cpp); the map window itself is src/maps, opened through the frame.
+ public:
+  void wireRestMapCommands();
+  void RestrictionMap1Click(QObject* sender = nullptr);
+  void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
+
   // whole-sequence commands ----------------------------------------------------------------
   // Gap locks and masks, case and strand manipulations, degapping, gap-column removal,
   // sorting (TAlignForm_sequence.cpp) and the sequence clipboard between windows

@@ -85,6 +85,7 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
   wireRnaToolCommands();
   wireTranslationCommands();
   wireReadingFrameCommands();
+  wireRestMapCommands();
   wireChartCommands();
   wireProfileCommands();
   wireFeatureCommands();

@@ -116,6 +116,20 @@ class AlignMainWindow {
   virtual void viewCodonTable() {}
   virtual void viewColorTable() {}
   virtual void viewEnzymeFile() {}
+  // Restriction maps: a map window of one sequence owned by owner (residues as the row has
+  // them; withSequence false opens it empty), false when none opened (no enzyme table,
+  // reported); the enzymes-by-company browser; a plain-text report in a text window, not
+  // marked modified, word wrap off, maximised when asked.
+  virtual bool openRestrictionMap(QWidget* owner, const std::string& title, const std::string& residues,
+                                  const std::string& sourceName, bool withSequence) {
+    (void)owner, (void)title, (void)residues, (void)sourceName, (void)withSequence;
+    return false;
+  }
+  virtual void viewEnzymesByCompany() {}
+  virtual void showPlainReport(const std::string& caption, const std::string& text, bool maximised) {
+    (void)maximised;
+    showTextReport(caption, text);
+  }
   // The sequence clipboard shared by every window (Copy and Paste Sequence(s)); nullptr
   // when the frame keeps none.
   virtual std::vector<seqclip::copyStruct>* sequenceBuffer() { return nullptr; }

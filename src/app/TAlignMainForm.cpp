@@ -44,6 +44,7 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   wireWindowCommands();
   wireMatrixCommands();
   wirePhredCommands();
+  wireRestMapCommands();
   plat::guardOperation("Startup routine in Main Window", [this] { startupSteps(); });
 }
 

@@ -276,6 +276,15 @@ class TAlignMainForm : public plat::MdiFrame,
   Q_INVOKABLE void BatchExportofRawSequenceTraceData1Click(QObject* sender = nullptr);
   Q_INVOKABLE void CreateanAcefilefromasingletsreport1Click(QObject* sender = nullptr);
 
+  // restriction maps ----------------------------------------------------------------------
+  // The map windows of document rows, the enzymes-by-company browser and the plain-text
+  // reports of the map window (TAlignMainForm_restmap.cpp).
+  void ViewRestrictionEnzymes1Click(QObject* sender = nullptr);
+  bool openRestrictionMap(QWidget* owner, const std::string& title, const std::string& residues,
+                          const std::string& sourceName, bool withSequence) override;
+  void viewEnzymesByCompany() override { ViewRestrictionEnzymes1Click(); }
+  void showPlainReport(const std::string& caption, const std::string& text, bool maximised) override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
@@ -287,6 +296,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void wireWindowCommands();   // TAlignMainForm_commands.cpp
   void wireMatrixCommands();   // TAlignMainForm_matrixplot.cpp
   void wirePhredCommands();    // TAlignMainForm_phred.cpp
+  void wireRestMapCommands();  // TAlignMainForm_restmap.cpp
   // Gives the named item (and the tool button of the same command) its handler.
   void wire(const std::string& itemName, void (TAlignMainForm::*handler)(QObject*));
   void startupSteps();

@@ -666,6 +666,13 @@ class TcontigAlignForm : public plat::ChildForm,
   void removeColumnsWithRecord(const std::vector<int>& columns);
 
  public:
+  // ---- Restriction maps (TcontigAlignForm_restmap.cpp) ---------------------------------------
+  // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser;
+  // the map window is src/maps, opened through the frame.
+  void wireRestMapCommands();
+  void RestrictionMap1Click(QObject* sender = nullptr);
+  void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
+
   // ---- Analyses (TcontigAlignForm_analysis*.cpp) --------------------------------------------
   void wireAnalysisCommands();
   // The translation engine: rows changed in place (permanently, or as a toggled view that

@@ -355,6 +355,7 @@ void TcontigAlignForm::wireCommands() {
   wireFeatureCommands();
   wireAnalysisCommands();
   wirePlasmidCommands();
+  wireRestMapCommands();
   connect(autoScrollTimer, &QTimer::timeout, this, [this] {
     const int x = pointerX ? pointerX() : 0;
     if (x >= width() - 2)

@@ -1,0 +1,53 @@
+// The alignment window's restriction map commands: one selected nucleic-acid sequence goes to
+// a new restriction map window, and the Options menu opens the main frame's enzyme browser.
+#include "aligneditor/TAlignForm.h"
+#include "aligneditor/alignmainwindow.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/menus.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TAlignForm::wireRestMapCommands() {
+  if (QMenu* na = menu("NucleicAcid1")) {
+    plat::MenuDecl d;
+    d.caption = "Restriction &Map";
+    d.name = "RestrictionMap1";
+    d.handler = [this] { plat::guard([this] { RestrictionMap1Click(); }); };
+    items_["RestrictionMap1"] = plat::addMenuItem(na, d);
+  }
+  if (QAction* a = item("ViewRestrictionEnzymesbyCompany1"))
+    plat::setHandler(a, [this] { plat::guard([this] { ViewRestrictionEnzymesbyCompany1Click(); }); });
+}
+
+void TAlignForm::RestrictionMap1Click(QObject*) {
+  if (isSplitPartner && splitMain) {
+    splitMain->RestrictionMap1Click(splitMain);
+    return;
+  }
+  int chosen = -1;
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (!doc[i].selected || doc[i].data.residueClass >= 2) continue;
+    if (chosen >= 0) {
+      plat::showMessage("More than one sequence selected!");
+      return;
+    }
+    chosen = i;
+  }
+  if (chosen < 0) {
+    plat::showMessage("No sequence is selected");
+    return;
+  }
+  const docs::seqStruct& r = doc[chosen];
+  if (r.data.residueClass == 0) {
+    plat::showMessage("This sequence type is " + r.typeText);
+    return;
+  }
+  if (mainWindow) mainWindow->openRestrictionMap(this, r.title, std::string(r.data.residues.view()), doc.fileName, true);
+}
+
+void TAlignForm::ViewRestrictionEnzymesbyCompany1Click(QObject*) {
+  if (mainWindow) mainWindow->viewEnzymesByCompany();
+}
