@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <initializer_list>
 
 namespace external {
 
@@ -107,6 +109,16 @@ TclustalForm::TclustalForm(QWidget* owner, std::string programFolder, AccessoryH
     const int w = std::max(110, b->sizeHint().width());
     b->setGeometry(x, buttonTop, w, 25);
     x += w + 8;
+  }
+  // The designed width cuts the reference lines and the long check box in the system's font:
+  // the form grows to its widest line.
+  const int inner = std::max({380, ref->sizeHint().width(), doClustalFormatCheck->sizeHint().width(), x - 8 - 12});
+  if (inner > 380) {
+    const int grow = inner - 380;
+    for (QWidget* w : std::initializer_list<QWidget*>{title, ref, fullAlignment, NJTree, fastAlgorithm, bootStrap,
+                                                      doClustalFormatCheck, optionsBox, note, paramsMemo})
+      w->resize(w->width() + grow, w->height());
+    setFixedSize(404 + grow, 454);
   }
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

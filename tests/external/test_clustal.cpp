@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,6 +189,12 @@ TEST_F(ClustalTest, TheDialogAndItsDocumentation) {
   EXPECT_TRUE(form.fullAlignment->isChecked());
   EXPECT_TRUE(form.bootStrap->isChecked());
   EXPECT_EQ(form.BSBox->text().toStdString(), "1000");
+  // Every caption fits inside the form.
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+    EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+    EXPECT_LE(w->geometry().right(), form.width()) << w->objectName().toStdString();
+  }
   EXPECT_NE(form.findChild<QPlainTextEdit*>("paramsMemo")->toPlainText().toStdString().find(
                 "/KIMURA      :use Kimura's correction.   /TOSSGAPS  :ignore positions with gaps."),
             std::string::npos);
