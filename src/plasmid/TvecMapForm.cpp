@@ -2,6 +2,8 @@
 // the save question and closing.
 #include "plasmid/TvecMapForm.h"
 
+#include "plasmid/TtoolForm.h"
+
 #include "plasmid/canvassink.h"
 #include "plasmid/mapfile.h"
 #include "platform/canvas.h"
@@ -75,6 +77,7 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   settingsFolder = std::move(settingsDir);
   buildForm();
   buildMenus();
+  buildMouseTools();
   savedHeight = height();
   // The images are as wide as the client area and as high as a new map's image.
   setImageSize(800, newMapDefaults.imageHeight);
@@ -96,6 +99,7 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
 }
 
 TvecMapForm::~TvecMapForm() {
+  TtoolForm::forget(this);
   if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
 }
 
@@ -196,6 +200,7 @@ void TvecMapForm::buildMenus() {
   arrange.items = {order, later("&Group", "Group1"), later("&Ungroup", "Ungroup1")};
   // The frame's own Window menu follows these in its bar.
   items_ = plat::buildMenuBar(MainMenu, {file, edit, view, text, vector, arrange});
+  wireMouseToolItems();
 }
 
 QAction* TvecMapForm::item(const std::string& name) const {
@@ -227,6 +232,7 @@ void TvecMapForm::showStatusColours() {
 
 void TvecMapForm::showEvent(QShowEvent* e) {
   plat::ChildForm::showEvent(e);
+  Toolbox1Click();
   if (!filterInstalled_ && parentWidget()) {
     parentWidget()->installEventFilter(this);
     filterInstalled_ = true;
@@ -255,6 +261,7 @@ void TvecMapForm::captionDoubleClick() {
 }
 
 void TvecMapForm::formActivate() {
+  TtoolForm::bind(this);
   if (host_.setWindowListMenu)
     if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
 }
@@ -343,13 +350,6 @@ void TvecMapForm::SetObjectSelected(int32_t p, int h, bool select) {
 void TvecMapForm::DeselectAll() {
   while (!doc.selection.items.empty()) SetObjectSelected(doc.selection.items.back(), kHandleSize, false);
 }
-
-// ---- Mouse hooks ------------------------------------------------------------------------------
-
-void TvecMapForm::vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::vecImageMouseMove(Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::EditObjectProperties(int, int) {}
 
 // ---- File ---------------------------------------------------------------------------------------
 
@@ -459,5 +459,6 @@ bool TvecMapForm::AskSaveChanges() {
 bool TvecMapForm::closeQuery() { return !modified || AskSaveChanges(); }
 
 void TvecMapForm::formClose() {
+  TtoolForm::release();
   if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "maps/enzymes.h"
 #include "maps/sitesearch.h"
 #include "plasmid/mapdoc.h"
+#include "plasmid/mapedit.h"
 #include "plasmid/mappaint.h"
 #include "platform/forms.h"
 
@@ -15,6 +16,8 @@
 #include <string>
 
 class QLabel;
+class QLineEdit;
+class TobjPropForm;
 class QMenuBar;
 class QScrollArea;
 class TvecMapForm;
@@ -125,6 +128,37 @@ class TvecMapForm : public plat::ChildForm {
   virtual void vecImageMouseMove(Qt::KeyboardModifiers keys, int x, int y);
   virtual void EditObjectProperties(int x, int y);
 
+  // ---- Mouse tools and objects ---------------------------------------------------------
+  // What the mouse is doing: a press enters at most one drag mode, its release leaves it.
+  struct MouseTools {
+    bool textEntering = false, drawing = false, movingObjects = false, overHandle = false;
+    int activeHandle = -1;
+    bool resizing = false, bandSelecting = false, mapSelected = false, movingMap = false;
+    plasmid::Point dragOrigin, dragCurrent, moveAnchor, resizeAnchor, bandCorner;
+    plasmid::Rect groupBox;
+    plasmid::ResizeFractions resizeFractions;
+    plasmid::Rect savedMapRect;          // the map's box before a map move
+    plasmid::FontSpec entryFont;         // the font the text entry box was opened with
+  } mouse;
+  QImage dragBackground;  // the shown image as a drag began; every step copies it back
+  QLineEdit* textEdit = nullptr;
+  QLabel* Panel2 = nullptr;  // pointer coordinates
+  TobjPropForm* objPropDialog = nullptr;
+  // One step of a resize drag.
+  void ResizeSelection(int x, int y);
+  void Delete1Click();
+  void group1Click();
+  void Ungroup1Click();
+  void Font1Click();
+  void Toolbox1Click();
+  void ObjectProperties1Click();
+  void fillStatusClick();
+  void lineStatusClick();
+  // The palette's colour choices land here; the status panels follow.
+  void setNewColors(plasmid::Color line, plasmid::Color fill);
+  // The map's box, topLeft to bottomRight.
+  plasmid::Rect mapBox() const;
+
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
   void formClose() override;
@@ -137,6 +171,21 @@ class TvecMapForm : public plat::ChildForm {
  private:
   void buildForm();
   void buildMenus();
+  // Mouse tools and objects: the text box and status panel, their menu items, the drag images.
+  void buildMouseTools();
+  void wireMouseToolItems();
+  void takeBackground();
+  void restoreBackground();
+  void drawBackgroundWithout(std::span<const int32_t> exclude);
+  void drawSelectionAt();
+  void drawFrame(const plasmid::Rect& r);
+  void endTextEntry();
+  void beginDrag();
+  void showPointer(const char* format, int x, int y);
+  void pressSelectTool();
+  // The map laid out at its moved box, the objects moved with it.
+  void applyMapMove();
+  void removeSiteWithLabel(int32_t site);
   void setImageSize(int width, int height);
   void updateCaption();
   void showStatusColours();
