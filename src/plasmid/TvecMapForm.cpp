@@ -190,8 +190,11 @@ void TvecMapForm::buildMenus() {
   MenuDecl text{"&Text", "Text1"};
   text.items = {later("Font", "Font1")};
   MenuDecl vector{"&Vector", "Vector1"};
-  vector.items = {later("Properties", "Properties1"), later("Add Feature", "AddFeature1"),
-                  later("Positional Marks", "PositionalMarks1"), later("Restriction Sites", "RestrictionSites1"),
+  // properties, features, marks and sites
+  vector.items = {item("Properties", "Properties1", [this] { Properties1Click(); }),
+                  item("Add Feature", "AddFeature1", [this] { AddElement1Click(); }),
+                  item("Positional Marks", "PositionalMarks1", [this] { PositionalMarks1Click(); }),
+                  item("Restriction Sites", "RestrictionSites1", [this] { RestrictionSites1Click(); }),
                   later("Update Vector with new enzyme table", "UpdateVectorwithnewenzymetable1")};
   MenuDecl order{"Order", "Order1"};
   order.items = {later("Bring to Front", "BringtoFront1"), later("Send to Back", "SendtoBack1"),

@@ -21,6 +21,9 @@ class TobjPropForm;
 class QMenuBar;
 class QScrollArea;
 class TvecMapForm;
+class TaddFeatureForm;
+class TmarkForm;
+class TmarkEnzForm;
 
 // The visible map image: shows the window's picture and hands presses, moves, releases and
 // double clicks to the window, once each.
@@ -159,6 +162,29 @@ class TvecMapForm : public plat::ChildForm {
   // The map's box, topLeft to bottomRight.
   plasmid::Rect mapBox() const;
 
+  // ---- properties, features, marks and sites ------------------------------------------
+  // "Properties": the shared dialog loaded from this map; applied, the map takes it.
+  void Properties1Click();
+  // Binds the shared dialog to this window and shows the map in it.
+  void LoadPropertiesDialog();
+  // Takes the dialog's values into the map; savedTopLeft is the box's corner before a map
+  // move (the corner itself otherwise). False when a number did not convert (nothing changed).
+  bool ApplyPropertiesDialog(plasmid::Point savedTopLeft);
+  // "Add Feature" and the properties dialog's "Modify".
+  void AddElement1Click();
+  void ModifyFeature(int i);
+  // Stores the add-feature dialog as feature i (i = the count appends); false when refused.
+  bool StoreFeature(int i);
+  bool AddMark(int32_t p);
+  bool RemoveMark(int32_t p);
+  void PositionalMarks1Click();
+  void RestrictionSites1Click();
+  void AddShownSite(const std::string& entry);
+  void RemoveShownSite(int i);
+  TaddFeatureForm* addFeatureDialog();
+  TmarkForm* marksDialog();
+  TmarkEnzForm* sitesDialog();
+
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
   void formClose() override;
@@ -192,4 +218,8 @@ class TvecMapForm : public plat::ChildForm {
   ChartHost host_;
   std::map<std::string, QAction*> items_;
   bool filterInstalled_ = false;
+  // properties, features, marks and sites
+  TaddFeatureForm* addFeatureDialog_ = nullptr;
+  TmarkForm* marksDialog_ = nullptr;
+  TmarkEnzForm* sitesDialog_ = nullptr;
 };

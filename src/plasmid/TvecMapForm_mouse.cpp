@@ -459,25 +459,14 @@ void TvecMapForm::EditObjectProperties(int x, int y) {
 // ---- The map itself -----------------------------------------------------------------------------
 
 void TvecMapForm::applyMapMove() {
-  const int32_t dx = doc.map.topLeft.x - mouse.savedMapRect.left, dy = doc.map.topLeft.y - mouse.savedMapRect.top;
-  std::vector<int32_t> all(doc.objects.size());
-  for (size_t i = 0; i < all.size(); ++i) all[i] = int32_t(i);
-  plasmid::moveObjects(doc, all, dx, dy);
-  DrawMap();
-  modified = true;
+  // The map is laid out at its moved box by the properties apply, loaded with this map's
+  // own values; the drawing objects move with the box.
+  LoadPropertiesDialog();
+  ApplyPropertiesDialog({mouse.savedMapRect.left, mouse.savedMapRect.top});
 }
 
 void TvecMapForm::removeSiteWithLabel(int32_t site) {
-  auto& sites = doc.map.shownSites;
-  if (site < 0 || site >= int32_t(sites.size())) return;
-  const int32_t label = sites[size_t(site)].labelObject;
-  sites.erase(sites.begin() + site);
-  for (auto& o : doc.objects)
-    if (o.shownEnzIndex > site) --o.shownEnzIndex;
-  if (label >= 0 && label < int32_t(doc.objects.size())) {
-    doc.objects[size_t(label)].shownEnzIndex = -1;
-    plasmid::removeObject(doc, label);
-  }
+  RemoveShownSite(site);
   DrawMap();
   modified = true;
 }
