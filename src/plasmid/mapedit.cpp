@@ -203,9 +203,9 @@ std::vector<int32_t> ungroupSelection(MapDocument& doc) {
     }
   }
   std::sort(gone.begin(), gone.end());
-  // Groups above a removed one move down; members and subgroup entries follow. Whatever
-  // still named a removed group (a member returned to a subgroup removed in the same
-  // command, or a subgroup entry) names none afterwards.
+  // Groups above a removed one move down: their listed members and the subgroup entries
+  // naming them follow. Whatever still named a removed group (a member returned to a
+  // subgroup removed by the same command, a subgroup entry) names none afterwards.
   std::vector<int32_t> renumber(size_t(ng), 0);
   int32_t next = 0;
   for (int32_t g = 0; g < ng; ++g)
@@ -213,6 +213,12 @@ std::vector<int32_t> ungroupSelection(MapDocument& doc) {
   auto mapped = [&](int32_t g) { return g >= 0 && g < ng ? renumber[size_t(g)] : -1; };
   for (auto& o : doc.objects)
     if (o.groupIndex != -1) o.groupIndex = mapped(o.groupIndex);
+  for (int32_t g = 0; g < ng; ++g) {
+    const int32_t to = renumber[size_t(g)];
+    if (to < 0 || to == g) continue;
+    for (int32_t p : doc.groups[size_t(g)].objects)
+      if (p >= 0 && p < n) doc.objects[size_t(p)].groupIndex = to;
+  }
   for (size_t i = gone.size(); i-- > 0;) doc.groups.erase(doc.groups.begin() + gone[i]);
   for (auto& g : doc.groups) {
     std::vector<int32_t> subs;

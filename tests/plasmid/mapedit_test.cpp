@@ -136,6 +136,8 @@ TEST(PlasmidEdit, UngroupNeverLeavesAReferenceToARemovedGroup) {
   select(doc, {2});
   ungroupSelection(doc);  // removes group 0; group 1 becomes 0
   ASSERT_EQ(checkInvariants(doc), "");
+  EXPECT_EQ(doc.objects[1].groupIndex, 0);
+  EXPECT_EQ(doc.objects[2].groupIndex, -1);
   EXPECT_TRUE(doc.groups[0].subgroups.empty());
   clearSelection(doc);
   select(doc, {1});
