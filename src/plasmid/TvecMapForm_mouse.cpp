@@ -13,6 +13,7 @@
 #include "platform/text.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,20 @@ namespace {
 constexpr int kHandleSize = 4;
 
 bool isShapeTool(int tool) { return (tool >= 1 && tool <= 8) || tool == 10; }
+
+// A double click on a status panel runs the palette's colour choice.
+class DoubleClick : public QObject {
+ public:
+  DoubleClick(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonDblClick) return false;
+    plat::guard(f_);
+    return true;
+  }
+
+ private:
+  std::function<void()> f_;
+};
 }  // namespace
 
 // ---- Controls and menu items -------------------------------------------------------------------
@@ -38,6 +53,8 @@ void TvecMapForm::buildMouseTools() {
   Panel2->setMinimumWidth(150);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) row->insertWidget(0, Panel2);
   objPropDialog = new TobjPropForm(this);
+  fillStatus->installEventFilter(new DoubleClick(fillStatus, [this] { fillStatusClick(); }));
+  lineStatus->installEventFilter(new DoubleClick(lineStatus, [this] { lineStatusClick(); }));
   TtoolForm::make(this);
 }
 

@@ -386,6 +386,14 @@ TEST_F(PlasmidMouse, ThePaletteSetsToolsColoursAndWidthsUpTo15) {
   dialogs.answerColor(std::nullopt);
   w->lineStatusClick();
   EXPECT_EQ(w->newLineColor, 0u);
+  // A double click on the line panel runs "Pen Color".
+  dialogs.answerColor(0x00FF00u);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QCoreApplication::sendEvent(w->lineStatus, &dbl);
+  EXPECT_EQ(w->newLineColor, 0x00FF00u);
+  dialogs.answerColor(0u);
+  w->lineStatusClick();
   ASSERT_EQ(t->PopupMenu1->actions().size(), 15);
   EXPECT_EQ(t->PopupMenu1->actions().back()->text(), "15 pt");
   t->lineWidthItems[14]->trigger();
