@@ -75,6 +75,8 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   settingsFolder = std::move(settingsDir);
   buildForm();
   buildMenus();
+  wireOutputCommands();
+  versionText = host_.versionText;
   savedHeight = height();
   // The images are as wide as the client area and as high as a new map's image.
   setImageSize(800, newMapDefaults.imageHeight);

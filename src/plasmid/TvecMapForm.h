@@ -12,9 +12,13 @@
 
 #include <QImage>
 #include <map>
+#include <memory>
 #include <string>
 
 class QLabel;
+namespace plat {
+class Metafile;
+}
 class QMenuBar;
 class QScrollArea;
 class TvecMapForm;
@@ -125,6 +129,29 @@ class TvecMapForm : public plat::ChildForm {
   virtual void vecImageMouseMove(Qt::KeyboardModifiers keys, int x, int y);
   virtual void EditObjectProperties(int x, int y);
 
+  // ---- Order, clipboard, pictures, printing ------------------------------------------
+  std::string versionText;  // creator of the map's metafiles
+  void BringForward1Click();
+  void SendBackward1Click();
+  void BringtoFront1Click();
+  void SendtoBack1Click();
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
+  void CopyImage1Click();
+  void CopyImageAsanEnhancedMetafile1Click();
+  void Export1Click();
+  // Each asks for the resolution, then writes the picture atomically under the exact name;
+  // false when cancelled or not written (after saying why).
+  bool ExportBitmap(const std::string& file);
+  bool ExportEnhancedMetafile(const std::string& file);
+  bool ExportMetafile(const std::string& file);
+  void Print1Click();
+  void PrintSetup1Click();
+  void UpdateVectorwithnewenaymetable1Click();
+  // The map as a recorded picture of the given size, at exportDpi.
+  std::unique_ptr<plat::Metafile> mapPicture(QSize size);
+
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
   void formClose() override;
@@ -133,10 +160,13 @@ class TvecMapForm : public plat::ChildForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void buildForm();
   void buildMenus();
+  void wireOutputCommands();
+  void orderCommand(int order);
   void setImageSize(int width, int height);
   void updateCaption();
   void showStatusColours();

@@ -491,3 +491,65 @@ TEST(Metafile, ClipboardFormatsOutliveTheRecording) {
 }
 
 }  // namespace
+
+// The plain Windows metafile: placeable header with its checksum, a header whose sizes
+// match the records, every record inside the file, and a converter that reads it.
+TEST(Metafile, WindowsMetafileRecordsAndConverter) {
+  auto m = recorded();
+  const QByteArray w = m->toWmf();
+  auto u16 = [&w](int at) { return uint16_t(uint8_t(w[at]) | (uint8_t(w[at + 1]) << 8)); };
+  auto u32 = [&](int at) { return uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16); };
+  ASSERT_GT(w.size(), 40);
+  EXPECT_EQ(u32(0), 0x9AC6CDD7u);
+  EXPECT_EQ(u16(10), 480);  // right
+  EXPECT_EQ(u16(12), 100);  // bottom
+  EXPECT_EQ(u16(14), 96);   // units per inch
+  uint16_t sum = 0;
+  for (int i = 0; i < 20; i += 2) sum ^= u16(i);
+  EXPECT_EQ(u16(20), sum);
+  const int h = 22;
+  EXPECT_EQ(u16(h), 1);
+  EXPECT_EQ(u16(h + 2), 9);
+  EXPECT_EQ(u32(h + 6) * 2, uint32_t(w.size() - h));
+  // Walk the records: sizes in words, the largest in the header, EOF last.
+  int at = h + 18;
+  uint32_t largest = 0, last = 0xFFFF;
+  std::map<uint16_t, int> count;
+  while (at < w.size()) {
+    const uint32_t words = u32(at);
+    ASSERT_GE(words, 3u);
+    ASSERT_LE(at + int(words) * 2, w.size());
+    largest = std::max(largest, words);
+    last = u16(at + 4);
+    ++count[uint16_t(last)];
+    at += int(words) * 2;
+  }
+  EXPECT_EQ(at, w.size());
+  EXPECT_EQ(last, 0u);
+  EXPECT_EQ(u32(h + 12), largest);
+  EXPECT_GE(count[0x0A32], 2);  // texts
+  EXPECT_GE(count[0x0325], 1);  // polylines
+  EXPECT_EQ(count[0x0F43], 2);  // the two images
+  // Objects are deleted once replaced: the table never holds more than a few.
+  EXPECT_LE(u16(h + 10), 8);
+
+  const QString conv = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+  if (conv.isEmpty()) GTEST_SKIP() << "wmf2svg is missing: install the Debian package libwmf-bin (scripts/setup)";
+  testing_support::TempFolders folders;
+  const QString in = QString::fromStdString(folders.root() + "/page.wmf");
+  const QString out = QString::fromStdString(folders.root() + "/page.svg");
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w);
+  }
+  QProcess p;
+  p.start(conv, {QStringLiteral("-o"), out, in});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray svg = f.readAll();
+  EXPECT_TRUE(svg.contains("<svg"));
+  EXPECT_TRUE(svg.contains("<ellipse"));
+}
