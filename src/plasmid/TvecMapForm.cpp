@@ -2,6 +2,8 @@
 // the save question and closing.
 #include "plasmid/TvecMapForm.h"
 
+#include "plasmid/TtoolForm.h"
+#include "plasmid/TvecPropForm.h"
 #include "plasmid/canvassink.h"
 #include "plasmid/mapfile.h"
 #include "platform/canvas.h"
@@ -75,6 +77,7 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   settingsFolder = std::move(settingsDir);
   buildForm();
   buildMenus();
+  buildMouseTools();
   wireOutputCommands();
   versionText = host_.versionText;
   savedHeight = height();
@@ -98,6 +101,7 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
 }
 
 TvecMapForm::~TvecMapForm() {
+  TtoolForm::forget(this);
   if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
 }
 
@@ -188,8 +192,11 @@ void TvecMapForm::buildMenus() {
   MenuDecl text{"&Text", "Text1"};
   text.items = {later("Font", "Font1")};
   MenuDecl vector{"&Vector", "Vector1"};
-  vector.items = {later("Properties", "Properties1"), later("Add Feature", "AddFeature1"),
-                  later("Positional Marks", "PositionalMarks1"), later("Restriction Sites", "RestrictionSites1"),
+  // properties, features, marks and sites
+  vector.items = {item("Properties", "Properties1", [this] { Properties1Click(); }),
+                  item("Add Feature", "AddFeature1", [this] { AddElement1Click(); }),
+                  item("Positional Marks", "PositionalMarks1", [this] { PositionalMarks1Click(); }),
+                  item("Restriction Sites", "RestrictionSites1", [this] { RestrictionSites1Click(); }),
                   later("Update Vector with new enzyme table", "UpdateVectorwithnewenzymetable1")};
   MenuDecl order{"Order", "Order1"};
   order.items = {later("Bring to Front", "BringtoFront1"), later("Send to Back", "SendtoBack1"),
@@ -198,6 +205,7 @@ void TvecMapForm::buildMenus() {
   arrange.items = {order, later("&Group", "Group1"), later("&Ungroup", "Ungroup1")};
   // The frame's own Window menu follows these in its bar.
   items_ = plat::buildMenuBar(MainMenu, {file, edit, view, text, vector, arrange});
+  wireMouseToolItems();
 }
 
 QAction* TvecMapForm::item(const std::string& name) const {
@@ -229,6 +237,7 @@ void TvecMapForm::showStatusColours() {
 
 void TvecMapForm::showEvent(QShowEvent* e) {
   plat::ChildForm::showEvent(e);
+  Toolbox1Click();
   if (!filterInstalled_ && parentWidget()) {
     parentWidget()->installEventFilter(this);
     filterInstalled_ = true;
@@ -257,6 +266,8 @@ void TvecMapForm::captionDoubleClick() {
 }
 
 void TvecMapForm::formActivate() {
+  TtoolForm::bind(this);
+  TvecPropForm::shared(this).addFeatureDialog = addFeatureDialog();
   if (host_.setWindowListMenu)
     if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
 }
@@ -345,13 +356,6 @@ void TvecMapForm::SetObjectSelected(int32_t p, int h, bool select) {
 void TvecMapForm::DeselectAll() {
   while (!doc.selection.items.empty()) SetObjectSelected(doc.selection.items.back(), kHandleSize, false);
 }
-
-// ---- Mouse hooks ------------------------------------------------------------------------------
-
-void TvecMapForm::vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::vecImageMouseMove(Qt::KeyboardModifiers, int, int) {}
-void TvecMapForm::EditObjectProperties(int, int) {}
 
 // ---- File ---------------------------------------------------------------------------------------
 
@@ -461,5 +465,6 @@ bool TvecMapForm::AskSaveChanges() {
 bool TvecMapForm::closeQuery() { return !modified || AskSaveChanges(); }
 
 void TvecMapForm::formClose() {
+  TtoolForm::release();
   if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "maps/enzymes.h"
 #include "maps/sitesearch.h"
 #include "plasmid/mapdoc.h"
+#include "plasmid/mapedit.h"
 #include "plasmid/mappaint.h"
 #include "platform/forms.h"
 
@@ -19,9 +20,14 @@ class QLabel;
 namespace plat {
 class Metafile;
 }
+class QLineEdit;
+class TobjPropForm;
 class QMenuBar;
 class QScrollArea;
 class TvecMapForm;
+class TaddFeatureForm;
+class TmarkForm;
+class TmarkEnzForm;
 
 // The visible map image: shows the window's picture and hands presses, moves, releases and
 // double clicks to the window, once each.
@@ -151,6 +157,59 @@ class TvecMapForm : public plat::ChildForm {
   void UpdateVectorwithnewenaymetable1Click();
   // The map as a recorded picture of the given size, at exportDpi.
   std::unique_ptr<plat::Metafile> mapPicture(QSize size);
+  // ---- Mouse tools and objects ---------------------------------------------------------
+  // What the mouse is doing: a press enters at most one drag mode, its release leaves it.
+  struct MouseTools {
+    bool textEntering = false, drawing = false, movingObjects = false, overHandle = false;
+    int activeHandle = -1;
+    bool resizing = false, bandSelecting = false, mapSelected = false, movingMap = false;
+    plasmid::Point dragOrigin, dragCurrent, moveAnchor, resizeAnchor, bandCorner;
+    plasmid::Rect groupBox;
+    plasmid::ResizeFractions resizeFractions;
+    plasmid::Rect savedMapRect;          // the map's box before a map move
+    plasmid::FontSpec entryFont;         // the font the text entry box was opened with
+  } mouse;
+  QImage dragBackground;  // the shown image as a drag began; every step copies it back
+  QLineEdit* textEdit = nullptr;
+  QLabel* Panel2 = nullptr;  // pointer coordinates
+  TobjPropForm* objPropDialog = nullptr;
+  // One step of a resize drag.
+  void ResizeSelection(int x, int y);
+  void Delete1Click();
+  void group1Click();
+  void Ungroup1Click();
+  void Font1Click();
+  void Toolbox1Click();
+  void ObjectProperties1Click();
+  void fillStatusClick();
+  void lineStatusClick();
+  // The palette's colour choices land here; the status panels follow.
+  void setNewColors(plasmid::Color line, plasmid::Color fill);
+  // The map's box, topLeft to bottomRight.
+  plasmid::Rect mapBox() const;
+
+  // ---- properties, features, marks and sites ------------------------------------------
+  // "Properties": the shared dialog loaded from this map; applied, the map takes it.
+  void Properties1Click();
+  // Binds the shared dialog to this window and shows the map in it.
+  void LoadPropertiesDialog();
+  // Takes the dialog's values into the map; savedTopLeft is the box's corner before a map
+  // move (the corner itself otherwise). False when a number did not convert (nothing changed).
+  bool ApplyPropertiesDialog(plasmid::Point savedTopLeft);
+  // "Add Feature" and the properties dialog's "Modify".
+  void AddElement1Click();
+  void ModifyFeature(int i);
+  // Stores the add-feature dialog as feature i (i = the count appends); false when refused.
+  bool StoreFeature(int i);
+  bool AddMark(int32_t p);
+  bool RemoveMark(int32_t p);
+  void PositionalMarks1Click();
+  void RestrictionSites1Click();
+  void AddShownSite(const std::string& entry);
+  void RemoveShownSite(int i);
+  TaddFeatureForm* addFeatureDialog();
+  TmarkForm* marksDialog();
+  TmarkEnzForm* sitesDialog();
 
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
@@ -167,10 +226,29 @@ class TvecMapForm : public plat::ChildForm {
   void buildMenus();
   void wireOutputCommands();
   void orderCommand(int order);
+  // Mouse tools and objects: the text box and status panel, their menu items, the drag images.
+  void buildMouseTools();
+  void wireMouseToolItems();
+  void takeBackground();
+  void restoreBackground();
+  void drawBackgroundWithout(std::span<const int32_t> exclude);
+  void drawSelectionAt();
+  void drawFrame(const plasmid::Rect& r);
+  void endTextEntry();
+  void beginDrag();
+  void showPointer(const char* format, int x, int y);
+  void pressSelectTool();
+  // The map laid out at its moved box, the objects moved with it.
+  void applyMapMove();
+  void removeSiteWithLabel(int32_t site);
   void setImageSize(int width, int height);
   void updateCaption();
   void showStatusColours();
   ChartHost host_;
   std::map<std::string, QAction*> items_;
   bool filterInstalled_ = false;
+  // properties, features, marks and sites
+  TaddFeatureForm* addFeatureDialog_ = nullptr;
+  TmarkForm* marksDialog_ = nullptr;
+  TmarkEnzForm* sitesDialog_ = nullptr;
 };

@@ -72,6 +72,7 @@ void TvecMapForm::wireOutputCommands() {
   wire("SendtoBack1", [this] { SendtoBack1Click(); });
   wire("BringForward1", [this] { BringForward1Click(); });
   wire("SendBackward1", [this] { SendBackward1Click(); });
+  wire("Cut1", [this] { Cut1Click(); });
   wire("Copy1", [this] { Copy1Click(); });
   wire("Paste1", [this] { Paste1Click(); });
   wire("CopyImageAsaBitmap1", [this] { CopyImage1Click(); });
@@ -124,6 +125,7 @@ void TvecMapForm::Copy1Click() {
 void TvecMapForm::Cut1Click() {
   if (inTextEntry(this, [](auto* e) { e->cut(); })) return;
   Copy1Click();
+  Delete1Click();
 }
 
 void TvecMapForm::Paste1Click() {

@@ -1,6 +1,7 @@
 #include "plasmid/mapupdate.h"
 
 #include "maps/enzymes.h"
+#include "plasmid/mapprops.h"
 
 namespace plasmid {
 
@@ -8,17 +9,6 @@ std::string missingEnzymeMessage(const std::string& name) {
   return "The enzyme " + name + " is either not in the new enzyme file or is commented out.\n" + name +
          " will be removed from this plasmid.\n" + "Try opening up the new table and removing the ';' in front of " +
          name + "." + "Then run this update function again.";
-}
-
-void removeShownSite(MapDocument& doc, int32_t k) {
-  auto& sites = doc.map.shownSites;
-  if (k < 0 || k >= int32_t(sites.size())) return;
-  const int32_t label = sites[size_t(k)].labelObject;
-  if (label >= 0) removeObject(doc, label);
-  sites.erase(sites.begin() + k);
-  for (drawStruct& o : doc.objects)
-    if (o.shownEnzIndex > k) --o.shownEnzIndex;
-  if (size_t(k) < doc.siteLevels.size()) doc.siteLevels.erase(doc.siteLevels.begin() + k);
 }
 
 UpdateResult updateShownSites(MapDocument& doc, const std::vector<maps::enzStruct>& oldTable,

@@ -15,9 +15,6 @@ namespace plasmid {
 // The message for a site whose enzyme the new table lacks (or has commented out).
 std::string missingEnzymeMessage(const std::string& name);
 
-// Removes shown site k with its label object; the labels of later sites follow.
-void removeShownSite(MapDocument& doc, int32_t k);
-
 struct UpdateResult {
   std::vector<std::string> messages;  // one per removed site, in order
   bool changed = false;               // a name or index changed, or a site went

@@ -136,6 +136,26 @@ TEST_F(PlasmidOutput, CopyFromOneMapAndPasteTwiceIntoAnother) {
   EXPECT_EQ(plasmid::checkInvariants(b->doc), "");
 }
 
+TEST_F(PlasmidOutput, CutCopiesThenDeletesAndTypedTextKeepsItsOwnClipboard) {
+  TvecMapForm* w = create();
+  w->doc.objects.push_back(rectangle({20, 30}, {60, 50}, 0x0000FF));
+  w->DrawMap();
+  const size_t n = w->doc.objects.size();
+  w->SetObjectSelected(int32_t(n) - 1, 4, true);
+  w->Cut1Click();
+  EXPECT_EQ(w->doc.objects.size(), n - 1);
+  ASSERT_EQ(drawClipboard().size(), 1u);
+  EXPECT_EQ(drawClipboard()[0].startPoint, (plasmid::Point{20, 30}));
+  // While a text is being typed, Paste goes to the text box, not the map.
+  w->show();
+  w->textEdit->show();
+  w->textEdit->setFocus();
+  QGuiApplication::clipboard()->setText("typed");
+  w->Paste1Click();
+  EXPECT_EQ(w->doc.objects.size(), n - 1);
+  EXPECT_EQ(w->textEdit->text(), "typed");
+}
+
 TEST_F(PlasmidOutput, PastePastTheCapacityIsRefusedWithAMessage) {
   TvecMapForm* w = create();
   drawClipboard().assign(size_t(plasmid::kMaxObjects) - w->doc.objects.size(), rectangle({1, 1}, {5, 5}, 0));
