@@ -11,6 +11,7 @@
 #include "plasmid/maporder.h"
 #include "platform/printer.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
@@ -141,8 +142,13 @@ TEST_F(PlasmidOutput, CutCopiesThenDeletesAndTypedTextKeepsItsOwnClipboard) {
   w->doc.objects.push_back(rectangle({20, 30}, {60, 50}, 0x0000FF));
   w->DrawMap();
   const size_t n = w->doc.objects.size();
+  for (const char* name : {"BringtoFront1", "SendtoBack1", "BringForward1", "SendBackward1", "Cut1", "Copy1", "Paste1",
+                           "CopyImageAsaBitmap1", "CopyImageAsaWindowsEnhancedMetafile1", "ExportImage1", "Print1",
+                           "PrintSetup1", "UpdateVectorwithnewenzymetable1"})
+    EXPECT_TRUE(w->item(name)->isEnabled()) << name;
+  EXPECT_EQ(w->item("Print1")->shortcut(), QKeySequence("Ctrl+P"));
   w->SetObjectSelected(int32_t(n) - 1, 4, true);
-  w->Cut1Click();
+  w->item("Cut1")->trigger();
   EXPECT_EQ(w->doc.objects.size(), n - 1);
   ASSERT_EQ(drawClipboard().size(), 1u);
   EXPECT_EQ(drawClipboard()[0].startPoint, (plasmid::Point{20, 30}));
