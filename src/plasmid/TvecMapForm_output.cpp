@@ -15,7 +15,6 @@
 #include "platform/text.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -23,6 +22,9 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -206,13 +208,43 @@ bool TvecMapForm::ExportBitmap(const std::string& file) {
     plasmid::CanvasMapSink sink(c, kScreenDpi);
     plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi));
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // 24 bits per pixel.
-  if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-    throw plat::Error("The bitmap could not be made");
-  return writePicture(file, bytes);
+  // A 24-bit bitmap written row by row from the drawing, bottom row first.
+  const int w = picture.width(), h = picture.height();
+  const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u, imageBytes = stride * uint32_t(h);
+  std::string header(54, '\0');
+  auto put = [&header](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) header[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  header[0] = 'B', header[1] = 'M';
+  put(2, 54 + imageBytes, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4);
+  put(26, 1, 2), put(28, 24, 2), put(34, imageBytes, 4);
+  const uint32_t ppm = uint32_t(std::lround(exportDpi / 0.0254));
+  put(38, ppm, 4), put(42, ppm, 4);
+  std::string row(stride, '\0');
+  int next = 0;  // the next row to convert
+  std::string_view pending = header;
+  std::string reason;
+  const bool ok = plat::writeFileAtomic(
+      file,
+      [&](char* to, size_t room) -> size_t {
+        if (pending.empty()) {
+          if (next >= h) return 0;
+          const auto* src = reinterpret_cast<const QRgb*>(picture.constScanLine(h - 1 - next++));
+          for (int x = 0; x < w; ++x) {
+            row[size_t(3 * x)] = char(qBlue(src[x]));
+            row[size_t(3 * x + 1)] = char(qGreen(src[x]));
+            row[size_t(3 * x + 2)] = char(qRed(src[x]));
+          }
+          pending = row;
+        }
+        const size_t n = std::min(room, pending.size());
+        std::memcpy(to, pending.data(), n);
+        pending.remove_prefix(n);
+        return n;
+      },
+      reason);
+  if (!ok) plat::showMessage("The picture could not be written to " + file + "\n" + reason);
+  return ok;
 }
 
 bool TvecMapForm::ExportEnhancedMetafile(const std::string& file) {
