@@ -65,6 +65,7 @@ ChartHost chartHost(AlignMainWindow* mw) {
     if (QMdiArea* a = area()) a->cascadeSubWindows();
   };
   h.showReport = [mw](const std::string& caption, const std::string& text) { mw->showTextReport(caption, text); };
+  h.versionText = mw->versionText();
   return h;
 }
 

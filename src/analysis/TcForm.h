@@ -34,6 +34,7 @@ struct ChartHost {
   std::function<void(QMenu*)> setWindowListMenu;  // nullptr gives the frame's own back
   // A text window holding a report (word wrap off).
   std::function<void(const std::string& caption, const std::string& text)> showReport;
+  std::string versionText;  // the program's version text, creator of pictures
 };
 
 // Menu pieces the chart, matrix plotter and helical wheel windows share.

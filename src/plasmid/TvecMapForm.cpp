@@ -3,7 +3,7 @@
 #include "plasmid/TvecMapForm.h"
 
 #include "plasmid/TtoolForm.h"
-
+#include "plasmid/TvecPropForm.h"
 #include "plasmid/canvassink.h"
 #include "plasmid/mapfile.h"
 #include "platform/canvas.h"
@@ -78,6 +78,8 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   buildForm();
   buildMenus();
   buildMouseTools();
+  wireOutputCommands();
+  versionText = host_.versionText;
   savedHeight = height();
   // The images are as wide as the client area and as high as a new map's image.
   setImageSize(800, newMapDefaults.imageHeight);
@@ -265,6 +267,7 @@ void TvecMapForm::captionDoubleClick() {
 
 void TvecMapForm::formActivate() {
   TtoolForm::bind(this);
+  TvecPropForm::shared(this).addFeatureDialog = addFeatureDialog();
   if (host_.setWindowListMenu)
     if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
 }

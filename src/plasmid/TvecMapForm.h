@@ -13,9 +13,13 @@
 
 #include <QImage>
 #include <map>
+#include <memory>
 #include <string>
 
 class QLabel;
+namespace plat {
+class Metafile;
+}
 class QLineEdit;
 class TobjPropForm;
 class QMenuBar;
@@ -131,6 +135,28 @@ class TvecMapForm : public plat::ChildForm {
   virtual void vecImageMouseMove(Qt::KeyboardModifiers keys, int x, int y);
   virtual void EditObjectProperties(int x, int y);
 
+  // ---- Order, clipboard, pictures, printing ------------------------------------------
+  std::string versionText;  // creator of the map's metafiles
+  void BringForward1Click();
+  void SendBackward1Click();
+  void BringtoFront1Click();
+  void SendtoBack1Click();
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
+  void CopyImage1Click();
+  void CopyImageAsanEnhancedMetafile1Click();
+  void Export1Click();
+  // Each asks for the resolution, then writes the picture atomically under the exact name;
+  // false when cancelled or not written (after saying why).
+  bool ExportBitmap(const std::string& file);
+  bool ExportEnhancedMetafile(const std::string& file);
+  bool ExportMetafile(const std::string& file);
+  void Print1Click();
+  void PrintSetup1Click();
+  void UpdateVectorwithnewenaymetable1Click();
+  // The map as a recorded picture of the given size, at exportDpi.
+  std::unique_ptr<plat::Metafile> mapPicture(QSize size);
   // ---- Mouse tools and objects ---------------------------------------------------------
   // What the mouse is doing: a press enters at most one drag mode, its release leaves it.
   struct MouseTools {
@@ -193,10 +219,13 @@ class TvecMapForm : public plat::ChildForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void buildForm();
   void buildMenus();
+  void wireOutputCommands();
+  void orderCommand(int order);
   // Mouse tools and objects: the text box and status panel, their menu items, the drag images.
   void buildMouseTools();
   void wireMouseToolItems();

@@ -1,5 +1,7 @@
 #include "platform/metafile.h"
 
+#include "platform/text.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -16,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -849,6 +852,460 @@ class EmfWriter {
   QFont metricsFont_;
 };
 
+
+// ---- The plain Windows metafile writer ----
+// The same records in 16-bit form: a placeable header, then word-sized records whose
+// coordinates come last to first. Objects take the lowest free slot of the object table.
+
+constexpr uint16_t META_EOF = 0x0000, META_SAVEDC = 0x001E, META_SETBKMODE = 0x0102, META_SETROP2 = 0x0104,
+                   META_SETPOLYFILLMODE = 0x0106, META_RESTOREDC = 0x0127, META_SELECTOBJECT = 0x012D,
+                   META_SETTEXTALIGN = 0x012E, META_DELETEOBJECT = 0x01F0, META_SETTEXTCOLOR = 0x0209,
+                   META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C, META_CREATEPENINDIRECT = 0x02FA,
+                   META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC, META_POLYGON = 0x0324,
+                   META_POLYLINE = 0x0325, META_INTERSECTCLIPRECT = 0x0416, META_RECTANGLE = 0x041B,
+                   META_ELLIPSE = 0x0418, META_SETPIXEL = 0x041F, META_POLYPOLYGON = 0x0538,
+                   META_EXTTEXTOUT = 0x0A32, META_STRETCHDIB = 0x0F43;
+
+class WmfRec {
+ public:
+  explicit WmfRec(uint16_t function) {
+    u32(0);
+    u16(function);
+  }
+  WmfRec& u16(uint16_t v) {
+    b_.push_back(char(v & 0xFF));
+    b_.push_back(char(v >> 8));
+    return *this;
+  }
+  WmfRec& i16(int v) { return u16(uint16_t(int16_t(std::clamp(v, SHRT_MIN, SHRT_MAX)))); }
+  WmfRec& u32(uint32_t v) { return u16(uint16_t(v & 0xFFFF)).u16(uint16_t(v >> 16)); }
+  WmfRec& u8(uint8_t v) {
+    b_.push_back(char(v));
+    return *this;
+  }
+  WmfRec& bytes(const QByteArray& a) {
+    b_.append(a);
+    return *this;
+  }
+  // Left, top, right, bottom written bottom first, as every rectangle record wants them.
+  WmfRec& rect(int l, int t, int r, int b) { return i16(b).i16(r).i16(t).i16(l); }
+  WmfRec& points(const QPolygon& p) {
+    for (const QPoint& q : p) i16(q.x()).i16(q.y());
+    return *this;
+  }
+  QByteArray finish() {
+    if (b_.size() % 2) b_.push_back('\0');
+    const uint32_t words = uint32_t(b_.size() / 2);
+    for (int i = 0; i < 4; ++i) b_[i] = char((words >> (8 * i)) & 0xFF);
+    return b_;
+  }
+
+ private:
+  QByteArray b_;
+};
+
+class WmfWriter {
+ public:
+  explicit WmfWriter(const PictureData& m) : m_(m) {}
+
+  QByteArray write() {
+    {
+      WmfRec r(META_SETWINDOWORG);
+      r.i16(0).i16(0);
+      add(r.finish());
+      WmfRec e(META_SETWINDOWEXT);
+      e.i16(m_.size.height()).i16(m_.size.width());
+      add(e.finish());
+    }
+    simple(META_SETBKMODE, 1);     // transparent
+    simple(META_SETTEXTALIGN, 24);  // baseline, left
+    if (m_.opaque) {
+      usePenKey("null", [&](WmfRec& r) { r.u16(5).i16(0).i16(0).u32(0); });
+      useBrush(QBrush(Qt::white));
+      WmfRec r(META_RECTANGLE);
+      r.rect(0, 0, m_.size.width() + 1, m_.size.height() + 1);
+      add(r.finish());
+    }
+    for (const Record& r : m_.records) record(r);
+    if (saved_) restore();
+    add(WmfRec(META_EOF).finish());
+    return assemble();
+  }
+
+ private:
+  struct Selected {
+    int pen = -1, brush = -1, font = -1;
+    QByteArray penKey, brushKey, fontKey;
+  };
+
+  void add(const QByteArray& rec) {
+    body_.append(rec);
+    maxRecord_ = std::max(maxRecord_, uint32_t(rec.size() / 2));
+  }
+  void simple(uint16_t f, uint16_t v) {
+    WmfRec r(f);
+    r.u16(v);
+    add(r.finish());
+  }
+
+  int newSlot() {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i]) {
+        slots_[i] = true;
+        return int(i);
+      }
+    slots_.push_back(true);
+    return int(slots_.size()) - 1;
+  }
+  void deleteSlot(int h) {
+    simple(META_DELETEOBJECT, uint16_t(h));
+    slots_[size_t(h)] = false;
+  }
+  // Selects a new object; the one it replaced is deleted, unless a saved state may select
+  // it again on restore: then it waits until the restore.
+  void replace(int& current, int h) {
+    simple(META_SELECTOBJECT, uint16_t(h));
+    if (current >= 0) {
+      if (saved_) pending_.push_back(current);
+      else deleteSlot(current);
+    }
+    current = h;
+  }
+  void create(uint16_t f, const std::function<void(WmfRec&)>& fill, int& current) {
+    const int h = newSlot();
+    WmfRec r(f);
+    fill(r);
+    add(r.finish());
+    replace(current, h);
+  }
+  void usePenKey(const QByteArray& key, const std::function<void(WmfRec&)>& fill) {
+    if (key == sel_.penKey) return;
+    sel_.penKey = key;
+    create(META_CREATEPENINDIRECT, fill, sel_.pen);
+  }
+
+  void usePen(const QPen& pen, const QTransform& t) {
+    if (pen.style() == Qt::NoPen) {
+      usePenKey("null", [](WmfRec& r) { r.u16(5).i16(0).i16(0).u32(0); });
+      return;
+    }
+    uint16_t style = 0;
+    switch (pen.style()) {
+      case Qt::DashLine: style = 1; break;
+      case Qt::DotLine: style = 2; break;
+      case Qt::DashDotLine: style = 3; break;
+      case Qt::DashDotDotLine: style = 4; break;
+      default: style = 0;
+    }
+    qreal w = pen.widthF();
+    if (!pen.isCosmetic()) w *= std::sqrt(std::abs(t.determinant()));
+    const int width = int(std::max<qreal>(1, std::round(w)));
+    const uint32_t colour = colorRef(pen.color());
+    const QByteArray key = QByteArray::number(style) + ',' + QByteArray::number(width) + ',' + QByteArray::number(colour);
+    usePenKey(key, [&](WmfRec& r) { r.u16(style).i16(width).i16(0).u32(colour); });
+  }
+
+  void useBrush(const QBrush& brush) {
+    uint16_t style = 0, hatch = 0;
+    uint32_t colour = colorRef(brush.color());
+    switch (brush.style()) {
+      case Qt::NoBrush: style = 1; break;
+      case Qt::HorPattern: style = 2, hatch = 0; break;
+      case Qt::VerPattern: style = 2, hatch = 1; break;
+      case Qt::FDiagPattern: style = 2, hatch = 2; break;
+      case Qt::BDiagPattern: style = 2, hatch = 3; break;
+      case Qt::CrossPattern: style = 2, hatch = 4; break;
+      case Qt::DiagCrossPattern: style = 2, hatch = 5; break;
+      default:
+        if (brush.gradient() && !brush.gradient()->stops().isEmpty())
+          colour = colorRef(brush.gradient()->stops().first().second);
+    }
+    if (style == 1) colour = 0;
+    const QByteArray key = QByteArray::number(style) + ',' + QByteArray::number(hatch) + ',' + QByteArray::number(colour);
+    if (key == sel_.brushKey) return;
+    sel_.brushKey = key;
+    create(META_CREATEBRUSHINDIRECT, [&](WmfRec& r) { r.u16(style).u32(colour).u16(hatch); }, sel_.brush);
+  }
+
+  void useFont(const QFont& f, const QTransform& t) {
+    qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * m_.dpiY / 72.0;
+    const qreal scaleY = std::sqrt(t.m12() * t.m12() + t.m22() * t.m22());
+    px *= scaleY > 0 ? scaleY : 1;
+    const int height = -int(std::lround(px));
+    const int escapement = int(std::lround(-std::atan2(t.m12(), t.m11()) * 1800 / M_PI));
+    const int weight = f.weight() >= QFont::Bold ? 700 : 400;
+    QByteArray face = QByteArray::fromStdString(toCp1252(f.family().left(31)));
+    const QByteArray key = QByteArray::number(height) + ',' + QByteArray::number(escapement) + ',' +
+                           QByteArray::number(weight) + ',' + QByteArray::number(f.italic()) +
+                           QByteArray::number(f.underline()) + QByteArray::number(f.strikeOut()) + face;
+    if (key == sel_.fontKey) return;
+    sel_.fontKey = key;
+    face.resize(32, '\0');
+    create(META_CREATEFONTINDIRECT,
+           [&](WmfRec& r) {
+             r.i16(height).i16(0).i16(escapement).i16(escapement).i16(weight);
+             r.u8(f.italic()).u8(f.underline()).u8(f.strikeOut()).u8(0 /* ANSI */);
+             r.u8(0).u8(0).u8(0).u8(0);
+             r.bytes(face);
+           },
+           sel_.font);
+  }
+
+  void useTextColour(const QColor& c) {
+    const uint32_t v = colorRef(c);
+    if (v == textColour_) return;
+    textColour_ = v;
+    WmfRec r(META_SETTEXTCOLOR);
+    r.u32(v);
+    add(r.finish());
+  }
+  void useFillMode(QPaintEngine::PolygonDrawMode mode) {
+    const uint16_t v = mode == QPaintEngine::WindingMode ? 2 : 1;
+    if (v == fillMode_) return;
+    fillMode_ = v;
+    simple(META_SETPOLYFILLMODE, v);
+  }
+  void useRop(QPainter::CompositionMode c) {
+    uint16_t v = 13;
+    if (c == QPainter::RasterOp_SourceXorDestination) v = 7;
+    else if (c == QPainter::RasterOp_NotDestination) v = 6;
+    else if (c == QPainter::RasterOp_SourceOrDestination) v = 15;
+    else if (c == QPainter::RasterOp_SourceAndDestination) v = 9;
+    else if (c == QPainter::RasterOp_NotSource) v = 4;
+    if (v == rop_) return;
+    rop_ = v;
+    simple(META_SETROP2, v);
+  }
+
+  // A clip is the bounding rectangle of the painter's clip, set inside a saved state so
+  // that the next clip can start from none.
+  void restore() {
+    WmfRec r(META_RESTOREDC);
+    r.i16(-1);
+    add(r.finish());
+    saved_ = false;
+    // The restore selected the saved objects again; those selected since are free now.
+    for (int* cur : {&sel_.pen, &sel_.brush, &sel_.font})
+      if (*cur >= 0 && *cur != (cur == &sel_.pen ? atSave_.pen : cur == &sel_.brush ? atSave_.brush : atSave_.font))
+        pending_.push_back(*cur);
+    sel_ = atSave_;
+    for (int h : pending_)
+      if (h != sel_.pen && h != sel_.brush && h != sel_.font && slots_[size_t(h)]) deleteSlot(h);
+    pending_.clear();
+    textColour_ = textAtSave_, fillMode_ = fillAtSave_, rop_ = ropAtSave_;
+  }
+  void useClip(const State& s) {
+    QRect box;
+    if (s.clips()) box = (s.clipIsRegion ? s.clipRegion : QRegion(s.clipPath.toFillPolygon().toPolygon())).boundingRect();
+    if (s.clips() == clipOn_ && box == clip_) return;
+    if (saved_) restore();
+    clipOn_ = s.clips();
+    clip_ = box;
+    if (!clipOn_) return;
+    add(WmfRec(META_SAVEDC).finish());
+    saved_ = true;
+    atSave_ = sel_;
+    textAtSave_ = textColour_, fillAtSave_ = fillMode_, ropAtSave_ = rop_;
+    WmfRec r(META_INTERSECTCLIPRECT);
+    r.rect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    add(r.finish());
+  }
+
+  QPolygon device(const QPolygonF& p, const QTransform& t) const { return toPolygon(t.map(p)); }
+
+  void poly(const QPolygon& p, bool closed) {
+    if (p.isEmpty()) return;
+    // A count is 16 bits: a longer line goes in pieces that share their ends.
+    constexpr qsizetype kMax = 16000;
+    if (!closed && p.size() > kMax) {
+      for (qsizetype at = 0; at + 1 < p.size(); at += kMax - 1) poly(p.mid(at, kMax), false);
+      return;
+    }
+    WmfRec r(closed ? META_POLYGON : META_POLYLINE);
+    r.i16(int(p.size())).points(p);
+    add(r.finish());
+  }
+
+  void record(const Record& rec) {
+    const State& s = *rec.state;
+    const QTransform& t = s.transform;
+    useClip(s);
+    useRop(s.composition);
+    switch (rec.kind) {
+      case Kind::Lines: {
+        usePen(s.pen, t);
+        QPolygonF run;
+        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
+          if (!run.isEmpty() && run.last() != rec.points[i]) {
+            poly(device(run, t), false);
+            run.clear();
+          }
+          if (run.isEmpty()) run << rec.points[i];
+          run << rec.points[i + 1];
+        }
+        if (!run.isEmpty()) poly(device(run, t), false);
+        break;
+      }
+      case Kind::Polygon:
+        usePen(s.pen, t);
+        if (rec.mode == QPaintEngine::PolylineMode) {
+          poly(device(rec.points, t), false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.mode);
+          poly(device(rec.points, t), true);
+        }
+        break;
+      case Kind::Rects:
+      case Kind::Ellipse:
+        usePen(s.pen, t);
+        useBrush(s.brush);
+        for (const QRectF& q : rec.rects) {
+          if (t.type() <= QTransform::TxScale) {
+            const QRect d = t.mapRect(q).toRect();
+            WmfRec r(rec.kind == Kind::Rects ? META_RECTANGLE : META_ELLIPSE);
+            r.rect(d.left(), d.top(), d.left() + d.width() + 1, d.top() + d.height() + 1);
+            add(r.finish());
+          } else {
+            QPainterPath e;
+            if (rec.kind == Kind::Rects) e.addRect(q);
+            else e.addEllipse(q);
+            useFillMode(QPaintEngine::OddEvenMode);
+            poly(toPolygon(e.toFillPolygon(t)), s.brush.style() != Qt::NoBrush);
+          }
+          if (rec.kind == Kind::Ellipse) break;
+        }
+        break;
+      case Kind::Points:
+        for (const QPointF& q : rec.points) {
+          const QPoint d = t.map(q).toPoint();
+          WmfRec r(META_SETPIXEL);
+          r.u32(colorRef(s.pen.color())).i16(d.y()).i16(d.x());
+          add(r.finish());
+        }
+        break;
+      case Kind::Path: {
+        usePen(s.pen, t);
+        QList<QPolygon> polys;
+        for (const QPolygonF& p : rec.path.toSubpathPolygons(t)) polys << toPolygon(p);
+        if (s.brush.style() == Qt::NoBrush) {
+          for (const QPolygon& p : polys) poly(p, false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.path.fillRule() == Qt::WindingFill ? QPaintEngine::WindingMode : QPaintEngine::OddEvenMode);
+          if (polys.size() == 1) {
+            poly(polys.front(), true);
+          } else if (!polys.isEmpty()) {
+            WmfRec r(META_POLYPOLYGON);
+            r.i16(int(polys.size()));
+            for (const QPolygon& p : polys) r.i16(int(p.size()));
+            for (const QPolygon& p : polys) r.points(p);
+            add(r.finish());
+          }
+        }
+        break;
+      }
+      case Kind::Text:
+        text(rec, s);
+        break;
+      case Kind::Image:
+        image(rec, t);
+        break;
+    }
+  }
+
+  void text(const Record& rec, const State& s) {
+    const QTransform& t = s.transform;
+    if (rec.text.isEmpty()) return;
+    useFont(rec.font, t);
+    useTextColour(s.pen.color());
+    const QPoint ref = t.map(rec.pos).toPoint();
+    // One byte per character: the picture's text is the Windows code page's.
+    const QByteArray str = QByteArray::fromStdString(toCp1252(rec.text));
+    QFontMetricsF fm(rec.font, &measure());
+    const qreal sx = std::sqrt(t.m11() * t.m11() + t.m21() * t.m21());
+    WmfRec r(META_EXTTEXTOUT);
+    r.i16(ref.y()).i16(ref.x()).i16(int(str.size())).u16(0);
+    r.bytes(str);
+    if (str.size() % 2) r.u8(0);
+    // Advances in device pixels, rounded so that they add up to the whole text's width.
+    int placed = 0;
+    for (qsizetype i = 0; i < str.size(); ++i) {
+      const int end = int(std::lround(fm.horizontalAdvance(fromCp1252(str.left(i + 1).toStdString())) * sx));
+      r.i16(std::max(0, end - placed));
+      placed = std::max(placed, end);
+    }
+    add(r.finish());
+  }
+
+  void image(const Record& rec, const QTransform& t) {
+    const QRect src = rec.source.toAlignedRect().intersected(rec.image.rect());
+    if (src.isEmpty()) return;
+    const QImage img = rec.image.copy(src).convertToFormat(QImage::Format_RGB888);
+    const QRect dst = t.mapRect(rec.target).toRect();
+    const int w = img.width(), h = img.height();
+    const int stride = (w * 3 + 3) & ~3;
+    WmfRec r(META_STRETCHDIB);
+    r.u32(0x00CC0020).u16(0).i16(h).i16(w).i16(0).i16(0).i16(dst.height()).i16(dst.width()).i16(dst.top()).i16(dst.left());
+    r.u32(40).u32(uint32_t(w)).u32(uint32_t(h)).u16(1).u16(24).u32(0).u32(uint32_t(stride * h));
+    r.u32(uint32_t(std::lround(m_.dpiX / 0.0254))).u32(uint32_t(std::lround(m_.dpiY / 0.0254))).u32(0).u32(0);
+    QByteArray row(stride, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+      const uchar* s = img.constScanLine(y);
+      for (int x = 0; x < w; ++x) {  // blue, green, red
+        row[3 * x] = char(s[3 * x + 2]);
+        row[3 * x + 1] = char(s[3 * x + 1]);
+        row[3 * x + 2] = char(s[3 * x]);
+      }
+      r.bytes(row);
+    }
+    add(r.finish());
+  }
+
+  QByteArray assemble() {
+    // The placeable header: the picture's box in its own units, dpiX of them per inch.
+    QByteArray p;
+    auto w16 = [&p](uint16_t v) { p.append(char(v & 0xFF)).append(char(v >> 8)); };
+    w16(0xCDD7), w16(0x9AC6), w16(0);
+    w16(0), w16(0), w16(uint16_t(std::min(m_.size.width(), int(SHRT_MAX)))),
+        w16(uint16_t(std::min(m_.size.height(), int(SHRT_MAX))));
+    w16(uint16_t(m_.dpiX)), w16(0), w16(0);
+    uint16_t sum = 0;
+    for (int i = 0; i < 20; i += 2) sum ^= uint16_t(uint8_t(p[i]) | (uint8_t(p[i + 1]) << 8));
+    w16(sum);
+    QByteArray h;
+    auto h16 = [&h](uint16_t v) { h.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto h32 = [&](uint32_t v) { h16(uint16_t(v & 0xFFFF)), h16(uint16_t(v >> 16)); };
+    h16(1), h16(9), h16(0x0300);
+    h32(uint32_t(9 + body_.size() / 2));
+    h16(uint16_t(slots_.size()));
+    h32(maxRecord_);
+    h16(0);
+    return p + h + body_;
+  }
+
+  const QImage& measure() {
+    if (measure_.isNull()) {
+      measure_ = QImage(1, 1, QImage::Format_ARGB32);
+      measure_.setDotsPerMeterX(int(std::lround(m_.dpiX / 0.0254)));
+      measure_.setDotsPerMeterY(int(std::lround(m_.dpiY / 0.0254)));
+    }
+    return measure_;
+  }
+
+  const PictureData& m_;
+  QByteArray body_;
+  uint32_t maxRecord_ = 3;
+  std::vector<bool> slots_;
+  Selected sel_, atSave_;
+  std::vector<int> pending_;
+  bool saved_ = false, clipOn_ = false;
+  QRect clip_;
+  uint32_t textColour_ = 0xFFFFFFFFu, textAtSave_ = 0;
+  uint16_t fillMode_ = 0, rop_ = 13, fillAtSave_ = 0, ropAtSave_ = 13;
+  QImage measure_;
+};
+
 }  // namespace
 
 struct Metafile::Impl : PictureData {
@@ -905,6 +1362,8 @@ int Metafile::metric(PaintDeviceMetric m) const {
 }
 
 QByteArray Metafile::toEmf() const { return EmfWriter(*d_).write(); }
+
+QByteArray Metafile::toWmf() const { return WmfWriter(*d_).write(); }
 
 void Metafile::replay(QPainter& p) const { replayRecords(d_->records, p); }
 

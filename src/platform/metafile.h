@@ -36,6 +36,9 @@ class Metafile : public QPaintDevice {
   int recordCount() const;
 
   QByteArray toEmf() const;  // EMF records, header to EOF
+  // A plain Windows metafile of the same drawing: placeable header, 16-bit records, text
+  // in code page 1252.
+  QByteArray toWmf() const;
   QByteArray toSvg() const;
   QImage toImage() const;        // replayed at its own size
   void replay(QPainter& p) const;

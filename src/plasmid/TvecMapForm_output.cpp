@@ -1,0 +1,319 @@
+// The plasmid map window: stacking order, the drawing clipboard, pictures on the clipboard
+// and in files, printing with its margins, and the update for a new enzyme table.
+#include "plasmid/TimageExportForm.h"
+#include "plasmid/TprnSetupForm.h"
+#include "plasmid/TvecMapForm.h"
+#include "plasmid/canvassink.h"
+#include "plasmid/maporder.h"
+#include "plasmid/mapupdate.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/metafile.h"
+#include "platform/printer.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kHandleSize = 4;
+// The map's images are drawn at this many pixels per inch; the ratios of an export and the
+// printer's scale are taken against it.
+constexpr double kScreenDpi = 96;
+
+// The margin text: the decimal text of inches without trailing zeros, cut to three
+// characters, with the locale's decimal separator.
+QString marginText(double inches) {
+  QString s = QString::number(inches, 'g', 15);
+  s.replace('.', QLocale().decimalPoint());
+  return s.left(3);
+}
+
+double marginValue(const QString& text) {
+  bool ok = false;
+  double v = QLocale().toDouble(text.trimmed(), &ok);
+  if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok) throw plat::Error("'" + plat::toDocText(text) + "' is not a valid floating point value");
+  return v;
+}
+
+// The edit control of a text being typed on the map, when it has the keyboard focus.
+template <class Fn>
+bool inTextEntry(QWidget* form, Fn&& fn) {
+  QWidget* w = form->focusWidget();
+  if (!w || !form->isAncestorOf(w)) return false;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return fn(e), true;
+  if (auto* e = qobject_cast<QTextEdit*>(w)) return fn(e), true;
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return fn(e), true;
+  return false;
+}
+
+}  // namespace
+
+void TvecMapForm::wireOutputCommands() {
+  auto wire = [this](const char* name, std::function<void()> h, const char* key = nullptr) {
+    QAction* a = item(name);
+    if (!a) return;
+    a->setEnabled(true);
+    if (key) a->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    connect(a, &QAction::triggered, this, [h = std::move(h)] { plat::guard(h); });
+  };
+  wire("BringtoFront1", [this] { BringtoFront1Click(); });
+  wire("SendtoBack1", [this] { SendtoBack1Click(); });
+  wire("BringForward1", [this] { BringForward1Click(); });
+  wire("SendBackward1", [this] { SendBackward1Click(); });
+  wire("Cut1", [this] { Cut1Click(); });
+  wire("Copy1", [this] { Copy1Click(); });
+  wire("Paste1", [this] { Paste1Click(); });
+  wire("CopyImageAsaBitmap1", [this] { CopyImage1Click(); });
+  wire("CopyImageAsaWindowsEnhancedMetafile1", [this] { CopyImageAsanEnhancedMetafile1Click(); });
+  wire("ExportImage1", [this] { Export1Click(); });
+  wire("Print1", [this] { Print1Click(); }, "Ctrl+P");
+  wire("PrintSetup1", [this] { PrintSetup1Click(); });
+  wire("UpdateVectorwithnewenzymetable1", [this] { UpdateVectorwithnewenaymetable1Click(); });
+}
+
+void TvecMapForm::resizeEvent(QResizeEvent* e) {
+  plat::ChildForm::resizeEvent(e);
+  // The scroll area keeps its own ranges; the caption double click needs the last height.
+  QWidget* win = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  if (win->height() > 32) savedHeight = win->height();
+}
+
+// ---- Order --------------------------------------------------------------------------------
+
+void TvecMapForm::orderCommand(int order) {
+  plasmid::reorderSelection(doc, plasmid::Order(order));
+  DrawMap();
+  modified = true;
+}
+
+void TvecMapForm::BringForward1Click() { orderCommand(int(plasmid::Order::BringForward)); }
+void TvecMapForm::SendBackward1Click() { orderCommand(int(plasmid::Order::SendBackward)); }
+void TvecMapForm::BringtoFront1Click() { orderCommand(int(plasmid::Order::BringToFront)); }
+void TvecMapForm::SendtoBack1Click() { orderCommand(int(plasmid::Order::SendToBack)); }
+
+// ---- The drawing clipboard ------------------------------------------------------------------
+
+void TvecMapForm::Copy1Click() {
+  if (inTextEntry(this, [](auto* e) { e->copy(); })) return;
+  const std::optional<plasmid::Rect> box = plasmid::copySelection(doc, drawClipboard());
+  if (!box) return;
+  // The selection's picture goes on the system clipboard as a bitmap.
+  QImage picture(std::max(1, box->right - box->left), std::max(1, box->bottom - box->top), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    plat::Canvas c(picture);
+    plasmid::CanvasMapSink sink(c);
+    for (const plasmid::drawStruct& o : drawClipboard())
+      plasmid::drawObject(o, {o.startPoint.x - box->left, o.startPoint.y - box->top},
+                          {o.endPoint.x - box->left, o.endPoint.y - box->top}, sink, plasmid::PaintTarget::mapImage());
+  }
+  QGuiApplication::clipboard()->setImage(picture);
+}
+
+void TvecMapForm::Cut1Click() {
+  if (inTextEntry(this, [](auto* e) { e->cut(); })) return;
+  Copy1Click();
+  Delete1Click();
+}
+
+void TvecMapForm::Paste1Click() {
+  if (inTextEntry(this, [](auto* e) { e->paste(); })) return;
+  const std::vector<plasmid::drawStruct>& clip = drawClipboard();
+  if (clip.empty()) return;
+  if (doc.objects.size() + clip.size() > size_t(plasmid::kMaxObjects)) {
+    plat::showMessage(std::string(plasmid::kTooManyObjects) + ": the " + std::to_string(clip.size()) +
+                      " copied objects were not pasted");
+    return;
+  }
+  plasmid::pasteObjects(doc, clip);
+  DrawObjects();
+  modified = true;
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+void TvecMapForm::CopyImage1Click() { QGuiApplication::clipboard()->setImage(shownImage); }
+
+std::unique_ptr<plat::Metafile> TvecMapForm::mapPicture(QSize size) {
+  auto picture = std::make_unique<plat::Metafile>(size, int(kScreenDpi), int(kScreenDpi), true);
+  picture->setDescription(plat::fromDocText(versionText.empty() ? std::string("Velmora") : versionText),
+                          plat::fromDocText("Plasmid Image: " + doc.map.title));
+  {
+    plat::Canvas c(picture.get());
+    plasmid::CanvasMapSink sink(c, kScreenDpi);
+    plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi));
+  }
+  return picture;
+}
+
+void TvecMapForm::CopyImageAsanEnhancedMetafile1Click() {
+  exportDpi = kScreenDpi;
+  mapPicture(QSize(shownImage.width(), shownImage.height()))->copyToClipboard();
+}
+
+void TvecMapForm::Export1Click() {
+  plat::FileRequest req;
+  req.filter = "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf";
+  const plat::FileAnswer a = plat::dialogs().saveFile(req);
+  if (a.files.empty()) return;
+  switch (a.filterIndex) {
+    case 2: ExportEnhancedMetafile(a.files.front()); break;
+    case 3: ExportMetafile(a.files.front()); break;
+    default: ExportBitmap(a.files.front()); break;
+  }
+}
+
+namespace {
+
+// The size of the picture at the export resolution, or none when the user cancelled.
+std::optional<QSize> askExportSize(TvecMapForm* w, double& exportDpi) {
+  TimageExportForm f(w, kScreenDpi);
+  if (f.showModal() != plat::mrOk || f.cancelled) return std::nullopt;
+  exportDpi = f.resolution;
+  const double k = exportDpi / kScreenDpi;
+  return QSize(int(k * w->shownImage.width()), int(k * w->shownImage.height()));
+}
+
+bool writePicture(const std::string& file, const QByteArray& bytes) {
+  std::string reason;
+  if (plat::writeFileAtomic(file, std::string_view(bytes.constData(), size_t(bytes.size())), reason)) return true;
+  plat::showMessage("The picture could not be written to " + file + "\n" + reason);
+  return false;
+}
+
+}  // namespace
+
+bool TvecMapForm::ExportBitmap(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  if (size->isEmpty()) throw plat::Error("The map picture is empty at this resolution");
+  QImage picture(*size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    plat::Canvas c(picture);
+    plasmid::CanvasMapSink sink(c, kScreenDpi);
+    plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi));
+  }
+  // A 24-bit bitmap written row by row from the drawing, bottom row first.
+  const int w = picture.width(), h = picture.height();
+  const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u, imageBytes = stride * uint32_t(h);
+  std::string header(54, '\0');
+  auto put = [&header](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) header[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  header[0] = 'B', header[1] = 'M';
+  put(2, 54 + imageBytes, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4);
+  put(26, 1, 2), put(28, 24, 2), put(34, imageBytes, 4);
+  const uint32_t ppm = uint32_t(std::lround(exportDpi / 0.0254));
+  put(38, ppm, 4), put(42, ppm, 4);
+  std::string row(stride, '\0');
+  int next = 0;  // the next row to convert
+  std::string_view pending = header;
+  std::string reason;
+  const bool ok = plat::writeFileAtomic(
+      file,
+      [&](char* to, size_t room) -> size_t {
+        if (pending.empty()) {
+          if (next >= h) return 0;
+          const auto* src = reinterpret_cast<const QRgb*>(picture.constScanLine(h - 1 - next++));
+          for (int x = 0; x < w; ++x) {
+            row[size_t(3 * x)] = char(qBlue(src[x]));
+            row[size_t(3 * x + 1)] = char(qGreen(src[x]));
+            row[size_t(3 * x + 2)] = char(qRed(src[x]));
+          }
+          pending = row;
+        }
+        const size_t n = std::min(room, pending.size());
+        std::memcpy(to, pending.data(), n);
+        pending.remove_prefix(n);
+        return n;
+      },
+      reason);
+  if (!ok) plat::showMessage("The picture could not be written to " + file + "\n" + reason);
+  return ok;
+}
+
+bool TvecMapForm::ExportEnhancedMetafile(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  return writePicture(file, mapPicture(*size)->toEmf());
+}
+
+bool TvecMapForm::ExportMetafile(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  return writePicture(file, mapPicture(*size)->toWmf());
+}
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+void TvecMapForm::Print1Click() {
+  plat::Printer& printer = plat::Printer::get();
+  if (!printer.choose(this)) return;
+  if (!printer.beginDoc(doc.map.title.empty() ? "Plasmid map" : doc.map.title))
+    throw plat::Error("The printer could not start the job");
+  try {
+    const int dpi = printer.resolution();
+    const QRect page = printer.pageRect();
+    plat::Metafile picture(page.size(), dpi, dpi, false);
+    {
+      plat::Canvas c(&picture);
+      plasmid::CanvasMapSink sink(c, kScreenDpi, true);
+      plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::printer(dpi, kScreenDpi, printOrigin));
+    }
+    picture.replay(printer.painter());
+  } catch (...) {
+    if (printer.printing()) printer.endDoc();
+    throw;
+  }
+  if (!printer.endDoc()) throw plat::Error("The printer could not finish the job");
+}
+
+void TvecMapForm::PrintSetup1Click() {
+  TprnSetupForm f(this);
+  const int dpi = plat::Printer::get().resolution();
+  if (dpi > 0) {
+    f.lmBox->setText(marginText(double(printOrigin.x) / dpi));
+    f.tmBox->setText(marginText(double(printOrigin.y) / dpi));
+  }
+  if (f.showModal() != plat::mrOk || !f.applied) return;
+  // The printer chosen in the dialog gives the pixels per inch.
+  const int px = plat::Printer::get().resolution();
+  printOrigin.x = int32_t(marginValue(f.lmBox->text()) * px);
+  printOrigin.y = int32_t(marginValue(f.tmBox->text()) * px);
+}
+
+// ---- A new enzyme table --------------------------------------------------------------------------
+
+void TvecMapForm::UpdateVectorwithnewenaymetable1Click() {
+  plat::showMessage("Please select your old enzyme table");
+  plat::FileRequest req;
+  const plat::FileAnswer a = plat::dialogs().openFile(req);
+  if (a.files.empty()) return;
+  if (!FindRestrictionSites(a.files.front())) {
+    FindRestrictionSites(enzymeTablePath());
+    return;
+  }
+  const std::vector<maps::enzStruct> oldTable = enzymes;
+  if (!FindRestrictionSites(enzymeTablePath())) return;
+  const plasmid::UpdateResult r = plasmid::updateShownSites(doc, oldTable, enzymes);
+  for (const std::string& m : r.messages) plat::showMessage(m);
+  for (int32_t p : std::vector<int32_t>(doc.selection.items))
+    if (p >= int32_t(doc.objects.size())) plasmid::setSelected(doc, p, false);
+  DrawMap();
+  if (r.changed) modified = true;
+}
