@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -64,6 +65,14 @@ Run measure(const std::vector<std::string>& argv) {
     r.peakMb = double(ru.ru_maxrss) / 1024.0;
   }
   return r;
+}
+
+// This thread's CPU time: a merge takes about a millisecond, and on a busy machine its wall
+// time is mostly waiting for a processor.
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 std::string randomBases(std::mt19937& rng, size_t n) {
@@ -128,7 +137,8 @@ void buildBench(int contigs) {
   const calign::ContigAlignSettings settings;
   Plain p;
   double alignSeconds = 0, restSeconds = 0;
-  std::vector<double> mergeSeconds;
+  std::vector<double> mergeSeconds, mergeCpu;
+  std::vector<int> masterLength;  // before each merge
   calign::PendingColumns pending;  // as the builder merges: older rows take their columns once, at the end
   for (int k = 0; k < contigs; ++k) {
     const size_t len = 1000 + rng() % 29001;
@@ -149,12 +159,15 @@ void buildBench(int contigs) {
     const bool rev = !(f.score > r.score);
     calign::BandedGlobalAlign(S, rev ? Xr : contig, pair, settings.scores, true, p, false, rev ? re : fe,
                               settings.band);
+    masterLength.push_back(int(work.row(0).data.residues.size()));
+    const double c1 = threadCpuSeconds();
     const auto t1 = Clock::now();
     work.AddSequence("standard", pair.alignedText1, "DNA", 1);
     work.AddSequence(title, pair.alignedText2, "DNA", 1);
     const int copy = work.rowCount() - 2;
     calign::MergePairThroughStandard(work, 0, copy, copy, p, &pending);
     const auto t2 = Clock::now();
+    mergeCpu.push_back(threadCpuSeconds() - c1);
     alignSeconds += std::chrono::duration<double>(t1 - t0).count();
     const double m = std::chrono::duration<double>(t2 - t1).count();
     restSeconds += m;
@@ -175,13 +188,18 @@ void buildBench(int contigs) {
                 mergeSeconds[9] * 1e3, mergeSeconds[99] * 1e3, mergeSeconds[99] / std::max(mergeSeconds[9], 1e-9));
     // One merge is a fraction of a millisecond: on a busy machine a single one can be off by
     // a factor, so the medians of the five around each are shown too.
-    auto around = [&](int k) {
-      std::vector<double> v(mergeSeconds.begin() + (k - 3), mergeSeconds.begin() + (k + 2));
+    auto around = [&](const std::vector<double>& t, int k) {
+      std::vector<double> v(t.begin() + (k - 3), t.begin() + (k + 2));
       std::sort(v.begin(), v.end());
       return v[2];
     };
-    std::printf("  median of five around contig 10 %.3f ms, around contig 100 %.3f ms: %.2f x\n", around(10) * 1e3,
-                around(98) * 1e3, around(98) / std::max(around(10), 1e-9));
+    std::printf("  median of five around contig 10 %.3f ms, around contig 100 %.3f ms: %.2f x\n",
+                around(mergeSeconds, 10) * 1e3, around(mergeSeconds, 98) * 1e3,
+                around(mergeSeconds, 98) / std::max(around(mergeSeconds, 10), 1e-9));
+    std::printf("  the same in CPU time: %.3f ms and %.3f ms: %.2f x; the master grew from %d to %d columns (%.2f x)\n",
+                around(mergeCpu, 10) * 1e3, around(mergeCpu, 98) * 1e3,
+                around(mergeCpu, 98) / std::max(around(mergeCpu, 10), 1e-9), masterLength[9], masterLength[99],
+                double(masterLength[99]) / std::max(masterLength[9], 1));
   }
 }
 
@@ -194,7 +212,7 @@ void mergeBench(int contigs) {
   TAlignForm2 work(&main);
   work.AddSequence("standard", standard, "DNA", 1);
   Plain p;
-  std::vector<double> seconds;
+  std::vector<double> seconds, cpu;
   calign::PendingColumns pending;
   for (int k = 0; k < contigs; ++k) {
     std::string copy, contig;
@@ -206,15 +224,17 @@ void mergeBench(int contigs) {
       copy += c;
       contig += c;
     }
+    const double c0 = threadCpuSeconds();
     const auto t0 = Clock::now();
     work.AddSequence("standard", copy, "DNA", 1);
     work.AddSequence("c", contig, "DNA", 1);
     const int row = work.rowCount() - 2;
     calign::MergePairThroughStandard(work, 0, row, row, p, &pending);
     seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    cpu.push_back(threadCpuSeconds() - c0);
   }
-  auto around = [&](int k) {  // median of five merges around the k-th
-    std::vector<double> v(seconds.begin() + (k - 3), seconds.begin() + (k + 2));
+  auto around = [&](int k, const std::vector<double>& t) {  // median of five merges around the k-th
+    std::vector<double> v(t.begin() + (k - 3), t.begin() + (k + 2));
     std::sort(v.begin(), v.end());
     return v[2];
   };
@@ -225,8 +245,10 @@ void mergeBench(int contigs) {
               "%.3f ms\n",
               contigs, work.alignmentLength(), settle * 1e3);
   if (contigs >= 100)
-    std::printf("  merge near contig 10 %.3f ms, near contig 100 %.3f ms: %.2f x (wanted within 2)\n",
-                around(10) * 1e3, around(98) * 1e3, around(98) / around(10));
+    std::printf("  merge near contig 10 %.3f ms, near contig 100 %.3f ms: %.2f x (wanted within 2); CPU time %.3f ms "
+                "and %.3f ms: %.2f x\n",
+                around(10, seconds) * 1e3, around(98, seconds) * 1e3, around(98, seconds) / around(10, seconds),
+                around(10, cpu) * 1e3, around(98, cpu) * 1e3, around(98, cpu) / around(10, cpu));
 }
 
 }  // namespace

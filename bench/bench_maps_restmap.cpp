@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <ctime>
+#include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,11 +34,14 @@ namespace {
 
 struct Run {
   double seconds = -1;
+  double cpuSeconds = 0;  // user + system: the machine may be busy with other work
   long peakKb = 0;
   int status = -1;
+  bool stopped = false;  // still running at the time limit, and stopped
 };
 
-Run runProcess(const std::vector<std::string>& args, const std::string& out) {
+// Runs args (stdout to out when given); with limitSeconds > 0 the run is stopped there.
+Run runProcess(const std::vector<std::string>& args, const std::string& out, double limitSeconds = 0) {
   Run r;
   std::fflush(stdout);
   const auto t0 = std::chrono::steady_clock::now();
@@ -50,8 +56,16 @@ Run runProcess(const std::vector<std::string>& args, const std::string& out) {
   }
   int status = 0;
   rusage ru{};
-  wait4(pid, &status, 0, &ru);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  while (wait4(pid, &status, limitSeconds > 0 ? WNOHANG : 0, &ru) == 0) {
+    if (elapsed() > limitSeconds && !r.stopped) {
+      kill(pid, SIGKILL);
+      r.stopped = true;
+    }
+    usleep(50000);
+  }
+  r.seconds = elapsed();
+  r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   r.peakKb = ru.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -61,6 +75,26 @@ Run runProcess(const std::vector<std::string>& args, const std::string& out) {
 int mapOnce(int argc, char** argv, const char* table, const char* fasta, const char* codonFile) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  using Clock = std::chrono::steady_clock;
+  // Each step's time, and the process's CPU time in it (all threads): on a busy machine the
+  // two part.
+  auto cpuNow = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  };
+  auto t0 = Clock::now();
+  double c0 = cpuNow();
+  std::string steps;
+  auto step = [&](const char* what) {
+    const auto now = Clock::now();
+    const double c = cpuNow();
+    steps += std::string(steps.empty() ? "" : ", ") + what + " " +
+             std::to_string(int(std::chrono::duration<double, std::milli>(now - t0).count())) + " ms (CPU " +
+             std::to_string(int(c - c0)) + ")";
+    t0 = now;
+    c0 = c;
+  };
   maps::EnzymeFilter all;
   all.isoschizomers = all.degenerate = all.fourBase = all.fiveBase = all.large = true;
   auto t = maps::loadEnzymeFile(table, maps::LoadKind::Filtered, all);
@@ -75,21 +109,29 @@ int mapOnce(int argc, char** argv, const char* table, const char* fasta, const c
   while (r.next(line))
     if (line.empty() || line[0] != '>') seq.append(line);
   const analysis::CodonTable code = analysis::parseCodonTable(codonText);
+  step("read");
   const maps::SiteMap sites = maps::findSites(seq, t.enzymes, false, maps::kMapCellCap);
   maps::storePositions(sites, t.enzymes);
+  step("search");
   maps::MapReportOptions o;
   o.versionText = "bench";
   o.dateTime = "now";
   o.frames = {true, true, true, true, true, true};
   o.map = o.alphabetical = o.numeric = o.unique = o.few = o.frequencies = o.noCut = true;
   const auto lines = maps::frameLines(&code, seq, maps::complementStrand(seq), o.frames);
+  step("frames");
   const std::string report = maps::mapReport(seq, t.enzymes, sites, lines, o);
+  step("report");
   plat::RichEdit shown;
   shown.setPlainTextMode(true);
   shown.setText(report);
   shown.show();
   QApplication::processEvents();
-  std::printf("%zu enzymes, %zu report bytes, %d lines\n", t.enzymes.size(), report.size(), shown.lineCount());
+  step("shown");
+  const int count = shown.lineCount();  // the rest of the text, loaded behind the first screen
+  step("all loaded");
+  std::printf("%zu enzymes, %zu report bytes, %d lines (%s)\n", t.enzymes.size(), report.size(), count,
+              steps.c_str());
   return 0;
 }
 
@@ -104,15 +146,24 @@ int browseOnce(int argc, char** argv, const char* table) {
   browser.mapForm = &map;
   browser.FillEnzymeList();
   browser.show();
-  double slowest = 0;
+  QApplication::processEvents();  // the window's first paint is not a company change
+  double slowest = 0, slowestCpu = 0;  // and this thread's CPU time in it: the rest is waiting
   for (int i = 1; i < browser.allManBox->count(); ++i) {
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
     const auto t0 = std::chrono::steady_clock::now();
     browser.allManBox->setCurrentIndex(i);
     browser.allManBoxChange();
     QApplication::processEvents();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    if (ms > slowest) {
+      slowest = ms;
+      slowestCpu = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6;
+    }
   }
-  std::printf("%d companies, slowest change %.1f ms (target under 50 ms)\n", browser.allManBox->count() - 1, slowest);
+  std::printf("%d companies, slowest change %.1f ms, %.1f ms of it on the CPU (target under 50 ms)\n",
+              browser.allManBox->count() - 1, slowest, slowestCpu);
   return 0;
 }
 
@@ -157,7 +208,8 @@ int main(int argc, char** argv) {
   const Run ours = runProcess({self, "--map", table, fasta, codon}, work + "/ours.txt");
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
-  std::printf("  ours:  %7.2f s  peak %6ld MB  %s", ours.seconds, ours.peakKb / 1024, summary.c_str());
+  std::printf("  ours:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", ours.seconds, ours.cpuSeconds, ours.peakKb / 1024,
+              summary.c_str());
 
   runProcess({self, "--browse", table}, work + "/browse.txt");
   std::string browse;
@@ -175,15 +227,27 @@ int main(int argc, char** argv) {
   plat::writeFileAtomic(work + "/REBASE/embossre.ref", "");
   plat::writeFileAtomic(work + "/REBASE/embossre.sup", "");
   setenv("EMBOSS_DATA", work.c_str(), 1);
+  // remap takes many times as long as the map above: it is stopped at a limit (at least a
+  // minute, twenty times ours; VELMORA_BENCH_REMAP_LIMIT seconds to change it) and the ratio
+  // is then a lower bound.
+  const char* limitEnv = std::getenv("VELMORA_BENCH_REMAP_LIMIT");
+  const double limit = limitEnv ? std::atof(limitEnv) : std::max(60.0, 20 * ours.seconds);
   const Run remap = runProcess({"remap", "-sequence", fasta, "-enzymes", "all", "-sitelen", "3", "-frame", "6",
                                 "-nolimit", "-nocommercial", "-outfile", work + "/remap.out", "-auto"},
-                               "");
-  if (remap.status == 0)
-    std::printf("  remap: %7.2f s  peak %6ld MB  ratio remap/ours %.2f\n", remap.seconds, remap.peakKb / 1024,
-                remap.seconds / ours.seconds);
+                               "", limit);
+  if (remap.stopped)
+    std::printf("  remap: stopped unfinished after %.2f s (%.2f s CPU), peak %ld MB: ratio remap/ours at least %.2f "
+                "(CPU at least %.2f)\n",
+                remap.seconds, remap.cpuSeconds, remap.peakKb / 1024, remap.seconds / ours.seconds,
+                remap.cpuSeconds / ours.cpuSeconds);
+  else if (remap.status == 0)
+    std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB  ratio remap/ours %.2f (CPU %.2f)\n", remap.seconds,
+                remap.cpuSeconds, remap.peakKb / 1024, remap.seconds / ours.seconds, remap.cpuSeconds / ours.cpuSeconds);
   else if (remap.status == 127)
     std::printf("  remap: skipped (install the Debian package emboss)\n");
   else
     std::printf("  remap: failed (status %d)\n", remap.status);
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);  // remap's output runs to tens of MB
   return 0;
 }

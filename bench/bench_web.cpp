@@ -1,7 +1,7 @@
 // Filling a web form page with a 1 Mb sequence (escaping included) as the first thing a
 // fresh process does, beside Python's html.escape plus str.replace on the same page in a
 // fresh interpreter; then the UI thread's longest stall while the stand-in internet BLAST
-// client waits 3 s for a local server.
+// client waits 3 s for a local server, and how much of that stall was the UI thread's own work.
 #include "../tests/web/webtest.h"
 #include "benchproc.h"
 #include "web/blastclient.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -55,7 +56,7 @@ int one() {
   const std::string page = slurp(kDir / "page.html"), seq = slurp(kDir / "seq.txt");
   // CPU time of this thread, as the Python side measures it: the machine may be busy.
   const double t0 = cpuMs();
-  std::string filled = web::fillFormPage(page, seq, "title & <x>", true);
+  const docs::SharedText filled = web::fillFormPage(page, seq, "title & <x>", true);
   const double ms = cpuMs() - t0;
   std::printf("%.3f %zu\n", ms, filled.size());
   return 0;
@@ -118,23 +119,33 @@ int main(int argc, char** argv) {
   BenchHost host;
   QElapsedTimer tick;
   qint64 last = 0, worst = 0;
+  // The UI thread's own CPU time within its longest stall: near zero means it was waiting
+  // for a processor (a loaded machine), not doing work of ours.
+  double lastCpu = cpuMs(), worstCpu = 0;
+  // The UI thread waits in an event loop as the program's does: a loop that spins instead
+  // uses up its time slices and is then made to wait behind every other busy process.
+  QEventLoop loop;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     const qint64 now = tick.elapsed();
-    worst = std::max(worst, now - last);
+    const double cpu = cpuMs();
+    if (now - last > worst) {
+      worst = now - last;
+      worstCpu = cpu - lastCpu;
+    }
     last = now;
+    lastCpu = cpu;
+    if (web::runningSearchCount() == 0) loop.quit();
   });
   tick.start();
   timer.start();
   web::BlastOptions o;
   web::startSearch(&host, program.string(), (kDir / "temp").string(), ">q\nACGT", o);
-  while (web::runningSearchCount() > 0) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  std::printf("UI thread's longest stall while the client waited %.1f s: %lld ms (timer at 5 ms); result opened: %s\n",
-              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), host.opened ? "yes" : "no");
+  loop.exec();
+  std::printf("UI thread's longest stall while the client waited %.1f s: %lld ms (timer at 5 ms; the UI thread ran "
+              "%.1f ms of it); result opened: %s\n",
+              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), worstCpu, host.opened ? "yes" : "no");
   std::filesystem::remove_all(kDir);
   return 0;
 }

@@ -142,8 +142,17 @@ std::string mapReport(std::string_view sequence, const std::vector<enzStruct>& e
                       const std::array<std::string, 6>& lines, const MapReportOptions& o, const ReportStep& step) {
   auto going = [&](const char* stage) { return !step || step(stage); };
   const auto n = static_cast<int32_t>(sequence.size());
+  // Room for the whole report, so a big one is not copied again and again as it grows: the
+  // map's lines, a name line for every name at most, and the tables' positions (room never
+  // written costs nothing).
+  size_t names = 0, positions = 0;
+  for (int32_t p : sites.cutPositions()) names += sites.enzymesAt(p).size();
+  for (const enzStruct& e : enzymes) positions += e.positions.size();
+  const size_t blocks = size_t(n) / kBlock + 1;
+  size_t room = 4096 + enzymes.size() * 128 + positions * 24 + sites.cutPositions().size() * 16;
+  if (o.map) room += blocks * (size_t(std::count(o.frames.begin(), o.frames.end(), true)) + 5) * 96 + names * 16;
   std::string out;
-  out.reserve(size_t(n) * (o.map ? 6 : 0) + 4096);
+  out.reserve(room);
 
   out += o.versionText + " Restriction Mapping Utility\n\n";
   if (!o.title.empty()) out += o.title + "\n";
@@ -162,6 +171,7 @@ std::string mapReport(std::string_view sequence, const std::vector<enzStruct>& e
     if (!going("Creating physical map ...")) return {};
     const std::string bottom = complementStrand(sequence);
     std::vector<int32_t> shown(size_t(n) + 1, 0);
+    const std::vector<int32_t>& cuts = sites.cutPositions();
     for (int32_t first = 1; first <= n; first += kBlock) {
       if (!going(nullptr)) return {};
       const int32_t last = std::min(n, first + kBlock - 1);
@@ -174,10 +184,22 @@ std::string mapReport(std::string_view sequence, const std::vector<enzStruct>& e
         if (o.frames[size_t(f)]) frameLine(out, lines[size_t(f)], first, lastBlock);
       // Name lines: each enzyme cutting at a position of the block gets its name under that
       // position on the first line where it fits; a line without a name ends them.
+      // The block's cut positions are walked in step with p rather than looked up per base.
+      const auto cellsFrom = std::lower_bound(cuts.begin(), cuts.end(), first);
       for (;;) {
         out.append(8, ' ');
         bool named = false;
+        auto next = cellsFrom;
         for (int32_t p = first; p <= last;) {
+          while (next != cuts.end() && *next < p) ++next;
+          if (next == cuts.end() || *next > last) {
+            out.append(size_t(last - p + 1), ' ');
+            break;
+          }
+          if (*next > p) {
+            out.append(size_t(*next - p), ' ');
+            p = *next;
+          }
           const std::span<const int32_t> cell = sites.enzymesAt(p);
           int32_t& s = shown[size_t(p)];
           if (s < static_cast<int32_t>(cell.size())) {

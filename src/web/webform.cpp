@@ -4,6 +4,7 @@
 #include "platform/stringlist.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -32,35 +33,66 @@ inline uint64_t hasByte(uint64_t v, unsigned char c) {
 
 }  // namespace
 
-void appendEscaped(std::string& out, std::string_view text) {
-  // Residues rarely need an entity: runs without one are copied whole.
-  static const auto kSpecial = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : {'&', '<', '>', '"'}) t[c] = true;
-    return t;
-  }();
+namespace {
+
+// Whether any of the eight bytes is one of the four that need an entity.
+inline bool anySpecial(const char* q) {
+  uint64_t v;
+  std::memcpy(&v, q, 8);
+  return hasByte(v, '&') | hasByte(v, '<') | hasByte(v, '>') | hasByte(v, '"');
+}
+
+const std::array<unsigned char, 256> kExtra = [] {  // bytes an entity adds
+  std::array<unsigned char, 256> t{};
+  t['&'] = 4;
+  t['<'] = t['>'] = 3;
+  t['"'] = 5;
+  return t;
+}();
+
+size_t escapedLength(std::string_view text) {
+  size_t n = text.size();
+  const char* q = text.data();
+  const char* const end = q + text.size();
+  while (q < end) {
+    // Residues rarely need an entity: eight bytes at a time while none of them does.
+    while (end - q >= 8 && !anySpecial(q)) q += 8;
+    const char* stop = std::min(end, q + 8);
+    for (; q < stop; ++q) n += kExtra[static_cast<unsigned char>(*q)];
+  }
+  return n;
+}
+
+// Writes text escaped at d (escapedLength(text) bytes); returns the end.
+char* writeEscaped(char* d, std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     const char* q = p;
-    // Eight bytes at a time while none of them is one of the four.
-    while (end - q >= 8) {
-      uint64_t v;
-      std::memcpy(&v, q, 8);
-      if (hasByte(v, '&') | hasByte(v, '<') | hasByte(v, '>') | hasByte(v, '"')) break;
-      q += 8;
-    }
-    while (q < end && !kSpecial[static_cast<unsigned char>(*q)]) ++q;
-    out.append(p, size_t(q - p));
+    while (end - q >= 8 && !anySpecial(q)) q += 8;
+    while (q < end && !kExtra[static_cast<unsigned char>(*q)]) ++q;
+    std::memcpy(d, p, size_t(q - p));
+    d += q - p;
     if (q == end) break;
-    switch (*q) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += "&quot;"; break;
-    }
+    const std::string_view entity = *q == '&' ? "&amp;" : *q == '<' ? "&lt;" : *q == '>' ? "&gt;" : "&quot;";
+    std::memcpy(d, entity.data(), entity.size());
+    d += entity.size();
     p = q + 1;
   }
+  return d;
+}
+
+char* writeRaw(char* d, std::string_view text) {
+  if (!text.empty()) std::memcpy(d, text.data(), text.size());
+  return d + text.size();
+}
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + escapedLength(text));
+  writeEscaped(out.data() + at, text);
 }
 
 std::string htmlEscaped(std::string_view text) {
@@ -102,7 +134,9 @@ std::string fillRestrictionPage(std::string_view page, std::string_view sequence
   return out;
 }
 
-std::string fillFormPage(std::string_view page, std::string_view sequence, std::string_view title, bool titleLine) {
+docs::SharedText fillFormPage(std::string_view page, std::string_view sequence, std::string_view title,
+                              bool titleLine) {
+  constexpr size_t kBlockFrom = size_t(1) << 20, kHugePage = size_t(2) << 20;
   const std::string_view tag = "<textarea name=";
   size_t at = std::string_view::npos;
   for (size_t i = 0; i + tag.size() <= page.size(); ++i) {
@@ -114,20 +148,32 @@ std::string fillFormPage(std::string_view page, std::string_view sequence, std::
       break;
     }
   }
-  if (at == std::string_view::npos) return std::string(page);
+  if (at == std::string_view::npos) return docs::SharedText(page);
   size_t close = page.find('>', at + tag.size());
   size_t insert = close == std::string_view::npos ? page.size() : close + 1;
-  std::string out;
-  out.reserve(page.size() + sequence.size() + title.size() + 64);
-  out.append(page.substr(0, insert));
-  if (titleLine) {
-    out += "&gt;";
-    appendEscaped(out, title);
-    out += '\n';
+  const std::string_view head = page.substr(0, insert), tail = page.substr(insert);
+  const size_t size = head.size() + (titleLine ? 5 + escapedLength(title) : 0) + escapedLength(sequence) + tail.size();
+  auto write = [&](char* d) {
+    d = writeRaw(d, head);
+    if (titleLine) {
+      d = writeRaw(d, "&gt;");
+      d = writeEscaped(d, title);
+      *d++ = '\n';
+    }
+    d = writeEscaped(d, sequence);
+    writeRaw(d, tail);
+  };
+  if (size < kBlockFrom) {
+    std::string out(size, '\0');
+    write(out.data());
+    return out;
   }
-  appendEscaped(out, sequence);
-  out.append(page.substr(insert));
-  return out;
+  // A big page goes into memory committed in 2 MB pages: faulting in fresh memory a small
+  // page at a time costs many times the copying. The page is written out and dropped soon,
+  // so the rounding up costs little.
+  docs::TextBlock block((size + kHugePage - 1) / kHugePage * kHugePage, true);
+  write(block.cursor());
+  return block.take(size);
 }
 
 std::string fileUrl(const std::string& path) {
@@ -147,8 +193,8 @@ FilledPage writeFilledPage(const std::string& programDir, const std::string& tem
     r.message = missingPageMessage(wanted);
     return r;
   }
-  std::string filled = kind == 0 ? fillRestrictionPage(page, sequence, title, !haveTitle)
-                                 : fillFormPage(page, sequence, title, fp.titleLine && haveTitle);
+  const docs::SharedText filled = kind == 0 ? docs::SharedText(fillRestrictionPage(page, sequence, title, !haveTitle))
+                                            : fillFormPage(page, sequence, title, fp.titleLine && haveTitle);
   // A folder of this command's own, so a page the browser has not read yet is never
   // replaced by the next command's.
   std::string folder = plat::makeUniquePrivateFolder(tempDir);
@@ -158,7 +204,7 @@ FilledPage writeFilledPage(const std::string& programDir, const std::string& tem
     return r;
   }
   r.path = plat::joinPath(folder, "10.html");
-  if (!plat::writeFileAtomic(r.path, filled, reason)) {
+  if (!plat::writeFileAtomic(r.path, filled.view(), reason)) {
     r.message = "Can't write " + r.path + "\n" + reason;
     r.path.clear();
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Web form pages: a page of the apps folder with the selected sequence written into its
 // text area, every inserted text HTML-escaped.
+#include "documents/sharedtext.h"
+
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,8 @@ std::string fillRestrictionPage(std::string_view page, std::string_view sequence
 // Other pages: after the first '>' that follows "<textarea name=" (any case), or at the
 // end when no '>' follows; with titleLine, ">" + title + LF goes first. A page without
 // the tag comes back unchanged.
-std::string fillFormPage(std::string_view page, std::string_view sequence, std::string_view title, bool titleLine);
+docs::SharedText fillFormPage(std::string_view page, std::string_view sequence, std::string_view title,
+                              bool titleLine);
 
 // file:///… for a local path, percent-encoded as a browser expects.
 std::string fileUrl(const std::string& path);

@@ -58,6 +58,34 @@ TEST(WebFormFill, InsertedTextsAreEscaped) {
   EXPECT_EQ(web::degapped("AC-GT~A.C*x"), "ACGTAC*x");
 }
 
+// The escaping skips eight bytes at a time and big pages are built in a block of their own:
+// entities at every offset of a word, and sequences on both sides of the block size.
+TEST(WebFormFill, EscapingAtWordEdgesAndBigPages) {
+  auto plain = [](std::string_view text) {
+    std::string out;
+    for (char c : text)
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return out;
+  };
+  const std::string page = "<p><textarea name=q>x</textarea>";
+  for (size_t size : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(17), size_t(1) << 20,
+                      (size_t(1) << 20) - 20, (size_t(2) << 20) + 3}) {
+    for (size_t at : {size_t(0), size_t(3), size_t(7), size_t(8), size_t(15)}) {
+      SCOPED_TRACE(std::to_string(size) + " bases, entity at " + std::to_string(at));
+      std::string seq(size, 'A');
+      for (size_t i = at; i < size; i += 8 + at) seq[i] = "&<>\""[i % 4];
+      if (size) seq.back() = '"';
+      const std::string want = "<p><textarea name=q>&gt;t&amp;1\n" + plain(seq) + "x</textarea>";
+      const docs::SharedText got = web::fillFormPage(page, seq, "t&1", true);
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got == want);
+      std::string appended = "pre";
+      web::appendEscaped(appended, seq);
+      EXPECT_EQ(appended, "pre" + plain(seq));
+    }
+  }
+}
+
 TEST(WebFormFill, FileUrlsComeFromRealPaths) {
   EXPECT_EQ(web::fileUrl("/tmp/a b/10.html"), "file:///tmp/a%20b/10.html");
   EXPECT_EQ(QUrl(QString::fromStdString(web::fileUrl("/tmp/x#1/~out.html"))).toLocalFile().toStdString(),
