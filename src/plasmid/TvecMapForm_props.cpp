@@ -72,6 +72,7 @@ bool TvecMapForm::ApplyPropertiesDialog(plasmid::Point savedTopLeft) {
   // Polylinker ends off the sequence: said, and the old ends kept.
   if (!check.error.empty()) plat::showMessage(check.error);
   const plasmid::PropertiesChange ch = plasmid::applyProperties(doc, *check.props, savedTopLeft, measurer(this));
+  if (ch.titleRefused) plat::showMessage(plasmid::kTooManyObjects);
   if (ch.markRefused) plat::showMessage(plasmid::kTooManyMarks);
   if (ch.imageResized) setImageSize(doc.imageWidth, doc.imageHeight);
   DrawMap();

@@ -205,6 +205,8 @@ PropertiesChange applyProperties(MapDocument& doc, const MapProperties& p, Point
       if (appendObject(doc, std::move(o))) {
         m.titleObject = int32_t(doc.objects.size()) - 1;
         ch.titleAdded = true;
+      } else {
+        ch.titleRefused = true;
       }
     } else {
       doc.objects[size_t(m.titleObject)].text = m.title;

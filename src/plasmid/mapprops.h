@@ -81,6 +81,7 @@ struct PropertiesChange {
   bool widthChanged = false;
   bool objectsMoved = false;   // the map's box moved or the type changed
   bool titleAdded = false;
+  bool titleRefused = false;  // no room for a title object (kTooManyObjects)
   bool imageResized = false;
   bool markRefused = false;    // a polylinker end mark was refused at the mark limit
 };

@@ -348,3 +348,13 @@ TEST(PlasmidFeatures, ADeletedLabelLeavesTheFeatureItsOwnName) {
   EXPECT_EQ(doc.map.features[0].featEnd, 50);
   EXPECT_EQ(checkInvariants(doc), "");
 }
+
+TEST(PlasmidProperties, NoTitleObjectBeyondTheThousandthObject) {
+  MapDocument doc = newMap();
+  removeObject(doc, 0);
+  while (doc.objects.size() < size_t(kMaxObjects)) appendObject(doc, doc.objects[0]);
+  const PropertiesChange ch = apply(doc, [](PropertyTexts& t) { t.title = "pFull"; });
+  EXPECT_TRUE(ch.titleRefused);
+  EXPECT_EQ(doc.map.titleObject, -1);
+  EXPECT_EQ(doc.objects.size(), size_t(kMaxObjects));
+}

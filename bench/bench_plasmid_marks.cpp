@@ -1,0 +1,116 @@
+// The positional marks dialog of a 100 kb map: about 100 000 "Don't Show" positions. Each
+// run is a fresh process that builds the lists, fills the dialog and shows it with its first
+// paint (BENCH_DETAIL=1 prints the steps). There is no outside tool for this gesture; for scale the same run fills an
+// item-per-entry list widget with the same positions and prints the ratio.
+#include "plasmid/TmarkForm.h"
+#include "plasmid/mapdoc.h"
+#include "plasmid/mapprops.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QListWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+constexpr int32_t kLength = 100000;
+
+plasmid::MapDocument bigMap() {
+  plasmid::MapDocument doc;
+  plasmid::initNewMap(doc, std::string(size_t(kLength), 'A'), "p100k", {},
+                      [](const plasmid::FontSpec&, const std::string& t) { return plasmid::Point{int32_t(t.size()) * 7, 14}; });
+  return doc;
+}
+
+double processorMs(std::clock_t c0) { return 1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC; }
+
+struct Times {
+  double wall = -1, processor = -1;
+};
+
+// One fresh process: QApplication, then the timed part.
+Times child(bool model) {
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  plasmid::MapDocument doc = bigMap();
+  const auto t0 = Clock::now();
+  const std::clock_t c0 = std::clock();
+  if (model) {
+    TmarkForm form;
+    const double made = msSince(t0);
+    plasmid::MarkLists lists = plasmid::markLists(doc);
+    const double listed = msSince(t0);
+    form.setLists(std::move(lists.show), std::move(lists.dontShow));
+    const double filled = msSince(t0);
+    form.show();
+    QApplication::processEvents();
+    const double ms = msSince(t0);
+    if (std::getenv("BENCH_DETAIL"))
+      std::fprintf(stderr, "form %.1f, lists %.1f, filled %.1f, shown %.1f ms\n", made, listed, filled, ms);
+    if (form.dontShowBox->model()->rowCount() != kLength - 10) std::exit(2);
+    return {ms, processorMs(c0)};
+  }
+  QListWidget list;
+  plasmid::MarkLists lists = plasmid::markLists(doc);
+  for (int32_t p : lists.dontShow) list.addItem(QString::number(p));
+  list.show();
+  QApplication::processEvents();
+  return {msSince(t0), processorMs(c0)};
+}
+
+Times fresh(const char* self, const char* mode) {
+  int fd[2];
+  if (pipe(fd) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fd[0]);
+    dup2(fd[1], 1);
+    execl(self, self, mode, nullptr);
+    _exit(127);
+  }
+  close(fd[1]);
+  char buf[64] = {};
+  const ssize_t n = read(fd[0], buf, sizeof buf - 1);
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Times t;
+  if (n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) std::sscanf(buf, "%lf %lf", &t.wall, &t.processor);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc > 1) {
+    const Times t = child(std::string(argv[1]) == "model");
+    std::printf("%.3f %.3f\n", t.wall, t.processor);
+    return 0;
+  }
+  Times best{1e9, 1e9}, items{1e9, 1e9};
+  for (int i = 0; i < 5; ++i) {
+    const Times m = fresh(argv[0], "model"), l = fresh(argv[0], "items");
+    best = {std::min(best.wall, m.wall), std::min(best.processor, m.processor)};
+    items = {std::min(items.wall, l.wall), std::min(items.processor, l.processor)};
+  }
+  // On a loaded machine the wall time waits for the processor: both are shown.
+  std::printf("positional marks dialog, 100 kb map (%d entries): %.1f ms wall, %.1f ms processor (limit 200 ms)\n",
+              kLength - 10, best.wall, best.processor);
+  std::printf("item-per-entry list of the same positions: %.1f ms wall, %.1f ms processor; ratio %.2f\n", items.wall,
+              items.processor, best.processor / items.processor);
+  return best.wall >= 0 && best.wall < 200 ? 0 : 1;
+}
