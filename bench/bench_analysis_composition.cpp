@@ -11,6 +11,7 @@
 #include "analysis/conserved.h"
 #include "analysis/entropy.h"
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "platform/chart.h"
 
 #include <QApplication>
@@ -22,9 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -39,44 +37,9 @@ void writeFasta(const std::string& path, const std::vector<std::string>& seqs) {
   for (size_t i = 0; i < seqs.size(); ++i) out << ">s" << i << "\n" << seqs[i] << "\n";
 }
 
-// One child run as the window's command does it: read, compute, write the report.
-// The file mapped, its records as views (the writer puts each record on one line): the
-// window holds its rows in memory too, so the child does not copy them.
-struct Records {
-  std::vector<std::string_view> titles, seqs;
-  void* base = MAP_FAILED;
-  size_t size = 0;
-  explicit Records(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    struct stat st{};
-    if (fd < 0 || fstat(fd, &st) != 0) return;
-    size = size_t(st.st_size);
-    base = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
-    close(fd);
-    if (base == MAP_FAILED) return;
-    const std::string_view all(static_cast<const char*>(base), size);
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t eol = all.find('\n', at);
-      if (eol == std::string_view::npos) eol = all.size();
-      const std::string_view line = all.substr(at, eol - at);
-      if (!line.empty() && line[0] == '>') {
-        titles.push_back(line.substr(1));
-        seqs.emplace_back();
-      } else if (!seqs.empty()) {
-        seqs.back() = line;
-      }
-      at = eol + 1;
-    }
-  }
-  ~Records() {
-    if (base != MAP_FAILED) munmap(base, size);
-  }
-};
-
 // One child run as the window's command does it: compute over the rows, write the report.
 int child(const std::string& mode, const std::string& in, const std::string& outPath) {
-  const Records r(in);
+  const MappedFasta r(in);  // rows as views, as the window holds them
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(1 << 20);
   out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));

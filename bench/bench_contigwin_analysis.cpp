@@ -12,6 +12,7 @@
 #include "analysis/identitymatrix.h"
 #include "analysis/translation.h"
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "contigwin/contiganalysis.h"
 
 #include <algorithm>
@@ -100,10 +101,9 @@ int translateChild(bool contigRows, const std::string& in, const std::string& ta
 }
 
 int matrixChild(const std::string& in, const std::string& out) {
-  std::vector<std::string> titles;
-  const std::vector<std::string> seqs = readFasta(in, &titles);
+  const MappedFasta fa(in);
   contig::ContigDocument doc;
-  for (size_t i = 0; i < seqs.size(); ++i) doc.addSequence(titles[i], docs::SharedText(seqs[i]));
+  for (size_t i = 0; i < fa.seqs.size(); ++i) doc.addSequence(std::string(fa.titles[i]), docs::SharedText(fa.seqs[i]));
   analysis::IdentityInput input;
   analysis::IdentityReport report;
   std::vector<std::string> scratch(static_cast<size_t>(doc.rowCount()));
