@@ -12,8 +12,8 @@
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median of whole-process times.
 // Both sides sync their CT file to disk; VELMORA_BENCH_DIR=/dev/shm measures without the disk.
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "platform/folders.h"
-#include "platform/stringlist.h"
 #include "rna/ctexport.h"
 #include "rna/miexaminer.h"
 
@@ -89,10 +89,12 @@ int report(const std::string& fasta, const std::string& pairsPath, const std::st
 int ct(const std::string& seqPath, const std::string& maskPath, const std::string& out) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  std::string seq, mask;
-  if (!plat::loadFile(seqPath, seq) || !plat::loadFile(maskPath, mask)) return 2;
-  while (!seq.empty() && seq.back() == '\n') seq.pop_back();
-  while (!mask.empty() && mask.back() == '\n') mask.pop_back();
+  // The window holds the sequence and its mask in memory: mapped, not copied.
+  const MappedText seqFile(seqPath), maskFile(maskPath);
+  if (!seqFile.ok() || !maskFile.ok()) return 2;
+  std::string_view seq = seqFile.text(), mask = maskFile.text();
+  while (!seq.empty() && seq.back() == '\n') seq.remove_suffix(1);
+  while (!mask.empty() && mask.back() == '\n') mask.remove_suffix(1);
   const auto t1 = Clock::now();
   const rna::CtInput in = rna::prepareCt(seq, mask);
   if (!in.error.empty()) return 2;

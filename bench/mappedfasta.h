@@ -1,7 +1,8 @@
 #pragma once
-// A bench's FASTA input mapped read-only, its records as views into the mapping (the bench
-// generators put each record on one line). A window holds its rows in memory already, so
-// a child run that stands for a window command reads without copying every residue.
+// A bench's input mapped read-only; for FASTA, its records as views into the mapping (the
+// bench generators put each record on one line). A window holds its rows in memory
+// already, so a child run that stands for a window command reads without copying every
+// residue.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct MappedFasta {
-  std::vector<std::string_view> titles, seqs;
+struct MappedText {
   void* base = MAP_FAILED;
   size_t size = 0;
-  explicit MappedFasta(const std::string& path) {
+  explicit MappedText(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     struct stat st{};
     if (fd < 0) return;
@@ -24,8 +24,21 @@ struct MappedFasta {
       base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     }
     close(fd);
-    if (base == MAP_FAILED) return;
-    const std::string_view all(static_cast<const char*>(base), size);
+  }
+  MappedText(const MappedText&) = delete;
+  MappedText& operator=(const MappedText&) = delete;
+  ~MappedText() {
+    if (base != MAP_FAILED) munmap(base, size);
+  }
+  bool ok() const { return base != MAP_FAILED; }
+  std::string_view text() const { return ok() ? std::string_view(static_cast<const char*>(base), size) : std::string_view(); }
+};
+
+struct MappedFasta {
+  MappedText file;
+  std::vector<std::string_view> titles, seqs;
+  explicit MappedFasta(const std::string& path) : file(path) {
+    const std::string_view all = file.text();
     size_t at = 0;
     while (at < all.size()) {
       size_t eol = all.find('\n', at);
@@ -40,10 +53,5 @@ struct MappedFasta {
       }
       at = eol + 1;
     }
-  }
-  MappedFasta(const MappedFasta&) = delete;
-  MappedFasta& operator=(const MappedFasta&) = delete;
-  ~MappedFasta() {
-    if (base != MAP_FAILED) munmap(base, size);
   }
 };
