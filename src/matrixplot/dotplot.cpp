@@ -52,10 +52,21 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   t += "Sequence 1 (X-axis): " + title1 + E;
   t += "Sequence 2 (Y-axis): " + title2 + E;
   t += E;
-  // Straight into a buffer sized for the longest lines: a cell is a tab and at most
-  // three digits (scores run from 0 to 100), a number at most ten.
+  // Straight into a buffer of the exact size (megabytes of cells: fresh memory is the
+  // dearest part), counted first: a cell is a tab and one to three digits.
+  auto digits = [](long v) {
+    size_t d = 1;
+    for (; v >= 10; v /= 10) ++d;
+    return d;
+  };
+  size_t bytes = 2;
+  for (int x = 1; x <= s.m; ++x) bytes += 1 + digits(x);
+  for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 2;
+  size_t wide = 0;  // cells of two or three digits
+  for (const uint8_t v : s.cells) wide += v >= 10 ? (v >= 100 ? 2 : 1) : 0;
+  bytes += s.cells.size() * 2 + wide;
   const size_t head = t.size();
-  t.resize(head + size_t(s.m) * 12 + 2 + size_t(s.n) * (12 + size_t(s.m) * 4 + 2));
+  t.resize(head + bytes);
   char* p = t.data() + head;
   auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
   for (int x = 1; x <= s.m; ++x) *p++ = '\t', num(x);
