@@ -4,20 +4,15 @@
 //   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1;
 //   column entropy of 20000 x 10000 against numpy (bench/entropy_numpy.py, np.unique per
 //   column); conserved regions on 2000 x 50000 with long low-entropy stretches against a
-//   naive search written straight from the rules; a 100000-point line chart repainted
-//   against a bare polyline of the same points.
+//   naive search written straight from the rules. (The chart repaint is
+//   bench_analysis_chart: a child here loads no more libraries than its work needs.)
 //   bench_analysis_composition --protein|--nucleotide|--entropy IN.fa OUT.txt   one child run
 #include "analysis/composition.h"
 #include "analysis/conserved.h"
 #include "analysis/entropy.h"
 #include "benchproc.h"
 #include "mappedfasta.h"
-#include "platform/chart.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -126,7 +121,6 @@ std::vector<conserved::Region> naive(const std::vector<std::string>& rows, const
 
 int main(int argc, char** argv) {
   if (argc == 4) return child(argv[1], argv[2], argv[3]);
-  QApplication app(argc, argv);
   const fs::path dir = fs::temp_directory_path() / ("velmora-bench-composition-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string self = fs::canonical("/proc/self/exe").string();
@@ -206,38 +200,6 @@ int main(int argc, char** argv) {
     std::printf("conserved regions: 2000 x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", prep);
     std::printf("  velmora  %7.3f s  %zu regions\n  naive    %7.3f s  %zu regions   ratio %.1fx%s\n", ours, fast.size(),
                 theirs, slow.size(), theirs / ours, fast == slow ? "" : "   (RESULTS DIFFER)");
-  }
-  {
-    plat::Chart chart;
-    chart.setTitle("Entropy");
-    auto& s = chart.addSeries(plat::SeriesKind::Line, "Hx");
-    std::vector<QPointF> pts;
-    for (int i = 0; i < 100000; ++i) {
-      const double y = std::abs(std::sin(i * 0.01)) * 1.5 + (rng() % 100) * 0.001;
-      s.xs.push_back(i + 1);
-      s.ys.push_back(y);
-    }
-    const QSize size(1600, 900);
-    QImage image(size, QImage::Format_RGB32);
-    auto best = [&](auto&& paint) {
-      double b = 1e9;
-      for (int r = 0; r < 10; ++r) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const auto t = std::chrono::steady_clock::now();
-        paint(painter);
-        painter.end();
-        b = std::min(b, since(t));
-      }
-      return b * 1000;
-    };
-    const double ours = best([&](QPainter& p) { chart.paint(p, QRect(QPoint(0, 0), size)); });
-    const auto m = chart.mapping(QRect(QPoint(0, 0), size));
-    QPolygon poly;
-    for (int i = 0; i < s.count(); ++i) poly << m.toScreen(s.xs[size_t(i)], s.ys[size_t(i)]);
-    const double bare = best([&](QPainter& p) { p.drawPolyline(poly); });
-    std::printf("chart repaint: 100000-point line at 1600x900: %.1f ms (target < 30 ms)\n", ours);
-    std::printf("  bare polyline of the mapped points: %.1f ms   ratio %.1fx\n", bare, bare / ours);
   }
   fs::remove_all(dir);
   return 0;
