@@ -1,5 +1,6 @@
 #include "rna/covariation.h"
 
+#include "platform/largepages.h"
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 
@@ -15,6 +16,8 @@ namespace rna {
 
 RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
   for (std::string_view s : in.seqs) L = std::max(L, int(s.size()));
+  data_.reserve(size_t(L) * size_t(P));
+  plat::adviseLargePages(data_.data(), data_.capacity());
   data_.assign(size_t(L) * size_t(P), '~');
   // Turned column-major in blocks of 64 sequences, so each write fills a run of bytes.
   for (int k0 = 0; k0 < P; k0 += 64) {
