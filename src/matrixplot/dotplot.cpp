@@ -1,5 +1,7 @@
 #include "matrixplot/dotplot.h"
 
+#include "platform/largepages.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -10,6 +12,8 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
   DotPlotScores r;
   r.m = int(s1.size());
   r.n = int(s2.size());
+  r.cells.reserve(size_t(r.m) * size_t(r.n));
+  plat::adviseLargePages(r.cells.data(), r.cells.capacity());
   r.cells.assign(size_t(r.m) * size_t(r.n), 0);
   const int w = o.window, m = r.m, n = r.n;
   if (w < 1 || m < w || n < w) return r;
@@ -66,6 +70,8 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   for (const uint8_t v : s.cells) wide += v >= 10 ? (v >= 100 ? 2 : 1) : 0;
   bytes += s.cells.size() * 2 + wide;
   const size_t head = t.size();
+  t.reserve(head + bytes);
+  plat::adviseLargePages(t.data(), t.capacity());
   t.resize(head + bytes);
   char* p = t.data() + head;
   auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
