@@ -63,9 +63,10 @@ std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng)
 }
 
 void compare(const char* what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
-  std::printf("  velmora  %7.2f s  %8ld KB peak\n", ours.seconds, ours.peakKb);
-  std::printf("  %-8s %7.2f s  %8ld KB peak   ratio %.1fx%s\n", tool, theirs.seconds, theirs.peakKb,
-              theirs.seconds / ours.seconds, theirs.status == 0 ? "" : "   (tool failed)");
+  std::printf("  velmora  %7.2f s  %8ld KB peak  (%.2f s processor)\n", ours.seconds, ours.peakKb, ours.cpuSeconds);
+  std::printf("  %-8s %7.2f s  %8ld KB peak  (%.2f s processor)   ratio %.1fx, processor %.1fx%s\n", tool,
+              theirs.seconds, theirs.peakKb, theirs.cpuSeconds, theirs.seconds / ours.seconds,
+              theirs.cpuSeconds / ours.cpuSeconds, theirs.status == 0 ? "" : "   (tool failed)");
   (void)what;
 }
 

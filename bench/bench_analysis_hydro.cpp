@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     const ProcRun r = runFresh({"hmoment", "-seqall", fa, "-aangle", "100", "-window", "10", "-outfile",
                                 (dir / "prot.hmoment").string(), "-auto"});
     compare(hm, "hmoment", r.seconds, r.status != 0);
+    std::printf("  processor: velmora %.3f s, hmoment %.3f s, ratio %.1fx\n", hm.cpuSeconds, r.cpuSeconds,
+                r.cpuSeconds / hm.cpuSeconds);
   } else {
     std::printf("  velmora  %7.3f s; hmoment not installed (emboss)\n", hm.seconds);
   }

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
                                  "23", "-graph", "data", "-goutfile", (dir / "em").string(), "-auto"});
     std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %.3f s (status %d); ratio %.1fx\n", em.seconds,
                 em.status, em.seconds / ours.seconds);
+    std::printf("  processor: ours %.3f s, dotmatcher %.3f s, ratio %.1fx\n", ours.cpuSeconds, em.cpuSeconds,
+                em.cpuSeconds / ours.cpuSeconds);
   } else {
     std::printf("dotmatcher not installed: no comparison\n");
   }
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
                                "assert a.shape == (2000, 2001)",
                                table});
   if (np.status == 0)
-    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx\n", np.seconds, np.seconds / rd.seconds);
+    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx; processor %.3f s against %.3f s, ratio %.1fx\n", np.seconds,
+                np.seconds / rd.seconds, rd.cpuSeconds, np.cpuSeconds, np.cpuSeconds / rd.cpuSeconds);
   else
     std::printf("numpy.loadtxt failed (status %d): no comparison\n", np.status);
 

@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
   generateStructure(seq, mask, 1000000, 300000);
   ours.clear();
   theirs.clear();
+  std::vector<double> oursCpu, theirsCpu;
   for (int r = 0; r < rounds; ++r) {
     const ProcRun a = runFresh({self, "ct", seq, mask, (dir / "ours.ct").string()});
     const ProcRun b = runFresh({"/usr/bin/python3", root + "/tests/rna/ct_reader.py", "write", seq, mask,
@@ -194,10 +195,14 @@ int main(int argc, char** argv) {
     }
     ours.push_back(a.seconds);
     theirs.push_back(b.seconds);
+    oursCpu.push_back(a.cpuSeconds);
+    theirsCpu.push_back(b.cpuSeconds);
   }
   const bool same = readAll((dir / "ours.ct").string()) == readAll((dir / "py.ct").string());
   std::printf("CT export, 1 Mb with 300,000 pairs: ours %.3f s, python %.3f s, ratio %.1fx (need >= 20)%s\n",
               median(ours), median(theirs), median(theirs) / median(ours), same ? "" : "  FILES DIFFER");
+  std::printf("  processor: ours %.3f s, python %.3f s, ratio %.1fx\n", median(oursCpu), median(theirsCpu),
+              median(theirsCpu) / median(oursCpu));
   std::filesystem::remove_all(dir);
   return same ? 0 : 1;
 }
