@@ -4,27 +4,20 @@
 //   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1;
 //   column entropy of 20000 x 10000 against numpy (bench/entropy_numpy.py, np.unique per
 //   column); conserved regions on 2000 x 50000 with long low-entropy stretches against a
-//   naive search written straight from the rules; a 100000-point line chart repainted
-//   against a bare polyline of the same points.
+//   naive search written straight from the rules. (The chart repaint is
+//   bench_analysis_chart: a child here loads no more libraries than its work needs.)
 //   bench_analysis_composition --protein|--nucleotide|--entropy IN.fa OUT.txt   one child run
 #include "analysis/composition.h"
 #include "analysis/conserved.h"
 #include "analysis/entropy.h"
 #include "benchproc.h"
-#include "platform/chart.h"
+#include "mappedfasta.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -39,44 +32,9 @@ void writeFasta(const std::string& path, const std::vector<std::string>& seqs) {
   for (size_t i = 0; i < seqs.size(); ++i) out << ">s" << i << "\n" << seqs[i] << "\n";
 }
 
-// One child run as the window's command does it: read, compute, write the report.
-// The file mapped, its records as views (the writer puts each record on one line): the
-// window holds its rows in memory too, so the child does not copy them.
-struct Records {
-  std::vector<std::string_view> titles, seqs;
-  void* base = MAP_FAILED;
-  size_t size = 0;
-  explicit Records(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    struct stat st{};
-    if (fd < 0 || fstat(fd, &st) != 0) return;
-    size = size_t(st.st_size);
-    base = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
-    close(fd);
-    if (base == MAP_FAILED) return;
-    const std::string_view all(static_cast<const char*>(base), size);
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t eol = all.find('\n', at);
-      if (eol == std::string_view::npos) eol = all.size();
-      const std::string_view line = all.substr(at, eol - at);
-      if (!line.empty() && line[0] == '>') {
-        titles.push_back(line.substr(1));
-        seqs.emplace_back();
-      } else if (!seqs.empty()) {
-        seqs.back() = line;
-      }
-      at = eol + 1;
-    }
-  }
-  ~Records() {
-    if (base != MAP_FAILED) munmap(base, size);
-  }
-};
-
 // One child run as the window's command does it: compute over the rows, write the report.
 int child(const std::string& mode, const std::string& in, const std::string& outPath) {
-  const Records r(in);
+  const MappedFasta r(in);  // rows as views, as the window holds them
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(1 << 20);
   out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
@@ -105,9 +63,10 @@ std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng)
 }
 
 void compare(const char* what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
-  std::printf("  velmora  %7.2f s  %8ld KB peak\n", ours.seconds, ours.peakKb);
-  std::printf("  %-8s %7.2f s  %8ld KB peak   ratio %.1fx%s\n", tool, theirs.seconds, theirs.peakKb,
-              theirs.seconds / ours.seconds, theirs.status == 0 ? "" : "   (tool failed)");
+  std::printf("  velmora  %7.2f s  %8ld KB peak  (%.2f s processor)\n", ours.seconds, ours.peakKb, ours.cpuSeconds);
+  std::printf("  %-8s %7.2f s  %8ld KB peak  (%.2f s processor)   ratio %.1fx, processor %.1fx%s\n", tool,
+              theirs.seconds, theirs.peakKb, theirs.cpuSeconds, theirs.seconds / ours.seconds,
+              theirs.cpuSeconds / ours.cpuSeconds, theirs.status == 0 ? "" : "   (tool failed)");
   (void)what;
 }
 
@@ -163,7 +122,6 @@ std::vector<conserved::Region> naive(const std::vector<std::string>& rows, const
 
 int main(int argc, char** argv) {
   if (argc == 4) return child(argv[1], argv[2], argv[3]);
-  QApplication app(argc, argv);
   const fs::path dir = fs::temp_directory_path() / ("velmora-bench-composition-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string self = fs::canonical("/proc/self/exe").string();
@@ -243,38 +201,6 @@ int main(int argc, char** argv) {
     std::printf("conserved regions: 2000 x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", prep);
     std::printf("  velmora  %7.3f s  %zu regions\n  naive    %7.3f s  %zu regions   ratio %.1fx%s\n", ours, fast.size(),
                 theirs, slow.size(), theirs / ours, fast == slow ? "" : "   (RESULTS DIFFER)");
-  }
-  {
-    plat::Chart chart;
-    chart.setTitle("Entropy");
-    auto& s = chart.addSeries(plat::SeriesKind::Line, "Hx");
-    std::vector<QPointF> pts;
-    for (int i = 0; i < 100000; ++i) {
-      const double y = std::abs(std::sin(i * 0.01)) * 1.5 + (rng() % 100) * 0.001;
-      s.xs.push_back(i + 1);
-      s.ys.push_back(y);
-    }
-    const QSize size(1600, 900);
-    QImage image(size, QImage::Format_RGB32);
-    auto best = [&](auto&& paint) {
-      double b = 1e9;
-      for (int r = 0; r < 10; ++r) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const auto t = std::chrono::steady_clock::now();
-        paint(painter);
-        painter.end();
-        b = std::min(b, since(t));
-      }
-      return b * 1000;
-    };
-    const double ours = best([&](QPainter& p) { chart.paint(p, QRect(QPoint(0, 0), size)); });
-    const auto m = chart.mapping(QRect(QPoint(0, 0), size));
-    QPolygon poly;
-    for (int i = 0; i < s.count(); ++i) poly << m.toScreen(s.xs[size_t(i)], s.ys[size_t(i)]);
-    const double bare = best([&](QPainter& p) { p.drawPolyline(poly); });
-    std::printf("chart repaint: 100000-point line at 1600x900: %.1f ms (target < 30 ms)\n", ours);
-    std::printf("  bare polyline of the mapped points: %.1f ms   ratio %.1fx\n", bare, bare / ours);
   }
   fs::remove_all(dir);
   return 0;

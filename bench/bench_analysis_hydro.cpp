@@ -9,6 +9,7 @@
 //   bench_analysis_hydro --kd|--moment IN.fa   one child run
 #include "analysis/hydrophobicity.h"
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "analysis/TcForm.h"
 #include "platform/chart.h"
 
@@ -25,26 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> readFasta(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> seqs;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '>')
-      seqs.emplace_back();
-    else if (!seqs.empty())
-      seqs.back() += line;
-  }
-  return seqs;
-}
-
 // As the profile dialog does it: each profile computed and its curve put into the chart.
 int child(const std::string& mode, const std::string& in) {
-  const std::vector<std::string> seqs = readFasta(in);
+  const MappedFasta fa(in);
   plat::Chart chart;
   const int w = mode == "--kd" ? 9 : 10;
   double total = 0;
-  for (const std::string& s : seqs) {
+  for (const std::string_view s : fa.seqs) {
     const auto v = mode == "--kd" ? hydro::windowMean(s, hydro::scaleTable(1), w)
                                   : hydro::momentProfile(s, hydro::scaleTable(7), w, 100);
     plat::ChartSeries& series = chart.addSeries(plat::SeriesKind::Line);
@@ -113,6 +101,8 @@ int main(int argc, char** argv) {
     const ProcRun r = runFresh({"hmoment", "-seqall", fa, "-aangle", "100", "-window", "10", "-outfile",
                                 (dir / "prot.hmoment").string(), "-auto"});
     compare(hm, "hmoment", r.seconds, r.status != 0);
+    std::printf("  processor: velmora %.3f s, hmoment %.3f s, ratio %.1fx\n", hm.cpuSeconds, r.cpuSeconds,
+                r.cpuSeconds / hm.cpuSeconds);
   } else {
     std::printf("  velmora  %7.3f s; hmoment not installed (emboss)\n", hm.seconds);
   }

@@ -6,6 +6,7 @@
 #include "analysis/consensus.h"
 #include "analysis/identitymatrix.h"
 #include "benchproc.h"
+#include "mappedfasta.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -19,22 +20,8 @@ namespace {
 
 const char* kSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
 
-std::vector<std::string> readFasta(const std::string& path, std::vector<std::string>& titles) {
-  std::ifstream in(path);
-  std::vector<std::string> seqs;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '>') {
-      titles.push_back(line.substr(1));
-      seqs.emplace_back();
-    } else if (!seqs.empty()) {
-      seqs.back() += line;
-    }
-  }
-  return seqs;
-}
-
-double writeMatrix(const std::vector<std::string>& seqs, const std::vector<std::string>& titles, const std::string& out,
+template <class Text, class Title>
+double writeMatrix(const std::vector<Text>& seqs, const std::vector<Title>& titles, const std::string& out,
                    int* progressCalls = nullptr) {
   const auto t0 = std::chrono::steady_clock::now();
   analysis::IdentityInput in;
@@ -46,7 +33,7 @@ double writeMatrix(const std::vector<std::string>& seqs, const std::vector<std::
   const analysis::IdentityKernel kernel(in);
   analysis::IdentityReport report;
   report.fileName = out;
-  report.titles = titles;
+  report.titles.assign(titles.begin(), titles.end());
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(1 << 20);
   f.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
@@ -79,9 +66,8 @@ void writeFasta(const std::string& path, const std::vector<std::string>& seqs) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--matrix") {
-    std::vector<std::string> titles;
-    const auto seqs = readFasta(argv[2], titles);
-    writeMatrix(seqs, titles, argv[3]);
+    const MappedFasta fa(argv[2]);  // rows as views, as the window holds them
+    writeMatrix(fa.seqs, fa.titles, argv[3]);
     return 0;
   }
   const fs::path dir = fs::temp_directory_path() / ("velmora-bench-identity-" + std::to_string(getpid()));

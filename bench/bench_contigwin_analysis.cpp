@@ -12,6 +12,7 @@
 #include "analysis/identitymatrix.h"
 #include "analysis/translation.h"
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "contigwin/contiganalysis.h"
 
 #include <algorithm>
@@ -100,10 +101,9 @@ int translateChild(bool contigRows, const std::string& in, const std::string& ta
 }
 
 int matrixChild(const std::string& in, const std::string& out) {
-  std::vector<std::string> titles;
-  const std::vector<std::string> seqs = readFasta(in, &titles);
+  const MappedFasta fa(in);
   contig::ContigDocument doc;
-  for (size_t i = 0; i < seqs.size(); ++i) doc.addSequence(titles[i], docs::SharedText(seqs[i]));
+  for (size_t i = 0; i < fa.seqs.size(); ++i) doc.addSequence(std::string(fa.titles[i]), docs::SharedText(fa.seqs[i]));
   analysis::IdentityInput input;
   analysis::IdentityReport report;
   std::vector<std::string> scratch(static_cast<size_t>(doc.rowCount()));
@@ -187,22 +187,25 @@ int main(int argc, char** argv) {
     std::ofstream f(idIn, std::ios::binary);
     for (int r = 0; r < std::min(idRows, rows); ++r) f << ">c" << r << "\n" << seqs[size_t(r)] << "\n";
   }
-  std::vector<double> oursM, distM;
+  std::vector<double> oursM, distM, oursC, distC;
   const bool haveDistmat = haveProgram("distmat");
   for (int k = 0; k < rounds; ++k) {
     const ProcRun r = runFresh({self, "matrix", idIn, (dir / "id.txt").string()});
-    if (r.status == 0) oursM.push_back(r.seconds);
+    if (r.status == 0) oursM.push_back(r.seconds), oursC.push_back(r.cpuSeconds);
     if (haveDistmat) {
       const ProcRun d = runFresh({"distmat", "-sequence", idIn, "-nucmethod", "0", "-outfile",
                                   (dir / "distmat.txt").string(), "-auto"});
-      if (d.status == 0) distM.push_back(d.seconds);
+      if (d.status == 0) distM.push_back(d.seconds), distC.push_back(d.cpuSeconds);
     }
   }
   const double om = median(oursM), dm = median(distM);
   std::printf("Identity matrix, %d rows x %d columns (fresh process, file written)\n", std::min(idRows, rows), cols);
   std::printf("  ours                 %8.3f s\n", om);
   if (haveDistmat)
-    std::printf("  distmat -nucmethod 0 %8.3f s   distmat/ours %.1f (aim >= 20)\n", dm, om > 0 ? dm / om : 0.0);
+    std::printf("  distmat -nucmethod 0 %8.3f s   distmat/ours %.1f (aim >= 20); processor %.3f s against %.3f s, "
+                "%.1f\n",
+                dm, om > 0 ? dm / om : 0.0, median(oursC), median(distC),
+                median(oursC) > 0 ? median(distC) / median(oursC) : 0.0);
   else
     std::printf("  distmat not found (apt install emboss)\n");
 

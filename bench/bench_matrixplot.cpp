@@ -1,18 +1,15 @@
 // Matrix plots in fresh processes: the dot plot of two 2000-residue proteins, window 10
 // (compute and write the table) against EMBOSS dotmatcher -windowsize 10 -threshold 23;
-// reading the 2000 x 2000 table against numpy.loadtxt on the same numbers; then plotting
-// it and recolouring after a threshold change, timed in this process.
+// reading the 2000 x 2000 table against numpy.loadtxt on the same numbers. Plotting it is
+// bench_matrixplot_plot: a child here loads no more libraries than its work needs.
 //   bench_matrixplot --dot A.fa B.fa OUT.txt    one dot plot, as the command does it
 //   bench_matrixplot --read TABLE               one read of a table
 #include "benchproc.h"
 #include "documents/mappedfile.h"
-#include "matrixplot/TdPlotForm.h"
 #include "matrixplot/datatable.h"
 #include "matrixplot/dotplot.h"
 #include "platform/folders.h"
 
-#include <QApplication>
-#include <QScrollBar>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -23,13 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string fastaText(const std::string& path) {
   std::ifstream in(path);
@@ -57,10 +47,6 @@ int readOnce(const std::string& path) {
   analysis::MatrixTable t;
   const mplot::PlotRange r{1, 1, int(l.columnNumbers.size()), int(l.rowLabels.size())};
   return mplot::readValues(text, l, r, '.', t) == mplot::ReadStatus::Ok && t.maxValue > 0 ? 0 : 1;
-}
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
@@ -91,6 +77,8 @@ int main(int argc, char** argv) {
                                  "23", "-graph", "data", "-goutfile", (dir / "em").string(), "-auto"});
     std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %.3f s (status %d); ratio %.1fx\n", em.seconds,
                 em.status, em.seconds / ours.seconds);
+    std::printf("  processor: ours %.3f s, dotmatcher %.3f s, ratio %.1fx\n", ours.cpuSeconds, em.cpuSeconds,
+                em.cpuSeconds / ours.cpuSeconds);
   } else {
     std::printf("dotmatcher not installed: no comparison\n");
   }
@@ -119,39 +107,11 @@ int main(int argc, char** argv) {
                                "assert a.shape == (2000, 2001)",
                                table});
   if (np.status == 0)
-    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx\n", np.seconds, np.seconds / rd.seconds);
+    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx; processor %.3f s against %.3f s, ratio %.1fx\n", np.seconds,
+                np.seconds / rd.seconds, rd.cpuSeconds, np.cpuSeconds, np.cpuSeconds / rd.cpuSeconds);
   else
     std::printf("numpy.loadtxt failed (status %d): no comparison\n", np.status);
 
-  // 3. Plotting the table and recolouring after a threshold change.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  {
-    const std::string text = readFile(table);
-    auto* f = new TdPlotForm(nullptr, ChartHost{});
-    mplot::TableLayout l;
-    mplot::scanLayout(text, '.', l);
-    mplot::readValues(text, l, {1, 1, 2000, 2000}, '.', f->table);
-    f->tableLoaded = true;
-    // Wall and processor time: on a loaded machine the two part.
-    auto t0 = std::chrono::steady_clock::now();
-    std::clock_t c0 = std::clock();
-    f->PlotMatrix();
-    std::printf("plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-                double(std::clock() - c0) / CLOCKS_PER_SEC);
-    // Again, with the label font already resolved (the first plot looks it up).
-    t0 = std::chrono::steady_clock::now();
-    c0 = std::clock();
-    f->PlotMatrix();
-    std::printf("re-plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-                double(std::clock() - c0) / CLOCKS_PER_SEC);
-    t0 = std::chrono::steady_clock::now();
-    c0 = std::clock();
-    f->lowThreshScroll->setValue(100);
-    std::printf("recolour after a threshold change: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-                double(std::clock() - c0) / CLOCKS_PER_SEC);
-    delete f;
-  }
   fs::remove_all(dir);
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 
+#include "mappedfasta.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,18 +52,6 @@ double median(std::vector<double> v) {
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : def;
-}
-
-std::vector<std::string> readFasta(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<std::string> seqs;
-  for (std::string line; std::getline(f, line);) {
-    if (!line.empty() && line[0] == '>')
-      seqs.emplace_back();
-    else if (!seqs.empty())
-      seqs.back() += line;
-  }
-  return seqs;
 }
 
 // An RNA-like alignment: conserved stretches, variable columns, compensating pairs, gaps.
@@ -102,15 +92,15 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-rna::MiCalculator calculator(const std::vector<std::string>& seqs, int& L) {
+rna::MiCalculator calculator(const std::vector<std::string_view>& v, int& L) {
   L = 0;
-  for (auto& s : seqs) L = std::max(L, int(s.size()));
-  std::vector<std::string_view> v(seqs.begin(), seqs.end());
+  for (auto& s : v) L = std::max(L, int(s.size()));
   return rna::MiCalculator(v, L, std::vector<uint8_t>(size_t(L), 1), false, true);
 }
 
 int calcMode(const std::string& fasta) {
-  const auto seqs = readFasta(fasta);
+  const MappedFasta fa(fasta);
+  const auto& seqs = fa.seqs;
   const auto t0 = Clock::now();
   int L = 0;
   const rna::MiCalculator calc = calculator(seqs, L);
@@ -124,7 +114,8 @@ int calcMode(const std::string& fasta) {
 
 int tableMode(const std::string& fasta, const std::string& out) {
   const long startKb = peakKb();  // the process before any data: libraries and runtime
-  const auto seqs = readFasta(fasta);
+  const MappedFasta fa(fasta);
+  const auto& seqs = fa.seqs;
   const auto t0 = Clock::now();
   int L = 0;
   const rna::MiCalculator calc = calculator(seqs, L);

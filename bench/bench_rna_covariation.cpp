@@ -21,6 +21,7 @@
 #include "rna/pairings.h"
 
 #include "benchproc.h"
+#include "mappedfasta.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,18 +50,6 @@ double median(std::vector<double> v) {
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : def;
-}
-
-std::vector<std::string> readFasta(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<std::string> seqs;
-  for (std::string line; std::getline(f, line);) {
-    if (!line.empty() && line[0] == '>')
-      seqs.emplace_back();
-    else if (!seqs.empty())
-      seqs.back() += line;
-  }
-  return seqs;
 }
 
 // RNA-like: a consensus with 15% changes, some gaps, N and lower case, and stems whose
@@ -100,15 +89,15 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-rna::RnaPrep prepOf(const std::vector<std::string>& seqs) {
+rna::RnaPrep prepOf(const std::vector<std::string_view>& seqs) {
   rna::PrepInput in;
-  for (const auto& s : seqs) in.seqs.push_back(s);
+  in.seqs = seqs;
   return rna::RnaPrep(in);
 }
 
 int covMode(const std::string& fasta, const std::string& out, bool full) {
-  const auto seqs = readFasta(fasta);
-  const rna::RnaPrep prep = prepOf(seqs);
+  const MappedFasta fa(fasta);
+  const rna::RnaPrep prep = prepOf(fa.seqs);
   rna::CovSettings s;
   s.table = full;
   s.showNucleotides = full;
@@ -121,8 +110,8 @@ int covMode(const std::string& fasta, const std::string& out, bool full) {
 }
 
 int pairsMode(const std::string& fasta) {
-  const auto seqs = readFasta(fasta);
-  const rna::RnaPrep prep = prepOf(seqs);
+  const MappedFasta fa(fasta);
+  const rna::RnaPrep prep = prepOf(fa.seqs);
   const auto t0 = Clock::now();
   const rna::PpSettings s;
   const rna::PairCounter counter(prep, s.allowed);
@@ -137,10 +126,10 @@ int pairsMode(const std::string& fasta) {
 }
 
 int summaryMode(const std::string& fasta) {
-  const auto seqs = readFasta(fasta);
-  std::vector<std::string_view> rows(seqs.begin(), seqs.end());
+  const MappedFasta fa(fasta);
+  const std::vector<std::string_view>& rows = fa.seqs;
   int L = 0;
-  for (const auto& s : seqs) L = std::max(L, int(s.size()));
+  for (const auto& s : rows) L = std::max(L, int(s.size()));
   rna::NtSummaryInput in;
   in.fileName = fasta;
   const std::string text = rna::alignmentNtSummary(in, rna::nucleotideCounts(rows, L));

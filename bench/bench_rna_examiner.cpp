@@ -12,8 +12,8 @@
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median of whole-process times.
 // Both sides sync their CT file to disk; VELMORA_BENCH_DIR=/dev/shm measures without the disk.
 #include "benchproc.h"
+#include "mappedfasta.h"
 #include "platform/folders.h"
-#include "platform/stringlist.h"
 #include "rna/ctexport.h"
 #include "rna/miexaminer.h"
 
@@ -89,10 +89,12 @@ int report(const std::string& fasta, const std::string& pairsPath, const std::st
 int ct(const std::string& seqPath, const std::string& maskPath, const std::string& out) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  std::string seq, mask;
-  if (!plat::loadFile(seqPath, seq) || !plat::loadFile(maskPath, mask)) return 2;
-  while (!seq.empty() && seq.back() == '\n') seq.pop_back();
-  while (!mask.empty() && mask.back() == '\n') mask.pop_back();
+  // The window holds the sequence and its mask in memory: mapped, not copied.
+  const MappedText seqFile(seqPath), maskFile(maskPath);
+  if (!seqFile.ok() || !maskFile.ok()) return 2;
+  std::string_view seq = seqFile.text(), mask = maskFile.text();
+  while (!seq.empty() && seq.back() == '\n') seq.remove_suffix(1);
+  while (!mask.empty() && mask.back() == '\n') mask.remove_suffix(1);
   const auto t1 = Clock::now();
   const rna::CtInput in = rna::prepareCt(seq, mask);
   if (!in.error.empty()) return 2;
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
   generateStructure(seq, mask, 1000000, 300000);
   ours.clear();
   theirs.clear();
+  std::vector<double> oursCpu, theirsCpu;
   for (int r = 0; r < rounds; ++r) {
     const ProcRun a = runFresh({self, "ct", seq, mask, (dir / "ours.ct").string()});
     const ProcRun b = runFresh({"/usr/bin/python3", root + "/tests/rna/ct_reader.py", "write", seq, mask,
@@ -192,10 +195,14 @@ int main(int argc, char** argv) {
     }
     ours.push_back(a.seconds);
     theirs.push_back(b.seconds);
+    oursCpu.push_back(a.cpuSeconds);
+    theirsCpu.push_back(b.cpuSeconds);
   }
   const bool same = readAll((dir / "ours.ct").string()) == readAll((dir / "py.ct").string());
   std::printf("CT export, 1 Mb with 300,000 pairs: ours %.3f s, python %.3f s, ratio %.1fx (need >= 20)%s\n",
               median(ours), median(theirs), median(theirs) / median(ours), same ? "" : "  FILES DIFFER");
+  std::printf("  processor: ours %.3f s, python %.3f s, ratio %.1fx\n", median(oursCpu), median(theirsCpu),
+              median(theirsCpu) / median(oursCpu));
   std::filesystem::remove_all(dir);
   return same ? 0 : 1;
 }

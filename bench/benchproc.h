@@ -10,6 +10,7 @@
 
 struct ProcRun {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system: on a loaded machine the steadier figure
   long peakKb = 0;
   int status = -1;
 };
@@ -35,6 +36,7 @@ inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true)
   wait4(pid, &status, 0, &ru);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.peakKb = ru.ru_maxrss;
+  r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }

@@ -30,16 +30,29 @@ IdentityKernel::IdentityKernel(const IdentityInput& in) {
   code.fill(-1);
   int distinct = 0;
   code['~'] = distinct++;
+  std::array<bool, 256> seen{};
   for (auto t : in.texts)
-    for (unsigned char c : t) {
-      const unsigned char x = normalised(c);
-      if (code[x] < 0) code[x] = distinct++;
-    }
+    for (unsigned char c : t) seen[c] = true;
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char x = normalised((unsigned char)c);
+    if (seen[size_t(c)] && code[x] < 0) code[x] = distinct++;
+  }
   planes_ = 1;
   while ((1 << planes_) < distinct) ++planes_;
-  std::array<bool, 256> inNuc{}, inAmino{};
-  for (unsigned char c : in.nucleotideSet) inNuc[c] = true;
-  for (unsigned char c : in.aminoSet) inAmino[c] = true;
+  // Per byte, per class: its code and whether the column is left out of the counts.
+  std::array<uint8_t, 256> codeOf{};
+  std::array<uint64_t, 256> dropNuc{}, dropAmino{};
+  {
+    std::array<bool, 256> inNuc{}, inAmino{};
+    for (unsigned char c : in.nucleotideSet) inNuc[c] = true;
+    for (unsigned char c : in.aminoSet) inAmino[c] = true;
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char x = normalised((unsigned char)c);
+      codeOf[size_t(c)] = uint8_t(code[x] < 0 ? 0 : code[x]);
+      dropNuc[size_t(c)] = x == '~' || !inNuc[x];
+      dropAmino[size_t(c)] = x == '~' || !inAmino[x];
+    }
+  }
 
   const size_t stride = size_t(planes_ + 1) * size_t(words_);
   bits_.assign(stride * size_t(count_), 0);
@@ -47,40 +60,78 @@ IdentityKernel::IdentityKernel(const IdentityInput& in) {
   for (int s = 0; s < count_; ++s) {
     uint64_t* p = bits_.data() + stride * size_t(s);
     uint64_t* drop = p + size_t(planes_) * size_t(words_);
-    const auto& included = in.classes[size_t(s)] == 0 ? inAmino : inNuc;
+    const auto& dropOf = in.classes[size_t(s)] == 0 ? dropAmino : dropNuc;
     const std::string_view t = in.texts[size_t(s)];
-    // Past its end a text reads '~'; columns beyond the length stay code 0 everywhere.
-    for (size_t k = 0; k < len; ++k) {
-      const unsigned char x = k < t.size() ? normalised((unsigned char)t[k]) : '~';
-      const uint64_t c = k < t.size() ? uint64_t(code[x]) : tildeCode;
-      const size_t w = k >> 6;
-      const uint64_t bit = uint64_t(1) << (k & 63);
-      for (int b = 0; b < planes_; ++b)
-        if (c >> b & 1) p[size_t(b) * size_t(words_) + w] |= bit;
-      if (x == '~' || !included[x]) drop[w] |= bit;
+    // Each word's planes are gathered in registers and stored once.
+    for (size_t w = 0; w < size_t(words_); ++w) {
+      uint64_t plane[8] = {}, dropped = 0;
+      const size_t k0 = w * 64, k1 = std::min(len, k0 + 64);
+      for (size_t k = k0; k < k1; ++k) {
+        const unsigned shift = unsigned(k & 63);
+        // Past its end a text reads '~'; columns beyond the length stay code 0 everywhere.
+        uint64_t c = tildeCode, d = 1;
+        if (k < t.size()) {
+          const auto ch = (unsigned char)t[k];
+          c = codeOf[ch];
+          d = dropOf[ch];
+        }
+        for (int b = 0; b < planes_; ++b) plane[b] |= (c >> b & 1) << shift;
+        dropped |= d << shift;
+      }
+      for (int b = 0; b < planes_; ++b) p[size_t(b) * size_t(words_) + w] = plane[b];
+      drop[w] = dropped;
     }
   }
 }
 
-IdentityKernel::Counts IdentityKernel::counts(int i, int j) const {
-  const uint64_t* a = seq(i);
-  const uint64_t* b = seq(j);
-  const size_t W = size_t(words_);
-  const uint64_t* da = a + size_t(planes_) * W;
-  const uint64_t* db = b + size_t(planes_) * W;
+namespace {
+
+struct PairBits {
   int64_t equal = 0, dropped = 0;
+};
+
+inline __attribute__((always_inline)) PairBits pairBitsBody(const uint64_t* a, const uint64_t* b, size_t W,
+                                                            int planes) {
+  const uint64_t* da = a + size_t(planes) * W;
+  const uint64_t* db = b + size_t(planes) * W;
+  PairBits r;
   for (size_t w = 0; w < W; ++w) {
     uint64_t diff = 0;
-    for (int p = 0; p < planes_; ++p) diff |= a[size_t(p) * W + w] ^ b[size_t(p) * W + w];
+    for (int p = 0; p < planes; ++p) diff |= a[size_t(p) * W + w] ^ b[size_t(p) * W + w];
     const uint64_t eq = ~diff;
-    equal += std::popcount(eq);
-    dropped += std::popcount(eq & da[w] & db[w]);
+    r.equal += std::popcount(eq);
+    r.dropped += std::popcount(eq & da[w] & db[w]);
   }
+  return r;
+}
+
+PairBits pairBitsPortable(const uint64_t* a, const uint64_t* b, size_t W, int planes) {
+  return pairBitsBody(a, b, W, planes);
+}
+
+#if defined(__x86_64__)
+// The same with the processor's popcount instruction (the portable build calls a library
+// routine per word), used when it has one.
+__attribute__((target("popcnt"))) PairBits pairBitsHw(const uint64_t* a, const uint64_t* b, size_t W, int planes) {
+  return pairBitsBody(a, b, W, planes);
+}
+const bool kHwPopcount = __builtin_cpu_supports("popcnt");
+#else
+PairBits pairBitsHw(const uint64_t* a, const uint64_t* b, size_t W, int planes) { return pairBitsBody(a, b, W, planes); }
+const bool kHwPopcount = false;
+#endif
+
+}  // namespace
+
+IdentityKernel::Counts IdentityKernel::counts(int i, int j) const {
+  const size_t W = size_t(words_);
+  const PairBits r =
+      kHwPopcount ? pairBitsHw(seq(i), seq(j), W, planes_) : pairBitsPortable(seq(i), seq(j), W, planes_);
   // The padding of the last word is equal in every pair and never dropped.
-  equal -= int64_t(W) * 64 - length_;
+  const int64_t equal = r.equal - (int64_t(W) * 64 - length_);
   Counts c;
-  c.matches = equal - dropped;
-  c.positions = int64_t(length_) - dropped;
+  c.matches = equal - r.dropped;
+  c.positions = int64_t(length_) - r.dropped;
   return c;
 }
 

@@ -1,5 +1,6 @@
 #include "matrixplot/datatable.h"
 
+#include "platform/largepages.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace mplot {
 
 namespace {
+
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -137,6 +139,8 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   const size_t rows = size_t(range.lastRow - range.firstRow + 3), cols = size_t(range.lastColumn - range.firstColumn + 3);
   if (rows * cols > kMaxCells) return ReadStatus::TooLarge;
   try {
+    out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
+    plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
     out.values.assign(rows * cols, 0.0);
   } catch (const std::bad_alloc&) {
     return ReadStatus::TooLarge;

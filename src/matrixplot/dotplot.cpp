@@ -1,5 +1,7 @@
 #include "matrixplot/dotplot.h"
 
+#include "platform/largepages.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -10,6 +12,8 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
   DotPlotScores r;
   r.m = int(s1.size());
   r.n = int(s2.size());
+  r.cells.reserve(size_t(r.m) * size_t(r.n));
+  plat::adviseLargePages(r.cells.data(), r.cells.capacity());
   r.cells.assign(size_t(r.m) * size_t(r.n), 0);
   const int w = o.window, m = r.m, n = r.n;
   if (w < 1 || m < w || n < w) return r;
@@ -52,10 +56,23 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   t += "Sequence 1 (X-axis): " + title1 + E;
   t += "Sequence 2 (Y-axis): " + title2 + E;
   t += E;
-  // Straight into a buffer sized for the longest lines: a cell is a tab and at most
-  // three digits (scores run from 0 to 100), a number at most ten.
+  // Straight into a buffer of the exact size (megabytes of cells: fresh memory is the
+  // dearest part), counted first: a cell is a tab and one to three digits.
+  auto digits = [](long v) {
+    size_t d = 1;
+    for (; v >= 10; v /= 10) ++d;
+    return d;
+  };
+  size_t bytes = 2;
+  for (int x = 1; x <= s.m; ++x) bytes += 1 + digits(x);
+  for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 2;
+  size_t wide = 0;  // cells of two or three digits
+  for (const uint8_t v : s.cells) wide += v >= 10 ? (v >= 100 ? 2 : 1) : 0;
+  bytes += s.cells.size() * 2 + wide;
   const size_t head = t.size();
-  t.resize(head + size_t(s.m) * 12 + 2 + size_t(s.n) * (12 + size_t(s.m) * 4 + 2));
+  t.reserve(head + bytes);
+  plat::adviseLargePages(t.data(), t.capacity());
+  t.resize(head + bytes);
   char* p = t.data() + head;
   auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
   for (int x = 1; x <= s.m; ++x) *p++ = '\t', num(x);

@@ -1,10 +1,12 @@
 #include "rna/covariation.h"
 
+#include "platform/largepages.h"
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -14,6 +16,8 @@ namespace rna {
 
 RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
   for (std::string_view s : in.seqs) L = std::max(L, int(s.size()));
+  data_.reserve(size_t(L) * size_t(P));
+  plat::adviseLargePages(data_.data(), data_.capacity());
   data_.assign(size_t(L) * size_t(P), '~');
   // Turned column-major in blocks of 64 sequences, so each write fills a run of bytes.
   for (int k0 = 0; k0 < P; k0 += 64) {
@@ -168,20 +172,32 @@ std::vector<int> Covariation::partners(int c) const {
 const char* const kPairsVerdict = "All potential Watson Crick or G-U pairs";
 const char* const kViolationsVerdict = "Watson-Crick and/or G-U violations";
 
-bool watsonCrickOrGU(std::string_view m, std::string_view u) {
-  for (size_t k = 0; k < m.size() && k < u.size(); ++k) {
-    const char x = m[k], y = u[k];
-    bool bad = false;
-    switch (x) {
-      case 'A': bad = y != 'T' && y != 'U' && y != '~'; break;
-      case 'T':
-      case 'U': bad = y != 'A' && y != 'G' && y != '~'; break;
-      case 'G': bad = y != 'C' && y != 'T' && y != 'U' && y != '~'; break;
-      case 'C': bad = y != 'G' && y != '~'; break;
-      default: break;
-    }
-    if (bad) return false;
+namespace {
+
+// Which residue of the other column each residue may face; anything else is not judged.
+struct PairTable {
+  std::array<std::array<bool, 256>, 256> bad{};
+  PairTable() {
+    auto only = [this](char x, const char* partners) {
+      for (int y = 0; y < 256; ++y) bad[uint8_t(x)][size_t(y)] = true;
+      for (const char* p = partners; *p; ++p) bad[uint8_t(x)][uint8_t(*p)] = false;
+    };
+    only('A', "TU~");
+    only('T', "AG~");
+    only('U', "AG~");
+    only('G', "CTU~");
+    only('C', "G~");
   }
+};
+
+}  // namespace
+
+bool watsonCrickOrGU(std::string_view m, std::string_view u) {
+  // Long columns of many pairs: a table look-up per residue instead of a branchy switch.
+  static const PairTable t;
+  const size_t n = std::min(m.size(), u.size());
+  for (size_t k = 0; k < n; ++k)
+    if (t.bad[uint8_t(m[k])][uint8_t(u[k])]) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,29 @@ TEST(DotPlot, TableTextAndPlotText) {
             "Two-sequence dot matrix plot\r\nVelmora version 2.0.9\r\nSequence 1 (X-axis): one\r\n"
             "Sequence 2 (Y-axis): two\r\n\r\n\t1\t2\r\n1\t1\t0\r\n");
   EXPECT_EQ(mplot::plotText("a-C~g.t"), "ACGT");
+}
+
+// The table is written into a buffer sized beforehand: cells of one, two and three digits
+// and row and column numbers past 9, 99 and 999 must all fit exactly.
+TEST(DotPlot, TableOfEveryCellWidthMatchesAPlainFormatting) {
+  struct Case {
+    int m, n;
+  } cases[] = {{1, 1}, {12, 3}, {3, 120}, {1005, 2}};
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    mplot::DotPlotScores r;
+    r.m = c.m, r.n = c.n;
+    for (int i = 0; i < c.m * c.n; ++i) r.cells.push_back(uint8_t(std::vector<int>{0, 7, 10, 55, 100}[rng() % 5]));
+    std::string want = "Two-sequence dot matrix plot\r\nv\r\nSequence 1 (X-axis): a\r\nSequence 2 (Y-axis): b\r\n\r\n";
+    for (int x = 1; x <= c.m; ++x) want += "\t" + std::to_string(x);
+    want += "\r\n";
+    for (int y = 1; y <= c.n; ++y) {
+      want += std::to_string(y);
+      for (int x = 0; x < c.m; ++x) want += "\t" + std::to_string(r.cells[size_t(y - 1) * size_t(c.m) + size_t(x)]);
+      want += "\r\n";
+    }
+    EXPECT_EQ(mplot::dotPlotTable(r, "v", "a", "b"), want) << c.m << " x " << c.n;
+  }
 }
 
 }  // namespace
