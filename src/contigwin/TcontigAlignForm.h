@@ -745,4 +745,10 @@ class TcontigAlignForm : public plat::ChildForm,
   void wirePlasmidCommands();
   void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
   QPointer<QWidget> plasmidWindow;
+
+  // ---- Rich text (TcontigAlignForm_richtext.cpp) ----------------------------------------------
+  // Export > "Rich Text with current shaded view settings": every row through a hidden graphic
+  // view, whose library installs the hook.
+  void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
+  static std::function<void(TcontigAlignForm& source)>& richTextHook();
 };
