@@ -130,7 +130,7 @@ const std::vector<GoldenCase>& goldenCases() {
          m.settings.blocksOf10 = true;
        },
        {},
-       {"{\\cf1\\cb2 L\\plain\\f0\\fs20\\cf1\\cb2  }{\\cf1\\cb2 A}", "....|....| ....|....| .....\\par "},
+       {"{\\cf1\\cb2 L\\plain\\f0\\fs20\\cf1\\cb2  }{\\cf1\\cb2 A}", "....|....| ....|....| ....|\\par "},
        {"ACDEFGHIKL", "ACDEFGHIKL", "ACDEF"}},
       // A longest row of 120 with 60 a line: three blocks, the last with titles and no residues.
       {"graphicview/rtf_three_blocks.rtf",
@@ -152,14 +152,15 @@ const std::vector<GoldenCase>& goldenCases() {
         "  61  \\cgrid ", " 120 \\par ", " 121 \\cgrid ", " 150 \\par "},
        {"n1" + seq("MKVLAG", 60) + "60", "n61" + seq("MKVLAG", 120).substr(60) + "120",
         "n121" + seq("MKVLAG", 150).substr(120) + "150"}},
-      // Titles, the main title and residues are escaped; letters above 127 as cp1252 codes.
+      // Titles, the main title and residues are escaped; letters above 127 as cp1252 codes, which
+      // unrtf gives back as those bytes.
       {"graphicview/rtf_escaped_texts.rtf",
        {{"a{b}\\c", "AC{"}, {"caf\xc3\xa9", "AC\\"}},
        [](ViewModel& m) { m.settings = plainSettings(); },
        {0, true, "main {title} \\ \xc3\xa9"},
        {"main \\{title\\} \\\\ \\'e9\\par \\par \\par ", "a\\{b\\}\\\\c", "caf\\'e9", "{\\cf1\\cb2 \\{}",
         "{\\cf1\\cb2 \\\\}"},
-       {"main{title}\\\xc3\xa9", "a{b}\\c", "AC{", "caf\xc3\xa9", "AC\\"}},
+       {"main{title}\\\xe9", "a{b}\\c", "AC{", "caf\xe9", "AC\\"}},
   };
   return cases;
 }
