@@ -1,5 +1,6 @@
 // The recorded picture: its EMF records read back by a small reader, converted by an
 // outside converter, and its replays compared pixel for pixel with drawing directly.
+#include "harness/emf_reader.h"
 #include "harness/folders_fixture.h"
 #include "platform/canvas.h"
 #include "platform/metafile.h"
@@ -21,61 +22,7 @@
 
 namespace {
 
-// ---- A small EMF reader: just enough to check what our writer wrote ----
-
-struct EmfRecord {
-  uint32_t type = 0;
-  QByteArray bytes;  // the whole record
-  uint32_t u32(int at) const {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(bytes[at + i]);
-    return v;
-  }
-  int32_t i32(int at) const { return int32_t(u32(at)); }
-  int16_t i16(int at) const { return int16_t(uint16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8))); }
-  QString utf16(int at, int chars) const {
-    QString s;
-    for (int i = 0; i < chars; ++i) s += QChar(uint16_t(uint8_t(bytes[at + 2 * i]) | (uint8_t(bytes[at + 2 * i + 1]) << 8)));
-    return s;
-  }
-};
-
-struct Emf {
-  std::vector<EmfRecord> records;
-  bool sizesAddUp = false;
-  const EmfRecord& header() const { return records.front(); }
-  std::vector<const EmfRecord*> of(uint32_t type) const {
-    std::vector<const EmfRecord*> r;
-    for (const auto& rec : records)
-      if (rec.type == type) r.push_back(&rec);
-    return r;
-  }
-};
-
-// Splits the bytes into records; every record's size must be a positive multiple of 4
-// that stays inside the file.
-Emf readEmf(const QByteArray& data) {
-  Emf e;
-  int at = 0;
-  while (at + 8 <= data.size()) {
-    EmfRecord r;
-    r.bytes = data.mid(at, 8);
-    r.type = r.u32(0);
-    const uint32_t size = r.u32(4);
-    if (size < 8 || size % 4 || at + int(size) > data.size()) return e;
-    r.bytes = data.mid(at, int(size));
-    e.records.push_back(r);
-    at += int(size);
-  }
-  e.sizesAddUp = at == data.size();
-  return e;
-}
-
-constexpr uint32_t EMR_HEADER = 1, EMR_EOF = 14, EMR_SETROP2 = 20, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
-                   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
-                   EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
-                   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_EXTCREATEPEN = 95, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
-                   EMR_SETTEXTCOLOR = 24;
+using namespace testing_support;
 
 // A drawing with every kind of call the trace pages and windows make, on any device.
 void drawSample(QPaintDevice* dev) {
