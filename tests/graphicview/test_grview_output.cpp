@@ -281,3 +281,42 @@ TEST_F(ViewOutput, ExportWritesTheLayoutAndReportsWhatItCouldNotWrite) {
   v.ExportasRichText1Click();
   EXPECT_EQ(dialogs.messageTexts().size(), 2u);
 }
+
+#include "../aligneditor/savewindow_fixture.h"
+
+#include <QApplication>
+
+TEST(RichTextCommand, TheAlignmentWindowExportsEverySequenceThroughAHiddenView) {
+  testing_support::TempFolders folders;
+  ScriptedDialogs dialogs;
+  MainStandIn main;
+  main.program = folders.programDir();
+  main.temp = folders.root();
+  TgrViewForm::installRichTextOpener();
+  auto* w = new TAlignForm(nullptr, 0, &main);
+  w->programDir = folders.programDir();
+  w->doc.fileName = "small.aln";
+  w->doc.addSequence("first", docs::SharedText("MKVLAG"), "Protein", docs::ClassProtein);
+  w->doc.addSequence("second", docs::SharedText("MKVLTG"), "Protein", docs::ClassProtein);
+  w->doc.addSequence("mask", docs::SharedText("XX..XX"), "Mask", 2);
+  w->UpdateAlignmentLength();
+  w->SelectSequence(1, w);  // only one selected before the command
+  QTemporaryDir dir;
+  const std::string out = dir.filePath("all.rtf").toStdString();
+  dialogs.answerSave(out);
+  // The window's included residues are not set here: the view warns of them as it prepares.
+  testing_support::ScriptedForms forms;
+  forms.expect("TresidueWarnForm", [](QDialog&) { return int(plat::mrOk); });
+  const int windowsBefore = int(QApplication::topLevelWidgets().size());
+  QAction* item = w->item("RichTextwithcurrentshadedviewsettingspreferences1");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  const std::string text = testing_support::readText(out);
+  for (const char* title : {"first", "second", "mask"}) EXPECT_NE(text.find(title), std::string::npos) << title;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->doc[i].selected);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);  // the view is gone
+  TAlignForm::richTextHook() = {};
+  w->doc.modified = false;
+  delete w;
+}
