@@ -1,11 +1,22 @@
 // Graphic view output.
+// Printing: 2000 protein rows x 2000 columns, shaded, 10 point, Letter, printed to PDF by a
+// fresh process through the view's "&Print", beside EMBOSS prettyplot drawing the same
+// alignment to PDF in the same run; both page counts are printed.
 // Rich text: 2000 protein rows x 20000 columns, shaded with BLOSUM62, exported in a fresh
 // process; the export's memory above the prepared view and its time beside writing a file
 // of the same size with the same atomic save.
 //
 //   bench_graphicview_output                  the table
 //   bench_graphicview_output --rtf <out>      one export; prints seconds and memory
+//   bench_graphicview_output --print <fasta> <pdf>   one print run; prints seconds and pages
 #include "benchproc.h"
+#ifdef VELMORA_GRVIEW_OUTPUT
+#include "graphicview/TgrViewForm.h"
+#include "platform/printer.h"
+
+#include <QApplication>
+#include <QPrinter>
+#endif
 #include "graphicview/rtfexport.h"
 #include "graphicview/viewmodel.h"
 #include "platform/folders.h"
@@ -100,14 +111,113 @@ double plainWrite(const std::string& path, uintmax_t bytes) {
   return now() - t0;
 }
 
+#ifdef VELMORA_GRVIEW_OUTPUT
+docs::GraphicRows readFasta(const std::string& path) {
+  std::ifstream in(path);
+  docs::GraphicRows g;
+  std::string line, cur;
+  auto flush = [&] {
+    if (g.rows.empty()) return;
+    g.longest = std::max(g.longest, int(cur.size()));
+    g.rows.back().residues = docs::SharedText(std::move(cur));
+    cur.clear();
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '>') {
+      flush();
+      docs::GraphicRow r;
+      r.title = line.substr(1);
+      r.residueClass = 0;
+      g.rows.push_back(std::move(r));
+    } else {
+      cur += line;
+    }
+  }
+  flush();
+  return g;
+}
+
+int printOnce(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const double t0 = now();
+  const docs::GraphicRows rows = readFasta(argv[2]);
+  const auto included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGTU");
+  TgrViewForm* v = TgrViewForm::open(nullptr, nullptr, "Graphic Print: bench", rows, VELMORA_BUILD_BIN, &included);
+  if (!v) return 2;
+  const std::string pdf = argv[3];
+  plat::Printer::setDialogScript([&pdf](plat::Printer& p) {
+    p.setPdfFile(pdf);
+    return true;
+  });
+  v->Print1Click();
+  std::printf("%.3f %d\n", now() - t0, v->geometry.pageCount);
+  return 0;
+}
+
+int pdfPages(const std::string& pdf) {
+  const std::string out = pdf + ".info";
+  if (runFresh({"sh", "-c", "pdfinfo '" + pdf + "' > '" + out + "'"}).status != 0) return -1;
+  std::ifstream f(out);
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return -1;
+}
+
+void printBench(const std::filesystem::path& dir, const std::string& self) {
+  constexpr int kRows = 2000, kCols = 2000;
+  const std::string fasta = (dir / "print.fasta").string(), ours = (dir / "ours.pdf").string();
+  {
+    const graphicview::ViewModel m = alignment(kRows, kCols);
+    std::ofstream f(fasta);
+    for (int r = 0; r < kRows; ++r) {
+      f << ">" << m.rows.rowTitles[size_t(r)] << "\n";
+      for (int i = 0; i < kCols; i += 60) f << m.rows.rowResidues[size_t(r)].substr(size_t(i), 60) << "\n";
+    }
+  }
+  std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+  const std::string result = (dir / "print.txt").string();
+  const ProcRun run = runFresh({"sh", "-c", "'" + self + "' --print '" + fasta + "' '" + ours +
+                                                "' > '" + result + "'"});
+  (void)run;
+  double seconds = 0;
+  int pages = 0;
+  std::ifstream(result) >> seconds >> pages;
+  if (seconds <= 0) {
+    std::printf("  our print run failed\n");
+    return;
+  }
+  std::printf("  velmora, fresh process: %.3f s wall, %d pages (pdfinfo: %d)\n", run.seconds, pages, pdfPages(ours));
+  if (!haveProgram("prettyplot")) {
+    std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
+    return;
+  }
+  const std::string base = (dir / "pretty").string();
+  const ProcRun em = runFresh({"timeout", "900", "prettyplot", "-sequences", fasta, "-graph", "pdf", "-goutfile", base,
+                               "-residuesperline", "60", "-portrait", "-auto"});
+  std::printf("  EMBOSS prettyplot: %.3f s, %d pages (status %d)\n", em.seconds, pdfPages(base + ".pdf"), em.status);
+  std::printf("  ratio prettyplot / velmora: %.2f (aim: at least 1, 2 hoped for)\n", em.seconds / run.seconds);
+}
+
+#endif  // VELMORA_GRVIEW_OUTPUT
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--rtf") == 0) return exportOnce(argv[2]);
+#ifdef VELMORA_GRVIEW_OUTPUT
+  if (argc == 4 && std::strcmp(argv[1], "--print") == 0) return printOnce(argc, argv);
+#endif
   const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvoutput";
   std::filesystem::create_directories(dir);
   const std::string rtf = (dir / "out.rtf").string(), same = (dir / "same.txt").string();
 
+#ifdef VELMORA_GRVIEW_OUTPUT
+  if (!std::getenv("VELMORA_BENCH_SKIP_PRINT")) printBench(dir, argv[0]);
+#else
+  std::printf("graphic view printing: not built yet (the view window's output commands are off)\n");
+#endif
   std::printf("graphic view rich text export, 2000 protein rows x 20000 columns, shaded (BLOSUM62)\n");
   const std::string result = (dir / "result.txt").string();
   const ProcRun run = runFresh({"sh", "-c", std::string("'") + argv[0] + "' --rtf '" + rtf + "' > '" + result + "'"});

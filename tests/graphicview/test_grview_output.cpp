@@ -41,6 +41,7 @@ TEST(GraphicViewOutput, TurningThePaperShiftsBothFieldsByTwoAndAHalfInches) {
   EXPECT_THROW(turnedPage({"x", "8.5"}, false, true, '.'), plat::Error);
 }
 
+#ifdef VELMORA_GRVIEW_OUTPUT
 // ---- the window's output commands, on a real view offscreen -------------------------------
 
 #include "aligneditor/alignmainwindow.h"
@@ -320,3 +321,5 @@ TEST(RichTextCommand, TheAlignmentWindowExportsEverySequenceThroughAHiddenView) 
   w->doc.modified = false;
   delete w;
 }
+
+#endif  // VELMORA_GRVIEW_OUTPUT
