@@ -745,4 +745,10 @@ class TcontigAlignForm : public plat::ChildForm,
   void wirePlasmidCommands();
   void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
   QPointer<QWidget> plasmidWindow;
+
+  // ---- Graphic view (TcontigAlignForm_graphic.cpp) ------------------------------------------
+  // "&Graphic View" in the Export menu: the selected rows in a graphic view window.
+  void wireGraphicCommands();
+  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
+  QPointer<QWidget> graphicView;  // the last view opened, for tests
 };
