@@ -10,13 +10,11 @@
 //   bench_graphicview_output --rtf <out>      one export; prints seconds and memory
 //   bench_graphicview_output --print <fasta> <pdf>   one print run; prints seconds and pages
 #include "benchproc.h"
-#ifdef VELMORA_GRVIEW_OUTPUT
 #include "graphicview/TgrViewForm.h"
 #include "platform/printer.h"
 
 #include <QApplication>
 #include <QPrinter>
-#endif
 #include "graphicview/rtfexport.h"
 #include "graphicview/viewmodel.h"
 #include "platform/folders.h"
@@ -111,7 +109,6 @@ double plainWrite(const std::string& path, uintmax_t bytes) {
   return now() - t0;
 }
 
-#ifdef VELMORA_GRVIEW_OUTPUT
 docs::GraphicRows readFasta(const std::string& path) {
   std::ifstream in(path);
   docs::GraphicRows g;
@@ -200,24 +197,17 @@ void printBench(const std::filesystem::path& dir, const std::string& self) {
   std::printf("  ratio prettyplot / velmora: %.2f (aim: at least 1, 2 hoped for)\n", em.seconds / run.seconds);
 }
 
-#endif  // VELMORA_GRVIEW_OUTPUT
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--rtf") == 0) return exportOnce(argv[2]);
-#ifdef VELMORA_GRVIEW_OUTPUT
   if (argc == 4 && std::strcmp(argv[1], "--print") == 0) return printOnce(argc, argv);
-#endif
   const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvoutput";
   std::filesystem::create_directories(dir);
   const std::string rtf = (dir / "out.rtf").string(), same = (dir / "same.txt").string();
 
-#ifdef VELMORA_GRVIEW_OUTPUT
   if (!std::getenv("VELMORA_BENCH_SKIP_PRINT")) printBench(dir, argv[0]);
-#else
-  std::printf("graphic view printing: not built yet (the view window's output commands are off)\n");
-#endif
   std::printf("graphic view rich text export, 2000 protein rows x 20000 columns, shaded (BLOSUM62)\n");
   const std::string result = (dir / "result.txt").string();
   const ProcRun run = runFresh({"sh", "-c", std::string("'") + argv[0] + "' --rtf '" + rtf + "' > '" + result + "'"});

@@ -747,8 +747,13 @@ class TcontigAlignForm : public plat::ChildForm,
   QPointer<QWidget> plasmidWindow;
 
   // ---- Rich text (TcontigAlignForm_richtext.cpp) ----------------------------------------------
-  // Export > "Rich Text with current shaded view settings": every row through a hidden graphic
-  // view, whose library installs the hook.
+  // Export > "Rich Text with current shaded view settings": every row through a graphic view
+  // that is never shown.
   void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
-  static std::function<void(TcontigAlignForm& source)>& richTextHook();
+
+  // ---- Graphic view (TcontigAlignForm_graphic.cpp) ------------------------------------------
+  // "&Graphic View" in the Export menu: the selected rows in a graphic view window.
+  void wireGraphicCommands();
+  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
+  QPointer<QWidget> graphicView;  // the last view opened, for tests
 };

@@ -356,6 +356,7 @@ void TcontigAlignForm::wireCommands() {
   wireFeatureCommands();
   wireAnalysisCommands();
   wirePlasmidCommands();
+  wireGraphicCommands();
   wireRestMapCommands();
   connect(autoScrollTimer, &QTimer::timeout, this, [this] {
     const int x = pointerX ? pointerX() : 0;

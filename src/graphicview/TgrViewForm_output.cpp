@@ -1,9 +1,6 @@
 // The graphic view's pages going out: File > "&Print" and "Print Setup", Edit > "&Copy Page as a
 // Bitmap" and "Copy Page as an Enhanced Windows Metafile", File > "Export as Rich Text", and the
 // alignment and contig windows' "Rich Text with current shaded view settings" on a hidden view.
-// Built once the view window (TgrViewForm) carries this file's declaration section and calls
-// wireOutputCommands() from its constructor; until then VELMORA_GRVIEW_OUTPUT stays undefined.
-#ifdef VELMORA_GRVIEW_OUTPUT
 #include "graphicview/TgrViewForm.h"
 
 #include "aligneditor/TAlignForm.h"
@@ -192,4 +189,3 @@ void TgrViewForm::installRichTextOpener() {
   };
 }
 
-#endif  // VELMORA_GRVIEW_OUTPUT

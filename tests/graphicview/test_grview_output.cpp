@@ -41,7 +41,6 @@ TEST(GraphicViewOutput, TurningThePaperShiftsBothFieldsByTwoAndAHalfInches) {
   EXPECT_THROW(turnedPage({"x", "8.5"}, false, true, '.'), plat::Error);
 }
 
-#ifdef VELMORA_GRVIEW_OUTPUT
 // ---- the window's output commands, on a real view offscreen -------------------------------
 
 #include "aligneditor/alignmainwindow.h"
@@ -322,4 +321,3 @@ TEST(RichTextCommand, TheAlignmentWindowExportsEverySequenceThroughAHiddenView) 
   delete w;
 }
 
-#endif  // VELMORA_GRVIEW_OUTPUT
