@@ -1130,4 +1130,11 @@ class TAlignForm : public plat::ChildForm,
   void Createalocaldatabasefile1Click(QObject* sender = nullptr);
   void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
   void CreateLocalBlastDatabase(const std::string& proteinFlag);
+
+  // rich text -------------------------------------------------------------------------------
+  // Export > "Rich Text with current shaded view settings": every sequence through a hidden
+  // graphic view, whose library installs the hook (TAlignForm_richtext.cpp).
+ public:
+  void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
+  static std::function<void(TAlignForm& source)>& richTextHook();
 };

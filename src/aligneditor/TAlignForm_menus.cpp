@@ -70,7 +70,9 @@ void TAlignForm::buildMenus() {
                            "GeneBankformatwithfeatureannotationsforFEATURESfiled1",
                            [this] { GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(); }),
                       decl("Export as Text", "ExportasText1", [this] { RawText1Click(); }),
-                      later("Export as Rich Text", "ExportasRichText1")};
+                      decl("Rich Text with current shaded view settings",
+                           "RichTextwithcurrentshadedviewsettingspreferences1",
+                           [this] { RichTextwithcurrentshadedviewsettingspreferences1Click(); })};
   MenuDecl exitItem = decl("Exit", "Exit1", [this] {
     if (mainWindow && mainWindow->frameWidget()) mainWindow->frameWidget()->close();
   });

@@ -7,6 +7,7 @@
 #include "app/TprnForm.h"
 #include "app/mainframe_child.h"
 #include "external/accessory.h"
+#include "graphicview/TgrViewForm.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -39,6 +40,8 @@ TAlignMainForm::TAlignMainForm(QWidget* owner) : plat::MdiFrame(owner) {
   installImportDialogs(this);
   installCompareWindows(this);
   installKeyEditDialogs();
+  TgrViewForm::installOpener();
+  TgrViewForm::installRichTextOpener();
   buildMenus();
   wireOpenCommands();
   wireWindowCommands();

@@ -745,4 +745,15 @@ class TcontigAlignForm : public plat::ChildForm,
   void wirePlasmidCommands();
   void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
   QPointer<QWidget> plasmidWindow;
+
+  // ---- Rich text (TcontigAlignForm_richtext.cpp) ----------------------------------------------
+  // Export > "Rich Text with current shaded view settings": every row through a graphic view
+  // that is never shown.
+  void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
+
+  // ---- Graphic view (TcontigAlignForm_graphic.cpp) ------------------------------------------
+  // "&Graphic View" in the Export menu: the selected rows in a graphic view window.
+  void wireGraphicCommands();
+  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
+  QPointer<QWidget> graphicView;  // the last view opened, for tests
 };

@@ -66,7 +66,8 @@ void TcontigAlignForm::buildMenus() {
       decl("Export translated alignment", "Exporttranslatedalignment1",
            guarded(&TcontigAlignForm::Exporttranslatedalignment1Click)),
       decl("Raw Text", "RawText1", guarded(&TcontigAlignForm::RawText1Click)),
-      later("Rich Text with current shaded view settings", "RichTextwithcurrentshadedviewsettingspreferences1")};
+      decl("Rich Text with current shaded view settings", "RichTextwithcurrentshadedviewsettingspreferences1",
+           guarded(&TcontigAlignForm::RichTextwithcurrentshadedviewsettingspreferences1Click))};
   MenuDecl utility = decl("Utility", "Utility1");
   utility.items = {frameCommand("Create an Ace file from a \"singlets\" report", "CreateanAcefilefromasingletsreport1",
                        "CreateanAcefilefromasingletsreport1Click")};
@@ -355,6 +356,7 @@ void TcontigAlignForm::wireCommands() {
   wireFeatureCommands();
   wireAnalysisCommands();
   wirePlasmidCommands();
+  wireGraphicCommands();
   wireRestMapCommands();
   connect(autoScrollTimer, &QTimer::timeout, this, [this] {
     const int x = pointerX ? pointerX() : 0;

@@ -1,0 +1,230 @@
+// Graphic view output.
+// Printing: 2000 protein rows x 2000 columns, shaded, 10 point, Letter, printed to PDF by a
+// fresh process through the view's "&Print", beside EMBOSS prettyplot drawing the same
+// alignment to PDF in the same run; both page counts are printed.
+// Rich text: 2000 protein rows x 20000 columns, shaded with BLOSUM62, exported in a fresh
+// process; the export's memory above the prepared view and its time beside writing a file
+// of the same size with the same atomic save.
+//
+//   bench_graphicview_output                  the table
+//   bench_graphicview_output --rtf <out>      one export; prints seconds and memory
+//   bench_graphicview_output --print <fasta> <pdf>   one print run; prints seconds and pages
+#include "benchproc.h"
+#include "graphicview/TgrViewForm.h"
+#include "platform/printer.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include "graphicview/rtfexport.h"
+#include "graphicview/viewmodel.h"
+#include "platform/folders.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+long statusKb(const char* key) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+// The peak from here on: the kernel forgets the earlier one.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+graphicview::ViewModel alignment(int rows, int cols) {
+  std::mt19937 rng(70);
+  const char aa[] = "ACDEFGHIKLMNPQRSTVWY";
+  std::string base(size_t(cols), 'A');
+  for (char& c : base) c = aa[rng() % 20];
+  docs::GraphicRows g;
+  for (int r = 0; r < rows; ++r) {
+    std::string s = base;
+    for (int k = 0; k < cols / 3; ++k) s[rng() % size_t(cols)] = "ACDEFGHIKLMNPQRSTVWY-"[rng() % 21];
+    docs::GraphicRow row;
+    row.title = "seq" + std::to_string(r);
+    row.residueClass = 0;
+    row.residues = docs::SharedText(std::move(s));
+    g.rows.push_back(std::move(row));
+  }
+  g.longest = cols;
+  graphicview::ViewModel m;
+  m.rows = graphicview::copyRows(g);
+  m.programDir = VELMORA_BUILD_BIN;
+  graphicview::readSimilarityMatrix(m.programDir, "BLOSUM62", m.matrix);
+  m.included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGTU");
+  m.computeShading();
+  return m;
+}
+
+colortab::Rows colours() {
+  colortab::Rows c;
+  const char aa[] = "ACDEFGHIKLMNPQRSTVWY";
+  for (int i = 0; i < 20; ++i) c.amino[size_t(aa[i])] = colortab::Colour(0x101010 * (i + 1));
+  return c;
+}
+
+int exportOnce(const char* out) {
+  const graphicview::ViewModel m = alignment(2000, 20000);
+  const long baseKb = statusKb("VmRSS:");
+  resetPeak();
+  std::string reason;
+  const double t0 = now();
+  if (!graphicview::writeRtfExport(out, m, colours(), {}, reason)) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return 2;
+  }
+  const double seconds = now() - t0;
+  std::printf("%.3f %ld %ld\n", seconds, baseKb, statusKb("VmHWM:"));
+  return 0;
+}
+
+// Writing the same number of bytes through the same atomic save: the floor for any writer.
+double plainWrite(const std::string& path, uintmax_t bytes) {
+  std::string piece(size_t(1) << 20, 'A');
+  for (size_t i = 80; i < piece.size(); i += 81) piece[i] = '\n';
+  uintmax_t left = bytes;
+  std::string reason;
+  const double t0 = now();
+  plat::writeFileAtomic(
+      path,
+      [&](char* to, size_t room) {
+        const size_t n = size_t(std::min<uintmax_t>({left, room, piece.size()}));
+        std::memcpy(to, piece.data(), n);
+        left -= n;
+        return n;
+      },
+      reason);
+  return now() - t0;
+}
+
+docs::GraphicRows readFasta(const std::string& path) {
+  std::ifstream in(path);
+  docs::GraphicRows g;
+  std::string line, cur;
+  auto flush = [&] {
+    if (g.rows.empty()) return;
+    g.longest = std::max(g.longest, int(cur.size()));
+    g.rows.back().residues = docs::SharedText(std::move(cur));
+    cur.clear();
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '>') {
+      flush();
+      docs::GraphicRow r;
+      r.title = line.substr(1);
+      r.residueClass = 0;
+      g.rows.push_back(std::move(r));
+    } else {
+      cur += line;
+    }
+  }
+  flush();
+  return g;
+}
+
+int printOnce(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const double t0 = now();
+  const docs::GraphicRows rows = readFasta(argv[2]);
+  const auto included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGTU");
+  TgrViewForm* v = TgrViewForm::open(nullptr, nullptr, "Graphic Print: bench", rows, VELMORA_BUILD_BIN, &included);
+  if (!v) return 2;
+  const std::string pdf = argv[3];
+  plat::Printer::setDialogScript([&pdf](plat::Printer& p) {
+    p.setPdfFile(pdf);
+    return true;
+  });
+  v->Print1Click();
+  std::printf("%.3f %d\n", now() - t0, v->geometry.pageCount);
+  return 0;
+}
+
+int pdfPages(const std::string& pdf) {
+  const std::string out = pdf + ".info";
+  if (runFresh({"sh", "-c", "pdfinfo '" + pdf + "' > '" + out + "'"}).status != 0) return -1;
+  std::ifstream f(out);
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return -1;
+}
+
+void printBench(const std::filesystem::path& dir, const std::string& self) {
+  constexpr int kRows = 2000, kCols = 2000;
+  const std::string fasta = (dir / "print.fasta").string(), ours = (dir / "ours.pdf").string();
+  {
+    const graphicview::ViewModel m = alignment(kRows, kCols);
+    std::ofstream f(fasta);
+    for (int r = 0; r < kRows; ++r) {
+      f << ">" << m.rows.rowTitles[size_t(r)] << "\n";
+      for (int i = 0; i < kCols; i += 60) f << m.rows.rowResidues[size_t(r)].substr(size_t(i), 60) << "\n";
+    }
+  }
+  std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+  const std::string result = (dir / "print.txt").string();
+  const ProcRun run = runFresh({"sh", "-c", "'" + self + "' --print '" + fasta + "' '" + ours +
+                                                "' > '" + result + "'"});
+  (void)run;
+  double seconds = 0;
+  int pages = 0;
+  std::ifstream(result) >> seconds >> pages;
+  if (seconds <= 0) {
+    std::printf("  our print run failed\n");
+    return;
+  }
+  std::printf("  velmora, fresh process: %.3f s wall, %d pages (pdfinfo: %d)\n", run.seconds, pages, pdfPages(ours));
+  if (!haveProgram("prettyplot")) {
+    std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
+    return;
+  }
+  const std::string base = (dir / "pretty").string();
+  const ProcRun em = runFresh({"timeout", "900", "prettyplot", "-sequences", fasta, "-graph", "pdf", "-goutfile", base,
+                               "-residuesperline", "60", "-portrait", "-auto"});
+  std::printf("  EMBOSS prettyplot: %.3f s, %d pages (status %d)\n", em.seconds, pdfPages(base + ".pdf"), em.status);
+  std::printf("  ratio prettyplot / velmora: %.2f (aim: at least 1, 2 hoped for)\n", em.seconds / run.seconds);
+}
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--rtf") == 0) return exportOnce(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--print") == 0) return printOnce(argc, argv);
+  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvoutput";
+  std::filesystem::create_directories(dir);
+  const std::string rtf = (dir / "out.rtf").string(), same = (dir / "same.txt").string();
+
+  if (!std::getenv("VELMORA_BENCH_SKIP_PRINT")) printBench(dir, argv[0]);
+  std::printf("graphic view rich text export, 2000 protein rows x 20000 columns, shaded (BLOSUM62)\n");
+  const std::string result = (dir / "result.txt").string();
+  const ProcRun run = runFresh({"sh", "-c", std::string("'") + argv[0] + "' --rtf '" + rtf + "' > '" + result + "'"});
+  double seconds = 0;
+  long baseKb = 0, peakKb = 0;
+  std::ifstream(result) >> seconds >> baseKb >> peakKb;
+  if (run.status != 0 || seconds <= 0) {
+    std::printf("  export failed (%d)\n", run.status);
+    return 1;
+  }
+  const uintmax_t size = std::filesystem::file_size(rtf);
+  const double plain = plainWrite(same, size);
+  std::printf("  file: %.1f MB\n", double(size) / 1e6);
+  std::printf("  export: %.3f s; memory: %ld kB with the view prepared, peak during the export %ld kB (%+ld kB)\n",
+              seconds, baseKb, peakKb, peakKb - baseKb);
+  std::printf("  writing the same size: %.3f s; ratio export / plain write: %.2f (aim: at most 3)\n", plain,
+              seconds / plain);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
