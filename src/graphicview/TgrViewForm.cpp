@@ -542,8 +542,8 @@ void TgrViewForm::pushSettingsToControls() {
   const ViewSettings& s = model.settings;
   QSignalBlocker b1(fontSize), b2(fontBox);
   fontSize->setCurrentIndex(std::clamp(seqFont.pointSize() - 3, -1, fontSize->count() - 1));
-  const int f = fontBox->findText(seqFont.family());
-  if (f >= 0) fontBox->setCurrentIndex(f);
+  // A font that is not installed is still used (by its substitute); the box then shows none.
+  fontBox->setCurrentIndex(fontBox->findText(seqFont.family()));
   showColourLabels();
   for (const CheckDecl& d : kChecks)
     if (d.flag) check(d.name)->setChecked(s.*d.flag);
