@@ -301,4 +301,13 @@ bool writeFileAtomic(const std::string& path, const std::function<size_t(char* t
       path, [&] { return std::string_view(buf.get(), std::min(kPiece, fill(buf.get(), kPiece))); }, reason, sync);
 }
 
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+  return writeFileAtomic(path, bytes, reason, Sync::ToDisk);
+}
+
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason) {
+  return writeFileAtomic(path, fill, reason, Sync::ToDisk);
+}
+
 }  // namespace plat

@@ -53,11 +53,13 @@ enum class Sync { ToDisk, None };
 // failed write leaves the previous file as it was.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // The same, with the system's reason for a failure in `reason`.
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason,
-                     Sync sync = Sync::ToDisk);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason, Sync sync);
 // The same for a text made piece by piece, so a large one is never held whole: `fill`
 // writes at most `room` bytes at `to` and returns how many, 0 once all is given.
 bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
-                     std::string& reason, Sync sync = Sync::ToDisk);
+                     std::string& reason);
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason, Sync sync);
 
 }  // namespace plat
