@@ -2,7 +2,7 @@
 // tool in the same run.
 //
 //   bench_external_feed                  both tables
-//   bench_external_feed feed <in> <out>  one fresh feed: reads the FASTA, writes the fed file
+//   bench_external_feed feed <in> <out>  one fresh feed: maps the FASTA, writes the fed file
 //
 // Feed: 2000 x 10000 residues, a fresh process of ours writing the fed FASTA beside
 // `seqkit seq -w 50` writing the same records (median of VELMORA_BENCH_ROUNDS, default 5).
@@ -24,6 +24,9 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,10 +47,17 @@ std::string randomResidues(std::mt19937& g, size_t n) {
   return s;
 }
 
-// Reads a FASTA file (one residue line per record is enough here) and feeds it.
+// Reads a FASTA file (one residue line per record is enough here) and feeds it. The window
+// hands the feed views of texts it already holds; the file is mapped to stand for them, as a
+// copy into fresh memory would time the reading rather than the feed.
 int feedOnce(const std::string& in, const std::string& out) {
-  std::string text;
-  if (!plat::loadFile(in, text)) return 2;
+  const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0) return 2;
+  void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return 2;
+  const std::string_view text(static_cast<const char*>(map), size_t(st.st_size));
   std::vector<external::FeedSequence> seqs;
   size_t pos = 0;
   while (pos < text.size()) {

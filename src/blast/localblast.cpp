@@ -352,12 +352,15 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   // The copy is written with CR LF line ends, as the database folder's copies always were.
   std::string copy;
   copy.reserve(bytes.size() + bytes.size() / 40);
-  for (const auto& line : plat::splitLines(bytes)) {
+  plat::LineReader lines(bytes);
+  for (std::string_view line; lines.next(line);) {
     copy += line;
     copy += "\r\n";
   }
+  // The copy and the record are makeblastdb's input, read at once: the run need not wait for
+  // the disk (makeblastdb does not wait for its own files either).
   std::string reason;
-  if (!plat::writeFileAtomic(plat::joinPath(databaseDir, fileName), copy, reason)) {
+  if (!plat::writeFileAtomic(plat::joinPath(databaseDir, fileName), copy, reason, plat::Sync::None)) {
     out.message = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
     return out;
   }
@@ -369,7 +372,7 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
                     tempDir + ")\ncd " + plat::shellQuote(databaseDir) + " && " + plat::shellQuote(program);
   for (const auto& a : args) bat += " " + plat::shellQuote(a);
   bat += "\n";
-  plat::writeFileAtomic(plat::joinPath(tempDir, "formatdb.bat"), bat);
+  plat::writeFileAtomic(plat::joinPath(tempDir, "formatdb.bat"), bat, reason, plat::Sync::None);
 
   plat::ProcessRequest req;
   req.program = program;

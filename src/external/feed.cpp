@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -136,29 +137,35 @@ std::string degapText(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// One FASTA record: the title line, then the residues 50 a line.
+void appendFastaRecord(std::string& out, const FeedSequence& s, const std::string& title, bool degap) {
+  out += '>';
+  out += title;
+  out += "       ";
+  out += std::to_string(s.text.size());
+  out += word(s.residueClass);
+  out += '\n';
+  const std::string owned = degap ? degapText(s.text) : std::string();
+  const std::string_view res = degap ? std::string_view(owned) : s.text;
+  for (size_t p = 0; p < res.size(); p += 50) {
+    out.append(res.substr(p, 50));
+    out += '\n';
+  }
+  // A count that is a multiple of 50 (none included) ends with an empty line.
+  if (res.size() % 50 == 0) out += '\n';
+}
+
+}  // namespace
+
 std::string fastaFeedText(const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles, bool degap,
                           size_t from, size_t to) {
   std::string out;
   size_t room = 0;
   for (size_t k = from; k < to; ++k) room += seqs[k].text.size() + seqs[k].text.size() / 50 + titles[k].size() + 40;
   out.reserve(room);
-  for (size_t k = from; k < to; ++k) {
-    const FeedSequence& s = seqs[k];
-    out += '>';
-    out += titles[k];
-    out += "       ";
-    out += std::to_string(s.text.size());
-    out += word(s.residueClass);
-    out += '\n';
-    const std::string owned = degap ? degapText(s.text) : std::string();
-    const std::string_view res = degap ? std::string_view(owned) : s.text;
-    for (size_t p = 0; p < res.size(); p += 50) {
-      out.append(res.substr(p, 50));
-      out += '\n';
-    }
-    // A count that is a multiple of 50 (none included) ends with an empty line.
-    if (res.size() % 50 == 0) out += '\n';
-  }
+  for (size_t k = from; k < to; ++k) appendFastaRecord(out, seqs[k], titles[k], degap);
   return out;
 }
 
@@ -238,18 +245,44 @@ std::string pirFeedText(const std::vector<FeedSequence>& seqs, const std::vector
 
 bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
                std::string& error) {
-  auto save = [&](const std::string& path, const std::string& text) {
-    std::string reason;
-    if (plat::writeFileAtomic(path, text, reason)) return true;
+  // A fed file is read by the run that follows at once: it is replaced whole, without waiting
+  // for the disk.
+  auto failed = [&](const std::string& path, const std::string& reason) {
     error = "Error: the fed file " + path + " could not be written." + (reason.empty() ? "" : "\n" + reason);
     return false;
   };
+  auto save = [&](const std::string& path, const std::string& text) {
+    std::string reason;
+    return plat::writeFileAtomic(path, text, reason, plat::Sync::None) || failed(path, reason);
+  };
+  // FASTA goes out record by record, so a large feed is never held whole.
+  auto saveFasta = [&](const std::string& path, size_t from, size_t to) {
+    std::string pending, reason;
+    size_t at = 0, next = from;
+    auto fill = [&](char* dst, size_t room) {
+      size_t done = 0;
+      while (done < room) {
+        if (at == pending.size()) {
+          if (next == to) break;
+          pending.clear();
+          at = 0;
+          appendFastaRecord(pending, seqs[next], titles[next], r.degap);
+          ++next;
+        }
+        const size_t n = std::min(room - done, pending.size() - at);
+        std::memcpy(dst + done, pending.data() + at, n);
+        at += n;
+        done += n;
+      }
+      return done;
+    };
+    return plat::writeFileAtomic(path, fill, reason, plat::Sync::None) || failed(path, reason);
+  };
   switch (r.format) {
     case FeedFasta:
-      if (!r.separateFiles) return save(r.fedFile, fastaFeedText(seqs, titles, r.degap, 0, seqs.size()));
+      if (!r.separateFiles) return saveFasta(r.fedFile, 0, seqs.size());
       for (size_t k = 0; k < seqs.size(); ++k)
-        if (!save(k == 0 ? r.fedFile : r.fedFile + std::to_string(k), fastaFeedText(seqs, titles, r.degap, k, k + 1)))
-          return false;
+        if (!saveFasta(k == 0 ? r.fedFile : r.fedFile + std::to_string(k), k, k + 1)) return false;
       return true;
     case FeedGenBank: return save(r.fedFile, genBankFeedText(seqs, titles, r.degap));
     case FeedPhylip3: return save(r.fedFile, phylip3FeedText(seqs, titles, r.degap));

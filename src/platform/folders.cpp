@@ -6,6 +6,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -230,26 +234,80 @@ bool saveInPieces(const std::string& path, Next next, std::string& reason) {
   return true;
 }
 
+// The same without the flush to disk: the temporary file is written with plain calls, given
+// the old file's mode, and renamed.
+template <class Next>
+bool saveInPiecesUnsynced(const std::string& path, Next next, std::string& reason) {
+  static std::atomic<unsigned> counter{0};
+  auto fail = [&](int err) {
+    reason = std::strerror(err);
+    return false;
+  };
+  int fd = -1;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return fail(errno);
+  }
+  if (fd < 0) return fail(EEXIST);
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  int err = 0;
+  for (std::string_view piece = next(); !piece.empty() && !err; piece = next()) {
+    while (!piece.empty()) {
+      const ssize_t n = ::write(fd, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : EIO;
+        break;
+      }
+      piece.remove_prefix(size_t(n));
+    }
+  }
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temp.c_str());
+    return fail(err);
+  }
+  return true;
+}
+
+template <class Next>
+bool save(const std::string& path, Next next, std::string& reason, Sync sync) {
+  return sync == Sync::ToDisk ? saveInPieces(path, next, reason) : saveInPiecesUnsynced(path, next, reason);
+}
+
 }  // namespace
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason, Sync sync) {
   size_t at = 0;
-  return saveInPieces(
+  return save(
       path,
       [&] {
         const std::string_view piece = bytes.substr(at, std::min(kPiece, bytes.size() - at));
         at += piece.size();
         return piece;
       },
-      reason);
+      reason, sync);
+}
+
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason, Sync sync) {
+  // The one buffer is refilled in place, so it stays in the cache.
+  std::unique_ptr<char[]> buf(new char[kPiece]);
+  return save(
+      path, [&] { return std::string_view(buf.get(), std::min(kPiece, fill(buf.get(), kPiece))); }, reason, sync);
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+  return writeFileAtomic(path, bytes, reason, Sync::ToDisk);
 }
 
 bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
                      std::string& reason) {
-  // The one buffer is refilled in place, so it stays in the cache.
-  std::unique_ptr<char[]> buf(new char[kPiece]);
-  return saveInPieces(
-      path, [&] { return std::string_view(buf.get(), std::min(kPiece, fill(buf.get(), kPiece))); }, reason);
+  return writeFileAtomic(path, fill, reason, Sync::ToDisk);
 }
 
 }  // namespace plat

@@ -43,14 +43,23 @@ bool removeFile(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);
 std::vector<std::string> listFiles(const std::string& folder);  // plain files, names only, sorted
 
+// Whether an atomic write waits until its bytes are on the disk before the rename. A saved
+// document does. A scratch file that a program reads at once (a fed file, a copy for a
+// database, a batch output) need not: the rename still replaces the file whole, and the
+// wait for the disk can cost more than the writing on a busy machine.
+enum class Sync { ToDisk, None };
+
 // Writes to a temporary file in the target's folder and renames it over the target, so a
 // failed write leaves the previous file as it was.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // The same, with the system's reason for a failure in `reason`.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason, Sync sync);
 // The same for a text made piece by piece, so a large one is never held whole: `fill`
 // writes at most `room` bytes at `to` and returns how many, 0 once all is given.
 bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
                      std::string& reason);
+bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
+                     std::string& reason, Sync sync);
 
 }  // namespace plat

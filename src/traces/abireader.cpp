@@ -198,12 +198,23 @@ class Reader {
 
 TraceRead readAbi(const uint8_t* data, size_t size, std::string_view path) {
   TraceRead out;
+  readAbi(data, size, path, out);
+  return out;
+}
+
+void readAbi(const uint8_t* data, size_t size, std::string_view path, TraceRead& out) {
+  {
+    // Everything starts afresh except the channels' buffers, which keep their room.
+    std::array<std::vector<int32_t>, 4> traces = std::move(out.record.traces), raw = std::move(out.record.rawTraces);
+    out = TraceRead{};
+    out.record.traces = std::move(traces);
+    out.record.rawTraces = std::move(raw);
+  }
   Reader r(data, size);
   auto refused = [&] {
     out.ok = false;
     out.reason = r.reason();
     out.record = TraceRecord{};
-    return out;
   };
   if (!r.walk()) return refused();
   TraceRecord& t = out.record;
@@ -288,7 +299,6 @@ TraceRead readAbi(const uint8_t* data, size_t size, std::string_view path) {
   t.fileName = std::string(path);
   t.fileLength = uint32_t(std::min<size_t>(size, UINT32_MAX));
   out.ok = true;
-  return out;
 }
 
 }  // namespace traces

@@ -26,19 +26,27 @@ std::string batchBaseName(std::string_view path) {
 
 namespace {
 
+// One buffer for every file of a run: it only grows, so the next file of like size reuses
+// pages already in use instead of fresh ones.
 struct Bytes {
   std::unique_ptr<uint8_t[]> data;
   size_t size = 0;
+  size_t room = 0;
 };
 
 // The whole file, or false when it cannot be opened as a plain file.
 bool loadFile(const std::string& path, Bytes& b) {
+  b.size = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (ok) {
-    b.data.reset(new uint8_t[size_t(st.st_size) + 1]);
+    if (b.room < size_t(st.st_size) + 1) {
+      b.data.reset();
+      b.room = size_t(st.st_size) + 1;
+      b.data.reset(new uint8_t[b.room]);
+    }
     size_t got = 0;
     while (got < size_t(st.st_size)) {
       const ssize_t n = ::read(fd, b.data.get() + got, size_t(st.st_size) - got);
@@ -70,10 +78,11 @@ BatchResult runTraceBatch(BatchJob job, const std::vector<std::string>& files, c
   result.logPath = dir + "/" + (convert ? kAbiToScfLogName : kTraceDataLogName);
   std::unordered_set<std::string> used;
   const int count = int(files.size());
+  Bytes b;
+  TraceRead r;  // its channel buffers serve every ABI file of the run
   for (int i = 0; i < count; ++i) {
     if (options.progress) options.progress(i, count);
     const std::string& path = files[size_t(i)];
-    Bytes b;
     if (!loadFile(path, b)) {
       result.lines.push_back("Error: " + path + ": Unable to open file");
       continue;
@@ -88,8 +97,10 @@ BatchResult runTraceBatch(BatchJob job, const std::vector<std::string>& files, c
       result.lines.push_back("Error: " + path + " Does not appear to be a sequence trace file");
       continue;
     }
-    TraceRead r = kind == TraceKind::Abi ? readAbi(b.data.get(), b.size, path) : readScf(b.data.get(), b.size, path);
-    b.data.reset();
+    if (kind == TraceKind::Abi)
+      readAbi(b.data.get(), b.size, path, r);
+    else
+      r = readScf(b.data.get(), b.size, path);
     if (!r.ok) {
       result.lines.push_back("Error: " + path + ": " + r.reason);
       continue;

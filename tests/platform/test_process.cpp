@@ -81,15 +81,24 @@ TEST(Folders, AtomicWriteKeepsTheOldFileWhenItFails) {
   EXPECT_EQ(readText(f), "new");
 }
 
-// A text of several pieces, the last one short, comes out whole and in order.
+// A text of several pieces, the last one short, comes out whole and in order, with or
+// without the wait for the disk; the old file's mode stays and no temporary file is left.
 TEST(Folders, AtomicWriteOfManyPiecesKeepsEveryByte) {
-  TempFolders tf;
-  const std::string f = tf.root() + "/big.bin";
-  std::string bytes((size_t(8) << 20) * 2 + 12345, '\0');
-  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char('a' + (k * 7919 + k / 4096) % 26);
-  writeText(f, "an older, shorter text");
-  ASSERT_TRUE(plat::writeFileAtomic(f, bytes));
-  EXPECT_TRUE(readText(f) == bytes);
+  for (plat::Sync sync : {plat::Sync::ToDisk, plat::Sync::None}) {
+    TempFolders tf;
+    const std::string f = tf.root() + "/big.bin";
+    std::string bytes((size_t(8) << 20) * 2 + 12345, '\0');
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char('a' + (k * 7919 + k / 4096) % 26);
+    writeText(f, "an older, shorter text");
+    ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+    std::string reason;
+    ASSERT_TRUE(plat::writeFileAtomic(f, bytes, reason, sync)) << reason;
+    EXPECT_TRUE(readText(f) == bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(plat::listFiles(tf.root()), std::vector<std::string>{"big.bin"});
+  }
 }
 
 // A text handed over piece by piece, in uneven pieces, comes out whole; a refused write
@@ -106,21 +115,29 @@ TEST(Folders, AtomicWriteOfAFilledText) {
     at += n;
     return n;
   };
-  std::string reason;
-  writeText(f, "old");
-  ASSERT_TRUE(plat::writeFileAtomic(f, fill, reason)) << reason;
-  EXPECT_TRUE(readText(f) == bytes);
+  for (plat::Sync sync : {plat::Sync::ToDisk, plat::Sync::None}) {
+    std::string reason;
+    writeText(f, "old");
+    at = 0;
+    ASSERT_TRUE(plat::writeFileAtomic(f, fill, reason, sync)) << reason;
+    EXPECT_TRUE(readText(f) == bytes);
 
-  const std::string dir = tf.root() + "/ro", kept = dir + "/keep.txt";
-  writeText(kept, "old");
-  chmod(dir.c_str(), 0555);
-  at = 0;
-  const bool ok = plat::writeFileAtomic(kept, fill, reason);
-  chmod(dir.c_str(), 0755);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(ok);
+    const std::string dir = tf.root() + "/ro", kept = dir + "/keep.txt";
+    writeText(kept, "old");
+    chmod(dir.c_str(), 0555);
+    at = 0;
+    const bool ok = plat::writeFileAtomic(kept, fill, reason, sync);
+    chmod(dir.c_str(), 0755);
+    if (geteuid() != 0) {
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(reason.empty());
+      EXPECT_EQ(readText(kept), "old");
+    }
+    // A folder that is not there: refused with the system's reason.
+    reason.clear();
+    at = 0;
+    EXPECT_FALSE(plat::writeFileAtomic(tf.root() + "/missing/x.bin", fill, reason, sync));
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(readText(kept), "old");
   }
 }
 

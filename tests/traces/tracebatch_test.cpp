@@ -2,6 +2,7 @@
 // the log, without a window.
 #include "trace_testing.h"
 
+#include "traces/abireader.h"
 #include "traces/scf.h"
 #include "traces/tracebatch.h"
 #include "traces/tracefile.h"
@@ -107,4 +108,48 @@ TEST(TraceBatch, AnOutputThatCannotBeWrittenIsAnError) {
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0], "Error: " + f.abi + " to " + f.out + "/read1.scf: Unable to write file");
   EXPECT_EQ(r.written, 0);
+}
+
+// The batch reads each ABI file into the record of the file before it, reusing its room: a
+// shorter file without raw channels, peaks or sample name must come out as if read alone.
+TEST(TraceBatch, EachFileComesOutAsIfReadAlone) {
+  const std::string big = thirtyBaseAbi([](int c, int j) { return c * 100 + j; }, [](int c, int j) { return c + j; });
+  AbiBuilder b;
+  for (int c = 1; c <= 4; ++c) b.samples("DATA", c + 8, {c, 7, 3 * c, 1, 0, 2});
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "GA");
+  b.chars("PBAS", 2, "GA");
+  const std::string small = b.bytes();
+  const std::string cut = big.substr(0, 40);
+
+  TraceRead reused;
+  readAbi(u8(big), big.size(), "big.ab1", reused);
+  ASSERT_TRUE(reused.ok) << reused.reason;
+  for (const std::string* next : {&small, &cut, &small}) {
+    readAbi(u8(*next), next->size(), "next.ab1", reused);
+    const TraceRead alone = readAbi(u8(*next), next->size(), "next.ab1");
+    EXPECT_EQ(reused.ok, alone.ok);
+    EXPECT_EQ(reused.reason, alone.reason);
+    const TraceRecord &a = reused.record, &e = alone.record;
+    EXPECT_EQ(a.traces, e.traces);
+    EXPECT_EQ(a.rawTraces, e.rawTraces);
+    EXPECT_EQ(a.traceCounts, e.traceCounts);
+    EXPECT_EQ(a.rawCounts, e.rawCounts);
+    EXPECT_EQ(std::tie(a.traceMax, a.rawMax, a.rawMin), std::tie(e.traceMax, e.rawMax, e.rawMin));
+    EXPECT_EQ(a.peakPositions, e.peakPositions);
+    EXPECT_EQ(std::tie(a.calledSequence, a.sampleName, a.fileName), std::tie(e.calledSequence, e.sampleName, e.fileName));
+    EXPECT_EQ(scfBytes(a, "c"), scfBytes(e, "c"));
+  }
+
+  // The same through the batch: the short file's output after the long one's equals its
+  // output converted alone.
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  for (const char* sub : {"/in", "/both", "/alone"}) std::filesystem::create_directories(dir + sub);
+  spit(dir + "/in/long.ab1", big);
+  spit(dir + "/in/short.ab1", small);
+  const BatchOptions o{"v", "d", {}};
+  EXPECT_EQ(runTraceBatch(BatchJob::AbiToScf, {dir + "/in/long.ab1", dir + "/in/short.ab1"}, dir + "/both", o).written, 2);
+  EXPECT_EQ(runTraceBatch(BatchJob::AbiToScf, {dir + "/in/short.ab1"}, dir + "/alone", o).written, 1);
+  EXPECT_EQ(slurp(dir + "/both/short.scf"), slurp(dir + "/alone/short.scf"));
 }
