@@ -4,6 +4,7 @@
 #include "aligneditor/TColorTable.h"
 #include "aligneditor/TresidueWarnForm.h"
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/charthost.h"
 #include "analysis/codontable.h"
 #include "graphicview/translation.h"
 #include "graphicview/viewrows.h"
@@ -16,6 +17,7 @@
 #include "platform/stringlist.h"
 #include "platform/text.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -374,6 +376,7 @@ void TgrViewForm::buildForm() {
   pageLabel->setObjectName("pageLabel");
   pageLabel->setGeometry(640, 174, 80, 18);
   speedPanel->setGeometry(0, 0, 940, 212);
+  fitPanelToFont();
 
   SpeedButton1 = new QToolButton(Panel2);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -428,6 +431,59 @@ void TgrViewForm::buildForm() {
   QWidget::setTabOrder(bottomMarg, Button1);
 }
 
+namespace {
+// The width a control needs: a label its text's, a button its set width when it has one (Qt
+// sizes the others to their captions when they are first shown).
+int neededWidth(const QWidget* w) {
+  if (qobject_cast<const QLabel*>(w)) return w->sizeHint().width();
+  return w->testAttribute(Qt::WA_Resized) ? w->width() : w->sizeHint().width();
+}
+
+// How much the places must spread so that no caption runs into the next control on its row
+// (or past its panel's right edge).
+double spreadNeeded(const QWidget* parent) {
+  double f = 1.0;
+  const auto kids = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* w : kids) {
+    if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)) continue;
+    const int centre = w->y() + w->sizeHint().height() / 2;
+    int room = parent->width() - w->x();
+    for (const QWidget* o : kids) {
+      const int oh = o->testAttribute(Qt::WA_Resized) ? o->height() : o->sizeHint().height();
+      if (o != w && o->x() > w->x() && centre >= o->y() && centre < o->y() + oh) room = std::min(room, o->x() - w->x());
+    }
+    if (room > 0) f = std::max(f, double(neededWidth(w) + 2) / room);
+  }
+  return f;
+}
+
+void spreadPlaces(QWidget* parent, double f) {
+  for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect g = w->geometry();
+    if (w->testAttribute(Qt::WA_Resized))
+      w->setGeometry(int(g.x() * f + 0.5), g.y(), int(g.width() * f + 0.5), g.height());
+    else
+      w->move(int(g.x() * f + 0.5), g.y());
+  }
+}
+}  // namespace
+
+// The panel's places were drawn for a narrower font than most Linux desktops use: spread them
+// evenly so that every caption shows whole.
+void TgrViewForm::fitPanelToFont() {
+  // The colour panel spreads within itself; the rest spreads around it.
+  const double inner = spreadNeeded(Panel1);
+  if (inner > 1.0) {
+    spreadPlaces(Panel1, inner);
+    Panel1->resize(int(Panel1->width() * inner + 0.5), Panel1->height());
+  }
+  const double outer = spreadNeeded(speedPanel);
+  const int panelWidth = Panel1->width();
+  if (outer > 1.0) spreadPlaces(speedPanel, outer);
+  Panel1->resize(panelWidth, Panel1->height());
+  speedPanel->resize(std::max(int(940 * outer + 0.5), Panel1->geometry().right() + 10), speedPanel->height());
+}
+
 void TgrViewForm::buildMenus() {
   using plat::MenuDecl;
   auto decl = [](const char* caption, const char* name, std::function<void()> h = {}) {
@@ -465,28 +521,15 @@ void TgrViewForm::buildMenus() {
                 plat::unwiredItem("Copy Page as an Enhanced Windows Metafile", "CopyPageasanEnhancedWindowsMetafile1")};
   MenuDecl font = decl("Font", "Font1");
   font.items = {decl("Character &Font", "CharacterFont1", [this] { CharacterFont1Click(); })};
-  MenuDecl window = decl("&Window", "Window1");
-  window.items = {decl("Tile", "Tile1",
-                       [this] {
-                         if (mainWindow && mainWindow->frameWidget())
-                           QMetaObject::invokeMethod(mainWindow->frameWidget(), "Tile1Click", Qt::DirectConnection,
-                                                     Q_ARG(QObject*, nullptr));
-                       }),
-                  decl("Cascade", "Cascade1", [this] {
-                    if (mainWindow && mainWindow->frameWidget())
-                      QMetaObject::invokeMethod(mainWindow->frameWidget(), "Cascade1Click", Qt::DirectConnection,
-                                                Q_ARG(QObject*, nullptr));
-                  })};
-  window.groupIndex = 9;
-  MenuDecl help = decl("&Help", "Help1");
-  help.items = {decl("Contents", "Contents1",
-                     [this] {
-                       if (mainWindow) mainWindow->helpContents();
-                     }),
-                decl("About", "About1", [this] {
-                  if (mainWindow) mainWindow->showAbout();
-                })};
-  help.groupIndex = 10;
+  // Window and Help take the frame's groups, so they replace the frame's own while this
+  // window is active instead of appearing twice.
+  const ChartHost host = chartHost(mainWindow);
+  const MenuDecl window = chartmenu::windowMenu(
+      "&Window", {chartmenu::item("Tile", "Tile1", chartmenu::frame(host, &ChartHost::tile)),
+                  chartmenu::item("Cascade", "Cascade1", chartmenu::frame(host, &ChartHost::cascade))});
+  const MenuDecl help =
+      chartmenu::helpMenu("&Help", {chartmenu::item("Contents", "Contents1", chartmenu::frame(host, &ChartHost::contents)),
+                                    chartmenu::item("About", "About1", chartmenu::frame(host, &ChartHost::about))});
   items_ = plat::buildMenuBar(MainMenu, {file, edit, font, window, help});
 }
 

@@ -192,6 +192,7 @@ class TgrViewForm : public plat::ChildForm {
  private:
   void buildForm();
   void buildMenus();
+  void fitPanelToFont();
   void pushSettingsToControls();
   void readChecksIntoSettings();
   void placeBars();

@@ -6,6 +6,7 @@
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,35 @@ TEST_F(GrViewFormTest, OpensOnPageOneAndPagesThroughWithTheBar) {
   plat::IniFile ini(kSettingsFile);
   EXPECT_EQ(ini.readString(kSection, "residues per line", ""), "60");
   EXPECT_EQ(ini.readString(kSection, "Blocks of 10", ""), "1");
+}
+
+// The panel's places were drawn for a narrower font; every caption must still show whole, and
+// Window and Help stand in for the frame's own (a view's bar once showed both twice).
+TEST_F(GrViewFormTest, CaptionsShowWholeAndWindowAndHelpTakeTheFramesPlaces) {
+  TgrViewForm& f = open();
+  auto rectOf = [&](const QWidget* w) {
+    const QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    return QRect(w->mapTo(f.speedPanel, QPoint(0, 0)), size);
+  };
+  // The placed controls: the panel's own and the colour panel's (not their inner parts).
+  QList<QWidget*> all = f.speedPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  all += f.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* w : all) {
+    const bool caption = qobject_cast<const QLabel*>(w) || qobject_cast<const QCheckBox*>(w);
+    if (!caption) continue;
+    const QRect r = rectOf(w);
+    const QRect text(r.left(), r.center().y() - 2, w->sizeHint().width(), 4);
+    for (const QWidget* o : all) {
+      if (o == w || o->isAncestorOf(w) || w->isAncestorOf(o) || o == f.Panel1) continue;
+      EXPECT_FALSE(text.intersects(rectOf(o)))
+          << (qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text().toStdString()
+                                             : qobject_cast<const QCheckBox*>(w)->text().toStdString())
+          << " runs into " << o->objectName().toStdString();
+    }
+    if (f.Panel1->isAncestorOf(w)) EXPECT_LE(w->x() + w->sizeHint().width(), f.Panel1->width());
+  }
+  EXPECT_EQ(plat::groupIndex(f.item("Window1")), 4);
+  EXPECT_EQ(plat::groupIndex(f.item("Help1")), 5);
 }
 
 TEST_F(GrViewFormTest, ControlTable) {
