@@ -46,6 +46,7 @@ TEST(GraphicViewOutput, TurningThePaperShiftsBothFieldsByTwoAndAHalfInches) {
 #include "aligneditor/alignmainwindow.h"
 #include "graphicview/TgrViewForm.h"
 #include "graphicview/rtfexport.h"
+#include "viewtestmain.h"
 #include "harness/emf_reader.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
@@ -68,41 +69,6 @@ namespace {
 
 using testing_support::ScriptedDialogs;
 
-struct OutputMain : AlignMainWindow {
-  std::string program;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
-};
-
-docs::GraphicRows rowsOf(int count, int length) {
-  docs::GraphicRows g;
-  const char aa[] = "ACDEFGHIKLMNPQRSTVWY";
-  for (int r = 0; r < count; ++r) {
-    docs::GraphicRow row;
-    std::string s(size_t(length), 'A');
-    for (int i = 0; i < length; ++i) s[size_t(i)] = aa[(i * 7 + (i % 3 == 0 ? r : 0)) % 20];
-    row.residues = docs::SharedText(s);
-    row.title = "protein" + std::to_string(r);
-    row.residueClass = 0;
-    g.rows.push_back(std::move(row));
-  }
-  g.longest = length;
-  g.referenceRow = 0;
-  return g;
-}
-
 int pdfPages(const QString& pdf) {
   QProcess p;
   p.start("pdfinfo", {pdf});
@@ -115,7 +81,7 @@ int pdfPages(const QString& pdf) {
 struct ViewOutput : ::testing::Test {
   testing_support::TempFolders folders;
   ScriptedDialogs dialogs;
-  OutputMain main;
+  viewtest::FakeMain main;
   QTemporaryDir dir;
   QPointer<TgrViewForm> w;
   alignview::IncludedChars included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGT");
@@ -130,7 +96,7 @@ struct ViewOutput : ::testing::Test {
     delete w.data();
   }
   TgrViewForm& open(int rows, int length) {
-    w = TgrViewForm::open(nullptr, &main, "Graphic Print: test.aln", rowsOf(rows, length), folders.programDir(),
+    w = TgrViewForm::open(nullptr, &main, "Graphic Print: test.aln", viewtest::proteinRows(rows, length), folders.programDir(),
                           &included);
     EXPECT_TRUE(w);
     w->resize(900, 700);
