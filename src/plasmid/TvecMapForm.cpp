@@ -216,9 +216,10 @@ QAction* TvecMapForm::item(const std::string& name) const {
 void TvecMapForm::setImageSize(int width, int height) {
   doc.imageWidth = width;
   doc.imageHeight = height;
-  plasmidImage = QImage(width, height, QImage::Format_RGB32);
+  plasmidImage = plat::makeImage(width, height);
   plasmidImage.fill(Qt::white);
-  shownImage = plasmidImage.copy();
+  shownImage = plat::makeImage(width, height);
+  shownImage.fill(Qt::white);
   tempImage = QImage(8, 8, QImage::Format_RGB32);
   vecImage->setFixedSize(width, height);
 }

@@ -201,7 +201,7 @@ bool TvecMapForm::ExportBitmap(const std::string& file) {
   const std::optional<QSize> size = askExportSize(this, exportDpi);
   if (!size) return false;
   if (size->isEmpty()) throw plat::Error("The map picture is empty at this resolution");
-  QImage picture(*size, QImage::Format_RGB32);
+  QImage picture = plat::makeImage(size->width(), size->height());
   picture.fill(Qt::white);
   {
     plat::Canvas c(picture);

@@ -5,9 +5,48 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace plat {
+
+QImage makeImage(int width, int height, QImage::Format format) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  if (width <= 0 || height <= 0 || depth <= 0) return QImage(width, height, format);
+  const qsizetype perLine = ((qsizetype(width) * depth + 31) / 32) * 4;
+  const size_t bytes = size_t(perLine) * size_t(height);
+  if (bytes < kLarge / 2 || perLine > qsizetype(INT32_MAX)) return QImage(width, height, format);
+  // Room for the pixels from a large-page boundary on.
+  const size_t length = (bytes + kLarge - 1) / kLarge * kLarge + kLarge;
+  void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return QImage(width, height, format);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + kLarge - 1) & ~uintptr_t(kLarge - 1);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(start), length - (start - reinterpret_cast<uintptr_t>(base)), MADV_HUGEPAGE);
+#endif
+  struct Mapping {
+    void* base;
+    size_t length;
+  };
+  auto* m = new Mapping{base, length};
+  QImage image(
+      reinterpret_cast<uchar*>(start), width, height, perLine, format,
+      [](void* info) {
+        auto* m = static_cast<Mapping*>(info);
+        ::munmap(m->base, m->length);
+        delete m;
+      },
+      m);
+  if (image.isNull()) {  // Qt refused the buffer and will not release it
+    ::munmap(base, length);
+    delete m;
+    return QImage(width, height, format);
+  }
+  return image;
+}
 
 Canvas::Canvas(QImage& target) : p_(&target) { init(); }
 Canvas::Canvas(QPaintDevice* device) : p_(device) { init(); }

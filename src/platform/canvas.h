@@ -19,6 +19,12 @@ inline WinColor toWinColor(const QColor& c) {
   return WinColor(c.red()) | (WinColor(c.green()) << 8) | (WinColor(c.blue()) << 16);
 }
 
+// A blank image (every pixel zero) for pictures drawn at once after they are made. Large
+// ones live in memory asked for in large pages: a first touch of an 8000 x 4800 picture
+// otherwise costs tens of thousands of page faults. Copies and painting behave as for any
+// QImage.
+QImage makeImage(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
 class Canvas {
  public:
   explicit Canvas(QImage& target);

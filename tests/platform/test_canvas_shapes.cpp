@@ -82,3 +82,35 @@ TEST(CanvasShapes, DottedLinesLeaveGaps) {
   EXPECT_LT(dark, 30);
   EXPECT_EQ(img.pixel(10, 7), kWhite);  // one pixel wide whatever the width asked
 }
+
+// Pictures made on large pages must behave as Qt's own: zeroed, the same line length,
+// painted through the canvas, and copies independent of the buffer they came from.
+TEST(CanvasShapes, MadeImagesBehaveLikeQtsOwn) {
+  struct Case {
+    int w, h;
+    QImage::Format format;
+  };
+  for (const Case& k : {Case{40, 30, QImage::Format_RGB32}, Case{1500, 1200, QImage::Format_RGB32},
+                        Case{3001, 400, QImage::Format_RGB888}}) {
+    SCOPED_TRACE(k.w);
+    QImage made = plat::makeImage(k.w, k.h, k.format);
+    const QImage own(k.w, k.h, k.format);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made.bytesPerLine(), own.bytesPerLine());
+    EXPECT_EQ(made.format(), k.format);
+    EXPECT_EQ(made.pixel(k.w - 1, k.h - 1) & 0xFFFFFF, 0u);
+    made.fill(Qt::white);
+    {
+      plat::Canvas c(made);
+      c.fillRect(QRect(k.w - 10, k.h - 10, 10, 10), 0x0000FF);
+    }
+    EXPECT_EQ(made.pixel(k.w - 1, k.h - 1), qRgb(255, 0, 0));
+    QImage copy = made;  // shares until one side is painted
+    copy.setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_EQ(made.pixel(0, 0), kWhite);
+    made = QImage();  // the copy keeps its own pixels after the buffer is released
+    EXPECT_EQ(copy.pixel(k.w - 1, k.h - 1), qRgb(255, 0, 0));
+    EXPECT_EQ(copy.pixel(1, 1), kWhite);
+  }
+  EXPECT_TRUE(plat::makeImage(0, 10).isNull());
+}
