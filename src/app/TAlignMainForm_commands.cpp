@@ -148,6 +148,7 @@ bool TAlignMainForm::askYesNo(const std::string& caption, const std::string& tex
   TBottomDlg ask(this);
   ask.setWindowTitle(plat::fromDocText(caption));
   ask.Label1->setText(plat::fromDocText(text));
+  ask.fitWidthToLabels();
   ask.showModal();
   return ask.accepted != 0;
 }

@@ -30,6 +30,7 @@ QWidget* TAlignMainForm::showSearchNotice() {
     labels[i]->move(labels[i]->x(), 3 + 16 * i);
     labels[i]->setVisible(true);
   }
+  notice->fitWidthToLabels();
   notice->setFixedSize(notice->width(), 162);
   notice->setModal(false);
   notice->show();

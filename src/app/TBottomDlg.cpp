@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 TBottomDlg::TBottomDlg(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName(QStringLiteral("BottomDlg"));
@@ -51,6 +52,22 @@ TBottomDlg::TBottomDlg(QWidget* owner) : plat::ModalForm(owner) {
 }
 
 void TBottomDlg::FormCreate() { accepted = 0; }
+
+void TBottomDlg::fitWidthToLabels() {
+  const QLabel* labels[6] = {Label1, Label2, Label3, Label4, Label5, Label6};
+  int need = 0;
+  for (const QLabel* l : labels)
+    if (l->isVisibleTo(this)) need = std::max(need, l->fontMetrics().horizontalAdvance(l->text()) + 24);
+  const int old = width();
+  const bool fits = need <= std::min(old, Label1->width());
+  const int wide = fits ? old : std::max(need, old);
+  if (wide > old) setFixedSize(wide, height());
+  // Each line also gets its font's full height, so the last keeps its descenders.
+  for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6})
+    l->setGeometry(0, l->y(), fits ? l->width() : wide, std::max(l->height(), l->fontMetrics().height()));
+  if (wide > old)
+    for (QPushButton* b : {OKBtn, CancelBtn, Button1}) b->move(b->x() + (wide - old) / 2, b->y());
+}
 
 void TBottomDlg::OKBtnClick() {
   accepted = 1;

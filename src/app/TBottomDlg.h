@@ -17,6 +17,8 @@ class TBottomDlg : public plat::ModalForm {
   unsigned char accepted = 0;
 
   void FormCreate();
+  // Widens the window so every shown label's text fits whole in this font.
+  void fitWidthToLabels();
   void OKBtnClick();
   void CancelBtnClick();
 

@@ -89,6 +89,26 @@ TEST_F(DialogTest, BottomDlgDesign) {
   EXPECT_EQ(d.Label1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
+// Lines longer than the design width (the search notice's, or a long question) widen the
+// window instead of being cut at both ends; the buttons stay centred.
+TEST_F(DialogTest, BottomDlgWidensToItsLongestShownLine) {
+  TBottomDlg d;
+  d.fitWidthToLabels();
+  EXPECT_EQ(d.size(), QSize(408, 81));  // the design text fits
+  d.Label3->setText("However, you will need to activate BLASTCL3 (taskbar) periodically, and then some more");
+  d.Label3->setVisible(true);
+  d.Button1->setVisible(true);
+  d.fitWidthToLabels();
+  const int need = d.Label3->fontMetrics().horizontalAdvance(d.Label3->text());
+  EXPECT_GT(d.width(), 408);
+  for (QLabel* l : {d.Label1, d.Label3}) {
+    EXPECT_GE(l->width(), need);
+    EXPECT_LE(l->geometry().right(), d.width());
+  }
+  EXPECT_NEAR(d.Button1->geometry().center().x(), d.width() / 2, 2);
+  EXPECT_NEAR((d.OKBtn->geometry().right() + d.CancelBtn->geometry().left()) / 2, d.width() / 2, 2);
+}
+
 TEST_F(DialogTest, BottomDlgAnswers) {
   struct Case {
     const char* what;

@@ -56,6 +56,12 @@ struct InternetBlastTest : MainFrameTest {
           noticeSeen = noticeSeen || std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
                          return l->isVisible() && l->text() == "Your query is being sent";
                        });
+          // Every line shows whole in the window's font.
+          for (QLabel* l : labels)
+            if (l->isVisible()) {
+              EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+              EXPECT_LE(l->geometry().right(), t->width()) << l->text().toStdString();
+            }
         }
     };
     setenv("VELMORA_TEST_BLAST_SERVER", server->url().c_str(), 1);
