@@ -18,6 +18,7 @@
 #include "graphicview/rtfexport.h"
 #include "graphicview/viewmodel.h"
 #include "platform/folders.h"
+#include "platform/forms.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,10 @@
 #include <string>
 
 namespace {
+
+// The alignment window's own default calculation set: gaps are counted, so the view asks
+// no question about ignored characters.
+constexpr const char* kIncluded = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -63,7 +68,7 @@ graphicview::ViewModel alignment(int rows, int cols) {
   m.rows = graphicview::copyRows(g);
   m.programDir = VELMORA_BUILD_BIN;
   graphicview::readSimilarityMatrix(m.programDir, "BLOSUM62", m.matrix);
-  m.included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGTU");
+  m.included = alignview::IncludedChars::from(kIncluded, kIncluded);
   m.computeShading();
   return m;
 }
@@ -134,12 +139,23 @@ docs::GraphicRows readFasta(const std::string& path) {
   return g;
 }
 
+// Nobody answers in a benchmark: a question would wait for ever, so it is reported and closed.
+class NoQuestions : public plat::ModalDriver {
+ public:
+  int run(QDialog& d) override {
+    std::fprintf(stderr, "unexpected dialog: %s\n", d.objectName().toStdString().c_str());
+    return plat::mrCancel;
+  }
+};
+
 int printOnce(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  NoQuestions noQuestions;
+  plat::setModalDriver(&noQuestions);
   const double t0 = now();
   const docs::GraphicRows rows = readFasta(argv[2]);
-  const auto included = alignview::IncludedChars::from("ACDEFGHIKLMNPQRSTVWY", "ACGTU");
+  const auto included = alignview::IncludedChars::from(kIncluded, kIncluded);
   TgrViewForm* v = TgrViewForm::open(nullptr, nullptr, "Graphic Print: bench", rows, VELMORA_BUILD_BIN, &included);
   if (!v) return 2;
   const std::string pdf = argv[3];
