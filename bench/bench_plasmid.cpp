@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
+#include "plasmidgen.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -113,33 +114,7 @@ plasmid::MapDocument fullMap(int32_t n) {
   });
   d.map.marks.clear();
   for (int i = 0; i < plasmid::kMaxMarks; ++i) d.map.marks.push_back(1 + i * (n / 100));
-  auto label = [&d](const std::string& text, int32_t f, int32_t s) {
-    plasmid::drawStruct o;
-    o.kind = 9;
-    o.text = text;
-    o.featureIndex = f;
-    o.shownEnzIndex = s;
-    o.font = {"Arial", 8};
-    d.objects.push_back(o);
-    return int32_t(d.objects.size()) - 1;
-  };
-  for (int i = 0; i < plasmid::kMaxFeatures; ++i) {
-    plasmid::featureStruct f;
-    f.featType = uint8_t(i % 4);
-    f.featName = "gene" + std::to_string(i);
-    f.featStart = 1 + i * (n / 50);
-    f.featEnd = f.featStart + n / 80;
-    f.featFillColor = 0x00FF00;
-    f.labelObject = label(f.featName, i, -1);
-    d.map.features.push_back(f);
-  }
-  for (int i = 0; i < plasmid::kMaxShownSites; ++i) {
-    plasmid::showEnzStruct s;
-    s.enzName = "Enz" + std::to_string(i);
-    s.sitePos = 1 + int32_t(rng() % uint32_t(n));
-    s.labelObject = label(s.enzName + " " + std::to_string(s.sitePos), -1, i);
-    d.map.shownSites.push_back(s);
-  }
+  addBenchFeaturesAndSites(d, rng, false);
   while (d.objects.size() < size_t(plasmid::kMaxObjects)) {
     plasmid::drawStruct o;
     o.kind = uint8_t(1 + d.objects.size() % 10);

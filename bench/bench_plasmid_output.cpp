@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "benchproc.h"
+#include "plasmidgen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,36 +40,7 @@ plasmid::MapDocument benchMap(int32_t n) {
   d.map.bottomRight = {750, 550};
   d.map.marks.clear();
   for (int i = 0; i < 10; ++i) d.map.marks.push_back(1 + i * (n / 10));
-  auto label = [&d, &rng](const std::string& text, int32_t f, int32_t s) {
-    plasmid::drawStruct o;
-    o.kind = 9;
-    o.text = text;
-    o.featureIndex = f;
-    o.shownEnzIndex = s;
-    o.font = {"Arial", 8};
-    o.startPoint = {int32_t(rng() % 900), int32_t(rng() % 580)};
-    o.endPoint = {o.startPoint.x + 7 * int32_t(text.size()), o.startPoint.y + 14};
-    o.bounds = plasmid::boundsOf(o.startPoint, o.endPoint);
-    d.objects.push_back(o);
-    return int32_t(d.objects.size()) - 1;
-  };
-  for (int i = 0; i < plasmid::kMaxFeatures; ++i) {
-    plasmid::featureStruct f;
-    f.featType = uint8_t(i % 4);
-    f.featName = "gene" + std::to_string(i);
-    f.featStart = 1 + i * (n / 50);
-    f.featEnd = f.featStart + n / 80;
-    f.featFillColor = 0x00FF00;
-    f.labelObject = label(f.featName, i, -1);
-    d.map.features.push_back(f);
-  }
-  for (int i = 0; i < plasmid::kMaxShownSites; ++i) {
-    plasmid::showEnzStruct s;
-    s.enzName = "Enz" + std::to_string(i);
-    s.sitePos = 1 + int32_t(rng() % uint32_t(n));
-    s.labelObject = label(s.enzName + " " + std::to_string(s.sitePos), -1, i);
-    d.map.shownSites.push_back(s);
-  }
+  addBenchFeaturesAndSites(d, rng, true);
   return d;
 }
 
