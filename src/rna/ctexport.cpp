@@ -29,7 +29,7 @@ void putNumber(std::string& o, long long v, int width) {
   while (n) o += buf[--n];
 }
 
-// The same into a buffer; returns past the last digit.
+// The same into a buffer, moving p past the last digit (v at least 0).
 void putNumber(char*& p, long long v, int width) {
   char buf[24];
   int n = 0;
@@ -152,7 +152,8 @@ CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span
 }
 
 void CtFormatter::layout() {
-  // Right-aligned in width, a wider number in full; returns the first digit's place.
+  // Right-aligned in width, a wider number in full; notes where its digits lie and returns
+  // the place after them.
   auto put = [this](int at, long long v, int width, int& first, int& last) {
     char buf[24];
     int k = 0;
