@@ -98,7 +98,7 @@ int ct(const std::string& seqPath, const std::string& maskPath, const std::strin
   const auto t1 = Clock::now();
   const rna::CtInput in = rna::prepareCt(seq, mask);
   if (!in.error.empty()) return 2;
-  const std::vector<int> partners = rna::ctPartners(in.mask);
+  const rna::CtPartners partners = rna::ctPartners(in.mask);
   const auto t2 = Clock::now();
   // Lines are made piece by piece as the file is written, as the window does.
   rna::CtFormatter lines("python", in.seq, partners);

@@ -217,7 +217,7 @@ void TAlignForm::CTStructurefileforselectedRNAsequences1Click(QObject*) {
   if (a.files.empty()) return;
   const std::string& path = a.files.front();
   plat::BusyCursor busy;
-  const std::vector<int> partners = rna::ctPartners(in.mask);
+  const rna::CtPartners partners = rna::ctPartners(in.mask);
   rna::CtFormatter lines(doc[pick.rna].title, in.seq, partners);
   std::string reason;
   if (!plat::writeFileAtomic(path, [&lines](char* to, size_t room) { return lines.fill(to, room); }, reason))

@@ -2,53 +2,99 @@
 // One RNA sequence with the pairs of a structure mask as a CT structure file. The mask
 // pairs with four bracket kinds, '<' '>', '(' ')', '[' ']' and '{' '}', each nesting on
 // its own, so pairs of different kinds may cross.
+#include "platform/largepages.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rna {
 
+// Storage as long as the sequence, all touched right after it is made: from a megabyte on
+// it starts on a large-page bound and asks for large pages, saving a fault per 4 KB.
+template <class T>
+struct LargePageAllocator {
+  using value_type = T;
+  static constexpr size_t kLarge = size_t(2) << 20, kFrom = size_t(1) << 20;
+  LargePageAllocator() = default;
+  template <class U>
+  LargePageAllocator(const LargePageAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kFrom) return std::allocator<T>().allocate(n);
+    const size_t rounded = (bytes + kLarge - 1) & ~(kLarge - 1);
+    void* p = std::aligned_alloc(kLarge, rounded);
+    if (!p) throw std::bad_alloc();
+    plat::adviseLargePages(p, rounded);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kFrom) std::allocator<T>().deallocate(p, n);
+    else std::free(p);
+  }
+  friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
+};
+
+// For every position (from 0) the partner's position from 1, or 0.
+using CtPartners = std::vector<int, LargePageAllocator<int>>;
+
 struct CtInput {
-  std::string error;     // the message that stops the export; empty when it may go on
-  std::string seq, mask; // the sequence without gaps, the mask cut and padded to its length
+  std::string error;            // the message that stops the export; empty when it may go on
+  std::string_view seq, mask;   // the sequence without gaps, the mask cut and padded to its length
+  std::vector<char, LargePageAllocator<char>> text;  // where both views point, one after the other
+
+  CtInput() = default;
+  // A copy would point into the original's text; a move keeps the views' buffer.
+  CtInput(const CtInput&) = delete;
+  CtInput& operator=(const CtInput&) = delete;
+  CtInput(CtInput&&) = default;
+  CtInput& operator=(CtInput&&) = default;
 };
 
 // Removes the sequence's gap positions from both texts, trims the mask after its last
 // bracket, and checks its length and the balance of every bracket kind.
 CtInput prepareCt(std::string_view sequence, std::string_view mask);
 
-// For every position (from 0) the partner's position from 1, or 0: one stack per bracket
-// kind, so an opening bracket pairs with the closing one its own kind nests to.
-std::vector<int> ctPartners(std::string_view mask);
+// The partners of the mask's positions: one stack per bracket kind, so an opening bracket
+// pairs with the closing one its own kind nests to.
+CtPartners ctPartners(std::string_view mask);
 
 // The file text: the header, then one line per base (LF line ends).
-std::string ctText(std::string_view title, std::string_view seq, const std::vector<int>& partners);
+std::string ctText(std::string_view title, std::string_view seq, std::span<const int> partners);
 
 // The same text in pieces, for writing a large file without holding it whole. The texts
 // and partners must outlive it.
 class CtFormatter {
  public:
-  CtFormatter(std::string_view title, std::string_view seq, const std::vector<int>& partners);
+  CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners);
   // Writes the next bytes at `to`, at most `room` (at least 128, the widest line), and
   // returns how many; 0 once all is given.
   size_t fill(char* to, size_t room);
 
  private:
-  // The running numbers m - 1, m and m + 1 as decimal texts, counted up in place.
-  struct Counter {
-    char text[24];
-    int start = 23;  // text[start..22] holds the digits
-    explicit Counter(long long v);
-    void next();
-    int length() const { return 23 - start; }
-  };
+  // The current line without its partner field: `line_[0, headLen_)` runs from the first
+  // number to the next-position field, `line_[tailAt_, tailAt_ + tailLen_)` is the closing
+  // number and the line end. The three running numbers are counted up in place; a number
+  // growing a digit lays the line out again.
+  void layout();
+  static bool countUp(char* text, int first, int last);
+
   std::string head_;
   size_t headDone_ = 0;
   std::string_view seq_;
-  const std::vector<int>& partners_;
+  std::span<const int> partners_;
   long long n_, m_ = 1;
   size_t lineMax_;
-  Counter before_{0}, at_{1}, after_{2};
+  char line_[128];
+  static constexpr int tailAt_ = 64;
+  int headLen_ = 0, tailLen_ = 0, baseAt_ = 0;
+  int atFirst_ = 0, beforeFirst_ = 0, afterFirst_ = 0, tailFirst_ = 0;  // each number's first digit
+  int atLast_ = 0, beforeLast_ = 0, afterLast_ = 0;                      // and its last
 };
 
 }  // namespace rna

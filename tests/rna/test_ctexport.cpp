@@ -69,6 +69,35 @@ std::vector<int> scanPartners(const std::string& m) {
   return out;
 }
 
+// The file text line by line with printf, as the layout describes it.
+std::string printfText(const std::string& title, const std::string& seq, const std::vector<int>& partners) {
+  const size_t n = seq.size();
+  std::string want = "  " + std::to_string(n) + " ENERGY = 0 " + title + "\n";
+  char line[128];
+  for (size_t m = 1; m <= n; ++m) {
+    std::snprintf(line, sizeof line, "%5zu %c%8zu%5zu%5d%5zu\n", m,
+                  char(std::toupper(static_cast<unsigned char>(seq[m - 1]))), m - 1, m == n ? 0 : m + 1,
+                  partners[m - 1], m);
+    want += line;
+  }
+  return want;
+}
+
+// Preparation the plain way: letter by letter, then trimmed and padded.
+std::string plainMask(const std::string& seq, const std::string& mask, std::string& outSeq) {
+  std::string m;
+  outSeq.clear();
+  for (size_t i = 0; i < seq.size(); ++i) {
+    if (seq[i] == '-' || seq[i] == '~' || seq[i] == '.') continue;
+    outSeq += seq[i];
+    if (i < mask.size()) m += mask[i];
+  }
+  if (mask.size() > seq.size()) m += mask.substr(seq.size());
+  while (!m.empty() && std::string_view("<>()[]{}").find(m.back()) == std::string_view::npos) m.pop_back();
+  if (m.size() <= outSeq.size()) m.resize(outSeq.size(), '-');
+  return m;
+}
+
 TEST(CtExport, GoldenFilesReadBackByAnIndependentReader) {
   struct Case {
     const char* title;
@@ -155,14 +184,7 @@ TEST(CtExport, TextInPiecesEqualsTheWholeText) {
   std::vector<int> partners(n, 0);
   for (size_t i = 0; i + 1 < n; i += 7) partners[i] = int(n - i), partners[n - 1 - i] = int(i) + 1;
   const std::string title(300, 't');
-  std::string want = "  " + std::to_string(n) + " ENERGY = 0 " + title + "\n";
-  char line[128];
-  for (size_t m = 1; m <= n; ++m) {
-    std::snprintf(line, sizeof line, "%5zu %c%8zu%5zu%5d%5zu\n", m,
-                  char(std::toupper(static_cast<unsigned char>(seq[m - 1]))), m - 1, m == n ? 0 : m + 1,
-                  partners[m - 1], m);
-    want += line;
-  }
+  const std::string want = printfText(title, seq, partners);
   EXPECT_TRUE(rna::ctText(title, seq, partners) == want);
   for (const size_t room : {size_t(40), size_t(128), size_t(4096), size_t(256) << 10}) {
     rna::CtFormatter f(title, seq, partners);
@@ -195,8 +217,8 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
       }
     }
     if (trial % 10 == 0) mask[rng() % size_t(n)] = close[rng() % 4];
-    const std::vector<int> fast = rna::ctPartners(mask);
-    EXPECT_EQ(fast, scanPartners(mask)) << mask;
+    const rna::CtPartners fast = rna::ctPartners(mask);
+    EXPECT_EQ(std::vector<int>(fast.begin(), fast.end()), scanPartners(mask)) << mask;
     if (trial % 50 != 0) continue;
     std::string seq;
     for (int i = 0; i < n; ++i) seq += "ACGU"[rng() % 4];
@@ -210,6 +232,44 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
     const std::string back = rnatest::runCapture("/usr/bin/python3 '" VELMORA_RNA_TESTS "/ct_reader.py' read '" +
                                                  scratch.write("ours.ct", ours) + "'");
     EXPECT_EQ(back.rfind("python\n" + seq + "\n", 0), 0u) << mask;
+  }
+}
+
+// Sizes around the places where a running number gains a digit, the last line among them:
+// the lines counted up in place equal printf's, and the preparation copying gap-free runs
+// equals the letter-by-letter one.
+TEST(CtExport, LayoutAndPreparationAtEdgeSizes) {
+  std::mt19937 rng(7);
+  for (const size_t n : {size_t(0), size_t(1), size_t(2), size_t(8), size_t(9), size_t(10), size_t(11), size_t(98),
+                         size_t(99), size_t(100), size_t(9999), size_t(10000), size_t(99998), size_t(99999),
+                         size_t(100000), size_t(100001)}) {
+    std::string seq(n, 'a');
+    for (char& c : seq) c = "acgu-ACGU.~"[rng() % 11];
+    std::string mask(n + rng() % 3, '.');
+    for (char& c : mask) c = "..<>()[]{}-"[rng() % 11];
+    std::string plainSeq;
+    const std::string plain = plainMask(seq, mask, plainSeq);
+    const rna::CtInput in = rna::prepareCt(seq, mask);
+    if (plain.size() > plainSeq.size()) {
+      EXPECT_EQ(in.error, "The structure mask is longer than the sequence!") << n;
+    } else {
+      EXPECT_EQ(in.seq, plainSeq) << n;
+      if (in.error.empty()) {
+        EXPECT_EQ(in.mask, plain) << n;
+      }
+    }
+    // Partners wide and narrow, at both ends of the sequence.
+    std::vector<int> partners(plainSeq.size(), 0);
+    for (size_t i = 0; i < partners.size() / 2; i += 1 + rng() % 3)
+      partners[i] = int(partners.size() - i), partners[partners.size() - 1 - i] = int(i) + 1;
+    const std::string want = printfText("edge", plainSeq, partners);
+    EXPECT_TRUE(rna::ctText("edge", plainSeq, partners) == want) << n;
+    for (const size_t room : {size_t(40), size_t(200)}) {
+      rna::CtFormatter f("edge", plainSeq, partners);
+      std::string got, buf(room, '\0');
+      for (size_t k; (k = f.fill(buf.data(), room)) != 0;) got.append(buf, 0, k);
+      EXPECT_TRUE(got == want) << n << " room " << room;
+    }
   }
 }
 
