@@ -17,7 +17,9 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -384,6 +386,26 @@ TEST(Metafile, JoinedSegmentsBecomeOnePolyline) {
   EXPECT_EQ(polys[0]->i32(8), 0);
   EXPECT_EQ(polys[0]->i32(16), 30);
   EXPECT_EQ(polys[0]->i32(20), 9);
+}
+
+// A turned shape whose corners are not numbers draws nothing on screen; neither format
+// may write it as a polygon with made-up corners.
+TEST(Metafile, TurnedShapesWithoutFiniteCornersWriteNothing) {
+  auto picture = [](bool withNan) {
+    auto m = std::make_unique<plat::Metafile>(QSize(100, 100), 96, 96, false);
+    {
+      QPainter p(m.get());
+      p.rotate(30);
+      p.drawRect(QRectF(10, 10, 20, 20));
+      if (withNan) {
+        p.drawRect(QRectF(std::nan(""), 10, 20, 20));
+        p.drawRect(QRectF(10, std::numeric_limits<qreal>::infinity(), 20, 20));
+      }
+    }
+    return m;
+  };
+  EXPECT_EQ(picture(true)->toEmf(), picture(false)->toEmf());
+  EXPECT_EQ(picture(true)->toWmf(), picture(false)->toWmf());
 }
 
 TEST(Metafile, ConverterReadsOurEmf) {
