@@ -330,6 +330,286 @@ void replayRecords(const std::vector<Record>& records, QPainter& p, bool withRas
   p.restore();
 }
 
+// ---- What the two metafile writers share ----
+
+uint32_t colorRef(const QColor& c) {
+  const QColor r = c.toRgb();
+  return uint32_t(r.red()) | (uint32_t(r.green()) << 8) | (uint32_t(r.blue()) << 16);
+}
+
+// A pen as both formats describe it. The key tells whether the selected pen will do.
+struct PenSpec {
+  bool none = false;
+  uint32_t style = 0;  // solid, dash, dot, dash-dot, dash-dot-dot
+  int width = 1;       // device pixels
+  uint32_t colour = 0;
+  QByteArray key;
+};
+
+PenSpec penSpec(const QPen& pen, const QTransform& t) {
+  PenSpec s;
+  s.colour = colorRef(pen.color());
+  if (pen.style() == Qt::NoPen) {
+    s.none = true;
+    s.key = "null";
+    return s;
+  }
+  switch (pen.style()) {
+    case Qt::DashLine: s.style = 1; break;
+    case Qt::DotLine: s.style = 2; break;
+    case Qt::DashDotLine: s.style = 3; break;
+    case Qt::DashDotDotLine: s.style = 4; break;
+    default: s.style = 0;
+  }
+  qreal w = pen.widthF();
+  if (!pen.isCosmetic()) w *= std::sqrt(std::abs(t.determinant()));
+  s.width = int(std::max<qreal>(1, std::round(w)));
+  s.key = QByteArray::number(s.style) + ',' + QByteArray::number(s.width) + ',' + QByteArray::number(s.colour);
+  return s;
+}
+
+// A brush as both formats describe it: style 1 is none, 2 hatched, 0 solid (a gradient
+// by its first colour).
+struct BrushSpec {
+  uint32_t style = 0, hatch = 0, colour = 0;
+  QByteArray key;
+};
+
+BrushSpec brushSpec(const QBrush& brush) {
+  BrushSpec s;
+  s.colour = colorRef(brush.color());
+  switch (brush.style()) {
+    case Qt::NoBrush: s.style = 1, s.colour = 0; break;
+    case Qt::HorPattern: s.style = 2, s.hatch = 0; break;
+    case Qt::VerPattern: s.style = 2, s.hatch = 1; break;
+    case Qt::FDiagPattern: s.style = 2, s.hatch = 2; break;
+    case Qt::BDiagPattern: s.style = 2, s.hatch = 3; break;
+    case Qt::CrossPattern: s.style = 2, s.hatch = 4; break;
+    case Qt::DiagCrossPattern: s.style = 2, s.hatch = 5; break;
+    default:
+      if (brush.gradient() && !brush.gradient()->stops().isEmpty())
+        s.colour = colorRef(brush.gradient()->stops().first().second);
+  }
+  s.key = s.style == 1 ? QByteArray("null")
+                       : QByteArray::number(s.style) + ',' + QByteArray::number(s.hatch) + ',' +
+                             QByteArray::number(s.colour);
+  return s;
+}
+
+// A font's height (negative: of the letters, not the cell) and turn in tenths of a degree,
+// in device pixels under the transform.
+struct FontSpec {
+  int height = 0, escapement = 0;
+  QByteArray key(const QFont& f, int weight, const QByteArray& face) const {
+    return QByteArray::number(height) + ',' + QByteArray::number(escapement) + ',' + QByteArray::number(weight) +
+           ',' + QByteArray::number(f.italic()) + QByteArray::number(f.underline()) +
+           QByteArray::number(f.strikeOut()) + face;
+  }
+};
+
+FontSpec fontSpec(const QFont& f, const QTransform& t, int dpiY) {
+  qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * dpiY / 72.0;
+  const qreal scaleY = std::sqrt(t.m12() * t.m12() + t.m22() * t.m22());
+  px *= scaleY > 0 ? scaleY : 1;
+  return {-int(std::lround(px)), int(std::lround(-std::atan2(t.m12(), t.m11()) * 1800 / M_PI))};
+}
+
+// The binary raster operation for a composition mode: copy pen unless it combines.
+uint32_t rop2(QPainter::CompositionMode c) {
+  if (c == QPainter::RasterOp_SourceXorDestination) return 7;
+  if (c == QPainter::RasterOp_NotDestination) return 6;
+  if (c == QPainter::RasterOp_SourceOrDestination) return 15;
+  if (c == QPainter::RasterOp_SourceAndDestination) return 9;
+  if (c == QPainter::RasterOp_NotSource) return 4;
+  return 13;
+}
+
+// The clip in device pixels; empty when nothing clips.
+QRegion deviceClip(const State& s) {
+  if (!s.clips()) return {};
+  return s.clipIsRegion ? s.clipRegion : QRegion(s.clipPath.toFillPolygon().toPolygon());
+}
+
+// Advances of a text's letters in device pixels, each measured from the text's start and
+// rounded so that they add up to the whole text's width.
+class Advances {
+ public:
+  Advances(const QFontMetricsF& fm, qreal scale) : fm_(fm), scale_(scale) {}
+  int next(const QString& upTo) { return step(fm_.horizontalAdvance(upTo)); }
+  int next(QChar letter) { return step(fm_.horizontalAdvance(letter)); }
+
+ private:
+  int step(qreal advance) {
+    const int end = int(std::lround(advance * scale_));
+    const int d = std::max(0, end - placed_);
+    placed_ = std::max(placed_, end);
+    return d;
+  }
+  const QFontMetricsF& fm_;
+  qreal scale_;
+  int placed_ = 0;
+};
+
+// The settings a format keeps until changed; each format lists its record for each in this order.
+enum class Setting { BackgroundMode, TextAlign, TextColour, FillMode, Rop };
+
+// Walks the recorded drawing for either format: which records a drawing makes, in what
+// order and under which settings is decided here once; a format writes the records, keeps
+// its object table and clips in its own way.
+class MetafileWriter {
+ public:
+  explicit MetafileWriter(const PictureData& m) : m_(m) {}
+  virtual ~MetafileWriter() = default;
+
+  QByteArray write() {
+    begin();
+    setting(Setting::BackgroundMode, 1);  // transparent
+    setting(Setting::TextAlign, 24);      // baseline, left
+    if (m_.opaque) {
+      selectBackground();
+      box(false, QRect(QPoint(0, 0), m_.size));
+    }
+    for (const Record& r : m_.records) record(r);
+    return end();
+  }
+
+ protected:
+  virtual void begin() = 0;
+  virtual QByteArray end() = 0;  // the whole file
+  virtual void setting(Setting which, uint32_t value) = 0;
+  virtual void selectBackground() = 0;  // no pen and a white brush
+  virtual void useClip(bool on, const QRegion& region) = 0;
+  virtual void usePen(const QPen& pen, const QTransform& t) = 0;
+  virtual void useBrush(const QBrush& brush) = 0;
+  virtual void useFont(const QFont& f, const QTransform& t) = 0;
+  virtual void poly(const QPolygon& p, bool closed) = 0;
+  virtual void polyPolygon(const QList<QPolygon>& polys) = 0;  // filled, more than one
+  // A rectangle or ellipse whose right and bottom edges lie outside it, as the painter draws them.
+  virtual void box(bool ellipse, const QRect& d) = 0;
+  virtual void pixel(const QPoint& at, uint32_t colour) = 0;
+  virtual void text(const Record& rec, const QTransform& t, const QPoint& ref, Advances& advances) = 0;
+  virtual void image(const QImage& piece, const QRect& target) = 0;
+  // Whether a turned rectangle without a brush is still written as a polygon.
+  virtual bool closesOutlines() const = 0;
+
+  void useTextColour(const QColor& c) { change(textColour_, Setting::TextColour, colorRef(c)); }
+  void useFillMode(QPaintEngine::PolygonDrawMode mode) {
+    change(fillMode_, Setting::FillMode, mode == QPaintEngine::WindingMode ? 2 : 1);
+  }
+  void useRop(QPainter::CompositionMode c) { change(rop_, Setting::Rop, rop2(c)); }
+
+  const PictureData& m_;
+  uint32_t textColour_ = 0xFFFFFFFFu, fillMode_ = 0, rop_ = 13;
+
+ private:
+  void change(uint32_t& current, Setting which, uint32_t value) {
+    if (value == current) return;
+    current = value;
+    setting(which, value);
+  }
+
+  void record(const Record& rec) {
+    const State& s = *rec.state;
+    const QTransform& t = s.transform;
+    useClip(s.clips(), deviceClip(s));
+    useRop(s.composition);
+    switch (rec.kind) {
+      case Kind::Lines: {
+        usePen(s.pen, t);
+        // Segments that join end to start are written as one polyline.
+        QPolygonF run;
+        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
+          if (!run.isEmpty() && run.last() != rec.points[i]) {
+            poly(toPolygon(t.map(run)), false);
+            run.clear();
+          }
+          if (run.isEmpty()) run << rec.points[i];
+          run << rec.points[i + 1];
+        }
+        if (!run.isEmpty()) poly(toPolygon(t.map(run)), false);
+        break;
+      }
+      case Kind::Polygon:
+        usePen(s.pen, t);
+        if (rec.mode == QPaintEngine::PolylineMode) {
+          poly(toPolygon(t.map(rec.points)), false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.mode);
+          poly(toPolygon(t.map(rec.points)), true);
+        }
+        break;
+      case Kind::Rects:
+      case Kind::Ellipse:
+        usePen(s.pen, t);
+        useBrush(s.brush);
+        for (const QRectF& q : rec.rects) {
+          if (t.type() <= QTransform::TxScale) {
+            box(rec.kind == Kind::Ellipse, t.mapRect(q).toRect());
+          } else {
+            // Turned: the outline as a polygon.
+            QPainterPath e;
+            if (rec.kind == Kind::Rects) e.addRect(q);
+            else e.addEllipse(q);
+            useFillMode(QPaintEngine::OddEvenMode);
+            const bool filled = s.brush.style() != Qt::NoBrush;
+            poly(toPolygon(e.toFillPolygon(t)), filled || (rec.kind == Kind::Rects && closesOutlines()));
+          }
+          if (rec.kind == Kind::Ellipse) break;
+        }
+        break;
+      case Kind::Points:
+        for (const QPointF& q : rec.points) pixel(t.map(q).toPoint(), colorRef(s.pen.color()));
+        break;
+      case Kind::Path: {
+        usePen(s.pen, t);
+        QList<QPolygon> polys;
+        for (const QPolygonF& p : rec.path.toSubpathPolygons(t)) polys << toPolygon(p);
+        if (s.brush.style() == Qt::NoBrush) {
+          for (const QPolygon& p : polys) poly(p, false);
+        } else {
+          useBrush(s.brush);
+          useFillMode(rec.path.fillRule() == Qt::WindingFill ? QPaintEngine::WindingMode : QPaintEngine::OddEvenMode);
+          if (polys.size() == 1) poly(polys.front(), true);
+          else polyPolygon(polys);
+        }
+        break;
+      }
+      case Kind::Text: {
+        if (rec.text.isEmpty()) break;
+        useFont(rec.font, t);
+        useTextColour(s.pen.color());
+        Advances advances(metrics(rec.font), std::sqrt(t.m11() * t.m11() + t.m21() * t.m21()));
+        text(rec, t, t.map(rec.pos).toPoint(), advances);
+        break;
+      }
+      case Kind::Image: {
+        const QRect src = rec.source.toAlignedRect().intersected(rec.image.rect());
+        if (!src.isEmpty()) image(rec.image.copy(src), t.mapRect(rec.target).toRect());
+        break;
+      }
+    }
+  }
+
+  // Metrics of a font at the picture's resolution, kept while texts keep their font.
+  const QFontMetricsF& metrics(const QFont& f) {
+    if (!metrics_ || f != metricsFont_ || f.resolveMask() != metricsFont_.resolveMask()) {
+      if (!measure_) {
+        measure_ = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
+        measure_->setDotsPerMeterX(int(std::lround(m_.dpiX / 0.0254)));
+        measure_->setDotsPerMeterY(int(std::lround(m_.dpiY / 0.0254)));
+      }
+      metricsFont_ = f;
+      metrics_.emplace(f, measure_.get());
+    }
+    return *metrics_;
+  }
+
+  std::unique_ptr<QImage> measure_;  // a device of the picture's resolution
+  std::optional<QFontMetricsF> metrics_;
+  QFont metricsFont_;
+};
+
 // ---- The EMF writer ----
 
 constexpr uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPOLYGON = 8, EMR_EOF = 14,
@@ -339,11 +619,6 @@ constexpr uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPO
                    EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
                    EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_EXTCREATEPEN = 95, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91;
 constexpr uint32_t kNullBrush = 0x80000005, kWhiteBrush = 0x80000000, kNullPen = 0x80000008;
-
-uint32_t colorRef(const QColor& c) {
-  const QColor r = c.toRgb();
-  return uint32_t(r.red()) | (uint32_t(r.green()) << 8) | (uint32_t(r.blue()) << 16);
-}
 
 class Rec {
  public:
@@ -406,18 +681,9 @@ bool fits16(const QPolygon& p) {
 
 QRect boundsOf(const QPolygon& p) { return p.boundingRect(); }
 
-class EmfWriter {
+class EmfWriter final : public MetafileWriter {
  public:
-  explicit EmfWriter(const PictureData& m) : m_(m) {}
-
-  QByteArray write() {
-    begin();
-    for (const Record& r : m_.records) record(r);
-    Rec eof(EMR_EOF);
-    eof.u32(0).u32(16).u32(20);
-    add(eof.finish(), {});
-    return assemble();
-  }
+  using MetafileWriter::MetafileWriter;
 
  private:
   void add(const QByteArray& rec, const QRect& drawn) {
@@ -431,16 +697,22 @@ class EmfWriter {
     add(r.finish(), {});
   }
 
-  void begin() {
-    simple(EMR_SETBKMODE, 1);  // transparent
-    simple(EMR_SETTEXTALIGN, 24);  // baseline, left
-    if (m_.opaque) {
-      select(kWhiteBrush), select(kNullPen);
-      Rec r(EMR_RECTANGLE);
-      r.i32(0).i32(0).i32(m_.size.width() + 1).i32(m_.size.height() + 1);
-      add(r.finish(), QRect(QPoint(0, 0), m_.size));
-      brushKey_ = "white", penKey_ = "null";
-    }
+  void begin() override {}
+  QByteArray end() override {
+    Rec eof(EMR_EOF);
+    eof.u32(0).u32(16).u32(20);
+    add(eof.finish(), {});
+    return assemble();
+  }
+  void setting(Setting which, uint32_t value) override {
+    static constexpr uint32_t types[] = {EMR_SETBKMODE, EMR_SETTEXTALIGN, EMR_SETTEXTCOLOR, EMR_SETPOLYFILLMODE,
+                                         EMR_SETROP2};
+    simple(types[int(which)], value);
+  }
+  // The stock objects: nothing to create or delete.
+  void selectBackground() override {
+    select(kWhiteBrush), select(kNullPen);
+    brushKey_ = "white", penKey_ = "null";
   }
 
   // Object handles: 0 is reserved; freed ones are reused.
@@ -463,34 +735,18 @@ class EmfWriter {
     current = h;
   }
 
-  void usePen(const QPen& pen, const QTransform& t) {
-    QByteArray key;
-    uint32_t style = 0, width = 1, colour = colorRef(pen.color());
-    if (pen.style() == Qt::NoPen) {
-      key = "null";
-    } else {
-      switch (pen.style()) {
-        case Qt::DashLine: style = 1; break;
-        case Qt::DotLine: style = 2; break;
-        case Qt::DashDotLine: style = 3; break;
-        case Qt::DashDotDotLine: style = 4; break;
-        default: style = 0;
-      }
-      qreal w = pen.widthF();
-      if (!pen.isCosmetic()) w *= std::sqrt(std::abs(t.determinant()));
-      width = uint32_t(std::max<qreal>(1, std::round(w)));
-      key = QByteArray::number(style) + ',' + QByteArray::number(width) + ',' + QByteArray::number(colour);
-    }
-    if (key == penKey_) return;
-    penKey_ = key;
-    if (key == "null") {
+  void usePen(const QPen& pen, const QTransform& t) override {
+    const PenSpec p = penSpec(pen, t);
+    if (p.key == penKey_) return;
+    penKey_ = p.key;
+    if (p.none) {
       replaceObject(pen_, kNullPen);
       return;
     }
     const uint32_t h = newHandle();
-    if (width <= 1) {
+    if (p.width <= 1) {
       Rec r(EMR_CREATEPEN);
-      r.u32(h).u32(style).i32(int32_t(width)).i32(0).u32(colour);
+      r.u32(h).u32(p.style).i32(p.width).i32(0).u32(p.colour);
       add(r.finish(), {});
     } else {
       // A wide pen ends and joins its lines as the painter does.
@@ -501,58 +757,37 @@ class EmfWriter {
       else if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin) join = 0x2000;
       Rec r(EMR_EXTCREATEPEN);
       r.u32(h).u32(52).u32(0).u32(52).u32(0);  // no pattern bitmap
-      r.u32(0x10000 | style | cap | join).u32(width).u32(0 /* solid brush */).u32(colour).u32(0).u32(0);
+      r.u32(0x10000 | p.style | cap | join).u32(uint32_t(p.width)).u32(0 /* solid brush */).u32(p.colour);
+      r.u32(0).u32(0);
       add(r.finish(), {});
     }
     replaceObject(pen_, h);
   }
 
-  void useBrush(const QBrush& brush) {
-    uint32_t style = 0, hatch = 0, colour = colorRef(brush.color());
-    switch (brush.style()) {
-      case Qt::NoBrush: style = 1; break;
-      case Qt::HorPattern: style = 2, hatch = 0; break;
-      case Qt::VerPattern: style = 2, hatch = 1; break;
-      case Qt::FDiagPattern: style = 2, hatch = 2; break;
-      case Qt::BDiagPattern: style = 2, hatch = 3; break;
-      case Qt::CrossPattern: style = 2, hatch = 4; break;
-      case Qt::DiagCrossPattern: style = 2, hatch = 5; break;
-      default:
-        if (brush.gradient() && !brush.gradient()->stops().isEmpty())
-          colour = colorRef(brush.gradient()->stops().first().second);
-        style = 0;
-    }
-    const QByteArray key = style == 1 ? QByteArray("null")
-                                      : QByteArray::number(style) + ',' + QByteArray::number(hatch) + ',' +
-                                            QByteArray::number(colour);
-    if (key == brushKey_) return;
-    brushKey_ = key;
-    if (style == 1) {
+  void useBrush(const QBrush& brush) override {
+    const BrushSpec b = brushSpec(brush);
+    if (b.key == brushKey_) return;
+    brushKey_ = b.key;
+    if (b.style == 1) {
       replaceObject(brush_, kNullBrush);
       return;
     }
     const uint32_t h = newHandle();
     Rec r(EMR_CREATEBRUSHINDIRECT);
-    r.u32(h).u32(style).u32(colour).u32(hatch);
+    r.u32(h).u32(b.style).u32(b.colour).u32(b.hatch);
     add(r.finish(), {});
     replaceObject(brush_, h);
   }
 
-  void useFont(const QFont& f, const QTransform& t) {
-    qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * m_.dpiY / 72.0;
-    const qreal scaleY = std::sqrt(t.m12() * t.m12() + t.m22() * t.m22());
-    px *= scaleY > 0 ? scaleY : 1;
-    const int32_t height = -int32_t(std::lround(px));
-    const int32_t escapement = int32_t(std::lround(-std::atan2(t.m12(), t.m11()) * 1800 / M_PI));
+  void useFont(const QFont& f, const QTransform& t) override {
+    const FontSpec fs = fontSpec(f, t, m_.dpiY);
     const QString face = f.family().left(31);
-    const QByteArray key = QByteArray::number(height) + ',' + QByteArray::number(escapement) + ',' +
-                           QByteArray::number(f.weight()) + ',' + QByteArray::number(f.italic()) +
-                           QByteArray::number(f.underline()) + QByteArray::number(f.strikeOut()) + face.toUtf8();
+    const QByteArray key = fs.key(f, f.weight(), face.toUtf8());
     if (key == fontKey_) return;
     fontKey_ = key;
     const uint32_t h = newHandle();
     Rec r(EMR_EXTCREATEFONTINDIRECTW);
-    r.u32(h).i32(height).i32(0).i32(escapement).i32(escapement).i32(f.weight());
+    r.u32(h).i32(fs.height).i32(0).i32(fs.escapement).i32(fs.escapement).i32(f.weight());
     r.u8(f.italic()).u8(f.underline()).u8(f.strikeOut()).u8(1 /* default charset */);
     r.u8(0).u8(0).u8(0).u8(0);
     QByteArray name = utf16le(face);
@@ -562,37 +797,12 @@ class EmfWriter {
     replaceObject(font_, h);
   }
 
-  void useTextColour(const QColor& c) {
-    const uint32_t v = colorRef(c);
-    if (v == textColour_) return;
-    textColour_ = v;
-    simple(EMR_SETTEXTCOLOR, v);
-  }
-  void useFillMode(QPaintEngine::PolygonDrawMode mode) {
-    const uint32_t v = mode == QPaintEngine::WindingMode ? 2 : 1;
-    if (v == fillMode_) return;
-    fillMode_ = v;
-    simple(EMR_SETPOLYFILLMODE, v);
-  }
-  void useRop(QPainter::CompositionMode c) {
-    uint32_t v = 13;  // copy pen
-    if (c == QPainter::RasterOp_SourceXorDestination) v = 7;
-    else if (c == QPainter::RasterOp_NotDestination) v = 6;
-    else if (c == QPainter::RasterOp_SourceOrDestination) v = 15;
-    else if (c == QPainter::RasterOp_SourceAndDestination) v = 9;
-    else if (c == QPainter::RasterOp_NotSource) v = 4;
-    if (v == rop_) return;
-    rop_ = v;
-    simple(EMR_SETROP2, v);
-  }
-  void useClip(const State& s) {
-    QRegion region;
-    if (s.clips()) region = s.clipIsRegion ? s.clipRegion : QRegion(s.clipPath.toFillPolygon().toPolygon());
-    if (s.clips() == clipOn_ && region == clip_) return;
-    clipOn_ = s.clips();
+  void useClip(bool on, const QRegion& region) override {
+    if (on == clipOn_ && region == clip_) return;
+    clipOn_ = on;
     clip_ = region;
     Rec r(EMR_EXTSELECTCLIPRGN);
-    if (!s.clips()) {
+    if (!on) {
       r.u32(0).u32(5);  // no region: the clip is removed
     } else {
       const int n = int(region.rectCount());
@@ -605,9 +815,7 @@ class EmfWriter {
     add(r.finish(), {});
   }
 
-  QPolygon device(const QPolygonF& p, const QTransform& t) const { return toPolygon(t.map(p)); }
-
-  void poly(const QPolygon& p, bool closed) {
+  void poly(const QPolygon& p, bool closed) override {
     if (p.isEmpty()) return;
     const bool small = fits16(p);
     Rec r(closed ? (small ? EMR_POLYGON16 : EMR_POLYGON) : (small ? EMR_POLYLINE16 : EMR_POLYLINE));
@@ -618,7 +826,7 @@ class EmfWriter {
     }
     add(r.finish(), boundsOf(p));
   }
-  void polyPolygon(const QList<QPolygon>& polys) {
+  void polyPolygon(const QList<QPolygon>& polys) override {
     QPolygon all;
     for (const QPolygon& p : polys) all += p;
     if (all.isEmpty()) return;
@@ -632,128 +840,32 @@ class EmfWriter {
     }
     add(r.finish(), boundsOf(all));
   }
-
-  void record(const Record& rec) {
-    const State& s = *rec.state;
-    const QTransform& t = s.transform;
-    useClip(s);
-    useRop(s.composition);
-    switch (rec.kind) {
-      case Kind::Lines: {
-        usePen(s.pen, t);
-        // Segments that join end to start are written as one polyline.
-        QPolygonF run;
-        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
-          if (!run.isEmpty() && run.last() != rec.points[i]) {
-            poly(device(run, t), false);
-            run.clear();
-          }
-          if (run.isEmpty()) run << rec.points[i];
-          run << rec.points[i + 1];
-        }
-        if (!run.isEmpty()) poly(device(run, t), false);
-        break;
-      }
-      case Kind::Polygon:
-        usePen(s.pen, t);
-        if (rec.mode == QPaintEngine::PolylineMode) {
-          poly(device(rec.points, t), false);
-        } else {
-          useBrush(s.brush);
-          useFillMode(rec.mode);
-          poly(device(rec.points, t), true);
-        }
-        break;
-      case Kind::Rects:
-        usePen(s.pen, t);
-        useBrush(s.brush);
-        for (const QRectF& q : rec.rects) {
-          if (t.type() <= QTransform::TxScale) {
-            const QRect d = t.mapRect(q).toRect();
-            Rec r(EMR_RECTANGLE);
-            // The rectangle's right and bottom edges lie outside it, as the painter draws them.
-            r.i32(d.left()).i32(d.top()).i32(d.left() + d.width() + 1).i32(d.top() + d.height() + 1);
-            add(r.finish(), d);
-          } else {
-            useFillMode(QPaintEngine::OddEvenMode);
-            poly(device(QPolygonF(q), t), true);
-          }
-        }
-        break;
-      case Kind::Ellipse:
-        usePen(s.pen, t);
-        useBrush(s.brush);
-        if (t.type() <= QTransform::TxScale) {
-          const QRect d = t.mapRect(rec.rects.front()).toRect();
-          Rec r(EMR_ELLIPSE);
-          r.i32(d.left()).i32(d.top()).i32(d.left() + d.width() + 1).i32(d.top() + d.height() + 1);
-          add(r.finish(), d);
-        } else {
-          QPainterPath e;
-          e.addEllipse(rec.rects.front());
-          useFillMode(QPaintEngine::OddEvenMode);
-          poly(toPolygon(e.toFillPolygon(t)), s.brush.style() != Qt::NoBrush);
-        }
-        break;
-      case Kind::Points:
-        for (const QPointF& q : rec.points) {
-          const QPoint d = t.map(q).toPoint();
-          Rec r(EMR_SETPIXELV);
-          r.i32(d.x()).i32(d.y()).u32(colorRef(s.pen.color()));
-          add(r.finish(), QRect(d, QSize(1, 1)));
-        }
-        break;
-      case Kind::Path: {
-        usePen(s.pen, t);
-        const QList<QPolygonF> subs = rec.path.toSubpathPolygons(t);
-        QList<QPolygon> polys;
-        for (const QPolygonF& p : subs) polys << toPolygon(p);
-        if (s.brush.style() == Qt::NoBrush) {
-          for (const QPolygon& p : polys) poly(p, false);
-        } else {
-          useBrush(s.brush);
-          useFillMode(rec.path.fillRule() == Qt::WindingFill ? QPaintEngine::WindingMode : QPaintEngine::OddEvenMode);
-          if (polys.size() == 1) poly(polys.front(), true);
-          else polyPolygon(polys);
-        }
-        break;
-      }
-      case Kind::Text:
-        text(rec, s);
-        break;
-      case Kind::Image:
-        image(rec, t);
-        break;
-    }
+  void box(bool ellipse, const QRect& d) override {
+    Rec r(ellipse ? EMR_ELLIPSE : EMR_RECTANGLE);
+    r.i32(d.left()).i32(d.top()).i32(d.left() + d.width() + 1).i32(d.top() + d.height() + 1);
+    add(r.finish(), d);
   }
+  void pixel(const QPoint& at, uint32_t colour) override {
+    Rec r(EMR_SETPIXELV);
+    r.i32(at.x()).i32(at.y()).u32(colour);
+    add(r.finish(), QRect(at, QSize(1, 1)));
+  }
+  bool closesOutlines() const override { return true; }
 
-  void text(const Record& rec, const State& s) {
-    const QTransform& t = s.transform;
-    if (rec.text.isEmpty()) return;
-    useFont(rec.font, t);
-    useTextColour(s.pen.color());
-    const QPoint ref = t.map(rec.pos).toPoint();
+  void text(const Record& rec, const QTransform& t, const QPoint& ref, Advances& advances) override {
     const QRect box = t.mapRect(QRectF(rec.pos.x(), rec.pos.y() - rec.ascent, rec.width, rec.ascent + rec.descent))
                           .toAlignedRect();
-    // Advances in device pixels, rounded so that they add up to the whole text's width.
-    const QFontMetricsF& fm = metrics(rec.font);
-    const qreal sx = std::sqrt(t.m11() * t.m11() + t.m21() * t.m21());
     std::vector<uint32_t> dx(size_t(rec.text.size()), 0);
-    int placed = 0;
     // A single letter (most texts of a trace page) needs no shaping for its advance.
     const bool letter = rec.text.size() == 1 && !rec.text[0].isSurrogate();
-    if (letter) dx[0] = uint32_t(std::max(0, int(std::lround(fm.horizontalAdvance(rec.text[0]) * sx))));
+    if (letter) dx[0] = uint32_t(advances.next(rec.text[0]));
     for (qsizetype i = letter ? 1 : 0; i < rec.text.size(); ++i) {
       if (rec.text[i].isHighSurrogate() && i + 1 < rec.text.size()) {
-        const int end = int(std::lround(fm.horizontalAdvance(rec.text.left(i + 2)) * sx));
-        dx[size_t(i)] = uint32_t(std::max(0, end - placed));
-        placed = std::max(placed, end);
+        dx[size_t(i)] = uint32_t(advances.next(rec.text.left(i + 2)));
         ++i;
         continue;
       }
-      const int end = int(std::lround(fm.horizontalAdvance(rec.text.left(i + 1)) * sx));
-      dx[size_t(i)] = uint32_t(std::max(0, end - placed));
-      placed = std::max(placed, end);
+      dx[size_t(i)] = uint32_t(advances.next(rec.text.left(i + 1)));
     }
     QByteArray str = utf16le(rec.text);
     while (str.size() % 4) str.append('\0');
@@ -768,11 +880,8 @@ class EmfWriter {
     add(r.finish(), box);
   }
 
-  void image(const Record& rec, const QTransform& t) {
-    const QRect src = rec.source.toAlignedRect().intersected(rec.image.rect());
-    if (src.isEmpty()) return;
-    const QImage img = rec.image.copy(src).convertToFormat(QImage::Format_ARGB32);
-    const QRect dst = t.mapRect(rec.target).toRect();
+  void image(const QImage& piece, const QRect& dst) override {
+    const QImage img = piece.convertToFormat(QImage::Format_ARGB32);
     const int w = img.width(), h = img.height();
     const uint32_t bitsSize = uint32_t(w) * uint32_t(h) * 4;
     Rec r(EMR_STRETCHDIBITS);
@@ -817,26 +926,6 @@ class EmfWriter {
     return h.finish() + body_;
   }
 
-  // Metrics of a font at the picture's resolution, kept while texts keep their font.
-  const QFontMetricsF& metrics(const QFont& f) {
-    if (!metrics_ || f != metricsFont_ || f.resolveMask() != metricsFont_.resolveMask()) {
-      metricsFont_ = f;
-      metrics_.emplace(f, &device_());
-    }
-    return *metrics_;
-  }
-
-  // A device for measuring text at the picture's resolution.
-  const QPaintDevice& device_() {
-    if (!measure_) {
-      measure_ = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
-      measure_->setDotsPerMeterX(int(std::lround(m_.dpiX / 0.0254)));
-      measure_->setDotsPerMeterY(int(std::lround(m_.dpiY / 0.0254)));
-    }
-    return *measure_;
-  }
-
-  const PictureData& m_;
   QByteArray body_;
   int count_ = 0;
   QRect bounds_;
@@ -844,14 +933,9 @@ class EmfWriter {
   std::vector<uint32_t> free_;
   uint32_t pen_ = 0, brush_ = 0, font_ = 0;
   QByteArray penKey_, brushKey_, fontKey_;
-  uint32_t textColour_ = 0xFFFFFFFFu, fillMode_ = 0, rop_ = 13;
   bool clipOn_ = false;
   QRegion clip_;
-  std::unique_ptr<QImage> measure_;
-  std::optional<QFontMetricsF> metrics_;
-  QFont metricsFont_;
 };
-
 
 // ---- The plain Windows metafile writer ----
 // The same records in 16-bit form: a placeable header, then word-sized records whose
@@ -904,33 +988,9 @@ class WmfRec {
   QByteArray b_;
 };
 
-class WmfWriter {
+class WmfWriter final : public MetafileWriter {
  public:
-  explicit WmfWriter(const PictureData& m) : m_(m) {}
-
-  QByteArray write() {
-    {
-      WmfRec r(META_SETWINDOWORG);
-      r.i16(0).i16(0);
-      add(r.finish());
-      WmfRec e(META_SETWINDOWEXT);
-      e.i16(m_.size.height()).i16(m_.size.width());
-      add(e.finish());
-    }
-    simple(META_SETBKMODE, 1);     // transparent
-    simple(META_SETTEXTALIGN, 24);  // baseline, left
-    if (m_.opaque) {
-      usePenKey("null", [&](WmfRec& r) { r.u16(5).i16(0).i16(0).u32(0); });
-      useBrush(QBrush(Qt::white));
-      WmfRec r(META_RECTANGLE);
-      r.rect(0, 0, m_.size.width() + 1, m_.size.height() + 1);
-      add(r.finish());
-    }
-    for (const Record& r : m_.records) record(r);
-    if (saved_) restore();
-    add(WmfRec(META_EOF).finish());
-    return assemble();
-  }
+  using MetafileWriter::MetafileWriter;
 
  private:
   struct Selected {
@@ -946,6 +1006,32 @@ class WmfWriter {
     WmfRec r(f);
     r.u16(v);
     add(r.finish());
+  }
+
+  void begin() override {
+    WmfRec r(META_SETWINDOWORG);
+    r.i16(0).i16(0);
+    add(r.finish());
+    WmfRec e(META_SETWINDOWEXT);
+    e.i16(m_.size.height()).i16(m_.size.width());
+    add(e.finish());
+  }
+  QByteArray end() override {
+    if (saved_) restore();
+    add(WmfRec(META_EOF).finish());
+    return assemble();
+  }
+  void setting(Setting which, uint32_t value) override {
+    static constexpr uint16_t functions[] = {META_SETBKMODE, META_SETTEXTALIGN, META_SETTEXTCOLOR,
+                                             META_SETPOLYFILLMODE, META_SETROP2};
+    WmfRec r(functions[int(which)]);
+    if (which == Setting::TextColour) r.u32(value);
+    else r.u16(uint16_t(value));
+    add(r.finish());
+  }
+  void selectBackground() override {
+    usePen(QPen(Qt::NoPen), QTransform());
+    useBrush(QBrush(Qt::white));
   }
 
   int newSlot() {
@@ -978,103 +1064,43 @@ class WmfWriter {
     add(r.finish());
     replace(current, h);
   }
-  void usePenKey(const QByteArray& key, const std::function<void(WmfRec&)>& fill) {
-    if (key == sel_.penKey) return;
-    sel_.penKey = key;
-    create(META_CREATEPENINDIRECT, fill, sel_.pen);
+
+  void usePen(const QPen& pen, const QTransform& t) override {
+    const PenSpec p = penSpec(pen, t);
+    if (p.key == sel_.penKey) return;
+    sel_.penKey = p.key;
+    create(META_CREATEPENINDIRECT,
+           [&](WmfRec& r) {
+             if (p.none) r.u16(5).i16(0).i16(0).u32(0);
+             else r.u16(uint16_t(p.style)).i16(p.width).i16(0).u32(p.colour);
+           },
+           sel_.pen);
   }
 
-  void usePen(const QPen& pen, const QTransform& t) {
-    if (pen.style() == Qt::NoPen) {
-      usePenKey("null", [](WmfRec& r) { r.u16(5).i16(0).i16(0).u32(0); });
-      return;
-    }
-    uint16_t style = 0;
-    switch (pen.style()) {
-      case Qt::DashLine: style = 1; break;
-      case Qt::DotLine: style = 2; break;
-      case Qt::DashDotLine: style = 3; break;
-      case Qt::DashDotDotLine: style = 4; break;
-      default: style = 0;
-    }
-    qreal w = pen.widthF();
-    if (!pen.isCosmetic()) w *= std::sqrt(std::abs(t.determinant()));
-    const int width = int(std::max<qreal>(1, std::round(w)));
-    const uint32_t colour = colorRef(pen.color());
-    const QByteArray key = QByteArray::number(style) + ',' + QByteArray::number(width) + ',' + QByteArray::number(colour);
-    usePenKey(key, [&](WmfRec& r) { r.u16(style).i16(width).i16(0).u32(colour); });
+  void useBrush(const QBrush& brush) override {
+    const BrushSpec b = brushSpec(brush);
+    if (b.key == sel_.brushKey) return;
+    sel_.brushKey = b.key;
+    create(META_CREATEBRUSHINDIRECT, [&](WmfRec& r) { r.u16(uint16_t(b.style)).u32(b.colour).u16(uint16_t(b.hatch)); },
+           sel_.brush);
   }
 
-  void useBrush(const QBrush& brush) {
-    uint16_t style = 0, hatch = 0;
-    uint32_t colour = colorRef(brush.color());
-    switch (brush.style()) {
-      case Qt::NoBrush: style = 1; break;
-      case Qt::HorPattern: style = 2, hatch = 0; break;
-      case Qt::VerPattern: style = 2, hatch = 1; break;
-      case Qt::FDiagPattern: style = 2, hatch = 2; break;
-      case Qt::BDiagPattern: style = 2, hatch = 3; break;
-      case Qt::CrossPattern: style = 2, hatch = 4; break;
-      case Qt::DiagCrossPattern: style = 2, hatch = 5; break;
-      default:
-        if (brush.gradient() && !brush.gradient()->stops().isEmpty())
-          colour = colorRef(brush.gradient()->stops().first().second);
-    }
-    if (style == 1) colour = 0;
-    const QByteArray key = QByteArray::number(style) + ',' + QByteArray::number(hatch) + ',' + QByteArray::number(colour);
-    if (key == sel_.brushKey) return;
-    sel_.brushKey = key;
-    create(META_CREATEBRUSHINDIRECT, [&](WmfRec& r) { r.u16(style).u32(colour).u16(hatch); }, sel_.brush);
-  }
-
-  void useFont(const QFont& f, const QTransform& t) {
-    qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * m_.dpiY / 72.0;
-    const qreal scaleY = std::sqrt(t.m12() * t.m12() + t.m22() * t.m22());
-    px *= scaleY > 0 ? scaleY : 1;
-    const int height = -int(std::lround(px));
-    const int escapement = int(std::lround(-std::atan2(t.m12(), t.m11()) * 1800 / M_PI));
+  void useFont(const QFont& f, const QTransform& t) override {
+    const FontSpec fs = fontSpec(f, t, m_.dpiY);
     const int weight = f.weight() >= QFont::Bold ? 700 : 400;
     QByteArray face = QByteArray::fromStdString(toCp1252(f.family().left(31)));
-    const QByteArray key = QByteArray::number(height) + ',' + QByteArray::number(escapement) + ',' +
-                           QByteArray::number(weight) + ',' + QByteArray::number(f.italic()) +
-                           QByteArray::number(f.underline()) + QByteArray::number(f.strikeOut()) + face;
+    const QByteArray key = fs.key(f, weight, face);
     if (key == sel_.fontKey) return;
     sel_.fontKey = key;
     face.resize(32, '\0');
     create(META_CREATEFONTINDIRECT,
            [&](WmfRec& r) {
-             r.i16(height).i16(0).i16(escapement).i16(escapement).i16(weight);
+             r.i16(fs.height).i16(0).i16(fs.escapement).i16(fs.escapement).i16(weight);
              r.u8(f.italic()).u8(f.underline()).u8(f.strikeOut()).u8(0 /* ANSI */);
              r.u8(0).u8(0).u8(0).u8(0);
              r.bytes(face);
            },
            sel_.font);
-  }
-
-  void useTextColour(const QColor& c) {
-    const uint32_t v = colorRef(c);
-    if (v == textColour_) return;
-    textColour_ = v;
-    WmfRec r(META_SETTEXTCOLOR);
-    r.u32(v);
-    add(r.finish());
-  }
-  void useFillMode(QPaintEngine::PolygonDrawMode mode) {
-    const uint16_t v = mode == QPaintEngine::WindingMode ? 2 : 1;
-    if (v == fillMode_) return;
-    fillMode_ = v;
-    simple(META_SETPOLYFILLMODE, v);
-  }
-  void useRop(QPainter::CompositionMode c) {
-    uint16_t v = 13;
-    if (c == QPainter::RasterOp_SourceXorDestination) v = 7;
-    else if (c == QPainter::RasterOp_NotDestination) v = 6;
-    else if (c == QPainter::RasterOp_SourceOrDestination) v = 15;
-    else if (c == QPainter::RasterOp_SourceAndDestination) v = 9;
-    else if (c == QPainter::RasterOp_NotSource) v = 4;
-    if (v == rop_) return;
-    rop_ = v;
-    simple(META_SETROP2, v);
   }
 
   // A clip is the bounding rectangle of the painter's clip, set inside a saved state so
@@ -1094,12 +1120,11 @@ class WmfWriter {
     pending_.clear();
     textColour_ = textAtSave_, fillMode_ = fillAtSave_, rop_ = ropAtSave_;
   }
-  void useClip(const State& s) {
-    QRect box;
-    if (s.clips()) box = (s.clipIsRegion ? s.clipRegion : QRegion(s.clipPath.toFillPolygon().toPolygon())).boundingRect();
-    if (s.clips() == clipOn_ && box == clip_) return;
+  void useClip(bool on, const QRegion& region) override {
+    const QRect box = on ? region.boundingRect() : QRect();
+    if (on == clipOn_ && box == clip_) return;
     if (saved_) restore();
-    clipOn_ = s.clips();
+    clipOn_ = on;
     clip_ = box;
     if (!clipOn_) return;
     add(WmfRec(META_SAVEDC).finish());
@@ -1111,9 +1136,7 @@ class WmfWriter {
     add(r.finish());
   }
 
-  QPolygon device(const QPolygonF& p, const QTransform& t) const { return toPolygon(t.map(p)); }
-
-  void poly(const QPolygon& p, bool closed) {
+  void poly(const QPolygon& p, bool closed) override {
     if (p.isEmpty()) return;
     // A count is 16 bits: a longer line goes in pieces that share their ends.
     constexpr qsizetype kMax = 16000;
@@ -1125,124 +1148,39 @@ class WmfWriter {
     r.i16(int(p.size())).points(p);
     add(r.finish());
   }
-
-  void record(const Record& rec) {
-    const State& s = *rec.state;
-    const QTransform& t = s.transform;
-    useClip(s);
-    useRop(s.composition);
-    switch (rec.kind) {
-      case Kind::Lines: {
-        usePen(s.pen, t);
-        QPolygonF run;
-        for (qsizetype i = 0; i + 1 < rec.points.size(); i += 2) {
-          if (!run.isEmpty() && run.last() != rec.points[i]) {
-            poly(device(run, t), false);
-            run.clear();
-          }
-          if (run.isEmpty()) run << rec.points[i];
-          run << rec.points[i + 1];
-        }
-        if (!run.isEmpty()) poly(device(run, t), false);
-        break;
-      }
-      case Kind::Polygon:
-        usePen(s.pen, t);
-        if (rec.mode == QPaintEngine::PolylineMode) {
-          poly(device(rec.points, t), false);
-        } else {
-          useBrush(s.brush);
-          useFillMode(rec.mode);
-          poly(device(rec.points, t), true);
-        }
-        break;
-      case Kind::Rects:
-      case Kind::Ellipse:
-        usePen(s.pen, t);
-        useBrush(s.brush);
-        for (const QRectF& q : rec.rects) {
-          if (t.type() <= QTransform::TxScale) {
-            const QRect d = t.mapRect(q).toRect();
-            WmfRec r(rec.kind == Kind::Rects ? META_RECTANGLE : META_ELLIPSE);
-            r.rect(d.left(), d.top(), d.left() + d.width() + 1, d.top() + d.height() + 1);
-            add(r.finish());
-          } else {
-            QPainterPath e;
-            if (rec.kind == Kind::Rects) e.addRect(q);
-            else e.addEllipse(q);
-            useFillMode(QPaintEngine::OddEvenMode);
-            poly(toPolygon(e.toFillPolygon(t)), s.brush.style() != Qt::NoBrush);
-          }
-          if (rec.kind == Kind::Ellipse) break;
-        }
-        break;
-      case Kind::Points:
-        for (const QPointF& q : rec.points) {
-          const QPoint d = t.map(q).toPoint();
-          WmfRec r(META_SETPIXEL);
-          r.u32(colorRef(s.pen.color())).i16(d.y()).i16(d.x());
-          add(r.finish());
-        }
-        break;
-      case Kind::Path: {
-        usePen(s.pen, t);
-        QList<QPolygon> polys;
-        for (const QPolygonF& p : rec.path.toSubpathPolygons(t)) polys << toPolygon(p);
-        if (s.brush.style() == Qt::NoBrush) {
-          for (const QPolygon& p : polys) poly(p, false);
-        } else {
-          useBrush(s.brush);
-          useFillMode(rec.path.fillRule() == Qt::WindingFill ? QPaintEngine::WindingMode : QPaintEngine::OddEvenMode);
-          if (polys.size() == 1) {
-            poly(polys.front(), true);
-          } else if (!polys.isEmpty()) {
-            WmfRec r(META_POLYPOLYGON);
-            r.i16(int(polys.size()));
-            for (const QPolygon& p : polys) r.i16(int(p.size()));
-            for (const QPolygon& p : polys) r.points(p);
-            add(r.finish());
-          }
-        }
-        break;
-      }
-      case Kind::Text:
-        text(rec, s);
-        break;
-      case Kind::Image:
-        image(rec, t);
-        break;
-    }
+  void polyPolygon(const QList<QPolygon>& polys) override {
+    if (polys.isEmpty()) return;
+    WmfRec r(META_POLYPOLYGON);
+    r.i16(int(polys.size()));
+    for (const QPolygon& p : polys) r.i16(int(p.size()));
+    for (const QPolygon& p : polys) r.points(p);
+    add(r.finish());
   }
+  void box(bool ellipse, const QRect& d) override {
+    WmfRec r(ellipse ? META_ELLIPSE : META_RECTANGLE);
+    r.rect(d.left(), d.top(), d.left() + d.width() + 1, d.top() + d.height() + 1);
+    add(r.finish());
+  }
+  void pixel(const QPoint& at, uint32_t colour) override {
+    WmfRec r(META_SETPIXEL);
+    r.u32(colour).i16(at.y()).i16(at.x());
+    add(r.finish());
+  }
+  bool closesOutlines() const override { return false; }
 
-  void text(const Record& rec, const State& s) {
-    const QTransform& t = s.transform;
-    if (rec.text.isEmpty()) return;
-    useFont(rec.font, t);
-    useTextColour(s.pen.color());
-    const QPoint ref = t.map(rec.pos).toPoint();
+  void text(const Record& rec, const QTransform&, const QPoint& ref, Advances& advances) override {
     // One byte per character: the picture's text is the Windows code page's.
     const QByteArray str = QByteArray::fromStdString(toCp1252(rec.text));
-    QFontMetricsF fm(rec.font, &measure());
-    const qreal sx = std::sqrt(t.m11() * t.m11() + t.m21() * t.m21());
     WmfRec r(META_EXTTEXTOUT);
     r.i16(ref.y()).i16(ref.x()).i16(int(str.size())).u16(0);
     r.bytes(str);
     if (str.size() % 2) r.u8(0);
-    // Advances in device pixels, rounded so that they add up to the whole text's width.
-    int placed = 0;
-    for (qsizetype i = 0; i < str.size(); ++i) {
-      const int end = int(std::lround(fm.horizontalAdvance(fromCp1252(str.left(i + 1).toStdString())) * sx));
-      r.i16(std::max(0, end - placed));
-      placed = std::max(placed, end);
-    }
+    for (qsizetype i = 0; i < str.size(); ++i) r.i16(advances.next(fromCp1252(str.left(i + 1).toStdString())));
     add(r.finish());
   }
 
-  void image(const Record& rec, const QTransform& t) {
-    const QRect src = rec.source.toAlignedRect().intersected(rec.image.rect());
-    if (src.isEmpty()) return;
-    const QImage img = rec.image.copy(src).convertToFormat(QImage::Format_RGB888);
-    const QRect dst = t.mapRect(rec.target).toRect();
+  void image(const QImage& piece, const QRect& dst) override {
+    const QImage img = piece.convertToFormat(QImage::Format_RGB888);
     const int w = img.width(), h = img.height();
     const int stride = (w * 3 + 3) & ~3;
     WmfRec r(META_STRETCHDIB);
@@ -1284,16 +1222,6 @@ class WmfWriter {
     return p + h + body_;
   }
 
-  const QImage& measure() {
-    if (measure_.isNull()) {
-      measure_ = QImage(1, 1, QImage::Format_ARGB32);
-      measure_.setDotsPerMeterX(int(std::lround(m_.dpiX / 0.0254)));
-      measure_.setDotsPerMeterY(int(std::lround(m_.dpiY / 0.0254)));
-    }
-    return measure_;
-  }
-
-  const PictureData& m_;
   QByteArray body_;
   uint32_t maxRecord_ = 3;
   std::vector<bool> slots_;
@@ -1301,9 +1229,7 @@ class WmfWriter {
   std::vector<int> pending_;
   bool saved_ = false, clipOn_ = false;
   QRect clip_;
-  uint32_t textColour_ = 0xFFFFFFFFu, textAtSave_ = 0;
-  uint16_t fillMode_ = 0, rop_ = 13, fillAtSave_ = 0, ropAtSave_ = 13;
-  QImage measure_;
+  uint32_t textAtSave_ = 0, fillAtSave_ = 0, ropAtSave_ = 13;
 };
 
 }  // namespace

@@ -17,8 +17,11 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -385,6 +388,26 @@ TEST(Metafile, JoinedSegmentsBecomeOnePolyline) {
   EXPECT_EQ(polys[0]->i32(20), 9);
 }
 
+// A turned shape whose corners are not numbers draws nothing on screen; neither format
+// may write it as a polygon with made-up corners.
+TEST(Metafile, TurnedShapesWithoutFiniteCornersWriteNothing) {
+  auto picture = [](bool withNan) {
+    auto m = std::make_unique<plat::Metafile>(QSize(100, 100), 96, 96, false);
+    {
+      QPainter p(m.get());
+      p.rotate(30);
+      p.drawRect(QRectF(10, 10, 20, 20));
+      if (withNan) {
+        p.drawRect(QRectF(std::nan(""), 10, 20, 20));
+        p.drawRect(QRectF(10, std::numeric_limits<qreal>::infinity(), 20, 20));
+      }
+    }
+    return m;
+  };
+  EXPECT_EQ(picture(true)->toEmf(), picture(false)->toEmf());
+  EXPECT_EQ(picture(true)->toWmf(), picture(false)->toWmf());
+}
+
 TEST(Metafile, ConverterReadsOurEmf) {
   const QString conv = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
   if (conv.isEmpty()) GTEST_SKIP() << "emf2svg-conv is not installed (scripts/setup installs it)";
@@ -491,6 +514,168 @@ TEST(Metafile, ClipboardFormatsOutliveTheRecording) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of record both writers make, each setting changed more than once, so that
+// a change to either writer shows as a change of bytes.
+void drawEveryRecordKind(QPaintDevice* dev) {
+  QPainter p(dev);
+  // Segments: two joined runs, then one on its own.
+  p.setPen(QPen(QColor(10, 20, 30), 0));
+  const QLineF segs[] = {{10, 10, 40, 12}, {40, 12, 70, 30}, {80, 30, 90, 40}, {90, 40, 95, 10}, {5, 50, 6, 51}};
+  p.drawLines(segs, 5);
+  const QLine whole[] = {{10, 60, 30, 60}, {30, 60, 30, 80}};
+  p.drawLines(whole, 2);
+  // Polyline, then filled polygons in both fill modes and a convex one.
+  p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+  p.drawPolyline(QPolygonF({QPointF(100, 10), QPointF(120.4, 30.6), QPointF(140, 12)}));
+  p.setBrush(QBrush(QColor(0, 128, 255), Qt::CrossPattern));
+  p.drawPolygon(QPolygon({QPoint(150, 10), QPoint(190, 10), QPoint(170, 40)}), Qt::WindingFill);
+  p.drawPolygon(QPolygon({QPoint(200, 10), QPoint(240, 10), QPoint(220, 40)}), Qt::OddEvenFill);
+  p.drawConvexPolygon(QPolygonF({QPointF(250, 10), QPointF(260, 10), QPointF(255, 20)}));
+  // Rectangles and ellipses: plain, scaled, turned with and without a brush.
+  p.setPen(QPen(QColor(0, 90, 0), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setBrush(QColor(250, 240, 200));
+  p.drawRects(std::vector<QRectF>{{10, 100, 20, 10}, {40, 100, 15.5, 12.25}}.data(), 2);
+  p.drawRect(QRect(60, 100, 10, 10));
+  p.drawEllipse(QRectF(80, 100, 30, 20));
+  p.save();
+  p.translate(120, 100);
+  p.scale(1.5, 2);
+  p.drawRect(QRectF(0, 0, 10, 8));
+  p.drawEllipse(QRect(12, 0, 10, 8));
+  p.restore();
+  p.save();
+  p.translate(200, 110);
+  p.rotate(30);
+  p.setPen(QPen(Qt::blue, 2, Qt::DotLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawRect(QRectF(0, 0, 30, 10));
+  p.drawEllipse(QRectF(0, 15, 30, 10));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(-40, 0, 30, 10));
+  p.drawEllipse(QRectF(-40, 15, 30, 10));
+  p.restore();
+  // Points, one colour then another.
+  p.setPen(QPen(Qt::magenta, 0));
+  const QPointF dots[] = {{300, 10}, {302.6, 11.4}, {304, 12}};
+  p.drawPoints(dots, 3);
+  p.setPen(QPen(QColor(1, 2, 3), 0));
+  p.drawPoint(QPoint(306, 14));
+  // Paths: one subpath and several, outlined and filled in both fill rules.
+  QPainterPath one;
+  one.moveTo(300, 40);
+  one.cubicTo(320, 20, 340, 60, 360, 40);
+  p.setPen(QPen(Qt::darkCyan, 1, Qt::DashDotLine));
+  p.drawPath(one);
+  QPainterPath several;
+  several.addRect(300, 60, 40, 30);
+  several.addEllipse(310, 65, 20, 20);
+  p.drawPath(several);
+  p.setBrush(QColor(90, 30, 60));
+  p.drawPath(several);
+  several.setFillRule(Qt::WindingFill);
+  p.setBrush(QBrush(Qt::green, Qt::BDiagPattern));
+  p.drawPath(several);
+  one.closeSubpath();
+  QLinearGradient g(0, 0, 10, 10);
+  g.setColorAt(0, QColor(12, 34, 56));
+  g.setColorAt(1, Qt::white);
+  p.setBrush(g);
+  p.setPen(Qt::NoPen);
+  p.drawPath(one);
+  // Texts: two fonts, a turned one, letters outside plain ASCII.
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.setPen(QColor(0, 0, 128));
+  p.drawText(QPointF(10, 160), QStringLiteral("GATTACA \u00e9\u00df\u20ac"));
+  p.drawText(QPointF(10, 175), QStringLiteral("A"));
+  f.setBold(true);
+  f.setItalic(true);
+  f.setPixelSize(15);
+  p.setFont(f);
+  p.setPen(QColor(128, 0, 0));
+  p.drawText(QPointF(100, 160), QStringLiteral("Velmora"));
+  p.save();
+  p.translate(200, 170);
+  p.rotate(-90);
+  p.drawText(QPointF(0, 0), QStringLiteral("up"));
+  p.restore();
+  p.drawText(QPointF(100, 180), QString());
+  // Images: whole and a piece, scaled.
+  QImage tile(6, 4, QImage::Format_RGB32);
+  tile.fill(QColor(250, 120, 0));
+  tile.setPixelColor(1, 2, Qt::blue);
+  p.drawImage(QPoint(300, 150), tile);
+  p.drawImage(QRectF(320, 150, 20, 10), tile, QRectF(2, 1, 3, 2));
+  // Clips on and off: a rectangle, a path, another rectangle, none; objects change
+  // inside a clip, so the saved state has to give them back.
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::yellow);
+  p.setClipRect(QRect(10, 200, 50, 50));
+  p.drawRect(QRect(0, 190, 100, 100));
+  p.setPen(QPen(Qt::darkGray, 2));
+  p.setBrush(Qt::darkBlue);
+  p.drawRect(QRect(5, 195, 20, 20));
+  QPainterPath clip;
+  clip.addEllipse(60, 200, 40, 30);
+  p.setClipPath(clip);
+  p.drawEllipse(QRect(55, 195, 50, 40));
+  p.setClipRegion(QRegion(QRect(110, 200, 20, 20)) + QRegion(QRect(125, 215, 20, 20)));
+  p.setPen(QPen(Qt::cyan, 1));
+  p.drawLine(100, 190, 150, 240);
+  p.setClipping(false);
+  p.drawLine(150, 190, 100, 240);
+  // Raster operations, then back to plain drawing.
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.fillRect(QRect(160, 200, 20, 20), Qt::white);
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.fillRect(QRect(185, 200, 20, 20), Qt::white);
+  p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+  p.drawLine(160, 230, 200, 230);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawLine(160, 235, 200, 235);
+  // A line longer than a plain metafile's count, and points too far out for 16 bits.
+  QPolygon longLine;
+  for (int i = 0; i < 16003; ++i) longLine << QPoint(220 + i % 50, 200 + (i / 50) % 40);
+  p.drawPolyline(longLine);
+  p.drawLine(QPoint(-40000, 5), QPoint(40000, 6));
+  p.setBrush(Qt::red);
+  p.drawPolygon(QPolygon({QPoint(-40000, 250), QPoint(390, 250), QPoint(390, 255)}));
+  QPainterPath far;
+  far.addRect(-40000, 240, 40390, 5);
+  far.addRect(300, 240, 10, 5);
+  p.drawPath(far);
+}
+
+}  // namespace
+
+// Both writers, byte for byte, as they wrote this drawing when it was checked last:
+// VELMORA_UPDATE_GOLDEN=1 writes the goldens again after a meant change of output.
+TEST(Metafile, EveryRecordKindWritesItsGoldenBytes) {
+  struct Case {
+    const char* name;
+    bool opaque;
+    int dpi;
+  } cases[] = {{"every_record_opaque", true, 96}, {"every_record_transparent", false, 120}};
+  const bool update = qEnvironmentVariableIsSet("VELMORA_UPDATE_GOLDEN");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::Metafile m(QSize(400, 260), c.dpi, c.dpi, c.opaque);
+    m.setDescription(QStringLiteral("Velmora"), QStringLiteral("every record"));
+    drawEveryRecordKind(&m);
+    const std::string emf = m.toEmf().toStdString(), wmf = m.toWmf().toStdString();
+    const std::string base = std::string("platform/") + c.name;
+    if (update) {
+      testing_support::writeText(testing_support::fixture(base + ".emf"), emf);
+      testing_support::writeText(testing_support::fixture(base + ".wmf"), wmf);
+    }
+    // Compared whole, not with EXPECT_EQ's listing of a few hundred kilobytes.
+    EXPECT_TRUE(emf == testing_support::readText(testing_support::fixture(base + ".emf"))) << base << ".emf differs";
+    EXPECT_TRUE(wmf == testing_support::readText(testing_support::fixture(base + ".wmf"))) << base << ".wmf differs";
+  }
+}
 
 // The plain Windows metafile: placeable header with its checksum, a header whose sizes
 // match the records, every record inside the file, and a converter that reads it.
