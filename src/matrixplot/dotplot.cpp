@@ -56,39 +56,48 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   t += "Sequence 1 (X-axis): " + title1 + E;
   t += "Sequence 2 (Y-axis): " + title2 + E;
   t += E;
-  // Straight into a buffer of the exact size (megabytes of cells: fresh memory is the
-  // dearest part), counted first: a cell is a tab and one to three digits.
+  // Megabytes of cells, and fresh memory is the dearest part: the text goes through a small
+  // buffer into room reserved once (a cell is a tab and at most three digits), so each
+  // byte of the big one is written once, with no zero fill first.
   auto digits = [](long v) {
     size_t d = 1;
     for (; v >= 10; v /= 10) ++d;
     return d;
   };
-  size_t bytes = 2;
+  size_t bytes = 2 + s.cells.size() * 4;
   for (int x = 1; x <= s.m; ++x) bytes += 1 + digits(x);
   for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 2;
-  size_t wide = 0;  // cells of two or three digits
-  for (const uint8_t v : s.cells) wide += v >= 10 ? (v >= 100 ? 2 : 1) : 0;
-  bytes += s.cells.size() * 2 + wide;
-  const size_t head = t.size();
-  t.reserve(head + bytes);
+  t.reserve(t.size() + bytes);
   plat::adviseLargePages(t.data(), t.capacity());
-  t.resize(head + bytes);
-  char* p = t.data() + head;
+  char chunk[1 << 16];
+  constexpr size_t kRoom = 16;  // the most one step below adds
+  char* p = chunk;
+  auto flush = [&] {
+    t.append(chunk, size_t(p - chunk));
+    p = chunk;
+  };
+  auto room = [&] {
+    if (size_t(chunk + sizeof chunk - p) < kRoom) flush();
+  };
   auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
-  for (int x = 1; x <= s.m; ++x) *p++ = '\t', num(x);
+  for (int x = 1; x <= s.m; ++x) room(), *p++ = '\t', num(x);
+  room();
   *p++ = '\r', *p++ = '\n';
   for (int y = 1; y <= s.n; ++y) {
+    room();
     num(y);
     const uint8_t* row = s.cells.data() + size_t(y - 1) * size_t(s.m);
     for (int x = 0; x < s.m; ++x) {
+      room();
       *p++ = '\t';
       const int32_t v = row[x];
       if (v >= 0 && v < 10) *p++ = char('0' + v);
       else num(v);
     }
+    room();
     *p++ = '\r', *p++ = '\n';
   }
-  t.resize(size_t(p - t.data()));
+  flush();
   return t;
 }
 
