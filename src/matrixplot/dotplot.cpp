@@ -21,28 +21,43 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
   if (w < 1 || m < w || n < w) return r;
   const int h = w / 2;
   const bool sim = o.similar.size() == 65536;
-  auto mismatch = [&](int x, int y) -> int {
-    const auto a = static_cast<unsigned char>(s1[size_t(x)]), b = static_cast<unsigned char>(s2[size_t(y)]);
-    if (a == b) return 0;
-    return sim && o.similar[size_t(a) * 256 + b] ? 0 : 1;
+  // mismatch[b][a]: residue a of s1 against residue b of s2 counts as a mismatch.
+  std::vector<uint8_t> mismatch(size_t(256) * 256);
+  for (int b = 0; b < 256; ++b)
+    for (int a = 0; a < 256; ++a)
+      mismatch[size_t(b) * 256 + size_t(a)] = a != b && !(sim && o.similar[size_t(a) * 256 + size_t(b)]);
+  auto mm = [&](int x, int y) -> int {
+    return mismatch[size_t(static_cast<unsigned char>(s2[size_t(y)])) * 256 + static_cast<unsigned char>(s1[size_t(x)])];
   };
-  auto put = [&](int x, int y, int mis) {
-    uint8_t& cell = r.cells[size_t(y + h) * size_t(m) + size_t(x + h)];
-    if (o.full) cell = uint8_t(w - mis);
-    else if (mis <= o.mismatchLimit) cell = 10;
+  // Row by row of window starts y, each x's count kept as a running count along its
+  // diagonal: the window at (x, y) is the one at (x - 1, y - 1) less its first pair plus
+  // one new pair. Rows are written in order.
+  const int cols = m - w + 1;
+  std::vector<int32_t> cur(static_cast<size_t>(cols)), next(static_cast<size_t>(cols));
+  auto put = [&](int y, const std::vector<int32_t>& mis) {
+    uint8_t* row = r.cells.data() + size_t(y + h) * size_t(m) + size_t(h);
+    if (o.full)
+      for (int x = 0; x < cols; ++x) row[x] = uint8_t(w - mis[size_t(x)]);
+    else
+      for (int x = 0; x < cols; ++x) row[x] = mis[size_t(x)] <= o.mismatchLimit ? 10 : 0;
   };
-  // Each diagonal d = y - x: the window's count slides one residue pair at a time.
-  for (int d = -(m - w); d <= n - w; ++d) {
-    int x = std::max(0, -d), y = x + d;
-    const int steps = std::min(m - x, n - y) - w + 1;
-    int mis = 0;
-    for (int k = 0; k < w; ++k) mis += mismatch(x + k, y + k);
-    put(x, y, mis);
-    for (int s = 1; s < steps; ++s) {
-      mis -= mismatch(x + s - 1, y + s - 1);
-      mis += mismatch(x + s - 1 + w, y + s - 1 + w);
-      put(x + s, y + s, mis);
-    }
+  for (int x = 0; x < cols; ++x) {
+    int c = 0;
+    for (int k = 0; k < w; ++k) c += mm(x + k, k);
+    cur[size_t(x)] = c;
+  }
+  put(0, cur);
+  for (int y = 1; y <= n - w; ++y) {
+    int c = 0;
+    for (int k = 0; k < w; ++k) c += mm(k, y + k);
+    next[0] = c;
+    const uint8_t* leave = mismatch.data() + size_t(static_cast<unsigned char>(s2[size_t(y - 1)])) * 256;
+    const uint8_t* enter = mismatch.data() + size_t(static_cast<unsigned char>(s2[size_t(y + w - 1)])) * 256;
+    const auto* a = reinterpret_cast<const unsigned char*>(s1.data());
+    for (int x = 1; x < cols; ++x)
+      next[size_t(x)] = cur[size_t(x - 1)] - leave[a[x - 1]] + enter[a[x + w - 1]];
+    put(y, next);
+    std::swap(cur, next);
   }
   if (progress)
     for (int x = 1; x <= m - w + 1; ++x) progress(x);
