@@ -5,6 +5,7 @@
 #include "matrixplot/datatable.h"
 #include "matrixplot/shading.h"
 #include "platform/app.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 QPointer<TdataExamForm> TdPlotForm::dataExaminerLink;
 
@@ -453,7 +455,8 @@ void TdPlotForm::PlotMatrix() {
   Panel1->resize(300, 300);
   baseWidth = s * n + 80;
   baseHeight = s * m + 80;
-  plotBitmap = QImage(baseWidth, baseHeight, QImage::Format_RGB32);
+  // Two pictures of up to tens of MB each, drawn at once: large pages spare their first touch.
+  plotBitmap = plat::makeImage(baseWidth, baseHeight);
   plotBitmap.fill(Qt::white);
   {
     QPainter p(&plotBitmap);
@@ -519,7 +522,8 @@ void TdPlotForm::PlotMatrix() {
     }
   }
   Label1->clear();
-  shown = plotBitmap.copy();
+  shown = plat::makeImage(baseWidth, baseHeight);
+  std::memcpy(shown.bits(), plotBitmap.constBits(), size_t(plotBitmap.sizeInBytes()));
   zoomBox->setCurrentText("100");
   for (QWidget* w : {static_cast<QWidget*>(zoomLabel), static_cast<QWidget*>(zoomBox), static_cast<QWidget*>(replot)})
     w->show();

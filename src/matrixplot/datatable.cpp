@@ -1,5 +1,6 @@
 #include "matrixplot/datatable.h"
 
+#include "matrixplot/prefault.h"
 #include "platform/largepages.h"
 #include "platform/text.h"
 
@@ -40,6 +41,32 @@ bool appendInt(std::string_view s, std::vector<int32_t>& list) {
   const auto v = plat::parseInt(s);
   if (!v) return false;
   list.push_back(*v);
+  return true;
+}
+
+// A plain decimal, -?digits[.digits], with at most 19 digits in all: the digits as one
+// whole number over a power of ten. Both are exact doubles when the number is below 2^53
+// and the power at most 10^22, so the one division rounds as from_chars does. Anything
+// else is left to from_chars.
+bool fastDecimal(const char* b, const char* e, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = b < e && *b == '-';
+  if (negative) ++b;
+  if (b == e || e - b > 19) return false;
+  uint64_t whole = 0;
+  const char* p = b;
+  for (; p < e && unsigned(*p - '0') < 10; ++p) whole = whole * 10 + unsigned(*p - '0');
+  int places = 0;
+  if (p < e && *p == '.') {
+    const char* f = ++p;
+    for (; p < e && unsigned(*p - '0') < 10; ++p) whole = whole * 10 + unsigned(*p - '0');
+    places = int(p - f);
+    if (places == 0 || f == b + 1) return false;  // "1." and ".5": from_chars decides
+  }
+  if (p != e || p == b || whole >= (uint64_t(1) << 53)) return false;
+  const double v = double(whole) / kPow10[places];
+  out = negative ? -v : v;
   return true;
 }
 
@@ -141,6 +168,7 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   try {
     out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
     plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
+    commitFresh(out.values.data(), out.values.capacity() * sizeof(double));
     out.values.assign(rows * cols, 0.0);
   } catch (const std::bad_alloc&) {
     return ReadStatus::TooLarge;
@@ -170,8 +198,9 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
       double v = 0;
       const char* b = t.data() + from;
       const char* e = t.data() + to;
-      const auto r = std::from_chars(b, e, v);
-      if (dec != '.' || r.ec != std::errc() || r.ptr != e) {
+      if (dec == '.' && fastDecimal(b, e, v)) {
+        // the common case, done
+      } else if (const auto r = std::from_chars(b, e, v); dec != '.' || r.ec != std::errc() || r.ptr != e) {
         const auto slow = plat::parseDouble(t.substr(from, to - from), dec);
         if (!slow) return bad = true, false;
         v = *slow;
@@ -181,10 +210,24 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
     }
     return true;
   };
+  // What each character is, looked up: 1 a separator, 2 a line end.
+  uint8_t kind[256] = {};
+  for (int c = 0; c < 256; ++c)
+    kind[c] = isLineEnd(char(c)) ? 2 : isSeparator(char(c), dec) ? 1 : 0;
+  auto kindOf = [&kind](char c) { return kind[static_cast<unsigned char>(c)]; };
   const size_t last = t.empty() ? 0 : t.size() - 1;
   for (size_t i = layout.dataStart; i < t.size() && R <= R1; ++i) {
     const char c = t[i];
-    const bool eol = isLineEnd(c), sep = isSeparator(c, dec);
+    const uint8_t k = kindOf(c);
+    if (k == 0 && !atLabel && R >= R0 && i != last) {
+      // Inside a value: run to its end in one go.
+      size_t j = i + 1;
+      while (j < last && kindOf(t[j]) == 0) ++j;
+      to = j;
+      i = j - 1;
+      continue;
+    }
+    const bool eol = k == 2, sep = k == 1;
     if (atLabel) {
       if (sep) atLabel = false, followed = false, from = to = i + 1;
     } else if (R < R0) {

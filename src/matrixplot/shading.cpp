@@ -18,18 +18,4 @@ int tickStep(int first, int last) {
   return std::max(1, (last - first) / 50) * 5;
 }
 
-int shade(double value, double maxValue) {
-  if (!(maxValue > 0)) maxValue = 1e-15;
-  if (!(value > 0)) return 255;  // NaN too
-  if (value >= maxValue) return 0;
-  const double g = 255.0 - value / maxValue * 255.0;
-  return std::clamp(int(std::trunc(g)), 0, 255);
-}
-
-uint32_t cellPixel(int g, bool colourMode) {
-  const uint32_t G = uint32_t(std::clamp(g, 0, 255));
-  if (colourMode && G >= 128) return 0xFF000000u | (G << 16) | (G << 8) | (255 - G);
-  return 0xFF000000u | (G << 16) | (G << 8) | G;
-}
-
 }  // namespace mplot

@@ -2,6 +2,8 @@
 // The plotter's arithmetic: cell size, tick steps, the shade of a value and its grey or
 // colour pixel, and the threshold rules that recolour pixels of the stored picture.
 // Pixels are 0xAARRGGBB words, as a 32-bit image holds them. Window-free.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace mplot {
@@ -12,9 +14,20 @@ int cellSize(int columns, int rows, bool force = false, int forced = 4);
 // The tick step of a plotted range: every fifth, coarser for long ranges; 2 for short ones.
 int tickStep(int first, int last);
 // 255 for 0 and below, 0 for the maximum and above: values are clamped to the shade range.
-int shade(double value, double maxValue);
+// Inline: the plotter calls these for every cell.
+inline int shade(double value, double maxValue) {
+  if (!(maxValue > 0)) maxValue = 1e-15;
+  if (!(value > 0)) return 255;  // NaN too
+  if (value >= maxValue) return 0;
+  const double g = 255.0 - value / maxValue * 255.0;
+  return std::clamp(int(std::trunc(g)), 0, 255);
+}
 // Grey, or in colour mode shades of 128 and above running from yellow (0) to grey (half).
-uint32_t cellPixel(int shade, bool colourMode);
+inline uint32_t cellPixel(int g, bool colourMode) {
+  const uint32_t G = uint32_t(std::clamp(g, 0, 255));
+  if (colourMode && G >= 128) return 0xFF000000u | (G << 16) | (G << 8) | (255 - G);
+  return 0xFF000000u | (G << 16) | (G << 8) | G;
+}
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kYellow = 0xFFFFFF00, kCyan = 0xFF00FFFF;
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,3 +218,45 @@ TEST(MatrixTableReader, EveryTruncationOfADotPlotTableIsSafe) {
 }
 
 }  // namespace
+
+// Values are read exactly as from_chars reads them, whatever their spelling: long and short
+// fractions, many digits, signs, exponents, and forms a quick reading might get wrong.
+TEST(MatrixTableReader, ValuesMatchFromChars) {
+  std::vector<std::string> words = {"0",      "-0.0",   "1.",    ".5",    "-.25",       "007.50",
+                                    "1e3",    "2.5E-3", "inf",   "nan",   "9007199254740993",
+                                    "9007199254740992.5", "1234567890123456789", "12345678901234567890",
+                                    "0.1",    "0.3",    "-12.000000000000000001", "4.35", "99999.99999"};
+  std::mt19937_64 rng(7);
+  for (int k = 0; k < 400; ++k) {
+    std::string w = (rng() % 4 == 0) ? "-" : "";
+    w += std::to_string(rng() % 1000000000000ULL >> (rng() % 40));
+    if (rng() % 3) w += "." + std::to_string(rng() >> (rng() % 64)).substr(0, 1 + rng() % 17);
+    words.push_back(w);
+  }
+  const int columns = 7;
+  std::string text = "Title\n\n";
+  // Padded: the header's look-ahead refuses a number followed closely by a sign or point.
+  for (int c = 1; c <= columns; ++c) text += "\t" + std::to_string(c) + "        ";
+  text += "\n";
+  int row = 0;
+  for (size_t i = 0; i < words.size(); ++row) {
+    text += std::to_string(row + 1);
+    for (int c = 0; c < columns; ++c) text += "\t" + (i < words.size() ? words[i++] : std::string("1"));
+    text += "\n";
+  }
+  const Read r = readAll(text);
+  ASSERT_EQ(r.status, ReadStatus::Ok);
+  const auto g = grid(r.table);
+  ASSERT_EQ(g.size(), size_t(row));
+  ASSERT_EQ(g[0].size(), size_t(columns));
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    double want = 0;
+    const auto res = std::from_chars(w.data(), w.data() + w.size(), want);
+    const double got = g[i / columns][i % columns];
+    if (res.ec == std::errc() && res.ptr == w.data() + w.size()) {
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << w;
+      else EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << w << " read as " << got << ", not " << want;
+    }
+  }
+}
