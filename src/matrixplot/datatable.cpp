@@ -1,6 +1,5 @@
 #include "matrixplot/datatable.h"
 
-#include "matrixplot/prefault.h"
 #include "platform/largepages.h"
 #include "platform/text.h"
 
@@ -168,7 +167,7 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   try {
     out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
     plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
-    commitFresh(out.values.data(), out.values.capacity() * sizeof(double));
+    plat::commitFresh(out.values.data(), out.values.capacity() * sizeof(double));
     out.values.assign(rows * cols, 0.0);
   } catch (const std::bad_alloc&) {
     return ReadStatus::TooLarge;

@@ -1,6 +1,5 @@
 #include "matrixplot/dotplot.h"
 
-#include "matrixplot/prefault.h"
 #include "platform/largepages.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
   r.n = int(s2.size());
   r.cells.reserve(size_t(r.m) * size_t(r.n));
   plat::adviseLargePages(r.cells.data(), r.cells.capacity());
-  commitFresh(r.cells.data(), r.cells.capacity());
+  plat::commitFresh(r.cells.data(), r.cells.capacity());
   r.cells.assign(size_t(r.m) * size_t(r.n), 0);
   const int w = o.window, m = r.m, n = r.n;
   if (w < 1 || m < w || n < w) return r;
@@ -86,7 +85,7 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 2;
   t.reserve(t.size() + bytes);
   plat::adviseLargePages(t.data(), t.capacity());
-  commitFresh(t.data(), t.size() + s.cells.size() * 2);  // what the cells take at least
+  plat::commitFresh(t.data(), t.size() + s.cells.size() * 2);  // what the cells take at least
   char chunk[1 << 16];
   constexpr size_t kRoom = 16;  // the most one step below adds
   char* p = chunk;
