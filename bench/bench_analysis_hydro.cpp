@@ -33,10 +33,10 @@ int child(const std::string& mode, const std::string& in) {
   const int w = mode == "--kd" ? 9 : 10;
   double total = 0;
   for (const std::string_view s : fa.seqs) {
-    const auto v = mode == "--kd" ? hydro::windowMean(s, hydro::scaleTable(1), w)
+    auto v = mode == "--kd" ? hydro::windowMean(s, hydro::scaleTable(1), w)
                                   : hydro::momentProfile(s, hydro::scaleTable(7), w, 100);
     plat::ChartSeries& series = chart.addSeries(plat::SeriesKind::Line);
-    TcForm::fillProfileSeries(series, v, int(s.size()), w);
+    TcForm::fillProfileSeries(series, std::move(v), int(s.size()), w);
     total += series.count();
   }
   return total > 0 ? 0 : 1;

@@ -378,7 +378,7 @@ bool TcForm::PlotPositionalEntropy(const EntropySource& src) {
 }
 
 void TcForm::PlotProfiles(const std::string& titleText, const std::string& bottom, int count, const std::string& left,
-                          const std::vector<Profile>& profiles, int windowSize) {
+                          std::vector<Profile> profiles, int windowSize) {
   const int n = std::min<int>(count, int(profiles.size()));
   delete legendWindow;
   legendWindow = new TlegendForm(this);
@@ -392,7 +392,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   lineSeries.clear();
   int widest = 0;
   for (int i = 0; i < n; ++i) {
-    const Profile& pr = profiles[size_t(i)];
+    Profile& pr = profiles[size_t(i)];
     plat::ChartSeries& s = chart().addSeries(plat::SeriesKind::Line, pr.title);
     s.color = pr.color;
     s.penWidth = 2;
@@ -411,7 +411,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
     name->setFixedHeight(17);
     legendWindow->names.push_back(name);
     widest = std::max(widest, name->geometry().right() + 1);
-    fillProfileSeries(s, pr.values, pr.length, windowSize);
+    fillProfileSeries(s, std::move(pr.values), pr.length, windowSize);
   }
   placeZeroLine();
   Chart1->update();
@@ -424,15 +424,17 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   legendWindow->show();
 }
 
-void TcForm::fillProfileSeries(plat::ChartSeries& s, const std::vector<double>& values, int length, int windowSize) {
-  // Filled in one pass: long profiles have a point per residue.
+void TcForm::fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize) {
+  // Long profiles have a point per residue: the values become the curve in place rather
+  // than being copied into fresh memory (first touches of new pages dominate here).
   const int first = std::max(0, windowSize / 2 + 1);
   const int last = std::min(length - windowSize / 2, int(values.size()) - 1);
   const size_t n = last >= first ? size_t(last - first + 1) : 0;
-  s.xs.clear();
-  s.xs.reserve(n);
-  for (size_t i = 0; i < n; ++i) s.xs.push_back(double(first + int(i)));
-  s.ys.assign(values.begin() + std::ptrdiff_t(n ? first : 0), values.begin() + std::ptrdiff_t(n ? first + int(n) : 0));
+  s.xs.resize(n);
+  for (size_t i = 0; i < n; ++i) s.xs[i] = double(first) + double(i);
+  values.erase(values.begin(), values.begin() + std::ptrdiff_t(std::min(size_t(first), values.size())));
+  values.resize(n);
+  s.ys = std::move(values);
   s.colors.clear();  // series colour, no labels
   s.labels.clear();
 }

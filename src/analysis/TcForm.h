@@ -113,10 +113,11 @@ class TcForm : public plat::ChildForm {
     int length = 0;
     std::vector<double> values;
   };
+  // The profiles' values move into the curves.
   void PlotProfiles(const std::string& titleText, const std::string& bottom, int count, const std::string& left,
-                    const std::vector<Profile>& profiles, int windowSize);
+                    std::vector<Profile> profiles, int windowSize);
   // A profile's curve: the points w/2 + 1 .. length - w/2 of values (indexed by position).
-  static void fillProfileSeries(plat::ChartSeries& s, const std::vector<double>& values, int length, int windowSize);
+  static void fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize);
 
   // The entropy plot's input: the selected rows in document order and what the report needs.
   struct EntropySource {

@@ -114,14 +114,19 @@ void ThydroForm::plotProfiles() {
   }
   const bool degapped = degapCheck->isChecked();
   std::vector<TcForm::Profile> profiles;
-  std::vector<std::string> texts;
+  // The texts as they are unless gaps must go: no copy of a long ungapped protein.
+  std::vector<std::string> degappedTexts;
+  std::vector<std::string_view> texts;
   profiles.reserve(seqs.size());
+  degappedTexts.reserve(seqs.size());  // never reallocated: texts point into it
   texts.reserve(seqs.size());
   int longest = 0, longestSeries = 0, shortest = -1;
   for (const Row* r : seqs) {
     TcForm::Profile p;
     p.title = r->title;
-    std::string text = degapped ? hydro::degap(r->text) : std::string(r->text);
+    std::string_view text = r->text;
+    if (degapped && text.find_first_of("-~.") != std::string_view::npos)
+      text = degappedTexts.emplace_back(hydro::degap(text));
     p.length = int(text.size());
     if (p.length > longest) {
       longest = p.length;
@@ -130,7 +135,7 @@ void ThydroForm::plotProfiles() {
     shortest = shortest < 0 ? p.length : std::min(shortest, p.length);
     p.color = hydro::seriesColor(int(profiles.size()));
     profiles.push_back(std::move(p));
-    texts.push_back(std::move(text));
+    texts.push_back(text);
   }
   // A window of 0 divided by zero, and one longer than a sequence leaves it no curve.
   if (windowSize < 1 || windowSize > shortest) {
@@ -150,7 +155,7 @@ void ThydroForm::plotProfiles() {
   double largest = 0, smallest = 0;
   for (size_t i = 0; i < profiles.size(); ++i) {
     TcForm::Profile& p = profiles[i];
-    const std::string& text = texts[i];
+    const std::string_view text = texts[i];
     p.values = scaleType == 7   ? hydro::momentProfile(text, table, w, angle)
                : scaleType == 8 ? hydro::meanMomentProfile(text, table, w, angle)
                                 : hydro::windowMean(text, table, w);
@@ -189,7 +194,7 @@ void ThydroForm::plotProfiles() {
   chart->profileMode = true;
   chart->seriesTitles.clear();
   for (const TcForm::Profile& p : profiles) chart->seriesTitles.push_back(p.title);
-  chart->PlotProfiles(chart->graphTitle, chart->bottomCaption, chart->seriesCount, chart->leftCaption, profiles, w);
+  chart->PlotProfiles(chart->graphTitle, chart->bottomCaption, chart->seriesCount, chart->leftCaption, std::move(profiles), w);
   chart->colorCheck->hide();
   for (QWidget* l : {static_cast<QWidget*>(chart->xPosLabel), static_cast<QWidget*>(chart->yPosLabel),
                      static_cast<QWidget*>(chart->valLabel), static_cast<QWidget*>(chart->legendButton)})

@@ -121,9 +121,34 @@ std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, in
   const int n = int(text.size());
   std::vector<double> values(size_t(n) + 1, 0.0);
   if (w < 1 || w > n) return values;
+  const double delta = angleDegrees * 6.28318530718 / 360;
   std::vector<double> sinK, cosK;
-  angleTables(w, angleDegrees * 6.28318530718 / 360, sinK, cosK);
-  for (int p = 1; p <= n - w + 1; ++p) values[size_t(p + w / 2)] = moment(text, t, p, p + w - 1, sinK, cosK);
+  angleTables(w, delta, sinK, cosK);
+  // Sliding: the next window's sum is this one's less its first residue, turned back by
+  // one step, plus the entering residue at step w: O(1) a window whatever its size. The
+  // sum is taken afresh now and then so rounding cannot build up along long texts.
+  const double c = std::cos(delta), s = std::sin(delta);
+  const double cw = cosK[size_t(w)], sw = sinK[size_t(w)];
+  constexpr int kResync = 256;
+  const int last = n - w + 1;
+  for (int p0 = 1; p0 <= last; p0 += kResync) {
+    double re = 0, im = 0;
+    for (int k = 1; k <= w; ++k) {
+      const double h = scoreOf(t, text[size_t(p0 + k - 2)]);
+      re += h * cosK[size_t(k)];
+      im += h * sinK[size_t(k)];
+    }
+    const int end = std::min(p0 + kResync - 1, last);
+    for (int p = p0;; ++p) {
+      values[size_t(p + w / 2)] = std::sqrt(re * re + im * im);
+      if (p == end) break;
+      const double out = scoreOf(t, text[size_t(p - 1)]), in = scoreOf(t, text[size_t(p + w - 1)]);
+      // (re + i im) e^(-i delta) - out + in e^(i w delta)
+      const double r = re * c + im * s - out + in * cw;
+      im = im * c - re * s + in * sw;
+      re = r;
+    }
+  }
   return values;
 }
 

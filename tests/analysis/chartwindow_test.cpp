@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,6 +96,31 @@ TEST(ChartWindow, ProfileLegendAndClickReadOut) {
   EXPECT_FALSE(f->chart().monochrome);
   f->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ChartWindow, ProfileSeriesTakesTheCentredValues) {
+  // Values indexed by position 0..length; the curve is positions w/2 + 1 .. length - w/2,
+  // or empty when the window is longer than the text or the values are short.
+  struct Case {
+    int length, w, valueCount, first, last;
+  } cases[] = {{10, 3, 11, 2, 9}, {10, 4, 11, 3, 8}, {10, 1, 11, 1, 10}, {10, 10, 11, 6, 5},
+               {10, 12, 11, 7, 4}, {10, 3, 6, 2, 5}, {0, 3, 1, 2, -1},   {5, 0, 6, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << " w " << c.w << " values " << c.valueCount);
+    std::vector<double> values(size_t(c.valueCount));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = 100.0 + double(i);
+    plat::ChartSeries s;
+    s.xs = {42};  // a series filled before is refilled whole
+    s.ys = {42};
+    TcForm::fillProfileSeries(s, values, c.length, c.w);
+    const int n = std::max(0, c.last - c.first + 1);
+    ASSERT_EQ(s.count(), n);
+    ASSERT_EQ(int(s.ys.size()), n);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(s.xs[size_t(i)], c.first + i);
+      EXPECT_EQ(s.ys[size_t(i)], 100.0 + c.first + i);
+    }
+  }
 }
 
 TEST(ChartWindow, EntropyMessagesAndArea) {

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -78,6 +80,46 @@ TEST(Hydrophobicity, Moments) {
   EXPECT_NEAR(mean[2], (m1 + m2) / 2, 1e-9);  // o = 1: windows 1 and 2
   EXPECT_NEAR(mean[3], m2 / 2, 1e-9);         // o = 2: window 2 only (3 > length - w/2)
   EXPECT_EQ(mean[1], 0);
+}
+
+TEST(Hydrophobicity, MomentProfileEqualsDirectSum) {
+  // The profile slides its sum from window to window; each value must equal the window's
+  // sum taken afresh, over long texts, windows of every edge size and any angle.
+  std::mt19937 rng(51);
+  const std::string alphabet = "ACDEFGHIKLMNPQRSTVWYacdeklmnXBZ*-";
+  struct Case {
+    int n, w;
+    double angle;
+  } cases[] = {{1, 1, 100},      {10, 10, 100},   {11, 10, 100},  {265, 10, 100},  {266, 10, 100},
+               {267, 10, 100},   {600, 1, 100},   {513, 2, 180},  {1000, 999, 100}, {1000, 1000, 37.5},
+               {5000, 10, 100},  {5000, 13, 37.5}, {4000, 18, 0},  {3000, 11, -100}, {3000, 7, 360},
+               {20000, 22, 97.3}};
+  const auto& t = hydro::scaleTable(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " w " << c.w << " angle " << c.angle);
+    std::string text(size_t(c.n), 'A');
+    for (char& ch : text) ch = alphabet[rng() % alphabet.size()];
+    const auto v = hydro::momentProfile(text, t, c.w, c.angle);
+    ASSERT_EQ(v.size(), size_t(c.n) + 1);
+    const double delta = c.angle * 6.28318530718 / 360;
+    double worst = 0;
+    for (int p = 1; p <= c.n; ++p) {
+      const int start = p - c.w / 2;
+      double want = 0;
+      if (start >= 1 && start + c.w - 1 <= c.n) {
+        double re = 0, im = 0;
+        for (int k = 1; k <= c.w; ++k) {
+          const double h = hydro::scoreOf(t, text[size_t(start + k - 2)]);
+          re += h * std::cos(k * delta);
+          im += h * std::sin(k * delta);
+        }
+        want = std::sqrt(re * re + im * im);
+      }
+      worst = std::max(worst, std::abs(v[size_t(p)] - want));
+    }
+    EXPECT_LE(worst, 1e-9);
+    EXPECT_EQ(v[0], 0);
+  }
 }
 
 std::string runTool(const QString& program, const QStringList& args) {
