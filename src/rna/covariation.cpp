@@ -6,30 +6,103 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rna {
 
 // ---- Preparation ----------------------------------------------------------------------
 
+namespace {
+
+#if defined(__SSE2__)
+// normaliseResidue on 16 bytes.
+inline __m128i normalise16(__m128i v) {
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  v = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+  const __m128i gap = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+  return _mm_or_si128(_mm_andnot_si128(gap, v), _mm_and_si128(gap, _mm_set1_epi8('~')));
+}
+
+// Sixteen rows of sixteen bytes turned into sixteen columns, in place.
+inline void transpose16(__m128i r[16]) {
+  __m128i t[16], u[16], v[16];
+  for (int i = 0; i < 8; ++i) {
+    t[2 * i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+  }
+  for (int g = 0; g < 4; ++g) {  // rows 4g..4g+3
+    const __m128i* a = t + 4 * g;
+    u[4 * g] = _mm_unpacklo_epi16(a[0], a[2]);
+    u[4 * g + 1] = _mm_unpackhi_epi16(a[0], a[2]);
+    u[4 * g + 2] = _mm_unpacklo_epi16(a[1], a[3]);
+    u[4 * g + 3] = _mm_unpackhi_epi16(a[1], a[3]);
+  }
+  for (int h = 0; h < 2; ++h)  // rows 8h..8h+7
+    for (int j = 0; j < 4; ++j) {
+      v[8 * h + 2 * j] = _mm_unpacklo_epi32(u[8 * h + j], u[8 * h + 4 + j]);
+      v[8 * h + 2 * j + 1] = _mm_unpackhi_epi32(u[8 * h + j], u[8 * h + 4 + j]);
+    }
+  for (int j = 0; j < 8; ++j) {
+    r[2 * j] = _mm_unpacklo_epi64(v[j], v[8 + j]);
+    r[2 * j + 1] = _mm_unpackhi_epi64(v[j], v[8 + j]);
+  }
+}
+#endif
+
+}  // namespace
+
 RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
   for (std::string_view s : in.seqs) L = std::max(L, int(s.size()));
-  data_.reserve(size_t(L) * size_t(P));
-  plat::adviseLargePages(data_.data(), data_.capacity());
-  data_.assign(size_t(L) * size_t(P), '~');
-  // Turned column-major in blocks of 64 sequences, so each write fills a run of bytes.
-  for (int k0 = 0; k0 < P; k0 += 64) {
-    const int k1 = std::min(P, k0 + 64);
-    for (int c = 0; c < L; ++c) {
-      char* out = data_.data() + size_t(c) * size_t(P);
-      for (int k = k0; k < k1; ++k) {
-        const std::string_view s = in.seqs[size_t(k)];
-        if (size_t(c) < s.size()) out[k] = normaliseResidue(s[size_t(c)]);
+  const size_t n = size_t(L) * size_t(P);
+  data_.reset(new char[std::max<size_t>(n, 1)]);
+  char* const out = data_.get();
+  plat::adviseLargePages(out, n);
+  plat::commitFresh(out, n);
+  auto at = [&](int k, int c) {
+    const std::string_view s = in.seqs[size_t(k)];
+    return size_t(c) < s.size() ? normaliseResidue(s[size_t(c)]) : '~';
+  };
+  int k16 = 0, c16 = 0;
+#if defined(__SSE2__)
+  // Tiles of 16 sequences by 16 columns, in bands of 64 sequences walked along the
+  // columns: the band's rows are read front to back, each column gets 64 bytes in a run,
+  // and the pages read stay few (a walk down all sequences would touch a page per row).
+  k16 = P - P % 16;
+  c16 = L - L % 16;
+  for (int band = 0; band < k16; band += 64)
+    for (int c0 = 0; c0 < c16; c0 += 16)
+      for (int k0 = band; k0 < std::min(k16, band + 64); k0 += 16) {
+        __m128i r[16];
+        for (int i = 0; i < 16; ++i) {
+          const std::string_view s = in.seqs[size_t(k0 + i)];
+          if (size_t(c0) + 16 <= s.size()) {
+            r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + c0));
+          } else {
+            alignas(16) char pad[16];
+            for (int j = 0; j < 16; ++j) pad[j] = size_t(c0 + j) < s.size() ? s[size_t(c0 + j)] : '~';
+            r[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(pad));
+          }
+          r[i] = normalise16(r[i]);
+        }
+        transpose16(r);
+        for (int j = 0; j < 16; ++j)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(c0 + j) * size_t(P) + size_t(k0)), r[j]);
       }
-    }
-  }
+#endif
+  // What the tiles leave: the last sequences of every column, then the last columns.
+  for (int c = 0; c < c16; ++c)
+    for (int k = k16; k < P; ++k) out[size_t(c) * size_t(P) + size_t(k)] = at(k, c);
+  for (int c = c16; c < L; ++c)
+    for (int k = 0; k < P; ++k) out[size_t(c) * size_t(P) + size_t(k)] = at(k, c);
   inMask = columnFlags(in.seqMask ? &*in.seqMask : nullptr, L);
   numbered = columnFlags(in.numberingMask ? &*in.numberingMask : nullptr, L);
 }
@@ -127,13 +200,66 @@ Covariation::Covariation(const RnaPrep& prep)
   index_->groups.reserve(size_t(prep.L));
 }
 
+namespace {
+
+// Multiply-rotate over 8-byte words in four independent lanes: a column of thousands
+// costs a few hundred multiplies, and equal vectors are compared in full anyway.
+size_t patternHash(const uint8_t* p, size_t n) {
+  constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
+  uint64_t h[4] = {n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+  size_t k = 0;
+  for (; k + 32 <= n; k += 32)
+    for (int i = 0; i < 4; ++i) {
+      uint64_t w;
+      std::memcpy(&w, p + k + 8 * size_t(i), 8);
+      h[i] = std::rotl((h[i] ^ w) * K, 29);
+    }
+  for (; k < n; ++k) h[0] = std::rotl((h[0] ^ p[k]) * K, 29);
+  uint64_t x = h[0] ^ std::rotl(h[1], 13) ^ std::rotl(h[2], 27) ^ std::rotl(h[3], 41);
+  x ^= x >> 32;
+  x *= K;
+  return size_t(x ^ (x >> 29));
+}
+
+}  // namespace
+
 int Covariation::classVector(int c, uint8_t* out) const {
   const std::string_view col = prep_.column(c);
+  const size_t n = col.size();
   // Labels by first occurrence; a byte has 256 values, so a label fits a byte.
   std::array<int16_t, 256> label;
   label.fill(-1);
   int next = 0;
-  for (size_t k = 0; k < col.size(); ++k) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen residues at a time against the residues met so far, which in a column of
+  // nucleotides are a handful; a column of more than kFew goes on one by one.
+  constexpr int kFew = 12;
+  __m128i known[kFew], tag[kFew];
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col.data() + k));
+    __m128i seen = _mm_setzero_si128(), labels = _mm_setzero_si128();
+    for (int i = 0; i < next; ++i) {
+      const __m128i eq = _mm_cmpeq_epi8(v, known[i]);
+      seen = _mm_or_si128(seen, eq);
+      labels = _mm_or_si128(labels, _mm_and_si128(eq, tag[i]));
+    }
+    // New residues, leftmost first, so labels keep the order of first occurrence.
+    unsigned fresh = ~unsigned(_mm_movemask_epi8(seen)) & 0xFFFFu;
+    for (; fresh && next < kFew; ++next) {
+      const unsigned char r = static_cast<unsigned char>(col[k + size_t(std::countr_zero(fresh))]);
+      label[r] = int16_t(next);
+      known[next] = _mm_set1_epi8(char(r));
+      tag[next] = _mm_set1_epi8(char(next));
+      const __m128i eq = _mm_cmpeq_epi8(v, known[next]);
+      labels = _mm_or_si128(labels, _mm_and_si128(eq, tag[next]));
+      fresh &= ~unsigned(_mm_movemask_epi8(eq));
+    }
+    if (fresh) break;  // more than a handful: this block and the rest one by one
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), labels);
+  }
+#endif
+  for (; k < n; ++k) {
     int16_t& l = label[static_cast<unsigned char>(col[k])];
     if (l < 0) l = int16_t(next++);
     out[k] = uint8_t(l);
@@ -145,8 +271,7 @@ void Covariation::computeColumn(int c) {
   if (c < 0 || c >= prep_.L || !prep_.inMask[size_t(c)] || group_[size_t(c)] >= 0) return;
   const int classes = classVector(c, scratch_.data());
   invariant_[size_t(c)] = classes <= 1;
-  const std::string_view key(reinterpret_cast<const char*>(scratch_.data()), scratch_.size());
-  const size_t hash = std::hash<std::string_view>{}(key);
+  const size_t hash = patternHash(scratch_.data(), scratch_.size());
   int group = -1;
   for (auto [it, end] = index_->groups.equal_range(hash); it != end && group < 0; ++it) {
     classVector(members_[size_t(it->second)].front(), other_.data());
@@ -196,7 +321,24 @@ bool watsonCrickOrGU(std::string_view m, std::string_view u) {
   // Long columns of many pairs: a table look-up per residue instead of a branchy switch.
   static const PairTable t;
   const size_t n = std::min(m.size(), u.size());
-  for (size_t k = 0; k < n; ++k)
+  size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= n; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.data() + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u.data() + k));
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i yTU = _mm_or_si128(is(y, 'T'), is(y, 'U')), yGap = is(y, '~'), yG = is(y, 'G');
+    const __m128i okA = _mm_or_si128(yTU, yGap);
+    const __m128i okTU = _mm_or_si128(_mm_or_si128(is(y, 'A'), yG), yGap);
+    const __m128i okG = _mm_or_si128(is(y, 'C'), okA);
+    const __m128i okC = _mm_or_si128(yG, yGap);
+    const __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(okA, is(x, 'A')), _mm_andnot_si128(okTU, _mm_or_si128(is(x, 'T'), is(x, 'U')))),
+        _mm_or_si128(_mm_andnot_si128(okG, is(x, 'G')), _mm_andnot_si128(okC, is(x, 'C'))));
+    if (_mm_movemask_epi8(bad)) return false;
+  }
+#endif
+  for (; k < n; ++k)
     if (t.bad[uint8_t(m[k])][uint8_t(u[k])]) return false;
   return true;
 }

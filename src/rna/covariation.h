@@ -35,13 +35,13 @@ class RnaPrep {
   int P = 0, L = 0;
   std::vector<uint8_t> inMask;    // per column; past a short mask's end: out
   std::vector<uint8_t> numbered;  // the same rule for the numbering mask
-  std::string_view column(int c) const { return {data_.data() + size_t(c) * size_t(P), size_t(P)}; }
+  std::string_view column(int c) const { return {data_.get() + size_t(c) * size_t(P), size_t(P)}; }
   // Column numbers: c + 1, or the count of numbered columns up to c.
   std::vector<int> numbers(bool alignmentNumbering) const;
   std::string separator() const { return std::string(size_t(P) + 8, '-'); }
 
  private:
-  std::string data_;
+  std::unique_ptr<char[]> data_;  // L columns of P residues; every byte written once, no fill first
 };
 
 // Header facts of the document, the same for both analyses' files.

@@ -68,6 +68,27 @@ TEST(RnaPrep, NormalisesPadsAndNumbers) {
   EXPECT_EQ(p.separator(), "-----------");
 }
 
+TEST(RnaPrep, WideAlignmentsTurnTheSameAsResidueByResidue) {
+  // Sizes on and off the 16-wide tiles, ragged ends, every byte value.
+  std::mt19937 rng(7);
+  for (const auto& [P, L] : {std::pair{16, 16}, {37, 53}, {48, 15}, {5, 70}, {33, 33}}) {
+    std::vector<std::string> seqs(static_cast<size_t>(P));
+    for (std::string& s : seqs) {
+      s.resize(rng() % 4 == 0 ? rng() % size_t(L) : size_t(L));
+      for (char& c : s) c = char(rng() % 256);
+    }
+    seqs[0].resize(size_t(L), 'a');
+    const RnaPrep p = prepOf(seqs);
+    ASSERT_EQ(p.L, L);
+    for (int c = 0; c < L; ++c)
+      for (int k = 0; k < P; ++k) {
+        const std::string& s = seqs[size_t(k)];
+        const char want = size_t(c) < s.size() ? rna::normaliseResidue(s[size_t(c)]) : '~';
+        ASSERT_EQ(p.column(c)[size_t(k)], want) << P << "x" << L << " column " << c << " sequence " << k;
+      }
+  }
+}
+
 // ---- covariation ------------------------------------------------------------------------
 
 TEST(Covariation, WatsonCrickVerdictIsAsymmetric) {
@@ -81,7 +102,14 @@ TEST(Covariation, WatsonCrickVerdictIsAsymmetric) {
       {"G", "U", true},  {"G", "T", true},  {"G", "A", false}, {"C", "G", true},  {"C", "U", false},
       {"N", "C", true},  {"~", "A", true},  {"R", "R", true},  {"AG", "UU", true}, {"AG", "UA", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(rna::watsonCrickOrGU(c.x, c.y), c.pairs) << c.x << " " << c.y;
+  for (const Case& c : cases) {
+    EXPECT_EQ(rna::watsonCrickOrGU(c.x, c.y), c.pairs) << c.x << " " << c.y;
+    // The same pair in the middle of long columns that pair everywhere else.
+    for (const size_t at : {0, 7, 16, 21, 37}) {
+      std::string m = std::string(at, 'A') + c.x + std::string(40, 'G'), u = std::string(at, 'U') + c.y + std::string(40, 'C');
+      EXPECT_EQ(rna::watsonCrickOrGU(m, u), c.pairs) << c.x << " " << c.y << " at " << at;
+    }
+  }
 }
 
 TEST(Covariation, ElevenOrMoreResiduesAreComparedAsGroupsNotDigitTexts) {
@@ -349,10 +377,11 @@ TEST(CovariationReference, AgreesOnRandomAlignments) {
   const auto folder = std::filesystem::temp_directory_path() / ("cov_ref_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::mt19937 rng(15122026);
-  const std::string alphabet = "AGCUTagcut-.*~NRn";
+  // Up to 24 kinds of letter, so that some columns hold more residues than a handful.
+  const std::string alphabet = "AGCUTagcut-.*~NRnXYKMSWB";
   int covarying = 0;
   for (int trial = 0; trial < 8; ++trial) {
-    const int n = 2 + int(rng() % 30), L = 4 + int(rng() % 40);
+    const int n = 2 + int(rng() % 60), L = 4 + int(rng() % 40);
     // Columns copied from a few templates with their letters swapped, so that patterns
     // repeat and some pairs covary.
     std::vector<std::string> cols;
@@ -363,7 +392,7 @@ TEST(CovariationReference, AgreesOnRandomAlignments) {
         const char from = col[0], to = alphabet[rng() % alphabet.size()];
         for (char& ch : col) ch = ch == from ? to : ch == to ? from : ch;
       } else {
-        const int kinds = 1 + int(rng() % 4);
+        const int kinds = 1 + int(rng() % 6);
         for (int k = 0; k < n; ++k) col += alphabet[rng() % size_t(kinds * 4)];
       }
       cols.push_back(col);
