@@ -4,10 +4,15 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace mplot {
 
@@ -47,9 +52,10 @@ bool appendInt(std::string_view s, std::vector<int32_t>& list) {
 // whole number over a power of ten. Both are exact doubles when the number is below 2^53
 // and the power at most 10^22, so the one division rounds as from_chars does. Anything
 // else is left to from_chars.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool fastDecimal(const char* b, const char* e, double& out) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const bool negative = b < e && *b == '-';
   if (negative) ++b;
   if (b == e || e - b > 19) return false;
@@ -125,10 +131,13 @@ ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out) {
   std::string label;
   bool atLineStart = true;
   size_t nextLf = 0, nextCr = 0;
+  const size_t hintSpacing = std::max<size_t>(1, (t.size() - out.dataStart) / 512);
+  size_t lineStart = out.dataStart, nextHint = out.dataStart + 1;
   for (size_t k = out.dataStart; k < t.size(); ++k) {
     const char c = t[k];
     if (isLineEnd(c)) {
       atLineStart = true;
+      lineStart = k + 1;
       continue;
     }
     if (!atLineStart) {
@@ -141,6 +150,10 @@ ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out) {
     }
     if (isSeparator(c, dec)) {
       if (label.empty()) continue;
+      if (lineStart >= nextHint) {
+        out.rowStarts.push_back({lineStart, int(out.rowLabels.size())});
+        nextHint = lineStart + hintSpacing;
+      }
       if (!appendInt(label, out.rowLabels)) return ReadStatus::BadNumber;
       label.clear();
       atLineStart = false;
@@ -156,72 +169,161 @@ bool rangeValid(const PlotRange& r, int rowCount, int columnCount) {
          r.firstColumn <= r.lastColumn && r.lastColumn <= columnCount;
 }
 
-ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotRange& range, char dec,
-                      analysis::MatrixTable& out, const std::function<bool(int)>& progress) {
-  const int columnCount = int(layout.columnNumbers.size());
-  const int rowCount = int(layout.rowLabels.size());
-  out = analysis::MatrixTable{};
-  if (!rangeValid(range, rowCount, columnCount)) return ReadStatus::TooLarge;
-  const size_t rows = size_t(range.lastRow - range.firstRow + 3), cols = size_t(range.lastColumn - range.firstColumn + 3);
-  if (rows * cols > kMaxCells) return ReadStatus::TooLarge;
-  try {
-    out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
-    plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
-    plat::commitFresh(out.values.data(), out.values.capacity() * sizeof(double));
-    out.values.assign(rows * cols, 0.0);
-  } catch (const std::bad_alloc&) {
-    return ReadStatus::TooLarge;
-  }
-  out.columnCount = columnCount;
-  out.rowCount = rowCount;
-  out.firstColumn = range.firstColumn;
-  out.lastColumn = range.lastColumn;
-  out.firstRow = range.firstRow;
-  out.lastRow = range.lastRow;
-  out.columnLabels.assign(layout.columnNumbers.begin(), layout.columnNumbers.begin() + range.lastColumn);
-  out.rowLabels.assign(layout.rowLabels.begin(), layout.rowLabels.begin() + range.lastRow);
 
-  const int R0 = range.firstRow - 1, R1 = range.lastRow - 1;
-  const int C0 = range.firstColumn - 1, C1 = range.lastColumn - 1;
-  const size_t stride = cols;
-  int R = 0, C = 0;
+namespace {
+
+// The progress calls: one each time the rows read pass another hundredth of the last row.
+struct Ticker {
+  const std::function<bool(int)>& progress;
+  int step, threshold, updates = 0;
+  int answered = 0;  // calls made by an earlier try at the same pass, not made again
+
+  Ticker(const std::function<bool(int)>& p, int lastRow)
+      : progress(p), step(std::max(1, lastRow / 100)), threshold(step) {}
+  // The calls due once `rows` rows are read; false when asked to stop.
+  bool reach(int rows) {
+    while (rows > threshold) {
+      threshold += step;
+      const int k = updates++;
+      if (k >= answered && progress && !progress(k)) return false;
+    }
+    return true;
+  }
+  void restart() {
+    answered = std::max(answered, updates);
+    updates = 0;
+    threshold = step;
+  }
+};
+
+// A stretch of the text from a line start, where all the pass knows is the row and column
+// count. Its storage rows [rowFrom, rowTo) are zeroed and written by this part alone.
+struct Part {
+  size_t from = 0, to = 0;
+  int startRow = 0;  // the row count at `from`, a guess but for the first part; column 0
+  size_t rowFrom = 0, rowTo = 0;
+  int endRow = 0, endColumn = 0;  // where the part left off
+  double maxValue = 0;
+  bool bad = false;      // a value that is no number
+  bool strayed = false;  // a value for a row outside its own: the guess was wrong
+  bool stopped = false;  // progress asked to stop
+};
+
+class ValuePass {
+ public:
+  ValuePass(std::string_view t, const TableLayout& layout, const PlotRange& range, char dec, double* values,
+            size_t stride)
+      : t_(t),
+        dec_(dec),
+        values_(values),
+        stride_(stride),
+        columnCount_(int(layout.columnNumbers.size())),
+        R0_(range.firstRow - 1),
+        R1_(range.lastRow - 1),
+        C0_(range.firstColumn - 1),
+        C1_(range.lastColumn - 1) {
+    for (int c = 0; c < 256; ++c) kind_[c] = isLineEnd(char(c)) ? 2 : isSeparator(char(c), dec) ? 1 : 0;
+  }
+
+  int lastRow() const { return R1_; }
+  // The storage row of row count r, clamped to the rows after the top margin.
+  size_t storageRow(int r, size_t rows) const {
+    return size_t(std::clamp<long long>((long long)r - R0_ + 1, 1, (long long)rows - 1));
+  }
+
+  // Zeroes the part's rows.
+  void clear(const Part& p) const;
+  // Reads the part; progress calls only with a ticker.
+  void read(Part& p, Ticker* tick) const;
+
+ private:
+  std::string_view t_;
+  char dec_;
+  double* values_;
+  size_t stride_;
+  int columnCount_, R0_, R1_, C0_, C1_;
+  // What each character is: 1 a separator, 2 a line end.
+  uint8_t kind_[256] = {};
+};
+
+void ValuePass::clear(const Part& p) const {
+  double* const mine = values_ + p.rowFrom * stride_;
+  const size_t bytes = (p.rowTo - p.rowFrom) * stride_ * sizeof(double);
+  plat::commitFresh(mine, bytes);
+  if (bytes) std::memset(mine, 0, bytes);
+}
+
+void ValuePass::read(Part& p, Ticker* tick) const {
+  const std::string_view t = t_;
+  const char dec = dec_;
+  // Committed and zeroed here, so a big table's fresh pages are cleared on all threads at once.
+  clear(p);
+
+  const int R0 = R0_, R1 = R1_, C0 = C0_, C1 = C1_;
+  int R = p.startRow, C = 0;
   bool atLabel = true, followed = false;
   // The value under way is a run of the text: [from, to).
   size_t from = 0, to = 0;
-  const int step = std::max(1, range.lastRow / 100);
-  int threshold = step, updates = 0;
+  int threshold = tick ? tick->threshold : std::numeric_limits<int>::max();
   double maxValue = 0;
-  bool bad = false;
+  // The last plain decimal read while passing over it: the text [quickFrom, quickTo).
+  double quick = 0;
+  size_t quickFrom = 0, quickTo = 0;
   auto storeValue = [&] {
     if (to > from && C >= C0 && C <= C1) {
+      const size_t row = size_t(R - R0 + 1);
+      if (row < p.rowFrom || row >= p.rowTo) return p.strayed = true, false;
       double v = 0;
       const char* b = t.data() + from;
       const char* e = t.data() + to;
-      if (dec == '.' && fastDecimal(b, e, v)) {
+      if (from == quickFrom && to == quickTo) {
+        v = quick;  // read as it was passed over
+      } else if (dec == '.' && fastDecimal(b, e, v)) {
         // the common case, done
       } else if (const auto r = std::from_chars(b, e, v); dec != '.' || r.ec != std::errc() || r.ptr != e) {
         const auto slow = plat::parseDouble(t.substr(from, to - from), dec);
-        if (!slow) return bad = true, false;
+        if (!slow) return p.bad = true, false;
         v = *slow;
       }
-      out.values[size_t(R - R0 + 1) * stride + size_t(C - C0 + 1)] = v;
+      values_[row * stride_ + size_t(C - C0 + 1)] = v;
       if (v > maxValue) maxValue = v;
     }
     return true;
   };
-  // What each character is, looked up: 1 a separator, 2 a line end.
-  uint8_t kind[256] = {};
-  for (int c = 0; c < 256; ++c)
-    kind[c] = isLineEnd(char(c)) ? 2 : isSeparator(char(c), dec) ? 1 : 0;
-  auto kindOf = [&kind](char c) { return kind[static_cast<unsigned char>(c)]; };
+  auto kindOf = [this](char c) { return kind_[static_cast<unsigned char>(c)]; };
   const size_t last = t.empty() ? 0 : t.size() - 1;
-  for (size_t i = layout.dataStart; i < t.size() && R <= R1; ++i) {
+  const char* const end = t.data() + t.size();
+  for (size_t i = p.from; i < p.to && R <= R1; ++i) {
     const char c = t[i];
     const uint8_t k = kindOf(c);
     if (k == 0 && !atLabel && R >= R0 && i != last) {
-      // Inside a value: run to its end in one go.
-      size_t j = i + 1;
-      while (j < last && kindOf(t[j]) == 0) ++j;
+      // Inside a value: run to its end in one go, reading a plain decimal on the way as
+      // fastDecimal would.
+      const char* q = t.data() + i;
+      const bool negative = *q == '-';
+      q += negative;
+      const char* const digits = q;
+      uint64_t whole = 0;
+      for (; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
+      const char* const point = q;
+      int places = -1;
+      if (q < end && *q == '.') {
+        for (++q; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
+        places = int(q - point - 1);
+      }
+      size_t j = size_t(q - t.data());
+      if (q < end && kindOf(*q) != 0) {
+        if (dec == '.' && q - digits <= 19 && whole < (uint64_t(1) << 53) &&
+            (places < 0 ? point != digits : places > 0 && point != digits)) {
+          const double v = double(whole) / kPow10[places < 0 ? 0 : places];
+          quick = negative ? -v : v;
+          quickFrom = i;
+          quickTo = j;
+        }
+      } else {
+        j = std::clamp(j, i + 1, last);
+        while (j < last && kindOf(t[j]) == 0) ++j;
+      }
       to = j;
       i = j - 1;
       continue;
@@ -240,7 +342,7 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
       if (to > from) {
         if (!storeValue()) break;
         ++R, C = 0;
-      } else if (C >= columnCount) {
+      } else if (C >= columnCount_) {
         ++R, C = 0;
       }
       atLabel = true;
@@ -253,13 +355,174 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
       to = i + 1;
     }
     if (R > threshold) {
-      threshold += step;
-      if (progress && !progress(updates++)) return ReadStatus::Stopped;
+      if (!tick->reach(R)) {
+        p.stopped = true;
+        break;
+      }
+      threshold = tick->threshold;
     }
   }
-  if (bad) {
+  p.endRow = R;
+  p.endColumn = C;
+  p.maxValue = maxValue;
+}
+
+// Splits the text at the layout's row starts into about `want` parts.
+std::vector<Part> splitParts(std::string_view t, const TableLayout& l, const ValuePass& pass, size_t want,
+                             size_t storedRows) {
+  std::vector<Part> parts(1);
+  parts[0].from = l.dataStart;
+  if (want > 1) {
+    const size_t each = std::max<size_t>(1, (t.size() - l.dataStart) / want);
+    for (const TableLayout::RowStart& h : l.rowStarts) {
+      const Part& before = parts.back();
+      // Only line starts will do: there the pass's state is the row count alone.
+      if (h.at <= before.from || h.at >= t.size() || !isLineEnd(t[h.at - 1]) || h.row <= before.startRow ||
+          h.at - before.from < each)
+        continue;
+      Part p;
+      p.from = h.at;
+      p.startRow = h.row;
+      parts.push_back(p);
+    }
+  }
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const bool final = k + 1 == parts.size();
+    parts[k].to = final ? t.size() : parts[k + 1].from;
+    parts[k].rowFrom = k == 0 ? 0 : pass.storageRow(parts[k].startRow, storedRows);
+  }
+  for (size_t k = 0; k < parts.size(); ++k)
+    parts[k].rowTo = k + 1 == parts.size() ? storedRows : parts[k + 1].rowFrom;
+  return parts;
+}
+
+enum class Outcome { Ok, Bad, Stopped, Guessed };
+
+// Reads the parts on `threads` threads, this one among them, and follows the finished parts
+// in order here: each must start where the one before left off, which makes the values,
+// the first faulty value and the progress calls those of one reading from the start.
+// Guessed when a start was wrong.
+Outcome readInParts(const ValuePass& pass, std::vector<Part>& parts, size_t threads, Ticker& tick,
+                    double& maxValue) {
+  const size_t n = parts.size();
+  std::atomic<size_t> next{0};
+  std::atomic<bool> quit{false};
+  std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[n]());
+  auto readOne = [&](size_t k) {
+    try {
+      pass.read(parts[k], nullptr);
+    } catch (...) {
+      parts[k].strayed = true;  // read again on this thread, where the failure is reported
+    }
+    done[k].store(true, std::memory_order_release);
+  };
+  auto work = [&] {
+    for (size_t k; !quit.load(std::memory_order_relaxed) && (k = next.fetch_add(1)) < n;) readOne(k);
+  };
+
+  size_t followed = 0;
+  int R = 0, C = 0;
+  Outcome outcome = Outcome::Ok;
+  bool over = false;
+  auto follow = [&] {
+    for (; !over && followed < n && done[followed].load(std::memory_order_acquire); ++followed) {
+      const Part& p = parts[followed];
+      if (p.startRow != R || C != 0 || p.strayed) {
+        outcome = Outcome::Guessed;
+        over = true;
+      } else if (!tick.reach(p.endRow)) {
+        outcome = Outcome::Stopped;
+        over = true;
+      } else {
+        if (p.maxValue > maxValue) maxValue = p.maxValue;
+        R = p.endRow;
+        C = p.endColumn;
+        if (p.bad) outcome = Outcome::Bad;
+        over = p.bad || R > pass.lastRow();  // rows after the range are never read
+      }
+    }
+    if (over) quit.store(true);
+  };
+
+  std::vector<std::thread> helpers;
+  for (size_t h = 1; h < threads; ++h) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, same parts
+    }
+  }
+  for (size_t k; !quit.load(std::memory_order_relaxed) && (k = next.fetch_add(1)) < n;) {
+    readOne(k);
+    follow();
+  }
+  for (std::thread& h : helpers) h.join();
+  follow();
+  // Parts after the range's last row were left unread: their rows, the margin among them,
+  // still want zeroing.
+  for (size_t k = 0; k < n; ++k)
+    if (!done[k].load(std::memory_order_relaxed)) pass.clear(parts[k]);
+  return outcome;
+}
+
+// Texts from this size up are read on several threads.
+constexpr size_t kPartsFrom = size_t(1) << 20;
+constexpr size_t kLeastPart = size_t(128) << 10;
+
+}  // namespace
+
+ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotRange& range, char dec,
+                      analysis::MatrixTable& out, const std::function<bool(int)>& progress, size_t parts) {
+  const int columnCount = int(layout.columnNumbers.size());
+  const int rowCount = int(layout.rowLabels.size());
+  out = analysis::MatrixTable{};
+  if (!rangeValid(range, rowCount, columnCount)) return ReadStatus::TooLarge;
+  const size_t rows = size_t(range.lastRow - range.firstRow + 3), cols = size_t(range.lastColumn - range.firstColumn + 3);
+  if (rows * cols > kMaxCells) return ReadStatus::TooLarge;
+  try {
+    out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
+  } catch (const std::bad_alloc&) {
+    return ReadStatus::TooLarge;
+  }
+  plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
+  out.values.resize(rows * cols);  // left unset: each part zeroes its own rows
+  out.columnCount = columnCount;
+  out.rowCount = rowCount;
+  out.firstColumn = range.firstColumn;
+  out.lastColumn = range.lastColumn;
+  out.firstRow = range.firstRow;
+  out.lastRow = range.lastRow;
+  out.columnLabels.assign(layout.columnNumbers.begin(), layout.columnNumbers.begin() + range.lastColumn);
+  out.rowLabels.assign(layout.rowLabels.begin(), layout.rowLabels.begin() + range.lastRow);
+
+  const ValuePass pass(t, layout, range, dec, out.values.data(), cols);
+  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t body = t.size() - std::min(layout.dataStart, t.size());
+  size_t want = parts;
+  if (want == 0) want = cores > 1 && body >= kPartsFrom ? std::min(cores * 8, body / kLeastPart) : 1;
+
+  Ticker tick(progress, range.lastRow);
+  double maxValue = 0;
+  Outcome outcome = Outcome::Guessed;
+  if (want > 1) {
+    std::vector<Part> split = splitParts(t, layout, pass, want, rows);
+    if (split.size() > 1) outcome = readInParts(pass, split, std::min(cores, split.size()), tick, maxValue);
+  }
+  if (outcome == Outcome::Guessed) {
+    // In one go from the start: a small text, or a part did not start where guessed. The
+    // progress calls already made are not made again.
+    tick.restart();
+    Part whole;
+    whole.from = layout.dataStart;
+    whole.to = t.size();
+    whole.rowTo = rows;
+    pass.read(whole, &tick);
+    maxValue = whole.maxValue;
+    outcome = whole.stopped ? Outcome::Stopped : whole.bad ? Outcome::Bad : Outcome::Ok;
+  }
+  if (outcome != Outcome::Ok) {
     out = analysis::MatrixTable{};
-    return ReadStatus::BadNumber;
+    return outcome == Outcome::Stopped ? ReadStatus::Stopped : ReadStatus::BadNumber;
   }
   out.maxValue = maxValue;
   return ReadStatus::Ok;

@@ -19,6 +19,14 @@ struct TableLayout {
   size_t dataStart = 0;   // the character after the header's line end
   bool mutualInformation = false;
   std::string secondLine;  // the title's second line when the file is a mutual-information table
+  // Where rows probably start, a few hundred spread over the text: the line start of a
+  // counted label and that label's index. The value pass splits the text there to read the
+  // parts on several threads, and checks each guess against what the part before found.
+  struct RowStart {
+    size_t at;
+    int row;
+  };
+  std::vector<RowStart> rowStarts;
 };
 
 enum class ReadStatus { Ok, NotATable, BadNumber, TooLarge, Stopped };
@@ -38,10 +46,13 @@ struct PlotRange {
 // The range dialog's rule: 1 <= first <= last <= count for rows and columns.
 bool rangeValid(const PlotRange& r, int rowCount, int columnCount);
 
-// The value pass over the chosen range, into `out` (replaced). progress(k) is called at
-// each whole percent of the rows read (k counting from 0); returning false stops the pass.
+// The value pass over the chosen range, into `out` (replaced; left empty unless Ok).
+// progress(k) is called at each whole percent of the rows read (k counting from 0), on the
+// calling thread; returning false stops the pass. A big text is read in parts on several
+// threads, with the same values, status and progress calls as one reading from the start;
+// `parts` overrides the choice (1 reads in one go).
 ReadStatus readValues(std::string_view text, const TableLayout& layout, const PlotRange& range, char decimalSeparator,
-                      analysis::MatrixTable& out, const std::function<bool(int)>& progress = {});
+                      analysis::MatrixTable& out, const std::function<bool(int)>& progress = {}, size_t parts = 0);
 
 // The largest table the plotter allocates, in cells with their margin.
 constexpr size_t kMaxCells = size_t(1) << 27;

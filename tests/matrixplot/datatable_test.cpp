@@ -260,3 +260,208 @@ TEST(MatrixTableReader, ValuesMatchFromChars) {
     }
   }
 }
+
+// Big tables are read in parts on several threads, split where the header pass guessed rows
+// start. Whatever the split, the values, status and progress calls must be those of one
+// reading from the start.
+namespace {
+
+struct PassResult {
+  ReadStatus status;
+  analysis::MatrixTable table;
+  std::vector<int> calls;
+};
+
+PassResult readInParts(const std::string& text, size_t parts, mplot::PlotRange range = {}, int stopAt = -1,
+                       char dec = '.') {
+  PassResult r;
+  mplot::TableLayout l;
+  r.status = mplot::scanLayout(text, dec, l);
+  if (r.status != ReadStatus::Ok) return r;
+  if (range.lastRow == 1 && range.lastColumn == 1)
+    range = {1, 1, int(l.columnNumbers.size()), int(l.rowLabels.size())};
+  r.status = mplot::readValues(text, l, range, dec, r.table,
+                               [&](int k) {
+                                 r.calls.push_back(k);
+                                 return k != stopAt;
+                               },
+                               parts);
+  return r;
+}
+
+// Equal to the bit, NaN and the sign of zero included.
+void expectSamePass(const PassResult& a, const PassResult& b) {
+  EXPECT_EQ(a.status, b.status);
+  EXPECT_EQ(a.calls, b.calls);
+  EXPECT_EQ(a.table.values.size(), b.table.values.size());
+  if (a.table.values.size() == b.table.values.size() && !a.table.values.empty()) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.table.values.size(); ++i)
+      if (std::memcmp(&a.table.values[i], &b.table.values[i], sizeof(double)) != 0 && ++differing < 5)
+        ADD_FAILURE() << "cell " << i << " of " << a.table.values.size() << ": " << a.table.values[i] << " "
+                      << b.table.values[i];
+    EXPECT_EQ(differing, 0u);
+  }
+  EXPECT_EQ(a.table.maxValue, b.table.maxValue);
+  EXPECT_EQ(a.table.rowLabels, b.table.rowLabels);
+  EXPECT_EQ(a.table.columnLabels, b.table.columnLabels);
+}
+
+// A table of `rows` rows of `columns` decimals, in the dot plot writer's layout.
+std::string bigTable(int rows, int columns, uint64_t seed, const char* lineEnd = "\r\n") {
+  std::mt19937_64 rng(seed);
+  std::string t = "Big table\r\n\r\n";
+  for (int c = 1; c <= columns; ++c) t += "\t" + std::to_string(c) + "     ";
+  t += lineEnd;
+  char buf[32];
+  for (int r = 1; r <= rows; ++r) {
+    t += std::to_string(r);
+    for (int c = 0; c < columns; ++c) {
+      std::snprintf(buf, sizeof buf, "\t%.4f", double(rng() % 100000) / 10000.0);
+      t += buf;
+    }
+    t += lineEnd;
+  }
+  return t;
+}
+
+// The text with row `row`'s line (label to line end) replaced.
+std::string withRowReplaced(const std::string& text, int row, const std::string& line) {
+  size_t at = text.find("\r\n" + std::to_string(row) + "\t");
+  EXPECT_NE(at, std::string::npos);
+  at += 2;
+  const size_t end = text.find("\r\n", at);
+  return text.substr(0, at) + line + text.substr(end);
+}
+
+const size_t kSplits[] = {2, 3, 7, 64, 1000};
+
+}  // namespace
+
+TEST(MatrixTableInParts, SameValuesWhateverTheSplit) {
+  std::vector<std::string> texts = {bigTable(300, 40, 1), bigTable(257, 3, 2, "\n"), bigTable(120, 9, 3, "\r")};
+  // Spellings a quick reading might get wrong, spread over many rows.
+  {
+    std::mt19937_64 rng(11);
+    const char* odd[] = {"1.",   ".5",   "-0.0", "1e3", "2.5E-3", "9007199254740993", "12345678901234567890",
+                         "inf", "-nan", "0.30000000000000004", "007.50", "-12.000000000000000001"};
+    std::string t = "odd\n1         2         3         4         \n";
+    for (int r = 1; r <= 200; ++r) {
+      t += std::to_string(r);
+      for (int c = 0; c < 4; ++c) t += " " + std::string(rng() % 3 ? "0.25" : odd[rng() % std::size(odd)]);
+      t += "\n";
+    }
+    texts.push_back(t);
+  }
+  for (size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE(n);
+    const PassResult one = readInParts(texts[n], 1);
+    ASSERT_EQ(one.status, ReadStatus::Ok);
+    for (size_t parts : kSplits) {
+      SCOPED_TRACE(parts);
+      expectSamePass(readInParts(texts[n], parts), one);
+      // Ranges inside the table: rows before the first are counted, not stored.
+      const mplot::PlotRange range{2, 17, 3, 99};
+      expectSamePass(readInParts(texts[n], parts, range), readInParts(texts[n], 1, range));
+    }
+  }
+}
+
+TEST(MatrixTableInParts, BigTextIsSplitOnItsOwn) {
+  // Over a megabyte: read in parts unless told otherwise.
+  const std::string text = bigTable(460, 400, 5);
+  ASSERT_GT(text.size(), size_t(1) << 20);
+  const PassResult one = readInParts(text, 1), parts = readInParts(text, 0);
+  ASSERT_EQ(one.status, ReadStatus::Ok);
+  expectSamePass(parts, one);
+  EXPECT_EQ(one.calls.size(), 114u);  // every fourth row, before the last
+  // A faulty value near the end is found as in one reading.
+  const std::string faulty = withRowReplaced(text, 455, "455\t1.5\tx1.0");
+  const PassResult bad = readInParts(faulty, 0);
+  EXPECT_EQ(bad.status, ReadStatus::BadNumber);
+  expectSamePass(bad, readInParts(faulty, 1));
+  EXPECT_TRUE(bad.table.empty());
+}
+
+TEST(MatrixTableInParts, FirstFaultyLineInFileOrder) {
+  const std::string text = bigTable(400, 12, 7);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> lines;  // row, its new line
+    mplot::PlotRange range;
+    ReadStatus status;
+    size_t calls;  // progress calls before the fault
+  };
+  const Case cases[] = {
+      {"one faulty value late", {{351, "351\t0.5\tabc"}}, {}, ReadStatus::BadNumber, 87},
+      {"two: the earlier one counts", {{390, "390\t?"}, {123, "123\t1\t2\t3\t--4"}}, {}, ReadStatus::BadNumber, 30},
+      {"in the first row", {{1, "1\tx"}}, {}, ReadStatus::BadNumber, 0},
+      {"in the last row", {{400, "400\t1e"}}, {}, ReadStatus::BadNumber, 99},
+      {"after the last row read", {{390, "390\tz"}}, {1, 1, 12, 380}, ReadStatus::Ok, 126},
+      {"before the first row read", {{5, "5\tz"}}, {1, 10, 12, 400}, ReadStatus::Ok, 99},
+      {"outside the columns read", {{200, "200\t1\t2\t3\tz"}}, {1, 1, 3, 400}, ReadStatus::Ok, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string t = text;
+    for (const auto& [row, line] : c.lines) t = withRowReplaced(t, row, line);
+    const PassResult one = readInParts(t, 1, c.range);
+    EXPECT_EQ(one.status, c.status);
+    EXPECT_EQ(one.calls.size(), c.calls);
+    for (size_t parts : kSplits) {
+      SCOPED_TRACE(parts);
+      expectSamePass(readInParts(t, parts, c.range), one);
+    }
+  }
+}
+
+TEST(MatrixTableInParts, StopRequestAndFaultInTheirOrder) {
+  // Row 200 of 400 is faulty: a stop asked for before it ends the pass, one due after it never comes.
+  const std::string text = withRowReplaced(bigTable(400, 6, 9), 200, "200\t1\t2\tthree");
+  for (const auto& [stopAt, status] : {std::pair{10, ReadStatus::Stopped}, std::pair{48, ReadStatus::Stopped},
+                                       std::pair{49, ReadStatus::BadNumber}, std::pair{90, ReadStatus::BadNumber}}) {
+    SCOPED_TRACE(stopAt);
+    const PassResult one = readInParts(text, 1, {}, stopAt);
+    EXPECT_EQ(one.status, status);
+    for (size_t parts : kSplits) {
+      SCOPED_TRACE(parts);
+      const PassResult split = readInParts(text, parts, {}, stopAt);
+      expectSamePass(split, one);
+      EXPECT_TRUE(split.table.empty());
+    }
+  }
+}
+
+TEST(MatrixTableInParts, WrongGuessesOfWhereRowsStart) {
+  // Lines that do not end a row, rows that run on, lines skipped: the header pass's row
+  // starts are wrong after them, and the parts that follow must be read again.
+  std::vector<std::pair<const char*, std::string>> texts;
+  const std::string base = bigTable(300, 5, 13);
+  texts.push_back({"trailing separators continue a row", withRowReplaced(base, 40, "40\t1\t2\t")});
+  texts.push_back({"label without values", withRowReplaced(base, 150, "150\t")});
+  texts.push_back({"label alone runs on into the next", withRowReplaced(base, 220, "22")});
+  texts.push_back({"blank and separator-only lines", withRowReplaced(base, 100, "\r\n\t\t\r\n100\t5")});
+  texts.push_back({"too many values", withRowReplaced(base, 260, "260\t1\t2\t3\t4\t5\t6\t7")});
+  {
+    std::string t = base;
+    for (int r = 10; r <= 290; r += 7) t = withRowReplaced(t, r, std::to_string(r) + "\t1\t");
+    texts.push_back({"many continued rows", t});
+  }
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    for (const mplot::PlotRange range : {mplot::PlotRange{}, mplot::PlotRange{2, 50, 4, 290}}) {
+      const PassResult one = readInParts(text, 1, range);
+      ASSERT_EQ(one.status, ReadStatus::Ok);
+      for (size_t parts : kSplits) {
+        SCOPED_TRACE(parts);
+        expectSamePass(readInParts(text, parts, range), one);
+        expectSamePass(readInParts(text, parts, range, 40), readInParts(text, 1, range, 40));
+      }
+    }
+  }
+  // Comma decimals take the slow reading in every part.
+  std::string comma = bigTable(200, 4, 17);
+  for (char& c : comma)
+    if (c == '.') c = ',';
+  expectSamePass(readInParts(comma, 7, {}, -1, ','), readInParts(comma, 1, {}, -1, ','));
+}
