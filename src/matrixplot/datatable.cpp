@@ -237,6 +237,9 @@ class ValuePass {
   void read(Part& p, Ticker* tick) const;
 
  private:
+  // A value that is no plain decimal, read as fastDecimal, from_chars or parseDouble would.
+  bool slowValue(size_t from, size_t to, double& v) const;
+
   std::string_view t_;
   char dec_;
   double* values_;
@@ -253,12 +256,22 @@ void ValuePass::clear(const Part& p) const {
   if (bytes) std::memset(mine, 0, bytes);
 }
 
+bool ValuePass::slowValue(size_t from, size_t to, double& v) const {
+  const char* b = t_.data() + from;
+  const char* e = t_.data() + to;
+  if (dec_ == '.' && fastDecimal(b, e, v)) return true;
+  if (const auto r = std::from_chars(b, e, v); dec_ == '.' && r.ec == std::errc() && r.ptr == e) return true;
+  const auto slow = plat::parseDouble(t_.substr(from, to - from), dec_);
+  if (slow) v = *slow;
+  return bool(slow);
+}
+
 void ValuePass::read(Part& p, Ticker* tick) const {
-  const std::string_view t = t_;
-  const char dec = dec_;
   // Committed and zeroed here, so a big table's fresh pages are cleared on all threads at once.
   clear(p);
 
+  const std::string_view t = t_;
+  const bool point = dec_ == '.';
   const int R0 = R0_, R1 = R1_, C0 = C0_, C1 = C1_;
   int R = p.startRow, C = 0;
   bool atLabel = true, followed = false;
@@ -273,18 +286,8 @@ void ValuePass::read(Part& p, Ticker* tick) const {
     if (to > from && C >= C0 && C <= C1) {
       const size_t row = size_t(R - R0 + 1);
       if (row < p.rowFrom || row >= p.rowTo) return p.strayed = true, false;
-      double v = 0;
-      const char* b = t.data() + from;
-      const char* e = t.data() + to;
-      if (from == quickFrom && to == quickTo) {
-        v = quick;  // read as it was passed over
-      } else if (dec == '.' && fastDecimal(b, e, v)) {
-        // the common case, done
-      } else if (const auto r = std::from_chars(b, e, v); dec != '.' || r.ec != std::errc() || r.ptr != e) {
-        const auto slow = plat::parseDouble(t.substr(from, to - from), dec);
-        if (!slow) return p.bad = true, false;
-        v = *slow;
-      }
+      double v = quick;  // read as it was passed over
+      if ((from != quickFrom || to != quickTo) && !slowValue(from, to, v)) return p.bad = true, false;
       values_[row * stride_ + size_t(C - C0 + 1)] = v;
       if (v > maxValue) maxValue = v;
     }
@@ -293,39 +296,58 @@ void ValuePass::read(Part& p, Ticker* tick) const {
   auto kindOf = [this](char c) { return kind_[static_cast<unsigned char>(c)]; };
   const size_t last = t.empty() ? 0 : t.size() - 1;
   const char* const end = t.data() + t.size();
+  bool failed = false;
   for (size_t i = p.from; i < p.to && R <= R1; ++i) {
     const char c = t[i];
     const uint8_t k = kindOf(c);
     if (k == 0 && !atLabel && R >= R0 && i != last) {
       // Inside a value: run to its end in one go, reading a plain decimal on the way as
-      // fastDecimal would.
-      const char* q = t.data() + i;
-      const bool negative = *q == '-';
-      q += negative;
-      const char* const digits = q;
-      uint64_t whole = 0;
-      for (; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
-      const char* const point = q;
-      int places = -1;
-      if (q < end && *q == '.') {
-        for (++q; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
-        places = int(q - point - 1);
-      }
-      size_t j = size_t(q - t.data());
-      if (q < end && kindOf(*q) != 0) {
-        if (dec == '.' && q - digits <= 19 && whole < (uint64_t(1) << 53) &&
-            (places < 0 ? point != digits : places > 0 && point != digits)) {
-          const double v = double(whole) / kPow10[places < 0 ? 0 : places];
-          quick = negative ? -v : v;
-          quickFrom = i;
-          quickTo = j;
+      // fastDecimal would. A separator after it is taken here too, and so is the value after
+      // that: the fields of a row are read in this loop.
+      for (;;) {
+        const char* q = t.data() + i;
+        const bool negative = *q == '-';
+        q += negative;
+        const char* const digits = q;
+        uint64_t whole = 0;
+        for (; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
+        const char* const dot = q;
+        int places = -1;
+        if (q < end && *q == '.') {
+          for (++q; q < end && unsigned(*q - '0') < 10; ++q) whole = whole * 10 + unsigned(*q - '0');
+          places = int(q - dot - 1);
         }
-      } else {
-        j = std::clamp(j, i + 1, last);
-        while (j < last && kindOf(t[j]) == 0) ++j;
+        size_t j = size_t(q - t.data());
+        const uint8_t after = q < end ? kindOf(*q) : 0;
+        if (after != 0) {
+          if (point && q - digits <= 19 && whole < (uint64_t(1) << 53) && dot != digits &&
+              (places < 0 || places > 0)) {
+            const double v = double(whole) / kPow10[places < 0 ? 0 : places];
+            quick = negative ? -v : v;
+            quickFrom = i;
+            quickTo = j;
+          }
+        } else {
+          j = std::clamp(j, i + 1, last);
+          while (j < last && kindOf(t[j]) == 0) ++j;
+        }
+        to = j;
+        if (after != 1) {
+          i = j - 1;  // the line end, or what follows an odd value, is taken below
+          break;
+        }
+        // The separator.
+        if (!storeValue()) {
+          failed = true;
+          break;
+        }
+        ++C;
+        from = to = j + 1;
+        i = j;
+        if (j + 1 >= last || kindOf(t[j + 1]) != 0) break;
+        ++i;
       }
-      to = j;
-      i = j - 1;
+      if (failed) break;
       continue;
     }
     const bool eol = k == 2, sep = k == 1;
