@@ -19,6 +19,10 @@ namespace mplot {
 namespace {
 
 
+// Texts from this size up are read on several threads.
+constexpr size_t kPartsFrom = size_t(1) << 20;
+constexpr size_t kLeastPart = size_t(128) << 10;
+
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,6 +43,20 @@ bool lookAheadAcceptable(std::string_view t, size_t i) {
 size_t findFrom(std::string_view t, char c, size_t from) {
   const void* p = std::memchr(t.data() + from, c, t.size() - from);
   return p ? size_t(static_cast<const char*>(p) - t.data()) : t.size();
+}
+
+// The first line start at or after `at` (> 0), or the text's size. The line ends are
+// looked for a stretch at a time, so a text with one kind of them is not searched to its
+// end for the other.
+size_t nextLineStart(std::string_view t, size_t at) {
+  constexpr size_t kStretch = size_t(64) << 10;
+  if (at >= t.size() || isLineEnd(t[at - 1])) return at;
+  for (size_t from = at; from < t.size(); from += kStretch) {
+    const std::string_view s = t.substr(0, std::min(t.size(), from + kStretch));
+    const size_t eol = std::min(findFrom(s, '\n', from), findFrom(s, '\r', from));
+    if (eol < s.size()) return eol + 1;
+  }
+  return t.size();
 }
 
 bool appendInt(std::string_view s, std::vector<int32_t>& list) {
@@ -75,9 +93,114 @@ bool fastDecimal(const char* b, const char* e, double& out) {
   return true;
 }
 
+// A stretch of the row-label pass, from a line start.
+struct LabelPart {
+  size_t from = 0, to = 0;
+  std::vector<int32_t> labels;
+  std::vector<TableLayout::RowStart> starts;  // rows counted from the part's first
+  bool bad = false;     // a label that is no whole number, the last in `labels` being the one before
+  bool runsOn = false;  // ends inside a label, which the next line continues
+};
+
+// A label is counted when a separator follows it; characters before a line end without one
+// run on into the next line's label.
+void readLabels(std::string_view t, char dec, size_t hintSpacing, LabelPart& p) {
+  std::string label;
+  bool atLineStart = true;
+  size_t nextLf = 0, nextCr = 0;
+  const std::string_view mine = t.substr(0, p.to);
+  size_t lineStart = p.from, nextHint = p.from + 1;
+  for (size_t k = p.from; k < p.to; ++k) {
+    const char c = t[k];
+    if (isLineEnd(c)) {
+      atLineStart = true;
+      lineStart = k + 1;
+      continue;
+    }
+    if (!atLineStart) {
+      // Past the label: only the line end matters, so skip the values in one search.
+      // The next LF and CR are remembered, so each search runs over the text once.
+      if (nextLf < k) nextLf = findFrom(mine, '\n', k);
+      if (nextCr < k) nextCr = findFrom(mine, '\r', k);
+      k = std::min(nextLf, nextCr) - 1;
+      continue;
+    }
+    if (isSeparator(c, dec)) {
+      if (label.empty()) continue;
+      if (lineStart >= nextHint) {
+        p.starts.push_back({lineStart, int(p.labels.size())});
+        nextHint = lineStart + hintSpacing;
+      }
+      if (!appendInt(label, p.labels)) {
+        p.bad = true;
+        return;
+      }
+      label.clear();
+      atLineStart = false;
+    } else {
+      label += c;
+    }
+  }
+  p.runsOn = !label.empty();
+}
+
+// The row-label pass over everything after the header. A big text is split at line starts
+// and read on several threads; should a part end inside a label, it is read again in one go.
+ReadStatus labelPass(std::string_view t, char dec, TableLayout& out, size_t want) {
+  const size_t from = out.dataStart, body = t.size() - from;
+  const size_t hintSpacing = std::max<size_t>(1, body / 512);
+  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  if (want == 0) want = cores > 1 && body >= kPartsFrom ? cores * 4 : 1;
+  const size_t threads = std::min(cores, want);
+  std::vector<LabelPart> parts(1);
+  parts[0].from = from;
+  if (want > 1) {
+    for (size_t k = 1; k < want; ++k) {
+      // The first line start at or after an even share of the text.
+      const size_t at = nextLineStart(t, std::max(parts.back().from + 1, from + body / want * k));
+      if (at >= t.size()) break;
+      parts.emplace_back().from = at;
+    }
+  }
+  for (size_t k = 0; k < parts.size(); ++k) parts[k].to = k + 1 < parts.size() ? parts[k + 1].from : t.size();
+
+  if (parts.size() > 1) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next.fetch_add(1)) < parts.size();) readLabels(t, dec, hintSpacing, parts[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t h = 1; h < threads; ++h) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    work();
+    for (std::thread& h : helpers) h.join();
+    // A label running on past a part's end would join the next part's first: in one go then.
+    bool joined = true;
+    for (size_t k = 0; k + 1 < parts.size() && !parts[k].bad; ++k) joined = joined && !parts[k].runsOn;
+    if (!joined) {
+      parts.resize(1);
+      parts[0] = LabelPart{from, t.size()};
+    }
+  }
+  if (parts.size() == 1) readLabels(t, dec, hintSpacing, parts[0]);
+
+  for (const LabelPart& p : parts) {
+    for (const TableLayout::RowStart& s : p.starts)
+      out.rowStarts.push_back({s.at, s.row + int(out.rowLabels.size())});
+    out.rowLabels.insert(out.rowLabels.end(), p.labels.begin(), p.labels.end());
+    if (p.bad) return ReadStatus::BadNumber;
+  }
+  return ReadStatus::Ok;
+}
+
 }  // namespace
 
-ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out) {
+ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out, size_t parts) {
   out = TableLayout{};
   if (t.size() >= 18 && plat::upper(t.substr(0, 18)) == "MUTUAL INFORMATION") {
     out.mutualInformation = true;
@@ -126,42 +249,7 @@ ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out) {
   out.dataStart = std::min(i, t.size());
   if (out.columnNumbers.size() < 2) return ReadStatus::NotATable;
 
-  // Row-label pass: a label is counted when a separator follows it; characters before a
-  // line end without one run on into the next line's label.
-  std::string label;
-  bool atLineStart = true;
-  size_t nextLf = 0, nextCr = 0;
-  const size_t hintSpacing = std::max<size_t>(1, (t.size() - out.dataStart) / 512);
-  size_t lineStart = out.dataStart, nextHint = out.dataStart + 1;
-  for (size_t k = out.dataStart; k < t.size(); ++k) {
-    const char c = t[k];
-    if (isLineEnd(c)) {
-      atLineStart = true;
-      lineStart = k + 1;
-      continue;
-    }
-    if (!atLineStart) {
-      // Past the label: only the line end matters, so skip the values in one search.
-      // The next LF and CR are remembered, so each search runs over the text once.
-      if (nextLf < k) nextLf = findFrom(t, '\n', k);
-      if (nextCr < k) nextCr = findFrom(t, '\r', k);
-      k = std::min(nextLf, nextCr) - 1;
-      continue;
-    }
-    if (isSeparator(c, dec)) {
-      if (label.empty()) continue;
-      if (lineStart >= nextHint) {
-        out.rowStarts.push_back({lineStart, int(out.rowLabels.size())});
-        nextHint = lineStart + hintSpacing;
-      }
-      if (!appendInt(label, out.rowLabels)) return ReadStatus::BadNumber;
-      label.clear();
-      atLineStart = false;
-    } else {
-      label += c;
-    }
-  }
-  return ReadStatus::Ok;
+  return labelPass(t, dec, out, parts);
 }
 
 bool rangeValid(const PlotRange& r, int rowCount, int columnCount) {
@@ -487,9 +575,6 @@ Outcome readInParts(const ValuePass& pass, std::vector<Part>& parts, size_t thre
   return outcome;
 }
 
-// Texts from this size up are read on several threads.
-constexpr size_t kPartsFrom = size_t(1) << 20;
-constexpr size_t kLeastPart = size_t(128) << 10;
 
 }  // namespace
 

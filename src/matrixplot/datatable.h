@@ -38,7 +38,9 @@ inline bool isSeparator(char c, char decimalSeparator) {
 
 // The header and row-label passes. NotATable when the header has fewer than two
 // column numbers; BadNumber when a column number or a row label is not a whole number.
-ReadStatus scanLayout(std::string_view text, char decimalSeparator, TableLayout& out);
+// The row labels of a big text are read in parts on several threads, with the same result;
+// `parts` overrides the choice (1 reads in one go).
+ReadStatus scanLayout(std::string_view text, char decimalSeparator, TableLayout& out, size_t parts = 0);
 
 struct PlotRange {
   int firstColumn = 1, firstRow = 1, lastColumn = 1, lastRow = 1;

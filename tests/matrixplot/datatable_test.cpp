@@ -374,6 +374,13 @@ TEST(MatrixTableInParts, BigTextIsSplitOnItsOwn) {
   const PassResult one = readInParts(text, 1), parts = readInParts(text, 0);
   ASSERT_EQ(one.status, ReadStatus::Ok);
   expectSamePass(parts, one);
+  ASSERT_EQ(parts.table.rowLabels.size(), 460u);
+  for (int r = 1; r <= 460; ++r) EXPECT_EQ(parts.table.rowLabels[size_t(r - 1)], r);
+  {
+    mplot::TableLayout l;
+    EXPECT_EQ(mplot::scanLayout(withRowReplaced(text, 430, "4e30\t1"), '.', l), ReadStatus::BadNumber);
+    EXPECT_EQ(l.rowLabels.size(), 429u);
+  }
   EXPECT_EQ(one.calls.size(), 114u);  // every fourth row, before the last
   // A faulty value near the end is found as in one reading.
   const std::string faulty = withRowReplaced(text, 455, "455\t1.5\tx1.0");
@@ -464,4 +471,54 @@ TEST(MatrixTableInParts, WrongGuessesOfWhereRowsStart) {
   for (char& c : comma)
     if (c == '.') c = ',';
   expectSamePass(readInParts(comma, 7, {}, -1, ','), readInParts(comma, 1, {}, -1, ','));
+}
+
+TEST(MatrixTableInParts, RowLabelsWhateverTheSplit) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ReadStatus status;
+  };
+  const std::string base = bigTable(300, 5, 19);
+  std::string runOn = base, lfOnly = bigTable(280, 3, 23, "\n"), crOnly = bigTable(260, 3, 29, "\r");
+  // Every fifth row's label split over two lines: a part may end inside one.
+  for (int r = 5; r <= 300; r += 5) runOn = withRowReplaced(runOn, r, std::to_string(r).substr(0, 1) + "\r\n" +
+                                                                          std::to_string(r).substr(1) + "\t1\t2");
+  const std::vector<Case> cases = {
+      {"CR LF rows", base, ReadStatus::Ok},
+      {"LF rows", lfOnly, ReadStatus::Ok},
+      {"lone CR rows", crOnly, ReadStatus::Ok},
+      {"labels running on over line ends", runOn, ReadStatus::Ok},
+      {"blank lines and separators before labels",
+       withRowReplaced(withRowReplaced(base, 77, "\r\n\r\n\t \t77\t1"), 211, "\t211\t5"), ReadStatus::Ok},
+      {"a faulty label late", withRowReplaced(base, 290, "2x0\t1\t2"), ReadStatus::BadNumber},
+      {"two faulty labels", withRowReplaced(withRowReplaced(base, 250, "y\t1"), 60, "6.0\t1"), ReadStatus::BadNumber},
+      {"a faulty label after a run-on one", withRowReplaced(runOn, 151, "1-51\t1"), ReadStatus::BadNumber},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mplot::TableLayout one;
+    ASSERT_EQ(mplot::scanLayout(c.text, '.', one, 1), c.status);
+    for (size_t parts : kSplits) {
+      SCOPED_TRACE(parts);
+      mplot::TableLayout split;
+      EXPECT_EQ(mplot::scanLayout(c.text, '.', split, parts), c.status);
+      EXPECT_EQ(split.columnNumbers, one.columnNumbers);
+      EXPECT_EQ(split.rowLabels, one.rowLabels);  // up to the faulty one
+      EXPECT_EQ(split.dataStart, one.dataStart);
+      // Whatever row starts each noted, the values read from them are the same.
+      if (c.status == ReadStatus::Ok) {
+        const mplot::PlotRange all{1, 1, int(one.columnNumbers.size()), int(one.rowLabels.size())};
+        analysis::MatrixTable a, b;
+        ASSERT_EQ(mplot::readValues(c.text, one, all, '.', a, {}, 1), ReadStatus::Ok);
+        ASSERT_EQ(mplot::readValues(c.text, split, all, '.', b, {}, parts), ReadStatus::Ok);
+        EXPECT_EQ(grid(a), grid(b));
+      }
+    }
+  }
+  // The labels as written, run-on ones joined.
+  mplot::TableLayout l;
+  ASSERT_EQ(mplot::scanLayout(runOn, '.', l, 7), ReadStatus::Ok);
+  ASSERT_EQ(l.rowLabels.size(), 300u);
+  for (int r = 1; r <= 300; ++r) EXPECT_EQ(l.rowLabels[size_t(r - 1)], r);
 }
