@@ -591,7 +591,9 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   } catch (const std::bad_alloc&) {
     return ReadStatus::TooLarge;
   }
-  plat::adviseLargePages(out.values.data(), out.values.capacity() * sizeof(double));
+  // No large-page advice: the parts commit their own rows on several threads, and fresh large
+  // pages cost this reader more (up to several times, in a process just started) than small
+  // ones committed side by side.
   out.values.resize(rows * cols);  // left unset: each part zeroes its own rows
   out.columnCount = columnCount;
   out.rowCount = rowCount;
