@@ -257,7 +257,6 @@ bool rangeValid(const PlotRange& r, int rowCount, int columnCount) {
          r.firstColumn <= r.lastColumn && r.lastColumn <= columnCount;
 }
 
-
 namespace {
 
 // The progress calls: one each time the rows read pass another hundredth of the last row.
@@ -568,13 +567,13 @@ Outcome readInParts(const ValuePass& pass, std::vector<Part>& parts, size_t thre
   }
   for (std::thread& h : helpers) h.join();
   follow();
-  // Parts after the range's last row were left unread: their rows, the margin among them,
-  // still want zeroing.
-  for (size_t k = 0; k < n; ++k)
-    if (!done[k].load(std::memory_order_relaxed)) pass.clear(parts[k]);
+  // The parts after the one that passed the range's last row: never read, or read from a
+  // guessed start that nothing checked. Their rows, the margin among them, are zeros as a
+  // reading from the start leaves them.
+  if (outcome == Outcome::Ok)
+    for (size_t k = followed; k < n; ++k) pass.clear(parts[k]);
   return outcome;
 }
-
 
 }  // namespace
 

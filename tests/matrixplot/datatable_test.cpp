@@ -466,6 +466,22 @@ TEST(MatrixTableInParts, WrongGuessesOfWhereRowsStart) {
       }
     }
   }
+  // The last row read has no value in the columns read, and the line after it starts a row
+  // without a label: the part after it (each line long enough to be noted as a row start) is
+  // guessed a row too early, and must not leave the values of a row never read in the last one.
+  {
+    const std::string text =
+        withRowReplaced(withRowReplaced(base, 199, "199\t\t\t1.000000000000000000000"), 200, "\t\t\t5\r\n200\t1\t2");
+    const mplot::PlotRange range{1, 1, 2, 200};
+    const PassResult one = readInParts(text, 1, range);
+    ASSERT_EQ(one.status, ReadStatus::Ok);
+    EXPECT_EQ(one.table.at(199, 0), 0);
+    EXPECT_EQ(one.table.at(199, 1), 0);
+    for (size_t parts : kSplits) {
+      SCOPED_TRACE(parts);
+      expectSamePass(readInParts(text, parts, range), one);
+    }
+  }
   // Comma decimals take the slow reading in every part.
   std::string comma = bigTable(200, 4, 17);
   for (char& c : comma)
