@@ -538,3 +538,64 @@ TEST(MatrixTableInParts, RowLabelsWhateverTheSplit) {
   ASSERT_EQ(l.rowLabels.size(), 300u);
   for (int r = 1; r <= 300; ++r) EXPECT_EQ(l.rowLabels[size_t(r - 1)], r);
 }
+
+TEST(MatrixTableInParts, RandomOddTablesReadAsInOneGo) {
+  // Small tables of every kind of odd line, split everywhere the guesses allow: each read in
+  // parts must give what one reading from the start gives, values, status and progress alike.
+  std::mt19937_64 rng(31);
+  auto pick = [&](int n) { return int(rng() % uint64_t(n)); };
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  const char* values[] = {"0.5", "12.25", "-3", "7", "1e2", ".5", "1.", "-0.0", "0.1234567"};
+  int checked = 0;
+  for (int round = 0; round < 300; ++round) {
+    const char* eol = ends[pick(3)];
+    const int columns = 2 + pick(5);
+    std::string t = "odd table" + std::string(eol);
+    for (int c = 1; c <= columns; ++c) t += "\t" + std::to_string(c) + "        ";
+    t += eol;
+    const int lines = 20 + pick(60);
+    int label = 1;
+    for (int n = 0; n < lines; ++n) {
+      std::string line = std::to_string(label++);
+      auto fields = [&](int count) {
+        for (int c = 0; c < count; ++c) line += "\t" + std::string(pick(4) ? values[pick(9)] : "");
+      };
+      switch (pick(15)) {
+        case 0: line += "\t"; break;                          // a label and a separator only
+        case 1: break;                                        // a label running on
+        case 2: line.clear(); break;                          // a blank line
+        case 3: line = "\t\t" + std::to_string(pick(9)); fields(pick(columns)); break;  // no label
+        case 4: fields(columns + 1 + pick(3)); break;         // too many values
+        case 5: fields(1 + pick(columns)); line += "\t"; break;  // a trailing separator
+        case 6: if (pick(8) == 0) line += "\tzz"; else fields(columns); break;  // now and then a faulty value
+        case 7: line = "\t" + line; fields(columns); break;   // a separator before the label
+        case 8: line = std::string(size_t(1 + pick(columns)), '\t') + std::to_string(pick(9)); break;  // a value alone
+        default: fields(columns); break;
+      }
+      t += line + (pick(10) ? eol : "\r\n");
+    }
+    mplot::TableLayout one;
+    const ReadStatus layoutStatus = mplot::scanLayout(t, '.', one, 1);
+    for (size_t parts : {size_t(2), size_t(3), size_t(1000)}) {
+      mplot::TableLayout split;
+      EXPECT_EQ(mplot::scanLayout(t, '.', split, parts), layoutStatus) << t;
+      EXPECT_EQ(split.rowLabels, one.rowLabels) << t;
+    }
+    if (layoutStatus != ReadStatus::Ok || one.rowLabels.empty()) continue;
+    const int rowCount = int(one.rowLabels.size()), columnCount = int(one.columnNumbers.size());
+    mplot::PlotRange range;
+    range.firstRow = 1 + pick(rowCount);
+    range.lastRow = range.firstRow + pick(rowCount - range.firstRow + 1);
+    range.firstColumn = 1 + pick(columnCount);
+    range.lastColumn = range.firstColumn + pick(columnCount - range.firstColumn + 1);
+    const int stopAt = pick(3) == 0 ? pick(100) : -1;
+    const PassResult whole = readInParts(t, 1, range, stopAt);
+    for (size_t parts : {size_t(2), size_t(3), size_t(7), size_t(1000)}) {
+      SCOPED_TRACE(t);
+      SCOPED_TRACE(parts);
+      expectSamePass(readInParts(t, parts, range, stopAt), whole);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 150);
+}
