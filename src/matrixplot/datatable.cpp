@@ -391,6 +391,9 @@ void ValuePass::read(Part& p, Ticker* tick) const {
       // Inside a value: run to its end in one go, reading a plain decimal on the way as
       // fastDecimal would. A separator after it is taken here too, and so is the value after
       // that: the fields of a row are read in this loop.
+      // The row's cells, when this part may write them.
+      const size_t row = size_t(R - R0 + 1);
+      double* const cells = row >= p.rowFrom && row < p.rowTo ? values_ + row * stride_ + 1 - C0 : nullptr;
       for (;;) {
         const char* q = t.data() + i;
         const bool negative = *q == '-';
@@ -409,8 +412,20 @@ void ValuePass::read(Part& p, Ticker* tick) const {
         if (after != 0) {
           if (point && q - digits <= 19 && whole < (uint64_t(1) << 53) && dot != digits &&
               (places < 0 || places > 0)) {
-            const double v = double(whole) / kPow10[places < 0 ? 0 : places];
-            quick = negative ? -v : v;
+            double v = double(whole) / kPow10[places < 0 ? 0 : places];
+            v = negative ? -v : v;
+            if (after == 1 && cells && C >= C0 && C <= C1) {
+              // The common case: a plain decimal and a separator, stored straight away.
+              cells[C] = v;
+              if (v > maxValue) maxValue = v;
+              ++C;
+              from = to = j + 1;
+              i = j;
+              if (j + 1 >= last || kindOf(t[j + 1]) != 0) break;
+              ++i;
+              continue;
+            }
+            quick = v;
             quickFrom = i;
             quickTo = j;
           }
