@@ -390,10 +390,11 @@ void ValuePass::read(Part& p, Ticker* tick) const {
     if (k == 0 && !atLabel && R >= R0 && i != last) {
       // Inside a value: run to its end in one go, reading a plain decimal on the way as
       // fastDecimal would. A separator after it is taken here too, and so is the value after
-      // that: the fields of a row are read in this loop.
-      // The row's cells, when this part may write them.
+      // that: the fields of a row are read in this loop. The row is stored to straight away
+      // when it is this part's.
       const size_t row = size_t(R - R0 + 1);
-      double* const cells = row >= p.rowFrom && row < p.rowTo ? values_ + row * stride_ + 1 - C0 : nullptr;
+      const bool mine = row >= p.rowFrom && row < p.rowTo;
+      double* const cells = values_ + row * stride_ + 1;  // column C0 first
       for (;;) {
         const char* q = t.data() + i;
         const bool negative = *q == '-';
@@ -414,9 +415,9 @@ void ValuePass::read(Part& p, Ticker* tick) const {
               (places < 0 || places > 0)) {
             double v = double(whole) / kPow10[places < 0 ? 0 : places];
             v = negative ? -v : v;
-            if (after == 1 && cells && C >= C0 && C <= C1) {
-              // The common case: a plain decimal and a separator, stored straight away.
-              cells[C] = v;
+            if (after == 1 && mine && C >= C0 && C <= C1) {
+              // The common case: a plain decimal and a separator.
+              cells[C - C0] = v;
               if (v > maxValue) maxValue = v;
               ++C;
               from = to = j + 1;
