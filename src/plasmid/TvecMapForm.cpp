@@ -379,15 +379,15 @@ TvecMapForm* TvecMapForm::OpenPlasmidFile(const std::string& path, ChartHost hos
     plat::showMessage("File not found");
     return nullptr;
   }
-  const plasmid::ReadResult check = plasmid::readPlasmidBytes(bytes);
-  if (!check.ok()) {
-    plat::showMessage(check.wrongMagic ? check.error : plasmid::readFailureMessage(path, check.error));
+  plasmid::ReadResult read = plasmid::readPlasmidBytes(bytes);
+  if (!read.ok()) {
+    plat::showMessage(read.wrongMagic ? read.error : plasmid::readFailureMessage(path, read.error));
     return nullptr;
   }
-  // The window's images are made at the map's size once.
+  // The window's images are made at the map's size once, and the map read here is its map.
   auto* w = new TvecMapForm(nullptr, std::move(host), programDir, settingsDir,
-                            QSize(check.doc.imageWidth, check.doc.imageHeight));
-  if (!w->ReadPlasmidFile(path)) {
+                            QSize(read.doc.imageWidth, read.doc.imageHeight));
+  if (!w->takeMap(path, std::move(read.doc))) {
     w->modified = false;
     w->close();
     return nullptr;
@@ -426,10 +426,14 @@ bool TvecMapForm::ReadPlasmidFile(const std::string& path) {
     plat::showMessage(r.wrongMagic ? r.error : plasmid::readFailureMessage(path, r.error));
     return false;
   }
+  return takeMap(path, std::move(r.doc));
+}
+
+bool TvecMapForm::takeMap(const std::string& path, plasmid::MapDocument&& read) {
   // The window's fonts for labels and marks stay; the map font comes from the file.
-  r.doc.markFont = doc.markFont;
-  r.doc.featureFont = doc.featureFont;
-  doc = std::move(r.doc);
+  read.markFont = doc.markFont;
+  read.featureFont = doc.featureFont;
+  doc = std::move(read);
   if (!FindRestrictionSites(enzymeTablePath())) return false;
   plasmid::nameShownSites(doc, enzymes);
   setImageSize(doc.imageWidth, doc.imageHeight);

@@ -248,6 +248,8 @@ class TvecMapForm : public plat::ChildForm {
   ChartHost host_;
   std::map<std::string, QAction*> items_;
   bool filterInstalled_ = false;
+  // The map of the file at path, read: the window's from now on; false as ReadPlasmidFile.
+  bool takeMap(const std::string& path, plasmid::MapDocument&& read);
   // The window with images of imageSize (else a new map's), for a map about to be read in.
   TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir,
               std::optional<QSize> imageSize);
