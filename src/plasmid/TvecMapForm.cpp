@@ -6,6 +6,7 @@
 #include "plasmid/TvecPropForm.h"
 #include "plasmid/canvassink.h"
 #include "plasmid/mapfile.h"
+#include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -70,19 +71,28 @@ void TvecImage::mouseDoubleClickEvent(QMouseEvent* e) {
 // ---- Construction ----------------------------------------------------------------------
 
 TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir)
+    : TvecMapForm(owner, std::move(host), std::move(programDir), std::move(settingsDir), std::nullopt) {}
+
+TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir,
+                         std::optional<QSize> imageSize)
     : plat::ChildForm(owner), host_(std::move(host)) {
+  // The text box below is the first text: the font configuration is read meanwhile.
+  plat::warmUpFonts();
   setObjectName("vecMapForm");
   resize(820, 640);
   tablesFolder = plat::joinPath(programDir, "tables");
   settingsFolder = std::move(settingsDir);
   buildForm();
   buildMenus();
+  // The images are as wide as the client area and as high as a new map's image, unless a
+  // map of another size is on its way.
+  const QSize size = imageSize.value_or(QSize(800, newMapDefaults.imageHeight));
+  setImageSize(size.width(), size.height());
+  plat::waitForFonts();
   buildMouseTools();
   wireOutputCommands();
   versionText = host_.versionText;
   savedHeight = height();
-  // The images are as wide as the client area and as high as a new map's image.
-  setImageSize(800, newMapDefaults.imageHeight);
   showStatusColours();
   // One inch of the printer is the page origin.
   const int dpi = plat::Printer::get().resolution();
@@ -216,9 +226,10 @@ QAction* TvecMapForm::item(const std::string& name) const {
 void TvecMapForm::setImageSize(int width, int height) {
   doc.imageWidth = width;
   doc.imageHeight = height;
-  plasmidImage = plat::makeImage(width, height);
+  // Images of the size already are cleared rather than made again on fresh memory.
+  if (plasmidImage.size() != QSize(width, height)) plasmidImage = plat::makeImage(width, height);
   plasmidImage.fill(Qt::white);
-  shownImage = plat::makeImage(width, height);
+  if (shownImage.size() != QSize(width, height)) shownImage = plat::makeImage(width, height);
   shownImage.fill(Qt::white);
   tempImage = QImage(8, 8, QImage::Format_RGB32);
   vecImage->setFixedSize(width, height);
@@ -362,18 +373,21 @@ void TvecMapForm::DeselectAll() {
 
 TvecMapForm* TvecMapForm::OpenPlasmidFile(const std::string& path, ChartHost host, const std::string& programDir,
                                           const std::string& settingsDir) {
+  plat::warmUpFonts();
   std::string bytes;
   if (!plat::loadFile(path, bytes)) {
     plat::showMessage("File not found");
     return nullptr;
   }
-  const plasmid::ReadResult check = plasmid::readPlasmidBytes(bytes);
-  if (!check.ok()) {
-    plat::showMessage(check.wrongMagic ? check.error : plasmid::readFailureMessage(path, check.error));
+  plasmid::ReadResult read = plasmid::readPlasmidBytes(bytes);
+  if (!read.ok()) {
+    plat::showMessage(read.wrongMagic ? read.error : plasmid::readFailureMessage(path, read.error));
     return nullptr;
   }
-  auto* w = new TvecMapForm(nullptr, std::move(host), programDir, settingsDir);
-  if (!w->ReadPlasmidFile(path)) {
+  // The window's images are made at the map's size once, and the map read here is its map.
+  auto* w = new TvecMapForm(nullptr, std::move(host), programDir, settingsDir,
+                            QSize(read.doc.imageWidth, read.doc.imageHeight));
+  if (!w->takeMap(path, std::move(read.doc))) {
     w->modified = false;
     w->close();
     return nullptr;
@@ -412,10 +426,14 @@ bool TvecMapForm::ReadPlasmidFile(const std::string& path) {
     plat::showMessage(r.wrongMagic ? r.error : plasmid::readFailureMessage(path, r.error));
     return false;
   }
+  return takeMap(path, std::move(r.doc));
+}
+
+bool TvecMapForm::takeMap(const std::string& path, plasmid::MapDocument&& read) {
   // The window's fonts for labels and marks stay; the map font comes from the file.
-  r.doc.markFont = doc.markFont;
-  r.doc.featureFont = doc.featureFont;
-  doc = std::move(r.doc);
+  read.markFont = doc.markFont;
+  read.featureFont = doc.featureFont;
+  doc = std::move(read);
   if (!FindRestrictionSites(enzymeTablePath())) return false;
   plasmid::nameShownSites(doc, enzymes);
   setImageSize(doc.imageWidth, doc.imageHeight);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -247,6 +248,11 @@ class TvecMapForm : public plat::ChildForm {
   ChartHost host_;
   std::map<std::string, QAction*> items_;
   bool filterInstalled_ = false;
+  // The map of the file at path, read: the window's from now on; false as ReadPlasmidFile.
+  bool takeMap(const std::string& path, plasmid::MapDocument&& read);
+  // The window with images of imageSize (else a new map's), for a map about to be read in.
+  TvecMapForm(QWidget* owner, ChartHost host, std::string programDir, std::string settingsDir,
+              std::optional<QSize> imageSize);
   // properties, features, marks and sites
   TaddFeatureForm* addFeatureDialog_ = nullptr;
   TmarkForm* marksDialog_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <pthread.h>
 #include <sstream>
 #include <thread>
@@ -99,11 +101,32 @@ uint64_t remainingStack() {
   return cur > low ? cur - low : 0;
 }
 
+namespace {
+std::shared_future<void>& fontsRead() {
+  static std::shared_future<void> f;
+  return f;
+}
+std::once_flag fontsOnce;
+}  // namespace
+
 void warmUpFonts() {
-  // The font configuration behind Qt's font database: looked up rather than linked, as only
-  // that backend has it.
-  using Init = int (*)();
-  if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
+  std::call_once(fontsOnce, [] {
+    // The font configuration behind Qt's font database: looked up rather than linked, as only
+    // that backend has it.
+    using Init = int (*)();
+    auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (!init) return;
+    std::promise<void> done;
+    fontsRead() = done.get_future().share();
+    std::thread([init, done = std::move(done)]() mutable {
+      init();
+      done.set_value();
+    }).detach();
+  });
+}
+
+void waitForFonts() {
+  if (fontsRead().valid()) fontsRead().wait();
 }
 
 }  // namespace plat

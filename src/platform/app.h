@@ -54,8 +54,12 @@ MemoryStatus memoryStatus();
 // Bytes of stack still free below the current frame on the calling thread.
 uint64_t remainingStack();
 
-// Reads the system's font configuration on a side thread. Called first thing at start-up:
-// the first window's first text otherwise waits for it, and Qt's own call then finds it read.
+// Reads the system's font configuration on a side thread, once. Called first thing at
+// start-up: the first window's first text otherwise waits for it, and Qt's own call then
+// finds it read. Both calls belong to the GUI thread.
 void warmUpFonts();
+// Waits for that reading if it is under way: a text that needs the fonts before it is done
+// would otherwise read the whole configuration a second time alongside it.
+void waitForFonts();
 
 }  // namespace plat

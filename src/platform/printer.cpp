@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -74,15 +75,26 @@ Printer& Printer::get() {
   return p;
 }
 
-// QPrinter writes PDF by itself when it finds no printer, so asking the print system again
-// here would only repeat its query.
-Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+// The device waits for its first use: making it asks the print system for printers.
+Printer::Printer() = default;
 
 Printer::~Printer() {
   if (painter_ && painter_->isActive()) painter_->end();
 }
 
-QPrinter& Printer::device() { return *printer_; }
+// QPrinter writes PDF by itself when it finds no printer, so asking the print system again
+// here would only repeat its query.
+QPrinter& Printer::device() {
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!pdfFile_.empty()) {
+      printer_->setOutputFormat(QPrinter::PdfFormat);
+      printer_->setOutputFileName(QString::fromStdString(pdfFile_));
+      pdfFile_.clear();
+    }
+  }
+  return *printer_;
+}
 
 bool Printer::printersInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
@@ -90,16 +102,23 @@ void Printer::setDialogScript(DialogScript s) { script() = std::move(s); }
 void Printer::setSetupScript(DialogScript s) { setupScript() = std::move(s); }
 
 void Printer::setPdfFile(const std::string& path) {
+  if (!printer_) {
+    pdfFile_ = path;
+    return;
+  }
   printer_->setOutputFormat(QPrinter::PdfFormat);
   printer_->setOutputFileName(QString::fromStdString(path));
 }
 
-std::string Printer::pdfFile() const { return printer_->outputFileName().toStdString(); }
+std::string Printer::pdfFile() const { return printer_ ? printer_->outputFileName().toStdString() : pdfFile_; }
 
 bool Printer::choose(QWidget* parent, int pageCount) {
-  // Every job prints all its pages unless this dialog asks for a range.
-  printer_->setPrintRange(QPrinter::AllPages);
-  printer_->setFromTo(0, 0);
+  // Every job prints all its pages unless this dialog asks for a range; a device not yet
+  // made starts out so.
+  if (printer_) {
+    printer_->setPrintRange(QPrinter::AllPages);
+    printer_->setFromTo(0, 0);
+  }
   if (script()) return script()(*this);
   if (!printersInstalled()) {
     FileRequest r;
@@ -112,7 +131,7 @@ bool Printer::choose(QWidget* parent, int pageCount) {
     return true;
   }
   // The system dialog offers the printers and "Print to File" (PDF).
-  printer_->setOutputFileName(QString());
+  device().setOutputFileName(QString());
   printer_->setOutputFormat(QPrinter::NativeFormat);
   QPrintDialog d(printer_.get(), parent);
   d.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -122,20 +141,20 @@ bool Printer::choose(QWidget* parent, int pageCount) {
 
 bool Printer::setup(QWidget* parent) {
   if (setupScript()) return setupScript()(*this);
-  QPageSetupDialog d(printer_.get(), parent);
+  QPageSetupDialog d(&device(), parent);
   return d.exec() == QDialog::Accepted;
 }
 
 std::pair<int, int> Printer::pagesToPrint(int pageCount) const {
   const int last = std::max(0, pageCount - 1);
-  if (printer_->printRange() != QPrinter::PageRange || printer_->fromPage() < 1) return {0, last};
+  if (!printer_ || printer_->printRange() != QPrinter::PageRange || printer_->fromPage() < 1) return {0, last};
   const int from = std::min(printer_->fromPage() - 1, last);
   const int to = printer_->toPage() < 1 ? last : std::clamp(printer_->toPage() - 1, from, last);
   return {from, to};
 }
 
 bool Printer::printDocument(const QTextDocument& doc, const std::string& title) {
-  printer_->setDocName(QString::fromStdString(title));
+  device().setDocName(QString::fromStdString(title));
   const QString out = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
   if (!out.isEmpty()) QFile::remove(out);
   fastDeflate = true;
@@ -157,12 +176,24 @@ bool Printer::printImage(const QImage& image, const std::string& title, int scre
 }
 
 bool Printer::beginDoc(const std::string& title) {
-  printer_->setDocName(QString::fromStdString(title));
+  QPagedPaintDevice* target = nullptr;
+  if (!printer_ && !pdfFile_.empty()) {
+    // The device a printer would be for this file: Qt's PDF engine at the printer's
+    // resolution, with the same page and title.
+    writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(pdfFile_));
+    writer_->setResolution(kDefaultResolution);
+    writer_->setTitle(QString::fromStdString(title));
+    target = writer_.get();
+  } else {
+    device().setDocName(QString::fromStdString(title));
+    target = printer_.get();
+  }
   painter_ = std::make_unique<QPainter>();
   fastDeflate = true;
-  if (!painter_->begin(printer_.get())) {
+  if (!painter_->begin(target)) {
     fastDeflate = false;
     painter_.reset();
+    writer_.reset();
     throw Error("Printing failed: the printer could not be started");
   }
   return true;
@@ -173,20 +204,24 @@ QPainter& Printer::painter() {
   return *painter_;
 }
 
-bool Printer::newPage() { return painter_ && printer_->newPage(); }
+bool Printer::newPage() { return painter_ && (writer_ ? writer_->newPage() : printer_->newPage()); }
 
 bool Printer::endDoc() {
   if (!painter_) return false;
   bool ok = painter_->end();
   painter_.reset();
+  writer_.reset();
   fastDeflate = false;
   return ok;
 }
 
 bool Printer::printing() const { return painter_ && painter_->isActive(); }
 
-QRect Printer::pageRect() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()); }
+QRect Printer::pageRect() {
+  if (writer_) return writer_->pageLayout().paintRectPixels(writer_->resolution());
+  return device().pageLayout().paintRectPixels(device().resolution());
+}
 
-int Printer::resolution() const { return printer_->resolution(); }
+int Printer::resolution() const { return printer_ ? printer_->resolution() : kDefaultResolution; }
 
 }  // namespace plat

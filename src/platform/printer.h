@@ -9,6 +9,7 @@
 
 class QImage;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -18,10 +19,13 @@ namespace plat {
 class Printer {
  public:
   static Printer& get();
+  // The printer's resolution in dots per inch until something changes it.
+  static constexpr int kDefaultResolution = 1200;
   // Loads the print system on a side thread, once, so that the first print does not wait
   // for it. Called at start-up.
   static void warmUp();
 
+  // The printer device, made on first use: making it loads the print system.
   QPrinter& device();
   // Installed printers (empty on a machine without any).
   static bool printersInstalled();
@@ -52,7 +56,7 @@ class Printer {
   bool newPage();
   bool endDoc();
   bool printing() const;
-  QRect pageRect() const;  // printable area in device pixels
+  QRect pageRect();  // printable area in device pixels
   int resolution() const;  // dots per inch
 
   // Tests replace the print dialog: the function plays the user (for example setPdfFile)
@@ -68,6 +72,10 @@ class Printer {
 
  private:
   Printer();
+  // Until the device is needed, a chosen PDF file waits here and a job to it is written by
+  // Qt's PDF writer, which makes the same file without the print system.
+  std::string pdfFile_;
+  std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
 };

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
@@ -12,6 +14,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <link.h>
+#include <regex>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -161,4 +167,62 @@ TEST_F(PrinterTest, AJobPrintsThePagesOfTheChosenRange) {
   EXPECT_EQ(plat::Printer::get().pagesToPrint(10), std::make_pair(0, 9));
 }
 
+// In a process of its own, so that the printer device is not yet made: a job to a PDF file
+// chosen before the device exists goes out without the print system and writes the file the
+// device writes, at the same resolution and page. The exit code names the first difference.
+int firstPdfJobMatchesTheDevice(const std::string& folder) {
+  auto printSystemLoaded = [] {
+    return dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) -> int {
+             return info->dlpi_name && std::strstr(info->dlpi_name, "/printsupport/") ? 1 : 0;
+           }, nullptr) != 0;
+  };
+  plat::Printer& printer = plat::Printer::get();
+  struct Job {
+    std::string bytes;
+    QRect page;
+    int dpi = 0;
+  };
+  auto job = [&](const std::string& pdf) {
+    printer.setPdfFile(pdf);
+    Job j;
+    j.dpi = printer.resolution();
+    printer.beginDoc("map (1)");
+    j.page = printer.pageRect();
+    QPainter& p = printer.painter();
+    p.setFont(QFont(QStringLiteral("Sans Serif"), 12));
+    p.drawText(j.page.width() / 4, j.page.height() / 4, QStringLiteral("pBR322 \u00e9 (EcoRI)"));
+    p.drawEllipse(QRect(200, 300, 2400, 2400));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    p.drawImage(QRect(100, 100, 800, 600), image);
+    printer.newPage();
+    p.fillRect(QRect(0, 0, 500, 500), Qt::blue);
+    printer.endDoc();
+    j.bytes = std::regex_replace(readText(pdf), std::regex("/CreationDate \\(D:[0-9Z+\\-']*\\)"), "/CreationDate ()");
+    return j;
+  };
+  const Job early = job(folder + "/early.pdf");
+  if (printSystemLoaded()) return 2;
+  if (early.dpi != plat::Printer::kDefaultResolution) return 3;
+  printer.device();
+  const Job device = job(folder + "/device.pdf");
+  if (device.dpi != early.dpi) return 4;
+  if (device.page != early.page) return 5;
+  if (pdfPages(early.bytes) != 2) return 6;
+  if (device.bytes != early.bytes) return 7;
+  return 0;
+}
+
 }  // namespace
+
+TEST(PrinterFirstUse, APdfJobBeforeTheDeviceIsMadeWritesWhatTheDeviceWrites) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolders folders;
+  const std::string root = folders.root();
+  EXPECT_EXIT(_exit(firstPdfJobMatchesTheDevice(root)), testing::ExitedWithCode(0), "");
+}
+
+// What the printer reports before its device is made is what the device would report.
+TEST(PrinterFirstUse, TheResolutionBeforeTheDeviceIsMadeIsTheDevicesOwn) {
+  EXPECT_EQ(QPrinter(QPrinter::HighResolution).resolution(), plat::Printer::kDefaultResolution);
+}
