@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace rna {
@@ -138,6 +140,33 @@ CtPartners ctPartners(std::string_view mask) {
   return partner;
 }
 
+namespace {
+
+// Numbers below this have at most eight digits.
+constexpr unsigned kEightDigits = 100000000;
+
+void put8(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+char upperBase(char b) { return char(b - (static_cast<unsigned char>(b - 'a') < 26 ? 'a' - 'A' : 0)); }
+
+// The digits of v (below 10^8) in the eight bytes of a word, the first digit in the lowest
+// byte, blanks before it: all eight are split at once by multiplying, without a division
+// per digit.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(unsigned v, int& count) {
+  using U = std::uint64_t;
+  const U merged = U(v / 10000) | (U(v % 10000) << 32);                  // two halves of four digits
+  const U top = ((merged * 10486) >> 20) & ((U(0x7F) << 32) | 0x7F);     // each half / 100
+  const U hundreds = ((merged - 100 * top) << 16) + top;                  // four pairs of digits
+  const U tens = ((hundreds * 103) >> 10) & ((U(0xF) << 48) | (U(0xF) << 32) | (U(0xF) << 16) | 0xF);
+  const U digits = tens + ((hundreds - 10 * tens) << 8);                  // byte i holds digit i
+  const int zeros = v ? __builtin_ctzll(digits) >> 3 : 7;
+  const U blanks = zeros ? ~U(0) >> (64 - 8 * zeros) : 0;
+  count = 8 - zeros;
+  return digits + 0x3030303030303030 - (0x1010101010101010 & blanks);
+}
+
+}  // namespace
+
 CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners)
     : seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())) {
   head_ = "  ";
@@ -147,44 +176,29 @@ CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span
   head_ += '\n';
   size_t digits = 1;
   for (long long v = n_ + 1; v >= 10; v /= 10) ++digits;
-  lineMax_ = 4 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 3;
-  if (n_ > 0) layout();
+  // Four running numbers, the partner (at most ten digits), the base, a blank, the line end.
+  lineMax_ = 3 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 10 + 3;
+  eight_ = std::endian::native == std::endian::little && n_ + 1 < kEightDigits;
+  if (eight_ && n_ > 0) before_ = number(0), at_ = number(1), after_ = number(2);
 }
 
-void CtFormatter::layout() {
-  // Right-aligned in width, a wider number in full; notes where its digits lie and returns
-  // the place after them.
-  auto put = [this](int at, long long v, int width, int& first, int& last) {
-    char buf[24];
-    int k = 0;
-    do {
-      buf[k++] = char('0' + v % 10);
-      v /= 10;
-    } while (v);
-    for (int i = k; i < width; ++i) line_[at++] = ' ';
-    first = at;
-    while (k) line_[at++] = buf[--k];
-    last = at - 1;
-    return at;
-  };
-  int at = put(0, m_, 5, atFirst_, atLast_);
-  line_[at++] = ' ';
-  baseAt_ = at++;
-  at = put(at, m_ - 1, 8, beforeFirst_, beforeLast_);
-  at = put(at, m_ == n_ ? 0 : m_ + 1, 5, afterFirst_, afterLast_);
-  headLen_ = at;
-  int tailLast = 0;
-  tailLen_ = put(tailAt_, m_, 5, tailFirst_, tailLast) - tailAt_;
-  line_[tailAt_ + tailLen_++] = '\n';
+CtFormatter::Number CtFormatter::number(unsigned v) {
+  Number r;
+  r.text = eightDigits(v, r.digits);
+  return r;
 }
 
-// Adds one to the number in text[first..last]; false when it grows a digit.
-bool CtFormatter::countUp(char* text, int first, int last) {
-  int i = last;
-  while (i >= first && text[i] == '9') text[i--] = '0';
-  if (i < first) return false;
-  ++text[i];
-  return true;
+// Line m_ number by number, for the last line, numbers past eight digits and a short room.
+char* CtFormatter::putPlain(char* p, long long partner) const {
+  putNumber(p, m_, 5);
+  *p++ = ' ';
+  *p++ = upperBase(seq_[size_t(m_ - 1)]);
+  putNumber(p, m_ - 1, 8);
+  putNumber(p, m_ == n_ ? 0 : m_ + 1, 5);
+  putNumber(p, partner, 5);
+  putNumber(p, m_, 5);
+  *p++ = '\n';
+  return p;
 }
 
 size_t CtFormatter::fill(char* to, size_t room) {
@@ -198,41 +212,51 @@ size_t CtFormatter::fill(char* to, size_t room) {
   }
   const char* const end = to + room;
   const size_t size = partners_.size();
-  for (; m_ <= n_ && size_t(end - p) >= lineMax_; ++m_) {
-    char b = seq_[size_t(m_ - 1)];
-    if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
-    line_[baseAt_] = b;
-    const long long partner = size_t(m_ - 1) < size ? std::max(partners_[size_t(m_ - 1)], 0) : 0;
-    // With room to spare the pieces are copied in fixed sizes (at most 62 + 20 + 32 bytes
-    // are touched), without a call per piece.
-    const bool spare = end - p >= 128;
-    if (spare) std::memcpy(p, line_, 64);
-    else std::memcpy(p, line_, size_t(headLen_));
-    p += headLen_;
-    if (partner < 100000) {
-      // Five places, blanks before the first digit: no branch on how many digits.
-      const unsigned v = unsigned(partner);
-      p[0] = v >= 10000 ? char('0' + v / 10000) : ' ';
-      p[1] = v >= 1000 ? char('0' + v / 1000 % 10) : ' ';
-      p[2] = v >= 100 ? char('0' + v / 100 % 10) : ' ';
-      p[3] = v >= 10 ? char('0' + v / 10 % 10) : ' ';
-      p[4] = char('0' + v % 10);
-      p += 5;
+  // The state is kept in locals: the compiler cannot tell that the bytes written do not
+  // change it.
+  Number before = before_, at = at_, after = after_;
+  long long m = m_;
+  const long long n = n_;
+  const size_t lineMax = lineMax_;
+  const bool eight = eight_;
+  const char* const seq = seq_.data();
+  const int* const partners = partners_.data();
+  for (; m <= n && size_t(end - p) >= lineMax; ++m) {
+    const long long partner = size_t(m - 1) < size ? std::max(partners[m - 1], 0) : 0;
+    if (eight && m < n && partner < kEightDigits && size_t(end - p) >= lineMax + 8) {
+      // Every field is stored as a whole word, its digits first (the blanks beyond its
+      // width shifted out); the bytes after them are overwritten by the next field. Nothing
+      // is read back from memory just written.
+      const int wide = std::max(at.digits, 5), next = std::max(after.digits, 5);
+      const std::uint64_t atText = at.text >> (8 * (8 - wide));
+      put8(p, atText);
+      p += wide;
+      p[0] = ' ';
+      p[1] = upperBase(seq[m - 1]);
+      put8(p + 2, before.text);  // m - 1 in eight places
+      p += 10;
+      put8(p, after.text >> (8 * (8 - next)));
+      p += next;
+      int pairDigits;
+      const std::uint64_t pair = eightDigits(unsigned(partner), pairDigits);
+      const int pairWide = std::max(pairDigits, 5);
+      put8(p, pair >> (8 * (8 - pairWide)));
+      p += pairWide;
+      put8(p, atText);
+      p += wide;
+      *p++ = '\n';
     } else {
-      putNumber(p, partner, 5);
+      m_ = m;
+      p = putPlain(p, partner);
     }
-    if (spare) std::memcpy(p, line_ + tailAt_, 32);
-    else std::memcpy(p, line_ + tailAt_, size_t(tailLen_));
-    p += tailLen_;
-    // The next line: every running number one up, in place unless one grows a digit.
-    const bool same = m_ + 1 < n_ && countUp(line_, atFirst_, atLast_) && countUp(line_, beforeFirst_, beforeLast_) &&
-                      countUp(line_, afterFirst_, afterLast_) && countUp(line_, tailFirst_, tailAt_ + tailLen_ - 2);
-    if (!same && m_ < n_) {
-      ++m_;
-      layout();
-      --m_;
+    if (eight && m < n) {
+      before = at;
+      at = after;
+      after.text = eightDigits(unsigned(m + 2), after.digits);
     }
   }
+  before_ = before, at_ = at, after_ = after;
+  m_ = m;
   return size_t(p - to);
 }
 

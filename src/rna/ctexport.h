@@ -72,17 +72,21 @@ std::string ctText(std::string_view title, std::string_view seq, std::span<const
 class CtFormatter {
  public:
   CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners);
-  // Writes the next bytes at `to`, at most `room` (at least 128, the widest line), and
-  // returns how many; 0 once all is given.
+  // Writes the next bytes at `to`, at most `room` (at least 128, more than the widest
+  // line), and returns how many; 0 once all is given. Bytes past those given may be
+  // overwritten, within `room`.
   size_t fill(char* to, size_t room);
 
  private:
-  // The current line without its partner field: `line_[0, headLen_)` runs from the first
-  // number to the next-position field, `line_[tailAt_, tailAt_ + tailLen_)` is the closing
-  // number and the line end. The three running numbers are counted up in place; a number
-  // growing a digit lays the line out again.
-  void layout();
-  static bool countUp(char* text, int first, int last);
+  // The running numbers m - 1, m and m + 1 of line m as eight characters each, blanks
+  // before the digits, and how many digits each has: every line makes one new number.
+  struct Number {
+    unsigned long long text = 0;
+    int digits = 0;
+  };
+  static Number number(unsigned v);
+  void start();
+  char* putPlain(char* p, long long partner) const;
 
   std::string head_;
   size_t headDone_ = 0;
@@ -90,11 +94,8 @@ class CtFormatter {
   std::span<const int> partners_;
   long long n_, m_ = 1;
   size_t lineMax_;
-  char line_[128];
-  static constexpr int tailAt_ = 64;
-  int headLen_ = 0, tailLen_ = 0, baseAt_ = 0;
-  int atFirst_ = 0, beforeFirst_ = 0, afterFirst_ = 0, tailFirst_ = 0;  // each number's first digit
-  int atLast_ = 0, beforeLast_ = 0, afterLast_ = 0;                      // and its last
+  bool eight_ = false;  // every running number has at most eight digits
+  Number before_, at_, after_;
 };
 
 }  // namespace rna

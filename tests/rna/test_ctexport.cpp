@@ -197,6 +197,30 @@ TEST(CtExport, TextInPiecesEqualsTheWholeText) {
   }
 }
 
+// Partner numbers on both sides of every digit count, past eight digits (written the plain
+// way) up to the largest: each line equals printf's, in every room.
+TEST(CtExport, PartnerNumbersOfEveryWidth) {
+  std::vector<int> partners;
+  for (long long p = 1; p <= 1000000000; p *= 10)
+    for (const long long v : {p - 1, p, p + 1, 2 * p - 1, 5 * p + 3}) partners.push_back(int(v));
+  partners.push_back(2147483647);
+  partners.push_back(123456789);
+  std::string seq(partners.size(), 'c');
+  const std::string want = printfText("edges", seq, partners);
+  EXPECT_TRUE(rna::ctText("edges", seq, partners) == want);
+  for (const size_t room : {size_t(40), size_t(64), size_t(128), size_t(4096)}) {
+    rna::CtFormatter f("edges", seq, partners);
+    std::string got, buf(room, '\0');
+    for (size_t k; (k = f.fill(buf.data(), room)) != 0;) got.append(buf, 0, k);
+    EXPECT_TRUE(got == want) << "room " << room;
+  }
+  // Fewer partners than bases: the rest have none.
+  const std::vector<int> some(partners.begin(), partners.begin() + 7);
+  std::vector<int> padded = some;
+  padded.resize(seq.size(), 0);
+  EXPECT_TRUE(rna::ctText("edges", seq, some) == printfText("edges", seq, padded));
+}
+
 TEST(CtExport, PartnersOfRandomCrossingMasks) {
   std::mt19937 rng(20261215);
   Scratch scratch;
