@@ -271,6 +271,14 @@ bool writeFileAtomic(const std::string& path, const std::function<size_t(char* t
   return f.finish(reason);
 }
 
+bool writeFileAtomic(const std::string& path, const std::function<std::string_view()>& next, std::string& reason,
+                     Sync sync) {
+  Beside f(path, sync);
+  if (f.ok())
+    for (std::string_view piece = next(); !piece.empty() && f.write(piece);) piece = next();
+  return f.finish(reason);
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
   return writeFileAtomic(path, bytes, reason, Sync::ToDisk);
 }

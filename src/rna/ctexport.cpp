@@ -1,10 +1,16 @@
 #include "rna/ctexport.h"
 
+#include "platform/folders.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace rna {
 
@@ -168,7 +174,12 @@ char upperBase(char b) { return char(b - (static_cast<unsigned char>(b - 'a') < 
 }  // namespace
 
 CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners)
-    : seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())) {
+    : CtFormatter(title, seq, partners, 1, static_cast<long long>(seq.size())) {}
+
+CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners,
+                         long long first, long long last)
+    : seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())), m_(std::max(first, 1LL)),
+      last_(std::min(last, static_cast<long long>(seq.size()))) {
   head_ = "  ";
   putNumber(head_, n_, 0);
   head_ += " ENERGY = 0 ";
@@ -179,7 +190,8 @@ CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span
   // Four running numbers, the partner (at most ten digits), the base, a blank, the line end.
   lineMax_ = 3 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 10 + 3;
   eight_ = std::endian::native == std::endian::little && n_ + 1 < kEightDigits;
-  if (eight_ && n_ > 0) before_ = number(0), at_ = number(1), after_ = number(2);
+  if (m_ > 1) headDone_ = head_.size();
+  if (eight_ && m_ <= n_) before_ = number(unsigned(m_ - 1)), at_ = number(unsigned(m_)), after_ = number(unsigned(m_ + 1));
 }
 
 CtFormatter::Number CtFormatter::number(unsigned v) {
@@ -216,12 +228,12 @@ size_t CtFormatter::fill(char* to, size_t room) {
   // change it.
   Number before = before_, at = at_, after = after_;
   long long m = m_;
-  const long long n = n_;
+  const long long n = n_, last = last_;
   const size_t lineMax = lineMax_;
   const bool eight = eight_;
   const char* const seq = seq_.data();
   const int* const partners = partners_.data();
-  for (; m <= n && size_t(end - p) >= lineMax; ++m) {
+  for (; m <= last && size_t(end - p) >= lineMax; ++m) {
     const long long partner = size_t(m - 1) < size ? std::max(partners[m - 1], 0) : 0;
     if (eight && m < n && partner < kEightDigits && size_t(end - p) >= lineMax + 8) {
       // Every field is stored as a whole word, its digits first (the blanks beyond its
@@ -258,6 +270,112 @@ size_t CtFormatter::fill(char* to, size_t room) {
   before_ = before, at_ = at, after_ = after;
   m_ = m;
   return size_t(p - to);
+}
+
+namespace {
+
+// The lines of a CT file made by worker threads, each a run of lines at a time, and handed
+// out in order to the one thread that writes them: making the text takes longer than the
+// system's copying of it, so it is shared out.
+class CtPieces {
+ public:
+  CtPieces(std::string_view title, std::string_view seq, std::span<const int> partners)
+      : title_(title), seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())) {
+    count_ = n_ ? size_t((n_ + kLines - 1) / kLines) : 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t workers = count_ < 2 ? 0 : std::min<size_t>({kWorkers, count_, cores > 2 ? cores - 1 : 1});
+    try {
+      for (size_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {  // with fewer threads, or none: the writer makes its own
+    }
+  }
+  CtPieces(const CtPieces&) = delete;
+  CtPieces& operator=(const CtPieces&) = delete;
+  ~CtPieces() {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    slotFree_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // The next piece, valid until the next call; empty after the last.
+  std::string_view next() {
+    if (given_ == count_) return {};
+    if (threads_.empty()) {
+      make(given_, slots_[0]);
+      ++given_;
+      return {slots_[0].text.get(), slots_[0].size};
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    freed_ = given_;  // the piece handed out before is written
+    slotFree_.notify_all();
+    Slot& s = slots_[given_ % kSlots];
+    ready_.wait(lock, [&] { return s.piece == given_ + 1; });
+    ++given_;
+    return {s.text.get(), s.size};
+  }
+
+ private:
+  static constexpr long long kLines = 8192;  // about 280 KB of lines
+  static constexpr size_t kWorkers = 3, kSlots = 6;
+
+  struct Slot {
+    std::unique_ptr<char[]> text;
+    size_t room = 0, size = 0;
+    size_t piece = 0;  // which piece it holds, from 1; 0 while it is being made
+  };
+
+  void work() {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        if (stop_ || taken_ == count_) return;
+        i = taken_++;
+        slotFree_.wait(lock, [&] { return stop_ || i < freed_ + kSlots; });
+        if (stop_) return;
+        slots_[i % kSlots].piece = 0;
+      }
+      make(i, slots_[i % kSlots]);
+      {
+        const std::lock_guard<std::mutex> lock(m_);
+        slots_[i % kSlots].piece = i + 1;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  // Lines of at most ten-digit numbers, the first piece with the header.
+  void make(size_t i, Slot& s) const {
+    const long long first = static_cast<long long>(i) * kLines + 1;
+    const long long last = std::min(n_, first + kLines - 1);
+    const size_t room = size_t(std::max(0LL, last - first + 1)) * 64 + (i ? 0 : title_.size() + 32) + 128;
+    if (s.room < room) s.text.reset(new char[room]), s.room = room;
+    CtFormatter f(title_, seq_, partners_, first, last);
+    s.size = 0;
+    for (size_t k; (k = f.fill(s.text.get() + s.size, s.room - s.size)) != 0;) s.size += k;
+  }
+
+  std::string_view title_, seq_;
+  std::span<const int> partners_;
+  long long n_;
+  size_t count_ = 0, given_ = 0;  // pieces in all, handed out
+  size_t taken_ = 0, freed_ = 0;  // pieces a worker has begun, written (under m_)
+  bool stop_ = false;
+  Slot slots_[kSlots];
+  std::mutex m_;
+  std::condition_variable slotFree_, ready_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+bool saveCt(const std::string& path, std::string_view title, std::string_view seq, std::span<const int> partners,
+            std::string& reason) {
+  CtPieces pieces(title, seq, partners);
+  return plat::writeFileAtomic(path, [&pieces] { return pieces.next(); }, reason, plat::Sync::ToDisk);
 }
 
 std::string ctText(std::string_view title, std::string_view seq, std::span<const int> partners) {

@@ -67,11 +67,19 @@ CtPartners ctPartners(std::string_view mask);
 // The file text: the header, then one line per base (LF line ends).
 std::string ctText(std::string_view title, std::string_view seq, std::span<const int> partners);
 
+// Writes the file as plat::writeFileAtomic does (whole or not at all, synced), the lines
+// of a long sequence made by several threads at once; a failure's reason in `reason`.
+bool saveCt(const std::string& path, std::string_view title, std::string_view seq, std::span<const int> partners,
+            std::string& reason);
+
 // The same text in pieces, for writing a large file without holding it whole. The texts
 // and partners must outlive it.
 class CtFormatter {
  public:
   CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners);
+  // Only the lines first..last (from 1), after the header when first is 1.
+  CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners, long long first,
+              long long last);
   // Writes the next bytes at `to`, at most `room` (at least 128, more than the widest
   // line), and returns how many; 0 once all is given. Bytes past those given may be
   // overwritten, within `room`.
@@ -92,7 +100,7 @@ class CtFormatter {
   size_t headDone_ = 0;
   std::string_view seq_;
   std::span<const int> partners_;
-  long long n_, m_ = 1;
+  long long n_, m_ = 1, last_;
   size_t lineMax_;
   bool eight_ = false;  // every running number has at most eight digits
   Number before_, at_, after_;

@@ -221,6 +221,45 @@ TEST(CtExport, PartnerNumbersOfEveryWidth) {
   EXPECT_TRUE(rna::ctText("edges", seq, some) == printfText("edges", seq, padded));
 }
 
+// Any run of lines made on its own is that part of the whole text, and the saved file of a
+// sequence of many pieces (made by several threads) is the whole text; a save into a folder
+// that is not there fails with the reason and leaves nothing.
+TEST(CtExport, LinesInRunsAndTheSavedFile) {
+  Scratch scratch;
+  for (const size_t n : {size_t(0), size_t(1), size_t(8191), size_t(8192), size_t(8193), size_t(60001)}) {
+    std::mt19937 rng{unsigned(n)};
+    std::string seq(n, 'a');
+    for (char& c : seq) c = "acguACGUn"[rng() % 9];
+    std::vector<int> partners(n, 0);
+    for (size_t i = 0; i + 1 < n; i += 5) partners[i] = int(n - i), partners[n - 1 - i] = int(i) + 1;
+    const std::string title = "run " + std::to_string(n);
+    const std::string whole = rna::ctText(title, seq, partners);
+    const std::string path = (scratch.dir / "saved.ct").string();
+    std::string reason;
+    ASSERT_TRUE(rna::saveCt(path, title, seq, partners, reason)) << reason;
+    EXPECT_TRUE(readFile(path) == whole) << n;
+    if (n < 3) continue;
+    // Lines first..last are the text between the first and the last+1-th line break.
+    const long long ends[][2] = {{1, 1}, {2, (long long)n - 1}, {(long long)n / 2, (long long)n}, {(long long)n, (long long)n}};
+    for (const auto& e : ends) {
+      rna::CtFormatter f(title, seq, partners, e[0], e[1]);
+      std::string got, buf(4096, '\0');
+      for (size_t k; (k = f.fill(buf.data(), buf.size())) != 0;) got.append(buf, 0, k);
+      size_t from = e[0] == 1 ? 0 : std::string::npos, to = 0, line = 0;
+      for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] == '\n') {
+          ++line;
+          if (line == size_t(e[0])) from = e[0] == 1 ? 0 : i + 1;
+          if (line == size_t(e[1]) + 1) to = i + 1;
+        }
+      EXPECT_TRUE(got == whole.substr(from, to - from)) << n << " lines " << e[0] << "-" << e[1];
+    }
+  }
+  std::string reason;
+  EXPECT_FALSE(rna::saveCt((scratch.dir / "missing" / "x.ct").string(), "t", "ACGU", std::vector<int>(4, 0), reason));
+  EXPECT_EQ(reason, "No such file or directory");
+}
+
 TEST(CtExport, PartnersOfRandomCrossingMasks) {
   std::mt19937 rng(20261215);
   Scratch scratch;
