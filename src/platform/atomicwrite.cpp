@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +29,8 @@ constexpr size_t kPiece = size_t(256) << 10;
 // Every few megabytes of a synced file the disk write is started at once, so the final
 // sync waits for the last ones only.
 constexpr size_t kStartWrite = size_t(8) << 20;
+// Replaced files from this size have their pages let go beside the writing.
+constexpr size_t kLetGoFrom = size_t(8) << 20;
 
 // The folder of a path, "." for a bare name (the folder helpers beside would bring Qt in).
 std::string folderFor(const std::string& path) {
@@ -58,6 +61,7 @@ class Beside {
   Beside(const Beside&) = delete;
   Beside& operator=(const Beside&) = delete;
   ~Beside() {
+    stopHelper();
     if (fd_ >= 0) ::close(fd_);
     if (!temp_.empty()) ::unlink(temp_.c_str());
   }
@@ -76,7 +80,15 @@ class Beside {
     at_ += total;
 #ifdef SYNC_FILE_RANGE_WRITE
     if (sync_ == Sync::ToDisk && !err_ && at_ - started_ >= kStartWrite) {
-      ::sync_file_range(fd_, off_t(started_), off_t(at_ - started_), SYNC_FILE_RANGE_WRITE);
+      if (startHelper()) {
+        {
+          const std::lock_guard<std::mutex> lock(helperLock_);
+          flushTo_ = at_;
+        }
+        helperWake_.notify_one();
+      } else {
+        ::sync_file_range(fd_, off_t(started_), off_t(at_ - started_), SYNC_FILE_RANGE_WRITE);
+      }
       started_ = at_;
     }
 #endif
@@ -85,6 +97,7 @@ class Beside {
 
   // Syncs (for a document), closes and renames over the target; the reason of a failure.
   bool finish(std::string& reason) {
+    stopHelper();
     if (fd_ >= 0 && !err_ && sync_ == Sync::ToDisk && ::fdatasync(fd_) != 0) err_ = errno;
     if (fd_ >= 0 && !err_ && unnamed_) name();
     if (fd_ >= 0 && ::close(fd_) != 0 && !err_) err_ = errno;
@@ -105,6 +118,7 @@ class Beside {
       final_ = path;
       makeNamed();
       if (fd_ >= 0 && exists) ::fchmod(fd_, old.st_mode & 07777);
+      letOldGo();
       return;
     }
     // A document: an existing file must be writable by us and is written through its links;
@@ -123,6 +137,64 @@ class Beside {
 #endif
     if (fd_ < 0) makeNamed();
     if (fd_ >= 0 && exists) ::fchmod(fd_, (old.st_mode & 0777) | S_IWUSR);
+    letOldGo();
+  }
+
+  // The rename lets go of the file replaced, and of its pages in memory on the way, which
+  // for a large file takes long: they are let go beside the writing instead. Only the
+  // cached copy goes; the file stays as it is until the rename.
+  void letOldGo() {
+    struct stat st {};
+    if (fd_ < 0 || ::lstat(final_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) < kLetGoFrom) return;
+    oldPath_ = final_;
+    startHelper();
+  }
+
+  // A second thread for the system's slow bookkeeping beside the writing: the old file's
+  // pages, then starting the disk writes of what is written so far. False when none can be
+  // started.
+  bool startHelper() {
+    if (helper_.joinable()) return true;
+    try {
+      helper_ = std::thread([this] { helperRun(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  void helperRun() {
+#ifdef POSIX_FADV_DONTNEED
+    if (!oldPath_.empty()) {
+      const int old = ::open(oldPath_.c_str(), O_RDONLY | O_CLOEXEC);
+      if (old >= 0) {
+        ::posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(old);
+      }
+    }
+#endif
+    std::unique_lock<std::mutex> lock(helperLock_);
+    for (;;) {
+      helperWake_.wait(lock, [this] { return helperStop_ || flushTo_ > flushed_; });
+      if (helperStop_) return;  // the sync that follows writes the rest
+      const size_t from = flushed_, to = flushTo_;
+      lock.unlock();
+#ifdef SYNC_FILE_RANGE_WRITE
+      ::sync_file_range(fd_, off_t(from), off_t(to - from), SYNC_FILE_RANGE_WRITE);
+#endif
+      lock.lock();
+      flushed_ = to;
+    }
+  }
+
+  void stopHelper() {
+    if (!helper_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(helperLock_);
+      helperStop_ = true;
+    }
+    helperWake_.notify_one();
+    helper_.join();
   }
 
   void refuse(std::string why) {
@@ -171,6 +243,12 @@ class Beside {
   bool unnamed_ = false;
   std::string final_, temp_, reason_;
   size_t at_ = 0, started_ = 0;
+  std::string oldPath_;
+  std::thread helper_;
+  std::mutex helperLock_;
+  std::condition_variable helperWake_;
+  size_t flushTo_ = 0, flushed_ = 0;
+  bool helperStop_ = false;
 };
 
 // The pieces of a large filled text are written by a second thread while the next ones

@@ -207,17 +207,22 @@ TEST(Folders, AtomicWriteOfADocumentAtItsTarget) {
 }
 
 // A write refused half way (here by a file size limit) fails with the system's reason, in
-// one piece or in many made while earlier ones are written, and leaves the old file whole.
+// one piece or in many made while earlier ones are written, and leaves the old file whole,
+// a large one too (its pages in memory are let go during the writing).
 TEST(Folders, AtomicWriteRefusedHalfWayKeepsTheOldFile) {
   TempFolders tf;
   const std::string f = tf.root() + "/kept.bin";
   const std::string bytes(size_t(6) << 20, 'x');
+  std::string large((size_t(9) << 20) + 3, '\0');
+  for (size_t k = 0; k < large.size(); ++k) large[k] = char('a' + (k * 13 + k / 5000) % 26);
   rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   void (*before)(int) = signal(SIGXFSZ, SIG_IGN);
   for (plat::Sync sync : {plat::Sync::ToDisk, plat::Sync::None}) {
-    for (const bool filled : {false, true}) {
-      writeText(f, "old");
+    for (const int kind : {0, 1, 2}) {
+      const bool filled = kind != 0;
+      const std::string was = kind == 2 ? large : std::string("old");
+      writeText(f, was);
       rlimit small = old;
       small.rlim_cur = size_t(1) << 20;
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -233,7 +238,7 @@ TEST(Folders, AtomicWriteRefusedHalfWayKeepsTheOldFile) {
       setrlimit(RLIMIT_FSIZE, &old);
       EXPECT_FALSE(ok);
       EXPECT_EQ(reason, std::strerror(EFBIG));
-      EXPECT_EQ(readText(f), "old");
+      EXPECT_TRUE(readText(f) == was);
       EXPECT_EQ(plat::listFiles(tf.root()), std::vector<std::string>{"kept.bin"});
       if (filled) {
         EXPECT_LT(at, bytes.size());  // the making stops once a piece was refused
@@ -241,6 +246,11 @@ TEST(Folders, AtomicWriteRefusedHalfWayKeepsTheOldFile) {
     }
   }
   signal(SIGXFSZ, before);
+  // Without the limit the large file is replaced.
+  writeText(f, large);
+  std::string reason;
+  ASSERT_TRUE(plat::writeFileAtomic(f, bytes, reason)) << reason;
+  EXPECT_TRUE(readText(f) == bytes);
 }
 
 TEST(Folders, PathHelpers) {
