@@ -12,6 +12,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rna {
 
 namespace {
@@ -120,6 +124,48 @@ CtInput prepareCt(std::string_view sequence, std::string_view mask) {
 }
 
 CtPartners ctPartners(std::string_view mask) {
+  CtPartners partner(mask.size(), 0);
+#if defined(__SSE2__)
+  // Kind by kind: 64 letters at a time become bit masks of the kind's opening and closing
+  // brackets, which are then paired through a stack without a branch on which they are (a
+  // random mask makes that branch a guess every time).
+  const size_t n = mask.size();
+  int* const p = partner.data();
+  std::vector<int> stack(66, -1);  // [0] marks the bottom
+  for (int k = 0; k < 4; ++k) {
+    const __m128i open = _mm_set1_epi8(kOpen[k]), close = _mm_set1_epi8(kClose[k]);
+    size_t depth = 0;  // brackets waiting, in stack[1..depth]
+    int spare = 0;     // written instead of a partner when there is none
+    for (size_t at = 0; at < n; at += 64) {
+      std::uint64_t opens = 0, closes = 0;
+      if (at + 64 <= n) {
+        for (int j = 0; j < 4; ++j) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data() + at + 16 * size_t(j)));
+          opens |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)))) << (16 * j);
+          closes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, close)))) << (16 * j);
+        }
+      } else {
+        for (size_t i = at; i < n; ++i) {
+          opens |= std::uint64_t(mask[i] == kOpen[k]) << (i - at);
+          closes |= std::uint64_t(mask[i] == kClose[k]) << (i - at);
+        }
+      }
+      if (stack.size() < depth + 66) stack.resize(std::max(stack.size() * 2, depth + 66), -1);
+      int* const s = stack.data();
+      for (std::uint64_t bits = opens | closes; bits; bits &= bits - 1) {
+        const int i = __builtin_ctzll(bits);
+        const int pos = int(at) + i;
+        const bool opening = (opens >> i) & 1;
+        const bool pairs = !opening && depth > 0;
+        const int top = s[depth];
+        s[depth + 1] = pos;  // pushed when opening, above the top (unused) when closing
+        *(pairs ? p + top : &spare) = pos + 1;
+        p[pos] = pairs ? top + 1 : 0;
+        depth = depth + size_t(opening) - size_t(pairs);
+      }
+    }
+  }
+#else
   // Bracket kind per letter: 1-4 opening, 5-8 closing, 0 none.
   static const auto kKind = [] {
     std::array<unsigned char, 256> t{};
@@ -129,7 +175,6 @@ CtPartners ctPartners(std::string_view mask) {
     }
     return t;
   }();
-  CtPartners partner(mask.size(), 0);
   std::vector<int> stack[4];
   for (size_t m = 0; m < mask.size(); ++m) {
     const unsigned kind = kKind[static_cast<unsigned char>(mask[m])];
@@ -143,6 +188,7 @@ CtPartners ctPartners(std::string_view mask) {
       partner[m] = o + 1;
     }
   }
+#endif
   return partner;
 }
 

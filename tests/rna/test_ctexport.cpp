@@ -298,6 +298,41 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
   }
 }
 
+// Long masks, letters taken 64 at a time: deep nesting (the stack grows), kinds crossing,
+// stray closing and never closed brackets, lengths off the 64 grid; partners as a plain
+// stack per kind pairs them.
+TEST(CtExport, PartnersOfLongMasks) {
+  auto plainStacks = [](const std::string& m) {
+    const std::string open = "<([{", close = ">)]}";
+    std::vector<int> out(m.size(), 0);
+    std::vector<int> stack[4];
+    for (size_t i = 0; i < m.size(); ++i) {
+      const size_t o = open.find(m[i]), c = close.find(m[i]);
+      if (o != std::string::npos) stack[o].push_back(int(i));
+      if (c != std::string::npos && !stack[c].empty()) {
+        out[size_t(stack[c].back())] = int(i) + 1;
+        out[i] = stack[c].back() + 1;
+        stack[c].pop_back();
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(64);
+  std::vector<std::string> masks;
+  masks.push_back(std::string(5000, '(') + std::string(3000, '.') + std::string(5000, ')'));
+  masks.push_back(std::string(700, '<') + std::string(700, '[') + std::string(699, '>') + std::string(701, ']'));
+  masks.push_back(">>>" + std::string(130, '{') + "..}}" + std::string(3, '<'));
+  for (const size_t n : {size_t(63), size_t(64), size_t(65), size_t(100001)}) {
+    std::string m(n, '.');
+    for (char& c : m) c = "..<>()[]{}-x"[rng() % 12];
+    masks.push_back(m);
+  }
+  for (const std::string& m : masks) {
+    const rna::CtPartners got = rna::ctPartners(m);
+    EXPECT_TRUE(std::vector<int>(got.begin(), got.end()) == plainStacks(m)) << m.size() << " " << m.substr(0, 40);
+  }
+}
+
 // Sizes around the places where a running number gains a digit, the last line among them:
 // the lines counted up in place equal printf's, and the preparation copying gap-free runs
 // equals the letter-by-letter one.
