@@ -217,6 +217,14 @@ char upperBase(char b) { return char(b - (static_cast<unsigned char>(b - 'a') < 
   return digits + 0x3030303030303030 - (0x1010101010101010 & blanks);
 }
 
+// The longest line of a sequence of n bases: four running numbers, the partner (at most
+// ten digits), the base, a blank and the line end.
+size_t widestLine(long long n) {
+  size_t digits = 1;
+  for (long long v = n + 1; v >= 10; v /= 10) ++digits;
+  return 3 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 10 + 3;
+}
+
 }  // namespace
 
 CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners)
@@ -231,10 +239,7 @@ CtFormatter::CtFormatter(std::string_view title, std::string_view seq, std::span
   head_ += " ENERGY = 0 ";
   head_ += title;
   head_ += '\n';
-  size_t digits = 1;
-  for (long long v = n_ + 1; v >= 10; v /= 10) ++digits;
-  // Four running numbers, the partner (at most ten digits), the base, a blank, the line end.
-  lineMax_ = 3 * std::max<size_t>(digits, 5) + std::max<size_t>(digits, 8) + 10 + 3;
+  lineMax_ = widestLine(n_);
   eight_ = std::endian::native == std::endian::little && n_ + 1 < kEightDigits;
   if (m_ > 1) headDone_ = head_.size();
   if (eight_ && m_ <= n_) before_ = number(unsigned(m_ - 1)), at_ = number(unsigned(m_)), after_ = number(unsigned(m_ + 1));
@@ -328,6 +333,10 @@ class CtPieces {
   CtPieces(std::string_view title, std::string_view seq, std::span<const int> partners)
       : title_(title), seq_(seq), partners_(partners), n_(static_cast<long long>(seq.size())) {
     count_ = n_ ? size_t((n_ + kLines - 1) / kLines) : 1;
+    // All rooms in one block, made before the workers start: a block made by a worker
+    // would hold up the others' first writes to their own.
+    room_ = size_t(std::min<long long>(kLines, n_)) * widestLine(n_) + title.size() + 160;
+    block_.reset(new char[room_ * std::min(kSlots, count_)]);
     const unsigned cores = std::thread::hardware_concurrency();
     const size_t workers = count_ < 2 ? 0 : std::min<size_t>({kWorkers, count_, cores > 2 ? cores - 1 : 1});
     try {
@@ -350,17 +359,16 @@ class CtPieces {
   std::string_view next() {
     if (given_ == count_) return {};
     if (threads_.empty()) {
-      make(given_, slots_[0]);
-      ++given_;
-      return {slots_[0].text.get(), slots_[0].size};
+      Slot& s = slots_[given_ % kSlots];
+      make(given_, s);
+      return {textOf(given_++), s.size};
     }
     std::unique_lock<std::mutex> lock(m_);
     freed_ = given_;  // the piece handed out before is written
     slotFree_.notify_all();
     Slot& s = slots_[given_ % kSlots];
     ready_.wait(lock, [&] { return s.piece == given_ + 1; });
-    ++given_;
-    return {s.text.get(), s.size};
+    return {textOf(given_++), s.size};
   }
 
  private:
@@ -368,8 +376,7 @@ class CtPieces {
   static constexpr size_t kWorkers = 3, kSlots = 6;
 
   struct Slot {
-    std::unique_ptr<char[]> text;
-    size_t room = 0, size = 0;
+    size_t size = 0;
     size_t piece = 0;  // which piece it holds, from 1; 0 while it is being made
   };
 
@@ -393,15 +400,16 @@ class CtPieces {
     }
   }
 
-  // Lines of at most ten-digit numbers, the first piece with the header.
+  char* textOf(size_t piece) const { return block_.get() + (piece % kSlots) * room_; }
+
+  // The lines of a piece, the first with the header.
   void make(size_t i, Slot& s) const {
     const long long first = static_cast<long long>(i) * kLines + 1;
     const long long last = std::min(n_, first + kLines - 1);
-    const size_t room = size_t(std::max(0LL, last - first + 1)) * 64 + (i ? 0 : title_.size() + 32) + 128;
-    if (s.room < room) s.text.reset(new char[room]), s.room = room;
+    char* const text = textOf(i);
     CtFormatter f(title_, seq_, partners_, first, last);
     s.size = 0;
-    for (size_t k; (k = f.fill(s.text.get() + s.size, s.room - s.size)) != 0;) s.size += k;
+    for (size_t k; (k = f.fill(text + s.size, room_ - s.size)) != 0;) s.size += k;
   }
 
   std::string_view title_, seq_;
@@ -410,6 +418,8 @@ class CtPieces {
   size_t count_ = 0, given_ = 0;  // pieces in all, handed out
   size_t taken_ = 0, freed_ = 0;  // pieces a worker has begun, written (under m_)
   bool stop_ = false;
+  size_t room_ = 0;  // of each slot, for the widest lines
+  std::unique_ptr<char[]> block_;
   Slot slots_[kSlots];
   std::mutex m_;
   std::condition_variable slotFree_, ready_;
