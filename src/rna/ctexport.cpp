@@ -123,29 +123,34 @@ CtInput prepareCt(std::string_view sequence, std::string_view mask) {
   return r;
 }
 
-CtPartners ctPartners(std::string_view mask) {
-  CtPartners partner(mask.size(), 0);
 #if defined(__SSE2__)
-  // Kind by kind: 64 letters at a time become bit masks of the kind's opening and closing
-  // brackets, which are then paired through a stack without a branch on which they are (a
-  // random mask makes that branch a guess every time).
-  const size_t n = mask.size();
-  int* const p = partner.data();
+namespace {
+
+// What pairing a part of a mask leaves to the parts around it, per bracket kind: closing
+// brackets with no opening one in the part, then opening ones still open at its end.
+struct PartPairs {
+  std::vector<int> closed[4], open[4];
+};
+
+// Pairs the brackets of mask[from, to) kind by kind: 64 letters at a time become bit masks
+// of the kind's opening and closing brackets, which are then paired through a stack
+// without a branch on which they are (a random mask makes that branch a guess every time).
+void pairPart(std::string_view mask, size_t from, size_t to, int* p, PartPairs& left) {
   std::vector<int> stack(66, -1);  // [0] marks the bottom
   for (int k = 0; k < 4; ++k) {
     const __m128i open = _mm_set1_epi8(kOpen[k]), close = _mm_set1_epi8(kClose[k]);
     size_t depth = 0;  // brackets waiting, in stack[1..depth]
     int spare = 0;     // written instead of a partner when there is none
-    for (size_t at = 0; at < n; at += 64) {
+    for (size_t at = from; at < to; at += 64) {
       std::uint64_t opens = 0, closes = 0;
-      if (at + 64 <= n) {
+      if (at + 64 <= to) {
         for (int j = 0; j < 4; ++j) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data() + at + 16 * size_t(j)));
           opens |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)))) << (16 * j);
           closes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, close)))) << (16 * j);
         }
       } else {
-        for (size_t i = at; i < n; ++i) {
+        for (size_t i = at; i < to; ++i) {
           opens |= std::uint64_t(mask[i] == kOpen[k]) << (i - at);
           closes |= std::uint64_t(mask[i] == kClose[k]) << (i - at);
         }
@@ -157,6 +162,7 @@ CtPartners ctPartners(std::string_view mask) {
         const int pos = int(at) + i;
         const bool opening = (opens >> i) & 1;
         const bool pairs = !opening && depth > 0;
+        if (!opening && !depth) left.closed[k].push_back(pos);  // rare: only before the first opening
         const int top = s[depth];
         s[depth + 1] = pos;  // pushed when opening, above the top (unused) when closing
         *(pairs ? p + top : &spare) = pos + 1;
@@ -164,8 +170,53 @@ CtPartners ctPartners(std::string_view mask) {
         depth = depth + size_t(opening) - size_t(pairs);
       }
     }
+    left.open[k].assign(stack.begin() + 1, stack.begin() + 1 + std::ptrdiff_t(depth));
+  }
+}
+
+}  // namespace
+#endif
+
+CtPartners ctPartners(std::string_view mask) {
+#if defined(__SSE2__)
+  const size_t n = mask.size();
+  CtPartners partner(n);  // each part clears its own places
+  int* const p = partner.data();
+  // A long mask in parts paired at once on several threads (each clearing its places, the
+  // first touch of fresh memory, too); the pairs across parts are made after.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t parts = n >= (size_t(1) << 18) ? std::min<size_t>(4, cores) : 1;
+  std::vector<PartPairs> left(parts);
+  auto pairOne = [&](size_t c) {
+    const size_t from = (n * c / parts) & ~size_t(63);
+    const size_t to = c + 1 == parts ? n : (n * (c + 1) / parts) & ~size_t(63);
+    std::memset(p + from, 0, (to - from) * sizeof(int));
+    pairPart(mask, from, to, p, left[c]);
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (size_t c = 1; c < parts; ++c) threads.emplace_back(pairOne, c);
+  } catch (const std::system_error&) {  // the parts without a thread are paired here
+  }
+  pairOne(0);
+  for (size_t c = threads.size() + 1; c < parts; ++c) pairOne(c);
+  for (std::thread& t : threads) t.join();
+  std::vector<int> waiting;
+  for (int k = 0; k < 4; ++k) {
+    waiting.clear();
+    for (const PartPairs& part : left) {
+      for (const int c : part.closed[k]) {
+        if (waiting.empty()) continue;
+        const int o = waiting.back();
+        waiting.pop_back();
+        p[o] = c + 1;
+        p[c] = o + 1;
+      }
+      waiting.insert(waiting.end(), part.open[k].begin(), part.open[k].end());
+    }
   }
 #else
+  CtPartners partner(mask.size(), 0);
   // Bracket kind per letter: 1-4 opening, 5-8 closing, 0 none.
   static const auto kKind = [] {
     std::array<unsigned char, 256> t{};

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rna {
@@ -32,6 +33,16 @@ struct LargePageAllocator {
     if (!p) throw std::bad_alloc();
     plat::adviseLargePages(p, rounded);
     return static_cast<T*>(p);
+  }
+  // Elements made without a value are left as they come, not cleared: the users write
+  // every one before reading it (on several threads, for the partners).
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < kFrom) std::allocator<T>().deallocate(p, n);

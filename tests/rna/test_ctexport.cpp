@@ -298,9 +298,9 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
   }
 }
 
-// Long masks, letters taken 64 at a time: deep nesting (the stack grows), kinds crossing,
-// stray closing and never closed brackets, lengths off the 64 grid; partners as a plain
-// stack per kind pairs them.
+// Long masks, letters taken 64 at a time and the longest in parts on several threads: deep
+// nesting (the stack grows, pairs span parts), kinds crossing, stray closing and never
+// closed brackets, lengths off the 64 grid; partners as a plain stack per kind pairs them.
 TEST(CtExport, PartnersOfLongMasks) {
   auto plainStacks = [](const std::string& m) {
     const std::string open = "<([{", close = ">)]}";
@@ -322,7 +322,9 @@ TEST(CtExport, PartnersOfLongMasks) {
   masks.push_back(std::string(5000, '(') + std::string(3000, '.') + std::string(5000, ')'));
   masks.push_back(std::string(700, '<') + std::string(700, '[') + std::string(699, '>') + std::string(701, ']'));
   masks.push_back(">>>" + std::string(130, '{') + "..}}" + std::string(3, '<'));
-  for (const size_t n : {size_t(63), size_t(64), size_t(65), size_t(100001)}) {
+  masks.push_back(")]" + std::string(150000, '(') + std::string(200000, '[') + std::string(99999, ')') +
+                  std::string(150001, ']') + std::string(50001, ')') + "<");
+  for (const size_t n : {size_t(63), size_t(64), size_t(65), size_t(100001), size_t(600001)}) {
     std::string m(n, '.');
     for (char& c : m) c = "..<>()[]{}-x"[rng() % 12];
     masks.push_back(m);
