@@ -53,6 +53,48 @@ void putNumber(char*& p, long long v, int width) {
   while (n) *p++ = buf[--n];
 }
 
+// The place of the first gap at or after `from`, or the text's end: sixteen letters at a
+// time (sequences are mostly gap-free runs).
+size_t nextGap(std::string_view t, size_t from) {
+#if defined(__SSE2__)
+  const __m128i dash = _mm_set1_epi8('-'), tilde = _mm_set1_epi8('~'), dot = _mm_set1_epi8('.');
+  for (; from + 16 <= t.size(); from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + from));
+    const __m128i gap = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, tilde)),
+                                     _mm_cmpeq_epi8(v, dot));
+    if (const int hit = _mm_movemask_epi8(gap)) return from + size_t(__builtin_ctz(unsigned(hit)));
+  }
+#endif
+  while (from < t.size() && !isGap(t[from])) ++from;
+  return from;
+}
+
+// How many opening and closing brackets of each kind the text holds.
+void countBrackets(std::string_view t, size_t (&opening)[4], size_t (&closing)[4]) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Byte counters per letter, emptied into the totals before they can overflow.
+  __m128i letter[8];
+  for (int k = 0; k < 4; ++k) letter[k] = _mm_set1_epi8(kOpen[k]), letter[4 + k] = _mm_set1_epi8(kClose[k]);
+  while (at + 16 <= t.size()) {
+    __m128i count[8];
+    for (__m128i& c : count) c = _mm_setzero_si128();
+    const size_t end = std::min(t.size(), at + 255 * 16);
+    for (; at + 16 <= end; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at));
+      for (int j = 0; j < 8; ++j) count[j] = _mm_sub_epi8(count[j], _mm_cmpeq_epi8(v, letter[j]));
+    }
+    for (int j = 0; j < 8; ++j) {
+      const __m128i sums = _mm_sad_epu8(count[j], _mm_setzero_si128());
+      const size_t total = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+      (j < 4 ? opening[j] : closing[j - 4]) += total;
+    }
+  }
+#endif
+  for (; at < t.size(); ++at)
+    for (int k = 0; k < 4; ++k) opening[k] += t[at] == kOpen[k], closing[k] += t[at] == kClose[k];
+}
+
 }  // namespace
 
 CtInput prepareCt(std::string_view sequence, std::string_view mask) {
@@ -64,18 +106,13 @@ CtInput prepareCt(std::string_view sequence, std::string_view mask) {
   char* s = seqAt;
   char* k = maskAt;
   // Gap-free runs of the sequence are copied whole, with the mask letters over them.
-  size_t from = 0;
-  for (size_t i = 0; i <= sequence.size(); ++i) {
-    if (i < sequence.size() && !isGap(sequence[i])) continue;
+  for (size_t from = 0; from <= sequence.size();) {
+    const size_t i = nextGap(sequence, from);
     const size_t run = i - from;
-    if (!run) {
-      from = i + 1;
-      continue;
-    }
-    std::memcpy(s, sequence.data() + from, run);
+    if (run) std::memcpy(s, sequence.data() + from, run);
     s += run;
     // A bracket over a gap goes with it.
-    if (from < mask.size()) {
+    if (run && from < mask.size()) {
       const size_t m = std::min(run, mask.size() - from);
       std::memcpy(k, mask.data() + from, m);
       k += m;
@@ -104,16 +141,14 @@ CtInput prepareCt(std::string_view sequence, std::string_view mask) {
       "There are more opening ('(') brackets than closing brackets (')')",
       "There are more opening brackets ('[') than closing brackets (']')",
       "There are more opening brackets ('{') than closing brackets ('}')"};
-  size_t count[256] = {};
-  for (const char c : r.mask) ++count[static_cast<unsigned char>(c)];
+  size_t opening[4] = {}, closing[4] = {};
+  countBrackets(r.mask, opening, closing);
   for (int k = 0; k < 4; ++k) {
-    const size_t opening = count[static_cast<unsigned char>(kOpen[k])];
-    const size_t closing = count[static_cast<unsigned char>(kClose[k])];
-    if (closing > opening) {
+    if (closing[k] > opening[k]) {
       r.error = kMoreClosing[k];
       return r;
     }
-    if (opening > closing) {
+    if (opening[k] > closing[k]) {
       r.error = kMoreOpening[k];
       return r;
     }

@@ -335,6 +335,60 @@ TEST(CtExport, PartnersOfLongMasks) {
   }
 }
 
+// Long masks are counted sixteen letters at a time, the counts emptied every 4080 letters:
+// one bracket too many of a kind, anywhere in the mask, is found for every kind.
+TEST(CtExport, BracketBalanceOfLongMasks) {
+  const char* const moreOpening[] = {
+      "There are more opening brackets ('<') than closing brackets ('>')",
+      "There are more opening ('(') brackets than closing brackets (')')",
+      "There are more opening brackets ('[') than closing brackets (']')",
+      "There are more opening brackets ('{') than closing brackets ('}')"};
+  const char* const moreClosing[] = {
+      "There are more closing brackets ('>') than opening brackets ('<')",
+      "There are more closing brackets (')') than opening brackets ('(')",
+      "There are more closing brackets (']') than opening brackets ('[')",
+      "There are more closing brackets ('}') than opening brackets ('{')"};
+  std::mt19937 rng(4080);
+  const std::string seq(9000, 'A');
+  // 300 of each bracket placed at random, the last letters left as dots.
+  std::string balanced(8997, '.');
+  for (const char c : std::string("<>()[]{}"))
+    for (int i = 0; i < 300; ++i) {
+      const size_t at = rng() % (balanced.size() - 2);
+      if (at != 0 && at != 4079 && at != 4080) balanced[at] = c;  // those stay dots for the cases below
+    }
+  std::string even;  // each kind counted to an equal number by dropping the surplus
+  {
+    const std::string open = "<([{", close = ">)]}";
+    int count[8] = {};
+    for (const char c : balanced) {
+      const size_t o = open.find(c), cl = close.find(c);
+      if (o != std::string::npos) ++count[o];
+      if (cl != std::string::npos) ++count[4 + cl];
+    }
+    even = balanced;
+    for (int k = 0; k < 4; ++k)
+      for (char& c : even)
+        if (count[k] != count[4 + k] && c == (count[k] > count[4 + k] ? open[size_t(k)] : close[size_t(k)]))
+          c = '.', count[k] > count[4 + k] ? --count[k] : --count[4 + k];
+  }
+  EXPECT_EQ(rna::prepareCt(seq, even).error, "");
+  // Runs of one letter longer than a byte counter holds.
+  const std::string longSeq(10001, 'C');
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(5000, '{') + std::string(5000, '}')).error, "");
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(5000, '{') + std::string(4999, '}')).error, moreOpening[3]);
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(4999, '{') + std::string(5000, '}')).error, moreClosing[3]);
+  for (int k = 0; k < 4; ++k) {
+    for (const size_t at : {size_t(0), size_t(4079), size_t(4080), size_t(8996)}) {
+      std::string more = even;
+      more[at] = "<([{"[k];
+      EXPECT_EQ(rna::prepareCt(seq, more).error, moreOpening[k]) << k << " at " << at;
+      more[at] = ">)]}"[k];
+      EXPECT_EQ(rna::prepareCt(seq, more).error, moreClosing[k]) << k << " at " << at;
+    }
+  }
+}
+
 // Sizes around the places where a running number gains a digit, the last line among them:
 // the lines counted up in place equal printf's, and the preparation copying gap-free runs
 // equals the letter-by-letter one.
