@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -279,7 +279,14 @@ class PieceWriter {
       ++made_;
     }
     changed_.notify_all();
-    if (made_ == 2) thread_ = std::thread([this] { run(); });
+    if (made_ == 2) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        alone_ = true;
+      }
+    }
+    if (alone_) writePending();  // no second thread: each piece at once
   }
   // Writes what is left; false when a piece could not be written.
   bool finish() {
@@ -289,12 +296,20 @@ class PieceWriter {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
-    else run();
+    else writePending();
     return !failed_;
   }
 
  private:
   static constexpr size_t kSlots = 3;
+
+  // On the caller's thread, when there is no second one.
+  void writePending() {
+    for (; written_ < made_ && !failed_; ++written_) {
+      const size_t slot = written_ % kSlots;
+      failed_ = !to_.write(std::string_view(slots_[slot].get(), lengths_[slot]));
+    }
+  }
 
   void run() {
     std::unique_lock<std::mutex> lock(m_);
@@ -315,7 +330,7 @@ class PieceWriter {
   std::unique_ptr<char[]> slots_[kSlots];
   size_t lengths_[kSlots] = {};
   size_t made_ = 0, written_ = 0;
-  bool done_ = false, failed_ = false;
+  bool done_ = false, failed_ = false, alone_ = false;
   std::mutex m_;
   std::condition_variable changed_;
   std::thread thread_;

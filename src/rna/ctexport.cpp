@@ -412,8 +412,8 @@ size_t CtFormatter::fill(char* to, size_t room) {
 namespace {
 
 // The lines of a CT file made by worker threads, each a run of lines at a time, and handed
-// out in order to the one thread that writes them: making the text takes longer than the
-// system's copying of it, so it is shared out.
+// out in order to the one thread that writes them: making the text takes about as long as
+// the system's copying of it, so it is shared out and done while the copying goes on.
 class CtPieces {
  public:
   CtPieces(std::string_view title, std::string_view seq, std::span<const int> partners)
