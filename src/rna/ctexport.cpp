@@ -459,7 +459,8 @@ class CtPieces {
 
  private:
   static constexpr long long kLines = 8192;  // about 280 KB of lines
-  static constexpr size_t kWorkers = 3, kSlots = 6;
+  // Two workers keep ahead of the writing; a third only adds processor time.
+  static constexpr size_t kWorkers = 2, kSlots = 6;
 
   struct Slot {
     size_t size = 0;
