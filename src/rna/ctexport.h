@@ -34,8 +34,8 @@ struct LargePageAllocator {
     plat::adviseLargePages(p, rounded);
     return static_cast<T*>(p);
   }
-  // Elements made without a value are left as they come, not cleared: the users write
-  // every one before reading it (on several threads, for the partners).
+  // Elements made without a value are left as they come, not cleared: their users write
+  // each before reading it (the partners on several threads, each its own part).
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -104,7 +104,6 @@ class CtFormatter {
     int digits = 0;
   };
   static Number number(unsigned v);
-  void start();
   char* putPlain(char* p, long long partner) const;
 
   std::string head_;
