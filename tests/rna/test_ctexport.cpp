@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -258,6 +262,27 @@ TEST(CtExport, LinesInRunsAndTheSavedFile) {
   std::string reason;
   EXPECT_FALSE(rna::saveCt((scratch.dir / "missing" / "x.ct").string(), "t", "ACGU", std::vector<int>(4, 0), reason));
   EXPECT_EQ(reason, "No such file or directory");
+  // Refused half way (a file size limit): the workers stop, the old file stays, nothing is
+  // left beside it.
+  const std::string kept = (scratch.dir / "kept.ct").string();
+  std::ofstream(kept, std::ios::binary) << "old";
+  const std::string seq(200000, 'G');
+  const std::vector<int> none(seq.size(), 0);
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*before)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = size_t(1) << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = rna::saveCt(kept, "t", seq, none, reason);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, before);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(reason, std::strerror(EFBIG));
+  EXPECT_EQ(readFile(kept), "old");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(scratch.dir)) files += e.path().filename() != "saved.ct";
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(CtExport, PartnersOfRandomCrossingMasks) {
