@@ -101,9 +101,8 @@ int ct(const std::string& seqPath, const std::string& maskPath, const std::strin
   const rna::CtPartners partners = rna::ctPartners(in.mask);
   const auto t2 = Clock::now();
   // Lines are made piece by piece as the file is written, as the window does.
-  rna::CtFormatter lines("python", in.seq, partners);
   std::string reason;
-  const bool ok = plat::writeFileAtomic(out, [&lines](char* to, size_t room) { return lines.fill(to, room); }, reason);
+  const bool ok = rna::saveCt(out, "python", in.seq, partners, reason);
   const auto t4 = Clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   std::fprintf(stderr, "read %.0f ms, mask and partners %.0f ms, text and write %.0f ms\n", ms(t0, t1),

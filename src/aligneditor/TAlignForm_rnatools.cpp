@@ -218,8 +218,7 @@ void TAlignForm::CTStructurefileforselectedRNAsequences1Click(QObject*) {
   const std::string& path = a.files.front();
   plat::BusyCursor busy;
   const rna::CtPartners partners = rna::ctPartners(in.mask);
-  rna::CtFormatter lines(doc[pick.rna].title, in.seq, partners);
   std::string reason;
-  if (!plat::writeFileAtomic(path, [&lines](char* to, size_t room) { return lines.fill(to, room); }, reason))
+  if (!rna::saveCt(path, doc[pick.rna].title, in.seq, partners, reason))
     plat::showMessage("The file " + path + " could not be written" + (reason.empty() ? "" : ": " + reason));
 }

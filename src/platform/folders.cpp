@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -188,126 +186,6 @@ std::vector<std::string> listFiles(const std::string& folder) {
     if (it->is_regular_file(ec)) out.push_back(it->path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-  std::string reason;
-  return writeFileAtomic(path, bytes, reason);
-}
-
-namespace {
-
-// Pieces small enough to stay in the processor's cache while the system copies them (one
-// call for megabytes runs several times slower).
-constexpr size_t kPiece = size_t(256) << 10;
-
-// `next` gives the text's next piece, an empty one at the end.
-template <class Next>
-bool saveInPieces(const std::string& path, Next next, std::string& reason) {
-  QSaveFile f(QString::fromStdString(path));
-  f.setDirectWriteFallback(false);
-  auto fail = [&] {
-    reason = f.errorString().toStdString();
-    f.cancelWriting();
-    return false;
-  };
-  if (!f.open(QIODevice::WriteOnly)) return fail();
-  // Every few megabytes the disk write is started at once, so the sync in commit() waits
-  // for the last ones only.
-  constexpr size_t kStartWrite = size_t(8) << 20;
-  size_t started = 0, at = 0;
-  for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-    if (f.write(piece.data(), qint64(piece.size())) != qint64(piece.size())) return fail();
-    at += piece.size();
-#ifdef SYNC_FILE_RANGE_WRITE
-    if (at - started >= kStartWrite) {
-      if (!f.flush()) return fail();
-      sync_file_range(f.handle(), off_t(started), off_t(at - started), SYNC_FILE_RANGE_WRITE);
-      started = at;
-    }
-#endif
-  }
-  if (!f.commit()) {
-    reason = f.errorString().toStdString();
-    return false;
-  }
-  return true;
-}
-
-// The same without the flush to disk: the temporary file is written with plain calls, given
-// the old file's mode, and renamed.
-template <class Next>
-bool saveInPiecesUnsynced(const std::string& path, Next next, std::string& reason) {
-  static std::atomic<unsigned> counter{0};
-  auto fail = [&](int err) {
-    reason = std::strerror(err);
-    return false;
-  };
-  int fd = -1;
-  std::string temp;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd < 0) return fail(EEXIST);
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  int err = 0;
-  for (std::string_view piece = next(); !piece.empty() && !err; piece = next()) {
-    while (!piece.empty()) {
-      const ssize_t n = ::write(fd, piece.data(), piece.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        err = n < 0 ? errno : EIO;
-        break;
-      }
-      piece.remove_prefix(size_t(n));
-    }
-  }
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.c_str());
-    return fail(err);
-  }
-  return true;
-}
-
-template <class Next>
-bool save(const std::string& path, Next next, std::string& reason, Sync sync) {
-  return sync == Sync::ToDisk ? saveInPieces(path, next, reason) : saveInPiecesUnsynced(path, next, reason);
-}
-
-}  // namespace
-
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason, Sync sync) {
-  size_t at = 0;
-  return save(
-      path,
-      [&] {
-        const std::string_view piece = bytes.substr(at, std::min(kPiece, bytes.size() - at));
-        at += piece.size();
-        return piece;
-      },
-      reason, sync);
-}
-
-bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
-                     std::string& reason, Sync sync) {
-  // The one buffer is refilled in place, so it stays in the cache.
-  std::unique_ptr<char[]> buf(new char[kPiece]);
-  return save(
-      path, [&] { return std::string_view(buf.get(), std::min(kPiece, fill(buf.get(), kPiece))); }, reason, sync);
-}
-
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
-  return writeFileAtomic(path, bytes, reason, Sync::ToDisk);
-}
-
-bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
-                     std::string& reason) {
-  return writeFileAtomic(path, fill, reason, Sync::ToDisk);
 }
 
 }  // namespace plat

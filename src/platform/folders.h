@@ -61,5 +61,9 @@ bool writeFileAtomic(const std::string& path, const std::function<size_t(char* t
                      std::string& reason);
 bool writeFileAtomic(const std::string& path, const std::function<size_t(char* to, size_t room)>& fill,
                      std::string& reason, Sync sync);
+// The same for a text whose pieces are made elsewhere: `next` gives the next piece, valid
+// until it is called again, and an empty one at the end.
+bool writeFileAtomic(const std::string& path, const std::function<std::string_view()>& next, std::string& reason,
+                     Sync sync);
 
 }  // namespace plat

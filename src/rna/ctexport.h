@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rna {
@@ -32,6 +33,16 @@ struct LargePageAllocator {
     if (!p) throw std::bad_alloc();
     plat::adviseLargePages(p, rounded);
     return static_cast<T*>(p);
+  }
+  // Elements made without a value are left as they come, not cleared: their users write
+  // each before reading it (the partners on several threads, each its own part).
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < kFrom) std::allocator<T>().deallocate(p, n);
@@ -67,34 +78,42 @@ CtPartners ctPartners(std::string_view mask);
 // The file text: the header, then one line per base (LF line ends).
 std::string ctText(std::string_view title, std::string_view seq, std::span<const int> partners);
 
+// Writes the file as plat::writeFileAtomic does (whole or not at all, synced), the lines
+// of a long sequence made by several threads at once; a failure's reason in `reason`.
+bool saveCt(const std::string& path, std::string_view title, std::string_view seq, std::span<const int> partners,
+            std::string& reason);
+
 // The same text in pieces, for writing a large file without holding it whole. The texts
 // and partners must outlive it.
 class CtFormatter {
  public:
   CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners);
-  // Writes the next bytes at `to`, at most `room` (at least 128, the widest line), and
-  // returns how many; 0 once all is given.
+  // Only the lines first..last (from 1), after the header when first is 1.
+  CtFormatter(std::string_view title, std::string_view seq, std::span<const int> partners, long long first,
+              long long last);
+  // Writes the next bytes at `to`, at most `room` (at least 128, more than the widest
+  // line), and returns how many; 0 once all is given. Bytes past those given may be
+  // overwritten, within `room`.
   size_t fill(char* to, size_t room);
 
  private:
-  // The current line without its partner field: `line_[0, headLen_)` runs from the first
-  // number to the next-position field, `line_[tailAt_, tailAt_ + tailLen_)` is the closing
-  // number and the line end. The three running numbers are counted up in place; a number
-  // growing a digit lays the line out again.
-  void layout();
-  static bool countUp(char* text, int first, int last);
+  // The running numbers m - 1, m and m + 1 of line m as eight characters each, blanks
+  // before the digits, and how many digits each has: every line makes one new number.
+  struct Number {
+    unsigned long long text = 0;
+    int digits = 0;
+  };
+  static Number number(unsigned v);
+  char* putPlain(char* p, long long partner) const;
 
   std::string head_;
   size_t headDone_ = 0;
   std::string_view seq_;
   std::span<const int> partners_;
-  long long n_, m_ = 1;
+  long long n_, m_ = 1, last_;
   size_t lineMax_;
-  char line_[128];
-  static constexpr int tailAt_ = 64;
-  int headLen_ = 0, tailLen_ = 0, baseAt_ = 0;
-  int atFirst_ = 0, beforeFirst_ = 0, afterFirst_ = 0, tailFirst_ = 0;  // each number's first digit
-  int atLast_ = 0, beforeLast_ = 0, afterLast_ = 0;                      // and its last
+  bool eight_ = false;  // every running number has at most eight digits
+  Number before_, at_, after_;
 };
 
 }  // namespace rna

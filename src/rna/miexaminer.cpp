@@ -1,6 +1,6 @@
 #include "rna/miexaminer.h"
 
-#include "platform/text.h"
+#include "platform/plaintext.h"
 
 #include <algorithm>
 #include <array>

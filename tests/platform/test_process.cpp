@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::readText;
 using testing_support::TempFolders;
@@ -139,6 +143,114 @@ TEST(Folders, AtomicWriteOfAFilledText) {
     EXPECT_FALSE(plat::writeFileAtomic(tf.root() + "/missing/x.bin", fill, reason, sync));
     EXPECT_FALSE(reason.empty());
   }
+}
+
+// What a saved document meets at its target: the file a link points to is written and the
+// link stays; an existing file's permissions stay (its owner may write it); a new file takes
+// the usual mode; a folder or a missing folder is refused with its reason. No temporary file
+// is left behind either way.
+TEST(Folders, AtomicWriteOfADocumentAtItsTarget) {
+  TempFolders tf;
+  const std::string dir = tf.root() + "/t";
+  writeText(dir + "/target.txt", "old");
+  ASSERT_EQ(symlink("target.txt", (dir + "/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/link.txt").c_str(), (dir + "/link2.txt").c_str()), 0);
+  writeText(dir + "/shared.txt", "old");
+  ASSERT_EQ(chmod((dir + "/shared.txt").c_str(), 02664), 0);
+  writeText(dir + "/readonly.txt", "old");
+  ASSERT_EQ(chmod((dir + "/readonly.txt").c_str(), 0444), 0);
+  const mode_t mask = umask(022);
+  struct Case {
+    const char* name;     // written
+    const char* file;     // where the bytes must be found
+    mode_t mode;          // its mode afterwards
+    bool isLink;          // the written name is still a link
+  };
+  const Case cases[] = {
+      {"link.txt", "target.txt", 0644, true},
+      {"link2.txt", "target.txt", 0644, true},  // a link to a link
+      {"shared.txt", "shared.txt", 0664, false},
+      {"new.txt", "new.txt", 0644, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    const std::string text = "round " + std::to_string(++round);
+    std::string reason;
+    ASSERT_TRUE(plat::writeFileAtomic(dir + "/" + c.name, text, reason)) << c.name << ": " << reason;
+    EXPECT_EQ(readText(dir + "/" + c.file), text) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/" + c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    ASSERT_EQ(lstat((dir + "/" + c.name).c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), c.isLink) << c.name;
+  }
+  if (geteuid() == 0) {  // root may write a read-only file; its owner gains the right
+    std::string reason;
+    ASSERT_TRUE(plat::writeFileAtomic(dir + "/readonly.txt", "new", reason)) << reason;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/readonly.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  } else {
+    std::string reason;
+    EXPECT_FALSE(plat::writeFileAtomic(dir + "/readonly.txt", "new", reason));
+    EXPECT_EQ(reason, "Existing file " + dir + "/readonly.txt is not writable");
+    EXPECT_EQ(readText(dir + "/readonly.txt"), "old");
+  }
+  umask(mask);
+  std::string reason;
+  EXPECT_FALSE(plat::writeFileAtomic(dir, "x", reason));
+  EXPECT_EQ(reason, "Filename refers to a directory");
+  EXPECT_FALSE(plat::writeFileAtomic(dir + "/missing/x.txt", "x", reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(plat::listFiles(dir), (std::vector<std::string>{"link.txt", "link2.txt", "new.txt", "readonly.txt",
+                                                            "shared.txt", "target.txt"}));
+}
+
+// A write refused half way (here by a file size limit) fails with the system's reason, in
+// one piece or in many made while earlier ones are written, and leaves the old file whole,
+// a large one too (its pages in memory are let go during the writing).
+TEST(Folders, AtomicWriteRefusedHalfWayKeepsTheOldFile) {
+  TempFolders tf;
+  const std::string f = tf.root() + "/kept.bin";
+  const std::string bytes(size_t(6) << 20, 'x');
+  std::string large((size_t(9) << 20) + 3, '\0');
+  for (size_t k = 0; k < large.size(); ++k) large[k] = char('a' + (k * 13 + k / 5000) % 26);
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*before)(int) = signal(SIGXFSZ, SIG_IGN);
+  for (plat::Sync sync : {plat::Sync::ToDisk, plat::Sync::None}) {
+    for (const int kind : {0, 1, 2}) {
+      const bool filled = kind != 0;
+      const std::string was = kind == 2 ? large : std::string("old");
+      writeText(f, was);
+      rlimit small = old;
+      small.rlim_cur = size_t(1) << 20;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+      size_t at = 0, calls = 0;
+      auto fill = [&](char* to, size_t room) {
+        const size_t n = std::min({room, bytes.size() - at, size_t(50000) + (calls++ % 4) * 60000});
+        std::memcpy(to, bytes.data() + at, n);
+        at += n;
+        return n;
+      };
+      std::string reason;
+      const bool ok = filled ? plat::writeFileAtomic(f, fill, reason, sync) : plat::writeFileAtomic(f, bytes, reason, sync);
+      setrlimit(RLIMIT_FSIZE, &old);
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(reason, std::strerror(EFBIG));
+      EXPECT_TRUE(readText(f) == was);
+      EXPECT_EQ(plat::listFiles(tf.root()), std::vector<std::string>{"kept.bin"});
+      if (filled) {
+        EXPECT_LT(at, bytes.size());  // the making stops once a piece was refused
+      }
+    }
+  }
+  signal(SIGXFSZ, before);
+  // Without the limit the large file is replaced.
+  writeText(f, large);
+  std::string reason;
+  ASSERT_TRUE(plat::writeFileAtomic(f, bytes, reason)) << reason;
+  EXPECT_TRUE(readText(f) == bytes);
 }
 
 TEST(Folders, PathHelpers) {

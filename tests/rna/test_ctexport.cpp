@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +201,90 @@ TEST(CtExport, TextInPiecesEqualsTheWholeText) {
   }
 }
 
+// Partner numbers on both sides of every digit count, past eight digits (written the plain
+// way) up to the largest: each line equals printf's, in every room.
+TEST(CtExport, PartnerNumbersOfEveryWidth) {
+  std::vector<int> partners;
+  for (long long p = 1; p <= 1000000000; p *= 10)
+    for (const long long v : {p - 1, p, p + 1, 2 * p - 1, 5 * p + 3}) partners.push_back(int(v));
+  partners.push_back(2147483647);
+  partners.push_back(123456789);
+  std::string seq(partners.size(), 'c');
+  const std::string want = printfText("edges", seq, partners);
+  EXPECT_TRUE(rna::ctText("edges", seq, partners) == want);
+  for (const size_t room : {size_t(40), size_t(64), size_t(128), size_t(4096)}) {
+    rna::CtFormatter f("edges", seq, partners);
+    std::string got, buf(room, '\0');
+    for (size_t k; (k = f.fill(buf.data(), room)) != 0;) got.append(buf, 0, k);
+    EXPECT_TRUE(got == want) << "room " << room;
+  }
+  // Fewer partners than bases: the rest have none.
+  const std::vector<int> some(partners.begin(), partners.begin() + 7);
+  std::vector<int> padded = some;
+  padded.resize(seq.size(), 0);
+  EXPECT_TRUE(rna::ctText("edges", seq, some) == printfText("edges", seq, padded));
+}
+
+// Any run of lines made on its own is that part of the whole text, and the saved file of a
+// sequence of many pieces (made by several threads) is the whole text; a save into a folder
+// that is not there fails with the reason and leaves nothing.
+TEST(CtExport, LinesInRunsAndTheSavedFile) {
+  Scratch scratch;
+  for (const size_t n : {size_t(0), size_t(1), size_t(8191), size_t(8192), size_t(8193), size_t(60001)}) {
+    std::mt19937 rng{unsigned(n)};
+    std::string seq(n, 'a');
+    for (char& c : seq) c = "acguACGUn"[rng() % 9];
+    std::vector<int> partners(n, 0);
+    for (size_t i = 0; i + 1 < n; i += 5) partners[i] = int(n - i), partners[n - 1 - i] = int(i) + 1;
+    const std::string title = "run " + std::to_string(n);
+    const std::string whole = rna::ctText(title, seq, partners);
+    const std::string path = (scratch.dir / "saved.ct").string();
+    std::string reason;
+    ASSERT_TRUE(rna::saveCt(path, title, seq, partners, reason)) << reason;
+    EXPECT_TRUE(readFile(path) == whole) << n;
+    if (n < 3) continue;
+    // Lines first..last are the text between the first and the last+1-th line break.
+    const long long ends[][2] = {{1, 1}, {2, (long long)n - 1}, {(long long)n / 2, (long long)n}, {(long long)n, (long long)n}};
+    for (const auto& e : ends) {
+      rna::CtFormatter f(title, seq, partners, e[0], e[1]);
+      std::string got, buf(4096, '\0');
+      for (size_t k; (k = f.fill(buf.data(), buf.size())) != 0;) got.append(buf, 0, k);
+      size_t from = e[0] == 1 ? 0 : std::string::npos, to = 0, line = 0;
+      for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] == '\n') {
+          ++line;
+          if (line == size_t(e[0])) from = e[0] == 1 ? 0 : i + 1;
+          if (line == size_t(e[1]) + 1) to = i + 1;
+        }
+      EXPECT_TRUE(got == whole.substr(from, to - from)) << n << " lines " << e[0] << "-" << e[1];
+    }
+  }
+  std::string reason;
+  EXPECT_FALSE(rna::saveCt((scratch.dir / "missing" / "x.ct").string(), "t", "ACGU", std::vector<int>(4, 0), reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  // Refused half way (a file size limit): the workers stop, the old file stays, nothing is
+  // left beside it.
+  const std::string kept = (scratch.dir / "kept.ct").string();
+  std::ofstream(kept, std::ios::binary) << "old";
+  const std::string seq(200000, 'G');
+  const std::vector<int> none(seq.size(), 0);
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*before)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = size_t(1) << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = rna::saveCt(kept, "t", seq, none, reason);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, before);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(reason, std::strerror(EFBIG));
+  EXPECT_EQ(readFile(kept), "old");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(scratch.dir)) files += e.path().filename() != "saved.ct";
+  EXPECT_EQ(files, 1u);
+}
+
 TEST(CtExport, PartnersOfRandomCrossingMasks) {
   std::mt19937 rng(20261215);
   Scratch scratch;
@@ -232,6 +320,97 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
     const std::string back = rnatest::runCapture("/usr/bin/python3 '" VELMORA_RNA_TESTS "/ct_reader.py' read '" +
                                                  scratch.write("ours.ct", ours) + "'");
     EXPECT_EQ(back.rfind("python\n" + seq + "\n", 0), 0u) << mask;
+  }
+}
+
+// Long masks, letters taken 64 at a time and the longest in parts on several threads: deep
+// nesting (the stack grows, pairs span parts), kinds crossing, stray closing and never
+// closed brackets, lengths off the 64 grid; partners as a plain stack per kind pairs them.
+TEST(CtExport, PartnersOfLongMasks) {
+  auto plainStacks = [](const std::string& m) {
+    const std::string open = "<([{", close = ">)]}";
+    std::vector<int> out(m.size(), 0);
+    std::vector<int> stack[4];
+    for (size_t i = 0; i < m.size(); ++i) {
+      const size_t o = open.find(m[i]), c = close.find(m[i]);
+      if (o != std::string::npos) stack[o].push_back(int(i));
+      if (c != std::string::npos && !stack[c].empty()) {
+        out[size_t(stack[c].back())] = int(i) + 1;
+        out[i] = stack[c].back() + 1;
+        stack[c].pop_back();
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(64);
+  std::vector<std::string> masks;
+  masks.push_back(std::string(5000, '(') + std::string(3000, '.') + std::string(5000, ')'));
+  masks.push_back(std::string(700, '<') + std::string(700, '[') + std::string(699, '>') + std::string(701, ']'));
+  masks.push_back(">>>" + std::string(130, '{') + "..}}" + std::string(3, '<'));
+  masks.push_back(")]" + std::string(150000, '(') + std::string(200000, '[') + std::string(99999, ')') +
+                  std::string(150001, ']') + std::string(50001, ')') + "<");
+  for (const size_t n : {size_t(63), size_t(64), size_t(65), size_t(100001), size_t(600001)}) {
+    std::string m(n, '.');
+    for (char& c : m) c = "..<>()[]{}-x"[rng() % 12];
+    masks.push_back(m);
+  }
+  for (const std::string& m : masks) {
+    const rna::CtPartners got = rna::ctPartners(m);
+    EXPECT_TRUE(std::vector<int>(got.begin(), got.end()) == plainStacks(m)) << m.size() << " " << m.substr(0, 40);
+  }
+}
+
+// Long masks are counted sixteen letters at a time, the counts emptied every 4080 letters:
+// one bracket too many of a kind, anywhere in the mask, is found for every kind.
+TEST(CtExport, BracketBalanceOfLongMasks) {
+  const char* const moreOpening[] = {
+      "There are more opening brackets ('<') than closing brackets ('>')",
+      "There are more opening ('(') brackets than closing brackets (')')",
+      "There are more opening brackets ('[') than closing brackets (']')",
+      "There are more opening brackets ('{') than closing brackets ('}')"};
+  const char* const moreClosing[] = {
+      "There are more closing brackets ('>') than opening brackets ('<')",
+      "There are more closing brackets (')') than opening brackets ('(')",
+      "There are more closing brackets (']') than opening brackets ('[')",
+      "There are more closing brackets ('}') than opening brackets ('{')"};
+  std::mt19937 rng(4080);
+  const std::string seq(9000, 'A');
+  // 300 of each bracket placed at random, the last letters left as dots.
+  std::string balanced(8997, '.');
+  for (const char c : std::string("<>()[]{}"))
+    for (int i = 0; i < 300; ++i) {
+      const size_t at = rng() % (balanced.size() - 2);
+      if (at != 0 && at != 4079 && at != 4080) balanced[at] = c;  // those stay dots for the cases below
+    }
+  std::string even;  // each kind counted to an equal number by dropping the surplus
+  {
+    const std::string open = "<([{", close = ">)]}";
+    int count[8] = {};
+    for (const char c : balanced) {
+      const size_t o = open.find(c), cl = close.find(c);
+      if (o != std::string::npos) ++count[o];
+      if (cl != std::string::npos) ++count[4 + cl];
+    }
+    even = balanced;
+    for (int k = 0; k < 4; ++k)
+      for (char& c : even)
+        if (count[k] != count[4 + k] && c == (count[k] > count[4 + k] ? open[size_t(k)] : close[size_t(k)]))
+          c = '.', count[k] > count[4 + k] ? --count[k] : --count[4 + k];
+  }
+  EXPECT_EQ(rna::prepareCt(seq, even).error, "");
+  // Runs of one letter longer than a byte counter holds.
+  const std::string longSeq(10001, 'C');
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(5000, '{') + std::string(5000, '}')).error, "");
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(5000, '{') + std::string(4999, '}')).error, moreOpening[3]);
+  EXPECT_EQ(rna::prepareCt(longSeq, std::string(4999, '{') + std::string(5000, '}')).error, moreClosing[3]);
+  for (int k = 0; k < 4; ++k) {
+    for (const size_t at : {size_t(0), size_t(4079), size_t(4080), size_t(8996)}) {
+      std::string more = even;
+      more[at] = "<([{"[k];
+      EXPECT_EQ(rna::prepareCt(seq, more).error, moreOpening[k]) << k << " at " << at;
+      more[at] = ">)]}"[k];
+      EXPECT_EQ(rna::prepareCt(seq, more).error, moreClosing[k]) << k << " at " << at;
+    }
   }
 }
 
