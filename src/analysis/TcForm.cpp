@@ -391,6 +391,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   for (plat::ChartSeries* s : lineSeries) chart().removeSeries(s);
   lineSeries.clear();
   int widest = 0;
+  plat::ValueArena positions;
   for (int i = 0; i < n; ++i) {
     Profile& pr = profiles[size_t(i)];
     plat::ChartSeries& s = chart().addSeries(plat::SeriesKind::Line, pr.title);
@@ -411,7 +412,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
     name->setFixedHeight(17);
     legendWindow->names.push_back(name);
     widest = std::max(widest, name->geometry().right() + 1);
-    fillProfileSeries(s, std::move(pr.values), pr.length, windowSize);
+    fillProfileSeries(s, std::move(pr.values), pr.length, windowSize, &positions);
   }
   placeZeroLine();
   Chart1->update();
@@ -424,16 +425,21 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   legendWindow->show();
 }
 
-void TcForm::fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize) {
-  // Long profiles have a point per residue: the values become the curve in place rather
-  // than being copied into fresh memory (first touches of new pages dominate here).
+void TcForm::fillProfileSeries(plat::ChartSeries& s, plat::SeriesValues values, int length, int windowSize,
+                               plat::ValueArena* arena) {
+  // Long profiles have a point per residue: the values become the curve where they are
+  // rather than being copied into fresh memory (first touches of new pages dominate here).
   const int first = std::max(0, windowSize / 2 + 1);
   const int last = std::min(length - windowSize / 2, int(values.size()) - 1);
   const size_t n = last >= first ? size_t(last - first + 1) : 0;
-  s.xs.resize(n);
+  if (arena && n) {
+    s.xs = arena->take(n);
+  } else {
+    s.xs.clear();
+    s.xs.resize(n);
+  }
   for (size_t i = 0; i < n; ++i) s.xs[i] = double(first) + double(i);
-  values.erase(values.begin(), values.begin() + std::ptrdiff_t(std::min(size_t(first), values.size())));
-  values.resize(n);
+  values.keep(std::min(size_t(first), values.size()), n);
   s.ys = std::move(values);
   s.colors.clear();  // series colour, no labels
   s.labels.clear();

@@ -111,13 +111,15 @@ class TcForm : public plat::ChildForm {
     std::string title;
     plat::WinColor color = 0;
     int length = 0;
-    std::vector<double> values;
+    plat::SeriesValues values;
   };
   // The profiles' values move into the curves.
   void PlotProfiles(const std::string& titleText, const std::string& bottom, int count, const std::string& left,
                     std::vector<Profile> profiles, int windowSize);
   // A profile's curve: the points w/2 + 1 .. length - w/2 of values (indexed by position).
-  static void fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize);
+  // The positions come from arena when given.
+  static void fillProfileSeries(plat::ChartSeries& s, plat::SeriesValues values, int length, int windowSize,
+                                plat::ValueArena* arena = nullptr);
 
   // The entropy plot's input: the selected rows in document order and what the report needs.
   struct EntropySource {

@@ -103,10 +103,31 @@ std::string degap(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Profiles store window p at p + w/2 for p = 1 .. n-w+1; every other position holds 0.
+void zeroOutside(std::span<double> values, int n, int w) {
+  if (w < 1 || w > n) {
+    std::fill(values.begin(), values.end(), 0.0);
+    return;
+  }
+  const size_t lo = size_t(w / 2 + 1), hi = size_t(n - w + 1 + w / 2);
+  std::fill(values.begin(), values.begin() + std::ptrdiff_t(lo), 0.0);
+  std::fill(values.begin() + std::ptrdiff_t(hi) + 1, values.end(), 0.0);
+}
+
+}  // namespace
+
 std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w) {
+  std::vector<double> values(text.size() + 1);
+  windowMean(text, t, w, values);
+  return values;
+}
+
+void windowMean(std::string_view text, const ScaleTable& t, int w, std::span<double> values) {
   const int n = int(text.size());
-  std::vector<double> values(size_t(n) + 1, 0.0);
-  if (w < 1 || w > n) return values;
+  zeroOutside(values, n, w);
+  if (w < 1 || w > n) return;
   double sum = 0;
   for (int j = 1; j <= w; ++j) sum += scoreOf(t, text[size_t(j - 1)]);
   for (int p = 1;; ++p) {
@@ -114,13 +135,18 @@ std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w
     if (p + w > n) break;
     sum += scoreOf(t, text[size_t(p + w - 1)]) - scoreOf(t, text[size_t(p - 1)]);
   }
-  return values;
 }
 
 std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {
+  std::vector<double> values(text.size() + 1);
+  momentProfile(text, t, w, angleDegrees, values);
+  return values;
+}
+
+void momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees, std::span<double> values) {
   const int n = int(text.size());
-  std::vector<double> values(size_t(n) + 1, 0.0);
-  if (w < 1 || w > n) return values;
+  zeroOutside(values, n, w);
+  if (w < 1 || w > n) return;
   const double delta = angleDegrees * 6.28318530718 / 360;
   std::vector<double> sinK, cosK;
   angleTables(w, delta, sinK, cosK);
@@ -149,7 +175,6 @@ std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, in
       re = r;
     }
   }
-  return values;
 }
 
 std::vector<double> meanMomentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {

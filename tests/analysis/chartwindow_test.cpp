@@ -105,22 +105,30 @@ TEST(ChartWindow, ProfileSeriesTakesTheCentredValues) {
     int length, w, valueCount, first, last;
   } cases[] = {{10, 3, 11, 2, 9}, {10, 4, 11, 3, 8}, {10, 1, 11, 1, 10}, {10, 10, 11, 6, 5},
                {10, 12, 11, 7, 4}, {10, 3, 6, 2, 5}, {0, 3, 1, 2, -1},   {5, 0, 6, 1, 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "length " << c.length << " w " << c.w << " values " << c.valueCount);
-    std::vector<double> values(size_t(c.valueCount));
-    for (size_t i = 0; i < values.size(); ++i) values[i] = 100.0 + double(i);
-    plat::ChartSeries s;
-    s.xs = {42};  // a series filled before is refilled whole
-    s.ys = {42};
-    TcForm::fillProfileSeries(s, values, c.length, c.w);
-    const int n = std::max(0, c.last - c.first + 1);
-    ASSERT_EQ(s.count(), n);
-    ASSERT_EQ(int(s.ys.size()), n);
-    for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(s.xs[size_t(i)], c.first + i);
-      EXPECT_EQ(s.ys[size_t(i)], 100.0 + c.first + i);
+  // Values and positions on the heap, or cut from arenas as the profile view does.
+  for (const bool arenas : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "length " << c.length << " w " << c.w << " values " << c.valueCount
+                                      << (arenas ? " from arenas" : ""));
+      plat::ValueArena valueArena, positionArena;
+      plat::SeriesValues values;
+      if (arenas)
+        values = valueArena.take(size_t(c.valueCount));
+      else
+        values.resize(size_t(c.valueCount));
+      for (size_t i = 0; i < values.size(); ++i) values[i] = 100.0 + double(i);
+      plat::ChartSeries s;
+      s.xs = {42};  // a series filled before is refilled whole
+      s.ys = {42};
+      TcForm::fillProfileSeries(s, std::move(values), c.length, c.w, arenas ? &positionArena : nullptr);
+      const int n = std::max(0, c.last - c.first + 1);
+      ASSERT_EQ(s.count(), n);
+      ASSERT_EQ(int(s.ys.size()), n);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(s.xs[size_t(i)], c.first + i);
+        EXPECT_EQ(s.ys[size_t(i)], 100.0 + c.first + i);
+      }
     }
-  }
 }
 
 TEST(ChartWindow, EntropyMessagesAndArea) {

@@ -1,0 +1,104 @@
+#pragma once
+// The values of a chart curve. Most series are built point by point and live on the heap
+// like a vector; long profiles (a point per residue, hundreds of curves) are cut instead
+// from a ValueArena, a few large blocks committed in big steps, because on fresh memory
+// every 4 KB page faulted in on its own costs more than filling it. A copy is always a
+// plain heap array of its own; a move hands the storage over.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+class SeriesValues {
+ public:
+  using value_type = double;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = double&;
+  using const_reference = const double&;
+  using pointer = double*;
+  using const_pointer = const double*;
+  using iterator = double*;
+  using const_iterator = const double*;
+
+  SeriesValues() = default;
+  SeriesValues(std::initializer_list<double> values);
+  // Takes the vector's storage over: no copy of the values.
+  SeriesValues(std::vector<double>&& values);
+  SeriesValues(const std::vector<double>& values);
+  SeriesValues(const SeriesValues& other);
+  SeriesValues(SeriesValues&& other) noexcept;
+  SeriesValues& operator=(const SeriesValues& other);
+  SeriesValues& operator=(SeriesValues&& other) noexcept;
+  SeriesValues& operator=(std::initializer_list<double> values);
+
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  double* data() { return data_; }
+  const double* data() const { return data_; }
+  iterator begin() { return data_; }
+  iterator end() { return data_ + size_; }
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  double& operator[](size_t i) { return data_[i]; }
+  double operator[](size_t i) const { return data_[i]; }
+  double& front() { return data_[0]; }
+  double front() const { return data_[0]; }
+  double& back() { return data_[size_ - 1]; }
+  double back() const { return data_[size_ - 1]; }
+
+  void push_back(double v) {
+    if (size_ == capacity_) grow(size_ + 1);
+    data_[size_++] = v;
+  }
+  void reserve(size_t n) {
+    if (n > capacity_) reallocate(n);
+  }
+  // New values are v, as a vector's would be.
+  void resize(size_t n, double v = 0.0);
+  void assign(size_t n, double v);
+  void clear() { size_ = 0; }
+  // Keeps the count values from index from on (both within the values): the rest are
+  // dropped without moving anything.
+  void keep(size_t from, size_t count);
+
+  friend bool operator==(const SeriesValues& a, const SeriesValues& b);
+  friend bool operator==(const SeriesValues& a, const std::vector<double>& b);
+
+ private:
+  friend class ValueArena;
+  void grow(size_t atLeast);
+  void reallocate(size_t n);  // onto the heap, with room for exactly n
+
+  std::shared_ptr<void> owner_;  // keeps data_ alive: a heap array, a vector taken over, an arena block
+  double* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
+
+// Hands out runs of values from large blocks; the blocks are advised into large pages and
+// committed 2 MB at a time as the runs reach them, so a few hundred long curves cost a few
+// dozen page faults instead of tens of thousands. Each run keeps its block alive, so the
+// arena may go before its values do. Memory is not reused until a whole block is free:
+// meant for the curves of one plot, not for values that come and go. Not thread-safe.
+class ValueArena {
+ public:
+  ValueArena();
+  ~ValueArena();
+  ValueArena(const ValueArena&) = delete;
+  ValueArena& operator=(const ValueArena&) = delete;
+
+  // n values whose contents are not set; they grow onto the heap if pushed beyond n.
+  SeriesValues take(size_t n);
+
+ private:
+  struct Block;
+  std::shared_ptr<Block> block_;
+  size_t used_ = 0;       // bytes handed out of block_
+  size_t committed_ = 0;  // bytes of block_ committed
+  size_t nextBytes_;      // size of the next block
+};
+
+}  // namespace plat
