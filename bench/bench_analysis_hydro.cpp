@@ -32,7 +32,8 @@ int child(const std::string& mode, const std::string& in) {
   plat::Chart chart;
   const int w = mode == "--kd" ? 9 : 10;
   double total = 0;
-  plat::ValueArena values, positions;
+  plat::ValueArena values;
+  TcForm::ProfilePositions positions;
   for (const std::string_view s : fa.seqs) {
     plat::SeriesValues v = values.take(s.size() + 1);
     if (mode == "--kd")

@@ -47,9 +47,14 @@ SeriesValues::SeriesValues(const SeriesValues& other) {
 }
 
 SeriesValues::SeriesValues(SeriesValues&& other) noexcept
-    : owner_(std::move(other.owner_)), data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    : owner_(std::move(other.owner_)),
+      data_(other.data_),
+      size_(other.size_),
+      capacity_(other.capacity_),
+      shared_(other.shared_) {
   other.data_ = nullptr;
   other.size_ = other.capacity_ = 0;
+  other.shared_ = false;
 }
 
 SeriesValues& SeriesValues::operator=(const SeriesValues& other) {
@@ -63,8 +68,10 @@ SeriesValues& SeriesValues::operator=(SeriesValues&& other) noexcept {
     data_ = other.data_;
     size_ = other.size_;
     capacity_ = other.capacity_;
+    shared_ = other.shared_;
     other.data_ = nullptr;
     other.size_ = other.capacity_ = 0;
+    other.shared_ = false;
   }
   return *this;
 }
@@ -75,6 +82,7 @@ SeriesValues& SeriesValues::operator=(std::initializer_list<double> values) {
 }
 
 void SeriesValues::resize(size_t n, double v) {
+  if (shared_ && n > size_) unshare();
   if (n > capacity_) grow(n);
   if (n > size_) std::fill(data_ + size_, data_ + n, v);
   size_ = n;
@@ -95,6 +103,31 @@ void SeriesValues::keep(size_t from, size_t count) {
   capacity_ = count;  // what lay before is gone; what follows is not ours to grow into
 }
 
+SeriesValues SeriesValues::share(size_t n) {
+  SeriesValues v;
+  if (n == 0) return v;
+  shared_ = true;
+  v.owner_ = owner_;
+  v.data_ = data_;
+  v.size_ = v.capacity_ = n;
+  v.shared_ = true;
+  return v;
+}
+
+void SeriesValues::unshare() {
+  // The last holder of shared values may write them where they are.
+  if (owner_.use_count() > 1) {
+    if (size_) {
+      reallocate(size_);
+    } else {
+      owner_.reset();
+      data_ = nullptr;
+      capacity_ = 0;
+    }
+  }
+  shared_ = false;
+}
+
 void SeriesValues::grow(size_t atLeast) {
   // Doubling, as a vector does, so points added one by one stay cheap.
   reallocate(std::max({atLeast, capacity_ * 2, size_t(8)}));
@@ -106,6 +139,7 @@ void SeriesValues::reallocate(size_t n) {
   data_ = a.get();
   capacity_ = n;
   owner_ = std::move(a);
+  shared_ = false;
 }
 
 bool operator==(const SeriesValues& a, const SeriesValues& b) {
@@ -116,23 +150,16 @@ bool operator==(const SeriesValues& a, const std::vector<double>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// One mapping, aligned to 2 MB so that large pages can cover all of it.
+// One mapping of its own, given back whole when its last values go.
 struct ValueArena::Block {
-  static constexpr size_t kLarge = size_t(2) << 20;
   char* base = nullptr;
   size_t bytes = 0;
 
   explicit Block(size_t want) {
-    bytes = (want + kLarge - 1) & ~(kLarge - 1);
-    const size_t span = bytes + kLarge;
-    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    bytes = (want + 4095) & ~size_t(4095);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t raw = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (raw + kLarge - 1) & ~uintptr_t(kLarge - 1);
-    if (aligned > raw) munmap(p, aligned - raw);
-    if (const uintptr_t tail = raw + span - (aligned + bytes)) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    base = reinterpret_cast<char*>(aligned);
-    adviseLargePages(base, bytes);
+    base = static_cast<char*>(p);
   }
   ~Block() { munmap(base, bytes); }
   Block(const Block&) = delete;
@@ -143,6 +170,7 @@ namespace {
 
 constexpr size_t kFirstBlock = size_t(2) << 20;
 constexpr size_t kLargestBlock = size_t(32) << 20;
+constexpr size_t kCommitStep = size_t(2) << 20;
 
 }  // namespace
 
@@ -153,7 +181,7 @@ ValueArena::~ValueArena() = default;
 SeriesValues ValueArena::take(size_t n) {
   SeriesValues v;
   if (n == 0) return v;
-  if (n > (SIZE_MAX - Block::kLarge) / sizeof(double)) throw std::bad_alloc();
+  if (n > (SIZE_MAX - kCommitStep) / sizeof(double)) throw std::bad_alloc();
   // Whole cache lines per run: neighbouring curves never share one.
   const size_t bytes = (n * sizeof(double) + 63) & ~size_t(63);
   if (!block_ || block_->bytes - used_ < bytes) {
@@ -167,7 +195,7 @@ SeriesValues ValueArena::take(size_t n) {
   v.owner_ = block_;
   used_ += bytes;
   if (used_ > committed_) {
-    const size_t to = std::min(block_->bytes, (used_ + Block::kLarge - 1) & ~(Block::kLarge - 1));
+    const size_t to = std::min(block_->bytes, (used_ + kCommitStep - 1) & ~(kCommitStep - 1));
     commitFresh(block_->base + committed_, to - committed_);
     committed_ = to;
   }

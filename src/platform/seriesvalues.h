@@ -1,9 +1,11 @@
 #pragma once
 // The values of a chart curve. Most series are built point by point and live on the heap
 // like a vector; long profiles (a point per residue, hundreds of curves) are cut instead
-// from a ValueArena, a few large blocks committed in big steps, because on fresh memory
-// every 4 KB page faulted in on its own costs more than filling it. A copy is always a
-// plain heap array of its own; a move hands the storage over.
+// from a ValueArena, a few large blocks committed in big steps rather than a heap block
+// and its page faults per curve: first touches of fresh memory dominate there. Curves
+// with the same positions may share one run of them (share()): shared values are copied
+// before they are first written, so sharing never shows. A copy is always a plain heap
+// array of its own; a move hands the storage over.
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -37,20 +39,22 @@ class SeriesValues {
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
-  double* data() { return data_; }
+  // Access that may write makes shared values the caller's own first.
+  double* data() { return writable(); }
   const double* data() const { return data_; }
-  iterator begin() { return data_; }
-  iterator end() { return data_ + size_; }
+  iterator begin() { return writable(); }
+  iterator end() { return writable() + size_; }
   const_iterator begin() const { return data_; }
   const_iterator end() const { return data_ + size_; }
-  double& operator[](size_t i) { return data_[i]; }
+  double& operator[](size_t i) { return writable()[i]; }
   double operator[](size_t i) const { return data_[i]; }
-  double& front() { return data_[0]; }
+  double& front() { return writable()[0]; }
   double front() const { return data_[0]; }
-  double& back() { return data_[size_ - 1]; }
+  double& back() { return writable()[size_ - 1]; }
   double back() const { return data_[size_ - 1]; }
 
   void push_back(double v) {
+    if (shared_) unshare();
     if (size_ == capacity_) grow(size_ + 1);
     data_[size_++] = v;
   }
@@ -64,6 +68,10 @@ class SeriesValues {
   // Keeps the count values from index from on (both within the values): the rest are
   // dropped without moving anything.
   void keep(size_t from, size_t count);
+  // The first n values (n within the values) on this storage: from now on each of the two
+  // copies the values before writing them.
+  SeriesValues share(size_t n);
+  bool sharing() const { return shared_; }
 
   friend bool operator==(const SeriesValues& a, const SeriesValues& b);
   friend bool operator==(const SeriesValues& a, const std::vector<double>& b);
@@ -72,17 +80,25 @@ class SeriesValues {
   friend class ValueArena;
   void grow(size_t atLeast);
   void reallocate(size_t n);  // onto the heap, with room for exactly n
+  double* writable() {
+    if (shared_) unshare();
+    return data_;
+  }
+  void unshare();
 
   std::shared_ptr<void> owner_;  // keeps data_ alive: a heap array, a vector taken over, an arena block
   double* data_ = nullptr;
   size_t size_ = 0, capacity_ = 0;
+  bool shared_ = false;  // other values may read this storage
 };
 
-// Hands out runs of values from large blocks; the blocks are advised into large pages and
-// committed 2 MB at a time as the runs reach them, so a few hundred long curves cost a few
-// dozen page faults instead of tens of thousands. Each run keeps its block alive, so the
-// arena may go before its values do. Memory is not reused until a whole block is free:
-// meant for the curves of one plot, not for values that come and go. Not thread-safe.
+// Hands out runs of values from large blocks, committed 2 MB at a time as the runs reach
+// them: a few hundred long curves cost a few dozen calls instead of a page fault per 4 KB
+// and a heap allocation per curve. Large pages are not asked for: here they come from
+// memory the host must back afresh and were as often far slower as faster. Each run keeps
+// its block alive, so the arena may go before its values do. Memory is not reused until a
+// whole block is free: meant for the curves of one plot, not for values that come and go.
+// Not thread-safe.
 class ValueArena {
  public:
   ValueArena();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -127,6 +128,63 @@ TEST(SeriesValues, KeepDropsTheEndsWithoutMoving) {
     EXPECT_EQ(v.back(), -1);
     EXPECT_EQ(v.size(), c.count + 1);
   }
+}
+
+TEST(SeriesValues, SharedValuesAreCopiedBeforeTheyAreWritten) {
+  // Every way of writing, on a view and on the run it shares, leaves the other as it was.
+  struct Case {
+    const char* name;
+    bool onRun;  // write the run the view was taken from, else the view
+    void (*write)(SeriesValues&);
+  };
+  const Case cases[] = {
+      {"element", false, [](SeriesValues& v) { v[1] = -1; }},
+      {"element of the run", true, [](SeriesValues& v) { v[1] = -1; }},
+      {"front", false, [](SeriesValues& v) { v.front() = -1; }},
+      {"back", true, [](SeriesValues& v) { v.back() = -1; }},
+      {"data", false, [](SeriesValues& v) { v.data()[2] = -1; }},
+      {"iterator", true, [](SeriesValues& v) { *v.begin() = -1; }},
+      {"range", false, [](SeriesValues& v) { for (double& d : v) d = -1; }},
+      {"push_back", false, [](SeriesValues& v) { v.push_back(-1); }},
+      {"cleared then pushed", false, [](SeriesValues& v) { v.clear(); v.push_back(-1); }},
+      {"cut then grown", false, [](SeriesValues& v) { v.resize(1); v.resize(3, -1); }},
+      {"assign", true, [](SeriesValues& v) { v.assign(4, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeriesValues run{1, 2, 3, 4, 5};
+    SeriesValues view = run.share(3);
+    EXPECT_TRUE(run.sharing());
+    EXPECT_EQ(std::as_const(view).data(), std::as_const(run).data());
+    EXPECT_EQ(view, (std::vector<double>{1, 2, 3}));
+    SeriesValues& written = c.onRun ? run : view;
+    const SeriesValues& other = c.onRun ? view : run;
+    const std::vector<double> was(other.begin(), other.end());
+    c.write(written);
+    EXPECT_EQ(other, was);
+    EXPECT_FALSE(written.sharing());
+    EXPECT_NE(std::as_const(written).data(), other.data());
+  }
+
+  // Reading through const access shares on; copies are private; the last holder writes
+  // in place; a view outlives its run.
+  SeriesValues run{1, 2, 3};
+  SeriesValues view = run.share(2);
+  const SeriesValues& constView = view;
+  EXPECT_EQ(constView[1], 2);
+  EXPECT_EQ(constView.data(), std::as_const(run).data());
+  SeriesValues copy = view;
+  EXPECT_FALSE(copy.sharing());
+  EXPECT_NE(std::as_const(copy).data(), constView.data());
+  SeriesValues moved = std::move(view);
+  EXPECT_TRUE(moved.sharing());
+  run = {};
+  const double* at = std::as_const(moved).data();
+  moved[0] = 7;
+  EXPECT_EQ(std::as_const(moved).data(), at);
+  EXPECT_EQ(moved, (std::vector<double>{7, 2}));
+  EXPECT_EQ(copy, (std::vector<double>{1, 2}));
+  EXPECT_TRUE(SeriesValues{1}.share(0).empty());
 }
 
 TEST(ValueArena, ManyRunsStayApartAndIntact) {
