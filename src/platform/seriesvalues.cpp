@@ -195,7 +195,10 @@ SeriesValues ValueArena::take(size_t n) {
   v.owner_ = block_;
   used_ += bytes;
   if (used_ > committed_) {
-    const size_t to = std::min(block_->bytes, (used_ + kCommitStep - 1) & ~(kCommitStep - 1));
+    // Ahead by as much as is in use, up to a step: a small plot commits little, a large
+    // one makes few calls.
+    const size_t ahead = std::min(used_, kCommitStep);
+    const size_t to = std::min(block_->bytes, (used_ + ahead + 4095) & ~size_t(4095));
     commitFresh(block_->base + committed_, to - committed_);
     committed_ = to;
   }

@@ -92,13 +92,13 @@ class SeriesValues {
   bool shared_ = false;  // other values may read this storage
 };
 
-// Hands out runs of values from large blocks, committed 2 MB at a time as the runs reach
-// them: a few hundred long curves cost a few dozen calls instead of a page fault per 4 KB
-// and a heap allocation per curve. Large pages are not asked for: here they come from
-// memory the host must back afresh and were as often far slower as faster. Each run keeps
-// its block alive, so the arena may go before its values do. Memory is not reused until a
-// whole block is free: meant for the curves of one plot, not for values that come and go.
-// Not thread-safe.
+// Hands out runs of values from large blocks, committed up to 2 MB at a time as the runs
+// reach them: a few hundred long curves cost a few dozen calls instead of a page fault per
+// 4 KB and a heap allocation per curve. Large pages are not asked for: clearing fresh ones
+// was at times several times slower than the faults they save. Each run keeps its block
+// alive, so the arena may go before its values do. Memory is not reused until a whole
+// block is free: meant for the curves of one plot, not for values that come and go. Not
+// thread-safe.
 class ValueArena {
  public:
   ValueArena();
