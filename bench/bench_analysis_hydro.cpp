@@ -32,11 +32,16 @@ int child(const std::string& mode, const std::string& in) {
   plat::Chart chart;
   const int w = mode == "--kd" ? 9 : 10;
   double total = 0;
+  plat::ValueArena values;
+  TcForm::ProfilePositions positions;
   for (const std::string_view s : fa.seqs) {
-    auto v = mode == "--kd" ? hydro::windowMean(s, hydro::scaleTable(1), w)
-                                  : hydro::momentProfile(s, hydro::scaleTable(7), w, 100);
+    plat::SeriesValues v = values.take(s.size() + 1);
+    if (mode == "--kd")
+      hydro::windowMean(s, hydro::scaleTable(1), w, v);
+    else
+      hydro::momentProfile(s, hydro::scaleTable(7), w, 100, v);
     plat::ChartSeries& series = chart.addSeries(plat::SeriesKind::Line);
-    TcForm::fillProfileSeries(series, std::move(v), int(s.size()), w);
+    TcForm::fillProfileSeries(series, std::move(v), int(s.size()), w, &positions);
     total += series.count();
   }
   return total > 0 ? 0 : 1;

@@ -391,6 +391,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   for (plat::ChartSeries* s : lineSeries) chart().removeSeries(s);
   lineSeries.clear();
   int widest = 0;
+  ProfilePositions positions;
   for (int i = 0; i < n; ++i) {
     Profile& pr = profiles[size_t(i)];
     plat::ChartSeries& s = chart().addSeries(plat::SeriesKind::Line, pr.title);
@@ -411,7 +412,7 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
     name->setFixedHeight(17);
     legendWindow->names.push_back(name);
     widest = std::max(widest, name->geometry().right() + 1);
-    fillProfileSeries(s, std::move(pr.values), pr.length, windowSize);
+    fillProfileSeries(s, std::move(pr.values), pr.length, windowSize, &positions);
   }
   placeZeroLine();
   Chart1->update();
@@ -424,16 +425,34 @@ void TcForm::PlotProfiles(const std::string& titleText, const std::string& botto
   legendWindow->show();
 }
 
-void TcForm::fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize) {
-  // Long profiles have a point per residue: the values become the curve in place rather
-  // than being copied into fresh memory (first touches of new pages dominate here).
+plat::SeriesValues TcForm::ProfilePositions::take(int first, size_t n) {
+  if (first != first_ || run_.size() < n) {
+    const size_t longer = first == first_ ? std::max(n, 2 * run_.size()) : n;
+    plat::SeriesValues run;
+    run.resize(longer);
+    for (size_t i = 0; i < longer; ++i) run[i] = double(first) + double(i);
+    run_ = std::move(run);
+    first_ = first;
+  }
+  return run_.share(n);
+}
+
+void TcForm::fillProfileSeries(plat::ChartSeries& s, plat::SeriesValues values, int length, int windowSize,
+                               ProfilePositions* positions) {
+  // Long profiles have a point per residue: the values become the curve where they are
+  // rather than being copied into fresh memory (first touches of new pages dominate here),
+  // and the curves share their positions.
   const int first = std::max(0, windowSize / 2 + 1);
   const int last = std::min(length - windowSize / 2, int(values.size()) - 1);
   const size_t n = last >= first ? size_t(last - first + 1) : 0;
-  s.xs.resize(n);
-  for (size_t i = 0; i < n; ++i) s.xs[i] = double(first) + double(i);
-  values.erase(values.begin(), values.begin() + std::ptrdiff_t(std::min(size_t(first), values.size())));
-  values.resize(n);
+  if (positions && n) {
+    s.xs = positions->take(first, n);
+  } else {
+    s.xs.clear();
+    s.xs.resize(n);
+    for (size_t i = 0; i < n; ++i) s.xs[i] = double(first) + double(i);
+  }
+  values.keep(std::min(size_t(first), values.size()), n);
   s.ys = std::move(values);
   s.colors.clear();  // series colour, no labels
   s.labels.clear();

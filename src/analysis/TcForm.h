@@ -111,13 +111,25 @@ class TcForm : public plat::ChildForm {
     std::string title;
     plat::WinColor color = 0;
     int length = 0;
-    std::vector<double> values;
+    plat::SeriesValues values;
   };
   // The profiles' values move into the curves.
   void PlotProfiles(const std::string& titleText, const std::string& bottom, int count, const std::string& left,
                     std::vector<Profile> profiles, int windowSize);
+  // Positions first, first + 1, ... for the curves of one plot: one run that they all
+  // share, made longer when a curve needs more.
+  class ProfilePositions {
+   public:
+    plat::SeriesValues take(int first, size_t n);
+
+   private:
+    int first_ = 0;
+    plat::SeriesValues run_;
+  };
   // A profile's curve: the points w/2 + 1 .. length - w/2 of values (indexed by position).
-  static void fillProfileSeries(plat::ChartSeries& s, std::vector<double> values, int length, int windowSize);
+  // Its positions come from positions when given.
+  static void fillProfileSeries(plat::ChartSeries& s, plat::SeriesValues values, int length, int windowSize,
+                                ProfilePositions* positions = nullptr);
 
   // The entropy plot's input: the selected rows in document order and what the report needs.
   struct EntropySource {

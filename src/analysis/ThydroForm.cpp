@@ -153,12 +153,20 @@ void ThydroForm::plotProfiles() {
   }
   const hydro::ScaleTable& table = hydro::scaleTable(scaleType);
   double largest = 0, smallest = 0;
+  // The values are worked out straight into the storage the curves keep.
+  plat::ValueArena arena;
   for (size_t i = 0; i < profiles.size(); ++i) {
     TcForm::Profile& p = profiles[i];
     const std::string_view text = texts[i];
-    p.values = scaleType == 7   ? hydro::momentProfile(text, table, w, angle)
-               : scaleType == 8 ? hydro::meanMomentProfile(text, table, w, angle)
-                                : hydro::windowMean(text, table, w);
+    if (scaleType == 8) {
+      p.values = hydro::meanMomentProfile(text, table, w, angle);
+    } else {
+      p.values = arena.take(text.size() + 1);
+      if (scaleType == 7)
+        hydro::momentProfile(text, table, w, angle, p.values);
+      else
+        hydro::windowMean(text, table, w, p.values);
+    }
     for (double v : p.values) {
       largest = std::max(largest, v);
       smallest = std::min(smallest, v);

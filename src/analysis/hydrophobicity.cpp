@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hydro {
 
 namespace {
@@ -103,10 +107,96 @@ std::string degap(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Profiles store window p at p + w/2 for p = 1 .. n-w+1; every other position holds 0.
+void zeroOutside(std::span<double> values, int n, int w) {
+  if (w < 1 || w > n) {
+    std::fill(values.begin(), values.end(), 0.0);
+    return;
+  }
+  const size_t lo = size_t(w / 2 + 1), hi = size_t(n - w + 1 + w / 2);
+  std::fill(values.begin(), values.begin() + std::ptrdiff_t(lo), 0.0);
+  std::fill(values.begin() + std::ptrdiff_t(hi) + 1, values.end(), 0.0);
+}
+
+// The moment profile slides its sum along the text in stretches of kStretch windows, each
+// stretch starting afresh so rounding cannot build up along long texts.
+constexpr int kStretch = 256;
+
+struct MomentSlide {
+  std::string_view text;
+  const ScaleTable& t;
+  int w;
+  const std::vector<double>& sinK;
+  const std::vector<double>& cosK;
+  double c, s, cw, sw;  // turning back by one step; the entering residue's turn
+
+  double h(int p) const { return scoreOf(t, text[size_t(p - 1)]); }  // p counts from 1
+  void restart(int p0, double& re, double& im) const {
+    re = 0, im = 0;
+    for (int k = 1; k <= w; ++k) {
+      const double v = h(p0 + k - 1);
+      re += v * cosK[size_t(k)];
+      im += v * sinK[size_t(k)];
+    }
+  }
+  // (re + i im) e^(-i delta) - out + in e^(i w delta): from window p to p + 1.
+  void slide(int p, double& re, double& im) const {
+    const double out = h(p), in = h(p + w);
+    const double r = re * c + im * s - out + in * cw;
+    im = im * c - re * s + in * sw;
+    re = r;
+  }
+};
+
+#if defined(__SSE2__)
+// 2V whole stretches from p0 side by side, two to a register: V chains of dependent
+// arithmetic in flight instead of one, the same operations in the same order as one
+// stretch after another. out is where window p0's value goes.
+template <int V>
+void slideStretches(const MomentSlide& m, int p0, double* out) {
+  __m128d re[V], im[V];
+  for (int v = 0; v < V; ++v) {
+    double r0, i0, r1, i1;
+    m.restart(p0 + 2 * v * kStretch, r0, i0);
+    m.restart(p0 + (2 * v + 1) * kStretch, r1, i1);
+    re[v] = _mm_set_pd(r1, r0);
+    im[v] = _mm_set_pd(i1, i0);
+  }
+  const __m128d c = _mm_set1_pd(m.c), s = _mm_set1_pd(m.s), cw = _mm_set1_pd(m.cw), sw = _mm_set1_pd(m.sw);
+  for (int j = 0;; ++j) {
+    for (int v = 0; v < V; ++v) {
+      const __m128d moment = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(re[v], re[v]), _mm_mul_pd(im[v], im[v])));
+      _mm_storel_pd(out + 2 * v * kStretch + j, moment);
+      _mm_storeh_pd(out + (2 * v + 1) * kStretch + j, moment);
+    }
+    if (j == kStretch - 1) break;
+    for (int v = 0; v < V; ++v) {
+      const int p = p0 + 2 * v * kStretch + j;
+      const __m128d leaving = _mm_set_pd(m.h(p + kStretch), m.h(p));
+      const __m128d in = _mm_set_pd(m.h(p + kStretch + m.w), m.h(p + m.w));
+      const __m128d r =
+          _mm_add_pd(_mm_sub_pd(_mm_add_pd(_mm_mul_pd(re[v], c), _mm_mul_pd(im[v], s)), leaving), _mm_mul_pd(in, cw));
+      im[v] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(im[v], c), _mm_mul_pd(re[v], s)), _mm_mul_pd(in, sw));
+      re[v] = r;
+    }
+  }
+}
+#endif
+
+}  // namespace
+
 std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w) {
+  std::vector<double> values(text.size() + 1);
+  windowMean(text, t, w, values);
+  return values;
+}
+
+void windowMean(std::string_view text, const ScaleTable& t, int w, std::span<double> values) {
   const int n = int(text.size());
-  std::vector<double> values(size_t(n) + 1, 0.0);
-  if (w < 1 || w > n) return values;
+  zeroOutside(values, n, w);
+  if (w < 1 || w > n) return;
   double sum = 0;
   for (int j = 1; j <= w; ++j) sum += scoreOf(t, text[size_t(j - 1)]);
   for (int p = 1;; ++p) {
@@ -114,42 +204,40 @@ std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w
     if (p + w > n) break;
     sum += scoreOf(t, text[size_t(p + w - 1)]) - scoreOf(t, text[size_t(p - 1)]);
   }
-  return values;
 }
 
 std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {
+  std::vector<double> values(text.size() + 1);
+  momentProfile(text, t, w, angleDegrees, values);
+  return values;
+}
+
+void momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees, std::span<double> values) {
   const int n = int(text.size());
-  std::vector<double> values(size_t(n) + 1, 0.0);
-  if (w < 1 || w > n) return values;
+  zeroOutside(values, n, w);
+  if (w < 1 || w > n) return;
   const double delta = angleDegrees * 6.28318530718 / 360;
   std::vector<double> sinK, cosK;
   angleTables(w, delta, sinK, cosK);
   // Sliding: the next window's sum is this one's less its first residue, turned back by
-  // one step, plus the entering residue at step w: O(1) a window whatever its size. The
-  // sum is taken afresh now and then so rounding cannot build up along long texts.
-  const double c = std::cos(delta), s = std::sin(delta);
-  const double cw = cosK[size_t(w)], sw = sinK[size_t(w)];
-  constexpr int kResync = 256;
+  // one step, plus the entering residue at step w: O(1) a window whatever its size.
+  const MomentSlide m{text, t, w, sinK, cosK, std::cos(delta), std::sin(delta), cosK[size_t(w)], sinK[size_t(w)]};
   const int last = n - w + 1;
-  for (int p0 = 1; p0 <= last; p0 += kResync) {
-    double re = 0, im = 0;
-    for (int k = 1; k <= w; ++k) {
-      const double h = scoreOf(t, text[size_t(p0 + k - 2)]);
-      re += h * cosK[size_t(k)];
-      im += h * sinK[size_t(k)];
-    }
-    const int end = std::min(p0 + kResync - 1, last);
+  int p0 = 1;
+#if defined(__SSE2__)
+  for (; p0 + 8 * kStretch - 1 <= last; p0 += 8 * kStretch) slideStretches<4>(m, p0, &values[size_t(p0 + w / 2)]);
+  for (; p0 + 2 * kStretch - 1 <= last; p0 += 2 * kStretch) slideStretches<1>(m, p0, &values[size_t(p0 + w / 2)]);
+#endif
+  for (; p0 <= last; p0 += kStretch) {
+    double re, im;
+    m.restart(p0, re, im);
+    const int end = std::min(p0 + kStretch - 1, last);
     for (int p = p0;; ++p) {
       values[size_t(p + w / 2)] = std::sqrt(re * re + im * im);
       if (p == end) break;
-      const double out = scoreOf(t, text[size_t(p - 1)]), in = scoreOf(t, text[size_t(p + w - 1)]);
-      // (re + i im) e^(-i delta) - out + in e^(i w delta)
-      const double r = re * c + im * s - out + in * cw;
-      im = im * c - re * s + in * sw;
-      re = r;
+      m.slide(p, re, im);
     }
   }
-  return values;
 }
 
 std::vector<double> meanMomentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees) {

@@ -5,6 +5,7 @@
 // window; positions count from 1 and value arrays are indexed by position (index 0 unused).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,13 @@ std::string degap(std::string_view text);
 // Types 1-6: the mean of h over j = p .. p+w-1, stored at p + w/2 for p = 1 .. length-w+1.
 // The array has length+1 entries; positions without a value hold 0.
 std::vector<double> windowMean(std::string_view text, const ScaleTable& t, int w);
+// The same into values, which has length+1 entries (all of them are set).
+void windowMean(std::string_view text, const ScaleTable& t, int w, std::span<double> values);
 
 // Type 7: the moment |sum h(j) e^(i k delta)|, k = j-p+1, of the window starting at p,
 // stored at p + w/2 for p = 1 .. length-w+1. angleDegrees per residue.
 std::vector<double> momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees);
+void momentProfile(std::string_view text, const ScaleTable& t, int w, double angleDegrees, std::span<double> values);
 
 // Type 8: for o = 1 .. length - w/2, the mean (sum / w) of the moments of the windows
 // starting at p = o .. min(o+w-1, length-w/2), a window summing its residues up to the end.

@@ -5,6 +5,7 @@
 // the printer page and the metafile (all QPaintDevices). The model maps values to pixels
 // and back, so markers and click lookups use the same numbers the painter does.
 #include "platform/canvas.h"
+#include "platform/seriesvalues.h"
 
 #include <QRect>
 #include <QWidget>
@@ -26,7 +27,7 @@ struct ChartSeries {
   WinColor color = 0x00FF0000;  // blue
   int penWidth = 1;
   bool marksVisible = false;  // value labels above the points
-  std::vector<double> xs, ys;
+  SeriesValues xs, ys;
   // Per point, or both empty when no point has its own colour or label (long profiles):
   // kNoColor for the series colour; bars show their labels under the axis.
   std::vector<WinColor> colors;

@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,22 +108,70 @@ TEST(ChartWindow, ProfileSeriesTakesTheCentredValues) {
     int length, w, valueCount, first, last;
   } cases[] = {{10, 3, 11, 2, 9}, {10, 4, 11, 3, 8}, {10, 1, 11, 1, 10}, {10, 10, 11, 6, 5},
                {10, 12, 11, 7, 4}, {10, 3, 6, 2, 5}, {0, 3, 1, 2, -1},   {5, 0, 6, 1, 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "length " << c.length << " w " << c.w << " values " << c.valueCount);
-    std::vector<double> values(size_t(c.valueCount));
-    for (size_t i = 0; i < values.size(); ++i) values[i] = 100.0 + double(i);
-    plat::ChartSeries s;
-    s.xs = {42};  // a series filled before is refilled whole
-    s.ys = {42};
-    TcForm::fillProfileSeries(s, values, c.length, c.w);
-    const int n = std::max(0, c.last - c.first + 1);
-    ASSERT_EQ(s.count(), n);
-    ASSERT_EQ(int(s.ys.size()), n);
-    for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(s.xs[size_t(i)], c.first + i);
-      EXPECT_EQ(s.ys[size_t(i)], 100.0 + c.first + i);
+  // Values and positions on the heap, or as the profile view makes them: values cut from
+  // an arena, positions shared.
+  for (const bool arenas : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "length " << c.length << " w " << c.w << " values " << c.valueCount
+                                      << (arenas ? " from arenas" : ""));
+      plat::ValueArena valueArena;
+      TcForm::ProfilePositions positions;
+      plat::SeriesValues values;
+      if (arenas)
+        values = valueArena.take(size_t(c.valueCount));
+      else
+        values.resize(size_t(c.valueCount));
+      for (size_t i = 0; i < values.size(); ++i) values[i] = 100.0 + double(i);
+      plat::ChartSeries s;
+      s.xs = {42};  // a series filled before is refilled whole
+      s.ys = {42};
+      TcForm::fillProfileSeries(s, std::move(values), c.length, c.w, arenas ? &positions : nullptr);
+      const int n = std::max(0, c.last - c.first + 1);
+      ASSERT_EQ(s.count(), n);
+      ASSERT_EQ(int(s.ys.size()), n);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(s.xs[size_t(i)], c.first + i);
+        EXPECT_EQ(s.ys[size_t(i)], 100.0 + c.first + i);
+      }
     }
+}
+
+TEST(ChartWindow, ProfileCurvesShareTheirPositions) {
+  // Curves of one plot share a run of positions, longer or shorter, a new run when the
+  // window differs; a curve's positions changed later leave the others as they were.
+  struct Curve {
+    int length, w;
+  } curves[] = {{50, 10}, {50, 10}, {30, 10}, {80, 10}, {40, 9}, {50, 10}};
+  TcForm::ProfilePositions positions;
+  std::vector<plat::ChartSeries> made(std::size(curves));
+  for (size_t k = 0; k < made.size(); ++k) {
+    std::vector<double> values(size_t(curves[k].length) + 1, double(k));
+    TcForm::fillProfileSeries(made[k], std::move(values), curves[k].length, curves[k].w, &positions);
   }
+  const auto at = [&](size_t k) { return std::as_const(made[k].xs).data(); };
+  EXPECT_EQ(at(0), at(1));
+  EXPECT_EQ(at(0), at(2));
+  EXPECT_NE(at(3), at(0));  // longer: a new run
+  EXPECT_NE(at(4), at(3));  // another first position
+  for (size_t k = 0; k < made.size(); ++k) {
+    SCOPED_TRACE(k);
+    const plat::ChartSeries& c = made[k];
+    const int first = curves[k].w / 2 + 1, last = curves[k].length - curves[k].w / 2;
+    ASSERT_EQ(c.count(), last - first + 1);
+    for (int i = 0; i < c.count(); ++i) ASSERT_EQ(c.xs[size_t(i)], first + i);
+    EXPECT_EQ(c.ys.front(), double(k));
+    EXPECT_TRUE(c.xs.sharing());
+  }
+  made[1].xs[0] = -1;
+  made[5].xs.push_back(99);
+  const auto& m = made;
+  EXPECT_EQ(m[0].xs[0], 6);
+  EXPECT_EQ(m[2].xs[0], 6);
+  EXPECT_EQ(m[1].xs[0], -1);
+  EXPECT_EQ(m[1].xs[1], 7);
+  EXPECT_EQ(m[3].xs.back(), 75);
+  EXPECT_EQ(m[5].xs.back(), 99);
+  EXPECT_EQ(m[5].xs[m[5].xs.size() - 2], 45);
 }
 
 TEST(ChartWindow, EntropyMessagesAndArea) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -120,6 +121,32 @@ TEST(Hydrophobicity, MomentProfileEqualsDirectSum) {
     EXPECT_LE(worst, 1e-9);
     EXPECT_EQ(v[0], 0);
   }
+}
+
+TEST(Hydrophobicity, ProfilesIntoGivenStorage) {
+  // Profiles written into storage the caller holds (not cleared: left over from before)
+  // set every entry, the same bits as the profiles returned.
+  std::mt19937 rng(7);
+  const std::string alphabet = "ACDEFGHIKLMNPQRSTVWYacdeklmnXBZ*-";
+  struct Case {
+    int n, w;
+  } cases[] = {{0, 3}, {1, 1}, {5, 0}, {5, -2}, {5, 6}, {10, 10}, {11, 10}, {12, 9}, {300, 10}, {5000, 9}};
+  for (const Case& c : cases)
+    for (const int type : {1, 7}) {
+      SCOPED_TRACE(testing::Message() << "n " << c.n << " w " << c.w << " type " << type);
+      std::string text(size_t(c.n), 'A');
+      for (char& ch : text) ch = alphabet[rng() % alphabet.size()];
+      const auto& t = hydro::scaleTable(type);
+      const auto want = type == 7 ? hydro::momentProfile(text, t, c.w, 100) : hydro::windowMean(text, t, c.w);
+      std::vector<double> into(size_t(c.n) + 1, std::nan(""));
+      if (type == 7)
+        hydro::momentProfile(text, t, c.w, 100, into);
+      else
+        hydro::windowMean(text, t, c.w, into);
+      ASSERT_EQ(want.size(), into.size());
+      for (size_t i = 0; i < into.size(); ++i)
+        ASSERT_EQ(std::memcmp(&want[i], &into[i], sizeof(double)), 0) << "position " << i << ": " << into[i];
+    }
 }
 
 std::string runTool(const QString& program, const QStringList& args) {
