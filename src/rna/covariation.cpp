@@ -65,7 +65,6 @@ RnaPrep::RnaPrep(const PrepInput& in) : P(int(in.seqs.size())) {
   const size_t n = size_t(L) * size_t(P);
   data_.reset(new char[std::max<size_t>(n, 1)]);
   char* const out = data_.get();
-  plat::adviseLargePages(out, n);
   plat::commitFresh(out, n);
   auto at = [&](int k, int c) {
     const std::string_view s = in.seqs[size_t(k)];
