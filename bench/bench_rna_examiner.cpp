@@ -76,11 +76,14 @@ int report(const std::string& fasta, const std::string& pairsPath, const std::st
   std::string text = rna::examReportHeader(s, h);
   text.reserve(text.size() + xs.size() * 360);
   rna::MIExamResult r;
+  std::vector<int> wanted;
+  for (size_t i = 0; i < xs.size(); ++i) wanted.push_back(map[size_t(xs[i])]), wanted.push_back(map[size_t(ys[i])]);
+  const rna::ExamColumns columns(v, wanted);
   for (size_t i = 0; i < xs.size(); ++i) {
     if (i) text += '\n';
     r.xTyped = xs[i];
     r.yTyped = ys[i];
-    rna::examinePair(v, map[size_t(xs[i])], map[size_t(ys[i])], r);
+    rna::examinePair(columns, map[size_t(xs[i])], map[size_t(ys[i])], r);
     rna::appendExamReportLine(text, s, r, '.');
   }
   return plat::writeFileAtomic(out, text) ? 0 : 1;

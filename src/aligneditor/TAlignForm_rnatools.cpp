@@ -145,11 +145,14 @@ void TAlignForm::MICalcClick(QObject*) {
   head.seqMaskTitle = seqMaskTitle;
   head.numberingMaskTitle = numberingTitle;
   std::string report = rna::examReportHeader(settings, head);
+  std::vector<int> wanted;
+  for (size_t i = 0; i < xs.size(); ++i) wanted.push_back(map[size_t(xs[i])]), wanted.push_back(map[size_t(ys[i])]);
+  const rna::ExamColumns columns(seqs, wanted);
   for (size_t i = 0; i < xs.size(); ++i) {
     if (i) report += '\n';
     r.xTyped = xs[i];
     r.yTyped = ys[i];
-    rna::examinePair(seqs, map[size_t(xs[i])], map[size_t(ys[i])], r);
+    rna::examinePair(columns, map[size_t(xs[i])], map[size_t(ys[i])], r);
     rna::appendExamReportLine(report, settings, r, decimalSeparator);
   }
   const std::string folder = mainWindow ? mainWindow->tempFolder() : tempDir;

@@ -110,15 +110,10 @@ double entropyOf(const double* p, int count) {
 
 int examinerClass(char c) { return kClass[uint8_t(c)]; }
 
-void examinePair(const std::vector<std::string_view>& seqs, int xColumn, int yColumn, MIExamResult& r) {
-  int joint[5][5] = {};
-  const size_t xi = size_t(xColumn) - 1, yi = size_t(yColumn) - 1;
-  for (const std::string_view& s : seqs) {
-    const int a = xi < s.size() ? kClass[uint8_t(s[xi])] : 4;
-    const int b = yi < s.size() ? kClass[uint8_t(s[yi])] : 4;
-    ++joint[a][b];
-  }
-  const int n = int(seqs.size());
+namespace {
+
+// Frequencies, entropies and the mutual information of one pair from its class counts.
+void resultFromCounts(const int (&joint)[5][5], int n, int xColumn, int yColumn, MIExamResult& r) {
   r.n = n;
   r.xColumn = xColumn;
   r.yColumn = yColumn;
@@ -141,6 +136,72 @@ void examinePair(const std::vector<std::string_view>& seqs, int xColumn, int yCo
   r.mxy = r.hx + r.hy - r.hxy;
   r.r1 = r.hy > 0 ? r.mxy / r.hy : 0;
   r.r2 = r.hx > 0 ? r.mxy / r.hx : 0;
+}
+
+}  // namespace
+
+void examinePair(const std::vector<std::string_view>& seqs, int xColumn, int yColumn, MIExamResult& r) {
+  int joint[5][5] = {};
+  const size_t xi = size_t(xColumn) - 1, yi = size_t(yColumn) - 1;
+  for (const std::string_view& s : seqs) {
+    const int a = xi < s.size() ? kClass[uint8_t(s[xi])] : 4;
+    const int b = yi < s.size() ? kClass[uint8_t(s[yi])] : 4;
+    ++joint[a][b];
+  }
+  resultFromCounts(joint, int(seqs.size()), xColumn, yColumn, r);
+}
+
+ExamColumns::ExamColumns(const std::vector<std::string_view>& seqs, const std::vector<int>& columns)
+    : n_(int(seqs.size())) {
+  int last = 0;
+  for (int c : columns) last = std::max(last, c);
+  slot_.assign(size_t(last) + 1, -1);
+  std::vector<int> kept;
+  for (int c : columns)
+    if (c >= 1 && slot_[size_t(c)] < 0) {
+      slot_[size_t(c)] = int(kept.size());
+      kept.push_back(c);
+    }
+  std::sort(kept.begin(), kept.end());  // each sequence read front to back
+  for (size_t j = 0; j < kept.size(); ++j) slot_[size_t(kept[j])] = int(j);
+  codes_.resize(kept.size() * size_t(n_));
+  // Bands of 64 sequences: each column gets a run of 64 codes while the band's rows stay
+  // in the cache.
+  for (int k0 = 0; k0 < n_; k0 += 64) {
+    const int k1 = std::min(n_, k0 + 64);
+    for (size_t j = 0; j < kept.size(); ++j) {
+      const size_t at = size_t(kept[j]) - 1;
+      uint8_t* out = codes_.data() + j * size_t(n_);
+      for (int k = k0; k < k1; ++k) {
+        const std::string_view s = seqs[size_t(k)];
+        out[k] = at < s.size() ? kClass[uint8_t(s[at])] : 4;
+      }
+    }
+  }
+}
+
+const uint8_t* ExamColumns::classes(int column) const {
+  if (column < 1 || size_t(column) >= slot_.size() || slot_[size_t(column)] < 0) return nullptr;
+  return codes_.data() + size_t(slot_[size_t(column)]) * size_t(n_);
+}
+
+void examinePair(const ExamColumns& columns, int xColumn, int yColumn, MIExamResult& r) {
+  const uint8_t* x = columns.classes(xColumn);
+  const uint8_t* y = columns.classes(yColumn);
+  const size_t n = size_t(columns.sequences());
+  // Four sets of counts, so that equal neighbours do not wait on one another's increment.
+  int part[4][25] = {};
+  size_t k = 0;
+  if (x && y) {
+    for (; k + 4 <= n; k += 4)
+      for (int i = 0; i < 4; ++i) ++part[i][x[k + size_t(i)] * 5 + y[k + size_t(i)]];
+    for (; k < n; ++k) ++part[0][x[k] * 5 + y[k]];
+  }
+  int joint[5][5] = {};
+  for (int a = 0; a < 5; ++a)
+    for (int b = 0; b < 5; ++b) joint[a][b] = part[0][a * 5 + b] + part[1][a * 5 + b] + part[2][a * 5 + b] + part[3][a * 5 + b];
+  if (!x || !y) joint[4][4] = int(n);  // a column not kept counts as gaps; callers keep every column they ask for
+  resultFromCounts(joint, int(n), xColumn, yColumn, r);
 }
 
 MIExamSettings examSettingsFromValues(const std::map<std::string, std::string>& values) {

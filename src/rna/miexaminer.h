@@ -39,6 +39,24 @@ struct MIExamResult {
 // Fills everything but the typed positions and the mask fields.
 void examinePair(const std::vector<std::string_view>& seqs, int xColumn, int yColumn, MIExamResult& r);
 
+// The classes of chosen columns kept column by column, for a report of many pairs: each
+// pair then reads two runs of bytes instead of a byte from every sequence twice.
+class ExamColumns {
+ public:
+  // columns: from 1, in any order, repeats allowed; no other column can be examined.
+  ExamColumns(const std::vector<std::string_view>& seqs, const std::vector<int>& columns);
+  int sequences() const { return n_; }
+  // The classes of a column asked for, one per sequence; null for any other.
+  const uint8_t* classes(int column) const;
+
+ private:
+  int n_ = 0;
+  std::vector<int> slot_;  // column -> its place in codes_, or -1
+  std::vector<uint8_t> codes_;
+};
+// examinePair over kept columns; the same result to the last bit.
+void examinePair(const ExamColumns& columns, int xColumn, int yColumn, MIExamResult& r);
+
 // [MI Examiner]: which column groups the multi-pair report holds (all on by default).
 struct MIExamSettings {
   bool alignmentPositions = true, mxy = true, r1 = true, r2 = true, hx = true, hy = true, hxy = true;

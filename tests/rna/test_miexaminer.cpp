@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -183,6 +184,40 @@ TEST(MIExaminer, MatchesTheNumpyReferenceAndTheWholeAlignmentModel) {
     ++cells;
   }
   EXPECT_EQ(cells, L * (L - 1));
+}
+
+TEST(MIExaminer, KeptColumnsGiveTheSameResultsAsTheSequences) {
+  // Ragged rows, lower case, gaps and other letters; sizes on and off the counting steps.
+  std::mt19937 rng(2026);
+  const std::string alphabet = "ACGUTacgut-.~NRX";
+  for (const int n : {1, 3, 4, 70, 131}) {
+    const int L = 19;
+    std::vector<std::string> seqs(static_cast<size_t>(n));
+    for (auto& s : seqs) {
+      const int len = rng() % 3 == 0 ? int(rng() % L) : L;
+      for (int k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
+    }
+    std::vector<std::string_view> v(seqs.begin(), seqs.end());
+    std::vector<int> wanted;
+    for (int c = L; c >= 1; c -= 2) wanted.push_back(c), wanted.push_back(c);  // unsorted, repeated
+    wanted.push_back(L + 3);  // past every sequence: all gaps
+    const rna::ExamColumns columns(v, wanted);
+    EXPECT_EQ(columns.classes(2), nullptr);
+    for (int x : wanted)
+      for (int y : wanted) {
+        rna::MIExamResult a, b;
+        rna::examinePair(v, x, y, a);
+        rna::examinePair(columns, x, y, b);
+        ASSERT_EQ(std::memcmp(a.pxy, b.pxy, sizeof a.pxy), 0) << n << ": " << x << "," << y;
+        ASSERT_EQ(std::memcmp(a.px, b.px, sizeof a.px), 0);
+        ASSERT_EQ(std::memcmp(a.py, b.py, sizeof a.py), 0);
+        ASSERT_EQ(a.n, b.n);
+        ASSERT_EQ(a.xColumn, b.xColumn);
+        ASSERT_EQ(a.mxy, b.mxy);
+        ASSERT_EQ(a.r1, b.r1);
+        ASSERT_EQ(a.r2, b.r2);
+      }
+  }
 }
 
 std::string readFile(const std::string& path) {
