@@ -373,7 +373,8 @@ void TvecMapForm::DeselectAll() {
 
 TvecMapForm* TvecMapForm::OpenPlasmidFile(const std::string& path, ChartHost host, const std::string& programDir,
                                           const std::string& settingsDir) {
-  plat::warmUpFonts();
+  // The font configuration is not read ahead here: a message about a bad file would then
+  // read it on this thread at the same time, which the library does not take safely.
   std::string bytes;
   if (!plat::loadFile(path, bytes)) {
     plat::showMessage("File not found");
