@@ -3,6 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -20,24 +21,12 @@ using testing_support::writeText;
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
+struct FakeMain : testing_support::StubMainWindow {
   int released = -1, refreshed = 0;
   std::vector<std::string> opened;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
   void releaseSlot(int slot) override { released = slot; }
   void refreshRecentFiles() override { ++refreshed; }
   void openFileByContent(const std::string& f, bool, int) override { opened.push_back(f); }
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
 };
 
 struct AlignFormTest : ::testing::Test {

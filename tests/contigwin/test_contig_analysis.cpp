@@ -12,6 +12,7 @@
 #include "analysis/pairwise.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -326,26 +327,12 @@ TEST(ContigCompare, DotIdentityCopyMarksRowZerosLettersInEitherCase) {
 
 namespace {
 
-struct AnalysisMain : AlignMainWindow {
-  std::string program;
+struct AnalysisMain : testing_support::StubMainWindow {
   std::vector<seqclip::copyStruct> buffer;
   std::vector<std::pair<std::string, std::string>> reports;
   std::vector<std::pair<std::string, std::string>> reportFiles;
   std::vector<std::string> opened;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
   void openFileByContent(const std::string& f, bool, int) override { opened.push_back(readText(f)); }
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
   void showTextReport(const std::string& caption, const std::string& text) override {
     reports.emplace_back(caption, text);
   }

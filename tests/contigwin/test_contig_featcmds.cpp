@@ -6,6 +6,7 @@
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 #include "platform/windowless.h"
 
@@ -23,22 +24,7 @@
 
 namespace {
 
-struct Main : AlignMainWindow {
-  std::string program;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
+struct Main : testing_support::StubMainWindow {
 };
 
 docs::annotationStruct feat(const char* name, int as, int ae, int ts, int te) {

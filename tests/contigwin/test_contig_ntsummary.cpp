@@ -4,6 +4,7 @@
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/folders.h"
 
 #include <QAction>
@@ -15,26 +16,13 @@ using testing_support::writeText;
 
 namespace {
 
-struct ReportMain : AlignMainWindow {
-  std::string program;
+struct ReportMain : testing_support::StubMainWindow {
   struct Report {
     std::string caption, path, text;
   };
   std::vector<Report> reports;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
   std::string tempFolder() const override { return program; }
   std::string databaseFolder() const override { return program; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
   void showReportFile(const std::string& caption, const std::string& path) override {
     reports.push_back({caption, path, testing_support::readText(path)});
   }

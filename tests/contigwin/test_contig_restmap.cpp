@@ -4,6 +4,7 @@
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -15,28 +16,13 @@
 
 namespace {
 
-struct MapMain : AlignMainWindow {
-  std::string program;
+struct MapMain : testing_support::StubMainWindow {
   struct Opened {
     std::string title, residues, source;
     bool withSequence;
   };
   std::vector<Opened> maps;
   int browsed = 0;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
   bool openRestrictionMap(QWidget*, const std::string& title, const std::string& residues, const std::string& source,
                           bool withSequence) override {
     maps.push_back({title, residues, source, withSequence});

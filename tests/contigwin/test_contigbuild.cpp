@@ -12,6 +12,7 @@
 #include "contigimport/contigtexts.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -32,22 +33,7 @@ using testing_support::writeText;
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
+struct FakeMain : testing_support::StubMainWindow {
 };
 
 // Acts once when the progress dialog's first bar reaches `at` contigs done, inside the step

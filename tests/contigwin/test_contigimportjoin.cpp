@@ -17,6 +17,7 @@
 #include "documents/import.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -36,23 +37,9 @@ using testing_support::writeText;
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
+struct FakeMain : testing_support::StubMainWindow {
   int newFromClipboardCalls = 0, releases = 0;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
   void openFileByContent(const std::string& f, bool, int) override { ADD_FAILURE() << "opened through the frame: " << f; }
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
   void newFromClipboard() override { ++newFromClipboardCalls; }
   void releaseSharedTraceWindow() override { ++releases; }
 };

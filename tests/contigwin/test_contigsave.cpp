@@ -11,6 +11,7 @@
 #include "documents/aligndocument.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -35,24 +36,11 @@ using testing_support::writeText;
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
+struct FakeMain : testing_support::StubMainWindow {
   int refreshed = 0;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
   void refreshRecentFiles() override { ++refreshed; }
   std::vector<std::string> opened;
   void openFileByContent(const std::string& f, bool, int) override { opened.push_back(f); }
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
 };
 
 docs::annotationStruct feature(int key, int start, int end) {

@@ -7,6 +7,7 @@
 #include "contig/contigfile.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -24,24 +25,12 @@ using testing_support::writeText;
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
+struct FakeMain : testing_support::StubMainWindow {
   int refreshed = 0;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
   void refreshRecentFiles() override { ++refreshed; }
   std::vector<std::string> opened, urls;
   void openFileByContent(const std::string& f, bool, int) override { opened.push_back(f); }
   void openUrl(const std::string& u) override { urls.push_back(u); }
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
 };
 
 struct ContigWindowTest : ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "platform/inifile.h"
 #include "tracereview/TSeqLabel3.h"
 #include "tracereview/TtracePanelForm.h"
@@ -21,23 +22,9 @@
 
 namespace {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
+struct FakeMain : testing_support::StubMainWindow {
   int opens = 0;
   void openFiles() override { ++opens; }
-  void openAsText() override {}
 };
 
 struct TraceWindowsTest : ::testing::Test {

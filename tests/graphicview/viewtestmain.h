@@ -1,30 +1,14 @@
 #pragma once
 // What the graphic view window tests share: a main frame that answers nothing, and protein
 // rows whose columns vary enough to shade.
-#include "aligneditor/alignmainwindow.h"
 #include "documents/recordcopy.h"
+#include "harness/stubmain.h"
 
 #include <string>
 
 namespace viewtest {
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
-};
+using FakeMain = testing_support::StubMainWindow;
 
 inline docs::GraphicRows proteinRows(int count, int length) {
   docs::GraphicRows g;

@@ -4,6 +4,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "harness/stubmain.h"
 #include "maps/TenzForm.h"
 #include "maps/TrestMapForm.h"
 #include "platform/errors.h"
@@ -36,23 +37,8 @@ struct Report {
   bool maximised;
 };
 
-struct FakeMain : AlignMainWindow {
-  std::string program;
+struct FakeMain : testing_support::StubMainWindow {
   std::vector<Report> reports;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
-  std::string tempFolder() const override { return program + "/Temp"; }
-  std::string databaseFolder() const override { return program + "/database"; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
   std::string refuse;  // a text window that cannot take the report, and why
   void showPlainReport(const std::string& caption, const std::string& text, bool maximised) override {
     if (!refuse.empty()) throw plat::Error(refuse);
