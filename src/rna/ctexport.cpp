@@ -422,7 +422,7 @@ class CtPieces {
     // All rooms in one block, made before the workers start: a block made by a worker
     // would hold up the others' first writes to their own.
     room_ = size_t(std::min<long long>(kLines, n_)) * widestLine(n_) + title.size() + 160;
-    block_.reset(new char[room_ * std::min(kSlots, count_)]);
+    block_.resize(room_ * std::min(kSlots, count_));
     const unsigned cores = std::thread::hardware_concurrency();
     const size_t workers = count_ < 2 ? 0 : std::min<size_t>({kWorkers, count_, cores > 2 ? cores - 1 : 1});
     try {
@@ -487,7 +487,7 @@ class CtPieces {
     }
   }
 
-  char* textOf(size_t piece) const { return block_.get() + (piece % kSlots) * room_; }
+  char* textOf(size_t piece) const { return const_cast<char*>(block_.data()) + (piece % kSlots) * room_; }
 
   // The lines of a piece, the first with the header.
   void make(size_t i, Slot& s) const {
@@ -506,7 +506,7 @@ class CtPieces {
   size_t taken_ = 0, freed_ = 0;  // pieces a worker has begun, written (under m_)
   bool stop_ = false;
   size_t room_ = 0;  // of each slot, for the widest lines
-  std::unique_ptr<char[]> block_;
+  std::vector<char, LargePageAllocator<char>> block_;
   Slot slots_[kSlots];
   std::mutex m_;
   std::condition_variable slotFree_, ready_;
