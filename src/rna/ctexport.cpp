@@ -487,7 +487,7 @@ class CtPieces {
     }
   }
 
-  char* textOf(size_t piece) const { return const_cast<char*>(block_.data()) + (piece % kSlots) * room_; }
+  char* textOf(size_t piece) const { return block_.data() + (piece % kSlots) * room_; }
 
   // The lines of a piece, the first with the header.
   void make(size_t i, Slot& s) const {
@@ -506,7 +506,7 @@ class CtPieces {
   size_t taken_ = 0, freed_ = 0;  // pieces a worker has begun, written (under m_)
   bool stop_ = false;
   size_t room_ = 0;  // of each slot, for the widest lines
-  std::vector<char, LargePageAllocator<char>> block_;
+  mutable std::vector<char, LargePageAllocator<char>> block_;  // the slots, written by make()
   Slot slots_[kSlots];
   std::mutex m_;
   std::condition_variable slotFree_, ready_;
