@@ -4,6 +4,7 @@
 #include "plasmid/TimageExportForm.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/mapfile.h"
+#include "platform/app.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/printer.h"
@@ -15,16 +16,23 @@
 #include "benchproc.h"
 #include "plasmidgen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 // 50 features and 250 shown sites, each with its label: 300 objects.
 plasmid::MapDocument benchMap(int32_t n) {
@@ -64,6 +72,8 @@ int printOnce(const std::string& pmd, const std::string& pdf, const std::string&
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
+  // As the program's entry does: the font configuration is read on the side from the start.
+  plat::warmUpFonts();
   QApplication app(argc, argv);
   TvecMapForm* w = openMap(pmd, work);
   if (!w) return 1;
@@ -91,29 +101,40 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // 1. Printing to PDF, fresh processes.
-  const ProcRun ours = runFresh({self, "--print", pmd, work + "/ours.pdf", work});
-  std::printf("bench_plasmid_output: printing 50 features, 250 sites, 300 objects to PDF\n  ours:     %7.3f s  (status %d)\n",
-              ours.seconds, ours.status);
-  {
-    std::string cirp = "Start   1\nEnd     6000\n\n\ngroup\n";
-    for (const auto& f : d.map.features)
-      cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
-              f.featName + "\nendlabel\n";
-    for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
-    for (const auto& s : d.map.shownSites)
-      cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
-    cirp += "endgroup\n";
-    plat::writeFileAtomic(work + "/map.cirp", cirp);
-  }
-  if (!haveProgram("cirdna")) {
-    std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
-  } else {
-    const ProcRun cirdna =
+  // 1. Printing to PDF, fresh processes: ours and cirdna in turn, VELMORA_BENCH_ROUNDS
+  //    rounds (default 5), each figure the median.
+  std::string cirp = "Start   1\nEnd     6000\n\n\ngroup\n";
+  for (const auto& f : d.map.features)
+    cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
+            f.featName + "\nendlabel\n";
+  for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
+  for (const auto& s : d.map.shownSites)
+    cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
+  cirp += "endgroup\n";
+  plat::writeFileAtomic(work + "/map.cirp", cirp);
+  const bool haveCirdna = haveProgram("cirdna");
+  const char* roundsText = std::getenv("VELMORA_BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 5);
+  std::vector<double> ours, theirs;
+  int oursStatus = 0, theirStatus = 0;
+  for (int r = 0; r < rounds; ++r) {
+    const ProcRun a = runFresh({self, "--print", pmd, work + "/ours.pdf", work});
+    ours.push_back(a.seconds);
+    oursStatus |= a.status;
+    if (!haveCirdna) continue;
+    const ProcRun b =
         runFresh({"cirdna", "-infile", work + "/map.cirp", "-graphout", "pdf", "-goutfile", work + "/cirdna", "-auto"});
-    std::printf("  cirdna:   %7.3f s  (status %d, %s)  ratio cirdna/ours %.2f\n", cirdna.seconds, cirdna.status,
-                plat::fileExists(work + "/cirdna.pdf") ? "cirdna.pdf written" : "no PDF", cirdna.seconds / ours.seconds);
+    theirs.push_back(b.seconds);
+    theirStatus |= b.status;
   }
+  std::printf("bench_plasmid_output: printing 50 features, 250 sites, 300 objects to PDF (median of %d)\n"
+              "  ours:     %7.3f s  (status %d)\n",
+              rounds, median(ours), oursStatus);
+  if (!haveCirdna)
+    std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
+  else
+    std::printf("  cirdna:   %7.3f s  (status %d, %s)  ratio cirdna/ours %.2f\n", median(theirs), theirStatus,
+                plat::fileExists(work + "/cirdna.pdf") ? "cirdna.pdf written" : "no PDF", median(theirs) / median(ours));
 
   // 2 and 3 in this process: the export at 8:1 and a paste of 500 objects.
   int qargc = 1;

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QGridLayout>
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -29,7 +30,7 @@ constexpr ToolDef kButtons[] = {
 };
 
 // The button pictures, drawn in place of the form's picture list.
-QIcon iconFor(const char* name) {
+QIcon drawIcon(const char* name) {
   QPixmap pm(20, 20);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -76,6 +77,31 @@ QIcon iconFor(const char* name) {
   }
   return QIcon(pm);
 }
+
+// A button picture drawn when it is first shown: a palette that is made with its map window
+// but never painted (a print from a fresh start) loads no fonts for its buttons.
+class DrawnWhenShown : public QIconEngine {
+ public:
+  explicit DrawnWhenShown(const char* name) : name_(name) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(p, r, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return QSize(20, 20).boundedTo(size); }
+  QIconEngine* clone() const override { return new DrawnWhenShown(*this); }
+
+ private:
+  QIcon& icon() {
+    if (icon_.isNull()) icon_ = drawIcon(name_);
+    return icon_;
+  }
+  const char* name_;
+  QIcon icon_;
+};
+
+QIcon iconFor(const char* name) { return QIcon(new DrawnWhenShown(name)); }
 
 }  // namespace
 

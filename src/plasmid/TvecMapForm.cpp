@@ -47,7 +47,7 @@ TvecImage::TvecImage(TvecMapForm* form, QWidget* parent) : QWidget(parent), form
 
 void TvecImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, form_->shownImage);
+  p.drawImage(0, 0, form_->picture());
 }
 
 void TvecImage::mousePressEvent(QMouseEvent* e) {
@@ -226,13 +226,21 @@ QAction* TvecMapForm::item(const std::string& name) const {
 void TvecMapForm::setImageSize(int width, int height) {
   doc.imageWidth = width;
   doc.imageHeight = height;
+  if (tempImage.isNull()) tempImage = QImage(8, 8, QImage::Format_RGB32);
+  vecImage->setFixedSize(width, height);
+  if (!pictured_) return;
   // Images of the size already are cleared rather than made again on fresh memory.
   if (plasmidImage.size() != QSize(width, height)) plasmidImage = plat::makeImage(width, height);
   plasmidImage.fill(Qt::white);
   if (shownImage.size() != QSize(width, height)) shownImage = plat::makeImage(width, height);
   shownImage.fill(Qt::white);
-  tempImage = QImage(8, 8, QImage::Format_RGB32);
-  vecImage->setFixedSize(width, height);
+}
+
+void TvecMapForm::ensurePictures() {
+  if (pictured_) return;
+  pictured_ = true;
+  setImageSize(doc.imageWidth, doc.imageHeight);
+  DrawMap();
 }
 
 void TvecMapForm::updateCaption() { setWindowTitle(plat::fromDocText(kCaptionPrefix + fileName)); }
@@ -333,6 +341,14 @@ void TvecMapForm::InitNewMap() {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void TvecMapForm::DrawMap() {
+  if (!pictured_) {
+    // The layout the drawing would leave in the map, measured as on the picture.
+    plat::Canvas c(tempImage);
+    plasmid::MeasuringMapSink sink(c);
+    plasmid::drawMapBody(doc, siteTables(), sink, plasmid::PaintTarget::mapImage());
+    vecImage->update();
+    return;
+  }
   {
     plat::Canvas c(plasmidImage);
     plasmid::CanvasMapSink sink(c);
@@ -342,6 +358,10 @@ void TvecMapForm::DrawMap() {
 }
 
 void TvecMapForm::DrawObjects(std::span<const int32_t> exclude) {
+  if (!pictured_) {
+    vecImage->update();
+    return;
+  }
   {
     plat::Canvas c(shownImage);
     c.fillRect(QRect(0, 0, doc.imageWidth, doc.imageHeight), 0xFFFFFF);
@@ -357,6 +377,10 @@ void TvecMapForm::DrawObjects(std::span<const int32_t> exclude) {
 
 void TvecMapForm::SetObjectSelected(int32_t p, int h, bool select) {
   if (!plasmid::setSelected(doc, p, select)) return;
+  if (!pictured_) {
+    vecImage->update();
+    return;
+  }
   plat::Canvas c(shownImage);
   c.setPenMode(plat::Canvas::PenMode::NotXor);
   for (const plasmid::Rect& r : plasmid::handleRects(doc.objects[size_t(p)], h))
@@ -446,8 +470,10 @@ bool TvecMapForm::takeMap(const std::string& path, plasmid::MapDocument&& read) 
 }
 
 bool TvecMapForm::WritePlasmidFile(const std::string& path) {
-  doc.imageWidth = shownImage.width();
-  doc.imageHeight = shownImage.height();
+  if (pictured_) {
+    doc.imageWidth = shownImage.width();
+    doc.imageHeight = shownImage.height();
+  }
   std::string reason;
   if (!plasmid::writePlasmidFile(path, doc, reason)) {
     plat::showMessage("The plasmid map could not be saved to " + path + "\n" + reason);

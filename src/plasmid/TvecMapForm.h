@@ -91,8 +91,15 @@ class TvecMapForm : public plat::ChildForm {
   int savedHeight = 0;
 
   // ---- Images and controls -----------------------------------------------------------
+  // The pictures are made when first needed (painted, drawn on by the mouse, copied):
+  // until then a change of the map only lays out its labels.
   QImage plasmidImage;  // the map itself, drawn when the map changes
   QImage shownImage;    // the map picture with the objects and handles on top
+  void ensurePictures();
+  const QImage& picture() {
+    ensurePictures();
+    return shownImage;
+  }
   QImage tempImage;     // measures text
   TvecImage* vecImage = nullptr;
   QScrollArea* scroller = nullptr;
@@ -171,9 +178,11 @@ class TvecMapForm : public plat::ChildForm {
     plasmid::FontSpec entryFont;         // the font the text entry box was opened with
   } mouse;
   QImage dragBackground;  // the shown image as a drag began; every step copies it back
-  QLineEdit* textEdit = nullptr;
+  // The text entry box on the map, made when a text is first typed.
+  QLineEdit* textEditor();
   QLabel* Panel2 = nullptr;  // pointer coordinates
-  TobjPropForm* objPropDialog = nullptr;
+  // The object properties dialog, made on first use and kept.
+  TobjPropForm* objPropDialog();
   // One step of a resize drag.
   void ResizeSelection(int x, int y);
   void Delete1Click();
@@ -257,4 +266,7 @@ class TvecMapForm : public plat::ChildForm {
   TaddFeatureForm* addFeatureDialog_ = nullptr;
   TmarkForm* marksDialog_ = nullptr;
   TmarkEnzForm* sitesDialog_ = nullptr;
+  QLineEdit* textEdit_ = nullptr;
+  TobjPropForm* objPropDialog_ = nullptr;
+  bool pictured_ = false;  // the pictures are made and follow every change
 };

@@ -43,19 +43,29 @@ class DoubleClick : public QObject {
 // ---- Controls and menu items -------------------------------------------------------------------
 
 void TvecMapForm::buildMouseTools() {
-  // The text entry box lies on the image, so its position is in image pixels.
-  textEdit = new QLineEdit(vecImage);
-  textEdit->setObjectName("textEdit");
-  textEdit->setFrame(false);
-  textEdit->hide();
   Panel2 = new QLabel(Panel1);
   Panel2->setObjectName("Panel2");
   Panel2->setMinimumWidth(150);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) row->insertWidget(0, Panel2);
-  objPropDialog = new TobjPropForm(this);
   fillStatus->installEventFilter(new DoubleClick(fillStatus, [this] { fillStatusClick(); }));
   lineStatus->installEventFilter(new DoubleClick(lineStatus, [this] { lineStatusClick(); }));
   TtoolForm::make(this);
+}
+
+QLineEdit* TvecMapForm::textEditor() {
+  if (!textEdit_) {
+    // The text entry box lies on the image, so its position is in image pixels.
+    textEdit_ = new QLineEdit(vecImage);
+    textEdit_->setObjectName("textEdit");
+    textEdit_->setFrame(false);
+    textEdit_->hide();
+  }
+  return textEdit_;
+}
+
+TobjPropForm* TvecMapForm::objPropDialog() {
+  if (!objPropDialog_) objPropDialog_ = new TobjPropForm(this);
+  return objPropDialog_;
 }
 
 void TvecMapForm::wireMouseToolItems() {
@@ -163,11 +173,11 @@ void TvecMapForm::showPointer(const char* format, int x, int y) { Panel2->setTex
 
 void TvecMapForm::endTextEntry() {
   mouse.textEntering = false;
-  const std::string text = plat::toDocText(textEdit->text());
-  const plasmid::Point at{textEdit->x(), textEdit->y()};
-  const plasmid::Point size{measureText(mouse.entryFont, text).x, textEdit->height()};
-  textEdit->hide();
-  textEdit->clear();
+  const std::string text = plat::toDocText(textEditor()->text());
+  const plasmid::Point at{textEditor()->x(), textEditor()->y()};
+  const plasmid::Point size{measureText(mouse.entryFont, text).x, textEditor()->height()};
+  textEditor()->hide();
+  textEditor()->clear();
   const int32_t p =
       plasmid::addObject(doc, plasmid::newText(text, at, size, mouse.entryFont, newLineColor));
   if (p < 0) {
@@ -188,22 +198,23 @@ void TvecMapForm::endTextEntry() {
 // ---- Press, move, release -------------------------------------------------------------------------
 
 void TvecMapForm::vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers keys, int x, int y) {
+  ensurePictures();  // the mouse draws on the picture
   if (mouse.textEntering) {
-    const int top = textEdit->y(), left = textEdit->x();
-    const int typed = measureText(mouse.entryFont, plat::toDocText(textEdit->text())).x;
-    const bool onText = top <= y && y <= top + textEdit->height() && left <= x && x <= left + typed;
+    const int top = textEditor()->y(), left = textEditor()->x();
+    const int typed = measureText(mouse.entryFont, plat::toDocText(textEditor()->text())).x;
+    const bool onText = top <= y && y <= top + textEditor()->height() && left <= x && x <= left + typed;
     if (!onText) {
       endTextEntry();
       return;
     }
   }
   if (currentTool == 9) {
-    textEdit->move(x, y);
+    textEditor()->move(x, y);
     mouse.entryFont = textFont;
-    textEdit->setFont(plasmid::toQFont(textFont, 1.0));
-    textEdit->resize(std::max(1, doc.imageWidth - x), measureText(textFont, "AA").y);
-    textEdit->show();
-    textEdit->setFocus();
+    textEditor()->setFont(plasmid::toQFont(textFont, 1.0));
+    textEditor()->resize(std::max(1, doc.imageWidth - x), measureText(textFont, "AA").y);
+    textEditor()->show();
+    textEditor()->setFocus();
     mouse.textEntering = true;
     modified = true;
     return;
@@ -260,6 +271,7 @@ void TvecMapForm::vecImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers keys,
 }
 
 void TvecMapForm::vecImageMouseMove(Qt::KeyboardModifiers, int x, int y) {
+  ensurePictures();  // the mouse draws on the picture
   showPointer("Current: (%d, %d)", x, y);
   if (mouse.drawing) {
     restoreBackground();
@@ -328,6 +340,7 @@ void TvecMapForm::ResizeSelection(int x, int y) {
 }
 
 void TvecMapForm::vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  ensurePictures();  // the mouse draws on the picture
   if (mouse.drawing) {
     restoreBackground();
     mouse.drawing = false;
@@ -460,13 +473,13 @@ void TvecMapForm::EditObjectProperties(int x, int y) {
   if (p < 0) return;
   const plasmid::drawStruct& o = doc.objects[size_t(p)];
   const plasmid::ObjectProps shown = plasmid::objectProps(o);
-  objPropDialog->showFor(shown, o.kind == 9);
+  objPropDialog()->showFor(shown, o.kind == 9);
   // Only "Apply && Close" applies: a frame close is a Cancel even after an earlier apply.
-  objPropDialog->applied = false;
-  objPropDialog->showModal();
-  if (!objPropDialog->applied) return;
+  objPropDialog()->applied = false;
+  objPropDialog()->showModal();
+  if (!objPropDialog()->applied) return;
   // Every number is read before anything changes: a bad one leaves the object as it was.
-  const plasmid::ObjectProps props = objPropDialog->read(shown, o.kind == 9);
+  const plasmid::ObjectProps props = objPropDialog()->read(shown, o.kind == 9);
   plasmid::applyObjectProperties(doc, p, props,
                                  [this](const plasmid::FontSpec& f, const std::string& t) { return measureText(f, t); });
   DrawMap();

@@ -146,7 +146,7 @@ void TvecMapForm::Paste1Click() {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-void TvecMapForm::CopyImage1Click() { QGuiApplication::clipboard()->setImage(shownImage); }
+void TvecMapForm::CopyImage1Click() { QGuiApplication::clipboard()->setImage(picture()); }
 
 std::unique_ptr<plat::Metafile> TvecMapForm::mapPicture(QSize size) {
   auto picture = std::make_unique<plat::Metafile>(size, int(kScreenDpi), int(kScreenDpi), true);
@@ -162,7 +162,7 @@ std::unique_ptr<plat::Metafile> TvecMapForm::mapPicture(QSize size) {
 
 void TvecMapForm::CopyImageAsanEnhancedMetafile1Click() {
   exportDpi = kScreenDpi;
-  mapPicture(QSize(shownImage.width(), shownImage.height()))->copyToClipboard();
+  mapPicture(QSize(doc.imageWidth, doc.imageHeight))->copyToClipboard();
 }
 
 void TvecMapForm::Export1Click() {
@@ -185,7 +185,7 @@ std::optional<QSize> askExportSize(TvecMapForm* w, double& exportDpi) {
   if (f.showModal() != plat::mrOk || f.cancelled) return std::nullopt;
   exportDpi = f.resolution;
   const double k = exportDpi / kScreenDpi;
-  return QSize(int(k * w->shownImage.width()), int(k * w->shownImage.height()));
+  return QSize(int(k * w->doc.imageWidth), int(k * w->doc.imageHeight));
 }
 
 bool writePicture(const std::string& file, const QByteArray& bytes) {
@@ -268,14 +268,10 @@ void TvecMapForm::Print1Click() {
     throw plat::Error("The printer could not start the job");
   try {
     const int dpi = printer.resolution();
-    const QRect page = printer.pageRect();
-    plat::Metafile picture(page.size(), dpi, dpi, false);
-    {
-      plat::Canvas c(&picture);
-      plasmid::CanvasMapSink sink(c, kScreenDpi, true);
-      plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::printer(dpi, kScreenDpi, printOrigin));
-    }
-    picture.replay(printer.painter());
+    // Straight onto the job's pages: the page is the map drawn once, nothing to hold first.
+    plat::Canvas c(printer.painter());
+    plasmid::CanvasMapSink sink(c, kScreenDpi, true);
+    plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::printer(dpi, kScreenDpi, printOrigin));
   } catch (...) {
     if (printer.printing()) printer.endDoc();
     throw;

@@ -48,20 +48,27 @@ QImage makeImage(int width, int height, QImage::Format format) {
   return image;
 }
 
-Canvas::Canvas(QImage& target) : p_(&target) { init(); }
-Canvas::Canvas(QPaintDevice* device) : p_(device) { init(); }
+Canvas::Canvas(QImage& target) : own_(&target) { init(); }
+Canvas::Canvas(QPaintDevice* device) : own_(device) { init(); }
+Canvas::Canvas(QPainter& active) : p_(&active), borrowed_(true) {
+  p_->save();
+  init();
+}
+Canvas::~Canvas() {
+  if (borrowed_) p_->restore();
+}
 
 void Canvas::init() {
-  p_.setRenderHint(QPainter::Antialiasing, false);
+  p_->setRenderHint(QPainter::Antialiasing, false);
   // Shapes stay exact to the pixel; text is smoothed as the desktop draws it.
-  p_.setRenderHint(QPainter::TextAntialiasing, true);
-  font_ = p_.font();
+  p_->setRenderHint(QPainter::TextAntialiasing, true);
+  font_ = p_->font();
 }
 
 void Canvas::setFont(const QFont& f) {
   font_ = f;
   font_.setStyleStrategy(QFont::PreferAntialias);
-  p_.setFont(font_);
+  p_->setFont(font_);
 }
 
 int Canvas::textWidth(std::string_view text) const {
@@ -73,29 +80,29 @@ int Canvas::textHeight(std::string_view text) const { return QFontMetrics(font_)
 void Canvas::textOut(int x, int y, std::string_view text, bool opaque) {
   QFontMetrics fm(font_);
   QString s = fromDocText(text);
-  if (opaque) p_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(brush_));
-  p_.setPen(toQColor(text_));
-  p_.drawText(x, y + fm.ascent(), s);
+  if (opaque) p_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(brush_));
+  p_->setPen(toQColor(text_));
+  p_->drawText(x, y + fm.ascent(), s);
 }
 
-void Canvas::fillRect(const QRect& r, WinColor c) { p_.fillRect(r, toQColor(c)); }
+void Canvas::fillRect(const QRect& r, WinColor c) { p_->fillRect(r, toQColor(c)); }
 
 void Canvas::frameRect(const QRect& r, WinColor c) {
-  p_.setPen(toQColor(c));
-  p_.setBrush(Qt::NoBrush);
-  p_.drawRect(r.adjusted(0, 0, -1, -1));
+  p_->setPen(toQColor(c));
+  p_->setBrush(Qt::NoBrush);
+  p_->drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 void Canvas::invertRect(const QRect& r) {
-  auto old = p_.compositionMode();
-  p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p_.fillRect(r, Qt::white);
-  p_.setCompositionMode(old);
+  auto old = p_->compositionMode();
+  p_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p_->fillRect(r, Qt::white);
+  p_->setCompositionMode(old);
 }
 
 void Canvas::line(int x1, int y1, int x2, int y2, WinColor c, int width) {
-  p_.setPen(pen(c, width));
-  p_.drawLine(x1, y1, x2, y2);
+  p_->setPen(pen(c, width));
+  p_->drawLine(x1, y1, x2, y2);
 }
 
 QPen Canvas::pen(WinColor c, int width) const {
@@ -115,35 +122,35 @@ QRect outlineBox(const QRect& box) {
 }  // namespace
 
 void Canvas::rectangle(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill) {
-  p_.setPen(this->pen(pen, width));
-  p_.setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
-  p_.drawRect(outlineBox(box));
-  p_.setBrush(Qt::NoBrush);
+  p_->setPen(this->pen(pen, width));
+  p_->setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
+  p_->drawRect(outlineBox(box));
+  p_->setBrush(Qt::NoBrush);
 }
 
 void Canvas::ellipse(const QRect& box, WinColor pen, int width, std::optional<WinColor> fill) {
-  p_.setPen(this->pen(pen, width));
-  p_.setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
-  p_.drawEllipse(outlineBox(box));
-  p_.setBrush(Qt::NoBrush);
+  p_->setPen(this->pen(pen, width));
+  p_->setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
+  p_->drawEllipse(outlineBox(box));
+  p_->setBrush(Qt::NoBrush);
 }
 
 void Canvas::roundRect(const QRect& box, int cornerWidth, int cornerHeight, WinColor pen, int width) {
-  p_.setPen(this->pen(pen, width));
-  p_.setBrush(Qt::NoBrush);
-  p_.drawRoundedRect(outlineBox(box), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0);
+  p_->setPen(this->pen(pen, width));
+  p_->setBrush(Qt::NoBrush);
+  p_->drawRoundedRect(outlineBox(box), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0);
 }
 
 void Canvas::polygon(const QPolygon& points, WinColor pen, int width, WinColor fill) {
-  p_.setPen(this->pen(pen, width));
-  p_.setBrush(QBrush(toQColor(fill)));
-  p_.drawPolygon(points);
-  p_.setBrush(Qt::NoBrush);
+  p_->setPen(this->pen(pen, width));
+  p_->setBrush(QBrush(toQColor(fill)));
+  p_->drawPolygon(points);
+  p_->setBrush(Qt::NoBrush);
 }
 
 void Canvas::setPenMode(PenMode mode) {
   mode_ = mode;
-  p_.setCompositionMode(mode == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+  p_->setCompositionMode(mode == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
                                                  : QPainter::CompositionMode_SourceOver);
 }
 

@@ -29,8 +29,13 @@ class Canvas {
  public:
   explicit Canvas(QImage& target);
   explicit Canvas(QPaintDevice* device);
+  // Draws with a painter already begun on its device (a print job); its state is put back after.
+  explicit Canvas(QPainter& active);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
-  QPainter& painter() { return p_; }
+  QPainter& painter() { return *p_; }
   void setFont(const QFont& f);
   const QFont& font() const { return font_; }
   int textWidth(std::string_view text) const;
@@ -65,7 +70,9 @@ class Canvas {
  private:
   QPen pen(WinColor c, int width) const;
   void init();
-  QPainter p_;
+  QPainter own_;
+  QPainter* p_ = &own_;
+  bool borrowed_ = false;
   QFont font_;
   WinColor brush_ = 0xFFFFFF;
   WinColor text_ = 0;

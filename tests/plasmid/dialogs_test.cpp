@@ -106,7 +106,7 @@ TEST_F(PlasmidDialogs, PropertiesShowTheMapAndApplyWhatWasTyped) {
   EXPECT_EQ(w->doc.objects[size_t(w->doc.map.titleObject)].text, "pLinear");
   EXPECT_EQ(w->doc.map.vecWidth, 400);
   EXPECT_EQ(w->doc.map.vecLineWidth, 5);
-  EXPECT_EQ(w->shownImage.width(), 900);
+  EXPECT_EQ(w->picture().width(), 900);
   EXPECT_TRUE(w->modified);
   check(*w);
 }

@@ -124,7 +124,7 @@ TEST_F(PlasmidMouse, EdgeCasesOfThePressMoveReleaseMachine) {
          const plasmid::drawStruct& o = w->doc.objects[size_t(p)];
          EXPECT_EQ(o.bounds, (Rect{420, 100, 500, 160}));
          EXPECT_EQ(o.shapeFlag, 1);
-         EXPECT_TRUE(dark(w->shownImage, 460, 100));
+         EXPECT_TRUE(dark(w->picture(), 460, 100));
        }},
       {"shift adds an object with its group and removes it again; the rest is dragged",
        [](PlasmidMouse&, TvecMapForm* w) {
@@ -155,8 +155,8 @@ TEST_F(PlasmidMouse, EdgeCasesOfThePressMoveReleaseMachine) {
          EXPECT_EQ(w->doc.selection.items.size(), 2u);
          EXPECT_EQ(w->doc.objects[size_t(a)].bounds, (Rect{440, 140, 460, 160}));
          EXPECT_EQ(w->doc.objects[size_t(b)].bounds, (Rect{480, 140, 500, 160}));
-         EXPECT_FALSE(dark(w->shownImage, 470, 100));  // the old place is clear
-         EXPECT_TRUE(dark(w->shownImage, 490, 140));
+         EXPECT_FALSE(dark(w->picture(), 470, 100));  // the old place is clear
+         EXPECT_TRUE(dark(w->picture(), 490, 140));
          EXPECT_TRUE(w->modified);
        }},
       {"the bottom-right handle of a rectangle resizes it; its top-left stays",
@@ -231,8 +231,8 @@ TEST_F(PlasmidMouse, EdgeCasesOfThePressMoveReleaseMachine) {
        [](PlasmidMouse&, TvecMapForm* w) {
          play(w, {tool(9), down(420, 400)});
          EXPECT_TRUE(w->mouse.textEntering);
-         EXPECT_TRUE(w->textEdit->isVisibleTo(w));
-         w->textEdit->setText("Ori");
+         EXPECT_TRUE(w->textEditor()->isVisibleTo(w));
+         w->textEditor()->setText("Ori");
          play(w, {down(600, 500), up(600, 500)});
          ASSERT_EQ(w->doc.objects.size(), 3u);
          const plasmid::drawStruct& t = w->doc.objects[2];
@@ -243,7 +243,7 @@ TEST_F(PlasmidMouse, EdgeCasesOfThePressMoveReleaseMachine) {
          EXPECT_EQ(t.endPoint.y - 400, w->measureText(w->textFont, "AA").y);
          EXPECT_EQ(w->doc.selection.items, std::vector<int32_t>{2});
          EXPECT_FALSE(w->mouse.bandSelecting);
-         EXPECT_FALSE(w->textEdit->isVisibleTo(w));
+         EXPECT_FALSE(w->textEditor()->isVisibleTo(w));
          play(w, {down(420, 450), down(10, 10)});
          ASSERT_EQ(w->doc.objects.size(), 4u);
          EXPECT_EQ(w->doc.objects[3].text, "");
@@ -251,11 +251,11 @@ TEST_F(PlasmidMouse, EdgeCasesOfThePressMoveReleaseMachine) {
       {"a press on the typed text with the text tool keeps the entry open",
        [](PlasmidMouse&, TvecMapForm* w) {
          play(w, {tool(9), down(420, 400)});
-         w->textEdit->setText("Ori");
+         w->textEditor()->setText("Ori");
          play(w, {down(422, 402)});
          EXPECT_TRUE(w->mouse.textEntering);
-         EXPECT_EQ(w->textEdit->text(), "Ori");
-         EXPECT_EQ(w->textEdit->pos(), QPoint(422, 402));
+         EXPECT_EQ(w->textEditor()->text(), "Ori");
+         EXPECT_EQ(w->textEditor()->pos(), QPoint(422, 402));
          EXPECT_EQ(w->doc.objects.size(), 2u);
        }},
       {"a press on the object, not its resting handle, moves it",
@@ -304,11 +304,11 @@ TEST_F(PlasmidMouse, AFullMapRefusesShapesAndTexts) {
     plasmid::addObject(w->doc, plasmid::newShape(1, {0, 0}, {1, 1}, {}));
   play(w, {tool(2), down(420, 100), move(460, 140), up(460, 140)});
   play(w, {tool(9), down(420, 400)});
-  w->textEdit->setText("more");
+  w->textEditor()->setText("more");
   play(w, {down(600, 500)});
   EXPECT_EQ(w->doc.objects.size(), size_t(plasmid::kMaxObjects));
   EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>(2, plasmid::kTooManyObjects)));
-  EXPECT_FALSE(w->textEdit->isVisibleTo(w));
+  EXPECT_FALSE(w->textEditor()->isVisibleTo(w));
 }
 
 TEST_F(PlasmidMouse, DeleteGroupAndUngroupFromTheMenu) {
@@ -436,7 +436,7 @@ TEST_F(PlasmidMouse, TheTextFontServesNewTexts) {
   EXPECT_EQ(w->textFont.size, 20);
   EXPECT_TRUE(w->textFont.bold);
   play(w, {tool(9), down(420, 400)});
-  w->textEdit->setText("x");
+  w->textEditor()->setText("x");
   play(w, {down(600, 500)});
   EXPECT_EQ(w->doc.objects.back().font, w->textFont);
 }

@@ -125,7 +125,7 @@ TEST_F(PlasmidOutput, CopyFromOneMapAndPasteTwiceIntoAnother) {
   EXPECT_EQ(b->doc.selection.items, (std::vector<int32_t>{int32_t(before) + 2, int32_t(before) + 3}));
   EXPECT_EQ(b->doc.objects[before + 2].startPoint, (plasmid::Point{20, 30}));
   // Pasted where it was copied, and drawn there with its handles.
-  EXPECT_EQ(QColor(b->shownImage.pixel(40, 40)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(b->picture().pixel(40, 40)), QColor(255, 0, 0));
   EXPECT_EQ(plasmid::checkInvariants(b->doc), "");
 
   // Reorder in the target: the selected pair goes to the back, the higher one lowest; the
@@ -154,12 +154,12 @@ TEST_F(PlasmidOutput, CutCopiesThenDeletesAndTypedTextKeepsItsOwnClipboard) {
   EXPECT_EQ(drawClipboard()[0].startPoint, (plasmid::Point{20, 30}));
   // While a text is being typed, Paste goes to the text box, not the map.
   w->show();
-  w->textEdit->show();
-  w->textEdit->setFocus();
+  w->textEditor()->show();
+  w->textEditor()->setFocus();
   QGuiApplication::clipboard()->setText("typed");
   w->Paste1Click();
   EXPECT_EQ(w->doc.objects.size(), n - 1);
-  EXPECT_EQ(w->textEdit->text(), "typed");
+  EXPECT_EQ(w->textEditor()->text(), "typed");
 }
 
 TEST_F(PlasmidOutput, PastePastTheCapacityIsRefusedWithAMessage) {
@@ -177,7 +177,7 @@ TEST_F(PlasmidOutput, PastePastTheCapacityIsRefusedWithAMessage) {
 
 TEST_F(PlasmidOutput, BitmapsAtHalfAndEightTimesTheScreen) {
   TvecMapForm* w = create();
-  const QSize shown = w->shownImage.size();
+  const QSize shown = w->picture().size();
   struct Case {
     const char* ratio;
     QSize size;
@@ -232,7 +232,7 @@ TEST_F(PlasmidOutput, EnhancedMetafileReadBackAndConverted) {
   const QString desc = e.header().utf16(int(descAt), int(descChars));
   EXPECT_EQ(desc, QString("Velmora version 2.0.9 (4/5/2001)") + QChar(0) + "Plasmid Image: pTest" + QChar(0) + QChar(0));
   // Twice the screen: the bounds reach past the window's own size.
-  EXPECT_GT(e.header().i32(16), w->shownImage.width());
+  EXPECT_GT(e.header().i32(16), w->picture().width());
   // The map's texts are there: the title among them.
   bool title = false;
   for (const auto* r : e.of(testing_support::EMR_EXTTEXTOUTW))

@@ -5,6 +5,7 @@
 #include "harness/scripted.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/mapfile.h"
+#include "platform/stringlist.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -52,7 +53,7 @@ TEST_F(PlasmidWindow, NewMapFromASequenceIsDrawnAndUnsaved) {
   ASSERT_EQ(w->enzymes.size(), 2u);
   EXPECT_EQ(w->enzymes[0].positions, (std::vector<int32_t>{42}));
   // The circle passes through (225, 75) at twelve o'clock; the centre stays white.
-  const QImage& img = w->shownImage;
+  const QImage& img = w->picture();
   bool dark = false;
   for (int y = 73; y <= 78; ++y) dark = dark || qGray(img.pixel(225, y)) < 128;
   EXPECT_TRUE(dark);
@@ -110,7 +111,7 @@ TEST_F(PlasmidWindow, SavedMapReopensWithTheSamePictureAndSaveNeedsNoDialog) {
   const std::string path = folders.root() + "/map.pmd";
   ASSERT_TRUE(w->WritePlasmidFile(path));
   EXPECT_FALSE(w->modified);
-  const QImage before = w->shownImage.copy();
+  const QImage before = w->picture().copy();
   const plasmid::MapDocument saved = w->doc;
   w->close();
   flush();
@@ -118,7 +119,7 @@ TEST_F(PlasmidWindow, SavedMapReopensWithTheSamePictureAndSaveNeedsNoDialog) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->doc.map, saved.map);
   EXPECT_EQ(r->doc.objects, saved.objects);
-  EXPECT_EQ(r->shownImage, before);
+  EXPECT_EQ(r->picture(), before);
   // Save on an opened file writes to its path without asking.
   r->modified = true;
   EXPECT_TRUE(r->Save1Click());
@@ -168,21 +169,52 @@ TEST_F(PlasmidWindow, CaptionDoubleClickRollsTheWindowUpAndBack) {
 
 TEST_F(PlasmidWindow, HandlesInvertThePictureAndTwiceRestoreIt) {
   TvecMapForm* w = create(sequence());
-  const QImage before = w->shownImage.copy();
+  const QImage before = w->picture().copy();
   const plasmid::Rect b = w->doc.objects[0].bounds;
   w->SetObjectSelected(0, 4, true);
   // The top-left handle: an 8 x 8 square centred on the corner, inverted.
-  EXPECT_EQ(w->shownImage.pixel(b.left - 4, b.top - 4), qRgb(0, 0, 0));
-  EXPECT_EQ(w->shownImage.pixel(b.left + 3, b.top + 3) ^ 0xFFFFFF, before.pixel(b.left + 3, b.top + 3) & 0xFFFFFFFF);
-  EXPECT_EQ(w->shownImage.pixel(b.left + 4, b.top - 4), before.pixel(b.left + 4, b.top - 4));
+  EXPECT_EQ(w->picture().pixel(b.left - 4, b.top - 4), qRgb(0, 0, 0));
+  EXPECT_EQ(w->picture().pixel(b.left + 3, b.top + 3) ^ 0xFFFFFF, before.pixel(b.left + 3, b.top + 3) & 0xFFFFFFFF);
+  EXPECT_EQ(w->picture().pixel(b.left + 4, b.top - 4), before.pixel(b.left + 4, b.top - 4));
   // A redraw keeps the selection visible.
   w->DrawObjects();
-  EXPECT_EQ(w->shownImage.pixel(b.left - 4, b.top - 4), qRgb(0, 0, 0));
+  EXPECT_EQ(w->picture().pixel(b.left - 4, b.top - 4), qRgb(0, 0, 0));
   w->DeselectAll();
-  EXPECT_EQ(w->shownImage, before);
+  EXPECT_EQ(w->picture(), before);
   EXPECT_TRUE(w->doc.selection.items.empty());
   w->modified = false;
   w->close();
+  flush();
+}
+
+// The picture is made when first needed: changes made before that show as if it had been
+// there all along, and a save before any painting keeps the map's image size.
+TEST_F(PlasmidWindow, ChangesBeforeTheFirstPaintShowAsIfPaintedFirst) {
+  TvecMapForm* painted = create(sequence());
+  TvecMapForm* unpainted = create(sequence());
+  painted->picture();
+  for (TvecMapForm* w : {painted, unpainted}) {
+    w->SetObjectSelected(1, 4, true);
+    w->doc.objects[0].startPoint.x += 30;
+    w->doc.objects[0].endPoint.x += 30;
+    w->DrawMap();
+    w->SetObjectSelected(0, 4, true);
+  }
+  EXPECT_EQ(unpainted->doc.objects, painted->doc.objects);
+  EXPECT_EQ(unpainted->doc.map, painted->doc.map);
+  const std::string path = folders.root() + "/unpainted.pmd";
+  ASSERT_TRUE(unpainted->WritePlasmidFile(path));
+  EXPECT_EQ(unpainted->picture(), painted->picture());
+  std::string bytes;
+  ASSERT_TRUE(plat::loadFile(path, bytes));
+  const plasmid::ReadResult read = plasmid::readPlasmidBytes(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.doc.imageWidth, painted->picture().width());
+  EXPECT_EQ(read.doc.imageHeight, painted->picture().height());
+  for (TvecMapForm* w : {painted, unpainted}) {
+    w->modified = false;
+    w->close();
+  }
   flush();
 }
 
