@@ -234,15 +234,7 @@ int main(int argc, char** argv) {
               paint.seconds, firstLine(work + "/paint.txt").c_str());
   {
     const plasmid::MapDocument d = fullMap(6000);
-    std::string cirp = "Start   1\nEnd     6000\n\n\ngroup\n";
-    for (const auto& f : d.map.features)
-      cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
-              f.featName + "\nendlabel\n";
-    for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
-    for (const auto& s : d.map.shownSites)
-      cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
-    cirp += "endgroup\n";
-    plat::writeFileAtomic(work + "/map.cirp", cirp);
+    plat::writeFileAtomic(work + "/map.cirp", cirdnaInput(d));
   }
   const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
                                  work + "/cirdna", "-auto"},

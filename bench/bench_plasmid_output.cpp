@@ -103,15 +103,7 @@ int main(int argc, char** argv) {
 
   // 1. Printing to PDF, fresh processes: ours and cirdna in turn, VELMORA_BENCH_ROUNDS
   //    rounds (default 5), each figure the median.
-  std::string cirp = "Start   1\nEnd     6000\n\n\ngroup\n";
-  for (const auto& f : d.map.features)
-    cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
-            f.featName + "\nendlabel\n";
-  for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
-  for (const auto& s : d.map.shownSites)
-    cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
-  cirp += "endgroup\n";
-  plat::writeFileAtomic(work + "/map.cirp", cirp);
+  plat::writeFileAtomic(work + "/map.cirp", cirdnaInput(d));
   const bool haveCirdna = haveProgram("cirdna");
   const char* roundsText = std::getenv("VELMORA_BENCH_ROUNDS");
   const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 5);

@@ -43,3 +43,15 @@ inline void addBenchFeaturesAndSites(plasmid::MapDocument& d, std::mt19937& rng,
     d.map.shownSites.push_back(s);
   }
 }
+
+// The same map for cirdna: its features as blocks, its marks and shown sites as ticks.
+inline std::string cirdnaInput(const plasmid::MapDocument& d) {
+  std::string cirp = "Start   1\nEnd     " + std::to_string(d.map.seqLength) + "\n\n\ngroup\n";
+  for (const auto& f : d.map.features)
+    cirp += "label\nBlock    " + std::to_string(f.featStart) + "   " + std::to_string(f.featEnd) + "    3\n" +
+            f.featName + "\nendlabel\n";
+  for (int32_t m : d.map.marks) cirp += "label\nTick     " + std::to_string(m) + "   8\n" + std::to_string(m) + "\nendlabel\n";
+  for (const auto& s : d.map.shownSites)
+    cirp += "label\nTick     " + std::to_string(s.sitePos) + "   8\n" + s.enzName + "\nendlabel\n";
+  return cirp + "endgroup\n";
+}
