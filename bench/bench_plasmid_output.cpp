@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   QApplication app(qargc, qargv);
   TvecMapForm* w = openMap(pmd, work);
   if (!w) return 1;
+  w->ensurePictures();  // as on screen: a paste then draws into the shown picture
   EightToOne driver;
   plat::setModalDriver(&driver);
   auto t0 = Clock::now();
