@@ -114,3 +114,36 @@ TEST(CanvasShapes, MadeImagesBehaveLikeQtsOwn) {
   }
   EXPECT_TRUE(plat::makeImage(0, 10).isNull());
 }
+
+// A canvas on a painter that is already drawing (a print job) draws the same pixels as one on
+// the device, and leaves the painter as it found it: a not-xor pen or a font set for the map
+// must not reach what the job draws next.
+TEST(CanvasShapes, OnABegunPainterDrawsAlikeAndPutsItsStateBack) {
+  QImage own = white(), borrowed = white();
+  {
+    plat::Canvas c(own);
+    c.rectangle(QRect(5, 5, 20, 20), 0x000000, 1, 0x00FF00);
+    c.setPenMode(plat::Canvas::PenMode::NotXor);
+    c.fillRect(QRect(8, 8, 4, 4), 0);
+  }
+  QPainter job(&borrowed);
+  job.setRenderHint(QPainter::Antialiasing, true);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(30);
+  job.setFont(font);
+  {
+    plat::Canvas c(job);
+    c.rectangle(QRect(5, 5, 20, 20), 0x000000, 1, 0x00FF00);
+    c.setPenMode(plat::Canvas::PenMode::NotXor);
+    c.fillRect(QRect(8, 8, 4, 4), 0);
+    QFont other("DejaVu Sans");
+    other.setPixelSize(9);
+    c.setFont(other);
+  }
+  EXPECT_TRUE(job.isActive());
+  EXPECT_TRUE(job.testRenderHint(QPainter::Antialiasing));
+  EXPECT_EQ(job.font().pixelSize(), 30);
+  EXPECT_EQ(job.compositionMode(), QPainter::CompositionMode_SourceOver);
+  job.end();
+  EXPECT_EQ(borrowed, own);
+}
