@@ -3,6 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "blast/TLBForm.h"
 #include "blast/localblast.h"
+#include "harness/stubmain.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
@@ -27,26 +28,14 @@ using testing_support::writeText;
 
 namespace {
 
-struct Host : AlignMainWindow, blast::BlastHost {
-  std::string program, temp, db;
+struct Host : testing_support::StubMainWindow, blast::BlastHost {
+  std::string temp, db;
   QWidget results;
   std::vector<std::pair<std::string, std::string>> windows;  // caption, text as last set
   std::vector<std::string> urls;
   std::vector<std::pair<std::string, std::string>> files;
-  QWidget* frameWidget() override { return nullptr; }
-  std::string programFolder() const override { return program; }
   std::string tempFolder() const override { return temp; }
   std::string databaseFolder() const override { return db; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void startAccessory(const std::string&, QWidget*) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
 
   std::string blastDatabaseFolder() const override { return db; }
   QWidget* openSearchWindow(const std::string& caption, const std::string& text) override {

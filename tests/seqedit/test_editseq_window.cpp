@@ -5,6 +5,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/alignmainwindow.h"
 #include "harness/folders_fixture.h"
+#include "harness/stubmain.h"
 #include "harness/scripted.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
@@ -30,25 +31,14 @@
 
 namespace {
 
-struct Frame : AlignMainWindow {
+struct Frame : testing_support::StubMainWindow {
   QWidget frame;
-  std::string program, temp;
+  std::string temp;
   bool expandedDefault = false;
   std::vector<std::string> fieldWindows;
   QWidget* frameWidget() override { return &frame; }
-  std::string programFolder() const override { return program; }
   std::string tempFolder() const override { return temp; }
   std::string databaseFolder() const override { return temp; }
-  TColorTable* sharedColorTable() override { return nullptr; }
-  bool hasActiveChild() const override { return true; }
-  void releaseSlot(int) override {}
-  void refreshRecentFiles() override {}
-  void openFileByContent(const std::string&, bool, int) override {}
-  void openUrl(const std::string&) override {}
-  void newAlignment() override {}
-  void openFiles() override {}
-  void openAsText() override {}
-  void startAccessory(const std::string&, QWidget*) override {}
   bool editorExpandedDefault() const override { return expandedDefault; }
   void setEditorExpandedDefault(bool e) override { expandedDefault = e; }
   void openSequenceEditor(TAlignForm& owner, int record, bool atCursor) override {
