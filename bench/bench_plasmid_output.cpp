@@ -9,6 +9,7 @@
 #include "platform/forms.h"
 #include "platform/printer.h"
 #include "platform/stringlist.h"
+#include "platform/style.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -72,9 +73,11 @@ int printOnce(const std::string& pmd, const std::string& pdf, const std::string&
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
-  // As the program's entry does: the font configuration is read on the side from the start.
+  // As the program's entry does: the font configuration is read on the side from the start,
+  // and the program's style is in place before the first window.
   plat::warmUpFonts();
   QApplication app(argc, argv);
+  plat::installAppStyle();
   TvecMapForm* w = openMap(pmd, work);
   if (!w) return 1;
   plat::Printer::setDialogScript([pdf](plat::Printer& p) {

@@ -8,9 +8,9 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/printer.h"
+#include "platform/style.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <QTimer>
 
 namespace app {
@@ -42,16 +42,6 @@ class GuardedApplication : public QApplication {
   }
 };
 
-// Hints show at once.
-class HintStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* ret) const override {
-    if (hint == SH_ToolTip_WakeUpDelay || hint == SH_ToolTip_FallAsleepDelay) return 0;
-    return QProxyStyle::styleHint(hint, option, widget, ret);
-  }
-};
-
 // Qt has no application-wide hide pause: each widget gets it just before its first hint.
 class HintHidePause : public QObject {
  public:
@@ -75,6 +65,7 @@ int runProgram(int argc, char** argv) {
   GuardedApplication application(argc, argv);
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   QApplication::setDesktopFileName("velmora");
+  plat::installAppStyle();
 
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
@@ -86,7 +77,6 @@ int runProgram(int argc, char** argv) {
   std::string commandLine = joinCommandLine(argc, argv);
   if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
 
-  QApplication::setStyle(new HintStyle);
   installHintHidePause();
   // Once the loop runs, the windows are up: load the print system on the side then.
   QTimer::singleShot(0, &application, [] { plat::Printer::warmUp(); });

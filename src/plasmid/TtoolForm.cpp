@@ -3,9 +3,9 @@
 #include "plasmid/TvecMapForm.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/style.h"
 
 #include <QGridLayout>
-#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -80,28 +80,9 @@ QIcon drawIcon(const char* name) {
 
 // A button picture drawn when it is first shown: a palette that is made with its map window
 // but never painted (a print from a fresh start) loads no fonts for its buttons.
-class DrawnWhenShown : public QIconEngine {
- public:
-  explicit DrawnWhenShown(const char* name) : name_(name) {}
-  void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State state) override {
-    icon().paint(p, r, Qt::AlignCenter, mode, state);
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return icon().pixmap(size, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return QSize(20, 20).boundedTo(size); }
-  QIconEngine* clone() const override { return new DrawnWhenShown(*this); }
-
- private:
-  QIcon& icon() {
-    if (icon_.isNull()) icon_ = drawIcon(name_);
-    return icon_;
-  }
-  const char* name_;
-  QIcon icon_;
-};
-
-QIcon iconFor(const char* name) { return QIcon(new DrawnWhenShown(name)); }
+QIcon iconFor(const char* name) {
+  return plat::lazyIcon([name] { return drawIcon(name); }, QSize(20, 20));
+}
 
 }  // namespace
 
