@@ -42,18 +42,7 @@ class CanvasMapSink : public MapSink {
   std::optional<QFontMetrics> metrics_;
 };
 
-// Measures as a canvas sink does and draws nothing: the layout a drawing leaves in the map
-// without the picture.
-class MeasuringMapSink : public CanvasMapSink {
- public:
-  using CanvasMapSink::CanvasMapSink;
-  void text(Point, std::string_view, Color) override {}
-  void fillRect(const Rect&, Color) override {}
-  void line(Point, Point, Color, int) override {}
-  void rectangle(const Rect&, Color, int, std::optional<Color>) override {}
-  void ellipse(const Rect&, Color, int, std::optional<Color>) override {}
-  void roundRect(const Rect&, int, int, Color, int) override {}
-  void polygon(const std::vector<Point>&, Color, int, Color) override {}
-};
+// Measures as a canvas sink does and draws nothing.
+using MeasuringMapSink = DrawsNothing<CanvasMapSink>;
 
 }  // namespace plasmid

@@ -36,6 +36,21 @@ class MapSink {
   virtual void polygon(const std::vector<Point>& points, Color pen, int penWidth, Color fill) = 0;
 };
 
+// A sink that measures as Sink does and draws nothing: the layout a drawing leaves in the
+// map without the picture.
+template <class Sink>
+class DrawsNothing : public Sink {
+ public:
+  using Sink::Sink;
+  void text(Point, std::string_view, Color) override {}
+  void fillRect(const Rect&, Color) override {}
+  void line(Point, Point, Color, int) override {}
+  void rectangle(const Rect&, Color, int, std::optional<Color>) override {}
+  void ellipse(const Rect&, Color, int, std::optional<Color>) override {}
+  void roundRect(const Rect&, int, int, Color, int) override {}
+  void polygon(const std::vector<Point>&, Color, int, Color) override {}
+};
+
 // Where the map goes: the window's map image, an exported picture or the printer.
 struct PaintTarget {
   enum Kind { MapImage, Export, Printer } kind = MapImage;

@@ -165,18 +165,11 @@ std::vector<maps::enzStruct> enzymes() {
 }
 
 // Never draws: metrics only, so a read map can be painted in the mutation tests.
-class NullSink : public MapSink {
+class NullSink : public DrawsNothing<MapSink> {
  public:
   void setFont(const FontSpec&, double) override {}
   int textWidth(std::string_view s) override { return int(s.size()) * 6; }
   int textHeight(std::string_view) override { return 10; }
-  void text(Point, std::string_view, Color) override {}
-  void fillRect(const Rect&, Color) override {}
-  void line(Point, Point, Color, int) override {}
-  void rectangle(const Rect&, Color, int, std::optional<Color>) override {}
-  void ellipse(const Rect&, Color, int, std::optional<Color>) override {}
-  void roundRect(const Rect&, int, int, Color, int) override {}
-  void polygon(const std::vector<Point>&, Color, int, Color) override {}
 };
 
 }  // namespace
