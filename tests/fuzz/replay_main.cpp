@@ -1,5 +1,6 @@
 // Runs a fuzz target over files and folders of inputs without libFuzzer: each file is
-// fed to LLVMFuzzerTestOneInput once. Used by the normal test run to replay the corpus.
+// fed to the target's entry point once. Used by the normal test run to replay the corpus:
+// replay_corpus <target> <file or folder>...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +10,35 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include <cstring>
+
+#define X(t) extern "C" int velmora_fuzz_##t(const uint8_t* data, size_t size);
+VELMORA_REPLAY_TARGETS
+#undef X
+
+namespace {
+using Entry = int (*)(const uint8_t*, size_t);
+struct Target {
+  const char* name;
+  Entry entry;
+};
+#define X(t) {#t, velmora_fuzz_##t},
+constexpr Target kTargets[] = {VELMORA_REPLAY_TARGETS};
+#undef X
+}  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  Entry entry = nullptr;
+  if (argc > 1)
+    for (const Target& t : kTargets)
+      if (std::strcmp(argv[1], t.name) == 0) entry = t.entry;
+  if (!entry) {
+    std::fprintf(stderr, "usage: replay_corpus <target> <file or folder>...\n");
+    return 2;
+  }
   std::vector<fs::path> inputs;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const fs::path p(argv[i]);
     if (fs::is_directory(p)) {
       for (const auto& e : fs::recursive_directory_iterator(p))
@@ -33,7 +57,7 @@ int main(int argc, char** argv) {
     const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::printf("%s\n", p.string().c_str());
     std::fflush(stdout);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    entry(reinterpret_cast<const uint8_t*>(b.data()), b.size());
   }
   std::printf("%zu inputs replayed\n", inputs.size());
   return 0;
