@@ -1,5 +1,8 @@
 #include "platform/forms.h"
 
+#include "platform/dialogs.h"
+#include "platform/process.h"
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +33,12 @@ void ChildForm::activateInFrame() {
 }
 
 void ChildForm::closeEvent(QCloseEvent* e) {
+  // A window's command may be waiting for an outside program: nothing closes under it.
+  if (runsWaitedFor() > 0) {
+    showMessage(kRunGoingMessage);
+    e->ignore();
+    return;
+  }
   if (!closeQuery()) {
     e->ignore();
     return;

@@ -22,7 +22,11 @@ struct ProcessResult {
   bool started = false;
   int exitCode = -1;     // -1 also when the child was killed by a signal
   std::string errorTail;  // the last 4 KB of its standard error (waiting and reported runs)
+  bool cancelled = false;  // ended on the user's Cancel (or at quitting)
 };
+
+// Ends a started child (its whole process group); nothing once it has ended.
+using CancelRun = std::function<void()>;
 
 class ProcessRunner {
  public:
@@ -30,12 +34,38 @@ class ProcessRunner {
   virtual ProcessResult run(const ProcessRequest& r) = 0;
   // Starts without waiting; `done` is called on the UI thread when the child has ended (or
   // could not start). The default runs it through run() and reports from the event loop.
-  virtual void start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done);
+  // The returned call ends the child.
+  virtual CancelRun start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done);
 };
 
 ProcessRunner& processRunner();
 void setProcessRunner(ProcessRunner* r);  // nullptr restores the real runner
 ProcessRunner* processRunnerOverride();
+
+// A run the user waits for. The windows stay usable meanwhile (the event loop goes on);
+// after a moment a progress window names the run, and its Cancel ends the child, whose
+// result then says cancelled. Returns when the child has ended.
+ProcessResult runWaiting(const ProcessRequest& r, const std::string& what);
+
+// The last line of a run's error output that holds more than blanks.
+std::string lastErrorLine(const std::string& errorTail);
+// What went wrong with a run of the program called `name`, for a message: not started,
+// cancelled, or its exit code with its last error line. Empty for a run that ended well.
+std::string runFailure(const std::string& name, const ProcessResult& r);
+
+// Children started with start() (directly or through runWaiting) that have not ended.
+int runsGoing();
+// Runs waited for with runWaiting that have not returned yet.
+int runsWaitedFor();
+// Ends every child still going; each reports cancelled.
+void endAllRuns();
+// Asked as the program is about to end. Quit: no outside program runs (any more). Stay:
+// the user chose to keep them. Later: they are being ended; ask again in a moment (the
+// question is not repeated).
+enum class QuitAnswer { Quit, Stay, Later };
+QuitAnswer endRunsBeforeQuitting();
+// Said when a window would close while a command waits for an outside program.
+extern const char* const kRunGoingMessage;
 
 // Finds a program named like "readseq.exe": apps/readseq.exe, apps/readseq, then
 // readseq (or readseq.exe) on PATH. Empty when none is found.

@@ -2,12 +2,18 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -312,6 +318,71 @@ TEST(Process, FilesEnvironmentErrorTailAndReportedEnd) {
   waitUntil(ended);
   ASSERT_TRUE(ended);
   EXPECT_FALSE(got.started);
+}
+
+}  // namespace
+
+namespace {
+
+// A run waited for lets the event loop go on; after a moment its progress window shows, not
+// modal, and its Cancel ends the child together with what the child started.
+TEST(Process, WaitedRunShowsProgressAndCancelEndsItsProgramGroup) {
+  TempFolders tf;
+  const std::string pidFile = tf.root() + "/pid";
+  plat::ProcessRequest r{"/bin/sh", {"-c", "sleep 30 & echo $! > " + plat::shellQuote(pidFile) + "; wait"}};
+  bool ticked = false, sawProgress = false, modal = true;
+  std::string label;
+  QTimer::singleShot(100, [&] { ticked = plat::runsWaitedFor() == 1; });
+  QTimer::singleShot(1000, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "runProgress" || !w->isVisible()) continue;
+      sawProgress = true;
+      modal = w->isModal();
+      label = w->findChild<QLabel*>("runLabel")->text().toStdString();
+      w->findChild<QPushButton*>("cancelRun")->click();
+    }
+  });
+  QElapsedTimer clock;
+  clock.start();
+  const plat::ProcessResult res = plat::runWaiting(r, "the sleeper");
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(sawProgress);
+  EXPECT_FALSE(modal);
+  EXPECT_EQ(label, "Running the sleeper ...");
+  EXPECT_TRUE(res.started);
+  EXPECT_TRUE(res.cancelled);
+  EXPECT_EQ(plat::runFailure("Sleeper", res), "Sleeper was cancelled.");
+  EXPECT_EQ(plat::runsGoing(), 0);
+  EXPECT_EQ(plat::runsWaitedFor(), 0);
+  // The grandchild went with it.
+  const pid_t grandchild = pid_t(std::atoi(readText(pidFile).c_str()));
+  ASSERT_GT(grandchild, 0);
+  QElapsedTimer gone;
+  gone.start();
+  while (::kill(grandchild, 0) == 0 && gone.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_NE(::kill(grandchild, 0), 0);
+  // A quick run shows no window and reports as it ended.
+  const plat::ProcessResult quick = plat::runWaiting({"/bin/sh", {"-c", "echo one >&2; echo 'two  ' >&2; exit 3"}}, "q");
+  EXPECT_FALSE(quick.cancelled);
+  EXPECT_EQ(quick.exitCode, 3);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "runProgress" && w->isVisible());
+}
+
+TEST(Process, FailureTextNamesTheExitCodeAndLastErrorLine) {
+  struct Case {
+    plat::ProcessResult r;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{true, 0, "warnings only\n"}, ""},
+      {{false, -1, ""}, "Tool could not be started."},
+      {{true, 2, "first\nlast line\n\n  \n"}, "Tool ended with exit code 2.\nlast line"},
+      {{true, 1, "one\r\ntwo\r\n"}, "Tool ended with exit code 1.\ntwo"},
+      {{true, 7, ""}, "Tool ended with exit code 7."},
+      {{true, -1, "Killed"}, "Tool was ended by a signal.\nKilled"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::runFailure("Tool", c.r), c.want) << c.want;
 }
 
 }  // namespace
