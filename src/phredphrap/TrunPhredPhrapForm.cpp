@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -194,8 +193,26 @@ void TrunPhredPhrapForm::goBtnClick(QObject*) {
   setBusy(false, ok ? "Finished: " + outputDir : "Stopped");
 }
 
+bool TrunPhredPhrapForm::findPrograms(bool screen, phredphrap::Programs& p) {
+  std::vector<std::string> missing;
+  for (const std::string& name : phredphrap::programNames(screen)) {
+    const std::string found = plat::locateProgram(name, programDir);
+    if (found.empty()) missing.push_back(name);
+    (name == "phred" ? p.phred : name == "phd2fasta" ? p.phd2fasta : name == "cross_match" ? p.crossMatch : p.phrap) =
+        found;
+  }
+  if (missing.empty()) return true;
+  const char* path = std::getenv("PATH");
+  plat::showMessage("Unable to find " + joined(missing, ", ") + ".\nLooked in " + plat::joinPath(programDir, "apps") +
+                    " and in the folders of PATH (" + (path ? path : "") + ").");
+  return false;
+}
+
 bool TrunPhredPhrapForm::go() {
   using namespace phredphrap;
+  // The programs are found first: without them nothing else the dialog holds matters.
+  Programs p;
+  if (!findPrograms(false, p)) return false;
   RunSettings s;
   s.outputDir = plat::trim(s8(outputDirBox->text()));
   outputDir = s.outputDir;
@@ -213,21 +230,8 @@ bool TrunPhredPhrapForm::go() {
   }
   for (int i = 0; i < filesBox->count(); ++i) s.traces.push_back(s8(filesBox->item(i)->text()));
 
-  // Every program is found before anything is written.
-  Programs p;
-  std::vector<std::string> missing;
-  for (const std::string& name : programNames(s.screen)) {
-    const std::string found = plat::locateProgram(name, programDir);
-    if (found.empty()) missing.push_back(name);
-    (name == "phred" ? p.phred : name == "phd2fasta" ? p.phd2fasta : name == "cross_match" ? p.crossMatch : p.phrap) =
-        found;
-  }
-  if (!missing.empty()) {
-    const char* path = std::getenv("PATH");
-    plat::showMessage("Unable to find " + joined(missing, ", ") + ".\nLooked in " + plat::joinPath(programDir, "apps") +
-                      " and in the folders of PATH (" + (path ? path : "") + ").");
-    return false;
-  }
+  // The programs screening needs too, once it is known whether it runs.
+  if (s.screen && !findPrograms(true, p)) return false;
 
   for (const std::string& folder : {outputPath(s, ""), outputPath(s, "traces"), outputPath(s, "phd_dir")}) {
     if (!makeFolder(folder)) {
@@ -267,15 +271,9 @@ bool TrunPhredPhrapForm::runBatch(const std::string& path, const std::string& st
   r.args = {path};
   r.workDir = plat::folderOf(path);
   r.wait = false;
-  plat::ProcessResult result;
-  bool done = false;
-  QEventLoop loop;
-  plat::processRunner().start(r, [&](const plat::ProcessResult& res) {
-    result = res;
-    done = true;
-    loop.quit();
-  });
-  if (!done) loop.exec();
+  // The dialog keeps painting; the progress window's Cancel ends the step.
+  const plat::ProcessResult result = plat::runWaiting(r, step);
+  if (result.cancelled) return false;
   // The step's error output stays beside its batch file.
   plat::writeFileAtomic(logPath, result.errorTail);
   if (result.started && result.exitCode == 0) return true;

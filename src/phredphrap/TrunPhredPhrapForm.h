@@ -54,6 +54,9 @@ class TrunPhredPhrapForm : public plat::ModalForm {
 
  private:
   bool go();
+  // Finds the programs of a run (cross_match too when screening) into p; false after naming
+  // what is missing and where it was looked for.
+  bool findPrograms(bool screen, phredphrap::Programs& p);
   // Runs one batch file and waits, the user interface still painting; false after a
   // failure, which it reports.
   bool runBatch(const std::string& path, const std::string& step, const std::string& logPath);

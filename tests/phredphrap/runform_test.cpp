@@ -139,18 +139,27 @@ TEST(RunPhredPhrapForm, RefusalsComeBeforeAnythingIsWritten) {
   PathFor path(r.dir + "/empty");
   struct Case {
     const char* what;
+    bool programs;  // phred, phd2fasta and phrap in the apps folder
     std::string output, sample, message;
   };
   const std::string out = r.dir + "/out";
+  const std::string missing = "Unable to find phred, phd2fasta, phrap.\nLooked in " + r.programDir +
+                              "/apps and in the folders of PATH (" + std::getenv("PATH") + ").";
   const Case cases[] = {
-      {"no output folder", "", "s", "Please give an output directory"},
-      {"a relative output folder", "out", "s", "The output directory must be a full path (beginning with /): out"},
-      {"a sample name with a slash", out, "../x", "The base sample name may not hold '/' or \"..\": ../x"},
-      {"missing programs", out, "s",
-       "Unable to find phred, phd2fasta, phrap.\nLooked in " + r.programDir + "/apps and in the folders of PATH (" +
-           std::getenv("PATH") + ")."},
+      {"no output folder", true, "", "s", "Please give an output directory"},
+      {"a relative output folder", true, "out", "s",
+       "The output directory must be a full path (beginning with /): out"},
+      {"a sample name with a slash", true, out, "../x", "The base sample name may not hold '/' or \"..\": ../x"},
+      {"missing programs", false, out, "s", missing},
+      // The programs are looked for first: no question about the folder before.
+      {"missing programs and no output folder", false, "", "s", missing},
   };
   for (const Case& c : cases) {
+    for (const char* p : {"phred", "phd2fasta", "phrap"}) {
+      const std::string app = r.programDir + "/apps/" + p;
+      if (c.programs && !fs::exists(app)) fs::copy_file(standins() + "/" + p, app);
+      if (!c.programs) fs::remove(app);
+    }
     ScriptedDialogs d;
     auto f = r.form(c.output, c.sample);
     f->goBtn->click();
