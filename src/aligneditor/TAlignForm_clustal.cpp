@@ -49,7 +49,7 @@ void TAlignForm::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const 
   const external::ClustalOptions options = form.options();
   external::ClustalRun run;
   if (!run.run(program, set.seqs, options)) {
-    plat::showMessage(run.message);
+    if (!run.message.empty()) plat::showMessage(run.message);
     return;
   }
   if (!mainWindow) return;

@@ -87,10 +87,11 @@ void run(const std::string& programDir, const std::string& tempFolder, const std
   }
   const std::string name = plat::fileNameOf(target);
   const std::string output = plat::joinPath(stage, name);
-  plat::ProcessResult result;
-  {
-    plat::BusyCursor busy;
-    result = plat::processRunner().run({readseq, {"-a", "-f" + number, input, "-o" + name}, stage, true});
+  const plat::ProcessResult result =
+      plat::runWaiting({readseq, {"-a", "-f" + number, input, "-o" + name}, stage, true}, "readseq");
+  if (result.cancelled) {
+    fs::remove_all(fs::path(stage), rmEc);
+    return;
   }
   const bool converted = result.started && result.exitCode == 0 && plat::fileExists(output) &&
                          fs::file_size(fs::path(output), ec) > 0 && !ec;

@@ -329,7 +329,11 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
   if (!readseq.empty()) {
     // Full paths as separate arguments; an absolute input path cannot pass for an option.
     const std::string input = fs::absolute(fs::path(fileName), ec).string();
-    plat::processRunner().run({readseq, {"-a", "-f2", input, "-o" + P}, "", true});
+    const plat::ProcessResult res = plat::runWaiting({readseq, {"-a", "-f2", input, "-o" + P}, "", true}, "readseq");
+    if (res.cancelled) {
+      plat::removeFile(P);
+      return false;
+    }
   }
   if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
     openByContent(P, intoExisting, intoExisting ? slot : 0, true);

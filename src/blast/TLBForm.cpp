@@ -205,10 +205,7 @@ void TLBForm::DoSearchClick() {
   };
   std::string refusal;
   SearchOutcome res;
-  {
-    plat::BusyCursor busy;
-    res = runSearch(r, refusal);
-  }
+  res = runSearch(r, refusal);  // the windows stay usable; its progress window can cancel it
   if (!refusal.empty()) {
     plat::showMessage(refusal);
     // Without a database of the needed kind the dialog closes; other refusals leave it

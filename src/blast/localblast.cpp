@@ -48,17 +48,6 @@ std::string withSeparator(std::string s, char from, char to) {
   return s;
 }
 
-// A new empty file in folder with a unique name; empty when the folder takes no file.
-std::string newFileIn(const std::string& folder) {
-  std::string pattern = plat::joinPath(folder, ".~blastout-XXXXXX");
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  const int fd = mkstemp(buf.data());
-  if (fd < 0) return std::string();
-  ::close(fd);
-  return std::string(buf.data());
-}
-
 }  // namespace
 
 DatabaseLists listDatabases(const std::vector<std::string>& fileNames) {
@@ -234,20 +223,16 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
     return out;
   }
   plat::PrivateTempFile scratchOut(r.tempDir, "~out.tmp");
-  std::string outputPath;
-  if (target.empty()) {
-    if (!scratchOut.ok()) {
-      refusal = "No output file can be made in the temp folder " + r.tempDir + ".";
-      return out;
-    }
-    outputPath = scratchOut.path();
-  } else {
-    outputPath = newFileIn(plat::folderOf(target));
-    if (outputPath.empty()) {
-      refusal = "The output file cannot be written in the folder " + plat::folderOf(target) + ".";
-      return out;
-    }
+  if (!scratchOut.ok()) {
+    refusal = "No output file can be made in the temp folder " + r.tempDir + ".";
+    return out;
   }
+  // A named output is written at the end like any saved file, keeping its permissions.
+  if (!target.empty() && ::access(plat::folderOf(target).c_str(), W_OK) != 0) {
+    refusal = "The output file cannot be written in the folder " + plat::folderOf(target) + ".";
+    return out;
+  }
+  const std::string outputPath = scratchOut.path();
   in.queryFile = query.path();
   in.outputFile = outputPath;
   const PlusCommand cmd = blastPlusCommand(searchArguments(in).args, in.decimalSeparator);
@@ -258,7 +243,12 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
   req.args = cmd.args;
   req.workDir = cmd.workDir;
   req.wait = true;
-  const plat::ProcessResult res = plat::processRunner().run(req);
+  const plat::ProcessResult res = plat::runWaiting(req, in.program);
+  if (res.cancelled) {
+    out.cancelled = true;
+    out.text = in.program + " was cancelled.";
+    return out;
+  }
 
   plat::ProcessResult shown = res;
   // BLAST+ loses the reason for a refused option (a matrix it lacks) in an ungapped search
@@ -283,7 +273,7 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
           ++i;
         }
       }
-      const plat::ProcessResult why = plat::processRunner().run(check);
+      const plat::ProcessResult why = plat::runWaiting(check, in.program);
       if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
     }
   }
@@ -299,15 +289,12 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
   } else {
     out.ok = true;
   }
-  if (!out.ok) {
-    if (!target.empty()) plat::removeFile(outputPath);
-    return out;
-  }
+  if (!out.ok) return out;
   if (!target.empty()) {
-    if (!plat::renameFile(outputPath, target)) {
-      plat::removeFile(outputPath);
+    std::string reason;
+    if (!plat::writeFileAtomic(target, text, reason)) {
       out.ok = false;
-      out.text = "The output could not be written to " + target + ".";
+      out.text = "The output could not be written to " + target + ".\n" + reason;
       return out;
     }
     if (r.openOutput) out.caption = "Blast output " + target;
@@ -317,6 +304,11 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
   else
     out.text = "The search has ended. Its output is in " + target + ".";
   return out;
+}
+
+std::string databaseMadeMessage(const std::string& name, bool protein, const std::string& databaseDir) {
+  return std::string("The ") + (protein ? "protein" : "nucleotide") + " database " + name + " was made in " +
+         databaseDir + ".\nThe local BLAST search lists it from there.";
 }
 
 std::string databaseFileName(const std::string& chosenPath) {
@@ -380,7 +372,11 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   req.workDir = databaseDir;
   req.wait = true;
   req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
-  const plat::ProcessResult res = plat::processRunner().run(req);
+  const plat::ProcessResult res = plat::runWaiting(req, "makeblastdb");
+  if (res.cancelled) {
+    out.cancelled = true;
+    return out;
+  }
   const std::string stem = plat::joinPath(databaseDir, name);
   const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
                        plat::fileExists(stem + (protein ? ".pal" : ".nal"));
@@ -393,6 +389,7 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   } else {
     out.ok = true;
     out.database = name;
+    out.message = databaseMadeMessage(name, protein, databaseDir);
   }
   return out;
 }
@@ -408,7 +405,7 @@ void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, cons
   const plat::FileAnswer chosen = plat::dialogs().openFile(fr);
   if (chosen.files.empty()) return;
   const CreateOutcome res = createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir);
-  if (!res.ok) plat::showMessage(res.message);
+  if (!res.cancelled) plat::showMessage(res.message);
 }
 
 }  // namespace blast

@@ -94,6 +94,7 @@ std::string missingProgramMessage(const std::string& program, const std::string&
 
 struct SearchOutcome {
   bool ok = false;
+  bool cancelled = false;  // the user ended the program
   std::string caption;  // of the results window
   std::string text;     // the output, or the report of what went wrong
 };
@@ -120,7 +121,8 @@ std::string databaseName(const std::string& fileName);
 
 struct CreateOutcome {
   bool ok = false;
-  std::string message;  // a failure's report; empty after success
+  bool cancelled = false;  // the user ended makeblastdb: nothing to say
+  std::string message;  // a failure's report, or after success where the database was made
   std::string database;  // the name the search lists
 };
 // Copies the file with CR LF line ends into databaseDir (made when missing), writes
@@ -129,8 +131,12 @@ struct CreateOutcome {
 CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                              const std::string& tempDir, const std::string& programDir);
 
+// What is said after a database was made: its name, kind and folder.
+std::string databaseMadeMessage(const std::string& name, bool protein, const std::string& databaseDir);
+
 // The whole command: the open dialog ("Open file to create database from ..."), then
-// createDatabase; failures are shown. Nothing happens when the user cancels.
+// createDatabase; its failure or where the database was made is shown. Nothing happens
+// when the user cancels.
 void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,
                               const std::string& programDir);
 

@@ -1,7 +1,6 @@
 #include "external/clustal.h"
 
 #include "external/acccommand.h"
-#include "platform/app.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/stringlist.h"
@@ -13,6 +12,7 @@ namespace external {
 const char* const kClustalNoFileMessage =
     "Error Generating Alignment:\nClustal did not create a file.\nCheck that the first ten letters of any two "
     "sequences are not the same.\n(ClustalW needs all sequence titles to be unique and only recognizes 10 letters)";
+const char* const kClustalFailedMessage = "Error Generating Alignment:\n";
 const char* const kClustalTooFewMessage = "Less than two sequences are selected!";
 const char* const kClustalShortResultMessage =
     "There was an error running Clustal\nApparently, not all of the output sequences were created";
@@ -79,25 +79,22 @@ bool ClustalRun::run(const std::string& program, const std::vector<FeedSequence>
     message = "Error: " + input + " could not be written.\n" + reason;
     return false;
   }
-  plat::ProcessResult res;
-  {
-    plat::BusyCursor busy;
-    res = plat::processRunner().run({program, clustalArguments(input, resultPath, o), folder, true});
-  }
+  const plat::ProcessResult res =
+      plat::runWaiting({program, clustalArguments(input, resultPath, o), folder, true}, "ClustalW");
   exitCode = res.exitCode;
-  std::string detail;
-  if (!res.started) {
-    detail = "\nClustalW could not be started: " + program;
-  } else if (res.exitCode != 0) {
-    detail = "\nClustalW ended with code " + std::to_string(res.exitCode) + ".";
-    if (!res.errorTail.empty()) detail += "\n" + res.errorTail;
-  }
-  if (!plat::loadFile(resultPath, resultText) || resultText.empty()) {
-    message = kClustalNoFileMessage + detail;
+  if (res.cancelled) {
+    cancelled = true;  // the user knows: nothing to say
     return false;
   }
-  if (!detail.empty()) {
-    message = "Error: the alignment is not shown." + detail;
+  // A failed run says what failed; only a run that ended well yet wrote nothing points at
+  // the titles.
+  const std::string failure = plat::runFailure("ClustalW", res);
+  if (!failure.empty()) {
+    message = std::string(kClustalFailedMessage) + failure;
+    return false;
+  }
+  if (!plat::loadFile(resultPath, resultText) || resultText.empty()) {
+    message = kClustalNoFileMessage;
     return false;
   }
   return true;

@@ -30,6 +30,8 @@ std::vector<std::string> clustalArguments(const std::string& inFile, const std::
 std::string clustalMissingMessage(const std::string& programDir, bool contig);
 // The message of a run that left no alignment.
 extern const char* const kClustalNoFileMessage;
+// The start of the message of a run that failed, before what failed.
+extern const char* const kClustalFailedMessage;
 extern const char* const kClustalTooFewMessage;
 extern const char* const kClustalShortResultMessage;
 
@@ -42,8 +44,9 @@ class ClustalRun {
   ClustalRun(const ClustalRun&) = delete;
   ClustalRun& operator=(const ClustalRun&) = delete;
 
-  // Writes the input, runs `program` waiting (busy cursor) and reads the result. False with
-  // `message` set when there is no alignment to show.
+  // Writes the input, runs `program` (the windows stay usable, a progress window offers
+  // Cancel) and reads the result. False with `message` set when there is no alignment to
+  // show; a cancelled run leaves `message` empty.
   bool run(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o);
 
   std::string folder;      // the run's private folder
@@ -51,6 +54,7 @@ class ClustalRun {
   std::string resultText;
   std::string message;
   int exitCode = 0;
+  bool cancelled = false;
 };
 
 }  // namespace external

@@ -3,6 +3,7 @@
 #include "platform/app.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/stringlist.h"
 
 #include <algorithm>
 #include <cctype>
@@ -304,24 +305,33 @@ bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, cons
             formatName + ".";
     return false;
   }
-  // readseq replaces nothing: a fed file left by an earlier run would pass for its result.
-  plat::removeFile(r.fedFile);
-  plat::ProcessResult res;
-  {
-    plat::BusyCursor busy;
-    res = plat::processRunner().run({readseq, {"-a", number, input, "-o=" + r.fedFile}, r.runFolder, true});
-  }
+  // readseq writes into the run's own folder; the fed file (maybe the user's own) is replaced
+  // only by a conversion that worked.
+  const std::string converted = plat::joinPath(r.runFolder, "~~readseq.tmp");
+  plat::removeFile(converted);
+  const plat::ProcessResult res =
+      plat::runWaiting({readseq, {"-a", number, input, "-o=" + converted}, r.runFolder, true}, "readseq");
   std::error_code ec;
+  if (res.cancelled) {
+    plat::removeFile(converted);
+    error.clear();  // the user ended it: nothing to say
+    return false;
+  }
   if (!res.started || res.exitCode != 0) {
-    error = std::string("Error: readseq could not convert the fed sequences to ") + formatName +
-            (res.started ? " (code " + std::to_string(res.exitCode) + ")." : " (it could not be started).");
-    if (!res.errorTail.empty()) error += "\n" + res.errorTail;
+    error = std::string("Error: readseq could not convert the fed sequences to ") + formatName + ".\n" +
+            plat::runFailure("readseq", res);
+    plat::removeFile(converted);
     return false;
   }
-  if (!plat::fileExists(r.fedFile) || std::filesystem::file_size(r.fedFile, ec) == 0 || ec) {
+  std::string bytes;
+  if (!plat::fileExists(converted) || std::filesystem::file_size(converted, ec) == 0 || ec ||
+      !plat::loadFile(converted, bytes)) {
     error = std::string("Error: readseq wrote no ") + formatName + " file " + r.fedFile + ".";
+    plat::removeFile(converted);
     return false;
   }
+  plat::removeFile(converted);
+  if (!save(r.fedFile, bytes)) return false;
   return true;
 }
 

@@ -76,7 +76,9 @@ struct FeedRequest {
 };
 
 // Writes the fed file(s). False with `error` set (a message naming the file or readseq)
-// when the run must stop; a format outside 1..8 writes nothing and succeeds.
+// when the run must stop, or empty when the user cancelled readseq; a format outside 1..8
+// writes nothing and succeeds. readseq converts inside the run folder, and the fed file is
+// replaced only by a conversion that worked.
 bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
                std::string& error);
 

@@ -286,7 +286,8 @@ TEST_F(WindowCommandTest, ContigDatabasesGoToTheConfiguredFolder) {
   w->programDir = tf.programDir();
   dialogs->answerOpen({tf.root() + "/reads set.fas"});
   w->Createalocalnucleotidedatabasefile1Click();
-  EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messageTexts()[0];
+  // Where the database was made is said.
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{blast::databaseMadeMessage("reads_set", false, host.db)});
   ASSERT_EQ(dialogs->fileRequests.size(), 1u);
   EXPECT_EQ(dialogs->fileRequests[0].title, "Open file to create database from ...");
   EXPECT_EQ(blast::listDatabaseFolder(host.db).nucleotide, std::vector<std::string>{"reads_set"});

@@ -248,6 +248,30 @@ TEST_F(StandInTest, NamedOutputArrivesWholeUnderItsName) {
   EXPECT_EQ(plat::listFiles(plat::folderOf(target)), (Args{"result 1.txt"}));
 }
 
+// A named output takes the permissions a saved file takes: an existing one keeps its mode,
+// a new one the usual mode, never a private scratch file's.
+TEST_F(StandInTest, NamedOutputHasTheUsualPermissions) {
+  procs.onRun = [&](const plat::ProcessRequest& req) {
+    writeText(argAfter(req, "-out"), "hits\n");
+    return plat::ProcessResult{true, 0};
+  };
+  const mode_t mask = umask(022);
+  const std::string kept = tf.root() + "/kept.txt", fresh = tf.root() + "/fresh.txt";
+  writeText(kept, "old\n");
+  ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+  for (const auto& [file, mode] : {std::pair{kept, 0640u}, std::pair{fresh, 0644u}}) {
+    SearchRequest r = request();
+    r.input.outputFile = file;
+    std::string refusal;
+    EXPECT_TRUE(runSearch(r, refusal).ok) << refusal;
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << file;
+    EXPECT_EQ(readText(file), "hits\n");
+  }
+  umask(mask);
+}
+
 TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
   struct Case {
     const char* what;
@@ -303,6 +327,15 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   // An exit status of 0 without the index file is a failure too.
   procs.onRun = {};
   EXPECT_FALSE(createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir()).ok);
+  // A database made says where it is.
+  procs.onRun = [&](const plat::ProcessRequest&) {
+    writeText(db + "/in_put.nin", "");
+    return plat::ProcessResult{true, 0};
+  };
+  const CreateOutcome made = createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir());
+  EXPECT_TRUE(made.ok);
+  EXPECT_EQ(made.message, "The nucleotide database in_put was made in " + db +
+                              ".\nThe local BLAST search lists it from there.");
   EXPECT_EQ(createDatabase(true, tf.root() + "/none.fa", db, temp, tf.programDir()).message, "File not found");
 }
 

@@ -89,6 +89,42 @@ TEST_F(FeedRunTest, MsfThroughReadseq) {
   EXPECT_NE(msf.find("Name: mouse"), std::string::npos) << msf;
 }
 
+// A feed through readseq into the user's own file (an absolute "Specific File Name"):
+// readseq converts inside the run folder, and only a conversion that worked replaces the
+// file; a failed one leaves it whole and says what failed.
+TEST_F(FeedRunTest, ReadseqReplacesANamedFileOnlyWhenItWorked) {
+  const std::string mine = folders.root() + "/my file.msf", seen = folders.root() + "/readseq saw";
+  define("Auto-Feed File Format=6\nAuto-Feed File Name Required=1\nSpecific File Name=" + mine + "\n");
+  writeText(programDir() + "/apps/readseq",
+            "#!/bin/sh\n"
+            "for a; do case $a in -o=*) out=${a#-o=} ;; esac; done\n"
+            "cat '" + mine + "' > '" + seen + "'\n"
+            "if [ -n \"$READSEQ_FAIL\" ]; then echo 'readseq: reading' >&2; echo 'readseq: bad input' >&2; exit 1; fi\n"
+            "printf 'converted\\n' > \"$out\"\n");
+  chmod((programDir() + "/apps/readseq").c_str(), 0755);
+  start();
+  plat::setProcessRunner(nullptr);
+  TAlignForm* src = source();
+  writeText(mine, "precious\n");
+  setenv("READSEQ_FAIL", "1", 1);
+  external::startAccessoryApplication(programDir(), src, "Feeder", frame.get());
+  waitForRuns();
+  unsetenv("READSEQ_FAIL");
+  EXPECT_EQ(readText(seen), "precious\n");  // still there while readseq ran
+  EXPECT_EQ(readText(mine), "precious\n");
+  EXPECT_FALSE(plat::fileExists(copy));      // the accessory never ran
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"Error: readseq could not convert the fed sequences to MSF.\n"
+                                     "readseq ended with exit code 1.\nreadseq: bad input"});
+  dialogs->messages.clear();
+  external::startAccessoryApplication(programDir(), src, "Feeder", frame.get());
+  waitForRuns();
+  EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+  EXPECT_EQ(readText(seen), "precious\n");
+  EXPECT_EQ(readText(mine), "converted\n");
+  EXPECT_EQ(readText(copy), "converted\n");
+}
+
 TEST_F(FeedRunTest, ReadseqMissingStopsTheRun) {
   define("Auto-Feed File Format=8\n");
   start();
