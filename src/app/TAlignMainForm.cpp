@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QStyle>
 #include <QToolButton>
@@ -120,7 +122,7 @@ void TAlignMainForm::buildMenus() {
                   h(&TAlignMainForm::Createalocalproteindatabase1Click)},
                  {"Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1",
                   h(&TAlignMainForm::Createalocalnucleotidedatabasefile1Click)}};
-  acc.items = {{"Add / Remove / Modify an Accessory Application", "AddRemoveModifyAccessoryApp1",
+  acc.items = {{"Add / Modify / Remove an Accessory Application", "AddRemoveModifyAccessoryApp1",
                 h(&TAlignMainForm::AddRemoveModifyAccessoryApp1Click)},
                {"-", "N9"},
                blast,
@@ -426,6 +428,19 @@ void TAlignMainForm::Contents1Click(QObject*) {
 }
 
 void TAlignMainForm::closeEvent(QCloseEvent* e) {
+  // Outside programs still running are ended first, with the user's leave; the close
+  // comes again once they have gone.
+  switch (plat::endRunsBeforeQuitting()) {
+    case plat::QuitAnswer::Stay:
+      e->ignore();
+      return;
+    case plat::QuitAnswer::Later:
+      e->ignore();
+      QTimer::singleShot(100, this, [this] { close(); });
+      return;
+    case plat::QuitAnswer::Quit:
+      break;
+  }
   // A child that refuses to close (its user cancelled a save) keeps the program running.
   if (!closeAllChildren()) {
     e->ignore();

@@ -111,7 +111,8 @@ class AccessoryRun {
     r.stdinFile = cmd_.stdinFile;
     r.stdoutFile = cmd_.stdoutFile;
     plat::processRunner().start(r, [this](const plat::ProcessResult& res) {
-      if (ranWell(res)) HandleAccessoryOutputs();
+      // Ended on purpose (the user quitting): nothing more to say or open.
+      if (!res.cancelled && ranWell(res)) HandleAccessoryOutputs();
       FinishRun();
     });
   }
@@ -214,6 +215,12 @@ class AccessoryRun {
                       : def_.outputFileName.empty() ? std::string()
                                                     : inFolder(def_.outputFileName);
     if (def_.promptOutput) out = outputChosen_;
+    // "To stdout": what the program prints is its output, caught in the run folder when the
+    // definition names no file.
+    if (def_.stdoutRedirect) {
+      if (out.empty()) out = plat::joinPath(dir, "~outTemp.tmp");
+      def_.addOutput = true;
+    }
     if (!out.empty() && !inputFile_.empty() && out == inputFile_) {
       plat::showMessage("The output file cannot be the input file:\n" + out);
       return false;
@@ -268,7 +275,7 @@ class AccessoryRun {
     r.separateFiles = def_.separateFiles;
     std::string error;
     if (!writeFeed(r, set.seqs, titles.titles, error)) {
-      plat::showMessage(error);
+      if (!error.empty()) plat::showMessage(error);  // empty: the user cancelled readseq
       return false;
     }
     return true;
@@ -312,6 +319,9 @@ class AccessoryRun {
       return;
     }
     const bool opens = def_.openAsAlignment || def_.openAsText || def_.openWithAccessory || def_.openExternal;
+    if (opens && outputFile_.empty())
+      plat::showMessage("Error: " + name_ + " has no output file to open.\nGive it an output file name, or choose "
+                        "Arbitrary or To stdout for its output, with \"Add / Modify / Remove an Accessory Application\".");
     if (!outputFile_.empty() && opens && mainOutputWritten()) {
       if (def_.openAsAlignment && h) h->openOutputAsAlignment(outputFile_, name_ + " Output");
       if (def_.openAsText && h) h->openOutputAsText(outputFile_, name_ + " Output", "Untitled");
@@ -379,10 +389,24 @@ class AccessoryRun {
     QTimer::singleShot(0, QCoreApplication::instance(), [next] { next->start(); });
   }
 
+  // The viewer outlives the run: it gets a copy in a folder of its own, removed when the
+  // program ends, as the run's folder goes with the run.
   void startExternal(const std::string& program, const std::string& file) {
     std::string prog = program.find('/') != std::string::npos ? program : plat::locateProgram(program, programDir_);
-    if (prog.empty()) prog = program;
-    plat::processRunner().run({prog, {file}, folder_ ? folder_->path : std::string(), false});
+    if (prog.empty()) {
+      plat::showMessage("Error: the program " + program + " that opens the output was not found.");
+      return;
+    }
+    const std::string base = plat::privateTempFolder();
+    const std::string keep = base.empty() ? std::string() : plat::makeUniquePrivateFolder(base);
+    const std::string copy = keep.empty() ? std::string() : plat::joinPath(keep, plat::fileNameOf(file));
+    std::error_code ec;
+    if (copy.empty() || !std::filesystem::copy_file(file, copy, ec)) {
+      plat::showMessage("Error: the output " + file + " could not be kept for " + plat::fileNameOf(prog) + ".");
+      return;
+    }
+    if (!plat::processRunner().run({prog, {copy}, keep, false}).started)
+      plat::showMessage("Error: the program " + prog + " could not be started.");
   }
 
   void FinishRun() {

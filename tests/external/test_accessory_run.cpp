@@ -1,5 +1,6 @@
 // Whole runs: definition, dialog, a real stand-in program found through apps/, outputs.
 #include "external/TAccInterfaceForm.h"
+#include "external/TconfigAppForm.h"
 #include "external/accessory.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
@@ -8,12 +9,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace external;
 using testing_support::readText;
@@ -58,7 +63,7 @@ class AccessoryRunTest : public ::testing::Test {
     setenv("ACC_RECORD", record.c_str(), 1);
   }
   void TearDown() override {
-    for (const char* v : {"ACC_RECORD", "ACC_EXTRA", "ACC_EXIT", "ACC_STDERR", "ACC_SLEEP"}) unsetenv(v);
+    for (const char* v : {"ACC_RECORD", "ACC_EXTRA", "ACC_EXIT", "ACC_STDERR", "ACC_SLEEP", "VIEW_COPY"}) unsetenv(v);
   }
   void define(const std::string& text) { writeText(tf.program("apps/accApp.ini"), text); }
   void run(const std::string& name, QWidget* source = nullptr) {
@@ -292,6 +297,80 @@ TEST_F(AccessoryRunTest, AChainedRunReadsItsPredecessorsOutput) {
   EXPECT_EQ(host.opened[0].caption, "Second Output");
   EXPECT_EQ(plat::fileNameOf(argv(record).at(0)), "second.txt");
   EXPECT_FALSE(plat::folderExists(plat::folderOf(host.opened[0].path)));  // removed after the last run
+}
+
+// "Open Output with External Program": the viewer still finds the output after the run and
+// its folder have gone.
+TEST_F(AccessoryRunTest, TheExternalViewerFindsTheOutputAfterTheRun) {
+  define("[Tool]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\n"
+         "Open Output with External Program=1\nExternal Program Name=viewer\n");
+  writeText(tf.program("apps/viewer"), "#!/bin/sh\nsleep 1\npwd > \"$VIEW_COPY.cwd\"\ncp \"$1\" \"$VIEW_COPY\"\n");
+  chmod(tf.program("apps/viewer").c_str(), 0755);
+  const std::string seen = tf.root() + "/viewed";
+  setenv("VIEW_COPY", seen.c_str(), 1);
+  run("Tool");
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+  QElapsedTimer t;
+  t.start();
+  while (!plat::fileExists(seen) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(readText(seen), "ran\n");
+  const std::string runFolder = readText(record + ".cwd");
+  EXPECT_FALSE(plat::folderExists(runFolder.substr(0, runFolder.size() - 1)));  // the run's folder went
+  EXPECT_EQ(readText(seen + ".cwd").rfind(plat::privateTempFolder(), 0), 0u);  // goes at the program's end
+}
+
+// Every run ends with its output shown or a message: a definition made in the dialog with
+// "Open as text" and "To stdout" and no output file name shows what the program printed;
+// one that opens an output it never names says so.
+TEST_F(AccessoryRunTest, ARunShowsItsOutputOrSaysWhyNot) {
+  struct Case {
+    const char* what;
+    std::string ini;
+    std::vector<std::string> shown, messages;
+  } cases[] = {
+      {"to stdout",
+       "[Echo]\nProgram=echo\nDon't use interface=1\nOpen Output as Text=1\nRedirect output from stdout=1\n"
+       "Add input file to command line=0\nAdd output file to command line=0\nDefault Command Line=hello\n",
+       {"hello\n"},
+       {}},
+      {"no output named",
+       "[Echo]\nProgram=echo\nDon't use interface=1\nOpen Output as Text=1\nAdd input file to command line=0\n"
+       "Add output file to command line=0\nDefault Command Line=hello\n",
+       {},
+       {"Error: Echo has no output file to open.\nGive it an output file name, or choose Arbitrary or To stdout for "
+        "its output, with \"Add / Modify / Remove an Accessory Application\"."}},
+  };
+  for (const Case& c : cases) {
+    define(c.ini);
+    dialogs.messages.clear();
+    host.opened.clear();
+    run("Echo");
+    std::vector<std::string> shown;
+    for (const Opened& o : host.opened) shown.push_back(o.content);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(dialogs.messageTexts(), c.messages) << c.what;
+  }
+  // The same definition made in the definition dialog, as a user makes it.
+  define("");
+  {
+    TconfigAppForm form;
+    form.programDir = tf.programDir();
+    form.FormShow();
+    dialogs.answerMessage(plat::Yes);  // "Create new accessory application entry?"
+    form.accNameBox->setEditText("Echo");
+    form.progNameBox->setText("echo");
+    form.noInterfaceCheck->setChecked(true);
+    form.openAsTextCheck->setChecked(true);
+    form.stdoutCheck->setChecked(true);
+    form.defaultCommandBox->setText("made in the dialog");
+    form.addModifyButton->click();
+  }
+  dialogs.messages.clear();
+  host.opened.clear();
+  run("Echo");
+  EXPECT_TRUE(dialogs.messageTexts().empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].content.rfind("made in the dialog", 0), 0u) << host.opened[0].content;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -152,7 +154,8 @@ TEST_F(ClustalTest, FailuresAreReported) {
   const Case cases[] = {
       {"fewer", external::kClustalShortResultMessage, true},
       {"nothing", external::kClustalNoFileMessage, false},
-      {"fail", std::string(external::kClustalNoFileMessage) + "\nClustalW ended with code 2.\nclustalw: cannot read ",
+      // A failed run says what failed, not that titles clash.
+      {"fail", std::string(external::kClustalFailedMessage) + "ClustalW ended with exit code 2.\nclustalw: cannot read ",
        false},
   };
   for (const Case& c : cases) {
@@ -179,6 +182,47 @@ TEST_F(ClustalTest, FailuresAreReported) {
   src->ClustalWMultiplealignment1Click();
   ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messages[0].text, "Less than two sequences are selected!");
+}
+
+// A clustalw that hangs: the windows stay usable, a progress window offers Cancel, and
+// Cancel ends the child at once with nothing more to say; no window closes under the run.
+TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  setenv("CLUSTAL_MODE", "stuck", 1);
+  TAlignForm* src = source();
+  const int before = frame->openWindowCount;
+  bool sawProgress = false, modalSeen = true;
+  int goingMeanwhile = 0;
+  std::string refused;
+  QTimer::singleShot(1000, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "runProgress" || !w->isVisible()) continue;
+      sawProgress = true;
+      modalSeen = w->isModal() || QApplication::activeModalWidget() != nullptr;
+      goingMeanwhile = plat::runsGoing();
+      src->close();  // refused while its command waits
+      if (!dialogs->messages.empty()) refused = dialogs->messages.back().text;
+      w->findChild<QPushButton*>("cancelRun")->click();
+    }
+  });
+  pressRun();
+  QElapsedTimer clock;
+  clock.start();
+  src->ClustalWMultiplealignment1Click();
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_TRUE(sawProgress);
+  EXPECT_FALSE(modalSeen);
+  EXPECT_EQ(goingMeanwhile, 1);
+  EXPECT_EQ(refused, plat::kRunGoingMessage);
+  EXPECT_EQ(dialogs->messages.size(), 1u);  // the refusal only
+  EXPECT_EQ(frame->openWindowCount, before);
+  EXPECT_EQ(plat::runsGoing(), 0);
+  EXPECT_EQ(plat::runsWaitedFor(), 0);
+  const std::string cwd = readText(record + ".cwd");
+  EXPECT_FALSE(plat::folderExists(cwd.substr(0, cwd.size() - 1)));
+  EXPECT_TRUE(src->isVisible() || src->parentWidget());  // still open
 }
 
 TEST_F(ClustalTest, TheDialogAndItsDocumentation) {
@@ -265,6 +309,37 @@ TEST_F(ClustalTest, RealClustalW) {
     EXPECT_EQ(out->doc[1].groupIndex, 0);
     EXPECT_EQ(external::degapText(out->doc[3].data.residues.str()), "AGGTACGTAC");
   }
+}
+
+// Exit while an accessory program runs: the user is asked first; No keeps both going, Yes
+// ends the program and then the frame, with no message from the ended run.
+TEST_F(MainFrameTest, ExitAsksBeforeEndingARunningAccessory) {
+  writeText(programDir() + "/apps/tool", "#!/bin/sh\nsleep 30\nprintf 'done\\n' > \"$1\"\n");
+  std::filesystem::permissions(programDir() + "/apps/tool", std::filesystem::perms::owner_all);
+  writeText(programDir() + "/apps/accApp.ini",
+            "[Tool]\nProgram=tool\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
+  plat::setProcessRunner(nullptr);  // the program runs for real
+  start();
+  frame->show();
+  // The definition dialog's item reads as in the alignment and contig windows.
+  EXPECT_EQ(captions(frame->menu("AccesoryApps1")).front(), "Add / Modify / Remove an Accessory Application");
+  frame->commandMessage(plat::commandId(frame->accessoryItems[0]));
+  ASSERT_EQ(plat::runsGoing(), 1);
+  dialogs->answerMessage(plat::No);
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(plat::runsGoing(), 1);
+  dialogs->answerMessage(plat::Yes);
+  QElapsedTimer t;
+  t.start();
+  frame->close();
+  while (frame->isVisible() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(plat::runsGoing(), 0);
+  EXPECT_EQ(external::runningAccessoryCount(), 0);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"An outside program is still running.\nEnd it and exit?",
+                                                                "An outside program is still running.\nEnd it and exit?"}));
+  EXPECT_EQ(dialogs->messages[0].caption, "Confirmation");
 }
 
 }  // namespace
