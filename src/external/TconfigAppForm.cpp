@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "platform/printer.h"
 #include "platform/text.h"
+#include "web/webform.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,8 +23,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/app.h"
 
@@ -122,7 +126,7 @@ TconfigAppForm::TconfigAppForm(QWidget* owner) : plat::ModalForm(owner) {
   specDocButton = button("Specify doc file", "specDocButton");
   descriptionBox = named(new QPlainTextEdit(this), "descriptionBox");
   descriptionBox->setFixedHeight(48);
-  includeoptionsCheck = check("Include an options box (to type in command-line paramters)", "includeoptionsCheck");
+  includeoptionsCheck = check("Include an options box (to type in command-line parameters)", "includeoptionsCheck");
   redirectStdoutCheck = check("Redirect general stdout to file:", "redirectStdoutCheck");
   redirectFileNameBox = edit("redirectFileNameBox");
   redirectStdinCheck = check("Redirect general stdin from file:", "redirectStdinCheck");
@@ -285,8 +289,20 @@ TconfigAppForm::TconfigAppForm(QWidget* owner) : plat::ModalForm(owner) {
   right->setRowStretch(row, 1);
   right->setColumnStretch(0, 1);
 
+  // The definition's column scrolls where the screen is too short for it, so the bottom row
+  // of buttons always shows.
+  auto* leftPane = new QWidget;
+  leftPane->setLayout(left);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("definitionScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  scroll->setWidget(leftPane);
+  scroll->setMinimumWidth(leftPane->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
   auto* body = new QHBoxLayout;
-  body->addLayout(left, 3);
+  body->addWidget(scroll, 3);
   body->addLayout(right, 2);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -299,6 +315,9 @@ TconfigAppForm::TconfigAppForm(QWidget* owner) : plat::ModalForm(owner) {
   auto on = [this](QPushButton* b, void (TconfigAppForm::*fn)()) {
     connect(b, &QPushButton::clicked, this, [this, fn] { plat::guard([this, fn] { (this->*fn)(); }); });
   };
+  const QSize natural = sizeHint();
+  const int room = plat::services().screen().height * 9 / 10;  // the title bar and a panel beside it
+  resize(natural.width(), std::min(natural.height(), room));
   on(openAddButton, &TconfigAppForm::openAddButtonClick);
   on(addModifyButton, &TconfigAppForm::addModifyButtonClick);
   on(deleteButton, &TconfigAppForm::deleteButtonClick);
@@ -606,7 +625,7 @@ void TconfigAppForm::printButtonClick() {
 void TconfigAppForm::helpButtonClick() {
   // Windows help topics map onto the HTML help, opened in the browser.
   const std::string index = plat::joinPath(programDir, "help/index.html");
-  if (openUrl && plat::fileExists(index)) openUrl("file://" + index + "#configure_apps");
+  if (openUrl && plat::fileExists(index)) openUrl(web::fileUrl(index) + "#configure_apps");
 }
 
 void TconfigAppForm::cancelButtonClick() { setModalResult(plat::mrCancel); }

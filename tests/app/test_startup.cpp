@@ -112,6 +112,8 @@ TEST_F(MainFrameTest, HiddenAccessoriesKeepTheirPlaceInTheSort) {
   auto items = captions(frame->menu("AccesoryApps1"));
   EXPECT_EQ(std::vector<std::string>(items.end() - 5, items.end()),
             (std::vector<std::string>{"-", "Beta", "_under", "alpha", "zebra"}));
+  // The definition dialog's item reads as in the alignment and contig windows.
+  EXPECT_EQ(items.front(), "Add / Modify / Remove an Accessory Application");
 }
 
 TEST_F(MainFrameTest, RecentFilesStandAtTheirFixedPositions) {

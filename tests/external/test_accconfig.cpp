@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -476,6 +477,34 @@ TEST_F(AccConfigTest, AFailedWriteNamesTheFile) {
   EXPECT_EQ(dialogs.messages.back().text,
             "Error: the accessory definitions could not be written to " + tf.root() + "/no such folder/apps/accApp.ini");
   EXPECT_FALSE(form->definitionWritten);
+}
+
+// Help opens the HTML help by a well-formed address; the dialog fits a 1000 px screen with
+// its bottom row of buttons showing; the captions read right.
+TEST_F(AccConfigTest, HelpAddressSizeAndCaptions) {
+  const std::string dir = tf.root() + "/my program #1";
+  writeText(dir + "/help/index.html", "<html></html>");
+  form->programDir = dir;
+  std::vector<std::string> opened;
+  form->openUrl = [&](const std::string& u) { opened.push_back(u); };
+  form->helpButton->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "file://" + tf.root() + "/my%20program%20%231/help/index.html#configure_apps");
+  EXPECT_EQ(form->includeoptionsCheck->text().toStdString(),
+            "Include an options box (to type in command-line parameters)");
+
+  testing_support::FakeServices screen;
+  screen.screenSize = {1280, 1000};
+  TconfigAppForm small;
+  small.show();
+  QCoreApplication::processEvents();
+  EXPECT_LE(small.height(), 900);
+  for (QPushButton* b : {small.printButton, small.helpButton, small.cancelButton}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_LE(b->mapTo(&small, QPoint(0, b->height())).y(), small.height());
+  }
+  // Everything of the definition can still be reached.
+  EXPECT_NE(small.findChild<QWidget*>("definitionScroll"), nullptr);
 }
 
 TEST_F(AccConfigTest, PrintWritesThenPrintsTheSummaryToPdf) {
