@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QWidget>
-#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,15 +19,7 @@ WebHost* webHost(QWidget* frame) { return dynamic_cast<WebHost*>(frame); }
 
 namespace {
 
-std::atomic<int> gRunning{0};
-
-// Runs fn on the UI thread and waits for it.
-template <class Fn>
-void synchronise(Fn fn) {
-  QObject* app = QCoreApplication::instance();
-  if (QThread::currentThread() == app->thread()) fn();
-  else QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
-}
+int gRunning = 0;
 
 // Writes a file of the search without following a link planted under its name.
 bool writeOwnFile(const std::string& path, const std::string& bytes) {
@@ -45,23 +36,29 @@ bool writeOwnFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-blastClientThread::blastClientThread() {
-  ++gRunning;
-  connect(this, &QThread::finished, this, &QObject::deleteLater);
-}
+blastClientThread::blastClientThread() { ++gRunning; }
 
 blastClientThread::~blastClientThread() { --gRunning; }
 
-int runningSearchCount() { return gRunning.load(); }
+int runningSearchCount() { return gRunning; }
 
-void blastClientThread::run() {
-  synchronise([this] { ShowSearchNotice(); });
-  plat::ProcessResult res;
-  if (writeOwnFile(batchFile, blastScriptText(commandProgram, commandArgs)))
-    res = plat::runScript(batchFile, true, workFolder);
-  else
+void blastClientThread::start() {
+  ShowSearchNotice();
+  if (!writeOwnFile(batchFile, blastScriptText(commandProgram, commandArgs))) {
+    plat::ProcessResult res;
     res.errorTail = "Can't write " + batchFile;
-  synchronise([this, res] { OpenSearchResult(res); });
+    OpenSearchResult(res);
+    deleteLater();
+    return;
+  }
+  plat::ProcessRequest r{"/bin/sh", {batchFile}, workFolder, false};
+  plat::processRunner().start(r, [self = QPointer<blastClientThread>(this)](const plat::ProcessResult& res) {
+    if (!self) return;
+    // Ended on purpose (the program is quitting): nothing to open or say.
+    if (!res.cancelled) self->OpenSearchResult(res);
+    else if (self->noticeWindow) self->noticeWindow->close();
+    self->deleteLater();
+  });
 }
 
 void blastClientThread::ShowSearchNotice() {
@@ -86,9 +83,12 @@ void blastClientThread::OpenSearchResult(const plat::ProcessResult& res) {
 
 bool startSearch(QWidget* mainWindow, const std::string& programDir, const std::string& tempDir,
                  const std::string& query, const BlastOptions& options) {
-  std::string client = plat::locateProgram("blastcl3.exe", programDir);
+  // BLAST+'s own remote search first; the old client where it is still installed.
+  std::string client = plat::locateProgram(options.program, programDir);
+  const bool blastPlus = !client.empty();
+  if (!blastPlus) client = plat::locateProgram("blastcl3.exe", programDir);
   if (client.empty()) {
-    plat::showMessage(missingClientMessage(programDir));
+    plat::showMessage(missingClientMessage(programDir, options.program));
     return false;
   }
   // The query and the script go to a folder of this search's own, so a second search
@@ -108,7 +108,7 @@ bool startSearch(QWidget* mainWindow, const std::string& programDir, const std::
   t->mainWindow = mainWindow;
   t->queryFile = queryFile;
   t->commandProgram = client;
-  t->commandArgs = blastArguments(options, queryFile, output);
+  t->commandArgs = blastPlus ? remoteArguments(options, queryFile, output) : blastArguments(options, queryFile, output);
   t->workFolder = folder;
   t->batchFile = plat::joinPath(folder, "blastcli.bat");
   t->resultFile = output;

@@ -1,12 +1,12 @@
 #pragma once
-// The internet BLAST run: the options dialog shown by a command, the client found and
-// started on a worker thread, its result opened when it ends; and the web form commands
-// every window shares.
+// The internet BLAST run: the options dialog shown by a command, BLAST+'s remote search (or
+// the old client) started as a child watched from the event loop, its result opened when it
+// ends; and the web form commands every window shares.
 #include "platform/process.h"
 #include "web/blastquery.h"
 
+#include <QObject>
 #include <QPointer>
-#include <QThread>
 #include <string>
 #include <string_view>
 
@@ -17,12 +17,16 @@ namespace web {
 class WebHost;
 
 // Runs blastcli.bat for one search and opens its result. Made by startSearch, started
-// once, frees itself when it ends.
-class blastClientThread : public QThread {
+// once, frees itself when it ends. No thread of its own: the script runs as a child
+// process whose end arrives through the event loop, so nothing is left to call back into
+// a program that has ended.
+class blastClientThread : public QObject {
   Q_OBJECT
  public:
   blastClientThread();
   ~blastClientThread() override;
+
+  void start();
 
   QPointer<QWidget> mainWindow;  // the main frame (a WebHost)
   std::string queryFile;          // kept for the record; the client reads it
@@ -32,9 +36,6 @@ class blastClientThread : public QThread {
   std::string batchFile;          // blastcli.bat in workFolder
   std::string resultFile;
   bool htmlResult = true;
-
- protected:
-  void run() override;
 
  private:
   void ShowSearchNotice();

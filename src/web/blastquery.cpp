@@ -1,5 +1,7 @@
 #include "web/blastquery.h"
 
+#include <algorithm>
+
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/stringlist.h"
@@ -110,6 +112,30 @@ std::vector<std::string> blastArguments(const BlastOptions& o, const std::string
           "-b", o.alignments};
 }
 
+std::vector<std::string> remoteArguments(const BlastOptions& o, const std::string& queryFile,
+                                         const std::string& outputFile) {
+  const bool blastn = o.program == "blastn";
+  std::vector<std::string> a = {"-remote", "-db", o.database, "-query", queryFile, "-out", outputFile};
+  // The classic blastn search, not BLAST+'s default megablast.
+  if (blastn) a.insert(a.end(), {"-task", "blastn"});
+  a.insert(a.end(), {"-evalue", o.expect});
+  a.insert(a.end(), {blastn ? "-dust" : "-seg", o.filter ? "yes" : "no"});
+  const bool gapped = o.gapped || o.program == "tblastx";  // tblastx is ungapped by nature
+  if (!o.gapped && o.program != "tblastx") a.push_back("-ungapped");
+  if (!blastn) {
+    a.insert(a.end(), {"-matrix", o.matrix});
+    // The gap costs follow the protein matrix; a nucleotide search keeps its own.
+    if (gapped && o.program != "tblastx" && !o.gapInit.empty() && !o.gapExtend.empty())
+      a.insert(a.end(), {"-gapopen", o.gapInit, "-gapextend", o.gapExtend});
+  }
+  // Views 0-4 are BLAST+'s own; the two blunt-ended views have no twin and take the nearest.
+  const int view = o.alignmentView == 5 ? 2 : o.alignmentView == 6 ? 4 : std::clamp(o.alignmentView, 0, 4);
+  a.insert(a.end(), {"-outfmt", std::to_string(view), "-num_descriptions", o.descriptions, "-num_alignments",
+                     o.alignments});
+  if (o.html) a.push_back("-html");
+  return a;
+}
+
 std::pair<std::string, std::string> gapCostsFor(std::string_view matrix) {
   static const struct {
     const char* matrix;
@@ -131,8 +157,9 @@ std::string blastScriptText(const std::string& program, const std::vector<std::s
   return s;  // the command line ends without a line end, as the batch file's did
 }
 
-std::string missingClientMessage(const std::string& programDir) {
-  return "You do not have the blastcl3.exe program in your \\apps directory\nLooked for " +
+std::string missingClientMessage(const std::string& programDir, const std::string& program) {
+  return "Neither " + program + " of BLAST+ (Debian package ncbi-blast+) nor the blastcl3 client was found.\nLooked for " +
+         plat::joinPath(programDir, "apps/" + program) + " and " + program + " on the PATH, then " +
          plat::joinPath(programDir, "apps/blastcl3.exe") + ", " + plat::joinPath(programDir, "apps/blastcl3") +
          " and blastcl3 on the PATH.";
 }

@@ -55,6 +55,12 @@ struct BlastOptions {
 std::vector<std::string> blastArguments(const BlastOptions& o, const std::string& queryFile,
                                         const std::string& outputFile);
 
+// BLAST+'s own remote search with the dialog's choices: the program named in the options
+// with -remote, the database, E value, filter, gapping, matrix and gap costs, the alignment
+// view, the counts and HTML. Only the query and these options are sent to the service.
+std::vector<std::string> remoteArguments(const BlastOptions& o, const std::string& queryFile,
+                                         const std::string& outputFile);
+
 // The gap costs (opening, extension) that suit a matrix; empty texts for an unknown one.
 std::pair<std::string, std::string> gapCostsFor(std::string_view matrix);
 
@@ -65,8 +71,9 @@ std::string blastScriptText(const std::string& program, const std::vector<std::s
 // The search notice's six lines.
 extern const char* const kNoticeLines[6];
 
-// Where the client was looked for, for the missing-client message.
-std::string missingClientMessage(const std::string& programDir);
+// Where the BLAST+ program and the old client were looked for, for the message when neither
+// is found.
+std::string missingClientMessage(const std::string& programDir, const std::string& program);
 
 // What a finished search left: "" when the result can be opened, else the report.
 std::string judgeResult(const std::string& outputFile, bool started, int exitCode, const std::string& errorTail);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testing_support::readText;
 using testing_support::writeText;
 
@@ -74,6 +76,42 @@ TEST(BlastQuery, DefaultWordsAndChoicesReachTheClientAsSeparateWords) {
   EXPECT_EQ(args[13], "F");
   EXPECT_EQ(args[15], "F");
   EXPECT_EQ(args[17], "6");
+}
+
+// BLAST+'s remote mode: each dialog choice mapped to its option, per program.
+TEST(BlastQuery, RemoteArgumentsForBlastPlus) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::function<void(web::BlastOptions&)> set;
+    Args want;
+  };
+  const Case cases[] = {
+      {"defaults (blastn)", [](web::BlastOptions&) {},
+       {"-remote", "-db", "nr", "-query", "q", "-out", "o", "-task", "blastn", "-evalue", "10", "-dust", "yes",
+        "-outfmt", "0", "-num_descriptions", "100", "-num_alignments", "50", "-html"}},
+      {"blastp, text, ungapped, no filter, blunt flat view",
+       [](web::BlastOptions& o) {
+         o.program = "blastp", o.database = "swiss prot", o.html = false, o.gapped = false, o.filter = false;
+         o.alignmentView = 6, o.matrix = "PAM30", o.expect = "0.01";
+       },
+       {"-remote", "-db", "swiss prot", "-query", "q", "-out", "o", "-evalue", "0.01", "-seg", "no", "-ungapped",
+        "-matrix", "PAM30", "-outfmt", "4", "-num_descriptions", "100", "-num_alignments", "50"}},
+      {"blastx gapped with the matrix's gap costs",
+       [](web::BlastOptions& o) { o.program = "blastx", o.matrix = "BLOSUM45", o.gapInit = "14", o.gapExtend = "2"; },
+       {"-remote", "-db", "nr", "-query", "q", "-out", "o", "-evalue", "10", "-seg", "yes", "-matrix", "BLOSUM45",
+        "-gapopen", "14", "-gapextend", "2", "-outfmt", "0", "-num_descriptions", "100", "-num_alignments", "50",
+        "-html"}},
+      {"tblastx is never gapped nor given gap costs",
+       [](web::BlastOptions& o) { o.program = "tblastx", o.gapped = false, o.alignmentView = 5; },
+       {"-remote", "-db", "nr", "-query", "q", "-out", "o", "-evalue", "10", "-seg", "yes", "-matrix", "BLOSUM62",
+        "-outfmt", "2", "-num_descriptions", "100", "-num_alignments", "50", "-html"}},
+  };
+  for (const Case& c : cases) {
+    web::BlastOptions o;
+    c.set(o);
+    EXPECT_EQ(web::remoteArguments(o, "q", "o"), c.want) << c.what;
+  }
 }
 
 TEST(BlastQuery, GapCostsPerMatrix) {

@@ -195,9 +195,10 @@ TEST_F(InternetBlastTest, MissingClientIsNamedWithWhereItWasLookedFor) {
   searchWith("", "blastn");
   frame->NCBIBLASTovertheInternet1Click();
   EXPECT_EQ(dialogs->messageTexts(),
-            std::vector<std::string>{"You do not have the blastcl3.exe program in your \\apps directory\nLooked for " +
-                                     folders.program("apps/blastcl3.exe") + ", " + folders.program("apps/blastcl3") +
-                                     " and blastcl3 on the PATH."});
+            std::vector<std::string>{"Neither blastn of BLAST+ (Debian package ncbi-blast+) nor the blastcl3 client was "
+                                     "found.\nLooked for " + folders.program("apps/blastn") +
+                                     " and blastn on the PATH, then " + folders.program("apps/blastcl3.exe") + ", " +
+                                     folders.program("apps/blastcl3") + " and blastcl3 on the PATH."});
   EXPECT_EQ(web::runningSearchCount(), 0);
   EXPECT_TRUE(runner->scripts().empty());
 
@@ -209,6 +210,46 @@ TEST_F(InternetBlastTest, MissingClientIsNamedWithWhereItWasLookedFor) {
   ASSERT_TRUE(finished());
   EXPECT_TRUE(dialogs->messages.empty());
   EXPECT_EQ(runner->starts().size(), 1u);
+}
+
+// With BLAST+ installed the search runs through its own remote mode, the dialog's choices
+// mapped to its options; the result opens as before.
+TEST_F(InternetBlastTest, BlastPlusRemoteSearchTakesTheDialogsChoices) {
+  const std::string record = folders.root() + "/blastp.args";
+  writeText(bin + "/blastp",
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n"
+            "while [ $# -gt 0 ]; do case $1 in -out) out=$2 ;; esac; shift; done\n"
+            "printf '<html>remote</html>' > \"$out\"\n");
+  ::chmod((bin + "/blastp").c_str(), 0755);
+  searchWith("", "blastn", [](TinterBlastForm& f) {
+    f.setQueryText(">p\nMKV");
+    f.progBox->setCurrentText("blastp");
+    f.databaseBox->setCurrentText("swissprot");
+  });
+  const std::string expected = web::nextOutputName(frame->tempDir, true);
+  frame->NCBIBLASTovertheInternet1Click();
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+  EXPECT_TRUE(clientRuns().empty());  // the old client was not used
+  const std::vector<std::string> args = plat::splitLines(readText(record));
+  ASSERT_GE(args.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 3), (std::vector<std::string>{"-remote", "-db", "swissprot"}));
+  auto after = [&](const std::string& flag) {
+    auto it = std::find(args.begin(), args.end(), flag);
+    return it == args.end() || it + 1 == args.end() ? std::string("<none>") : *(it + 1);
+  };
+  EXPECT_EQ(after("-out"), expected);
+  EXPECT_EQ(readText(after("-query")), ">p\nMKV");
+  EXPECT_EQ(after("-evalue"), "10");
+  EXPECT_EQ(after("-matrix"), "BLOSUM62");
+  EXPECT_EQ(after("-gapopen"), "11");
+  EXPECT_EQ(after("-gapextend"), "1");
+  EXPECT_EQ(after("-outfmt"), "0");
+  EXPECT_NE(std::find(args.begin(), args.end(), "-html"), args.end());
+  EXPECT_EQ(readText(expected), "<html>remote</html>");
+  auto starts = runner->starts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args, std::vector<std::string>{"file://" + expected});
 }
 
 TEST_F(InternetBlastTest, TwoSearchesTogetherKeepTheirOwnFiles) {

@@ -119,6 +119,40 @@ class RecordingRunner : public plat::ProcessRunner {
     res.errorTail = p.readAllStandardError().toStdString();
     return res;
   }
+  // Scripts run without waiting, their end reported from the event loop, as the real runner
+  // does; other starts are recorded and reported as ended well.
+  plat::CancelRun start(const plat::ProcessRequest& r, std::function<void(const plat::ProcessResult&)> done) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      (r.program == "/bin/sh" ? scripts_ : starts_).push_back(r);
+    }
+    auto report = std::make_shared<std::function<void(const plat::ProcessResult&)>>(std::move(done));
+    if (r.program != "/bin/sh") {
+      QTimer::singleShot(0, QCoreApplication::instance(), [report] { (*report)(plat::ProcessResult{true, 0}); });
+      return [] {};
+    }
+    auto* p = new QProcess(QCoreApplication::instance());
+    p->setProgram(QString::fromStdString(r.program));
+    QStringList args;
+    for (const auto& a : r.args) args << QString::fromStdString(a);
+    p->setArguments(args);
+    if (!r.workDir.empty()) p->setWorkingDirectory(QString::fromStdString(r.workDir));
+    QObject::connect(p, &QProcess::finished, p, [p, report] {
+      plat::ProcessResult res;
+      res.started = true;
+      res.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+      res.errorTail = p->readAllStandardError().toStdString();
+      p->deleteLater();
+      if (*report) std::exchange(*report, nullptr)(res);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, report](QProcess::ProcessError e) {
+      if (e != QProcess::FailedToStart) return;
+      p->deleteLater();
+      if (*report) std::exchange(*report, nullptr)(plat::ProcessResult{});
+    });
+    p->start();
+    return [] {};
+  }
   std::vector<plat::ProcessRequest> starts() {
     std::lock_guard<std::mutex> lock(mutex_);
     return starts_;
