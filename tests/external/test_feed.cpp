@@ -155,12 +155,15 @@ TEST(FeedReadseq, StandInArgumentsAndFailures) {
   for (Case c : {Case{FeedMsf, "-f=15"}, Case{FeedGcg, "-f=5"}, Case{FeedEmbl, "-f=4"}}) {
     const std::string fed = run + "/fed file";
     ASSERT_TRUE(writeFeed({c.format, fed, run, tf.programDir()}, two, {"a", "b"}, err)) << err;
-    EXPECT_EQ(readText(rec), run + "\n-a\n" + c.flag + "\n" + run + "/~~temp.tmp\n-o=" + fed + "\n");
+    // readseq converts inside the run folder; the fed file takes its result afterwards.
+    EXPECT_EQ(readText(rec), run + "\n-a\n" + c.flag + "\n" + run + "/~~temp.tmp\n-o=" + run + "/~~readseq.tmp\n");
+    EXPECT_EQ(readText(fed), "converted\n");
+    EXPECT_FALSE(plat::fileExists(run + "/~~readseq.tmp"));
     EXPECT_EQ(readText(run + "/~~temp.tmp"), genBankFeedText(two, {"a", "b"}, false));
   }
   setenv("FEED_EXIT", "3", 1);
   EXPECT_FALSE(writeFeed({FeedMsf, run + "/x.msf", run, tf.programDir()}, two, {"a", "b"}, err));
-  EXPECT_EQ(err, "Error: readseq could not convert the fed sequences to MSF (code 3).\nbroken\n");
+  EXPECT_EQ(err, "Error: readseq could not convert the fed sequences to MSF.\nreadseq ended with exit code 3.\nbroken");
   unsetenv("FEED_EXIT");
   setenv("FEED_NOFILE", "1", 1);
   EXPECT_FALSE(writeFeed({FeedEmbl, run + "/x.embl", run, tf.programDir()}, two, {"a", "b"}, err));
