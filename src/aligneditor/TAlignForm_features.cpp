@@ -11,6 +11,7 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/inifile.h"
 
 #include <optional>
 
@@ -126,14 +127,26 @@ bool exportSpliced(TAlignForm& form, docs::AlignDocument& source, const std::str
     plat::showMessage("Some of the sequences in the alignment are not nucleic acid sequences");
     return false;
   }
-  // Without a usable codon table the joined sequences are written untranslated.
-  std::optional<analysis::CodonTable> table;
-  if (kind == SplicedKind::TranslatedCds) table = analysis::LoadCodonTable(form.programDir, {});
-  plat::BusyCursor busy;
-  if (table)
-    annotation::buildTranslatedDocument(source, key, *table, spliced);
-  else
+  if (kind == SplicedKind::Exons) {
+    plat::BusyCursor busy;
     annotation::buildSplicedDocument(source, key, spliced);
+    return form.writeByFilter(spliced, filterIndex, path);
+  }
+  // DNA under a translated alignment's name would pass for one: without a table, nothing.
+  const std::optional<analysis::CodonTable> table = analysis::LoadCodonTable(form.programDir, {});
+  if (!table) {
+    plat::showMessage(annotation::kTranslatedExportNeedsTable);
+    return false;
+  }
+  // The saved translation default: codons that gaps split are read across them, or 'X'.
+  const bool ignoreGaps = plat::IniFile("Velmora.ini").readBool("Translation Toggling", "Ignore gaps in codons", false);
+  plat::BusyCursor busy;
+  if (ignoreGaps) {
+    annotation::buildSplicedDocument(source, key, spliced);
+    annotation::translateDocument(spliced, *table, true);
+  } else {
+    annotation::buildTranslatedDocument(source, key, *table, spliced);
+  }
   return form.writeByFilter(spliced, filterIndex, path);
 }
 

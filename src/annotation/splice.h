@@ -40,6 +40,10 @@ SpliceRefusal buildSplicedDocument(const docs::AlignDocument& source, int key, d
 SpliceRefusal buildTranslatedDocument(const docs::AlignDocument& source, int key, const analysis::CodonTable& table,
                                       docs::AlignDocument& out);
 
+// The translated exports write nothing without a codon table, and say so.
+inline constexpr const char* kTranslatedExportNeedsTable =
+    "No codon table was loaded.\nThe translated alignment was not written.";
+
 // Every record of `doc` translated in frame 1 (as the permanent translate command does).
 void translateDocument(docs::AlignDocument& doc, const analysis::CodonTable& table, bool ignoreGaps);
 

@@ -158,6 +158,38 @@ bool endsSequence(std::string_view l) {
          startsWith(l, "BS ") || isBqLine(l) || isDsLine(l) || isTagOpen(l);
 }
 
+// Reads the sequence lines after a CO or RD header into out, up to the record that ends
+// them. A short line of bases that reads like a key ("DS", "BQ": a read ending in those
+// letters) right under another sequence line stays sequence while the header's count of
+// padded bases is not yet reached; a record proper stands after an empty line.
+bool readSequence(Lines& lines, std::string_view& line, std::string& out, int64_t declared) {
+  bool underText = true;
+  bool have;
+  while ((have = lines.next(line))) {
+    if (endsSequence(line)) {
+      bool bases = underText && declared >= 0 && int64_t(out.size() + line.size()) <= declared;
+      for (char c : line) bases = bases && printable(static_cast<unsigned char>(c));
+      if (!bases) break;
+    }
+    appendPrintable(out, line);
+    underText = !trimmed(line).empty();
+  }
+  return have;
+}
+
+// A count field of a record line ("RD name 1234 ..."); -1 when it is no number.
+int64_t declaredCount(std::string_view l, size_t field) {
+  size_t p = 0;
+  for (size_t k = 0; k < field; ++k) {
+    while (p < l.size() && l[p] != ' ') ++p;
+    while (p < l.size() && l[p] == ' ') ++p;
+  }
+  size_t e = p;
+  while (e < l.size() && l[e] != ' ' && l[e] != '\t') ++e;
+  int32_t v = 0;
+  return toInt32(l.substr(p, e - p), v) && v >= 0 ? v : -1;
+}
+
 // Number runs as the readers take them: skip what is neither a digit nor '-', then take
 // the run of digits and '-'. False when no run is left in s.
 bool nextSignedRun(std::string_view s, size_t& p, std::string_view& run) {
@@ -219,53 +251,57 @@ bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Fail
   return true;
 }
 
-// Skips blanks from p, then takes the value: printable characters (wide = false) or
-// characters 32..126 up to one of the stop keys (wide = true), one trailing blank removed.
-std::string dsValue(std::string_view s, size_t& p, bool wide, std::initializer_list<std::string_view> stops) {
+// Where a DS key ("CHEM:", "TEMPLATE:" ...) starts: at b, or after a blank, capital
+// letters and '_' up to a ':'.
+bool dsKeyAt(std::string_view s, size_t b) {
+  if (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r') return false;
+  size_t e = b;
+  while (e < s.size() && ((s[e] >= 'A' && s[e] <= 'Z') || s[e] == '_')) ++e;
+  return e > b && e < s.size() && s[e] == ':';
+}
+
+// The value behind key, wherever the key stands: blanks skipped, then printable characters
+// (wide = false) or characters 32..126 up to the next key (wide = true), with the blanks
+// before that key removed. Empty when the key is missing.
+std::string dsValue(std::string_view s, std::string_view key, bool wide) {
+  size_t k = s.find(key);
+  while (k != std::string_view::npos && !dsKeyAt(s, k)) k = s.find(key, k + 1);
+  if (k == std::string_view::npos) return {};
+  size_t p = k + key.size();
   while (p < s.size() && s[p] == ' ') ++p;
   const size_t b = p;
   if (!wide) {
     while (p < s.size() && printable(static_cast<unsigned char>(s[p]))) ++p;
     return std::string(s.substr(b, p - b));
   }
-  size_t e = b;
-  while (e < s.size() && static_cast<unsigned char>(s[e]) >= 32 && static_cast<unsigned char>(s[e]) <= 126) ++e;
-  for (std::string_view k : stops) e = std::min(e, std::min(s.find(k, b), s.size()));
-  p = e;
-  std::string v(s.substr(b, e - b));
-  if (!v.empty() && v.back() == ' ') v.pop_back();
+  while (p < s.size() && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126 &&
+         !(p > b && dsKeyAt(s, p)))
+    ++p;
+  std::string v(s.substr(b, p - b));
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
   return v;
 }
 
-// Looks for key from p; on a find p goes behind it. A missing key leaves p where it was.
-bool seekKey(std::string_view s, size_t& p, std::string_view key) {
-  const size_t k = s.find(key, p);
-  if (k == std::string_view::npos) return false;
-  p = k + key.size();
-  return true;
-}
-
-// The DS values, each key searched from where the previous value ended.
+// The DS values, each found by its key in whatever order the line gives them.
 void readDs(std::string_view s, Read& r, bool withChemistry) {
-  size_t p = 0;
-  if (seekKey(s, p, "CHROMAT_FILE:")) r.chromatFile = dsValue(s, p, false, {});
-  if (seekKey(s, p, "PHD_FILE:")) r.phdFile = dsValue(s, p, false, {});
+  r.chromatFile = dsValue(s, "CHROMAT_FILE:", false);
+  r.phdFile = dsValue(s, "PHD_FILE:", false);
   if (withChemistry) {
-    if (seekKey(s, p, "CHEM:")) r.chem = dsValue(s, p, true, {"DYE:", "RD "});
-    if (seekKey(s, p, "DYE:")) r.dye = dsValue(s, p, true, {"TIME:", "RD "});
+    r.chem = dsValue(s, "CHEM:", true);
+    r.dye = dsValue(s, "DYE:", true);
   }
-  if (seekKey(s, p, "TIME:")) r.time = dsValue(s, p, true, {});
+  r.time = dsValue(s, "TIME:", true);
 }
 
-// The contig number of a header line's text: the characters from six past the "Con" up
-// to the next blank. 0 when there is no "Con"; -1 (with f set) when they are no number.
-int contigNumber(std::string_view rest, size_t line, size_t& after, Failure& f) {
+// The contig number of an old-layout header line's text: the characters from six past
+// the "Con" up to the next blank. 0 when there is no "Con"; -1 (with f set) when they are
+// no number.
+int contigNumber(std::string_view rest, size_t line, Failure& f) {
   const size_t c = rest.find("Con");
   if (c == std::string_view::npos) return 0;
   const size_t b = std::min(c + 6, rest.size());
   size_t e = b;
   while (e < rest.size() && rest[e] != ' ') ++e;
-  after = e;
   int32_t n = 0;
   if (!toInt32(rest.substr(b, e - b), n)) {
     size_t ne = c;
@@ -274,6 +310,14 @@ int contigNumber(std::string_view rest, size_t line, size_t& after, Failure& f) 
     return -1;
   }
   return n;
+}
+
+// The first blank-separated word of s from p; p goes behind it.
+std::string_view nextWord(std::string_view s, size_t& p) {
+  while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  const size_t b = p;
+  while (p < s.size() && s[p] != ' ' && s[p] != '\t') ++p;
+  return s.substr(b, p - b);
 }
 
 size_t reserveHint(std::string_view l, size_t field, size_t remaining) {
@@ -307,7 +351,6 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
   std::string_view line;
   bool have = lines.next(line);  // the AS line; its counts are not read
   if (have) have = lines.next(line);
-  int contigIndex = -1;
   bool sawContig = false;
   Contig contig;
   Failure f{Outcome::Complete, 0, {}};
@@ -330,7 +373,8 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     }
     // CO record. The contig record is reused, so its tables keep their room from one
     // contig to the next when the sink takes only their contents.
-    ++contigIndex;
+    // Contigs keep the names the file gives them: after joins in an assembly editor the
+    // numbers have gaps, and other assemblers name them as they like.
     sawContig = true;
     contig.reads.clear();
     contig.qualities.clear();
@@ -340,9 +384,13 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     contig.line = lines.lineNo();
     const std::string_view rest = line.substr(3);
     size_t after = 0;
-    const int number = contigNumber(rest, contig.line, after, f);
-    if (number < 0) return fail(f);
-    if (number != contigIndex + 1) return fail({Outcome::NotSequential, contig.line, {}});
+    contig.name = std::string(nextWord(rest, after));
+    int32_t declaredReads = -1;
+    {
+      size_t p = after;
+      nextWord(rest, p);  // the padded length
+      if (!toInt32(nextWord(rest, p), declaredReads)) declaredReads = -1;
+    }
     for (size_t i = after; i < rest.size(); ++i) {
       if (rest[i] == 'C' || rest[i] == 'U') {
         contig.complemented = rest[i] == 'C';
@@ -354,13 +402,15 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     contig.reads.reserve(reserveHint(line, 3, lines.remaining() / 16));
 
     // Consensus lines up to BQ.
-    while ((have = lines.next(line)) && !endsSequence(line)) appendPrintable(contig.paddedConsensus, line);
+    const int64_t declaredBases = declaredCount(line, 2);
+    have = readSequence(lines, line, contig.paddedConsensus, declaredBases);
     contig.consensus.reserve(contig.paddedConsensus.size());
     for (char c : contig.paddedConsensus)
       if (c != '*') contig.consensus.push_back(c);
 
     // Base qualities up to the next record.
-    if (have && isBqLine(line)) {
+    const bool sawBq = have && isBqLine(line);
+    if (sawBq) {
       contig.qualities.reserve(contig.consensus.size());
       if (!addQualities(line.substr(2), contig.qualities, lines.lineNo(), f)) return fail(f);
       while ((have = lines.next(line)) && !(line.size() && line[0] >= 'A' && line[0] <= 'Z'))
@@ -400,7 +450,7 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
         currentHasDs = false;
         current->paddedText.clear();
         current->paddedText.reserve(reserveHint(line, 2, lines.remaining()));
-        while ((have = lines.next(line)) && !endsSequence(line)) appendPrintable(current->paddedText, line);
+        have = readSequence(lines, line, current->paddedText, declaredCount(line, 2));
         if (!have || !startsWith(line, "QA ")) {
           return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine,
                        "the read of line " + std::to_string(rdLine) + " has no QA line"});
@@ -420,6 +470,10 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
       }
       have = lines.next(line);
     }
+    // A file that ends before the contig's qualities or before all the reads its header
+    // counts is damaged: the contigs before it stay.
+    if (!have && (!sawBq || (declaredReads >= 0 && readBlocks < size_t(declaredReads))))
+      return fail({Outcome::NotSequential, contig.line, {}});
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
     if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
@@ -442,7 +496,6 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
   Lines lines(bytes);
   std::string_view line;
   bool have = lines.next(line);
-  int contigIndex = -1;
   bool sawHeader = false;
   Failure f{Outcome::Complete, 0, {}};
   auto fail = [&](const Failure& x) {
@@ -457,14 +510,15 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
       have = lines.next(line);
       continue;
     }
-    ++contigIndex;
     sawHeader = true;
     Contig contig;
     contig.line = lines.lineNo();
+    const std::string_view header = line.substr(4);
+    // The first block must be a contig's; the numbers of later ones may have gaps.
+    if (header.find("Con") == std::string_view::npos) return fail({Outcome::NotAce, contig.line, {}});
+    if (contigNumber(header, contig.line, f) < 0) return fail(f);
     size_t after = 0;
-    const int number = contigNumber(line.substr(4), contig.line, after, f);
-    if (number < 0) return fail(f);
-    if (number != contigIndex + 1) return fail({Outcome::NotAce, contig.line, {}});
+    contig.name = std::string(nextWord(header, after));
 
     auto endsConsensus = [](std::string_view l) {
       return startsWith(l, "Bas") || startsWith(l, "DNA ") || startsWith(l, "Assembled_from");

@@ -30,6 +30,7 @@ struct Read {
 
 struct Contig {
   size_t line = 0;               // line of its header (from 1)
+  std::string name;              // as its header gives it ("Contig3")
   bool complemented = false;
   std::string paddedConsensus;   // case kept, '*' pads included
   std::string consensus;         // the same without its pads
@@ -49,7 +50,7 @@ struct NamingRule {
 enum class Outcome {
   Complete,           // every contig read
   NotAce,             // neither layout (or an old-layout file that breaks its rules)
-  NotSequential,      // a contig out of order: the contigs before it stay
+  NotSequential,      // the file ends inside a contig's block: the contigs before it stay
   ReadCountMismatch,  // placements and read blocks differ: the file's contigs do not stay
   Malformed,          // a number that does not convert, a missing QA line, a read ending outside 32 bits:
                       // the file's contigs do not stay

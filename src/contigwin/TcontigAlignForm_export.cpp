@@ -82,14 +82,12 @@ void TcontigAlignForm::SaveByFilter() {
       plat::BusyCursor busy;
       written = writeByFilter(a.filterIndex, name);
     }
-    // A failed or declined export leaves the window as it was.
+    // An export is no save: the window keeps its file name, caption and modified state.
     if (!written) return;
-    setWindowTitle(plat::fromDocText(name));
     if (QAction* undo = item("EditUndo")) {
       undo->setEnabled(false);
       undo->setText(QStringLiteral("Undo last change"));
     }
-    for (int i = 0; i < doc.rowCount(); ++i) doc.row(i).changed = false;
     return;
   }
 }
@@ -190,14 +188,24 @@ bool exportSpliced(TcontigAlignForm& form, const std::string& path, int filterIn
     plat::showMessage(kChooseType);
     return false;
   }
+  std::optional<analysis::CodonTable> table;
+  if (translated) {
+    // DNA under a translated alignment's name would pass for one: without a table, nothing.
+    table = analysis::LoadCodonTable(form.programDir, {});
+    if (!table) {
+      plat::showMessage(annotation::kTranslatedExportNeedsTable);
+      return false;
+    }
+  }
   // Every row but the consensus, as DNA, joined over its exon (or CDS) columns.
   docs::AlignDocument rows, spliced;
   contigexport::copyRows(form.doc, rows, {/*consensusRows=*/false, /*allNucleotide=*/true});
   annotation::buildSplicedDocument(rows, translated ? annotation::kCdsKey : annotation::kExonKey, spliced);
   plat::BusyCursor busy;
-  if (translated) {
-    // Without a usable codon table the joined sequences are written untranslated.
-    if (auto table = analysis::LoadCodonTable(form.programDir, {})) annotation::translateDocument(spliced, *table, false);
+  if (table) {
+    // The saved translation default: codons that gaps split are read across them, or 'X'.
+    const bool ignoreGaps = plat::IniFile("Velmora.ini").readBool("Translation Toggling", "Ignore gaps in codons", false);
+    annotation::translateDocument(spliced, *table, ignoreGaps);
   }
   return writeAlignment(&form, spliced, filterIndex, path);
 }

@@ -30,11 +30,12 @@ bool TcontigAlignForm::ReadAceFile(const std::string& path) {
   (void)result;
   for (int i = before; i < doc.rowCount(); ++i) ace::buildQualityArrays(doc.row(i));
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
+  // The caption says so, naming the file it came from.
   fileName = "Untitled";
   doc.updateAlignmentLength();
   if (doc.findConsensus() < 0) doc.ComputeConsensus();
   doc.showSequenceCount();
-  afterRowsRead(plat::fileNameOf(path));
+  afterRowsRead("Untitled (from " + plat::fileNameOf(path) + ")");
   return true;
 }
 

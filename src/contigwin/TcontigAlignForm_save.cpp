@@ -65,5 +65,7 @@ bool TcontigAlignForm::WriteMultiplePhrapFile(const std::string& path) {
   if (!contig::WriteMultiplePhrapFile(path, doc)) return false;
   fileName = path;
   setWindowTitle(plat::fromDocText(plat::fileNameOf(path)));
+  // What the file holds is what the window shows: closing now asks nothing.
+  doc.modified = false;
   return true;
 }

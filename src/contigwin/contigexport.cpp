@@ -98,7 +98,7 @@ std::string genBankText(const contig::ContigDocument& doc, const std::array<std:
       for (char& c : text)
         if (c == ' ') c = '?';
     const std::string length = std::to_string(text.size()) + unitOf(r);
-    out += "LOCUS       " + r.title + "       " + length + "\n";
+    out += "LOCUS       " + docs::genBankLocusName(r.title, i) + "       " + length + "\n";
     out += "DEFINITION  " + r.title + "     " + length + "\n";
     out += "COMMENT     Sequence number " + std::to_string(i + 1) + "\n";
     if (r.isStandard) out += "            Standard Sequence\n";

@@ -665,6 +665,8 @@ bool readGenBank(AlignDocument& doc, std::string_view input) {
   return !closed;
 }
 
+std::string genBankLocusName(const std::string& title, int index) { return locusName(title, index); }
+
 std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations) {
   // Enough for the whole file, so the text is never moved while it grows.
   size_t total = 0;

@@ -31,6 +31,9 @@ std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations);
 // as LF and every later line indented to column 22; the residue lines after "ORIGIN" (each
 // begins with its line break) and the closing "//".
 std::string genBankQualifierText(std::string_view text);
+// The one-word name after LOCUS of the record at index (from 0): the title trimmed, inner
+// blanks as '_'; "Seq<n>" for an empty title.
+std::string genBankLocusName(const std::string& title, int index);
 void genBankResidueLines(std::string& out, std::string_view residues);
 
 }  // namespace docs

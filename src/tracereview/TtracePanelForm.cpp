@@ -35,7 +35,7 @@ namespace {
 constexpr int kTitleBarHeight = 23;
 
 bool slurp(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(lookUpNoCase(path), std::ios::binary);
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return true;
@@ -286,7 +286,7 @@ bool TtracePanelForm::locate(const std::string& path, bool phd) {
           p = cleanDoubledSeparators(p);
           const auto predicted = predictPath(p, parts);
           if (!predicted) continue;
-          if (skip || QFileInfo::exists(QString::fromStdString(*predicted))) {
+          if (skip || QFileInfo::exists(QString::fromStdString(lookUpNoCase(*predicted)))) {
             p = *predicted;
             continue;
           }

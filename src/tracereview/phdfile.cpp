@@ -1,4 +1,5 @@
 #include "tracereview/phdfile.h"
+#include "tracereview/readpaths.h"
 
 #include "traces/tracerecord.h"
 
@@ -84,7 +85,7 @@ PhdParse parsePhd(std::string_view d, bool complemented) {
 }
 
 bool readPhdFile(const std::string& path, bool complemented, PhdParse& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(lookUpNoCase(path).c_str(), "rb");
   if (!f) return false;
   std::string bytes;
   char buf[65536];

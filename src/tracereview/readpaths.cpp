@@ -1,6 +1,7 @@
 #include "tracereview/readpaths.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace tracereview {
 
@@ -66,10 +67,43 @@ std::optional<std::string> predictPath(std::string_view stored, const PathParts&
   if (prefix.empty()) return std::nullopt;
   for (size_t e = 1; e <= stored.size(); ++e) {
     if (!isPathSeparator(stored[e - 1])) continue;
-    if (e == prefix.size() && sameTail(upper(stored.substr(0, e)), prefix))
-      return parts.newPart + std::string(stored.substr(e));
+    if (e == prefix.size() && sameTail(upper(stored.substr(0, e)), prefix)) {
+      // The tail takes the located path's separators: a Windows project's '\' would name
+      // no file on Linux.
+      const char sep = parts.newPart.empty() || parts.newPart.back() != '\\' ? '/' : '\\';
+      std::string tail(stored.substr(e));
+      for (char& c : tail)
+        if (isPathSeparator(c)) c = sep;
+      return parts.newPart + tail;
+    }
   }
   return std::nullopt;
+}
+
+std::string lookUpNoCase(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.empty() || fs::exists(path, ec)) return path;
+  const fs::path wanted(path);
+  fs::path found = wanted.root_path();
+  for (const fs::path& part : wanted.relative_path()) {
+    const fs::path exact = found / part;
+    if (fs::exists(exact, ec) || part == "." || part == "..") {
+      found = exact;
+      continue;
+    }
+    // The first match in name order, so the same file is found every time.
+    const std::string name = upper(part.string());
+    std::string match;
+    const fs::path dir = found.empty() ? fs::path(".") : found;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      if (upper(entry) == name && (match.empty() || entry < match)) match = entry;
+    }
+    if (match.empty()) return path;
+    found /= match;
+  }
+  return found.string();
 }
 
 std::string fileNamePart(std::string_view path) {

@@ -23,8 +23,14 @@ struct PathParts {
 PathParts commonTail(std::string_view oldPath, std::string_view chosen);
 
 // The new path of a stored (cleaned) path: when its text up to some separator equals
-// oldPart without case, newPart followed by the rest; otherwise nothing.
+// oldPart without case, newPart followed by the rest, whose separators become the one
+// newPart ends with ('/' unless that is '\'); otherwise nothing.
 std::optional<std::string> predictPath(std::string_view stored, const PathParts& parts);
+
+// A read's file as the disk has it: the path itself when it exists, else each folder and
+// the file name matched without regard to case, as on the system the project was made on
+// ("phd_Dir" finds phd_dir). The path unchanged when nothing matches.
+std::string lookUpNoCase(const std::string& path);
 
 // The file-name part and the folder part (with its closing separator) of a path.
 std::string fileNamePart(std::string_view path);

@@ -9,10 +9,16 @@
 namespace tracereview {
 
 // Walks a read's padded text ('*' for pads) from its padded start: each base takes one
-// position and every pad that follows it one more.
+// position and every pad that follows it one more. Pads in front of the first base take
+// their positions too, so the first base sits at its own column.
 class ReadWalk {
  public:
-  ReadWalk(std::string_view padded, int32_t paddedStart) : p_(padded), n_(paddedStart) {}
+  ReadWalk(std::string_view padded, int32_t paddedStart) : p_(padded), n_(paddedStart) {
+    while (j_ < p_.size() && p_[j_] == '*') {
+      ++j_;
+      ++n_;
+    }
+  }
   int32_t position() const { return n_; }  // of the current base
   // Pads directly after the current base's character.
   int pads() const {

@@ -152,15 +152,27 @@ TEST_F(FeatureExportTest, TranslatedAlignment) {
   EXPECT_EQ(main.opened, std::vector<std::string>{path("t.fas")});
 }
 
-TEST_F(FeatureExportTest, TranslatedWithoutCodonTableIsWrittenUntranslated) {
+TEST_F(FeatureExportTest, TranslatedHonoursTheSavedIgnoreGapsDefault) {
+  useTable1();
+  plat::IniFile("Velmora.ini").writeBool("Translation Toggling", "Ignore gaps in codons", true);
+  dialogs->answerSave(path("g.fas"), 5);
+  trigger("Translatedalignment1");
+  auto back = readBack(path("g.fas"));
+  // ATG -AA TTG GGT AA read across the gap: ATG AAT TGG GTA A.
+  EXPECT_EQ(records(*back), (std::vector<std::pair<std::string, std::string>>{{"first sequence title", "MNWV"},
+                                                                             {"b", ""}}));
+}
+
+TEST_F(FeatureExportTest, TranslatedWithoutCodonTableWritesNothing) {
   plat::IniFile("Velmora.ini").writeString("Codon Table", "Codon Table", folders.root() + "/none.tab");
   plat::removeFile(main.program + "/tables/codon.tab");
+  file("u.fas", ">old\nACGT\n");
   dialogs->answerSave(path("u.fas"), 5);
   dialogs->answerMessage(plat::No);  // "Locate the codon table?"
   trigger("Translatedalignment1");
-  auto back = readBack(path("u.fas"));
-  EXPECT_EQ(back->seqCount(), 2);
-  EXPECT_EQ((*back)[0].data.residues.str(), "ATG-AATTGGGTAA");  // the joined CDS, untranslated
+  EXPECT_EQ(dialogs->messageTexts().back(), "No codon table was loaded.\nThe translated alignment was not written.");
+  EXPECT_EQ(readText(path("u.fas")), ">old\nACGT\n");
+  EXPECT_TRUE(main.opened.empty());
 }
 
 }  // namespace

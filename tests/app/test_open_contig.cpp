@@ -98,7 +98,7 @@ TEST_F(OpenContigTest, AceFilesOfBothLayoutsOpenAsUntitledContigWindows) {
   ASSERT_EQ(ws.size(), 2u);
   EXPECT_EQ(titles(ws[0]), (std::vector<std::string>{"run", "run", "consensus"}));
   EXPECT_EQ(ws[0]->fileName, "Untitled");
-  EXPECT_EQ(ws[0]->windowTitle().toStdString(), "run.ace");
+  EXPECT_EQ(ws[0]->windowTitle().toStdString(), "Untitled (from run.ace)");
   EXPECT_EQ(ws[0]->numSeqsLabel->text().toStdString(), "2 total contigs");
   EXPECT_EQ(titles(ws[1]), (std::vector<std::string>{"old", "old", "consensus"}));
   EXPECT_EQ(ws[1]->doc.row(0).sequence(), "ACGTACGTACGT");

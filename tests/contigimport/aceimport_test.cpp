@@ -95,13 +95,14 @@ TEST_F(AceImportTest, WhatEachFailureLeaves) {
   std::string mismatch = "AS 2 2\n" + contigText(1) + contigText(2);
   mismatch.insert(mismatch.rfind("BS 1 5"), "AF extra U 1\n");
   const std::string bad = file("bad.ace", mismatch);
-  const std::string order = file("order.ace", "AS 2 2\n" + contigText(1) + contigText(3));
+  // Numbers with a gap load; the block cut short after them is the file's fault.
+  const std::string order = file("order.ace", "AS 3 3\n" + contigText(1) + contigText(3) + "CO Contig4 5 1 1 U\nAC*GT\n");
   const std::string number = file("number.ace", "AS 2 2\n" + contigText(1) + "CO Contig2 1 1 1 U\nA\n\nBQ\n1\n\nAF r U 1-2\n");
   const std::string none = file("none.ace", "AS 0 0\n");
   const std::string old = file("old.ace", "not an assembly\n");
   const std::string missing = folders.root() + "/edit_dir/missing.ace";
   ace::ImportAceFiles(doc, {good, bad, order, number, none, old, missing, good}, progress);
-  EXPECT_EQ(titles(), (std::vector<std::string>{"good", "order", "good"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"good", "order", "order", "good"}));
   EXPECT_EQ(dialogs.messageTexts(),
             (std::vector<std::string>{
                 "File bad.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"

@@ -61,8 +61,9 @@ TEST(AceParser, FailuresAndWhatStays) {
     size_t kept;
     std::string message;
   } cases[] = {
-      {"out of order", "AS 2 2\n" + simple(1) + simple(3), Outcome::NotSequential, 1,
-       "File f.ace does not appear to have a sequential progression of contigs"},
+      {"numbers with a gap", "AS 2 2\n" + simple(1) + simple(3), Outcome::Complete, 2, ""},
+      {"a contig cut short", "AS 3 3\n" + simple(1) + simple(3) + "CO Contig4 10 1 1 U\nACGT\n\nBQ\n1 2 3 4\n",
+       Outcome::NotSequential, 2, "File f.ace does not appear to have a sequential progression of contigs"},
       {"five AF, four RD", "AS 3 3\n" + simple(1) + fiveAf + simple(3), Outcome::ReadCountMismatch, 0,
        "File f.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"
        "not using contigs from file f.ace"},
@@ -70,8 +71,8 @@ TEST(AceParser, FailuresAndWhatStays) {
       {"empty file", "", Outcome::NotAce, 0, "File f.ace does not appear to be a valid .ace file"},
       {"a bad start", "AS 2 2\n" + simple(1) + contig("Contig2", "AC", "1 2", {{"r U 12-", "AC"}}),
        Outcome::Malformed, 0, "File f.ace, line 23: \"12-\" is not a valid padded start\nnot using contigs from file f.ace"},
-      {"a contig name without number", "AS 1 1\nCO Contigx 4 1 1 U\nACGT\n", Outcome::Malformed, 0,
-       "File f.ace, line 2: the contig name \"Contigx\" has no contig number\nnot using contigs from file f.ace"},
+      {"a contig name without number", "AS 1 1\n" + contig("Contigx", "AC", "1 2", {{"r U 1", "AC"}}),
+       Outcome::Complete, 1, ""},
       {"a QA line of three numbers", "AS 1 1\n" + contig("Contig1", "AC", "1 2", {{"r U 1", "AC", "1 2 3", "DS "}}),
        Outcome::Malformed, 0, "File f.ace, line 14: the clip value is missing\nnot using contigs from file f.ace"},
       {"a quality beyond 8 bits", "AS 1 1\n" + contig("Contig1", "AC", "1 256", {}), Outcome::Malformed, 0,
@@ -123,19 +124,21 @@ TEST(AceParser, ConsensusQualitiesAndPlacements) {
   EXPECT_EQ(ace::joinReadPath("/run/edit_dir", "Traces", r.chromatFile), "none");
 }
 
-TEST(AceParser, DsValuesFollowTheKeyOrderRule) {
+TEST(AceParser, DsValuesAreFoundByKeyInAnyOrder) {
   struct Case {
     const char* ds;
     std::vector<std::string> values;  // chromat, phd, chem, dye, time
   } cases[] = {
       {"DS CHROMAT_FILE: r1.ab1 PHD_FILE: r1.ab1.phd.1 CHEM: term DYE: big TIME: Thu Sep 12 15:42:38 1996",
        {"r1.ab1", "r1.ab1.phd.1", "term", "big", "Thu Sep 12 15:42:38 1996"}},
-      // TIME before CHEM: the CHEM search passes it, so no TIME is found afterwards.
       {"DS CHROMAT_FILE: r1.ab1 PHD_FILE: r1.ab1.phd.1 TIME: Thu Sep 12 15:42:38 1996 CHEM: term DYE: big",
-       {"r1.ab1", "r1.ab1.phd.1", "term", "big", ""}},
+       {"r1.ab1", "r1.ab1.phd.1", "term", "big", "Thu Sep 12 15:42:38 1996"}},
+      {"DS VERSION: 1 TIME: Thu Sep 12 15:42:38 1996 DYE: big CHEM: term TEMPLATE: t1 PHD_FILE: r1.phd.1 "
+       "CHROMAT_FILE: r1",
+       {"r1", "r1.phd.1", "term", "big", "Thu Sep 12 15:42:38 1996"}},
       {"DS CHROMAT_FILE: r1 PHD_FILE: r1.phd.1 TIME: Thu Sep 12 15:42:38 1996",
        {"r1", "r1.phd.1", "", "", "Thu Sep 12 15:42:38 1996"}},
-      {"DS PHD_FILE: p CHROMAT_FILE: c", {"c", "", "", "", ""}},
+      {"DS PHD_FILE: p CHROMAT_FILE: c", {"c", "p", "", "", ""}},
       {"DS ", {"", "", "", "", ""}},
   };
   for (const Case& c : cases) {
@@ -336,6 +339,21 @@ TEST(AceParser, OldLayout) {
   EXPECT_TRUE(bad.contigs.empty());
 }
 
+TEST(AceParser, ContigsLoadInFileOrderUnderTheirOwnNames) {
+  const auto p = ace::parse("AS 3 3\n" + simple(1) + simple(3) + contig("contig00007", "AC", "1 2", {{"r U 1", "AC"}}));
+  EXPECT_EQ(p.result.outcome, Outcome::Complete);
+  std::vector<std::string> names;
+  for (const auto& c : p.contigs) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Contig1", "Contig3", "contig00007"}));
+
+  std::string old = kOld;
+  old.replace(old.find("DNA Contig2"), 11, "DNA Contig5");
+  const auto o = ace::parse(old);
+  EXPECT_EQ(o.result.outcome, Outcome::Complete);
+  ASSERT_EQ(o.contigs.size(), 2u);
+  EXPECT_EQ(o.contigs[1].name, "Contig5");
+}
+
 // Every cut of every sample gives contigs or a message, never a crash. One test per
 // sample, so they run side by side.
 std::string cutSample(const std::string& name) {
@@ -388,14 +406,14 @@ TEST(AceParser, CutsInsideEachRecord) {
   } cases[] = {
       {"AS", Outcome::NotAce, 0, 0},
       {"AS 1 1\n", Outcome::NoContigs, 0, 0},
-      {"CO Con", Outcome::Malformed, 0, 0},
-      {"CO Contig1", Outcome::Complete, 1, 0},
-      {"ACGTAC\n\nBQ\n1 2 3", Outcome::Complete, 1, 0},
+      {"CO Con", Outcome::NotSequential, 0, 0},
+      {"CO Contig1", Outcome::NotSequential, 0, 0},
+      {"ACGTAC\n\nBQ\n1 2 3", Outcome::NotSequential, 0, 0},
       {"AF r1 U 1\nAF r2 C", Outcome::Malformed, 0, 0},
-      {"AF r1 U 1\nAF r2 C 2\n", Outcome::ReadCountMismatch, 0, 0},
+      {"AF r1 U 1\nAF r2 C 2\n", Outcome::NotSequential, 0, 0},
       {"RD x 4 0 0\nACG", Outcome::Malformed, 0, 0},
       {"QA 1 4 1", Outcome::Malformed, 0, 0},
-      {"QA 1 4 1 4\nDS CHROMAT_FILE: r.a", Outcome::ReadCountMismatch, 0, 0},
+      {"QA 1 4 1 4\nDS CHROMAT_FILE: r.a", Outcome::NotSequential, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);

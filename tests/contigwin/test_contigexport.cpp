@@ -169,13 +169,16 @@ TEST_F(ContigExportTest, ProjectFileVersionTwoReadsBackThroughTheAlignmentReader
 TEST_F(ContigExportTest, GenBankReadsBackInBiopython) {
   add(doc, "std", "ACGTACGTAC").isStandard = true;
   doc.row(0).annotations = {feature(10, 1, 9, "orf")};
-  add(doc, "c1", "ACGTACGTACGGGGG");
-  writeText(path("out.gb"), contigexport::genBankText(doc, keyNames()));
+  add(doc, " c1 of run 7 ", "ACGTACGTACGGGGG");
+  const std::string text = contigexport::genBankText(doc, keyNames());
+  // The LOCUS name is one word; the title stays whole on DEFINITION.
+  EXPECT_NE(text.find("LOCUS       c1_of_run_7       15 bp\nDEFINITION   c1 of run 7      15 bp\n"), std::string::npos);
+  writeText(path("out.gb"), text);
   EXPECT_EQ(python("import warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
                    "for r in SeqIO.parse('" + path("out.gb") + "', 'genbank'):\n"
                    "  print(r.name, len(r.seq), [(f.type, int(f.location.start), int(f.location.end), "
                    "f.qualifiers.get('note')) for f in r.features])\n"),
-            "std 10 [('CDS', 0, 9, ['orf'])]\nc1 15 []\n");
+            "std 10 [('CDS', 0, 9, ['orf'])]\nc1_of_run_7 15 []\n");
 }
 
 // ---- NEXUS -------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "harness/stubmain.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -135,8 +136,7 @@ TEST_F(ContigSaveTest, AnAceFileSavedAsCafReadsBackIdentical) {
   w->doc.row(2).annotations = {feature(17, 2, 40)};
   dialogs->answerSave(path("contig1.caf"));
   ASSERT_TRUE(w->FileSave());
-  dialogs->answerMessage(plat::No);
-  EXPECT_TRUE(w->closeQuery());
+  EXPECT_TRUE(w->closeQuery());  // saved: no question
   auto again = std::make_unique<TcontigAlignForm>(nullptr, -1, &main);
   ASSERT_TRUE(again->ReadMultiplePhrapFile(path("contig1.caf")));
   ASSERT_EQ(again->doc.rowCount(), w->doc.rowCount());
@@ -227,10 +227,14 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
   EXPECT_TRUE(f.closeQuery());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("run.caf"))));
 
-  // Yes saves, then closes; asked again after a save since the document stays modified.
+  // Yes saves, then closes; right after a save nothing is asked.
   dialogs->answerMessage(plat::Yes);
   EXPECT_TRUE(f.closeQuery());
   EXPECT_EQ(titlesOf(path("run.caf")), rows);
+  EXPECT_FALSE(f.modified);
+  EXPECT_TRUE(f.closeQuery());
+  // The next edit asks again.
+  f.doc.modified = true;
   dialogs->answerMessage(plat::No);
   EXPECT_TRUE(f.closeQuery());
 }
@@ -259,6 +263,9 @@ TEST_F(ContigSaveTest, ClosingReallyClosesAndFreesTheWindow) {
 TEST_F(ContigSaveTest, ExportNamesTypesAndTheirExtensions) {
   TcontigAlignForm& f = window();
   const auto rows = rowsOf(f);
+  // An export is no save: caption, name and modified state stay.
+  const std::string caption = f.windowTitle().toStdString();
+  f.doc.modified = true;
   struct Case {
     const char* typed;
     int filter;
@@ -277,7 +284,8 @@ TEST_F(ContigSaveTest, ExportNamesTypesAndTheirExtensions) {
     if (c.filter == 1 && contigexport::consensusHasBlanks(f.doc)) dialogs->answerMessage(plat::Yes);
     f.SaveByFilter();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path(c.written))));
-    EXPECT_EQ(f.windowTitle().toStdString(), path(c.written));
+    EXPECT_EQ(f.windowTitle().toStdString(), caption);
+    EXPECT_TRUE(f.doc.modified);
   }
   EXPECT_EQ(plat::IniFile("Velmora.ini").readInteger("General Defaults", "Save File Filter", 0), 7);
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("General Defaults", "Save File Directory", ""), folders.root());
@@ -315,7 +323,7 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("p.phy"))));
   EXPECT_TRUE(f.doc.row(2).changed);
   EXPECT_TRUE(f.item("EditUndo")->isEnabled());
-  // Yes: written padded with '-', the window's rows as they were, then step 7.
+  // Yes: written padded with '-', the window's rows and their changed marks as they were.
   dialogs->answerSave(path("p"), 2);
   dialogs->answerMessage(plat::Yes);
   f.SaveByFilter();
@@ -326,7 +334,7 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
             "c2           --GTACGTAC \n"
             "\n");
   EXPECT_EQ(rowsOf(f), rows);
-  EXPECT_FALSE(f.doc.row(2).changed);
+  EXPECT_TRUE(f.doc.row(2).changed);
   EXPECT_FALSE(f.item("EditUndo")->isEnabled());
 }
 
@@ -431,6 +439,35 @@ TEST_F(ContigSaveTest, SplicedAlignmentJoinsExonColumnsAndOpensOnlyWhatItWrote) 
   f.Exportsplicedalignmentspliceexons1Click();
   EXPECT_EQ(main.opened.size(), 1u);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("none"))));
+}
+
+TEST_F(ContigSaveTest, TranslatedAlignmentNeedsACodonTableAndHonoursTheGapDefault) {
+  TcontigAlignForm& f = window();
+  f.doc.row(2).annotations = {feature(10, 1, 10)};  // c1
+  plat::IniFile ini("Velmora.ini");
+  ini.writeString("Codon Table", "Codon Table", folders.root() + "/none.tab");
+  plat::removeFile(folders.program("tables/codon.tab"));
+  // No table: a message, the older file of that name untouched and not opened.
+  writeText(path("t.fas"), ">old\nACGT\n");
+  dialogs->answerSave(path("t.fas"), 5);
+  dialogs->answerMessage(plat::No);  // "Locate the codon table?"
+  f.Exporttranslatedalignment1Click();
+  EXPECT_EQ(dialogs->messageTexts().back(), "No codon table was loaded.\nThe translated alignment was not written.");
+  EXPECT_EQ(readText(path("t.fas")), ">old\nACGT\n");
+  EXPECT_TRUE(main.opened.empty());
+
+  ini.writeString("Codon Table", "Codon Table", std::string(VELMORA_FIXTURES) + "/annotation/table1.tab");
+  struct Case {
+    bool ignoreGaps;
+    const char* c1;
+  } cases[] = {{false, "XYV"}, {true, "VR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ignoreGaps);
+    ini.writeBool("Translation Toggling", "Ignore gaps in codons", c.ignoreGaps);
+    dialogs->answerSave(path("t.fas"), 5);
+    f.Exporttranslatedalignment1Click();
+    EXPECT_EQ(readText(path("t.fas")), std::string(">standard\nTYV\n>c1\n") + c.c1 + "\n>c2\n\n");
+  }
 }
 
 TEST_F(ContigSaveTest, ReadseqConvertsTheGenBankRowsWithoutMovingTheCurrentFolder) {

@@ -326,7 +326,7 @@ TEST_F(ContigWindowTest, ReadsAnAceFileAsAnUntitledDocument) {
   ASSERT_TRUE(w->ReadAceFile(path));
   EXPECT_TRUE(dialogs->messages.empty());
   EXPECT_EQ(w->fileName, "Untitled");
-  EXPECT_EQ(w->windowTitle().toStdString(), "run.ace");
+  EXPECT_EQ(w->windowTitle().toStdString(), "Untitled (from run.ace)");
   ASSERT_EQ(w->doc.rowCount(), 2);  // the contig and the consensus
   EXPECT_TRUE(w->doc.row(1).isConsensus);
   const contig::seqStruct& r = w->doc.row(0);

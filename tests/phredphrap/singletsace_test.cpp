@@ -104,6 +104,27 @@ TEST(SingletsAce, ContigsAreNumberedInFileOrderAndTheAsLineCountsThem) {
   }
 }
 
+// A read whose last line of bases is "DS" or "BQ" reads back whole.
+TEST(SingletsAce, BaseLinesThatReadLikeKeysReadBack) {
+  SinglesFolder f;
+  const std::string bases[] = {repeat("ACGT", 50) + "DS", repeat("ACGT", 50) + "BQ", "BQ", "DS",
+                               repeat("ACGT", 100) + "BQ"};
+  std::string in;
+  for (size_t i = 0; i < std::size(bases); ++i) in += ">r" + std::to_string(i) + " PHD_FILE: none\n" + bases[i] + "\n";
+  const SingletsAce a = singletsToAce(in, f.singlets, f.phdDir, kVersion);
+  const ace::Parsed p = ace::parse(a.text);
+  ASSERT_EQ(p.result.outcome, ace::Outcome::Complete) << ace::message(p.result, "x.ace");
+  ASSERT_EQ(p.contigs.size(), std::size(bases));
+  for (size_t i = 0; i < std::size(bases); ++i) {
+    SCOPED_TRACE(bases[i]);
+    EXPECT_EQ(p.contigs[i].consensus, bases[i]);
+    EXPECT_EQ(p.contigs[i].qualities.size(), bases[i].size());
+    ASSERT_EQ(p.contigs[i].reads.size(), 1u);
+    EXPECT_EQ(p.contigs[i].reads[0].paddedText, bases[i]);
+    EXPECT_EQ(p.contigs[i].reads[0].phdFile, "none");
+  }
+}
+
 TEST(SingletsAce, LongReadsKeepEveryQuality) {
   SinglesFolder f;
   const std::string bases = repeat("GATTACA", 6000);  // beyond the 5000 of a fixed table

@@ -1,4 +1,6 @@
 // Read paths after a move, and the read walk with the synchronisation arithmetic.
+#include "harness/folders_fixture.h"
+#include "tracereview/phdfile.h"
 #include "tracereview/readpaths.h"
 #include "tracereview/readwalk.h"
 
@@ -52,7 +54,7 @@ TEST(ReadPaths, WindowsPathLocatedOnLinuxAndDifferentNames) {
   const PathParts parts = commonTail(R"(C:\run1\chromat_dir\r1.ab1)", "/home/u/run1/chromat_dir/r1.ab1");
   EXPECT_EQ(parts.oldPart, R"(C:\)");
   EXPECT_EQ(parts.newPart, "/home/u/");
-  EXPECT_EQ(*predictPath(R"(C:\run1\phd_dir\r2.ab1.phd.1)", parts), R"(/home/u/run1\phd_dir\r2.ab1.phd.1)");
+  EXPECT_EQ(*predictPath(R"(C:\run1\phd_dir\r2.ab1.phd.1)", parts), "/home/u/run1/phd_dir/r2.ab1.phd.1");
   // a differing file name: no tail, so only paths equal to the whole old path would move
   const PathParts none = commonTail(R"(C:\run1\Traces\read1.ab1)", R"(D:\x\other.ab1)");
   EXPECT_EQ(none.oldPart, R"(C:\run1\Traces\read1.ab1)");
@@ -62,11 +64,38 @@ TEST(ReadPaths, WindowsPathLocatedOnLinuxAndDifferentNames) {
   EXPECT_EQ(folderPart("/a/b/c.ab1"), "/a/b/");
 }
 
+// A project laid out in lower case, its paths built from the default folder names.
+TEST(ReadPaths, FoldersAndFilesAreFoundWithoutRegardToCase) {
+  testing_support::TempFolders folders;
+  const std::string run = folders.root() + "/run1/edit_dir/";
+  testing_support::writeText(run + "phd_dir/r1.ab1.phd.1",
+                             "BEGIN_SEQUENCE r1\nBEGIN_DNA\na 20 10\nc 30 22\nEND_DNA\nEND_SEQUENCE\n");
+  testing_support::writeText(run + "chromat_dir/R1.ab1", "ABIF");
+  struct Case {
+    std::string stored, found;
+  } cases[] = {
+      {run + "phd_Dir/r1.ab1.phd.1", run + "phd_dir/r1.ab1.phd.1"},
+      {run + "CHROMAT_DIR/r1.AB1", run + "chromat_dir/R1.ab1"},
+      {folders.root() + "/RUN1/Edit_Dir/chromat_dir/R1.ab1", run + "chromat_dir/R1.ab1"},
+      {run + "chromat_dir/R1.ab1", run + "chromat_dir/R1.ab1"},
+      {run + "phd_Dir/r2.ab1.phd.1", run + "phd_Dir/r2.ab1.phd.1"},  // none: as stored
+      {"none", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lookUpNoCase(c.stored), c.found) << c.stored;
+  PhdParse p;
+  ASSERT_TRUE(readPhdFile(run + "phd_Dir/r1.ab1.phd.1", false, p));
+  EXPECT_EQ(p.calls.bases, "AC");
+}
+
 // A C * * G placed from 100: positions 100, 101, 104.
 TEST(ReadWalk, PadsAdvanceThePosition) {
   EXPECT_EQ(basePositions("AC**G", 100, 3), (std::vector<int32_t>{100, 101, 104}));
   EXPECT_EQ(basePositions("A*C", -1, 3), (std::vector<int32_t>{-1, 1, 2}));  // starts before the row
   EXPECT_EQ(basePositions("", 5, 2), (std::vector<int32_t>{5, 6}));          // calls past the padded text
+  // Leading pads: the first base sits at the first column that is no pad.
+  EXPECT_EQ(basePositions("*AC*G", 295, 3), (std::vector<int32_t>{296, 297, 299}));
+  EXPECT_EQ(basePositions("**A", -1, 2), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(basePositions("***", 7, 1), (std::vector<int32_t>{10}));
 }
 
 struct AxisFixture {

@@ -306,6 +306,21 @@ void fillAdjust(QDialog& d, const char* start, const char* end) {
   plat::control<QLineEdit>(&d, "adjustEndBox")->setText(end);
 }
 
+// A read whose padded text starts with a pad: its first call stands under the first column
+// that is no pad, one on from the padded start.
+TEST_F(PanelTest, LeadingPadsPlaceTheFirstCallAtItsOwnColumn) {
+  openPanel(0);
+  auto& r = row();
+  ASSERT_FALSE(p->letterCells.empty());
+  const int32_t first = p->letterCells.front().position;
+  EXPECT_EQ(first, r.paddedStart[0]);
+  r.readSeqs[0] = "*" + r.readSeqs[0];
+  r.paddedEnd[0] += 1;
+  p->DrawPanel();
+  ASSERT_FALSE(p->letterCells.empty());
+  EXPECT_EQ(p->letterCells.front().position, first + 1);
+}
+
 // Start and end by 2: the panel's calls now stand under contig letters two positions on.
 TEST_F(PanelTest, AdjustThisAndAllTraceAlignments) {
   testing_support::ScriptedForms forms;
