@@ -30,7 +30,7 @@ void TAlignForm::ClearResidueSelection(TAlignForm* origin) {
   // this pane that still shows a highlight drops it.
   for (int k = 0; k < rowPairCount && k < visibleRows; ++k)
     if (seqRows[size_t(k)]->selected) seqRows[size_t(k)]->UnselectCells();
-  QString text = editModeIndex == 1 ? QString::number(rulerStart + doc.cursorColumn - 1) : QStringLiteral("null");
+  QString text = editModeIndex == 1 ? QString::number(rulerStart + doc.cursorColumn - 1) : QString();
   if (auto* pos = qobject_cast<QLabel*>(control("posLabel"))) pos->setText(text);
   if (isSplitPartner && splitMain)
     if (auto* pos = qobject_cast<QLabel*>(splitMain->control("posLabel"))) pos->setText(text);

@@ -36,7 +36,7 @@ class GuardedApplication : public QApplication {
     } catch (const plat::SilentAbort&) {
       return false;
     } catch (...) {
-      plat::messageBox(plat::currentErrorText(), "", plat::Ok, plat::Icon::Error);
+      reportHandlerError(receiver, e);
       return false;
     }
   }
@@ -55,6 +55,17 @@ class HintHidePause : public QObject {
 };
 
 }  // namespace
+
+void reportHandlerError(QObject* receiver, QEvent* e) {
+  const std::string text = plat::currentErrorText();
+  auto* w = qobject_cast<QWidget*>(receiver);
+  if (!w || !e || e->type() != QEvent::Paint) {
+    plat::messageBox(text, "", plat::Ok, plat::Icon::Error);
+    return;
+  }
+  w->setUpdatesEnabled(false);
+  QTimer::singleShot(0, [text] { plat::messageBox(text, "", plat::Ok, plat::Icon::Error); });
+}
 
 void installHintHidePause() {
   if (auto* a = QCoreApplication::instance()) a->installEventFilter(new HintHidePause(a));

@@ -264,6 +264,12 @@ void ContigDocument::updateAlignmentLength() {
 UndoRecord ContigDocument::deleteRows(const std::vector<int>& descendingIndexes) {
   auto rec = std::make_unique<ContigUndoRecord>();
   rec->kind = ContigUndoRecord::DeletedRows;
+  if (host_) {
+    std::vector<const seqStruct*> leaving;
+    for (int i : descendingIndexes)
+      if (validRow(i)) leaving.push_back(rows_[size_t(i)].get());
+    if (!leaving.empty()) host_->rowsLeaving(leaving);
+  }
   for (int i : descendingIndexes) {
     if (!validRow(i)) continue;
     uncount(*rows_[size_t(i)]);

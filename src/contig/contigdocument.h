@@ -31,6 +31,9 @@ class ContigHost {
   virtual void setUndoEnabled(bool enabled) {}  // EditUndo and every trace window's Undo
   // The row's open trace review windows repaint their panels.
   virtual void refreshTraceWindowsOfRow(const seqStruct* row) {}
+  // These rows are leaving the document (into an undo record, which may free them at any
+  // later edit): whatever shows them lets go of them now.
+  virtual void rowsLeaving(const std::vector<const seqStruct*>& rows) {}
 };
 
 // One undo level.

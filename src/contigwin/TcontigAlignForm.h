@@ -427,6 +427,8 @@ class TcontigAlignForm : public plat::ChildForm,
   tracereview::TtraceSummaryForm* traceWindowOf(const seqStruct* row) const;
   tracereview::TtraceSummaryForm* makeTraceWindow(int row);
   void refreshTraceWindowsOfRow(const seqStruct* row) override;
+  // A row leaving the window takes its review window along.
+  void rowsLeaving(const std::vector<const seqStruct*>& rows) override;
   void setTraceWindowsUndoEnabled(bool enabled);
 
   // ---- Building from .ace files (TcontigAlignForm_build.cpp) ---------------------------------
@@ -447,6 +449,9 @@ class TcontigAlignForm : public plat::ChildForm,
   struct BuildRun {
     TalignProgressForm* progress = nullptr;
     std::vector<QAction*> lockedItems;
+    // Rows are being read and aligned: preferences applied meanwhile wait for the end.
+    bool running = false;
+    bool preferencesWaiting = false;
   } build;
   // Close while a build runs: asks to cancel it; the window stays until the build ends.
   bool buildCloseQuery();

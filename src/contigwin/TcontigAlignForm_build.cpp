@@ -93,10 +93,17 @@ std::string withoutBlanks(const std::string& s) {
 // Whatever ends a build, the window is left usable and no longer points at its dialog.
 struct BuildScope {
   TcontigAlignForm& w;
+  explicit BuildScope(TcontigAlignForm& f) : w(f) { w.build.running = true; }
   ~BuildScope() {
     w.build.progress = nullptr;
     w.life.busy = false;
     w.lockForBuild(false);
+    w.build.running = false;
+    // Preferences that came during the build: the rows are in their places now.
+    if (w.build.preferencesWaiting) {
+      w.build.preferencesWaiting = false;
+      plat::guard([this] { w.applyPreferences(); });
+    }
   }
 };
 
@@ -239,7 +246,7 @@ void TcontigAlignForm::buildNew(bool merge) {
       doc.row(0).seqData.sequence = docs::SharedText(typed);  // typed into the box: that text is the standard
 
     TalignProgressForm progress(this);
-    BuildScope scope{*this};
+    BuildScope scope(*this);
     build.progress = &progress;
     progress.setFirstBar("Constructing alignment ... ", int(files.size()) - 1, 0);
     progress.show();
@@ -316,7 +323,7 @@ void TcontigAlignForm::buildAdd(bool merge) {
     return;
   }
   TalignProgressForm progress(this);
-  BuildScope scope{*this};
+  BuildScope scope(*this);
   build.progress = &progress;
   progress.setFirstBar("Constructing alignment ... ", int(files.size()) - 1, 0);
   progress.show();

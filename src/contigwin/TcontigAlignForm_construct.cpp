@@ -201,7 +201,7 @@ void TcontigAlignForm::buildForm() {
   shadeBox = boxes.shadeBox;
   dotCharBox = boxes.dotCharBox;
   numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total contigs", SpeedBar), "numSeqsLabel"));
-  posLabel = static_cast<QLabel*>(named(new QLabel("null", SpeedBar), "posLabel"));
+  posLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "posLabel"));
   speedScroll = static_cast<QSpinBox*>(named(new QSpinBox(SpeedBar), "speedScroll"));
   speedScroll->setRange(1, 25);
   speedScroll->setValue(1);

@@ -118,11 +118,9 @@ void TcontigAlignForm::Delete1Click(QObject* sender) {
     if (nameEdit->hasSelectedText()) nameEdit->del();
     return;
   }
-  // Edit mode: the Delete key at the cursor; otherwise the selected rows go.
-  if (modes.editMode == 1 && (cursor.shown || anyResidueSelection(doc)))
-    EditByKey(alignedit::vk::Delete, false);
-  else
-    DeleteSequences1Click(sender);
+  // The Delete key: it edits in Edit mode and does nothing elsewhere. Rows go only through
+  // "Delete Sequence(s)".
+  EditByKey(alignedit::vk::Delete, false);
 }
 
 // ---- Titles in place -----------------------------------------------------------------------------

@@ -71,7 +71,14 @@ int virtualKey(const QKeyEvent* e) {
 class KeyPreview : public QObject {
  public:
   explicit KeyPreview(TcontigAlignForm* w) : QObject(w), w_(w) {}
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // The typing box would claim Ctrl and Alt keys for its own undo, copy and paste; the
+    // editor ignores those keys, so the window's items get their shortcuts in every mode.
+    if (e->type() == QEvent::ShortcutOverride && o == w_->Edit1 &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      e->ignore();
+      return true;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     const int key = virtualKey(ke);

@@ -377,7 +377,7 @@ void TcontigAlignForm::ClearResidueSelection(QObject*) {
     if (i >= vp && i < vp + layout.visibleRows) RefreshRow(i);
   }
   // In Edit mode the label goes back to the cursor's column, as the cursor itself shows it.
-  posLabel->setText(modes.editMode == 1 ? QString::number(cursor.col + 1) : QString("null"));
+  posLabel->setText(modes.editMode == 1 ? QString::number(cursor.col + 1) : QString());
 }
 
 void TcontigAlignForm::ComputeStrengthShading(int first, int count) {

@@ -152,6 +152,11 @@ void TcontigAlignForm::LoadQualityShading() {
 }
 
 void TcontigAlignForm::applyPreferences() {
+  // A build holds row indexes across its steps: a consensus row added under it would shift them.
+  if (build.running) {
+    build.preferencesWaiting = true;
+    return;
+  }
   // The codon table and the report options are read again on the next translation.
   translation.codonTableLoaded = false;
   LoadCalculationCharacters();

@@ -20,6 +20,21 @@
 
 namespace {
 
+// Cuts a review window off its row and its contig window, so nothing it still paints or
+// handles reaches either, and has it go once the event that got here is over.
+void detachReviewWindow(tracereview::TtraceSummaryForm* win) {
+  win->host = nullptr;
+  win->closing = true;
+  for (auto& p : win->panels)
+    if (p) {
+      p->host = nullptr;
+      p->contigRow = nullptr;
+    }
+  win->contigRow = nullptr;
+  win->contigStrip->contigRow = nullptr;
+  win->contigStrip->host = nullptr;
+}
+
 constexpr const char* kStandardText = "This is the \"standard\" sequence.\nIt contains no trace/contig data";
 constexpr const char* kConsensusText = "This is the \"consensus\" sequence.\nIt contains no trace/contig data";
 
@@ -34,15 +49,7 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
     for (auto& w : windows) {
       if (!w) continue;
       tracereview::TtraceSummaryForm* win = w;
-      win->host = nullptr;
-      win->closing = true;
-      for (auto& p : win->panels)
-        if (p) {
-          p->host = nullptr;
-          p->contigRow = nullptr;
-        }
-      win->contigRow = nullptr;
-      win->contigStrip->contigRow = nullptr;
+      detachReviewWindow(win);
       if (auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget())) delete sub;
       else delete win;
     }
@@ -96,6 +103,19 @@ tracereview::TtraceSummaryForm* TcontigAlignForm::traceWindowOf(const seqStruct*
 void TcontigAlignForm::refreshTraceWindowsOfRow(const seqStruct* row) {
   for (auto* w : traceWindows())
     if (w->contigRow == row) w->RepaintTracePanels();
+}
+
+void TcontigAlignForm::rowsLeaving(const std::vector<const seqStruct*>& rows) {
+  auto* h = static_cast<ContigReviewHost*>(reviewHost);
+  if (!h) return;
+  for (tracereview::TtraceSummaryForm* w : traceWindows()) {
+    if (std::find(rows.begin(), rows.end(), w->contigRow) == rows.end()) continue;
+    h->reviewClosed(w);
+    detachReviewWindow(w);
+    QWidget* top = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+    top->hide();
+    top->deleteLater();
+  }
 }
 
 void TcontigAlignForm::setTraceWindowsUndoEnabled(bool enabled) {

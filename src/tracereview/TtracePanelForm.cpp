@@ -233,7 +233,8 @@ bool TtracePanelForm::locate(const std::string& path, bool phd) {
   const plat::Button b = plat::messageBox(first + "File " + fileNamePart(path) + " was not found on the expected path.\n" +
                                               "(" + folderPart(path) + ")\n" +
                                               "Would you like to browse to locate the file?",
-                                          "ABI File not found", plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+                                          phd ? "PHD File not found" : "ABI File not found",
+                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::Cancel) {
     cancelLoading();
     return false;

@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* kIni = "Velmora.ini";
 constexpr const char* kSection = "phrap contig editor";
+constexpr const char* kNoReadOpen = "No read is open.\nClick a read in the map above to show its trace.";
 
 class MapWidget : public QWidget {
  public:
@@ -96,12 +97,12 @@ void TtraceSummaryForm::buildForm() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   auto* menuBar = new QMenuBar(this);
+  QMenu* file = menuBar->addMenu("&File");
   QMenu* edit = menuBar->addMenu("&Edit");
   EditUndo = edit->addAction("&Undo");
   EditUndo->setShortcut(QKeySequence("Ctrl+Z"));
   EditUndo->setEnabled(host && host->undoEnabled());
   connect(EditUndo, &QAction::triggered, this, [this] { EditUndoClick(); });
-  QMenu* file = menuBar->addMenu("&File");
   // Items that run the contig window's item of the given name (the main window's through it).
   auto forward = [this](QMenu* m, const char* caption, const char* name, const char* target) {
     QAction* a = m->addAction(plat::captionText(caption));
@@ -200,6 +201,7 @@ void TtraceSummaryForm::buildForm() {
     connect(b, &QToolButton::clicked, this, [this, b, &flag] {
       flag = b->isChecked();
       ApplyTraceOptions();
+      sayWhenNoReadIsOpen();
     });
   };
   flip(showABIBtn, showAbiCalls);
@@ -212,6 +214,7 @@ void TtraceSummaryForm::buildForm() {
     connect(r, &QRadioButton::clicked, this, [this, mode] {
       numberingMode = mode;
       ApplyTraceOptions();
+      sayWhenNoReadIsOpen();
     });
     ++mode;
   }
@@ -387,30 +390,32 @@ void TtraceSummaryForm::HideTracePanels() {
 void TtraceSummaryForm::ShowTracePanels(const std::vector<uint8_t>& flags) {
   TtracePanelForm* keep = currentPanel;
   HideTracePanels();
-  if (stopOpening || !contigRow) return;
+  // Cancel at a file question stops the reads not yet read in this pass; the reads shown
+  // before stay, and the next pass opens reads again.
+  stopOpening = false;
+  if (!contigRow) return;
   for (int j = 0; j < slotCount(); ++j) {
     const size_t k = size_t(j);
+    if (!contigRow) break;  // the row left the contig window while a question was up
     if (k >= flags.size() || !flags[k] || k >= contigRow->chromatFiles.size() || contigRow->chromatFiles[k] == "none")
       continue;
-    openReads.push_back(j);
     if (!panels[k]) {
-      auto* p = new TtracePanelForm(this, host);
+      if (stopOpening) continue;
+      QPointer<TtracePanelForm> p = new TtracePanelForm(this, host);
       panels[k] = p;
       p->contigRow = contigRow;
       p->summaryWindow = this;
       p->readIndex = j;
       p->complemented = contigRow->readComplemented[k] != 0;
       p->ReadPhdFile(contigRow->phdFiles[k]);
-      if (stopOpening || !panels[k]) {
-        HideTracePanels();
-        return;
-      }
-      p->ReadAbiFile(contigRow->chromatFiles[k]);
-      if (stopOpening || !panels[k]) {
-        HideTracePanels();
-        return;
+      if (!stopOpening && p && contigRow) p->ReadAbiFile(contigRow->chromatFiles[k]);
+      if (stopOpening || !p || !contigRow) {
+        if (p) p->deleteLater();
+        panels[k] = nullptr;
+        continue;
       }
     }
+    openReads.push_back(j);
     TtracePanelForm* p = panels[k];
     p->showABI = showAbiCalls;
     p->showPhred = showPhredCalls;
@@ -661,6 +666,11 @@ void TtraceSummaryForm::ApplyTraceOptions() {
       p->LayoutStrips();
       p->DrawPanel();
     }
+}
+
+void TtraceSummaryForm::sayWhenNoReadIsOpen() {
+  // the display buttons act on the open reads' panels: without one a click shows nothing
+  if (openReads.empty()) plat::showMessage(kNoReadOpen);
 }
 
 void TtraceSummaryForm::RepaintTracePanels() {

@@ -90,6 +90,8 @@ class TtraceSummaryForm : public plat::ChildForm {
   void SyncPanelsToStrip();
   void ClearOtherSelections();
   void ApplyTraceOptions();
+  // A display button clicked with no read open says why nothing changed.
+  void sayWhenNoReadIsOpen();
   void RepaintTracePanels();
   bool EditAtMarkedPosition(int key, bool shift);
   void SetCurrentColumn(int32_t trackPos);

@@ -64,6 +64,14 @@ class KeyEditWindow : public ::testing::Test {
   }
 };
 
+// Outside Edit mode the position label is left empty, never a placeholder word.
+TEST_F(KeyEditWindow, PositionLabelIsEmptyOutsideEditMode) {
+  open(std::vector<std::string>(2, "ACGTACGT"));
+  select(1, 2, 3);
+  w->ClearResidueSelection();
+  EXPECT_EQ(posLabel(), "");
+}
+
 TEST_F(KeyEditWindow, EnteringEditModePlacesTheCursorBeforeTheFirstSelection) {
   open(std::vector<std::string>(8, "ACGTACGTACGTACGTACGTACGT"));
   select(4, 10, 20);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QMenuBar>
 #include <filesystem>
 
@@ -269,6 +271,31 @@ TEST(Hints, StayUpForTwentySeconds) {
   }
   EXPECT_EQ(plain.toolTipDuration(), 20000);
   EXPECT_EQ(own.toolTipDuration(), 500);
+}
+
+// An error escaping a handler is reported in a box; one escaping a paint handler is reported
+// once, after the paint, and the widget is not painted again, so closing the box cannot
+// bring the failure back in an endless run of boxes.
+TEST(HandlerErrors, APaintFailureIsReportedOnceAfterThePaint) {
+  testing_support::ScriptedDialogs dialogs;
+  QWidget widget;
+  QPaintEvent paint(QRect(0, 0, 10, 10));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  const auto fail = [&](QEvent* e) {
+    try {
+      throw std::bad_alloc();
+    } catch (...) {
+      app::reportHandlerError(&widget, e);
+    }
+  };
+  fail(&press);
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"Out of memory"});
+  fail(&paint);
+  EXPECT_EQ(dialogs.messageTexts().size(), 1u);  // nothing while painting
+  EXPECT_FALSE(widget.updatesEnabled());
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"Out of memory", "Out of memory"}));
 }
 
 TEST_F(MainFrameTest, ClosingDeletesTildeFilesOfTheAppsFolderAndWritesNoSettings) {

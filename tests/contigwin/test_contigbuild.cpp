@@ -274,6 +274,33 @@ TEST_F(ContigBuildTest, CancelAtTheThirdContigReportsAndKeepsTheFirstTwo) {
   }
 }
 
+// Preferences applied (from another window) while the contigs are being aligned wait for the
+// build: each row gets its own contig's text and the window one consensus row.
+TEST_F(ContigBuildTest, PreferencesAppliedDuringABuildWaitForItsEnd) {
+  const std::string ace = generated(3, 11);
+  const std::string standard = joinedConsensus(ace);
+  std::vector<std::vector<std::string>> texts;
+  for (const bool prefsMidway : {false, true}) {
+    SCOPED_TRACE(prefsMidway ? "preferences midway" : "no preferences");
+    make();
+    AtContig prefs;
+    prefs.at = 1;
+    prefs.act = [&](TalignProgressForm&) {
+      if (prefsMidway) w->applyPreferences();
+    };
+    qApp->installEventFilter(&prefs);
+    sourceDialog(fasta(standard), {ace});
+    w->BuildContigAlignment();
+    qApp->removeEventFilter(&prefs);
+    ASSERT_TRUE(prefs.fired);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "gen", "gen", "gen"}));
+    std::vector<std::string> t;
+    for (int i = 0; i < w->doc.rowCount(); ++i) t.push_back(w->doc.row(i).seqData.sequence.str());
+    texts.push_back(t);
+  }
+  EXPECT_EQ(texts[1], texts[0]);
+}
+
 TEST_F(ContigBuildTest, RowLimitMidImportIsReportedOnceAndTheRowsReadArePlaced) {
   const std::string ace = generated(5, 3);
   const std::string standard = joinedConsensus(ace);

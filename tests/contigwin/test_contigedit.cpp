@@ -34,6 +34,11 @@
 
 using testing_support::writeText;
 
+// Qt's own entry for a key's shortcut check, the one a real key press goes through first.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 namespace {
 
 struct FakeMain : testing_support::StubMainWindow {
@@ -400,7 +405,7 @@ TEST_F(ContigEditTest, TypingKeys) {
   }
 }
 
-TEST_F(ContigEditTest, ClearingSelectionsShowsTheCursorColumnInEditModeElseNull) {
+TEST_F(ContigEditTest, ClearingSelectionsShowsTheCursorColumnInEditModeElseNothing) {
   make("ACGTACGTAC", {"ACGTACGTAC"});
   editMode();
   click(cell(1, 3, 0.0));
@@ -409,7 +414,7 @@ TEST_F(ContigEditTest, ClearingSelectionsShowsTheCursorColumnInEditModeElseNull)
   w->editMode->setCurrentIndex(0);
   QApplication::processEvents();
   w->ClearResidueSelection(nullptr);
-  EXPECT_EQ(w->posLabel->text().toStdString(), "null");
+  EXPECT_EQ(w->posLabel->text().toStdString(), "");
 }
 
 TEST_F(ContigEditTest, BackspaceWithSelectionsRemovesOnlyThemInOneRecord) {
@@ -459,6 +464,42 @@ TEST_F(ContigEditTest, ArrowsScrollOutsideEditModeAndMoveTheCursorInIt) {
   EXPECT_EQ(w->cursor.col, w->hpos() + 3);
   key(Qt::Key_Up);
   EXPECT_EQ(w->cursor.row, 0);
+}
+
+// Edit > Delete is the Delete key: it deletes at the cursor in Edit mode and does nothing
+// in the other modes, selected rows or not.
+TEST_F(ContigEditTest, EditDeleteIsTheDeleteKeyAndNeverDeletesRows) {
+  const struct {
+    int mode;
+    std::string after;
+  } cases[] = {{0, "ACGTACGTAC"}, {2, "ACGTACGTAC"}, {1, "ACTACGTAC"}};
+  for (const auto& c : cases) {
+    make("ACGTACGTAC", {"ACGTACGTAC", "ACGTACGTAC"});
+    w->editMode->setCurrentIndex(c.mode);
+    QApplication::processEvents();
+    w->PlaceCursor(1, 2);
+    w->SelectSequence(1);
+    w->SelectSequence(2);
+    w->item("Delete1")->trigger();
+    EXPECT_EQ(w->doc.rowCount(), 4) << c.mode;
+    EXPECT_EQ(text(1), c.after) << c.mode;
+  }
+}
+
+// Ctrl+Z reaches Edit > "Undo last change" in Edit mode too, where the typing box has the focus.
+TEST_F(ContigEditTest, CtrlZUndoesInEditMode) {
+  make("ACGTACGTAC", {"ACGTACGTAC"});
+  w->activateWindow();
+  editMode();
+  click(cell(1, 3, 0.0));
+  key(Qt::Key_T, Qt::ShiftModifier, "T");
+  ASSERT_EQ(text(1), "ACTGTACGTAC");
+  w->Edit1->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), w->Edit1);
+  EXPECT_EQ(w->item("EditUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_TRUE(qt_sendShortcutOverrideEvent(w->Edit1, 0, Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_EQ(text(1), "ACGTACGTAC");
 }
 
 // ---- Rows --------------------------------------------------------------------------------------

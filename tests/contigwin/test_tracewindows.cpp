@@ -130,6 +130,44 @@ TEST_F(TraceWindowsTest, ClosingTheContigWindowClosesItsReviewWindows) {
   EXPECT_TRUE(t.isNull());
 }
 
+// A deleted row's review window goes with it: the row sits in an undo record that later
+// edits (or a reset of the undo levels, as a merge or repair does) free, and the window
+// must not paint it then.
+void deleteRowWithItsReviewWindowOpen(TraceWindowsTest& f, bool resetUndo) {
+  TcontigAlignForm* w = f.w.get();
+  ASSERT_GE(f.contigRow, 0);
+  f.doubleClickBase(f.contigRow, 30);
+  QPointer<tracereview::TtraceSummaryForm> t = f.open().at(0);
+  t->nextBtnClick();
+  ASSERT_FALSE(t->openReads.empty());
+  QPointer<tracereview::TtracePanelForm> panel = t->panels[size_t(t->openReads.front())].data();
+  const std::string text(w->doc.row(f.contigRow).sequence());
+  for (int i = 0; i < w->doc.rowCount(); ++i) w->doc.row(i).titleSelected = i == f.contigRow;
+  w->DeleteSequences1Click();
+  EXPECT_TRUE(f.open().empty());
+  if (resetUndo) {
+    w->doc.resetUndo();
+  } else {
+    ASSERT_TRUE(w->doc.addSequence("other", docs::SharedText(text)));
+    const int row = w->doc.rowCount() - 1;
+    for (int k = 1; k <= 5; ++k) w->doc.PushUndo(w->doc.OverwriteBase(row, k, 'A', false, nullptr));
+  }
+  // whatever is still on screen repaints without the row
+  if (t) t->contigStrip->grab();
+  if (panel) panel->grab();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(t.isNull());
+  EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(TraceWindowsTest, DeletedRowsReviewWindowGoesBeforeFiveEditsFreeTheRow) {
+  deleteRowWithItsReviewWindowOpen(*this, false);
+}
+
+TEST_F(TraceWindowsTest, DeletedRowsReviewWindowGoesBeforeAnUndoResetFreesTheRow) {
+  deleteRowWithItsReviewWindowOpen(*this, true);
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -165,20 +167,61 @@ TEST_F(SummaryTest, BadPhdNumberIsReportedAndLeavesThePanelAsItWas) {
   EXPECT_EQ(p->phred.bases.size(), size_t(n));
 }
 
-// A missing trace: Cancel stops every further panel of the window.
-TEST_F(SummaryTest, CancelAtTheLocateQuestionStopsLoading) {
-  row().chromatFiles[0] = data + "/gone/3730.ab1";
+// A missing trace: Cancel leaves that read closed and the reads already shown as they were;
+// the next click opens reads again.
+TEST_F(SummaryTest, CancelAtTheLocateQuestionSkipsOnlyThatRead) {
+  row().chromatFiles[1] = data + "/gone/3100.ab1";
   open();
-  dialogs->answerMessage(plat::Cancel);
   w->nextBtnClick();
-  ASSERT_GE(dialogs->messages.size(), 1u);
+  ASSERT_EQ(w->openReads, (std::vector<int>{0}));
+  QPointer<TtracePanelForm> first = panel(0);
+  const auto& r1 = w->readRects[1];
+  dialogs->answerMessage(plat::Cancel);
+  w->seqImageMouseUp((r1.left + r1.right) / 2, r1.top + 1);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messages[0].caption, "ABI File not found");
-  EXPECT_EQ(dialogs->messages[0].text, "Velmora is unable to find an ABI trace file.\nFile 3730.ab1 was not found on the "
+  EXPECT_EQ(dialogs->messages[0].text, "Velmora is unable to find an ABI trace file.\nFile 3100.ab1 was not found on the "
                                        "expected path.\n(" + data + "/gone/)\nWould you like to browse to locate the file?");
-  EXPECT_TRUE(w->stopOpening);
+  EXPECT_EQ(w->openReads, (std::vector<int>{0}));
+  EXPECT_EQ(panel(0), first.data());
+  EXPECT_TRUE(first && first->isVisible());
+  EXPECT_FALSE(panel(1));
+  // clicks on reads work as before
+  const auto& r0 = w->readRects[0];
+  w->seqImageMouseUp((r0.left + r0.right) / 2, r0.top + 1);
   EXPECT_TRUE(w->openReads.empty());
-  w->nextBtnClick();  // nothing opens any more
-  EXPECT_TRUE(w->openReads.empty());
+  dialogs->answerMessage(plat::No);  // the trace stays missing; the read opens without it
+  w->seqImageMouseUp((r1.left + r1.right) / 2, r1.top + 1);
+  EXPECT_EQ(w->openReads, (std::vector<int>{1}));
+}
+
+// The menu bar reads File first; a display button clicked with no read open says so.
+TEST_F(SummaryTest, MenuBarStartsWithFileAndDisplayButtonsNeedAnOpenRead) {
+  open();
+  QStringList menus;
+  for (QAction* a : w->findChild<QMenuBar*>()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Quality Scan", "&Jump"}));
+  w->showABIBtn->click();
+  EXPECT_FALSE(w->showAbiCalls);  // the setting still changes, for the reads opened later
+  w->abiNumCheck->click();
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>(2, "No read is open.\nClick a read in the map above to show its trace."));
+  w->nextBtnClick();
+  w->showABIBtn->click();
+  EXPECT_TRUE(panel(0)->showABI);
+  EXPECT_EQ(dialogs->messages.size(), 2u);
+}
+
+// A missing phd file is asked about under its own caption.
+TEST_F(SummaryTest, MissingPhdFileQuestionIsCaptionedForThePhdFile) {
+  row().phdFiles[0] = data + "/gone/3730.ab1.phd.1";
+  open();
+  dialogs->answerMessage(plat::No);
+  w->nextBtnClick();
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].caption, "PHD File not found");
+  EXPECT_EQ(dialogs->messages[0].text.substr(0, 45), "Velmora is unable to find a phred .PHD file.\n");
+  EXPECT_EQ(w->openReads, (std::vector<int>{0}));
 }
 
 // Data moved: locating one read's trace rewrites the common part of every stored path.
