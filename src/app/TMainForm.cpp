@@ -451,7 +451,10 @@ void TMainForm::FormActivate() {
 
 void TMainForm::FormDeactivate() {
   active_ = false;
-  if (mainWindow) mainWindow->setWindowMenu(mainWindow->menu("Window1"));
+  // The window activated next may have taken the list already: only this window's own
+  // menu is handed back.
+  if (mainWindow && mainWindow->windowMenu() == menu("Window1"))
+    mainWindow->setWindowMenu(mainWindow->menu("Window1"));
 }
 
 // ---------------------------------------------------------------- paragraph and selection
