@@ -64,7 +64,10 @@ ChartHost chartHost(AlignMainWindow* mw) {
   h.cascade = [area] {
     if (QMdiArea* a = area()) a->cascadeSubWindows();
   };
-  h.showReport = [mw](const std::string& caption, const std::string& text) { mw->showTextReport(caption, text); };
+  // The entropy table: plain text in columns, word wrap off.
+  h.showReport = [mw](const std::string& caption, const std::string& text) {
+    mw->showPlainReport(caption, text, false);
+  };
   h.versionText = mw->versionText();
   return h;
 }

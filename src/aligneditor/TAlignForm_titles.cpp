@@ -129,7 +129,8 @@ void TAlignForm::StartTitleEdit(int index, bool scroll) {
   nameEdit->setFont(seqFont);
   const QString title = plat::fromDocText(doc[index].title);
   nameEdit->setText(title);
-  nameEdit->setSelection(1, int(title.size()));
+  // The whole title selected, as the box shows it: typing replaces all of it.
+  nameEdit->setSelection(0, int(title.size()));
   nameEditOpen = true;
   nameEditTag = index;
   keyPreview = false;

@@ -179,6 +179,20 @@ bool TAlignForm::loadTranslationSettings() {
   return true;
 }
 
+namespace {
+
+// What a record's file would hold: the nucleotides behind a toggled translation, else its text.
+std::string_view savedNucleotides(const docs::seqStruct& s) {
+  if (s.data.residueClass == docs::ClassProtein && !s.data.savedResidues.empty()) return s.data.savedResidues;
+  return s.data.residues.view();
+}
+std::string_view savedNucleotides(const analysis::TranslationChange& c) {
+  if (c.residueClass == docs::ClassProtein && !c.saved.empty()) return c.saved;
+  return c.residues.view();
+}
+
+}  // namespace
+
 void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSelection, bool useSelectedFrame) {
   std::vector<analysis::TranslationInput> in(size_t(doc.seqCount()));
   bool any = false, needTable = !modify || !toggle;
@@ -233,7 +247,9 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
   int newScroll = -1;
   for (analysis::TranslationChange& c : changes) {
     docs::seqStruct& s = doc[c.index];
-    doc.modified = true;
+    // A toggle only changes how a record is shown (saving turns it back); the document
+    // changes when the nucleotides it would save change.
+    if (!toggle || (c.textChanged && savedNucleotides(s) != savedNucleotides(c))) doc.modified = true;
     if (c.textChanged) {
       s.data.residues = std::move(c.residues);
       s.data.savedResidues = std::move(c.saved);

@@ -85,7 +85,7 @@ class AlignMainWindow {
     slot = -1;
     return nullptr;
   }
-  // A new text window holding a report (marked modified, named "Untitled").
+  // A new text window holding a report (not modified, named "Untitled").
   virtual void showTextReport(const std::string& caption, const std::string& text) {
     (void)caption;
     (void)text;

@@ -82,6 +82,7 @@ void TAlignMainForm::buildMenus() {
   newAlign.hint = "Create a new file";
   MenuDecl open = later("&Open...", "FileOpen");
   open.hint = "Open an existing file";
+  open.shortcut = "Ctrl+O";  // also with no window open, as in the text and tree windows
   MenuDecl newText = later("New Text", "NewText1");
   MenuDecl exitItem{"E&xit", "FileExit", h(&TAlignMainForm::FileExitClick)};
   exitItem.hint = "Exit this application";

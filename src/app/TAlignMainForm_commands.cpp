@@ -157,7 +157,8 @@ void TAlignMainForm::showTextReport(const std::string& caption, const std::strin
   auto* w = new TMainForm(nullptr, this);
   w->RichEdit1->setText(text);
   w->setWindowTitle(plat::fromDocText(caption));
-  w->RichEdit1->setModified(true);
+  // A fresh report holds nothing the user changed: closing it asks nothing.
+  w->RichEdit1->setModified(false);
 }
 
 bool TAlignMainForm::openAlignmentText(const std::string& data, const std::string& label, int code,

@@ -127,6 +127,10 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
       if (mine && !active_) FormActivate();
       else if (!mine && active_) FormDeactivate();
     });
+    // Joining the frame made this window active before the line above listened: its Window
+    // menu takes the window list now.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && mainWindow->mdiArea()->activeSubWindow() == sub)
+      FormActivate();
   } else {
     move(4, 4);
     show();
@@ -134,7 +138,8 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
 }
 
 TMainForm::~TMainForm() {
-  if (active_ && mainWindow) FormDeactivate();
+  // A frame going away with its windows takes its menus along: nothing to hand back then.
+  if (active_ && mainWindow && qobject_cast<TAlignMainForm*>(window())) FormDeactivate();
 }
 
 QToolButton* TMainForm::toolButton(const char* name, const QString& text, const QString& hint, bool checkable) {
@@ -446,7 +451,10 @@ void TMainForm::FormActivate() {
 
 void TMainForm::FormDeactivate() {
   active_ = false;
-  if (mainWindow) mainWindow->setWindowMenu(mainWindow->menu("Window1"));
+  // The window activated next may have taken the list already: only this window's own
+  // menu is handed back.
+  if (mainWindow && mainWindow->windowMenu() == menu("Window1"))
+    mainWindow->setWindowMenu(mainWindow->menu("Window1"));
 }
 
 // ---------------------------------------------------------------- paragraph and selection
@@ -787,7 +795,13 @@ void TMainForm::WordWrap1Click(QObject*) {
 bool TMainForm::AskSaveOnClose() {
   if (noSavePrompt) return true;
   if (!RichEdit1->modified()) return true;
-  const plat::Button b = plat::messageBox("Save Changes to " + fileName + "?", "Confirmation",
+  // The window as its caption names it (a report's document is "Untitled" whatever it
+  // shows), without the program's name that a saved document's caption carries.
+  std::string name = plat::toDocText(windowTitle());
+  const std::string suffix = " - " + appTitle();
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.resize(name.size() - suffix.size());
+  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
                                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::No) return true;
   if (b == plat::Cancel) return false;

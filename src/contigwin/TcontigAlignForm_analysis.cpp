@@ -132,16 +132,17 @@ void TcontigAlignForm::RunTranslation(bool inPlace, int frame, bool toggle, bool
   std::vector<analysis::TranslationChange> changes =
       contiganalysis::translateRows(table, doc, inPlace, frame, toggle, fromSelection);
   if (changes.empty()) return;
-  doc.modified = true;
 
   if (!inPlace) {
-    // The report goes to its window from memory: no file in the current folder.
+    // The report goes to its window from memory: no file in the current folder. The rows
+    // stay as they were.
     const std::string report = contiganalysis::translationReport(table, doc, changes, translation.options);
     if (mainWindow)
       mainWindow->showTextReport("Translation from " + fileName + ": Frame " + std::to_string(changes.back().frame),
                                  report);
     return;
   }
+  doc.modified = true;
 
   // Where the first re-selected row's selection stood on the screen.
   const int scroll = hpos();

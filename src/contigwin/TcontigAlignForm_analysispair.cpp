@@ -4,6 +4,7 @@
 // similarity-matrix setting.
 #include "contigwin/TcontigAlignForm.h"
 
+#include "aligneditor/TAlignForm.h"
 #include "aligneditor/simshading.h"
 #include "analysis/pairwise.h"
 #include "contigwin/contiganalysis.h"
@@ -81,7 +82,16 @@ void TcontigAlignForm::ShowPairwiseSummary(bool pairwise, bool global, const std
     text += "Similarities: " + plat::formatFloat("0.00", similarity, decimalSeparator) + "\n";
     text += "Similarity Matrix: " + matrixName + "\n";
   }
-  if (mainWindow) mainWindow->showTextReport(caption, text);
+  // The alignment window's summary window: 400 x 350, normal state, no word wrap.
+  if (const auto& show = TAlignForm::compareHooks().showSummary) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; from = at + 1, at = text.find('\n', from))
+      lines.push_back(text.substr(from, at - from));
+    show(caption, lines);
+  } else if (mainWindow) {
+    mainWindow->showTextReport(caption, text);
+  }
 }
 
 void TcontigAlignForm::Calculateidentitysimilarityfortwosequences1Click(QObject*) {

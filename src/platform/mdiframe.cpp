@@ -24,6 +24,9 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
 
 MdiFrame::~MdiFrame() {
   disconnect(area_, nullptr, this, nullptr);
+  // Nor may a child hear of activations while the frame goes: it would reach a frame that
+  // is half destroyed.
+  disconnect(area_, &QMdiArea::subWindowActivated, nullptr, nullptr);
   // Children die after this part of the frame: they must not call back into it.
   // Also windows already closed but not yet deleted.
   for (QMdiSubWindow* s : findChildren<QMdiSubWindow*>()) {

@@ -596,11 +596,11 @@ bool TEditSeq::closeQuery() {
     return false;
   }
   if (changed && !stopRequested) {
-    AlignMainWindow* mw = ownerWindow ? ownerWindow->mainWindow : nullptr;
-    const bool yes = mw ? mw->askYesNo("Update First?", "Update Sequence Before Closing?")
-                        : plat::messageBox("Update Sequence Before Closing?", "Update First?", plat::Yes | plat::No,
-                                           plat::Icon::Question) == plat::Yes;
-    if (yes) {
+    // Cancel (also Esc or the box's close button) keeps the editor open with its texts.
+    const plat::Button b = plat::messageBox("Update Sequence Before Closing?", "Update First?",
+                                            plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+    if (b != plat::Yes && b != plat::No) return false;
+    if (b == plat::Yes) {
       // A failed Apply (limit, record gone) keeps the editor open with its texts.
       if (!plat::guard([this] { applyButtonClick(); })) return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/finddialog.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -408,7 +409,7 @@ void TABIForm::buildMenus() {
 
   std::vector<MenuDecl> menus = {
       sub("&File", "File1", 0,
-          {it("&Open ...", "Open1", host(&traces::TraceHost::openFiles)),
+          {it("&Open ...", "Open1", host(&traces::TraceHost::openFiles), "Ctrl+O"),
            it("&New Alignment", "NewAlignment1", host(&traces::TraceHost::newAlignment), "Ctrl+N"),
            it("New from Clipboard", "NewfromClipboard1", host(&traces::TraceHost::newFromClipboard)),
            it("New Text", "NewText1", host(&traces::TraceHost::newText)),
@@ -520,6 +521,7 @@ bool TABIForm::acceptRead(traces::TraceRead r, bool scf) {
   }
   trace = std::move(r.record);
   trace.fromScf = scf;
+  modified = false;
   // A reused window starts the new trace as a new window would: forward, analysed data, and
   // the text the file kind offers (an SCF file holds only the editable calls).
   view.reverseComplemented = false;
@@ -722,6 +724,18 @@ void TABIForm::PaintTrace() {
 
 void TABIForm::FormResize() {
   if (painted) LayoutTraceWindow();
+}
+
+bool TABIForm::closeQuery() {
+  if (!modified) return true;
+  switch (plat::messageBox("Save Changes to " + plat::toDocText(windowTitle()) + "?", "Confirmation",
+                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question)) {
+    case plat::No: return true;
+    case plat::Yes:
+      plat::guard([this] { Save1Click(); });
+      return !modified;  // a save that failed keeps the window and its edits
+    default: return false;
+  }
 }
 
 void TABIForm::formClose() {
@@ -948,6 +962,7 @@ void TABIForm::Editablesequence1Click() {
 
 void TABIForm::Reverteditedtononeditablesequence1Click() {
   if (trace.calledSequence.empty()) return;
+  if (trace.editableSequence != trace.calledSequence) modified = true;
   trace.editableSequence = trace.calledSequence;
   trace.editableSequenceRC = trace.calledSequenceRC;
   if (view.editableShown) {
@@ -1095,7 +1110,9 @@ void TABIForm::keyDown(int key) {
 
 void TABIForm::keyPress(char c) {
   if (!view.editableShown || !view.cursorShown) return;
-  if (traces::overtypeBase(trace, view.reverseComplemented, view.cursorBase, c)) PaintTrace();
+  if (!traces::overtypeBase(trace, view.reverseComplemented, view.cursorBase, c)) return;
+  modified = true;
+  PaintTrace();
 }
 
 // ---------------------------------------------------------------- saving
@@ -1104,9 +1121,12 @@ void TABIForm::Save1Click() {
   if (trace.fromScf) {
     if (!traces::writeScfFile(trace, trace.fileName, mainWindow ? mainWindow->versionText() : "", windowsDate()))
       plat::showMessage(kSaveFailed);
+    else
+      modified = false;
     return;
   }
   if (!traces::saveAbiBases(trace, trace.fileName, trace.fileName)) plat::showMessage(kSaveFailed);
+  else modified = false;
 }
 
 void TABIForm::SaveAs1Click() {
@@ -1124,6 +1144,7 @@ void TABIForm::SaveAs1Click() {
       return;
     }
     trace.fileName = target;
+    modified = false;
     setWindowTitle(plat::fromDocText("ABI Chromatogram: " + target));
     return;
   }
@@ -1135,6 +1156,7 @@ void TABIForm::SaveAs1Click() {
   }
   trace = std::move(copy);
   trace.fromScf = true;
+  modified = false;
   // From now on Save writes the editable calls as SCF, so that is what the window shows,
   // under the new file's name.
   if (!view.editableShown) {

@@ -40,6 +40,8 @@ class TABIForm : public plat::ChildForm {
   traces::TraceHost* mainWindow;
   traces::TraceRecord trace;
   traces::TraceView view;
+  // Base calls edited since the trace was read or last saved.
+  bool modified = false;
 
   // Controls, named as the handlers know them.
   QMenuBar* MainMenu = nullptr;
@@ -153,6 +155,8 @@ class TABIForm : public plat::ChildForm {
   // The information report's entries, one a line unless an entry holds line breaks of its own.
   static std::vector<std::string> InfoReportEntries(const traces::TraceRecord& t, const std::string& versionText);
 
+  // Edited bases are saved, dropped or kept (Cancel) before the window goes.
+  bool closeQuery() override;
   void formClose() override;
 
  protected:

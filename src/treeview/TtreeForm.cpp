@@ -236,6 +236,7 @@ int TtreeForm::ReadTreeText(const std::string& path, std::string_view bytes) {
 
 void TtreeForm::SetTree(docs::Tree t, bool lengthsMissing, const std::string& caption) {
   tree = std::move(t);
+  modified = false;
   noDistance = lengthsMissing;
   if (noDistance) docs::fillPathLengths(tree);
   tree.lengthsMissing = noDistance;
@@ -251,6 +252,7 @@ bool TtreeForm::WriteTree(const std::string& path) {
     plat::showMessage("Cannot create file \"" + path + "\".");
     return false;
   }
+  modified = false;
   return true;
 }
 
@@ -351,6 +353,12 @@ void TtreeForm::closeEdit() {
   editNode = -1;
 }
 
+void TtreeForm::renameEdited(const QString& label) {
+  if (editNode < 0 || size_t(editNode) >= tree.nodes.size()) return;
+  const std::string text = plat::toDocText(label);
+  if (tree.nodes[size_t(editNode)].label != text && treeview::renameLeaf(tree, editNode, text)) modified = true;
+}
+
 void TtreeForm::treeImageMouseUp(int x, int y) {
   if (tree.nodes.empty()) return;
   const int32_t hit = treeview::hitNode(tree, layout_, labelWidth_, labelHeight_, x, y);
@@ -358,7 +366,7 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     if (labelEdit->text().isEmpty()) {
       closeEdit();
     } else {
-      treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()));
+      renameEdited(labelEdit->text());
       closeEdit();
       DrawTree();
     }
@@ -380,7 +388,8 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     labelEdit->setFocus();
     return;
   }
-  if (!treeview::flipGroup(tree, hit)) QApplication::beep();
+  if (treeview::flipGroup(tree, hit)) modified = true;
+  else QApplication::beep();
   DrawTree();
 }
 
@@ -390,7 +399,7 @@ bool TtreeForm::labelEditKeyPress(int key) {
       plat::showMessage("Please enter a label");
       return true;
     }
-    if (editNode >= 0) treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()));
+    renameEdited(labelEdit->text());
     closeEdit();
     DrawTree();
     return true;
@@ -510,6 +519,18 @@ void TtreeForm::AssociateTreeWithAlignment1Click() {
 void TtreeForm::Close1Click() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
   else close();
+}
+
+bool TtreeForm::closeQuery() {
+  if (!modified) return true;
+  switch (plat::messageBox("Save Changes to " + plat::toDocText(windowTitle()) + "?", "Confirmation",
+                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question)) {
+    case plat::No: return true;
+    case plat::Yes:
+      plat::guard([this] { Save1Click(); });
+      return !modified;  // a cancelled or failed save keeps the window and its tree
+    default: return false;
+  }
 }
 
 void TtreeForm::formClose() {

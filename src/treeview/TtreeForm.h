@@ -42,6 +42,7 @@ class TtreeForm : public plat::ChildForm {
   // The alignment window that keeps this tree (a copy of it); the command is then off.
   QPointer<QWidget> associatedAlignment;
   int32_t editNode = -1;   // the leaf whose label is being edited
+  bool modified = false;   // renamed or turned since the tree was read or last written
 
   int32_t nodeCount() const { return int32_t(tree.nodes.size()); }
 
@@ -90,6 +91,8 @@ class TtreeForm : public plat::ChildForm {
   QWidget* treeImage = nullptr;  // the picture
   QLineEdit* labelEdit = nullptr;
 
+  // An edited tree is written, dropped or kept (Cancel) before the window goes.
+  bool closeQuery() override;
   void formClose() override;
 
  protected:
@@ -100,6 +103,7 @@ class TtreeForm : public plat::ChildForm {
   void buildMenu();
   void buildControls();
   void closeEdit();
+  void renameEdited(const QString& label);  // the leaf being edited takes label
   void labelMetrics(QPainter* device, std::vector<int>& width, std::vector<int>& height) const;
   int canvasHeight() const;
   treeview::TreeHost* host_;

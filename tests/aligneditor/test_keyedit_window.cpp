@@ -163,7 +163,8 @@ TEST_F(KeyEditWindow, TheTitleBoxKeepsTheKeysAndTheEditMenuInEditMode) {
 
   w->StartTitleEdit(1);
   ASSERT_TRUE(w->nameEditOpen);
-  press(w->nameEdit, Qt::Key_Q, "Q");  // replaces the selected "eq2"
+  press(w->nameEdit, Qt::Key_S, "s");  // replaces the whole selected "seq2"
+  press(w->nameEdit, Qt::Key_Q, "Q");
   press(w->nameEdit, Qt::Key_Q, "Q");
   EXPECT_EQ(w->nameEdit->text(), "sQQ");
   press(w->nameEdit, Qt::Key_Left, "");

@@ -93,9 +93,14 @@ TEST_F(TitlesWindow, EditTitleStoresOnEnterAndIsUndone) {
   w->item("Changetitle1")->trigger();
   ASSERT_TRUE(w->nameEditOpen);
   EXPECT_EQ(w->nameEdit->text(), "beta");
-  EXPECT_EQ(w->nameEdit->selectionStart(), 1);
+  EXPECT_EQ(w->nameEdit->selectedText(), "beta");  // the whole title, as shown
   EXPECT_EQ(w->nameEdit->y(), w->rowHeight);
-  w->nameEdit->setText("beta-2");
+  // Typing over the shown selection replaces all of it.
+  for (QChar c : QStringLiteral("beta-2")) {
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w->nameEdit, &e);
+  }
+  EXPECT_EQ(w->nameEdit->text(), "beta-2");
   key(Qt::Key_Return);
   EXPECT_FALSE(w->nameEditOpen);
   EXPECT_EQ(w->doc[1].title, "beta-2");

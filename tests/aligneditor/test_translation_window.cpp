@@ -113,7 +113,7 @@ TEST_F(TranslationWindow, CommandsChangeTheSelectedSequences) {
     w->doc.modified = false;
     trigger(c.item);
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(text(int(i)), c.after[i]) << i;
-    EXPECT_TRUE(w->doc.modified);
+    EXPECT_EQ(w->doc.modified, c.undo);  // a toggle only shows: it leaves nothing to save
     EXPECT_EQ(undoEnabled(), c.undo);
     EXPECT_EQ(w->seqRows[0]->text, c.after[0]);  // what the row paints
   }

@@ -5,9 +5,12 @@
 #include "app/TMainForm.h"
 #include "platform/windowless.h"
 #include "mainframe_fixture.h"
+#include "traces/TABIForm.h"
+#include "traces/trace_testing.h"
 
 #include <algorithm>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -95,6 +98,50 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   }
   EXPECT_TRUE(frame->childWindows().empty());
   EXPECT_EQ(bar(), own);
+}
+
+// Ctrl+O asks for files to open with no window open and from a trace window, as from the
+// text window; a text window that opens as the active one lists the open windows.
+TEST_F(WindowsTest, CtrlOOpensFromEveryWindowAndTheTextWindowListsTheWindows) {
+  auto ctrlO = [&](QWidget* to) {
+    QApplication::setActiveWindow(frame.get());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
+    QApplication::sendEvent(to, &press);
+  };
+  dialogs->answerOpen({});
+  ctrlO(frame.get());
+  EXPECT_EQ(dialogs->fileRequests.size(), 1u);
+
+  tracetest::AbiBuilder b;
+  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "ACGTAC");
+  b.chars("PBAS", 2, "ACGTAC");
+  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  const std::string abi = folders.root() + "/t.ab1";
+  tracetest::spit(abi, b.bytes());
+  frame->OpenFileByContent(abi, false, 0);
+  TABIForm* t = nullptr;
+  for (QWidget* w : frame->childWindows())
+    if (auto* f = qobject_cast<TABIForm*>(w)) t = f;
+  ASSERT_NE(t, nullptr);
+  activate(t);
+  dialogs->answerOpen({});
+  ctrlO(t);
+  EXPECT_EQ(dialogs->fileRequests.size(), 2u);
+
+  frame->item("NewText1")->trigger();
+  auto* text = qobject_cast<TMainForm*>(frame->childWindows().back());
+  ASSERT_NE(text, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->activeChild(), text);
+  std::vector<std::string> listed;
+  for (QAction* item : text->menu("Window1")->actions()) listed.push_back(item->text().toStdString());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Tile", "Cascade", "", "&1 DNA sequence from " + abi,
+                                              "&2 ABI Chromatogram: " + abi, "&3 Untitled Text"}));
+  dialogs->answerOpen({});
+  ctrlO(text);
+  EXPECT_EQ(dialogs->fileRequests.size(), 3u);
 }
 
 TEST_F(WindowsTest, EachWindowPaintsWithItsOwnViewSettings) {
