@@ -79,7 +79,8 @@ void TAlignForm::FindNextORF() {
 
 void TAlignForm::showOrf(int row, int first, int last) {
   ClearResidueSelection(this);
-  const std::string range = std::to_string(rulerStart + first - 2) + " to " + std::to_string(rulerStart + last - 2);
+  // Numbered as the ruler numbers the columns.
+  const std::string range = std::to_string(rulerStart + first - 1) + " to " + std::to_string(rulerStart + last - 1);
   auto select = [&](TAlignForm& w) {
     if (row >= w.doc.seqCount()) return;
     auto& d = w.doc[row].data;

@@ -101,6 +101,20 @@ class RevertHost : public docs::DocumentHost {
   docs::AlignDocument& fresh_;
 };
 
+// Before a save in a format that cannot hold features: asks once, when a record that would
+// be written has features, whether to go on without them; false on No.
+bool featuresQuestion(const docs::AlignDocument& doc) {
+  const bool any = std::any_of(doc.seqs.begin(), doc.seqs.end(),
+                               [](const auto& s) { return !s->consensusRow && !s->annotations.empty(); });
+  if (!any) return true;
+  return plat::messageBox(
+             "This document contains sequence features.\n"
+             "This format cannot hold them: the features will not be saved.\n"
+             "To keep the features, save in Tervala Project format (or GenBank).\n"
+             "Continue with save?",
+             "Confirmation", plat::Yes | plat::No, plat::Icon::Question) == plat::Yes;
+}
+
 }  // namespace
 
 TAlignForm::SaveHooks& TAlignForm::saveHooks() {
@@ -210,6 +224,8 @@ bool TAlignForm::SaveAlignmentAs() {
     const std::string name = completeName(chosen, kSaveTypes[filter - 1].extension);
     if (name.empty()) return false;
     if (plat::fileExists(name) && !writeTest(name)) return false;
+    // GenBank (1) and the project file (7) keep the features; the others cannot.
+    if (filter > 1 && filter < 7 && !featuresQuestion(doc)) return false;
     if (!writeByFilter(doc, filter, name)) return false;
     // The caption names the file only once it holds the document.
     setWindowTitle(plat::fromDocText(name));
@@ -223,6 +239,7 @@ bool TAlignForm::SaveAlignmentAs() {
 }
 
 bool TAlignForm::writeByCode(int32_t code, const std::string& path) {
+  if (code != docs::FormatGenBank && code != docs::FormatProject && !featuresQuestion(doc)) return false;
   switch (code) {
     case docs::FormatGenBank: return docs::writeGenBank(doc, path);
     case docs::FormatPhylip4: return docs::writePhylip4(doc, path);

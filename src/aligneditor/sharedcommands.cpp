@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 
 #include <QLabel>
 
@@ -112,30 +113,16 @@ std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInpu
     }
   } meterGone{meter};
   // Written beside the target and renamed over it: a failed run leaves the old file.
-  const std::string part = path + ".part~";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) throw plat::Error("Cannot create " + path);
-    std::vector<char> buffer(1 << 20);
-    out.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
-    analysis::writeIdentityMatrix(kernel, report, out, [&](int row) {
-      meter->progLabel->setText(QString("Sequence %1 out of %2").arg(row).arg(n));
-      const int percent = int(int64_t(row) * 100 / n);
-      meter->setPercent(percent);
-      meter->progLabel->repaint();
-      plat::processMessages();
-    });
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(part.c_str());
-      throw plat::Error("Cannot write " + path);
-    }
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
+  analysis::IdentityMatrixText text(kernel, report, [&](int row) {
+    meter->progLabel->setText(QString("Sequence %1 out of %2").arg(row).arg(n));
+    const int percent = int(int64_t(row) * 100 / n);
+    meter->setPercent(percent);
+    meter->progLabel->repaint();
+    plat::processMessages();
+  });
+  std::string reason;
+  if (!plat::writeFileAtomic(path, [&text] { return text.next(); }, reason, plat::Sync::ToDisk))
     throw plat::Error("Cannot write " + path);
-  }
   return path;
 }
 

@@ -129,8 +129,8 @@ const IdSimColumn& IdSimStats::column(const RowTexts& rows, int j) {
 }
 
 void IdSimStats::buildBlock(const RowTexts& rows, int block) {
-  static constexpr std::string_view kListed =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-~.";
+  // Residue letters only: the gap characters are the alignment's own, never a missing residue.
+  static constexpr std::string_view kListed = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const size_t first = size_t(block) * kBlock;
   IdSimColumn* out = &cols_[first];
   for (int k = 0; k < kBlock; ++k) out[k] = IdSimColumn{};

@@ -15,13 +15,14 @@ const std::array<AminoAcid, 20> kAminoAcids = {{
     {"Ser", 'S', 87.07},  {"Thr", 'T', 101.1},  {"Val", 'V', 99.13},  {"Trp", 'W', 186.2},  {"Tyr", 'Y', 163.17},
 }};
 
-// C and G carry their own masses (pyrimidine C lighter than purine G); the R, Y, K and M
-// averages of the table are averages of these.
+// Every base weighs 1 Da under its nucleotide residue (dTMP's residue is 304.2, so DNA T is
+// 303.2); C and G carry their own masses (pyrimidine C lighter than purine G). The DNA
+// ambiguity codes weigh the average of the bases they stand for, rounded to 0.1.
 const std::array<Nucleotide, 15> kNucleotides = {{
-    {'A', 328.2, 312.2, 'T'}, {'C', 304.2, 288.2, 'G'}, {'G', 344.2, 328.2, 'C'}, {'T', 305.2, 287.2, 'A'},
-    {'R', 336.2, 320.2, 'Y'}, {'Y', 304.7, 287.7, 'R'}, {'W', 316.7, 299.7, 'W'}, {'S', 324.2, 308.2, 'S'},
-    {'K', 324.7, 307.7, 'M'}, {'M', 316.2, 300.2, 'K'}, {'B', 317.9, 301.2, 'V'}, {'D', 325.9, 309.2, 'H'},
-    {'H', 312.5, 295.9, 'D'}, {'V', 325.5, 309.5, 'B'}, {'N', 320.5, 304.0, 'N'},
+    {'A', 328.2, 312.2, 'T'}, {'C', 304.2, 288.2, 'G'}, {'G', 344.2, 328.2, 'C'}, {'T', 305.2, 303.2, 'A'},
+    {'R', 336.2, 320.2, 'Y'}, {'Y', 304.7, 295.7, 'R'}, {'W', 316.7, 307.7, 'W'}, {'S', 324.2, 308.2, 'S'},
+    {'K', 324.7, 315.7, 'M'}, {'M', 316.2, 300.2, 'K'}, {'B', 317.9, 306.5, 'V'}, {'D', 325.9, 314.5, 'H'},
+    {'H', 312.5, 301.2, 'D'}, {'V', 325.5, 309.5, 'B'}, {'N', 320.5, 308.0, 'N'},
 }};
 
 namespace {

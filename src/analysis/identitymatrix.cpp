@@ -184,50 +184,61 @@ std::string identityText(const IdentityKernel::Counts& c, char decimal) {
   return s;
 }
 
-void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& report, std::ostream& out,
-                         const std::function<void(int row)>& progress) {
-  const int n = kernel.count();
-  const char sep = report.separator;
-  auto head = [&](const std::string& t) { return t.substr(0, 5); };
-  std::string text = "Sequence Identity Matrix\nInput Alignment File: " + report.fileName + "\n\nSeq->";
-  for (int i = 0; i < n; ++i) (text += sep) += head(report.titles[size_t(i)]);
-  text += '\n';
-  out.write(text.data(), std::streamsize(text.size()));
+IdentityMatrixText::IdentityMatrixText(const IdentityKernel& kernel, const IdentityReport& report,
+                                       std::function<void(int row)> progress)
+    : kernel_(kernel), report_(report), progress_(std::move(progress)) {}
 
+std::string_view IdentityMatrixText::next() {
+  const int n = kernel_.count();
+  const char sep = report_.separator;
+  auto head = [&](int i) { return std::string_view(report_.titles[size_t(i)]).substr(0, 5); };
+  piece_.clear();
+  if (row_ < 0) {
+    piece_ = "Sequence Identity Matrix\nInput Alignment File: " + report_.fileName + "\n\nSeq->";
+    for (int i = 0; i < n; ++i) (piece_ += sep) += head(i);
+    piece_ += '\n';
+    for (int j = 0; j + 1 < n; ++j) (lower_ += sep) += " --- ";
+    row_ = 0;
+    return piece_;
+  }
+  if (row_ >= n) return {};
   const int threads = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 64u)));
   const int chunk = std::max(1, threads * 4);
-  std::vector<std::string> rows(static_cast<size_t>(chunk));
-  std::string lower;  // the cells left of the diagonal, one row's worth at most
-  for (int j = 0; j + 1 < n; ++j) (lower += sep) += " --- ";
-  for (int r0 = 0; r0 < n; r0 += chunk) {
-    const int r1 = std::min(n, r0 + chunk);
-    std::atomic<int> next{r0};
-    auto work = [&] {
-      for (int i = next++; i < r1; i = next++) {
-        std::string& s = rows[size_t(i - r0)];
-        s.clear();
-        s.reserve(size_t(n - i) * 6 + 1);
-        for (int j = i; j < n; ++j) {
-          s += sep;
-          appendIdentityText(s, kernel.counts(i, j), report.decimal);
-        }
-        s += '\n';
+  rows_.resize(size_t(chunk));
+  const int r0 = row_, r1 = std::min(n, r0 + chunk);
+  std::atomic<int> next{r0};
+  auto work = [&] {
+    for (int i = next++; i < r1; i = next++) {
+      std::string& s = rows_[size_t(i - r0)];
+      s.clear();
+      s.reserve(size_t(n - i) * 6 + 1);
+      for (int j = i; j < n; ++j) {
+        s += sep;
+        appendIdentityText(s, kernel_.counts(i, j), report_.decimal);
       }
-    };
-    const int pool = std::min(threads, r1 - r0);
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < pool; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers) h.join();
-    for (int i = r0; i < r1; ++i) {
-      if (progress) progress(i);
-      const std::string title = head(report.titles[size_t(i)]);
-      out.write(title.data(), std::streamsize(title.size()));
-      out.write(lower.data(), std::streamsize(size_t(i) * 6));
-      const std::string& s = rows[size_t(i - r0)];
-      out.write(s.data(), std::streamsize(s.size()));
+      s += '\n';
     }
+  };
+  const int pool = std::min(threads, r1 - r0);
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < pool; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& h : helpers) h.join();
+  for (int i = r0; i < r1; ++i) {
+    if (progress_) progress_(i);
+    piece_ += head(i);
+    piece_.append(lower_, 0, size_t(i) * 6);
+    piece_ += rows_[size_t(i - r0)];
   }
+  row_ = r1;
+  return piece_;
+}
+
+void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& report, std::ostream& out,
+                         const std::function<void(int row)>& progress) {
+  IdentityMatrixText text(kernel, report, progress);
+  for (std::string_view piece = text.next(); !piece.empty(); piece = text.next())
+    out.write(piece.data(), std::streamsize(piece.size()));
 }
 
 }  // namespace analysis

@@ -57,6 +57,26 @@ struct IdentityReport {
   char decimal = '.';
 };
 
+// The file's text piece by piece (LF line ends), a few rows at a time computed on all cores,
+// so that a large table is never held whole; progress(i) runs on the calling thread before
+// row i is given. The kernel and the report must outlive it.
+class IdentityMatrixText {
+ public:
+  IdentityMatrixText(const IdentityKernel& kernel, const IdentityReport& report,
+                     std::function<void(int row)> progress = {});
+  // The next piece, valid until the next call; empty at the end.
+  std::string_view next();
+
+ private:
+  const IdentityKernel& kernel_;
+  const IdentityReport& report_;
+  std::function<void(int)> progress_;
+  int row_ = -1;  // -1: the head lines come next
+  std::string lower_;  // the cells left of the diagonal, one row's worth at most
+  std::vector<std::string> rows_;
+  std::string piece_;
+};
+
 // Writes the whole file (LF line ends) computing rows on all cores; progress(i) runs on the
 // calling thread before row i is written.
 void writeIdentityMatrix(const IdentityKernel& kernel, const IdentityReport& report, std::ostream& out,

@@ -34,6 +34,16 @@ std::string descriptionFromBox(const QTextEdit* box) {
   return out;
 }
 
+// A number the dialog puts in a box itself (from the selected feature, or back after a
+// resolve) is remembered with the box, so that only what the user typed counts as an entry.
+void fillBox(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setProperty("dialogText", text);
+}
+bool typedIn(const QLineEdit* box) {
+  return !box->text().isEmpty() && box->text() != box->property("dialogText").toString();
+}
+
 }  // namespace
 
 FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalForm(owner), contig_(contig) {
@@ -261,7 +271,7 @@ void FeatureEditorForm::featuresListBoxClick() {
     prev = &f;
   }
   if (!first) return;
-  auto number = [](QLineEdit* box, bool differs, int v) { box->setText(differs ? QString() : QString::number(v)); };
+  auto number = [](QLineEdit* box, bool differs, int v) { fillBox(box, differs ? QString() : QString::number(v)); };
   number(startBox, dStart, first->alignStart);
   number(endBox, dEnd, first->alignEnd);
   number(realStartBox, dTrueStart, first->trueStart);
@@ -292,20 +302,24 @@ bool FeatureEditorForm::hasResidues() {
 
 std::optional<annotation::ResolvedPosition> FeatureEditorForm::resolve(QLineEdit* residueBox, QLineEdit* columnBox,
                                                                        bool end, bool notice) {
+  // Only what the user typed counts as an entry: a typed column wins over a residue number
+  // the dialog filled in, and the notice is for two typed numbers.
+  const bool typedResidue = typedIn(residueBox), typedColumn = typedIn(columnBox);
+  std::string residueText = plat::toDocText(residueBox->text());
+  if (typedColumn && !typedResidue) residueText.clear();
   std::string bad;
-  const auto p = annotation::resolvePosition(maps, plat::toDocText(residueBox->text()),
-                                             plat::toDocText(columnBox->text()), &bad);
+  const auto p = annotation::resolvePosition(maps, residueText, plat::toDocText(columnBox->text()), &bad);
   if (!p) {
     if (!bad.empty()) throw plat::Error("'" + bad + "' is not a valid integer value");
     return p;
   }
-  if (p->both && notice)
+  if (p->both && notice && typedResidue && typedColumn)
     plat::showMessage(end ? "There are entries for both the true end position and the alignment end position.\n"
                             "The true end position will be used."
                           : "There are entries for both the true start position and the alignment start position.\n"
                             "The true start position will be used.");
-  residueBox->setText(QString::number(p->residue));
-  columnBox->setText(QString::number(p->column));
+  fillBox(residueBox, QString::number(p->residue));
+  fillBox(columnBox, QString::number(p->column));
   return p;
 }
 

@@ -341,13 +341,13 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   }
   const std::string fileName = databaseFileName(chosenPath);
   const std::string name = databaseName(fileName);
-  // The copy is written with CR LF line ends, as the database folder's copies always were.
+  // The copy is written with LF line ends, whatever the chosen file had.
   std::string copy;
   copy.reserve(bytes.size() + bytes.size() / 40);
   plat::LineReader lines(bytes);
   for (std::string_view line; lines.next(line);) {
     copy += line;
-    copy += "\r\n";
+    copy += '\n';
   }
   // The copy and the record are makeblastdb's input, read at once: the run need not wait for
   // the disk (makeblastdb does not wait for its own files either).

@@ -101,7 +101,7 @@ void TAlignForm2::ReadStandardTemplate(const std::string& path) {
   std::string text;
   plat::loadFile(path, text);
   stdtemplate::Template t =
-      stdtemplate::read(text, plat::fileNameOf(path), &TAlignForm2::FeatureTypeCode, /*skipUndefined=*/true);
+      stdtemplate::read(text, plat::fileNameOf(path), &TAlignForm2::FeatureTypeCode);
   if (AddSequence("standard", t.residues, "DNA", 1, {}, false, false) == AddStatus::Full) return;
   row(0).annotations = std::move(t.features);
 }

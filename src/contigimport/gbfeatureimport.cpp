@@ -50,6 +50,7 @@ class Scanner {
     return true;
   }
   std::string_view own(size_t b, size_t e) const { return o_.substr(b, e - b); }
+  bool startsWith(size_t q, std::string_view w) const { return q <= n_ && u_.substr(q).starts_with(w); }
 
  private:
   std::string_view u_, o_;
@@ -84,6 +85,11 @@ class ListReader {
  public:
   ListReader(const Scanner& s, int32_t length) : s_(s), length_(length) {}
 
+  // Whether a position read since the last reset was written with a minus sign: no
+  // residue has such a number, so the entry makes no feature.
+  bool sawNegative() const { return negative_; }
+  void reset() const { negative_ = false; }
+
   // A range as written; one whose start lies past its end runs across the origin of a
   // circular sequence of the given length and becomes its two stretches.
   static void addRange(int32_t a, int32_t b, bool reverse, int32_t length, std::vector<Piece>& out) {
@@ -107,7 +113,7 @@ class ListReader {
       while (q < s_.size() && s_.at(q) != ',' && s_.at(q) != ')') ++q;
       return;
     }
-    if (isDigit(c) || c == '<' || c == '>') {
+    if (isDigit(c) || c == '<' || c == '>' || c == '-' || isOneOf(q)) {
       range(q, reverse, out);
       return;
     }
@@ -163,25 +169,55 @@ class ListReader {
       if (s_.at(q) == ')') --open;
     }
   }
+  bool isOneOf(size_t q) const { return s_.startsWith(q, "ONE-OF("); }
+
+  // One end of a range: a number, with '<' or '>' before it, or "one-of(...)", which
+  // stands for its first position.
+  bool position(size_t& q, int32_t& v) const {
+    while (s_.at(q) == '<' || s_.at(q) == '>') ++q;
+    if (s_.at(q) == '-' && isDigit(s_.at(q + 1))) {
+      negative_ = true;
+      ++q;
+    }
+    if (isOneOf(q)) {
+      q += 7;
+      skipSpace(q);
+      const bool got = position(q, v);
+      skipGroup(q);
+      return got;
+    }
+    return s_.number(q, v);
+  }
+
   // "a..b", "<a..>b", "a^b", "a.b" or "a".
   void range(size_t& q, bool reverse, std::vector<Piece>& out) const {
-    while (s_.at(q) == '<' || s_.at(q) == '>') ++q;
     int32_t a = 0, b = 0;
-    if (!s_.number(q, a)) return;
+    if (!position(q, a)) return;
     b = a;
-    while (q < s_.size() && (s_.at(q) == '.' || s_.at(q) == '^' || s_.at(q) == '<' || s_.at(q) == '>')) ++q;
-    s_.number(q, b);
+    while (q < s_.size() && (s_.at(q) == '.' || s_.at(q) == '^')) ++q;
+    position(q, b);
     addRange(a, b, reverse, length_, out);
   }
 
   const Scanner& s_;
   int32_t length_;
+  mutable bool negative_ = false;
 };
+
+// The location as written on the key's line, for naming an entry.
+std::string locationText(std::string_view own, size_t q) {
+  while (q < own.size() && own[q] == ' ') ++q;
+  size_t e = q;
+  while (e < own.size() && !isBreak(own[e])) ++e;
+  while (e > q && (own[e - 1] == ' ' || own[e - 1] == '\t')) --e;
+  return std::string(own.substr(q, e - q));
+}
 
 }  // namespace
 
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& opt,
-                                                  int (*keyNumber)(std::string_view)) {
+                                                  int (*keyNumber)(std::string_view),
+                                                  std::vector<std::string>* refused) {
   std::vector<docs::annotationStruct> made;
   if (features.empty() || opt.includeKeys.empty()) return made;
   std::vector<Key> keys;
@@ -232,17 +268,28 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
         made.push_back(std::move(f));
       };
       size_t q = i + h;
+      const size_t location = q;
       s.skipTo(q, [](char c) { return isUpper(c) || isDigit(c) || isBreak(c); });
       std::vector<Piece> pieces;
+      lists.reset();
+      bool negative = false;
       if (isDigit(s.at(q))) {
         // A plain range or single position on the key's own line.
         int32_t a = 0, b = 0;
+        auto minusBefore = [&] { return q > location && s.at(q - 1) == '-'; };
+        negative = minusBefore();
         s.number(q, a);
         s.skipTo(q, [](char c) { return isDigit(c) || isBreak(c); });
+        negative = negative || (isDigit(s.at(q)) && minusBefore());
         if (!s.number(q, b)) b = a;
         ListReader::addRange(a, b, false, opt.sequenceLength, pieces);
       } else if (isUpper(s.at(q))) {
         lists.element(q, false, pieces, 0);
+      }
+      if (negative || lists.sawNegative()) {
+        // No residue is numbered below 1: the entry makes nothing, and is named.
+        if (refused) refused->push_back(key.display + " " + locationText(features, location));
+        pieces.clear();
       }
       for (size_t n = 0; n < pieces.size(); ++n)
         make(pieces[n], n == 0 ? std::string()
@@ -278,6 +325,15 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
     lineStart = next;
   }
   return made;
+}
+
+std::string refusedMessage(const std::vector<std::string>& refused) {
+  if (refused.empty()) return {};
+  std::string m = "These GenBank entries made no feature: their locations hold a negative position.\n";
+  constexpr size_t kShown = 20;
+  for (size_t k = 0; k < refused.size() && k < kShown; ++k) m += "\n" + refused[k];
+  if (refused.size() > kShown) m += "\n... and " + std::to_string(refused.size() - kShown) + " more";
+  return m;
 }
 
 int32_t residueCount(std::string_view text) {

@@ -27,9 +27,14 @@ struct Options {
 int32_t paletteColour(size_t k);
 
 // The features of one FEATURES text in the order made; keyNumber gives each feature's
-// key number from its key as listed. Columns are left at 0.
+// key number from its key as listed. Columns are left at 0. An entry whose location holds a
+// negative position makes no feature; its key and location are added to refused.
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& options,
-                                                  int (*keyNumber)(std::string_view));
+                                                  int (*keyNumber)(std::string_view),
+                                                  std::vector<std::string>* refused = nullptr);
+
+// The message that names the entries parseFeatures refused ("" when there are none).
+std::string refusedMessage(const std::vector<std::string>& refused);
 
 // The residues of a gapped text (gaps '-', '~' and '.').
 int32_t residueCount(std::string_view text);

@@ -83,7 +83,8 @@ std::string write(std::string_view residues, const std::vector<docs::annotationS
     o += keyName(f.keyIndex);
     o += "\n     START: " + std::to_string(f.trueStart);
     o += "\n     END: " + std::to_string(f.trueEnd);
-    o += "\n     COLOR: " + std::to_string(f.color);
+    // The colour's 32 bits as an unsigned number: never negative, whatever the top byte.
+    o += "\n     COLOR: " + std::to_string(uint32_t(f.color));
     o += "\n     SHAPE: ";
     o += shapeWord(f.shape);
     o += "\n     NAME: " + laidOut(f.name, 11);
@@ -94,8 +95,7 @@ std::string write(std::string_view residues, const std::vector<docs::annotationS
   return o;
 }
 
-Template read(std::string_view text, const std::string& fileName, int (*keyNumber)(std::string_view),
-              bool skipUndefined) {
+Template read(std::string_view text, const std::string& fileName, int (*keyNumber)(std::string_view)) {
   const plat::StringList lines = plat::splitLines(text);
   auto find = [&](size_t from, std::string_view word) {
     for (size_t i = from; i < lines.size(); ++i)
@@ -144,7 +144,6 @@ Template read(std::string_view text, const std::string& fileName, int (*keyNumbe
       std::string key = l;
       while (!key.empty() && key.back() == ' ') key.pop_back();
       current = nullptr;
-      if (skipUndefined && upper(key) == "UNDEFINED") continue;
       if (blocks.size() >= kMaxFeatures) continue;
       Block b;
       b.f.alignStart = b.f.alignEnd = 1;
@@ -172,16 +171,19 @@ Template read(std::string_view text, const std::string& fileName, int (*keyNumbe
       f.trueEnd = digits(l, b + 5);
     } else if (headIs(at, "COLOR: ")) {
       const size_t p = firstNonBlank(l, b + 7);
-      size_t e = p;
+      // A minus sign: a colour written as a signed number by an earlier version.
+      const bool minus = p < l.size() && l[p] == '-';
+      size_t e = minus ? p + 1 : p;
       while (e < l.size() && (std::isxdigit(static_cast<unsigned char>(l[e])) || l[e] == 'x')) ++e;
       const std::string v = l.substr(p, e - p);
-      const bool hex = v.size() > 2 && v[0] == '0' && v[1] == 'x';
-      const std::string body = hex ? v.substr(2) : v;
+      const std::string digitsText = minus ? v.substr(1) : v;
+      const bool hex = !minus && digitsText.size() > 2 && digitsText[0] == '0' && digitsText[1] == 'x';
+      const std::string body = hex ? digitsText.substr(2) : digitsText;
       char* stop = nullptr;
-      const long long n = body.empty() ? 0 : std::strtoll(body.c_str(), &stop, hex ? 16 : 10);
-      if (body.empty() || *stop != '\0' || n > 0xFFFFFFFFLL)
+      const long long n = body.empty() || body.size() > 10 ? -1 : std::strtoll(body.c_str(), &stop, hex ? 16 : 10);
+      if (n < 0 || *stop != '\0' || n > (minus ? 0x80000000LL : 0xFFFFFFFFLL))
         throw plat::Error("'" + v + "' is not a valid integer value");
-      f.color = int32_t(uint32_t(n));
+      f.color = int32_t(uint32_t(minus ? -n : n));
     } else if (headIs(at, "SHAPE: ")) {
       const std::string w = upper(l.size() > 12 ? std::string_view(l).substr(12) : std::string_view());
       if (w.rfind("RECTANGLE", 0) == 0) f.shape = 0;

@@ -29,12 +29,11 @@ struct Template {
   int skipped = 0;                               // blocks without a "START: " line, left out
 };
 
-// Reads a template's text; keyNumber gives a key line's number. With skipUndefined, blocks
-// whose key line reads "Undefined" are left out (the work document keeps no such feature).
-// Throws plat::Error, naming fileName, at a missing section line or a label without its
-// number; nothing is returned then.
-Template read(std::string_view text, const std::string& fileName, int (*keyNumber)(std::string_view),
-              bool skipUndefined = false);
+// Reads a template's text; keyNumber gives a key line's number. Every block with a start
+// becomes a feature, "Undefined" and unknown keys alike, so that what one export wrote the
+// next import reads back. Throws plat::Error, naming fileName, at a missing section line or
+// a label without its number; nothing is returned then.
+Template read(std::string_view text, const std::string& fileName, int (*keyNumber)(std::string_view));
 
 // Whether a template's (or another file's) residues are the standard's: gaps are passed
 // over in both, letters compare without regard to case, a non-letter of the source against

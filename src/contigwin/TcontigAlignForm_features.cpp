@@ -167,7 +167,9 @@ std::vector<TcontigAlignForm::annotationStruct> TcontigAlignForm::ImportGenBankF
   gbfeat::Options options = dialog.options();
   options.maxFeatures = 20000;
   options.sequenceLength = sourceLength;
-  std::vector<annotationStruct> made = gbfeat::parseFeatures(features, options, &docs::featureKeyIndex);
+  std::vector<std::string> refused;
+  std::vector<annotationStruct> made = gbfeat::parseFeatures(features, options, &docs::featureKeyIndex, &refused);
+  if (!refused.empty()) plat::showMessage(gbfeat::refusedMessage(refused));
   gbfeat::placeInColumns(made, doc.row(row).seqData.sequence.view());
   return made;
 }

@@ -510,36 +510,80 @@ std::string qualifierText(std::string_view d) {
   return out;
 }
 
-void featuresFromAnnotations(std::string& out, const seqStruct& s) {
-  if (s.annotations.empty()) return;
-  out += "FEATURES             Location/Qualifiers\n";
-  for (const auto& a : s.annotations) {
-    out += "     ";
-    const std::string_view name =
-        kFeatureKeyNames[a.keyIndex >= 0 && a.keyIndex < kFeatureKeyCount ? size_t(a.keyIndex) : 0];
-    out.append(name.substr(0, 16));
-    if (name.size() < 16) blanks(out, 16 - name.size());
+// One feature as a key line and its qualifiers. The export writes the residue numbers as
+// stored; a save writes a reversed feature as complement(start..end), which reads back as
+// the same feature.
+void annotationEntry(std::string& out, const annotationStruct& a, bool complementForm) {
+  out += "     ";
+  const std::string_view name =
+      kFeatureKeyNames[a.keyIndex >= 0 && a.keyIndex < kFeatureKeyCount ? size_t(a.keyIndex) : 0];
+  out.append(name.substr(0, 16));
+  if (name.size() < 16) blanks(out, 16 - name.size());
+  if (complementForm && a.trueStart > a.trueEnd) {
+    out += "complement(" + std::to_string(a.trueEnd) + ".." + std::to_string(a.trueStart) + ")";
+  } else {
     out += std::to_string(a.trueStart);
     out += "..";
     out += std::to_string(a.trueEnd);
-    out += "\n";
-    const std::string d = qualifierText(a.description);
-    blanks(out, 21);
-    if (d.size() > 1 && d[0] == '/') {
-      putLines(out, d);
-    } else {
-      // A quote inside a note is doubled, as GenBank escapes it.
-      std::string quoted;
-      for (char c : d) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-      }
-      out += "/note=\"";
-      putLines(out, quoted);
-      out += '"';
-    }
-    out += "\n";
   }
+  out += "\n";
+  const std::string d = qualifierText(a.description);
+  blanks(out, 21);
+  if (d.size() > 1 && d[0] == '/') {
+    putLines(out, d);
+  } else {
+    // A quote inside a note is doubled, as GenBank escapes it.
+    std::string quoted;
+    for (char c : d) {
+      quoted += c;
+      if (c == '"') quoted += '"';
+    }
+    out += "/note=\"";
+    putLines(out, quoted);
+    out += '"';
+  }
+  out += "\n";
+}
+
+void featuresFromAnnotations(std::string& out, const seqStruct& s, bool complementForm) {
+  if (s.annotations.empty()) return;
+  out += "FEATURES             Location/Qualifiers\n";
+  for (const auto& a : s.annotations) annotationEntry(out, a, complementForm);
+}
+
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a stored FEATURES text already gives a feature's residues as one of its locations
+// or location pieces ("12..90", "<1..>567", "12^13", a single position): features read from
+// the table by the annotation import are, features the user added are not.
+bool inStoredTable(std::string_view plain, const annotationStruct& a) {
+  const int32_t lo = std::min(a.trueStart, a.trueEnd), hi = std::max(a.trueStart, a.trueEnd);
+  auto found = [&](const std::string& w, bool single) {
+    for (size_t at = plain.find(w); at != std::string_view::npos; at = plain.find(w, at + 1)) {
+      const char before = at > 0 ? plain[at - 1] : ' ';
+      const size_t end = at + w.size();
+      const char after = end < plain.size() ? plain[end] : '\n';
+      if (isDigitChar(before) || isDigitChar(after) || before == '.' || before == '^') continue;
+      if (single && (after == '.' || after == '^')) continue;
+      return true;
+    }
+    return false;
+  };
+  const std::string a1 = std::to_string(lo), a2 = std::to_string(hi);
+  if (found(a1 + ".." + a2, false) || found(a1 + "^" + a2, false)) return true;
+  return lo == hi && found(a1, true);
+}
+
+// The stored FEATURES table, and after it an entry for every feature it does not hold.
+void storedFeaturesAndAdded(std::string& out, const seqStruct& s) {
+  featuresBlock(out, s.features);
+  if (s.annotations.empty()) return;
+  std::string plain;
+  plain.reserve(s.features.size());
+  for (char c : s.features)
+    if (c != '<' && c != '>') plain += c;
+  for (const auto& a : s.annotations)
+    if (!inStoredTable(plain, a)) annotationEntry(out, a, true);
 }
 
 void residueLines(std::string& out, std::string_view r) {
@@ -606,8 +650,11 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
   if (!s.source.empty()) headerBlock(out, s.source, "SOURCE", "SOURCE      ");
   if (!s.reference.empty()) referenceBlock(out, s.reference);
   if (!s.comment.empty()) headerBlock(out, s.comment, "COMMENT", "COMMENT     ");
-  if (annotationsAsFeatures) featuresFromAnnotations(out, s);
-  else if (!s.features.empty()) featuresBlock(out, s.features);
+  // A record with a stored table keeps it, with the features the user added after it; one
+  // without has its features written as the table.
+  if (annotationsAsFeatures) featuresFromAnnotations(out, s, false);
+  else if (s.features.empty()) featuresFromAnnotations(out, s, true);
+  else storedFeaturesAndAdded(out, s);
   out += "ORIGIN\n";
   residueLines(out, r);
 }
@@ -675,8 +722,7 @@ std::string genBankText(const AlignDocument& doc, bool featuresFromAnnotations) 
     for (const std::string* h : {&s->locus, &s->definition, &s->accession, &s->pidNid, &s->dbSource, &s->keywords,
                                  &s->source, &s->reference, &s->comment, &s->features})
       total += h->size() * 2;
-    if (featuresFromAnnotations)
-      for (const auto& a : s->annotations) total += 80 + a.description.size() * 2;
+    for (const auto& a : s->annotations) total += 80 + a.description.size() * 2;
   }
   std::string out;
   out.reserve(total);

@@ -109,24 +109,25 @@ void scan(const Matcher& m, const std::vector<enzStruct>& enzymes, std::string_v
           bool circular, size_t longest, size_t a, size_t b, EnzymeHits& out) {
   const size_t W = m.words;
   if (W == 0) return;
-  // One spare word in front keeps the carry from the word below branch-free.
-  std::vector<uint64_t> cur(W + 1, 0), next(W + 1, 0);
+  std::vector<uint64_t> cur(W, 0), next(W, 0);
   const size_t from = a >= longest - 1 ? a - (longest - 1) : 0;
   for (size_t e = from; e < b; ++e) {
     const uint64_t* acc = m.accept.data() + static_cast<size_t>(m.cls[static_cast<unsigned char>(text[e])]) * W;
     const uint64_t* s = m.start.data();
     const uint64_t* f = m.final.data();
-    const uint64_t* d = cur.data() + 1;
-    uint64_t* nd = next.data() + 1;
+    const uint64_t* d = cur.data();
+    uint64_t* nd = next.data();
     uint64_t any = 0;
+    uint64_t carry = 0;  // the top bit of the word below
     for (size_t w = 0; w < W; ++w) {
-      const uint64_t v = ((d[w] << 1) | (d[w - 1] >> 63) | s[w]) & acc[w];
+      const uint64_t v = ((d[w] << 1) | carry | s[w]) & acc[w];
+      carry = d[w] >> 63;
       nd[w] = v;
       any |= v & f[w];
     }
     cur.swap(next);
     if (!any || e < a) continue;
-    const uint64_t* st = cur.data() + 1;
+    const uint64_t* st = cur.data();
     for (size_t w = 0; w < W; ++w) {
       uint64_t x = st[w] & f[w];
       while (x) {
@@ -142,7 +143,9 @@ void scan(const Matcher& m, const std::vector<enzStruct>& enzymes, std::string_v
         const enzStruct& z = enzymes[static_cast<size_t>(p.enzyme)];
         const int64_t j = j0 + 1;
         int64_t pos = p.bottom ? j + z.siteLength - z.cut - 1 : j + z.cut;
-        if (circular && static_cast<int64_t>(e) >= n - 1 && pos > n) pos -= n;
+        // On a circle every cut lies on the molecule: bases 1 to n, a cut before base 1
+        // being one after base n.
+        if (circular) pos = ((pos - 1) % n + n) % n + 1;
         list.push_back({static_cast<int32_t>(j), clampPosition(pos)});
       }
     }

@@ -65,7 +65,7 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
 
 std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText, const std::string& title1,
                          const std::string& title2) {
-  const char* E = "\r\n";
+  const char* E = "\n";
   std::string t = "Two-sequence dot matrix plot";
   t += E;
   t += versionText + E;
@@ -80,9 +80,9 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
     for (; v >= 10; v /= 10) ++d;
     return d;
   };
-  size_t bytes = 2 + s.cells.size() * 4;
+  size_t bytes = 1 + s.cells.size() * 4;
   for (int x = 1; x <= s.m; ++x) bytes += 1 + digits(x);
-  for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 2;
+  for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 1;
   t.reserve(t.size() + bytes);
   plat::adviseLargePages(t.data(), t.capacity());
   plat::commitFresh(t.data(), t.size() + s.cells.size() * 2);  // what the cells take at least
@@ -99,7 +99,7 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   auto num = [&p](long v) { p = std::to_chars(p, p + 12, v).ptr; };
   for (int x = 1; x <= s.m; ++x) room(), *p++ = '\t', num(x);
   room();
-  *p++ = '\r', *p++ = '\n';
+  *p++ = '\n';
   for (int y = 1; y <= s.n; ++y) {
     room();
     num(y);
@@ -112,7 +112,7 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
       else num(v);
     }
     room();
-    *p++ = '\r', *p++ = '\n';
+    *p++ = '\n';
   }
   flush();
   return t;

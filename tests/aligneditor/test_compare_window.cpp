@@ -158,6 +158,8 @@ TEST_F(CompareWindowTest, IdentityDotCopyOfAnEmptyDocumentSaysSo) {
 
 TEST_F(CompareWindowTest, IdentityMatrixWritesTheFileAndShowsIt) {
   rows({{"alpha_one", "ACGT", 1}, {"mask", "xxxx", 3}, {"beta", "ACGA", 1}, {"gamma", "ACG", 1}});
+  // A file of the user's beside the target, named as a side file might be, stays as it was.
+  testing_support::writeText(path("m.txt.part~"), "mine");
   // Nothing selected: all are, and the mask row is not collected.
   dialogs->answerSave(path("m.txt"), 1);
   w->item("SequenceSimilarityMatrix1")->trigger();
@@ -170,6 +172,7 @@ TEST_F(CompareWindowTest, IdentityMatrixWritesTheFileAndShowsIt) {
       "Sequence Identity Matrix\nInput Alignment File: /data/demo.fas\n\nSeq->\talpha\tbeta\tgamma\n"
       "alpha\t1.000\t0.750\t0.750\nbeta\t --- \t1.000\t0.750\ngamma\t --- \t --- \t1.000\n";
   EXPECT_EQ(readText(path("m.txt")), want);
+  EXPECT_EQ(readText(path("m.txt.part~")), "mine");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, "Identity Matrix: /data/demo.fas");
   EXPECT_EQ(reports[0].second, want);

@@ -152,8 +152,8 @@ TEST_F(DotPlotWindow, SimilarResiduesCountWithoutChangingTheSettings) {
   EXPECT_EQ(p->table.at(2, 3), 1);  // W against W
   EXPECT_EQ(plat::IniFile("Velmora.ini").readString("View Default", "Similarity Matrix", ""), "PAM250");
   const std::string text = testing_support::readText(out);
-  EXPECT_EQ(text.rfind("Two-sequence dot matrix plot\r\n", 0), 0u);
-  EXPECT_NE(text.find("\r\n\t1\t2\t3\t4\r\n1\t1\t1\t0\t0\r\n"), std::string::npos);
+  EXPECT_EQ(text.rfind("Two-sequence dot matrix plot\n", 0), 0u);
+  EXPECT_NE(text.find("\n\t1\t2\t3\t4\n1\t1\t1\t0\t0\n"), std::string::npos);
 }
 
 }  // namespace

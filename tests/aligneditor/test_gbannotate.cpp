@@ -74,4 +74,25 @@ TEST_F(GbAnnotateTest, SelectedSequencesTakeTheirFeatures) {
   EXPECT_EQ(w->doc[1].annotations[0].name, "old");
 }
 
+// An entry with a negative position makes no feature and is named in one message after the
+// command; the sequence's other entries are made.
+TEST_F(GbAnnotateTest, NegativePositionsAreNamedOnce) {
+  const std::string q21(21, ' ');
+  w->doc[1].features = "     exon            complement(-2..3)\r\n" + q21 + "/note=\"n\"\r\n" +
+                       "     exon            one-of(1,2)..4\r\n";
+  w->doc[2].features = "     exon            -1..4\r\n";
+  w->doc[1].selected = true;
+  w->doc[2].selected = true;
+  include({"exon"});
+  w->item("AutomaticallyannotatefromGenBankFields1")->trigger();
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"These GenBank entries made no feature: their locations hold a negative "
+                                     "position.\n\nb: exon complement(-2..3)\nc: exon -1..4"});
+  ASSERT_EQ(w->doc[1].annotations.size(), 1u);
+  EXPECT_EQ(w->doc[1].annotations[0].name, "exon 1");
+  EXPECT_EQ(w->doc[1].annotations[0].trueStart, 1);
+  EXPECT_EQ(w->doc[1].annotations[0].trueEnd, 4);
+  EXPECT_TRUE(w->doc[2].annotations.empty());
+}
+
 }  // namespace

@@ -98,9 +98,19 @@ TEST_F(IdSimWindow, WarningComesAfterTheRepaintAndCanBeSilenced) {
   EXPECT_EQ(shown, 0);  // not from inside the repaint
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(listed, "E, Z, .");
+  EXPECT_EQ(listed, "E, Z");  // the gap '.' is the alignment's own
   EXPECT_FALSE(w->warnIgnoredResidues);
   w->RepaintSequences();
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, 1);
+}
+
+// An ordinary protein alignment with every gap character: no warning at all.
+TEST_F(IdSimWindow, GapsOfAProteinAlignmentAreNoMissingResidues) {
+  open({"MK-VL~W", "MKA.LGW", "M--VLGW"}, 0);
+  ASSERT_TRUE(w->warnIgnoredResidues);
+  w->simIdButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->idSimShading);
+  EXPECT_EQ(codes(0, 1), (std::vector<int>{2}));  // M in every row
 }

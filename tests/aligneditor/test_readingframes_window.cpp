@@ -150,7 +150,7 @@ TEST_F(ReadingFrames, FindNextOrfSelectsAndWalks) {
   ASSERT_TRUE(w->doc[1].data.hasSelection);
   EXPECT_EQ(w->doc[1].data.selStart, 3);
   EXPECT_EQ(w->doc[1].data.selEnd, 152);
-  EXPECT_EQ(posLabel(), "2 to 151");
+  EXPECT_EQ(posLabel(), "3 to 152");  // the ruler's numbers of the selected columns
   EXPECT_EQ(w->HorizontalBar->value(), 2);
   EXPECT_TRUE(dialogs.messages.empty());
 
@@ -158,7 +158,7 @@ TEST_F(ReadingFrames, FindNextOrfSelectsAndWalks) {
   EXPECT_FALSE(w->doc[0].data.hasSelection);
   EXPECT_EQ(w->doc[1].data.selStart, 160);
   EXPECT_EQ(w->doc[1].data.selEnd, 312);  // the base before the stop
-  EXPECT_EQ(posLabel(), "159 to 311");
+  EXPECT_EQ(posLabel(), "160 to 312");
 
   trigger("FindnextORF1");
   EXPECT_EQ(dialogs.messageTexts(),
@@ -179,7 +179,7 @@ TEST_F(ReadingFrames, FindNextOrfSelectsAndWalks) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(w->doc[2].data.selStart, 1);
   EXPECT_EQ(w->doc[2].data.selEnd, 9);
-  EXPECT_EQ(posLabel(), "100 to 108");
+  EXPECT_EQ(posLabel(), "101 to 109");
 }
 
 }  // namespace

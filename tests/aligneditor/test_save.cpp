@@ -272,6 +272,80 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
   }
 }
 
+// Features the user added: GenBank writes them into FEATURES (residue numbers of the saved
+// residues, reversed ones as complement) after any stored table that does not hold them, the
+// project file keeps them, and every other type asks once before it drops them.
+TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
+  threeRecords(true);
+  auto feature = [](int key, int a, int b, int ca, int cb, const char* note) {
+    docs::annotationStruct f;
+    f.name = "added";
+    f.keyIndex = key;
+    f.trueStart = a;
+    f.trueEnd = b;
+    f.alignStart = ca;
+    f.alignEnd = cb;
+    f.description = note;
+    return f;
+  };
+  // alpha "ACGTACGTAC-GT...": residues 9 to 12 stand in columns 9 to 13.
+  w->doc[0].annotations = {feature(17, 9, 12, 9, 13, "added")};
+  // beta has a stored table; its CDS came from it, its exon was added.
+  w->doc[1].features = "FEATURES             Location/Qualifiers\n     CDS             <1..>20\n";
+  w->doc[1].annotations = {feature(10, 1, 20, 1, 20, ""), feature(17, 7, 5, 7, 5, "reversed")};
+  const std::string q21(21, ' ');
+
+  dialogs->answerSave(path("f.gb"), 1);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  EXPECT_TRUE(dialogs->messages.empty());
+  auto gb = readBack(path("f.gb"));
+  const std::string& t0 = gb->seqs[0]->features;
+  const std::string& t1 = gb->seqs[1]->features;
+  EXPECT_NE(t0.find("     exon            9..12\n" + q21 + "/note=\"added\""), std::string::npos) << t0;
+  EXPECT_NE(t1.find("     CDS             <1..>20\n     exon            complement(5..7)\n" + q21 +
+                    "/note=\"reversed\""),
+            std::string::npos)
+      << t1;
+  EXPECT_EQ(t1.find("CDS"), t1.rfind("CDS"));  // the table's own CDS is not written twice
+  EXPECT_TRUE(gb->seqs[2]->features.empty());
+
+  dialogs->answerSave(path("f.tvl"), 7);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  EXPECT_TRUE(dialogs->messages.empty());
+  auto project = readBack(path("f.tvl"));
+  ASSERT_EQ(project->seqs[1]->annotations.size(), 2u);
+  EXPECT_EQ(project->seqs[1]->annotations[1].description, "reversed");
+
+  const std::string question =
+      "This document contains sequence features.\nThis format cannot hold them: the features will not be saved.\n"
+      "To keep the features, save in Tervala Project format (or GenBank).\nContinue with save?";
+  for (int filter : {2, 3, 4, 5}) {
+    SCOPED_TRACE(filter);
+    const std::string name = path("f" + std::to_string(filter) + ".txt");
+    dialogs->answerSave(name, filter);
+    dialogs->answerMessage(plat::No);
+    EXPECT_FALSE(w->SaveAlignmentAs());
+    EXPECT_FALSE(plat::fileExists(name));
+    dialogs->answerSave(name, filter);
+    dialogs->answerMessage(plat::Yes);
+    EXPECT_TRUE(w->SaveAlignmentAs());
+    EXPECT_TRUE(plat::fileExists(name));
+    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(dialogs->messages[0].caption, "Confirmation");
+    dialogs->messages.clear();
+  }
+  // Save in the remembered type asks again; a document without features never asks.
+  markChanged();
+  dialogs->answerMessage(plat::Yes);
+  EXPECT_TRUE(w->SaveDocument());
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{question});
+  dialogs->messages.clear();
+  for (auto& s : w->doc.seqs) s->annotations.clear();
+  markChanged();
+  EXPECT_TRUE(w->SaveDocument());
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
 TEST_F(SaveTest, ConsensusQuestionDeclinedWritesNothing) {
   threeRecords();
   w->doc[2].consensusRow = true;

@@ -170,7 +170,8 @@ TEST(IdSimShading, IgnoredCharactersInOrderOfDiscoveryAndEmptyColumns) {
   d.add("~~~", 3);  // masks never count
   std::string ignored;
   auto codes = codesOf(d, 50, IncludedChars::from("AC", "ACGT"), &ignored);
-  EXPECT_EQ(ignored, "BEZ.");
+  // Gap characters are the alignment's own: never listed, even when not included.
+  EXPECT_EQ(ignored, "BEZ");
   // Column 2 has no counted character: with non-included ones counted N is 2 and nothing
   // passes; the mask row's cells stay plain.
   EXPECT_EQ(codes[0][1], 1);

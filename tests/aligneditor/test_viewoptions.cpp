@@ -371,38 +371,30 @@ TEST_F(ViewOptions, CalculationSetsFromTheSettings) {
   }
 }
 
-TEST_F(ViewOptions, ExcludedGapsChangeTheShadingAndAreListedAsIgnored) {
+TEST_F(ViewOptions, ExcludedGapsChangeTheShadingButAreNeverListedAsIgnored) {
   // Column 1: A A A -; at cut-off 100 the A cells pass only when the gap does not count.
   struct Case {
     const char* chars;
     bool countNonIncluded;
     int code;
-    int warnings;
   } cases[] = {
-      {"ACGT-~.", false, 1, 0},  // gap included: 3 of 4
-      {"ACGT", false, 2, 1},     // gap ignored: 3 of 3, and listed
-      {"ACGT", true, 1, 1},      // ignored but counted as a position: 3 of 4
+      {"ACGT-~.", false, 1},  // gap included: 3 of 4
+      {"ACGT", false, 2},     // gap ignored: 3 of 3
+      {"ACGT", true, 1},      // ignored but counted as a position: 3 of 4
   };
+  // The alignment's own gap characters are never a missing residue: no warning in any case
+  // (an unexpected warning form fails the test).
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.chars) + (c.countNonIncluded ? " counted" : ""));
     ini(std::string("[General]\r\nNucleotide characters included in calculations=") + c.chars +
         "\r\nCount non-included residues as positions=" + (c.countNonIncluded ? "1" : "0") +
         "\r\n[View Default]\r\nId/Sim CutOff=100\r\n");
     testing_support::ScriptedForms forms;
-    std::string listed;
-    for (int i = 0; i < c.warnings; ++i)
-      forms.expect("TresidueWarnForm", [&](QDialog& d) {
-        listed = static_cast<TresidueWarnForm&>(d).Label3->text().toStdString();
-        return 1;
-      });
     w = make();
     fill(*w, {"AC", "AC", "AC", "-C"}, 1);
     w->simIdButtonClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->seqRows[0]->shadeCodes.at(0), c.code);
-    if (c.warnings) {
-      EXPECT_EQ(listed, "-");
-    }
   }
 }
 

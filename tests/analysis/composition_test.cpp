@@ -12,16 +12,16 @@ namespace {
 TEST(Composition, DnaExampleAndRnaCounterpart) {
   const auto dna = comp::nucleotideComposition("ACGT", false);
   EXPECT_EQ(dna.length, 4);
-  EXPECT_EQ(dna.singleStrand, 1234);  // 312.2 + 328.2 + 288.2 + 287.2 + 18.0 = 1233.8
-  EXPECT_EQ(dna.complementStrand, 1234);
-  EXPECT_EQ(dna.doubleStrand(), 2468);
+  EXPECT_EQ(dna.singleStrand, 1250);  // 312.2 + 328.2 + 288.2 + 303.2 + 18.0 = 1249.8
+  EXPECT_EQ(dna.complementStrand, 1250);
+  EXPECT_EQ(dna.doubleStrand(), 2500);
   EXPECT_DOUBLE_EQ(dna.gc(), 0.5);
   EXPECT_EQ(dna.printedRows(), (std::vector<int>{0, 1, 2, 3}));
   const std::vector<std::string> block = comp::nucleotideBlock("seq1", dna, '.');
   const std::vector<std::string> want = {"DNA molecule: seq1",
                                          "Length = 4 base pairs",
-                                         "Molecular Weight = 1234 Daltons, single stranded",
-                                         "Molecular Weight = 2468 Daltons, double stranded",
+                                         "Molecular Weight = 1250 Daltons, single stranded",
+                                         "Molecular Weight = 2500 Daltons, double stranded",
                                          "G+C content = 50.00%",
                                          "A+T content = 50.00%",
                                          "",
@@ -75,8 +75,8 @@ TEST(Composition, NucleotideCodesGapsAndOthers) {
       EXPECT_EQ(n.singleStrand, 18);
     }
   }
-  // N weighs 304.0 in DNA, and so does any other character.
-  EXPECT_EQ(comp::nucleotideComposition("XX", false).singleStrand, comp::roundHalfUp(2 * 304.0 + 18.0));
+  // N weighs 308.0 in DNA, and so does any other character.
+  EXPECT_EQ(comp::nucleotideComposition("XX", false).singleStrand, comp::roundHalfUp(2 * 308.0 + 18.0));
 }
 
 TEST(Composition, RoundsHalvesUp) {
@@ -130,14 +130,25 @@ TEST(Composition, MassesAgreeWithBiopython) {
   // Biopython's whole protein: residues + 18.0153 of water.
   EXPECT_NEAR(comp::aminoAcidComposition("ACDEFGHIKLMNPQRSTVWY").weight, 2395.7134, 0.2);
 
-  // Biopython's nucleotide residues are one hydrogen (1.0 Da) heavier than the table's;
-  // the table's DNA T stays 17 Da under Biopython's dT (a difference kept as written).
+  // Biopython's nucleotide residues are one hydrogen (1.0 Da) heavier than the table's.
   const std::map<char, double> bioDna = {{'A', 313.2065}, {'C', 289.1818}, {'G', 329.2059}, {'T', 304.1932}};
   const std::map<char, double> bioRna = {{'A', 329.2059}, {'C', 305.1812}, {'G', 345.2053}, {'T', 306.166}};
   for (int i = 0; i < 4; ++i) {
     const auto& n = comp::kNucleotides[i];
     EXPECT_NEAR(bioRna.at(n.letter) - n.rnaMass, 1.0, 0.04) << n.letter;
-    EXPECT_NEAR(bioDna.at(n.letter) - n.dnaMass, n.letter == 'T' ? 17.0 : 1.0, 0.04) << n.letter;
+    EXPECT_NEAR(bioDna.at(n.letter) - n.dnaMass, 1.0, 0.04) << n.letter;
+  }
+  // Each DNA ambiguity code weighs the average of its bases, to 0.1 Da.
+  const std::map<char, std::string> bases = {{'R', "AG"}, {'Y', "CT"},  {'W', "AT"},  {'S', "CG"},
+                                             {'K', "GT"}, {'M', "AC"},  {'B', "CGT"}, {'D', "AGT"},
+                                             {'H', "ACT"}, {'V', "ACG"}, {'N', "ACGT"}};
+  for (size_t i = 4; i < comp::kNucleotides.size(); ++i) {
+    const auto& n = comp::kNucleotides[i];
+    double sum = 0;
+    for (char b : bases.at(n.letter))
+      for (int k = 0; k < 4; ++k)
+        if (comp::kNucleotides[k].letter == b) sum += comp::kNucleotides[k].dnaMass;
+    EXPECT_NEAR(n.dnaMass, sum / double(bases.at(n.letter).size()), 0.051) << n.letter;
   }
   // G+C as Biopython's gc_fraction: GGGCCCATAT 0.6, AAAAACCCGGGGGGTT 0.5625.
   EXPECT_DOUBLE_EQ(comp::nucleotideComposition("GGGCCCATAT", false).gc(), 0.6);

@@ -79,6 +79,8 @@ struct FeatureEditor : ::testing::Test {
     for (const auto& x : l) s += x.name;
     return s;
   }
+  // As the user types.
+  static void type(QLineEdit* box, const char* text) { box->setText(text); }
   static std::vector<std::string> lines(const FeatureEditorForm& f) {
     std::vector<std::string> out;
     for (int i = 0; i < f.featuresListBox->count(); ++i) out.push_back(f.featuresListBox->item(i)->text().toStdString());
@@ -228,10 +230,10 @@ TEST_F(FeatureEditor, AddNewClampsPositionsAndTakesTheDefaultOrChosenColour) {
       dialogs.answerColor(c.colour);
       f->colorBtn->click();
     }
-    f->realStartBox->setText(c.realStart);
-    f->realEndBox->setText(c.realEnd);
-    f->startBox->setText(c.start);
-    f->endBox->setText(c.end);
+    type(f->realStartBox, c.realStart);
+    type(f->realEndBox, c.realEnd);
+    type(f->startBox, c.start);
+    type(f->endBox, c.end);
     f->Button3->click();
     const Feature& n = owner.rows[0].features.back();
     EXPECT_EQ((std::array<int, 4>{n.trueStart, n.trueEnd, n.alignStart, n.alignEnd}), c.want) << c.realStart << c.start;
@@ -254,10 +256,8 @@ TEST_F(FeatureEditor, ModifyWithTwoSelectedGivesBothTheFirstsNumbers) {
   f->typeBox->setCurrentIndex(10);
   f->Button1->click();
   const auto& l = owner.rows[0].features;
-  // The second feature finds both boxes filled by the first: one notice.
-  EXPECT_EQ(dialogs.messageTexts(),
-            std::vector<std::string>{"There are entries for both the true start position and the alignment start "
-                                     "position.\nThe true start position will be used."});
+  // The second feature finds both boxes filled by the first, not typed: no notice.
+  EXPECT_TRUE(dialogs.messages.empty());
   // The first keeps the typed column; the second finds residue 3 in the box, which wins.
   EXPECT_EQ(l[1].alignStart, 3);
   EXPECT_EQ(l[2].alignStart, 5);
@@ -272,6 +272,37 @@ TEST_F(FeatureEditor, ModifyWithTwoSelectedGivesBothTheFirstsNumbers) {
   EXPECT_EQ(l[2].color, 0xFF);
   EXPECT_EQ(names(l), "abc");
   EXPECT_TRUE(f->featuresListBox->item(1)->isSelected() && f->featuresListBox->item(2)->isSelected());
+}
+
+// The boxes a selection filled are no entries of the user's: Modify after changing the name
+// is silent and keeps the positions; a typed column wins over the filled residue number; two
+// typed numbers give the notice, once for the start.
+TEST_F(FeatureEditor, ModifyWarnsOnlyWhenTheUserTypedBothNumbers) {
+  struct Case {
+    const char* what;
+    std::function<void(FeatureEditorForm&)> act;
+    std::array<int, 4> want;  // trueStart, trueEnd, alignStart, alignEnd
+    size_t notices;
+  } cases[] = {
+      {"only the name changed", [](auto& f) { f.nameBox->setText("renamed"); }, {3, 6, 5, 8}, 0},
+      {"a typed column", [](auto& f) { type(f.startBox, "9"); }, {7, 6, 9, 8}, 0},
+      {"a typed residue number", [](auto& f) { type(f.realEndBox, "8"); }, {3, 8, 5, 10}, 0},
+      {"both typed", [](auto& f) {
+         type(f.startBox, "9");
+         type(f.realStartBox, "2");
+       }, {2, 6, 2, 8}, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    auto f = listMode();
+    select(*f, {1});  // b: columns 5..8, residues 3..6
+    c.act(*f);
+    f->Button1->click();
+    const Feature& b = owner.rows[0].features[1];
+    EXPECT_EQ((std::array<int, 4>{b.trueStart, b.trueEnd, b.alignStart, b.alignEnd}), c.want) << c.what;
+    EXPECT_EQ(dialogs.messages.size(), c.notices) << c.what;
+    dialogs.messages.clear();
+  }
 }
 
 TEST_F(FeatureEditor, ABoxWithoutANumberStopsTheButtonWithTheConversionError) {

@@ -303,7 +303,7 @@ TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
 }
 
 TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
-  writeText(tf.root() + "/in put.fa", ">a\nACGT\n");
+  writeText(tf.root() + "/in put.fa", ">a\r\nACGT\r\n");
   procs.onRun = [](const plat::ProcessRequest&) {
     plat::ProcessResult r;
     r.started = true;
@@ -316,6 +316,7 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   EXPECT_EQ(out.message, "makeblastdb could not create the database in_put in " + db +
                              " (exit status 1).\nBLAST options error: File in_put.fa does not exist");
   ASSERT_EQ(procs.runs.size(), 1u);
+  EXPECT_EQ(readText(db + "/in_put.fa"), ">a\nACGT\n");  // the copy has LF line ends
   EXPECT_EQ(procs.runs[0].workDir, db);
   EXPECT_EQ(procs.runs[0].args, (Args{"-in", "in_put.fa", "-title", "in_put", "-dbtype", "nucl", "-out", "in_put"}));
   // The record: the messages, then the command with every value quoted.
@@ -379,7 +380,7 @@ TEST_F(RealBlastTest, ProteinDatabaseWithBlanksThenASearchFindsTheRecord) {
   ASSERT_TRUE(made.ok) << made.message;
   EXPECT_EQ(made.database, "three_prots");
   const std::string copy = readText(db + "/three_prots.fasta");
-  EXPECT_NE(copy.find(">kinase_alpha\r\n"), std::string::npos);
+  EXPECT_NE(copy.find(">kinase_alpha\n"), std::string::npos);
   EXPECT_EQ(listDatabaseFolder(db).protein, (Args{"three_prots"}));
   EXPECT_TRUE(listDatabaseFolder(db).nucleotide.empty());
 

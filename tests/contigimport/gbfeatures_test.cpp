@@ -52,6 +52,16 @@ TEST(GbFeatureLocations, EachFormGivesItsPieces) {
       {"3990..5", {"gene 1 3990..4000 [/note=\"q\"]", "gene 2 1..5 [join #1 to gene 1]"}},
       {"complement(3990..5)", {"gene 1 4000..3990 [/note=\"q\"]", "gene 2 5..1 [join #1 to gene 1]"}},
       {"bond(12,63)", {"gene 1 12..12 [/note=\"q\"]", "gene 2 63..63 [join #1 to gene 1]"}},
+      // one-of(...) stands for its first position
+      {"one-of(1888,1901)..2200", {"gene 1 1888..2200 [/note=\"q\"]"}},
+      {"complement(100..one-of(200,210))", {"gene 1 200..100 [/note=\"q\"]"}},
+      {"join(one-of(5,7)..9,20..30)", {"gene 1 5..9 [/note=\"q\"]", "gene 2 20..30 [join #1 to gene 1]"}},
+      // a negative position names no residue: the entry makes nothing
+      {"complement(-2..492)", {}},
+      {"-2..492", {}},
+      {"5..-3", {}},
+      {"join(1..10,-5..20)", {}},
+      {"one-of(-4,2)..9", {}},
   };
   gbfeat::Options opt;
   opt.includeKeys = {"gene"};
@@ -61,6 +71,25 @@ TEST(GbFeatureLocations, EachFormGivesItsPieces) {
     const std::string text = "     gene            " + std::string(c.location) + "\n" + q21 + "/note=\"q\"\n";
     EXPECT_EQ(describe(gbfeat::parseFeatures(text, opt, &docs::featureKeyIndex)), c.got);
   }
+}
+
+// Entries refused for a negative position are named by key and location as written; the
+// entries around them are made as usual.
+TEST(GbFeatureLocations, NegativePositionsAreRefusedAndNamed) {
+  const std::string q21(21, ' ');
+  const std::string text = "     gene            complement(-2..492)\n" + q21 + "/gene=\"x\"\n" +
+                           "     gene            10..20\n     CDS             -7..30  \n" +
+                           "     5'UTR           one-of(1888,1901)..2200\n";
+  gbfeat::Options opt;
+  opt.includeKeys = {"gene", "CDS", "5'UTR"};
+  std::vector<std::string> refused;
+  EXPECT_EQ(describe(gbfeat::parseFeatures(text, opt, &docs::featureKeyIndex, &refused)),
+            (std::vector<std::string>{"gene 1 10..20 []", "5'UTR 1 1888..2200 []"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"gene complement(-2..492)", "CDS -7..30"}));
+  EXPECT_EQ(gbfeat::refusedMessage(refused),
+            "These GenBank entries made no feature: their locations hold a negative position.\n"
+            "\ngene complement(-2..492)\nCDS -7..30");
+  EXPECT_EQ(gbfeat::refusedMessage({}), "");
 }
 
 // Keys are the first word of a feature line: not inside a longer key, not in a qualifier,

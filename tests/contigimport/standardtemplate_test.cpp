@@ -71,6 +71,24 @@ TEST(StandardTemplate, RoundTripsAreByteEqual) {
   EXPECT_NE(write("", {}).find("BEGIN SEQUENCE\n\nEND SEQUENCE"), std::string::npos);
 }
 
+// Colours with the top bit set are written as unsigned numbers and read back; a signed one
+// written by an earlier version reads as the same colour.
+TEST(StandardTemplate, ColoursOfAllThirtyTwoBitsRoundTrip) {
+  for (uint32_t colour : {0u, 0xC0C0C0u, 0x7FFFFFFFu, 0x80000000u, 0x80FF00FFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(colour);
+    const std::string text = write("ACGT", {feature(17, 1, 2, "c", "", 0, int32_t(colour))});
+    EXPECT_NE(text.find("     COLOR: " + std::to_string(colour) + "\n"), std::string::npos);
+    const auto t = stdtemplate::read(text, "c.stp", &docs::featureKeyIndex);
+    ASSERT_EQ(t.features.size(), 1u);
+    EXPECT_EQ(uint32_t(t.features[0].color), colour);
+  }
+  const auto old = stdtemplate::read(
+      "BEGIN SEQUENCE\nAC\nEND SEQUENCE\nBEGIN FEATURES\nexon\n     START: 1\n     COLOR: -2130771713\nEND FEATURES\n",
+      "o.stp", &docs::featureKeyIndex);
+  ASSERT_EQ(old.features.size(), 1u);
+  EXPECT_EQ(uint32_t(old.features[0].color), 0x80FF00FFu);
+}
+
 TEST(StandardTemplate, ReaderLineRules) {
   const std::string d18(18, ' ');
   const std::string text =
@@ -113,6 +131,10 @@ TEST(StandardTemplate, ReaderLineRules) {
        "'-' is not a valid integer value"},
       {"BEGIN SEQUENCE\nAC\nEND SEQUENCE\nBEGIN FEATURES\nexon\n     COLOR: red\nEND FEATURES\n",
        "'' is not a valid integer value"},
+      {"BEGIN SEQUENCE\nAC\nEND SEQUENCE\nBEGIN FEATURES\nexon\n     COLOR: 4294967296\nEND FEATURES\n",
+       "'4294967296' is not a valid integer value"},
+      {"BEGIN SEQUENCE\nAC\nEND SEQUENCE\nBEGIN FEATURES\nexon\n     COLOR: -2147483649\nEND FEATURES\n",
+       "'-2147483649' is not a valid integer value"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);

@@ -302,20 +302,27 @@ TEST_F(WorkDocTest, ReadsByContentAndTemplates) {
             "exon\n     START: 2\n     END: 5\n     COLOR: 255\n     SHAPE: Arrow\n"
             "     DESCRIPTION: first line\n" + d18 + "second line\n" + d18 + "third line\n     NAME: e1\n"
             "undefined\n     START: 7\n"
-            "CDS\n     START: 3\n     END: 9\nEND FEATURES\n");
+            "CDS\n     START: 3\n     END: 9\n"
+            "no_such_key\n     START: 4\nEND FEATURES\n");
   auto t = make();
   t->ReadFileByContent(folders.root() + "/t.stp");
   ASSERT_EQ(t->rowCount(), 1);
   EXPECT_EQ(t->row(0).title, "standard");
   EXPECT_EQ(t->row(0).data.residues.str(), "ACGTACGTACGT");
-  ASSERT_EQ(t->row(0).annotations.size(), 2u);
+  // "Undefined" (what an export writes for a key it does not know) and an unknown key both
+  // read as features of code 0: a feature kept by one import survives the next.
+  ASSERT_EQ(t->row(0).annotations.size(), 4u);
   const auto& e = t->row(0).annotations[0];
   EXPECT_EQ(std::vector<int>({e.trueStart, e.trueEnd, e.color, e.shape, e.keyIndex, e.alignStart}),
             std::vector<int>({2, 5, 255, 3, 1, 1}));
   EXPECT_EQ(e.description, "first line\nsecond line\nthird line");
   EXPECT_EQ(e.name, "e1");
-  EXPECT_EQ(t->row(0).annotations[1].trueStart, 3);
-  EXPECT_EQ(t->row(0).annotations[1].keyIndex, 11);
+  EXPECT_EQ(t->row(0).annotations[1].trueStart, 7);
+  EXPECT_EQ(t->row(0).annotations[1].keyIndex, 0);
+  EXPECT_EQ(t->row(0).annotations[2].trueStart, 3);
+  EXPECT_EQ(t->row(0).annotations[2].keyIndex, 11);
+  EXPECT_EQ(t->row(0).annotations[3].trueStart, 4);
+  EXPECT_EQ(t->row(0).annotations[3].keyIndex, 0);
 
   writeText(folders.root() + "/bad.stp", "Velmora standard template\n");
   auto b = make();

@@ -207,8 +207,8 @@ TEST(ContigComposition, SameBlocksAsTheAlignmentWindowAndAnEmptyRowPrintsZero) {
       twin += l + "\n";
   }
   EXPECT_EQ(report, twin);
-  EXPECT_NE(report.find("Molecular Weight = 1234 Daltons, single stranded\n"
-                        "Molecular Weight = 2468 Daltons, double stranded\n"
+  EXPECT_NE(report.find("Molecular Weight = 1250 Daltons, single stranded\n"
+                        "Molecular Weight = 2500 Daltons, double stranded\n"
                         "G+C content = 50,00%\n"),
             std::string::npos);
   EXPECT_NE(report.find("A+U content = 50,00%"), std::string::npos);

@@ -319,6 +319,45 @@ TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
   EXPECT_EQ(written(true).find("FEATURES"), std::string::npos);
 }
 
+// The save keeps the features: a record without a stored table gets one made from them (a
+// reversed feature as complement), one with a table gets the features it does not hold
+// added after it; features the table gives ("<1..>9", "12^13", "5") are not repeated.
+TEST_F(GenBankTest, SaveWritesTheFeaturesTheStoredTableLacks) {
+  add("t", "acgtacgtacgtac");
+  add("u", "acgtacgtacgtac");
+  auto& a = doc[0].annotations;
+  a.push_back({.description = "n", .trueStart = 3, .trueEnd = 9, .keyIndex = 10});
+  a.push_back({.description = "r", .trueStart = 8, .trueEnd = 2, .keyIndex = 17});
+  doc[1].features = "FEATURES             Location/Qualifiers\n     CDS             <1..>9\n"
+                    "     misc_feature    join(12^13,5)\n                     /note=\"10..11\"\n";
+  auto& b = doc[1].annotations;
+  b.push_back({.trueStart = 1, .trueEnd = 9, .keyIndex = 10});
+  b.push_back({.trueStart = 12, .trueEnd = 13, .keyIndex = 26});
+  b.push_back({.trueStart = 5, .trueEnd = 5, .keyIndex = 26});
+  b.push_back({.description = "mine", .trueStart = 1, .trueEnd = 3, .keyIndex = 17});
+  b.push_back({.trueStart = 9, .trueEnd = 9, .keyIndex = 17});
+  const std::string out = written();
+  const size_t f = out.find("FEATURES");
+  ASSERT_NE(f, std::string::npos);
+  EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f),
+            "FEATURES             Location/Qualifiers\n"
+            "     CDS             3..9\n"
+            "                     /note=\"n\"\n"
+            "     exon            complement(2..8)\n"
+            "                     /note=\"r\"\n");
+  const size_t g = out.find("FEATURES", f + 1);
+  ASSERT_NE(g, std::string::npos);
+  EXPECT_EQ(out.substr(g, out.find("ORIGIN", g) - g),
+            "FEATURES             Location/Qualifiers\n"
+            "     CDS             <1..>9\n"
+            "     misc_feature    join(12^13,5)\n"
+            "                     /note=\"10..11\"\n"
+            "     exon            1..3\n"
+            "                     /note=\"mine\"\n"
+            "     exon            9..9\n"
+            "                     /note=\"\"\n");
+}
+
 TEST_F(GenBankTest, ConsensusRowsAskAndAreLeftOut) {
   add("a", "ac");
   add("Consensus", "a?");

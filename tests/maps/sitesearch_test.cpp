@@ -41,6 +41,7 @@ Reference literalSearch(const std::string& sequence, const std::vector<enzStruct
   r.cells.resize(static_cast<size_t>(n) + 1);
   auto acc = [](char a, char b) { return maps::accepts(static_cast<unsigned char>(a), static_cast<unsigned char>(b)); };
   auto record = [&](size_t k, int p) {
+    if (circular) p = ((p - 1) % n + n) % n + 1;  // every cut on the circle: 1 to n
     if (r.positions[k].size() >= 500) return;
     r.positions[k].push_back(p);
     if (p >= 0 && p <= n && static_cast<int>(r.cells[static_cast<size_t>(p)].size()) < cap)
@@ -69,7 +70,7 @@ Reference literalSearch(const std::string& sequence, const std::vector<enzStruct
         if (top) p = j + c;
         else if (bottom) p = j + L - c - 1;
         else continue;
-        record(k, p > n ? p - n : p);
+        record(k, p);
       }
     }
   return r;
@@ -111,6 +112,14 @@ TEST(SiteSearch, SearchCases) {
       {"top-strand GGATG: the cut beyond the end stays in the list", "AAGGATGAAA", {byName(fx, "FokI")}, false,
        {{17}}},
       {"a cut before the site", "GACAAAAAATCTTTTTTTTTTT", {byName(fx, "Hin4I")}, false, {{-7}}},
+      // On a circle every cut lands on the molecule, 1 to n.
+      {"a cut past base n of a circle comes round", std::string(45, 'A') + "GGATG" + std::string(6, 'A'),
+       {byName(fx, "FokI")}, true, {{4}}},
+      {"a bottom-strand cut before base 1 of a circle comes round", "A" + std::string("CATCC") + std::string(24, 'A'),
+       {byName(fx, "FokI")}, true, {{22}}},
+      {"a cut before base 1 of a circle is one after base n", std::string(9, 'A') + "CATCC" + std::string(16, 'A'),
+       {byName(fx, "FokI")}, true, {{30}}},
+      {"a cut before the site on a circle", "GACAAAAAATCTTTTTTTTTTT", {byName(fx, "Hin4I")}, true, {{15}}},
       {"recognition N accepts any base", "AACCATGGAA", {byName(fx, "BsaJI")}, false, {{4}}},
       {"a sequence N is accepted only by a recognition N", "GANTTCCCNNGG",
        {byName(fx, "EcoRI"), byName(fx, "BsaJI")}, false, {{}, {8}}},

@@ -100,8 +100,8 @@ TEST(DotPlot, TableTextAndPlotText) {
   o.full = true;
   const auto r = mplot::dotPlot("AC", "A", o);
   EXPECT_EQ(mplot::dotPlotTable(r, "Velmora version 2.0.9", "one", "two"),
-            "Two-sequence dot matrix plot\r\nVelmora version 2.0.9\r\nSequence 1 (X-axis): one\r\n"
-            "Sequence 2 (Y-axis): two\r\n\r\n\t1\t2\r\n1\t1\t0\r\n");
+            "Two-sequence dot matrix plot\nVelmora version 2.0.9\nSequence 1 (X-axis): one\n"
+            "Sequence 2 (Y-axis): two\n\n\t1\t2\n1\t1\t0\n");
   EXPECT_EQ(mplot::plotText("a-C~g.t"), "ACGT");
 }
 
@@ -116,13 +116,13 @@ TEST(DotPlot, TableOfEveryCellWidthMatchesAPlainFormatting) {
     mplot::DotPlotScores r;
     r.m = c.m, r.n = c.n;
     for (int i = 0; i < c.m * c.n; ++i) r.cells.push_back(uint8_t(std::vector<int>{0, 7, 10, 55, 100}[rng() % 5]));
-    std::string want = "Two-sequence dot matrix plot\r\nv\r\nSequence 1 (X-axis): a\r\nSequence 2 (Y-axis): b\r\n\r\n";
+    std::string want = "Two-sequence dot matrix plot\nv\nSequence 1 (X-axis): a\nSequence 2 (Y-axis): b\n\n";
     for (int x = 1; x <= c.m; ++x) want += "\t" + std::to_string(x);
-    want += "\r\n";
+    want += "\n";
     for (int y = 1; y <= c.n; ++y) {
       want += std::to_string(y);
       for (int x = 0; x < c.m; ++x) want += "\t" + std::to_string(r.cells[size_t(y - 1) * size_t(c.m) + size_t(x)]);
-      want += "\r\n";
+      want += "\n";
     }
     EXPECT_EQ(mplot::dotPlotTable(r, "v", "a", "b"), want) << c.m << " x " << c.n;
   }
