@@ -6,12 +6,16 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/atomicfile.h"
 
 #include <QLabel>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace sharedcmd {
 
@@ -112,7 +116,10 @@ std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInpu
     }
   } meterGone{meter};
   // Written beside the target and renamed over it: a failed run leaves the old file.
-  const std::string part = path + ".part~";
+  std::string part;
+  const int fd = plat::createTempBeside(path, part);
+  if (fd < 0) throw plat::Error("Cannot create " + path + "\n" + plat::writeFailureReason(path, errno));
+  ::close(fd);
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) throw plat::Error("Cannot create " + path);

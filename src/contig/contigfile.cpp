@@ -1,6 +1,6 @@
 #include "contig/contigfile.h"
 
-#include "platform/folders.h"
+#include "platform/atomicfile.h"
 
 #include <algorithm>
 #include <cerrno>

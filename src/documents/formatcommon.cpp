@@ -4,6 +4,7 @@
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 

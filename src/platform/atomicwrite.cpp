@@ -1,6 +1,7 @@
 // Saving a file whole or not at all, with plain system calls only (no Qt), so that a
 // command writing one large file does not load Qt for it: the text goes to a file beside
 // the target, which replaces the target once every byte is written.
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "traces/TABIForm.h"
 
-#include "platform/folders.h"
+#include "platform/atomicfile.h"
 #include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"

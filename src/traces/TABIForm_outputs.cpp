@@ -1,7 +1,7 @@
 // Pictures and text out of the trace window: the bitmap copy, the information report and
 // the value export.
 #include "platform/dialogs.h"
-#include "platform/folders.h"
+#include "platform/atomicfile.h"
 #include "traces/TABIForm.h"
 #include "traces/traceexport.h"
 

@@ -1,6 +1,6 @@
 #include "traces/traceview.h"
 
-#include "platform/folders.h"
+#include "platform/atomicfile.h"
 #include "traces/replacefile.h"
 
 #include <QImage>

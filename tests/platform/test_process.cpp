@@ -1,4 +1,5 @@
 #include "harness/folders_fixture.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
