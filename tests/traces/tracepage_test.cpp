@@ -464,8 +464,11 @@ TEST(TracePageHeader, LongFieldsKeepToTheirColumns) {
   for (const auto& a : header) {
     cut = cut || (a.s.size() > 3 && a.s.substr(a.s.size() - 3) == "...");
     EXPECT_LE(a.x + fm.headerWidth(a.s), int(l.W + l.X0 + 4 * l.R)) << a.s;
-    for (const auto& b : header)
-      if (&a != &b && a.y == b.y && a.x < b.x) EXPECT_LT(a.x + fm.headerWidth(a.s), b.x) << a.s << " runs into " << b.s;
+    for (const auto& b : header) {
+      if (&a != &b && a.y == b.y && a.x < b.x) {
+        EXPECT_LT(a.x + fm.headerWidth(a.s), b.x) << a.s << " runs into " << b.s;
+      }
+    }
   }
   EXPECT_TRUE(cut);
 }
