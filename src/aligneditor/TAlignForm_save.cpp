@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,7 +46,7 @@ constexpr SaveType kSaveTypes[] = {
     {"Phylip 4 (*.phy)", "*.phy", ".phy"},
     {"Phylip 3.2 (*.phy)", "*.phy", ".phy"},
     {"NBRF/PIR (*.nbr, *.pir)", "*.pir; *.nbr", ".pir"},
-    {"Fasta (*.fas, *.fst, *.fsa)", "*.fas; *.fst; *.fsa", ".fas"},
+    {"Fasta (*.fas, *.fasta, *.fa, *.fst, *.fsa)", "*.fas; *.fasta; *.fa; *.fst; *.fsa", ".fas"},
     {"Text Files (*.txt)", "*.txt", ".txt"},
     {"Tervala Project (*.tvl)", "*.tvl", ".tvl"},
     {"All Files (*.*)", "*.*", ""},
@@ -81,6 +82,49 @@ std::string completeName(std::string name, const std::string& extension) {
   if (dotSeen) return name;
   if (name.back() == '.') name.pop_back();
   return name + extension;
+}
+
+// The extension of a name's last part with its dot, lower case; empty when none.
+std::string extensionOf(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= name.size() ||
+      dot == (slash == std::string::npos ? 0 : slash + 1))
+    return {};
+  std::string e = name.substr(dot);
+  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// Whether the type's patterns take the extension.
+bool typeTakes(const SaveType& t, const std::string& extension) {
+  const std::string patterns = t.patterns;
+  for (size_t at = 0; (at = patterns.find("*.", at)) != std::string::npos; at += 2) {
+    size_t end = at + 2;
+    while (end < patterns.size() && patterns[end] != ';' && patterns[end] != ' ') ++end;
+    if (patterns.compare(at + 1, end - at - 1, extension) == 0) return true;
+  }
+  return false;
+}
+
+// Extensions that name a format: a name carrying one of another type is renamed to the
+// chosen type's, so one format is never written under another's name. Plain ".txt" and
+// names of the user's own making stay.
+bool namesAFormat(const std::string& extension) {
+  static const char* const known[] = {".gb",  ".gbk", ".gen", ".gnk", ".phy", ".pir", ".nbr", ".fas", ".fst",
+                                      ".fsa", ".fasta", ".fa", ".tvl", ".aln", ".msf", ".gcg", ".seq",
+                                      ".nex", ".pau", ".abi", ".ab1", ".scf", ".ace", ".caf", ".pmd", ".sdr",
+                                      ".fch", ".asn", ".cod", ".cda", ".dnd", ".ph", ".tre"};
+  return std::find(std::begin(known), std::end(known), extension) != std::end(known);
+}
+
+// The name for a file of the type: an extension naming another format becomes the type's.
+std::string nameForType(const std::string& name, int filterIndex) {
+  if (filterIndex < 1 || filterIndex >= kAllFilesFilter) return name;
+  const SaveType& t = kSaveTypes[filterIndex - 1];
+  const std::string e = extensionOf(name);
+  if (e.empty() || typeTakes(t, e) || !namesAFormat(e)) return name;
+  return name.substr(0, name.size() - e.size()) + t.extension;
 }
 
 // Lets the user interface run while a revert reads, and stops the read when the user
@@ -205,7 +249,7 @@ bool TAlignForm::SaveAlignmentAs() {
       r.initialDir = !own.empty() && own != doc.fileName && plat::folderExists(own)
                          ? own
                          : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
-      r.fileName = plat::fileNameOf(doc.fileName);
+      r.fileName = nameForType(plat::fileNameOf(doc.fileName), r.filterIndex);
     }
     const plat::FileAnswer a = plat::dialogs().saveFile(r);
     if (a.files.empty()) return false;
@@ -221,8 +265,14 @@ bool TAlignForm::SaveAlignmentAs() {
       plat::showMessage("Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down");
       continue;
     }
-    const std::string name = completeName(chosen, kSaveTypes[filter - 1].extension);
+    const std::string renamed = nameForType(chosen, filter);
+    const std::string name = completeName(renamed, kSaveTypes[filter - 1].extension);
     if (name.empty()) return false;
+    // The dialog asked about replacing the name chosen there, not this one.
+    if (renamed != chosen && plat::fileExists(name) &&
+        plat::messageBox(name + " already exists.\nDo you want to replace it?", "Confirm Save As", plat::Yes | plat::No,
+                         plat::Icon::Warning) != plat::Yes)
+      continue;
     if (plat::fileExists(name) && !writeTest(name)) return false;
     // GenBank (1) and the project file (7) keep the features; the others cannot.
     if (filter > 1 && filter < 7 && !featuresQuestion(doc)) return false;

@@ -2,6 +2,7 @@
 
 #include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/stringlist.h"
@@ -82,7 +83,7 @@ void run(const std::string& programDir, const std::string& tempFolder, const std
   std::error_code rmEc;
   fs::remove_all(fs::path(stage), rmEc);
   if (!plat::createFolders(stage)) {
-    plat::showMessage("Unable to Save File in specified location");
+    plat::showMessage(plat::saveFailedText(target, "The temporary folder " + stage + " could not be made."));
     return;
   }
   const std::string name = plat::fileNameOf(target);
@@ -102,7 +103,7 @@ void run(const std::string& programDir, const std::string& tempFolder, const std
   }
   if (!moveIntoPlace(output, target)) {
     fs::remove_all(fs::path(stage), rmEc);
-    plat::showMessage("Unable to Save File in specified location");
+    plat::showMessage(plat::saveFailedText(target, plat::lastWriteFailure()));
     return;
   }
   // Formats of one sequence each put the further sequences in files numbered "_2", "_3", ...

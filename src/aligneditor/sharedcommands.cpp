@@ -122,7 +122,7 @@ std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInpu
   });
   std::string reason;
   if (!plat::writeFileAtomic(path, [&text] { return text.next(); }, reason, plat::Sync::ToDisk))
-    throw plat::Error("Cannot write " + path);
+    throw plat::Error("Cannot write " + path + (reason.empty() ? "" : "\n" + reason));
   return path;
 }
 

@@ -1,5 +1,7 @@
 #include "contig/contigfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -139,11 +141,11 @@ bool readAnnotations(Cursor& c, ContigFileLayout layout, std::vector<annotationS
   return true;
 }
 
-// Output into a string, or through a buffer into a file descriptor.
+// Output into a string, or through a buffer into a file that replaces its target whole.
 class Out {
  public:
   explicit Out(std::string* s) : s_(s) {}
-  explicit Out(int fd) : fd_(fd) { buf_.reserve(kBuffer); }
+  explicit Out(plat::AtomicFile* file) : file_(file) { buf_.reserve(kBuffer); }
   void append(std::string_view v) {
     if (s_) {
       s_->append(v);
@@ -170,18 +172,10 @@ class Out {
  private:
   static constexpr size_t kBuffer = size_t(1) << 20;
   void writeOut(std::string_view v) {
-    while (ok_ && !v.empty()) {
-      const ssize_t w = ::write(fd_, v.data(), v.size());
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok_ = false;
-        break;
-      }
-      v.remove_prefix(size_t(w));
-    }
+    if (ok_ && !v.empty()) ok_ = file_->ok() && file_->write(v);
   }
   std::string* s_ = nullptr;
-  int fd_ = -1;
+  plat::AtomicFile* file_ = nullptr;
   std::string buf_;
   bool ok_ = true;
 };
@@ -392,31 +386,14 @@ bool ReadMultiplePhrapFile(const std::string& path, ContigDocument& doc) {
 }
 
 bool WriteMultiplePhrapFile(const std::string& path, ContigDocument& doc) {
-  auto fail = [&](int fd, const std::string& temp) {
-    if (fd >= 0) ::close(fd);
-    if (!temp.empty()) ::unlink(temp.c_str());
-    doc.message("Error: Unable to save file");
-    return false;
-  };
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(-1, "");
-  Out out(fd);
+  plat::AtomicFile file(path);
+  Out out(&file);
   writeContigFile(doc, out);
-  if (!out.flush()) return fail(fd, temp);
-  // The file keeps the mode of the one it replaces; a new one gets the usual mode.
-  struct stat old {};
-  mode_t mode;
-  if (::stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) return fail(-1, temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(-1, temp);
-  return true;
+  std::string reason;
+  const bool written = out.flush();  // a failed write leaves the file unfinished with its reason
+  if (file.finish(reason) && written) return true;
+  doc.message(plat::saveFailedText(path, reason));
+  return false;
 }
 
 }  // namespace contig

@@ -19,10 +19,10 @@
 #include <QPushButton>
 
 const char* const TgetContigForm::kFilter =
-    "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|Fasta Files (*.fas, *.fst, *.fsa)|*.fas; "
-    "*.fst; *.fsa|NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|Phylip Files (*.phy)|*.phy|Text files (*.txt*)|*.txt*|"
+    "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|Fasta Files (*.fas, *.fasta, *.fa, *.fst, "
+    "*.fsa)|*.fas; *.fasta; *.fa; *.fst; *.fsa|NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|Phylip Files (*.phy)|*.phy|Text files (*.txt*)|*.txt*|"
     "Tervala Project (*.tvl)|*.tvl|Clustal Files (*.aln)|*.aln|Sequence/Alignment "
-    "files|*.fas;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.aln|All Files (*.*)|*.*";
+    "files|*.fas;*.fasta;*.fa;*.fst;*.fsa;*.gb;*.gbk;*.gen;*.gnk;*.pir;*.nbr;*.phy;*.tvl;*.aln|All Files (*.*)|*.*";
 
 namespace {
 QString shown(const std::string& s) { return plat::fromDocText(s); }

@@ -11,8 +11,10 @@
 #include "documents/genbank.h"
 #include "documents/projectfile.h"
 #include "documents/textformats.h"
+#include "settings/prefkeys.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
@@ -64,7 +66,8 @@ void TcontigAlignForm::SaveByFilter() {
     r.title = "Save Alignment ...";
     r.filter = TAlignForm::saveTypesFilter();
     r.filterIndex = ini.readInteger("General Defaults", "Save File Filter", 1);
-    r.initialDir = ini.readString("General Defaults", "Save File Directory", programDir);
+    r.initialDir = plat::documentFolder(fileName);
+    if (r.initialDir.empty()) r.initialDir = settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
     const plat::FileAnswer a = plat::dialogs().saveFile(r);
     if (a.files.empty()) return;
     UntoggleTranslations();
@@ -160,6 +163,7 @@ bool TcontigAlignForm::WriteProjectFile(const std::string& path) {
 void TcontigAlignForm::RawText1Click(QObject*) {
   plat::FileRequest r;
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
+  r.initialDir = plat::documentFolder(fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   plat::BusyCursor busy;
@@ -170,8 +174,9 @@ namespace {
 
 // The file and type for a spliced or translated alignment; nothing when cancelled or when
 // "All Files" leaves the format open.
-std::optional<plat::FileAnswer> askSplicedTarget() {
+std::optional<plat::FileAnswer> askSplicedTarget(const std::string& documentFile) {
   plat::FileRequest r;
+  r.initialDir = plat::documentFolder(documentFile);
   r.title = "Save Alignment ...";
   r.filter = TAlignForm::saveTypesFilter();
   plat::FileAnswer a = plat::dialogs().saveFile(r);
@@ -221,14 +226,14 @@ bool TcontigAlignForm::ExportTranslatedAlignment(const std::string& path, int fi
 }
 
 void TcontigAlignForm::Exportsplicedalignmentspliceexons1Click(QObject*) {
-  const auto a = askSplicedTarget();
+  const auto a = askSplicedTarget(fileName);
   // Only a file this export wrote is opened: never an older one of the same name.
   if (a && ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }
 
 void TcontigAlignForm::Exporttranslatedalignment1Click(QObject*) {
-  const auto a = askSplicedTarget();
+  const auto a = askSplicedTarget(fileName);
   if (a && ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }

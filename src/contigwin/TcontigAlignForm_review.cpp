@@ -8,6 +8,7 @@
 #include "contigwin/contigshading.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
@@ -271,7 +272,7 @@ void TcontigAlignForm::ScanForLowQuality(int mode) {
   }
   plat::FileRequest r;
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
-  r.initialDir = QDir::currentPath().toStdString();
+  r.initialDir = plat::documentFolder(fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   WriteLowQualityReport(mode, low, a.files.front(), n2, q2, w2, nonCons, n1, q1, w1);

@@ -4,6 +4,7 @@
 #include "contig/contigfile.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 
@@ -53,6 +54,7 @@ bool TcontigAlignForm::SaveContigAlignmentAs() {
   plat::FileRequest r;
   r.filter = "Contig Alignment Files (*.caf)|*caf|All Files (*.*)|*.*";
   if (fileName != "Untitled") r.fileName = fileName;
+  r.initialDir = plat::documentFolder(fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return false;
   UntoggleTranslations();

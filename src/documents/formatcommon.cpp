@@ -4,10 +4,10 @@
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -129,18 +129,19 @@ bool consensusQuestion(bool present) {
 }
 
 bool saveBytes(const std::string& path, std::string_view bytes) {
-  if (plat::writeFileAtomic(path, bytes)) return true;
-  plat::showMessage("Unable to Save File in specified location");
+  std::string reason;
+  if (plat::writeFileAtomic(path, bytes, reason)) return true;
+  plat::showMessage(plat::saveFailedText(path, reason));
   return false;
 }
 
 struct FileOut::File {
-  QSaveFile f;
+  std::string path;
+  plat::AtomicFile f;
 };
 
-FileOut::FileOut(const std::string& path) : file_(new File{QSaveFile(QString::fromStdString(path))}) {
-  file_->f.setDirectWriteFallback(false);
-  failed_ = !file_->f.open(QIODevice::WriteOnly);
+FileOut::FileOut(const std::string& path) : file_(new File{path, plat::AtomicFile(path)}) {
+  failed_ = !file_->f.ok();
   for (auto& b : buffers_) b.reset(new char[kChunk]);
   at_ = buffers_[0].get();
   end_ = at_ + kChunk;
@@ -148,8 +149,7 @@ FileOut::FileOut(const std::string& path) : file_(new File{QSaveFile(QString::fr
 
 FileOut::~FileOut() {
   waitForWrite();
-  if (file_->f.isOpen()) file_->f.cancelWriting();
-  delete file_;
+  delete file_;  // an unfinished file goes with it
 }
 
 void FileOut::waitForWrite() {
@@ -161,28 +161,17 @@ void FileOut::flush() {
   const qint64 n = qint64(at_ - full);
   waitForWrite();  // the other buffer is free again
   if (!failed_ && n > 0) {
-    const qint64 at = written_;
     written_ += n;
-    writer_ = std::thread([this, full, n, at] {
+    writer_ = std::thread([this, full, n] {
       // In pieces of a size that stays in the processor's cache while the system copies
-      // it: one call per 4 MB measured two to three times slower.
+      // it: one call per 4 MB measured two to three times slower. The file starts the
+      // disk writes as it goes, so the sync at the end waits only for the last ones.
       constexpr qint64 piece = qint64(256) << 10;
-      for (qint64 k = 0; k < n; k += piece) {
-        const qint64 m = std::min(piece, n - k);
-        if (file_->f.write(full + k, m) != m) {
+      for (qint64 k = 0; k < n; k += piece)
+        if (!file_->f.write(std::string_view(full + k, size_t(std::min(piece, n - k))))) {
           failed_ = true;
           return;
         }
-      }
-      if (!file_->f.flush()) {
-        failed_ = true;
-        return;
-      }
-#ifdef SYNC_FILE_RANGE_WRITE
-      // Starts the disk write of this chunk now, so the sync at the end waits only for the
-      // last chunks instead of the whole file. The sync still decides what is durable.
-      sync_file_range(file_->f.handle(), at, n, SYNC_FILE_RANGE_WRITE);
-#endif
     });
   }
   current_ = 1 - current_;
@@ -202,9 +191,9 @@ void FileOut::put(std::string_view s) {
 bool FileOut::finish() {
   flush();
   waitForWrite();
-  if (failed_ || !file_->f.commit()) {
-    if (file_->f.isOpen()) file_->f.cancelWriting();
-    plat::showMessage("Unable to Save File in specified location");
+  std::string reason;
+  if (!file_->f.finish(reason)) {
+    plat::showMessage(plat::saveFailedText(file_->path, reason));
     return false;
   }
   return true;

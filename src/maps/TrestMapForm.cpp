@@ -47,9 +47,12 @@ std::string dateTimeNow() {
 std::string TrestMapForm::enzymeTableFor(AlignMainWindow* mainForm) {
   const std::string settings = plat::settingsFolder();
   const std::string program = mainForm ? mainForm->programFolder() : plat::programFolder();
-  std::string found = maps::findEnzymeTable(settings, program);
-  if (found.empty()) plat::showMessage(maps::missingEnzymeTableMessage(settings, program));
-  return found;
+  const std::string found = maps::findEnzymeTable(settings, program);
+  // A table without enzymes would leave the window empty without a word.
+  const std::string problem = maps::enzymeTableMessage(found, settings, program);
+  if (problem.empty()) return found;
+  plat::showMessage(problem);
+  return {};
 }
 
 TrestMapForm* TrestMapForm::open(QWidget* owner, AlignMainWindow* mainForm) {

@@ -212,10 +212,39 @@ std::string findEnzymeTable(const std::string& settingsFolder, const std::string
   return {};
 }
 
-std::string missingEnzymeTableMessage(const std::string& settingsFolder, const std::string& programFolder) {
-  return "No restriction enzyme table (enzyme.tab) was found.\nSearched:\n  " + settingsFolder + "\n  " +
-         plat::joinPath(programFolder, "tables") +
+namespace {
+
+std::string tableMessage(const std::string& what, const std::string& settingsFolder, const std::string& programFolder) {
+  return what + "\nSearched:\n  " + settingsFolder + "\n  " + plat::joinPath(programFolder, "tables") +
          "\nscripts/enzyme-table makes one from a REBASE withrefm file; place it in the first folder.";
+}
+
+}  // namespace
+
+std::string missingEnzymeTableMessage(const std::string& settingsFolder, const std::string& programFolder) {
+  return tableMessage("No restriction enzyme table (enzyme.tab) was found.", settingsFolder, programFolder);
+}
+
+bool hasEnzymeHeader(std::string_view text) {
+  plat::LineReader r(text);
+  std::string_view l;
+  while (r.next(l))
+    if (l == "..") return true;
+  return false;
+}
+
+std::string enzymeTableMessage(const std::string& found, const std::string& settingsFolder,
+                               const std::string& programFolder) {
+  if (found.empty()) return missingEnzymeTableMessage(settingsFolder, programFolder);
+  std::string bytes;
+  if (!plat::loadFile(found, bytes))
+    return tableMessage("No restriction enzyme table (enzyme.tab) was found: " + found + " cannot be read.",
+                        settingsFolder, programFolder);
+  if (!hasEnzymeHeader(bytes))
+    return tableMessage("No restriction enzyme table (enzyme.tab) was found: " + found +
+                            " is damaged, it ends before its \"..\" header line.",
+                        settingsFolder, programFolder);
+  return {};
 }
 
 }  // namespace maps

@@ -87,5 +87,12 @@ unsigned char complementOf(unsigned char base);
 std::string findEnzymeTable(const std::string& settingsFolder, const std::string& programFolder);
 // The one message of a missing table: the file, both folders searched, and how to make one.
 std::string missingEnzymeTableMessage(const std::string& settingsFolder, const std::string& programFolder);
+// Whether a table's text reaches its ".." header line, after which the enzymes follow.
+bool hasEnzymeHeader(std::string_view text);
+// The one message of a table that gives no enzymes, for every window that reads one: none
+// found (`found` empty), or the one found cannot be read or ends before its header line.
+// Empty when the table is usable.
+std::string enzymeTableMessage(const std::string& found, const std::string& settingsFolder,
+                               const std::string& programFolder);
 
 }  // namespace maps

@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
@@ -301,19 +302,27 @@ std::string TvecMapForm::enzymeTablePath() const {
 
 bool TvecMapForm::FindRestrictionSites(const std::string& path) {
   enzymes.clear();
-  if (plat::fileExists(path)) {
+  // Without a usable table the map goes on without sites, after the one message the
+  // restriction map window shows too.
+  const std::string problem =
+      maps::enzymeTableMessage(plat::fileExists(path) ? path : std::string(), settingsFolder, plat::folderOf(tablesFolder));
+  bool ok = true;
+  if (!problem.empty()) {
+    plat::showMessage(problem);
+  } else {
     maps::LoadResult loaded = maps::loadEnzymeFile(path, maps::LoadKind::Plasmid);
-    if (!loaded.ok()) {
+    if (loaded.ok()) {
+      enzymes = std::move(loaded.enzymes);
+    } else {
       plat::showMessage(loaded.error);
-      return false;
+      ok = false;
     }
-    enzymes = std::move(loaded.enzymes);
   }
   complement.resize(doc.sequence.size());
   for (size_t i = 0; i < doc.sequence.size(); ++i) complement[i] = char(maps::complementOf(uint8_t(doc.sequence[i])));
   sites = maps::findSites(doc.sequence, enzymes, true, maps::kPlasmidCellCap);
   maps::storePositions(sites, enzymes);
-  return true;
+  return ok;
 }
 
 plasmid::Point TvecMapForm::measureText(const plasmid::FontSpec& font, const std::string& text) {
@@ -435,8 +444,10 @@ TvecMapForm* TvecMapForm::CreateFromSequence(std::string_view residues, const st
   w->doc.sequence.assign(residues);
   for (char& c : w->doc.sequence) c = char(std::toupper(uint8_t(c)));
   w->seqName = title;
-  // A table that cannot be read leaves the window without a map, after its message.
-  if (w->FindRestrictionSites(w->enzymeTablePath())) w->InitNewMap();
+  // A table that cannot be read gives a map without sites, after its message: never one
+  // without its sequence, which no reader would take back.
+  w->FindRestrictionSites(w->enzymeTablePath());
+  w->InitNewMap();
   return w;
 }
 
@@ -494,6 +505,7 @@ bool TvecMapForm::SaveAs1Click() {
   plat::FileRequest req;
   req.filter = "plasmid Files (*.pmd)|*.pmd|All Files (*.*)|*.*";
   req.fileName = fileName == "Untitled" ? std::string() : fileName;
+  req.initialDir = plat::documentFolder(fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(req);
   if (a.files.empty()) return false;
   return WritePlasmidFile(a.files.front());

@@ -160,6 +160,11 @@ class TvecMapForm : public plat::ChildForm {
   bool ExportBitmap(const std::string& file);
   bool ExportEnhancedMetafile(const std::string& file);
   bool ExportMetafile(const std::string& file);
+  bool ExportPng(const std::string& file);
+  bool ExportSvg(const std::string& file);
+  // The map drawn at the export resolution; null after a message when it cannot be made.
+  QImage exportImage(QSize size);
+  static constexpr int64_t kMaxExportPixels = 200'000'000;
   void Print1Click();
   void PrintSetup1Click();
   void UpdateVectorwithnewenaymetable1Click();

@@ -8,6 +8,7 @@
 #include "plasmid/mapupdate.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/metafile.h"
@@ -15,6 +16,7 @@
 #include "platform/text.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -167,12 +169,17 @@ void TvecMapForm::CopyImageAsanEnhancedMetafile1Click() {
 
 void TvecMapForm::Export1Click() {
   plat::FileRequest req;
-  req.filter = "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf";
+  req.filter =
+      "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
+      "SVG Drawings (*.svg)|*.svg";
+  req.initialDir = plat::documentFolder(fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(req);
   if (a.files.empty()) return;
   switch (a.filterIndex) {
     case 2: ExportEnhancedMetafile(a.files.front()); break;
     case 3: ExportMetafile(a.files.front()); break;
+    case 4: ExportPng(a.files.front()); break;
+    case 5: ExportSvg(a.files.front()); break;
     default: ExportBitmap(a.files.front()); break;
   }
 }
@@ -197,17 +204,35 @@ bool writePicture(const std::string& file, const QByteArray& bytes) {
 
 }  // namespace
 
-bool TvecMapForm::ExportBitmap(const std::string& file) {
-  const std::optional<QSize> size = askExportSize(this, exportDpi);
-  if (!size) return false;
-  if (size->isEmpty()) throw plat::Error("The map picture is empty at this resolution");
-  QImage picture = plat::makeImage(size->width(), size->height());
+QImage TvecMapForm::exportImage(QSize size) {
+  if (size.isEmpty()) throw plat::Error("The map picture is empty at this resolution");
+  // A picture this large would take gigabytes (a 5000 x 5000 map at 8:1 about 6.4 GB).
+  if (int64_t(size.width()) * size.height() > kMaxExportPixels) {
+    plat::showMessage("The picture would be " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                      " pixels, more than the " + std::to_string(kMaxExportPixels / 1000000) +
+                      " million a picture may have.\nChoose a lower resolution or a smaller image size.");
+    return {};
+  }
+  QImage picture = plat::makeImage(size.width(), size.height());
+  if (picture.isNull()) {
+    plat::showMessage("There is not enough memory for a picture of " + std::to_string(size.width()) + " x " +
+                      std::to_string(size.height()) + " pixels.\nChoose a lower resolution.");
+    return {};
+  }
   picture.fill(Qt::white);
   {
     plat::Canvas c(picture);
     plasmid::CanvasMapSink sink(c, kScreenDpi);
     plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi));
   }
+  return picture;
+}
+
+bool TvecMapForm::ExportBitmap(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  const QImage picture = exportImage(*size);
+  if (picture.isNull()) return false;
   // A 24-bit bitmap written row by row from the drawing, bottom row first.
   const int w = picture.width(), h = picture.height();
   const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u, imageBytes = stride * uint32_t(h);
@@ -259,11 +284,36 @@ bool TvecMapForm::ExportMetafile(const std::string& file) {
   return writePicture(file, mapPicture(*size)->toWmf());
 }
 
+// The same drawing as the bitmap and the metafiles, in the formats other programs here read.
+bool TvecMapForm::ExportPng(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  QImage picture = exportImage(*size);
+  if (picture.isNull()) return false;
+  const int ppm = int(std::lround(exportDpi / 0.0254));
+  picture.setDotsPerMeterX(ppm);
+  picture.setDotsPerMeterY(ppm);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return writePicture(file, bytes);
+}
+
+bool TvecMapForm::ExportSvg(const std::string& file) {
+  const std::optional<QSize> size = askExportSize(this, exportDpi);
+  if (!size) return false;
+  return writePicture(file, mapPicture(*size)->toSvg());
+}
+
 // ---- Printing ---------------------------------------------------------------------------------
 
 void TvecMapForm::Print1Click() {
   plat::Printer& printer = plat::Printer::get();
-  if (!printer.choose(this)) return;
+  {
+    const plat::DocumentFolderHint beside(fileName);  // a PDF file goes beside the map
+    if (!printer.choose(this)) return;
+  }
   if (!printer.beginDoc(doc.map.title.empty() ? "Plasmid map" : doc.map.title))
     throw plat::Error("The printer could not start the job");
   try {

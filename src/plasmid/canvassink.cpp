@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 namespace plasmid {
@@ -14,10 +15,11 @@ QRect box(const Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right, r
 
 QFont toQFont(const FontSpec& f, double factor, double screenDpi, bool pointSizes) {
   QFont q(QString::fromStdString(f.name));
+  const int32_t size = std::clamp(f.size, -kMaxFontPoints, kMaxFontPoints);
   if (pointSizes) {
-    q.setPointSize(std::max(1, f.size));
+    q.setPointSize(std::max(1, size));
   } else {
-    const int px = int(std::lround(std::abs(f.size) * screenDpi / 72.0));
+    const int px = int(std::lround(std::abs(size) * screenDpi / 72.0));
     q.setPixelSize(std::max(1, int(px * factor)));
   }
   q.setBold(f.bold);

@@ -18,6 +18,10 @@ inline constexpr int kMaxShownSites = 250;
 inline constexpr int kMaxObjects = 1000;
 inline constexpr int kMaxGroups = 200;
 inline constexpr int kMaxPoints = 8;
+// The widest pen the dialogs offer, and the largest font size: a text as tall as the
+// largest image (5000 pixels at 96 per inch). Files are held to these on reading.
+inline constexpr int kMaxPenWidth = 25;
+inline constexpr int kMaxFontPoints = 3750;
 
 inline constexpr const char* kTooManyObjects = "The map holds the maximum of 1000 drawing objects";
 inline constexpr const char* kTooManyGroups = "The map holds the maximum of 200 groups";

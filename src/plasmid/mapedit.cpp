@@ -110,7 +110,9 @@ Rect moveCorner(const Rect& box, int corner, int32_t dx, int32_t dy) {
   return r;
 }
 
-int32_t pointsForPixels(int32_t px) { return std::max<int32_t>(1, int32_t(std::lround(px * 72.0 / 96.0))); }
+int32_t pointsForPixels(int32_t px) {
+  return std::clamp<int32_t>(int32_t(std::lround(px * 72.0 / 96.0)), 1, kMaxFontPoints);
+}
 
 void resizeFromFractions(MapDocument& doc, const ResizeFractions& fr, const Rect& box, const TextMeasure& measure) {
   const double L = box.left, T = box.top;

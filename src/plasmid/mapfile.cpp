@@ -3,6 +3,7 @@
 #include "maps/enzymes.h"
 #include "platform/folders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -121,7 +122,8 @@ class Reader {
     f.italic = i32(what) > 0;
     f.underline = i32(what) > 0;
     f.strikeOut = i32(what) > 0;
-    f.size = i32(what);
+    // A damaged size never reaches the drawing (the magnitude of INT_MIN does not exist).
+    f.size = std::clamp(i32(what), -kMaxFontPoints, kMaxFontPoints);
     f.color = uint32_t(i32(what));
     return f;
   }
@@ -281,7 +283,7 @@ ReadResult readPlasmidBytes(std::string_view bytes) {
   m.seqLength = int32_t(doc.sequence.size());
   m.reserved1 = r.i32("the map record");
   m.vecWidth = r.i32("the map record");
-  m.vecLineWidth = r.i32("the map record");
+  m.vecLineWidth = std::clamp(r.i32("the map record"), 0, kMaxPenWidth);
   m.polyFrom = r.i32("the map record");
   m.polyTo = r.i32("the map record");
   m.reserved2 = r.u8("the map record");
@@ -339,7 +341,7 @@ ReadResult readPlasmidBytes(std::string_view bytes) {
     o.reserved[0] = r.i32("a drawing object");
     o.reserved[1] = r.i32("a drawing object");
     o.groupIndex = r.i32("a drawing object");
-    o.lineWidth = r.i32("a drawing object");
+    o.lineWidth = std::clamp(r.i32("a drawing object"), 0, kMaxPenWidth);
     o.text = r.str("the text of a drawing object");
     o.font = r.font("the font of a drawing object");
     o.featureIndex = r.i32("a drawing object");

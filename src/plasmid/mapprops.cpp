@@ -1,6 +1,7 @@
 #include "plasmid/mapprops.h"
 
 #include "maps/enzymes.h"
+#include "plasmid/mapfile.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -149,6 +150,17 @@ PropertyCheck readProperties(const PropertyTexts& t, const MapDocument& doc) {
                   ".\nThe polylinker stays from " + std::to_string(m.polyFrom) + " to " + std::to_string(m.polyTo) + ".";
     p.polyFrom = m.polyFrom;
     p.polyTo = m.polyTo;
+  }
+  // The reader takes images of 1 to kMaxImageSide pixels a side: a map is never saved
+  // into a file it cannot open again.
+  auto badSide = [](int32_t v) { return v < 1 || v > kMaxImageSide; };
+  if (badSide(p.imageWidth) || badSide(p.imageHeight)) {
+    const std::string size = "The image width and height must lie between 1 and " + std::to_string(kMaxImageSide) +
+                             " pixels.\nThe image stays " + std::to_string(doc.imageWidth) + " x " +
+                             std::to_string(doc.imageHeight) + ".";
+    check.error = check.error.empty() ? size : check.error + "\n" + size;
+    p.imageWidth = doc.imageWidth;
+    p.imageHeight = doc.imageHeight;
   }
   check.props = p;
   return check;

@@ -1,6 +1,7 @@
 // Saving a file whole or not at all, with plain system calls only (no Qt), so that a
 // command writing one large file does not load Qt for it: the text goes to a file beside
 // the target, which replaces the target once every byte is written.
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 
 #include <algorithm>
@@ -9,13 +10,17 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +58,110 @@ std::string linkEnd(const std::string& path) {
   }
   return ::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? path : at;  // a loop: the link itself
 }
+
+std::string baseFor(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<target>.~<pid>-<n>.tmp": the one name of a half-written file beside its target.
+std::string tempName(const std::string& target, unsigned n) {
+  return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+}
+
+// The process id in `name` when it is `base` + ".~<pid>-<n>.tmp", else 0.
+long tempOwner(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + 2 || name.substr(0, base.size()) != base) return 0;
+  std::string_view rest = name.substr(base.size());
+  if (rest.substr(0, 2) != ".~" || rest.size() < 6 || rest.substr(rest.size() - 4) != ".tmp") return 0;
+  rest = rest.substr(2, rest.size() - 6);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size() || dash > 10) return 0;
+  long pid = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (i == dash) continue;
+    if (c < '0' || c > '9') return 0;
+    if (i < dash) pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool processGone(long pid) {
+  if (pid <= 0 || pid == long(::getpid())) return false;
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+thread_local std::string tLastFailure;
+
+}  // namespace
+
+void removeStaleTemps(const std::string& target) {
+  DIR* d = ::opendir(folderFor(target).c_str());
+  if (!d) return;
+  const std::string base = baseFor(target), folder = folderFor(target);
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d))
+    if (processGone(tempOwner(e->d_name, base))) stale.push_back(folder + '/' + e->d_name);
+  ::closedir(d);
+  for (const std::string& f : stale) {
+    struct stat st {};
+    if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
+  }
+}
+
+int createTempBeside(const std::string& target, std::string& temp) {
+  removeStaleTemps(target);
+  static std::atomic<unsigned> counter{0};
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = tempName(target, counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::fchmod(fd, 0666 & ~mask);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int err = errno;
+  temp.clear();
+  errno = err;
+  return -1;
+}
+
+std::string writeFailureReason(const std::string& path, int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: {
+      struct stat st {};
+      const std::string folder = folderFor(path);
+      if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "The folder " + folder + " does not exist.";
+      break;
+    }
+    case EACCES:
+    case EPERM: return "Permission denied: the file or its folder is read only.";
+    case EROFS: return "The disk is read only.";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return "The disk is full.";
+    case EISDIR: return "The name is that of a folder.";
+    default: break;
+  }
+  return std::strerror(err);
+}
+
+const std::string& lastWriteFailure() { return tLastFailure; }
+
+std::string saveFailedText(const std::string& path, const std::string& reason) {
+  std::string t = "Unable to Save File in specified location\n\n" + path;
+  if (!reason.empty()) t += "\n" + reason;
+  return t;
+}
+
+namespace detail {
 
 // The file being written beside the target, renamed over it by finish().
 class Beside {
@@ -104,18 +213,21 @@ class Beside {
     fd_ = -1;
     if (!err_ && !temp_.empty() && std::rename(temp_.c_str(), final_.c_str()) != 0) err_ = errno;
     if (!err_) temp_.clear();  // renamed, or linked as the target itself
-    if (err_ && reason_.empty()) reason_ = std::strerror(err_);
+    if (err_ && reason_.empty()) reason_ = writeFailureReason(final_.empty() ? path_ : final_, err_);
     reason = reason_;
+    tLastFailure = reason_;
     return !err_;
   }
 
  private:
   void open(const std::string& path) {
+    path_ = path;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (sync_ == Sync::None) {
       // A scratch file: the temporary file takes the old one's mode, links are replaced.
       final_ = path;
+      removeStaleScratch(final_);
       makeNamed();
       if (fd_ >= 0 && exists) ::fchmod(fd_, old.st_mode & 07777);
       letOldGo();
@@ -123,9 +235,10 @@ class Beside {
     }
     // A document: an existing file must be writable by us and is written through its links;
     // the new file keeps its permissions and its owner may write it.
-    if (exists && ::access(path.c_str(), W_OK) != 0) return refuse("Existing file " + path + " is not writable");
-    if (exists && S_ISDIR(old.st_mode)) return refuse("Filename refers to a directory");
+    if (exists && S_ISDIR(old.st_mode)) return refuse(writeFailureReason(path, EISDIR));
+    if (exists && ::access(path.c_str(), W_OK) != 0) return refuse("The file is read only.");
     final_ = linkEnd(path);
+    removeStaleTemps(final_);
 #ifdef O_TMPFILE
     // Without a name until it is whole: a crash leaves nothing behind.
     fd_ = ::open(folderFor(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -197,6 +310,38 @@ class Beside {
     helper_.join();
   }
 
+  // Scratch files come many to a folder (a batch conversion): the folder is looked through
+  // once per run, and each target's stale files go at its own save.
+  static void removeStaleScratch(const std::string& target) {
+    static std::mutex lock;
+    static std::map<std::string, std::multimap<std::string, std::string>> staleIn;
+    const std::string folder = folderFor(target);
+    std::vector<std::string> mine;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      auto at = staleIn.find(folder);
+      if (at == staleIn.end()) {
+        at = staleIn.emplace(folder, std::multimap<std::string, std::string>()).first;
+        if (DIR* d = ::opendir(folder.c_str())) {
+          while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            const size_t mark = name.rfind(".~");
+            if (mark != std::string::npos && mark > 0 && processGone(tempOwner(name, name.substr(0, mark))))
+              at->second.emplace(name.substr(0, mark), folder + '/' + name);
+          }
+          ::closedir(d);
+        }
+      }
+      const auto [from, to] = at->second.equal_range(baseFor(target));
+      for (auto i = from; i != to; ++i) mine.push_back(i->second);
+      at->second.erase(from, to);
+    }
+    for (const std::string& f : mine) {
+      struct stat st {};
+      if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
+    }
+  }
+
   void refuse(std::string why) {
     reason_ = std::move(why);
     err_ = EACCES;
@@ -206,7 +351,7 @@ class Beside {
   void makeNamed() {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temp_ = final_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+      temp_ = tempName(final_, counter++);
       fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -227,7 +372,7 @@ class Beside {
     }
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string temp = final_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+      std::string temp = tempName(final_, counter++);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         temp_ = std::move(temp);
         return;
@@ -241,7 +386,7 @@ class Beside {
   int fd_ = -1;
   int err_ = 0;
   bool unnamed_ = false;
-  std::string final_, temp_, reason_;
+  std::string path_, final_, temp_, reason_;
   size_t at_ = 0, started_ = 0;
   std::string oldPath_;
   std::thread helper_;
@@ -250,6 +395,12 @@ class Beside {
   size_t flushTo_ = 0, flushed_ = 0;
   bool helperStop_ = false;
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::Beside;
 
 // The pieces of a large filled text are written by a second thread while the next ones
 // are made, so the making and the system's copying overlap. A text of one piece is written
@@ -337,6 +488,12 @@ class PieceWriter {
 };
 
 }  // namespace
+
+AtomicFile::AtomicFile(const std::string& path, Sync sync) : file_(std::make_unique<Beside>(path, sync)) {}
+AtomicFile::~AtomicFile() = default;
+bool AtomicFile::ok() const { return file_->ok(); }
+bool AtomicFile::write(std::string_view bytes) { return file_->write(bytes); }
+bool AtomicFile::finish(std::string& reason) { return file_->finish(reason); }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   std::string reason;

@@ -1,10 +1,12 @@
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 
 #include "platform/text.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -155,9 +157,66 @@ class QtDialogs final : public Dialogs {
 QtDialogs gQtDialogs;
 Dialogs* gCurrent = nullptr;
 
+bool isFolder(const std::string& path) { return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir(); }
+
+std::string gLastFolder;  // of the last file chosen in a file dialog
+std::string gHintFolder;  // of the document a DocumentFolderHint names
+
+// Every file dialog starts in the folder its caller gives (the document's), else in the
+// folder of the last file chosen, else in the user's home; never in the program's own
+// or working folder.
+class StartingFolder final : public Dialogs {
+ public:
+  Button message(const MessageRequest& r) override { return inner().message(r); }
+  FileAnswer openFile(const FileRequest& r) override { return remember(inner().openFile(started(r))); }
+  FileAnswer saveFile(const FileRequest& r) override { return remember(inner().saveFile(started(r))); }
+  std::optional<std::string> selectFolder(const std::string& caption, const std::string& start) override {
+    return inner().selectFolder(caption, start);
+  }
+  std::optional<unsigned> chooseColor(unsigned initial) override { return inner().chooseColor(initial); }
+
+ private:
+  static Dialogs& inner() { return gCurrent ? *gCurrent : gQtDialogs; }
+  static FileRequest started(FileRequest r) {
+    if (isFolder(r.initialDir)) return r;
+    // A file name with its folder starts there.
+    const std::string::size_type slash = r.fileName.rfind('/');
+    if (slash != std::string::npos && slash > 0 && isFolder(r.fileName.substr(0, slash))) {
+      r.initialDir = r.fileName.substr(0, slash);
+      return r;
+    }
+    r.initialDir = isFolder(gHintFolder)   ? gHintFolder
+                   : isFolder(gLastFolder) ? gLastFolder
+                                           : QDir::homePath().toStdString();
+    return r;
+  }
+  static FileAnswer remember(FileAnswer a) {
+    if (!a.files.empty()) {
+      const std::string& f = a.files.front();
+      const std::string::size_type slash = f.rfind('/');
+      if (slash != std::string::npos) gLastFolder = slash == 0 ? std::string("/") : f.substr(0, slash);
+    }
+    return a;
+  }
+};
+
+StartingFolder gStartingFolder;
+
 }  // namespace
 
-Dialogs& dialogs() { return gCurrent ? *gCurrent : gQtDialogs; }
+std::string documentFolder(const std::string& documentFile) {
+  const std::string::size_type slash = documentFile.rfind('/');
+  if (slash == std::string::npos) return {};
+  const std::string folder = slash == 0 ? std::string("/") : documentFile.substr(0, slash);
+  return isFolder(folder) ? folder : std::string();
+}
+
+DocumentFolderHint::DocumentFolderHint(const std::string& documentFile) : previous_(gHintFolder) {
+  gHintFolder = documentFolder(documentFile);
+}
+DocumentFolderHint::~DocumentFolderHint() { gHintFolder = previous_; }
+
+Dialogs& dialogs() { return gStartingFolder; }
 void setDialogs(Dialogs* d) { gCurrent = d; }
 Dialogs* dialogsOverride() { return gCurrent; }
 

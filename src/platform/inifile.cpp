@@ -1,17 +1,51 @@
 #include "platform/inifile.h"
 
+#include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
 
+#include <QApplication>
+#include <QMetaObject>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace plat {
+
+namespace {
+
+std::mutex gSaidMutex;
+std::set<std::string>& saidUnwritable() {
+  static std::set<std::string> s;
+  return s;
+}
+
+// A settings file that cannot be written is said once per file and run; the settings
+// stay in memory meanwhile. The message waits for the event loop, since the write may
+// come from inside a paint or a close.
+void sayNotSaved(const std::string& path, const std::string& reason) {
+  {
+    const std::lock_guard<std::mutex> lock(gSaidMutex);
+    if (!saidUnwritable().insert(path).second) return;
+  }
+  const std::string text = "The settings could not be saved to " + path + (reason.empty() ? "" : ":\n" + reason) +
+                           "\nChanges to settings (recent files, the last folder and file type used, view settings) "
+                           "last only until the program ends.";
+  if (!QCoreApplication::instance()) {
+    if (dialogsOverride()) showMessage(text);
+    return;
+  }
+  if (!dialogsOverride() && !qobject_cast<QApplication*>(QCoreApplication::instance())) return;  // no windows
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); }, Qt::QueuedConnection);
+}
+
+}  // namespace
 
 // The file as lines, kept as written so that a write changes only its own line.
 class IniImage {
@@ -47,7 +81,9 @@ class IniImage {
       pending_ = true;
       return true;
     }
-    bool ok = writeFileAtomic(path_, joinLines(lines_));
+    std::string reason;
+    bool ok = writeFileAtomic(path_, joinLines(lines_), reason);
+    if (!ok) sayNotSaved(path_, reason);
     std::error_code ec;
     stamp_ = fs::last_write_time(path_, ec);
     size_ = ec ? 0 : fs::file_size(path_, ec);
@@ -138,8 +174,12 @@ IniFile::IniFile(const std::string& nameOrPath) {
 IniFile::~IniFile() = default;
 
 void IniFile::clearCache() {
-  std::lock_guard<std::mutex> lock(gCacheMutex);
-  cache().clear();
+  {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    cache().clear();
+  }
+  const std::lock_guard<std::mutex> lock(gSaidMutex);
+  saidUnwritable().clear();
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {

@@ -2,7 +2,9 @@
 
 #include "platform/folders.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 namespace plat {
@@ -41,6 +43,9 @@ std::string joinLines(const StringList& lines) {
 }
 
 bool loadFile(const std::string& path, std::string& bytes) {
+  // A folder opens as a stream whose end lies nowhere: it is no file to read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   f.seekg(0, std::ios::end);

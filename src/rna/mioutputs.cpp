@@ -1,5 +1,6 @@
 #include "rna/mioutputs.h"
 
+#include "platform/atomicfile.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -32,12 +33,9 @@ std::string padded6(int v) {
 }  // namespace
 
 std::FILE* createBeside(const std::string& target, std::string& part) {
-  std::string name = target + ".XXXXXX";
-  const int fd = ::mkstemp(name.data());
+  std::string name;
+  const int fd = plat::createTempBeside(target, name);
   if (fd < 0) return nullptr;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
     ::close(fd);

@@ -127,18 +127,14 @@ void TtracePanelForm::CopyasMetafile1Click() {
   try {
     const double sdx = screenDpi(traceImage, true), sdy = screenDpi(traceImage, false);
     const plat::ScreenSize screen = plat::services().screen();
-    const QSize size = traces::picturePageSize(printerPage(plat::Printer::get().device(), sdx), sdx, sdy,
-                                               QSize(screen.width, screen.height));
+    const traces::PageDevice printed = printerPage(plat::Printer::get().device(), sdx);
+    const QSize size = traces::picturePageSize(printed, sdx, sdy, QSize(screen.width, screen.height));
     plat::Metafile picture(size, int(sdx), int(sdy), true);
     picture.setReferenceSize(QSize(screen.width, screen.height));
     const traces::PageFonts fonts = traces::pageFonts(canvas->font(), printFont());
     const traces::PageFontMeasures measures = traces::measureFonts(fonts, &picture);
-    traces::PageDevice page;  // the rows are laid out on the screen, the picture's reference
-    page.width = screen.width;
-    page.height = screen.height;
-    page.dpiX = page.screenDpiX = sdx;
-    page.dpiY = sdy;
-    page.picture = true;
+    // The rows are laid out as on the printed page, so the copy offers the print's pages.
+    const traces::PageDevice page = traces::picturePage(printed, sdx, sdy);
     const traces::PageLayout layout = traces::layoutPage(page, measures, printScales[1], printScales[0],
                                                          trace.traceMax, trace.traceCounts[0]);
     if (!layout.fits()) throw plat::Error(layout.problem);

@@ -2,6 +2,7 @@
 // and context menu. The arithmetic is the trace window's (traces/traceview.h).
 #include "tracereview/TtracePanelForm.h"
 
+#include "platform/atomicfile.h"
 #include "platform/app.h"
 #include "platform/canvas.h"
 #include "contig/contigdocument.h"
@@ -298,7 +299,7 @@ bool TtracePanelForm::writeExport(const std::string& text) {
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return false;
   if (!traces::replaceFile(a.files.front(), text, true)) {
-    plat::showMessage(traces::kSaveFailedText);
+    plat::showMessage(plat::saveFailedText(a.files.front(), plat::lastWriteFailure()));
     return false;
   }
   return true;
@@ -314,7 +315,8 @@ void TtracePanelForm::Exporttracevalues1Click() {
   r.defaultExt = "txt";
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
-  if (!ExportTraceValues(a.files.front())) plat::showMessage(traces::kSaveFailedText);
+  if (!ExportTraceValues(a.files.front()))
+    plat::showMessage(plat::saveFailedText(a.files.front(), plat::lastWriteFailure()));
 }
 
 bool TtracePanelForm::ExportTraceValues(const std::string& path) {

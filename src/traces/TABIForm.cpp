@@ -1,5 +1,6 @@
 #include "traces/TABIForm.h"
 
+#include "platform/atomicfile.h"
 #include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -48,7 +49,6 @@ namespace {
 
 using traces::TraceView;
 
-const char* const kSaveFailed = traces::kSaveFailedText;
 
 // A widget whose events go to hooks: the client area, the tool panel and the image views.
 class HookWidget : public QWidget {
@@ -1022,7 +1022,7 @@ bool TABIForm::writeExport(const std::string& text) {
   plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return false;
   if (!traces::replaceFile(a.files.front(), text, true)) {
-    plat::showMessage(kSaveFailed);
+    plat::showMessage(plat::saveFailedText(a.files.front(), plat::lastWriteFailure()));
     return false;
   }
   return true;
@@ -1120,13 +1120,16 @@ void TABIForm::keyPress(char c) {
 void TABIForm::Save1Click() {
   if (trace.fromScf) {
     if (!traces::writeScfFile(trace, trace.fileName, mainWindow ? mainWindow->versionText() : "", windowsDate()))
-      plat::showMessage(kSaveFailed);
+      plat::showMessage(plat::saveFailedText(trace.fileName, plat::lastWriteFailure()));
     else
       modified = false;
     return;
   }
-  if (!traces::saveAbiBases(trace, trace.fileName, trace.fileName)) plat::showMessage(kSaveFailed);
-  else modified = false;
+  std::string reason;
+  if (!traces::saveAbiBases(trace, trace.fileName, trace.fileName, &reason))
+    plat::showMessage(plat::saveFailedText(trace.fileName, reason));
+  else
+    modified = false;
 }
 
 void TABIForm::SaveAs1Click() {
@@ -1139,8 +1142,9 @@ void TABIForm::SaveAs1Click() {
   const std::string target = a.files.front();
   const bool abiCopy = !trace.fromScf && (a.filterIndex == 1 || a.filterIndex == 3);
   if (abiCopy) {
-    if (!traces::saveAbiBases(trace, trace.fileName, target)) {
-      plat::showMessage(kSaveFailed);
+    std::string reason;
+    if (!traces::saveAbiBases(trace, trace.fileName, target, &reason)) {
+      plat::showMessage(plat::saveFailedText(target, reason));
       return;
     }
     trace.fileName = target;
@@ -1151,7 +1155,7 @@ void TABIForm::SaveAs1Click() {
   // The writer takes the new name only when it wrote the file.
   traces::TraceRecord copy = trace;
   if (!traces::writeScfFile(copy, target, mainWindow ? mainWindow->versionText() : "", windowsDate())) {
-    plat::showMessage(kSaveFailed);
+    plat::showMessage(plat::saveFailedText(target, plat::lastWriteFailure()));
     return;
   }
   trace = std::move(copy);

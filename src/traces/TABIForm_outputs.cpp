@@ -1,6 +1,7 @@
 // Pictures and text out of the trace window: the bitmap copy, the information report and
 // the value export.
 #include "platform/dialogs.h"
+#include "platform/atomicfile.h"
 #include "traces/TABIForm.h"
 #include "traces/traceexport.h"
 
@@ -75,7 +76,8 @@ void TABIForm::Exporttracevalues1Click() {
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   // A file that could not be written is reported, as every save of this window is.
-  if (!ExportTraceValues(a.files.front())) plat::showMessage(traces::kSaveFailedText);
+  if (!ExportTraceValues(a.files.front()))
+    plat::showMessage(plat::saveFailedText(a.files.front(), plat::lastWriteFailure()));
 }
 
 bool TABIForm::ExportTraceValues(const std::string& path) {

@@ -152,19 +152,15 @@ void TABIForm::CopyasMetafile1Click() {
   try {
     const double sdx = screenDpiX(*this), sdy = screenDpiY(*this);
     const plat::ScreenSize screen = plat::services().screen();
-    const QSize size = traces::picturePageSize(printerPage(plat::Printer::get().device(), sdx), sdx, sdy,
-                                               QSize(screen.width, screen.height));
+    const traces::PageDevice printed = printerPage(plat::Printer::get().device(), sdx);
+    const QSize size = traces::picturePageSize(printed, sdx, sdy, QSize(screen.width, screen.height));
     plat::Metafile picture(size, int(sdx), int(sdy), true);
     picture.setReferenceSize(QSize(screen.width, screen.height));
     const traces::PageFonts fonts = traces::pageFonts(seqFont, printFont);
     const traces::PageFontMeasures measures = traces::measureFonts(fonts, &picture);
-    // The rows are laid out on the screen, the picture's reference device.
-    traces::PageDevice page;
-    page.width = screen.width;
-    page.height = screen.height;
-    page.dpiX = page.screenDpiX = sdx;
-    page.dpiY = sdy;
-    page.picture = true;
+    // The rows are laid out as on the printed page, at screen resolution, so the picture
+    // offers the pages a print of the trace has.
+    const traces::PageDevice page = traces::picturePage(printed, sdx, sdy);
     const traces::PageLayout layout = traces::layoutPage(page, measures, printXScale, printYFactor(),
                                                          trace.traceMax, trace.traceCounts[0]);
     if (!layout.fits()) throw plat::Error(layout.problem);

@@ -23,8 +23,4 @@ std::string scfBytes(const TraceRecord& t, std::string_view comment);
 bool writeScfFile(TraceRecord& t, const std::string& path, std::string_view versionText, std::string_view dateText,
                   bool syncToDisk = true);
 
-// Shown when a trace cannot be saved.
-inline constexpr const char* kScfSaveFailedText =
-    "Unable to Save File in specified locationMake sure it is not read only\x07nd the disk is not locked";
-
 }  // namespace traces

@@ -114,6 +114,15 @@ QSize picturePageSize(const PageDevice& printer, double screenDpiX, double scree
   return page.expandedTo(screen);
 }
 
+PageDevice picturePage(const PageDevice& printer, double screenDpiX, double screenDpiY) {
+  PageDevice page;
+  page.width = printer.dpiX > 0 ? int(std::lround(printer.width * screenDpiX / printer.dpiX)) : printer.width;
+  page.height = printer.dpiY > 0 ? int(std::lround(printer.height * screenDpiY / printer.dpiY)) : printer.height;
+  page.dpiX = page.screenDpiX = screenDpiX;
+  page.dpiY = screenDpiY;
+  return page;
+}
+
 PageFonts pageFonts(const QFont& seqFont, const QFont& printFont) {
   PageFonts f;
   f.base = QFont(seqFont.family());
@@ -141,7 +150,15 @@ PageFontMeasures measureFonts(const PageFonts& fonts, const QPaintDevice* device
   m.logoWord1Width = logo.horizontalAdvance(QString::fromLatin1(kLogoWord1));
   m.logoWord2Width = logo.horizontalAdvance(QString::fromLatin1(kLogoWord2));
   for (int c = 32; c < 127; ++c) m.charWidths[size_t(c)] = base.horizontalAdvance(QChar(c));
+  for (int c = 0; c < 256; ++c)
+    m.headerCharWidths[size_t(c)] = header.horizontalAdvance(plat::fromDocText(std::string(1, char(c))));
   return m;
+}
+
+int PageFontMeasures::headerWidth(std::string_view s) const {
+  int w = 0;
+  for (char c : s) w += headerCharWidths[static_cast<unsigned char>(c)];
+  return w;
 }
 
 std::string bareFileName(std::string_view path) {
@@ -292,7 +309,23 @@ namespace {
 
 constexpr uint32_t kPurple = 0x800080, kBlue = 0xFF0000, kGreen = 0x008000, kYellow = 0x00FFFF, kRed = 0x0000FF;
 
-void drawHeader(const PageLayout& l, const PageSource& s, PageSink& sink, int page) {
+// The text cut to the room of its column, with "..." where it was cut, so a long field
+// never runs into the one beside it.
+std::string fitted(const PageFontMeasures& fm, const std::string& text, int room) {
+  if (fm.headerWidth(text) <= room) return text;
+  const int dots = fm.headerWidth("...");
+  std::string out;
+  int w = 0;
+  for (char c : text) {
+    const int cw = fm.headerCharWidths[static_cast<unsigned char>(c)];
+    if (w + cw + dots > room) break;
+    out += c;
+    w += cw;
+  }
+  return out + "...";
+}
+
+void drawHeader(const PageLayout& l, const PageFontMeasures& fm, const PageSource& s, PageSink& sink, int page) {
   using F = PageSink::Font;
   sink.text(l.word1.x(), l.word1.y(), F::Logo, 0, kLogoWord1);
   sink.text(l.word2.x(), l.word2.y(), F::Logo, 0, kLogoWord2);
@@ -303,13 +336,21 @@ void drawHeader(const PageLayout& l, const PageSource& s, PageSink& sink, int pa
   sink.triangle(l.C, e[1], e[0], kYellow);
   sink.triangle(l.C, e[0], l.A, kRed);
   sink.text(l.version.x(), l.version.y(), F::Version, 0, s.versionText);
-  for (const auto& item : s.header) {
-    if (item.text.empty() || item.column < 0 || item.column > 3 || item.line < 0 || item.line > 3) continue;
-    sink.text(l.headerX[size_t(item.column)], l.headerY[size_t(item.line)], F::Header, 0, item.text);
+  std::vector<HeaderItem> items;
+  for (const auto& item : s.header)
+    if (!item.text.empty() && item.column >= 0 && item.column <= 3 && item.line >= 0 && item.line <= 3)
+      items.push_back(item);
+  if (s.pageNumbers) items.push_back({3, 0, "Page " + std::to_string(page) + " of " + std::to_string(l.pages)});
+  // A text reaches to the next text of its line less a gap, the last one to the frame's
+  // right edge.
+  const int gap = std::max(2, trunc(4 * l.R));
+  for (const auto& item : items) {
+    int end = trunc(l.W + l.X0 + 4 * l.R);
+    for (const auto& other : items)
+      if (other.line == item.line && other.column > item.column) end = std::min(end, l.headerX[size_t(other.column)]);
+    const int room = std::max(0, end - l.headerX[size_t(item.column)] - gap);
+    sink.text(l.headerX[size_t(item.column)], l.headerY[size_t(item.line)], F::Header, 0, fitted(fm, item.text, room));
   }
-  if (s.pageNumbers)
-    sink.text(l.headerX[3], l.headerY[0], F::Header, 0,
-              "Page " + std::to_string(page) + " of " + std::to_string(l.pages));
 }
 
 }  // namespace
@@ -347,7 +388,7 @@ int walkPages(const PageLayout& l, const PageFontMeasures& fm, const PageSource&
     if (k == 0) {
       if (drawing && rowInPage == 0) {
         if (drawn++ > 0) sink.newPage();
-        drawHeader(l, s, sink, page);
+        drawHeader(l, fm, s, sink, page);
       }
       if (drawing) {
         sink.frame(QPoint(frameLeft, trunc(T - 2.0 * l.Q - 5 * l.R)), QPoint(frameRight, trunc(B + 4 * l.R)), R2);

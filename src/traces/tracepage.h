@@ -41,6 +41,9 @@ struct PageFontMeasures {
   int logoHeight = 0;    // logo words, 14 pt bold
   int logoWord1Width = 0, logoWord2Width = 0;
   std::array<int, 127> charWidths{};  // base font, codes 32..126
+  std::array<int, 256> headerCharWidths{};  // header font, every byte of a header text
+  // The width of a header text in the header font.
+  int headerWidth(std::string_view s) const;
 };
 
 inline constexpr const char* kLogoWord1 = "VEL";
@@ -84,6 +87,9 @@ PageLayout layoutPage(const PageDevice& device, const PageFontMeasures& fonts, d
 // The page copied as a picture: the printer page in whole inches at screen resolution, grown
 // to the screen's size where the screen is larger, since the rows are laid out on the screen.
 QSize picturePageSize(const PageDevice& printer, double screenDpiX, double screenDpiY, QSize screen);
+// The page a picture copy lays its rows out on: the printed page at screen resolution, so
+// the copy offers the pages a print has.
+PageDevice picturePage(const PageDevice& printer, double screenDpiX, double screenDpiY);
 
 // The fonts: base letters from the sequence font, the header and logo from the print font.
 struct PageFonts {

@@ -1,5 +1,6 @@
 #include "traces/traceview.h"
 
+#include "platform/atomicfile.h"
 #include "traces/replacefile.h"
 
 #include <QImage>
@@ -347,16 +348,23 @@ std::string fastaText(std::string_view sampleName, std::string_view bases) {
   return ">" + std::string(sampleName) + "\n" + wrapFifty(bases);
 }
 
-bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::string& target) {
+bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::string& target, std::string* reason) {
+  // The bases go into the original file's bytes: without them there is nothing to save.
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
   std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
+  if (!in) return fail("The original trace file " + source + " could not be read: it was moved or deleted.");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  if (in.bad()) return fail("The original trace file " + source + " could not be read.");
   const size_t count = std::min<size_t>(t.editableBasesSize, t.editableSequence.size());
   const size_t at = t.editableBasesOffset;
-  if (at > bytes.size() || count > bytes.size() - at) return false;
+  if (at > bytes.size() || count > bytes.size() - at)
+    return fail("The original trace file " + source + " has changed since it was opened.");
   std::copy_n(t.editableSequence.begin(), count, bytes.begin() + std::ptrdiff_t(at));
-  return replaceFile(target, bytes, true);
+  if (replaceFile(target, bytes, true)) return true;
+  return fail(plat::lastWriteFailure());
 }
 
 }  // namespace traces

@@ -15,10 +15,6 @@ class QImage;
 
 namespace traces {
 
-// Shown when the window cannot write a trace or an export.
-inline constexpr const char* kSaveFailedText =
-    "Unable to Save File in specified location\nMake sure it is not read only\nand the disk is not locked";
-
 struct TraceView {
   double horizontalScale = 1.0;  // samples per pixel at zoom 1
   double zoom = 1.0;
@@ -124,7 +120,9 @@ std::string fastaText(std::string_view sampleName, std::string_view bases);
 
 // Writes the editable bases into the ABI file's own base entry: at most that entry's bytes,
 // never past the file's end, through a replacement of the whole file. source: the file
-// whose bytes are taken (the same path for Save, the old file for Save As).
-bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::string& target);
+// whose bytes are taken (the same path for Save, the old file for Save As). A failure
+// leaves its reason in `reason` when given.
+bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::string& target,
+                  std::string* reason = nullptr);
 
 }  // namespace traces

@@ -88,8 +88,8 @@ TEST_F(SaveTest, SaveAsRemembersTypeAndFolderAndOffersThemNextTime) {
   EXPECT_EQ(first.fileName, "Untitled");
   EXPECT_EQ(first.filter,
             "GenBank Files (*.gb, *.gbk, *.gen, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|Phylip 4 (*.phy)|*.phy|"
-            "Phylip 3.2 (*.phy)|*.phy|NBRF/PIR (*.nbr, *.pir)|*.pir; *.nbr|Fasta (*.fas, *.fst, *.fsa)|"
-            "*.fas; *.fst; *.fsa|Text Files (*.txt)|*.txt|Tervala Project (*.tvl)|*.tvl|All Files (*.*)|*.*");
+            "Phylip 3.2 (*.phy)|*.phy|NBRF/PIR (*.nbr, *.pir)|*.pir; *.nbr|Fasta (*.fas, *.fasta, *.fa, *.fst, *.fsa)|"
+            "*.fas; *.fasta; *.fa; *.fst; *.fsa|Text Files (*.txt)|*.txt|Tervala Project (*.tvl)|*.tvl|All Files (*.*)|*.*");
   const plat::FileRequest& second = dialogs->fileRequests[1];
   EXPECT_EQ(second.filterIndex, 4);
   EXPECT_EQ(second.initialDir, path("sub"));
@@ -131,6 +131,11 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
       {"seqs4", 2, "seqs4.phy", false},
       {"proj", 7, "proj.tvl", false},
       {"dir.v2/name", 5, "dir.v2/name.fas", true},  // a dot in a folder is no extension
+      // An extension of another format becomes the chosen type's; the type's own stay.
+      {"input.aln", 1, "input.gb", false},
+      {"seqs.GB", 5, "seqs.fas", true},
+      {"long.fasta", 5, "long.fasta", true},
+      {"mine.v2", 5, "mine.v2", true},
   };
   threeRecords();
   plat::createFolders(path("dir.v2"));
@@ -144,6 +149,14 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
       EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\n");
     }
   }
+  // Renamed onto a file that exists: asked, and No opens the dialog again.
+  dialogs->answerSave(path("plain.gb"), 5);
+  dialogs->answerMessage(plat::No);
+  dialogs->answerSave("");
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, path("plain.fas") + " already exists.\nDo you want to replace it?");
+  dialogs->messages.clear();
   // A folder name writes nothing.
   openedAs(docs::FormatFasta, path("plain.fas"));
   dialogs->answerSave(path("dir.v2/"), 5);
@@ -210,6 +223,8 @@ TEST_F(SaveTest, SaveWithoutAWriterAsksForANameAndACancelChangesNothing) {
     EXPECT_EQ(ini("General Defaults", "Recent File 0"), "<none>");
     EXPECT_EQ(main.recentRefreshes, 0);
   }
+  // The dialog offers the name with the preselected type's extension, not the Clustal one.
+  for (const auto& r : dialogs->fileRequests) EXPECT_EQ(r.fileName, "input.gb");
   // Accepted: written, marks cleared, the new file first in the recent files.
   openedAs(docs::FormatClustal, path("input.aln"));
   markChanged();
@@ -245,7 +260,11 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
     std::string target;
     std::string message;
   };
-  std::vector<Case> cases = {{folders.root() + "/missing/folder/doc.fas", "Unable to Save File in specified location"}};
+  // The message names the file and the reason.
+  std::vector<Case> cases = {{folders.root() + "/missing/folder/doc.fas",
+                              "Unable to Save File in specified location\n\n" + folders.root() +
+                                  "/missing/folder/doc.fas\nThe folder " + folders.root() +
+                                  "/missing/folder does not exist."}};
   const std::string locked = unwritableFile(folders.root());
   if (!locked.empty()) cases.push_back({locked, kPermissionDenied});
   for (const Case& c : cases) {
@@ -429,7 +448,8 @@ TEST_F(SaveTest, TheCloseQuestionLetsTheWindowGoOnlyWhenNothingIsLost) {
       EXPECT_TRUE(script->messages.empty());
     }
     if (c.writeFails) {
-      EXPECT_EQ(script->messages.back().text, "Unable to Save File in specified location");
+      EXPECT_EQ(script->messages.back().text, "Unable to Save File in specified location\n\n" + target +
+                                                  "\nThe folder " + folders.root() + "/nowhere does not exist.");
     }
   }
 }

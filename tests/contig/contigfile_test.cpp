@@ -321,12 +321,17 @@ TEST_F(ContigFileOnDisk, AFailedWriteKeepsTheOldFile) {
   ContigDocument doc(&boxes);
   addStandard(doc, "ACGT");
   EXPECT_FALSE(WriteMultiplePhrapFile(dir + "/no/such/folder/a.caf", doc));
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Error: Unable to save file"});
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unable to Save File in specified location\n\n" + dir +
+                                                    "/no/such/folder/a.caf\nThe folder " + dir +
+                                                    "/no/such/folder does not exist."});
   put("old.caf", "old");
+  // A half file a killed save left, in the program's one temporary name, goes at the next save.
+  put("old.caf.~2000000000-4.tmp", "half");
   ASSERT_TRUE(WriteMultiplePhrapFile(dir + "/old.caf", doc));
   std::ifstream in(dir + "/old.caf", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(got, writeContigFileBytes(doc));
+  EXPECT_FALSE(std::ifstream(dir + "/old.caf.~2000000000-4.tmp").good());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using testing_support::readText;
@@ -174,7 +175,8 @@ TEST_F(ContigSaveTest, SaveOfAReadOnlyFileIsRefusedAndAFailedWriteLeavesTheRecen
   }
   f.fileName = path("missing/folder/run.caf");
   EXPECT_FALSE(f.FileSave());
-  EXPECT_EQ(dialogs->messageTexts().back(), "Error: Unable to save file");
+  EXPECT_EQ(dialogs->messageTexts().back(), "Unable to Save File in specified location\n\n" + path("missing/folder/run.caf") +
+                                                "\nThe folder " + path("missing/folder") + " does not exist.");
   EXPECT_EQ(main.refreshed, 0);
 }
 
@@ -213,7 +215,8 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
   f.fileName = path("missing/run.caf");
   dialogs->answerMessage(plat::Yes);
   EXPECT_FALSE(f.closeQuery());
-  EXPECT_EQ(dialogs->messageTexts().back(), "Error: Unable to save file");
+  EXPECT_EQ(dialogs->messageTexts().back(), "Unable to Save File in specified location\n\n" + path("missing/run.caf") +
+                                                "\nThe folder " + path("missing") + " does not exist.");
 
   // Yes with a cancelled Save As keeps it too.
   f.fileName = "Untitled";
@@ -531,3 +534,36 @@ TEST_F(RealDialogSaveTest, SaveAsAndExportWriteWhatTheDialogChose) {
 }
 
 }  // namespace
+
+// The window's save and export dialogs start in the document's own folder, never the
+// program's; an untitled window's in the folder of the last file chosen.
+TEST_F(ContigSaveTest, SaveAndExportDialogsStartInTheDocumentsFolder) {
+  TcontigAlignForm& f = window();
+  plat::createFolders(path("runs"));
+  f.fileName = path("runs/run.caf");
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } steps[] = {
+      {"Save As", [&] { f.SaveContigAlignmentAs(); }},
+      {"Export sequence alignment", [&] { f.SaveByFilter(); }},
+      {"Raw text", [&] { f.RawText1Click(); }},
+      {"Export final data", [&] { f.ExportFinalData1Click(); }},
+      {"Export", [&] { f.Export1Click(); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    dialogs->answerSave("");
+    s.run();
+    ASSERT_FALSE(dialogs->fileRequests.empty());
+    EXPECT_EQ(dialogs->fileRequests.back().initialDir, path("runs"));
+  }
+  f.fileName = "Untitled";
+  plat::createFolders(path("chosen"));
+  dialogs->answerSave(path("chosen/x.txt"));
+  f.RawText1Click();
+  dialogs->answerSave("");
+  f.Export1Click();
+  EXPECT_EQ(dialogs->fileRequests.back().initialDir, path("chosen"));
+  EXPECT_NE(dialogs->fileRequests.back().initialDir, folders.programDir());
+}

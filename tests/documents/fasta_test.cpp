@@ -211,8 +211,11 @@ TEST_F(FastaTest, FailedSaveKeepsTheDocumentAndTheOldFile) {
   QDir(QString::fromStdString(dir.path().toStdString())).mkdir("taken");
   EXPECT_FALSE(writeFasta(doc, path("taken")));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("taken"))).isDir());
+  // Each names the file and the reason.
   EXPECT_EQ(dialogs.messageTexts(),
-            Strings(2, "Unable to Save File in specified location"));
+            (Strings{"Unable to Save File in specified location\n\n" + path("missing/folder/x.fas") + "\nThe folder " +
+                         path("missing/folder") + " does not exist.",
+                     "Unable to Save File in specified location\n\n" + path("taken") + "\nThe name is that of a folder."}));
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.fileName, "old.fas");
   EXPECT_EQ(doc.formatCode, FormatGenBank);

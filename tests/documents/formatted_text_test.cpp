@@ -100,7 +100,8 @@ TEST_F(FormattedTextTest, EmptyDocumentGetsHeadingAndOneEmptyLinePerBlock) {
 TEST_F(FormattedTextTest, FailedWriteIsReported) {
   add("s", "AC");
   EXPECT_FALSE(writeFormattedText(doc, path("no/such/folder.txt"), 60, 10));
-  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location"});
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location\n\n" + path("no/such/folder.txt") +
+                                            "\nThe folder " + path("no/such") + " does not exist."});
 }
 
 }  // namespace

@@ -391,7 +391,8 @@ TEST_F(GenBankTest, AFailedSaveIsReportedAndChangesNothing) {
   add("a", "ac");
   doc.modified = true;
   EXPECT_FALSE(writeGenBank(doc, path("missing/dir/x.gb")));
-  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location"});
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location\n\n" + path("missing/dir/x.gb") +
+                                            "\nThe folder " + path("missing/dir") + " does not exist."});
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.formatCode, FormatNone);
   EXPECT_TRUE(doc.fileName.empty());

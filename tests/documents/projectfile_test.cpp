@@ -342,7 +342,8 @@ TEST_F(ProjectFileTest, AFailedSaveIsReportedAndChangesNothing) {
   add("a", "AC");
   doc.modified = true;
   EXPECT_FALSE(writeProject(doc, path("no/such/dir/x.tvl")));
-  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location"});
+  EXPECT_EQ(dialogs.messageTexts(), Strings{"Unable to Save File in specified location\n\n" + path("no/such/dir/x.tvl") +
+                                            "\nThe folder " + path("no/such/dir") + " does not exist."});
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.formatCode, FormatNone);
 }

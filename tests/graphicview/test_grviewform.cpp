@@ -6,6 +6,7 @@
 #include "viewtestmain.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 
@@ -246,4 +247,22 @@ TEST_F(GrViewFormTest, AlignmentWindowOpensAViewOfItsRows) {
   view->Button1->click();
   EXPECT_EQ(view->pageLabel->text(), "Page 1");
   TAlignForm::windowHooks() = {};
+}
+
+// View settings that cannot be written are said once, naming the file and the reason; the
+// view goes on with them for the run.
+TEST_F(GrViewFormTest, UnwritableViewSettingsAreSaidOnce) {
+  plat::IniFile::clearCache();
+  const std::string file = plat::settingsFile(kSettingsFile);
+  ASSERT_TRUE(plat::createFolders(file));
+  TgrViewForm& f = open();
+  f.Button1->click();
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0], "The settings could not be saved to " + file +
+                                           ":\nThe name is that of a folder.\nChanges to settings (recent files, the "
+                                           "last folder and file type used, view settings) last only until the "
+                                           "program ends.");
+  EXPECT_EQ(plat::IniFile(kSettingsFile).readString(kSection, "residues per line", ""), "60");
+  plat::IniFile::clearCache();
 }

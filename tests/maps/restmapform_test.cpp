@@ -8,6 +8,7 @@
 #include "maps/TenzForm.h"
 #include "maps/TrestMapForm.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 
 #include <QApplication>
@@ -82,6 +83,32 @@ TEST_F(RestMapFormTest, OpensWithTheDocumentedDefaults) {
   EXPECT_FALSE(f.listAll);
   for (const char* name : {"GenerateRestrictionMap1", "Cancel1", "Close1", "Cut1", "Copy1", "Paste1", "Tile1", "About1"})
     EXPECT_TRUE(f.item(name)) << name;
+}
+
+// A table that gives no enzymes, missing or cut off before its header line, gets the one
+// message naming the folders searched, and no empty window.
+TEST_F(RestMapFormTest, ATableWithoutEnzymesIsSaidAndNoWindowOpens) {
+  plat::removeFile(folders.program("tables/enzyme.tab"));
+  const std::string table = folders.settings("enzyme.tab");
+  const std::string tail = "\nSearched:\n  " + folders.settingsDir() + "\n  " + folders.programDir() +
+                           "/tables\nscripts/enzyme-table makes one from a REBASE withrefm file; place it in the first "
+                           "folder.";
+  struct Case {
+    const char* text;  // nullptr: no table
+    std::string message;
+  } cases[] = {
+      {nullptr, "No restriction enzyme table (enzyme.tab) was found." + tail},
+      {"REBASE codes\nEcoRI      1 G'AATTC      4 !   >FKNR\n",
+       "No restriction enzyme table (enzyme.tab) was found: " + table +
+           " is damaged, it ends before its \"..\" header line." + tail},
+  };
+  for (const Case& c : cases) {
+    plat::removeFile(table);
+    if (c.text) writeText(table, c.text);
+    EXPECT_EQ(TrestMapForm::open(nullptr, &main), nullptr);
+    EXPECT_EQ(dialogs.messageTexts().back(), c.message);
+  }
+  EXPECT_EQ(dialogs.messageTexts().size(), 2u);
 }
 
 TEST_F(RestMapFormTest, CaptionDoubleClickRollsTheWindowUpAndDown) {

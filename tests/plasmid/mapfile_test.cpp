@@ -5,9 +5,12 @@
 #include "maps/enzymes.h"
 #include "maps/sitesearch.h"
 #include "plasmid/mapfile.h"
+#include "plasmid/canvassink.h"
 #include "plasmid/mappaint.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace plasmid;
 
@@ -316,6 +319,38 @@ TEST(PlasmidFile, AnyIntegerBumpedEverywhereNeverCrashesTheReaderOrThePainter) {
     }
   }
   EXPECT_GT(accepted, 0);
+}
+
+// Pen widths and font sizes from a damaged file are held to what the dialogs make, so the
+// real canvas never gets INT_MIN's magnitude or a pen wider than any image.
+TEST(PlasmidFile, DamagedPenWidthsAndFontSizesAreBoundedOnReading) {
+  struct Case {
+    int32_t pen, font;
+    int32_t penRead, fontRead;
+  } cases[] = {{INT32_MIN, INT32_MIN, 0, -kMaxFontPoints}, {INT32_MAX, INT32_MAX, kMaxPenWidth, kMaxFontPoints},
+               {-7, -12, 0, -12},                          {3, 14, 3, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pen);
+    MapDocument d = fullMap();
+    d.map.vecLineWidth = c.pen;
+    d.mapFont.size = c.font;
+    for (drawStruct& o : d.objects) {
+      o.lineWidth = c.pen;
+      o.font.size = c.font;
+    }
+    const ReadResult r = readPlasmidBytes(fileWith(d));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.doc.map.vecLineWidth, c.penRead);
+    EXPECT_EQ(r.doc.mapFont.size, c.fontRead);
+    for (const drawStruct& o : r.doc.objects) {
+      EXPECT_EQ(o.lineWidth, c.penRead);
+      EXPECT_EQ(o.font.size, c.fontRead);
+    }
+    // The real font conversion takes any size a document may hold.
+    FontSpec f;
+    f.size = c.font;
+    EXPECT_GE(toQFont(f, 1.0, 96, false).pixelSize(), 1);
+  }
 }
 
 TEST(PlasmidFile, WritingReplacesTheFileAndReportsFailure) {

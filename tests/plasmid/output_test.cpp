@@ -9,11 +9,13 @@
 #include "plasmid/TprnSetupForm.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/maporder.h"
+#include "platform/folders.h"
 #include "platform/printer.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -213,7 +215,71 @@ TEST_F(PlasmidOutput, ExportThroughTheSaveDialogAndItsFailures) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("nowhere/map.emf"))));
   ASSERT_EQ(dialogs.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs.fileRequests[0].filter,
-            "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf");
+            "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|PNG Images "
+            "(*.png)|*.png|SVG Drawings (*.svg)|*.svg");
+}
+
+// PNG and SVG beside the bitmap and metafiles: the same drawing.
+TEST_F(PlasmidOutput, PngAndSvgExportsHoldTheSameDrawing) {
+  TvecMapForm* w = create();
+  answerExport("dpi1to1");
+  ASSERT_TRUE(w->ExportBitmap(path("map.bmp")));
+  dialogs.answerSave(path("map.png"), 4);
+  answerExport("dpi1to1");
+  w->Export1Click();
+  dialogs.answerSave(path("map.svg"), 5);
+  answerExport("dpi1to1");
+  w->Export1Click();
+  const QImage bmp(QString::fromStdString(path("map.bmp")), "BMP");
+  const QImage png(QString::fromStdString(path("map.png")), "PNG");
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
+  const std::string svg = readAll(path("map.svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("pTest"), std::string::npos);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A picture past the limit is refused with a message instead of asking for gigabytes.
+TEST_F(PlasmidOutput, AnOversizedBitmapIsRefusedWithAMessage) {
+  TvecMapForm* w = create();
+  w->doc.imageWidth = 5000;
+  w->doc.imageHeight = 5000;
+  answerExport("dpi8to1");
+  EXPECT_FALSE(w->ExportBitmap(path("huge.bmp")));
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0],
+            "The picture would be 40000 x 40000 pixels, more than the 200 million a picture may have.\nChoose a "
+            "lower resolution or a smaller image size.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("huge.bmp"))));
+}
+
+// Save, Export Image and Print to PDF start in the map's own folder; a new map's Save in
+// the folder of the last file chosen, else the home folder, never the working folder.
+TEST_F(PlasmidOutput, FileDialogsStartInTheMapsFolder) {
+  TvecMapForm* w = create();
+  dialogs.answerSave("");
+  w->SaveAs1Click();
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_NE(dialogs.fileRequests[0].initialDir, QDir::currentPath().toStdString());
+  plat::createFolders(path("maps"));
+  dialogs.answerSave(path("maps/p.pmd"));
+  ASSERT_TRUE(w->SaveAs1Click());
+  dialogs.answerSave("");
+  w->Export1Click();
+  EXPECT_EQ(dialogs.fileRequests.back().initialDir, path("maps"));
+  dialogs.answerSave("");
+  w->SaveAs1Click();
+  EXPECT_EQ(dialogs.fileRequests.back().initialDir, path("maps"));
+  // A new map after a file was chosen elsewhere starts there.
+  TvecMapForm* fresh = create();
+  plat::createFolders(path("other"));
+  dialogs.answerSave(path("other/x.bmp"), 1);
+  answerExport(nullptr);
+  w->Export1Click();
+  dialogs.answerSave("");
+  fresh->SaveAs1Click();
+  EXPECT_EQ(dialogs.fileRequests.back().initialDir, path("other"));
 }
 
 TEST_F(PlasmidOutput, EnhancedMetafileReadBackAndConverted) {

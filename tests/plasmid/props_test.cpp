@@ -2,6 +2,7 @@
 // labels following a width change or a moved map, checked number fields, features across
 // the origin, deleting a feature.
 #include "plasmid/mapdoc.h"
+#include "plasmid/mapfile.h"
 #include "plasmid/mapprops.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,40 @@ TEST(PlasmidProperties, PolylinkerEndsOffTheSequenceAreRefusedAndTheOldOnesKept)
     EXPECT_EQ(doc.map.polyFrom, 100);
     EXPECT_EQ(doc.map.polyTo, 160);
     EXPECT_EQ(doc.map.typeSize, 10);
+  }
+}
+
+// An image size the reader would refuse is refused in the dialog, and the old one kept,
+// so a saved map always opens again.
+TEST(PlasmidProperties, ImageSizesOutsideTheReadersBoundsAreRefused) {
+  MapDocument doc = newMap(5000);
+  struct Case {
+    const char* width;
+    const char* height;
+    bool taken;
+  } cases[] = {{"5000", "1", true}, {"0", "600", false}, {"800", "-4", false}, {"5001", "600", false},
+               {"20000", "20000", false}, {"1", "5000", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    const int32_t w = doc.imageWidth, h = doc.imageHeight;
+    PropertyTexts t = propertyTextsOf(doc);
+    t.imageWidth = c.width;
+    t.imageHeight = c.height;
+    const PropertyCheck k = readProperties(t, doc);
+    ASSERT_TRUE(k.props);
+    if (c.taken) {
+      EXPECT_EQ(k.error, "");
+      EXPECT_EQ(k.props->imageWidth, std::stoi(c.width));
+      EXPECT_EQ(k.props->imageHeight, std::stoi(c.height));
+    } else {
+      EXPECT_EQ(k.error, "The image width and height must lie between 1 and 5000 pixels.\nThe image stays " +
+                             std::to_string(w) + " x " + std::to_string(h) + ".");
+      EXPECT_EQ(k.props->imageWidth, w);
+      EXPECT_EQ(k.props->imageHeight, h);
+    }
+    applyProperties(doc, *k.props, doc.map.topLeft, fixedMeasure);
+    const ReadResult back = readPlasmidBytes(plasmidBytes(doc));
+    EXPECT_TRUE(back.ok()) << back.error;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "harness/scripted.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/mapfile.h"
+#include "platform/folders.h"
 #include "platform/stringlist.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,52 @@ TEST_F(PlasmidWindow, AFailedWriteIsReportedAndTheMapStaysModified) {
   w->modified = false;
   w->close();
   flush();
+}
+
+// Every map made through the window reads back from the file it saved, whatever the enzyme
+// table: good, missing, cut off before its header line, or with a bad line. A table that
+// gives no enzymes is said once, with the message the restriction map window shows.
+TEST_F(PlasmidWindow, EveryMapMadeThroughTheWindowReadsBack) {
+  plat::removeFile(folders.program("tables/enzyme.tab"));
+  const std::string table = folders.settings("enzyme.tab");
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no table
+    std::string message;
+    size_t enzymes;
+  } cases[] = {
+      {"good", kTable, "", 2},
+      {"missing", nullptr, "No restriction enzyme table (enzyme.tab) was found.", 0},
+      {"cut", "EcoRI      1 G'AATTC      4 !                >FKNR\n",
+       "No restriction enzyme table (enzyme.tab) was found: " + table + " is damaged", 0},
+      {"badline", "..\nEcoRI      x G'AATTC      4 !                >FKNR\n", table, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::removeFile(table);
+    if (c.text) testing_support::writeText(table, c.text);
+    dialogs.messages.clear();
+    QPointer<TvecMapForm> w = create(sequence());
+    ASSERT_TRUE(w);
+    if (c.message.empty()) {
+      EXPECT_TRUE(dialogs.messages.empty());
+    } else {
+      ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+      EXPECT_NE(dialogs.messageTexts()[0].find(c.message), std::string::npos) << dialogs.messageTexts()[0];
+    }
+    EXPECT_EQ(w->enzymes.size(), c.enzymes);
+    EXPECT_EQ(w->doc.map.seqLength, 300);
+    const std::string path = folders.root() + "/" + c.name + ".pmd";
+    ASSERT_TRUE(w->WritePlasmidFile(path));
+    std::string bytes;
+    ASSERT_TRUE(plat::loadFile(path, bytes));
+    const plasmid::ReadResult back = plasmid::readPlasmidBytes(bytes);
+    EXPECT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.doc.sequence, w->doc.sequence);
+    w->modified = false;
+    w->close();
+    flush();
+  }
 }
 
 TEST_F(PlasmidWindow, ADamagedFileGivesOneMessageAndNoWindow) {

@@ -1,6 +1,10 @@
 #include "harness/folders_fixture.h"
+#include "harness/scripted.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+
+#include <QCoreApplication>
 
 #include <climits>
 #include <optional>
@@ -200,3 +204,23 @@ TEST(ParseInt, NegatedHexPatternsWrapAround) {
 }
 
 }  // namespace
+
+// Settings that cannot be written (here a folder stands where the file would go) stay in
+// memory for the run, and the user is told once per file, naming it and the reason.
+TEST(IniFile, AnUnwritableSettingsFileIsSaidOnce) {
+  TempFolders tf;
+  IniFile::clearCache();
+  testing_support::ScriptedDialogs dialogs;
+  ASSERT_TRUE(plat::createFolders(tf.settings("Velmora.ini")));
+  IniFile ini("Velmora.ini");
+  EXPECT_FALSE(ini.writeString("General Defaults", "Save File Directory", "/data"));
+  EXPECT_FALSE(ini.writeInteger("General Defaults", "Save File Filter", 3));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.messageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.messageTexts()[0], "The settings could not be saved to " + tf.settings("Velmora.ini") +
+                                           ":\nThe name is that of a folder.\nChanges to settings (recent files, the "
+                                           "last folder and file type used, view settings) last only until the "
+                                           "program ends.");
+  EXPECT_EQ(ini.readString("General Defaults", "Save File Directory", ""), "/data");
+  IniFile::clearCache();
+}

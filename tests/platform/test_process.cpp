@@ -1,4 +1,5 @@
 #include "harness/folders_fixture.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -199,15 +200,16 @@ TEST(Folders, AtomicWriteOfADocumentAtItsTarget) {
   } else {
     std::string reason;
     EXPECT_FALSE(plat::writeFileAtomic(dir + "/readonly.txt", "new", reason));
-    EXPECT_EQ(reason, "Existing file " + dir + "/readonly.txt is not writable");
+    EXPECT_EQ(reason, "The file is read only.");
     EXPECT_EQ(readText(dir + "/readonly.txt"), "old");
   }
   umask(mask);
   std::string reason;
   EXPECT_FALSE(plat::writeFileAtomic(dir, "x", reason));
-  EXPECT_EQ(reason, "Filename refers to a directory");
+  EXPECT_EQ(reason, "The name is that of a folder.");
   EXPECT_FALSE(plat::writeFileAtomic(dir + "/missing/x.txt", "x", reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(reason, "The folder " + dir + "/missing does not exist.");
+  EXPECT_EQ(plat::lastWriteFailure(), reason);
   EXPECT_EQ(plat::listFiles(dir), (std::vector<std::string>{"link.txt", "link2.txt", "new.txt", "readonly.txt",
                                                             "shared.txt", "target.txt"}));
 }
@@ -215,6 +217,37 @@ TEST(Folders, AtomicWriteOfADocumentAtItsTarget) {
 // A write refused half way (here by a file size limit) fails with the system's reason, in
 // one piece or in many made while earlier ones are written, and leaves the old file whole,
 // a large one too (its pages in memory are let go during the writing).
+// A save removes the half-written files of its own target that a killed run left, in the
+// one temporary name every save uses; others' and live processes' files stay.
+TEST(Folders, SavesRemoveStaleTemporaryFilesOfTheirTarget) {
+  const std::string own = std::to_string(getpid());
+  const std::string gone = "2000000000";  // beyond any process id
+  for (plat::Sync sync : {plat::Sync::ToDisk, plat::Sync::None}) {
+    TempFolders tf;
+    const std::string dir = tf.root();
+    const std::vector<std::string> stale = {"a.txt.~" + gone + "-0.tmp", "a.txt.~" + gone + "-17.tmp"};
+    const std::vector<std::string> kept = {"a.txt.~" + own + "-5.tmp", "b.txt.~" + gone + "-1.tmp", "a.txt.~x-1.tmp",
+                                           "a.txt.~" + gone + ".tmp", "a.txt.backup"};
+    for (const auto& n : stale) writeText(dir + "/" + n, "half");
+    for (const auto& n : kept) writeText(dir + "/" + n, "other");
+    std::string reason;
+    ASSERT_TRUE(plat::writeFileAtomic(dir + "/a.txt", "whole", reason, sync)) << reason;
+    std::vector<std::string> want = kept;
+    want.push_back("a.txt");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(plat::listFiles(dir), want);
+    // A temporary file made for a writer of its own takes the same name and sweeps too.
+    writeText(dir + "/b.txt.~" + gone + "-2.tmp", "half");
+    std::string temp;
+    const int fd = plat::createTempBeside(dir + "/b.txt", temp);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(temp.rfind(dir + "/b.txt.~" + own + "-", 0), 0u) << temp;
+    EXPECT_FALSE(plat::fileExists(dir + "/b.txt.~" + gone + "-1.tmp"));
+    EXPECT_FALSE(plat::fileExists(dir + "/b.txt.~" + gone + "-2.tmp"));
+  }
+}
+
 TEST(Folders, AtomicWriteRefusedHalfWayKeepsTheOldFile) {
   TempFolders tf;
   const std::string f = tf.root() + "/kept.bin";

@@ -116,7 +116,9 @@ TEST_F(PanelTest, CopiesAndExports) {
   dialogs->answerSave(folders.root() + "/no/such/folder/calls.txt");
   p->SaveasText1Click();
   ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_EQ(dialogs->messages[0].text, traces::kSaveFailedText);
+  EXPECT_EQ(dialogs->messages[0].text, "Unable to Save File in specified location\n\n" + folders.root() +
+                                           "/no/such/folder/calls.txt\nThe folder " + folders.root() +
+                                           "/no/such/folder does not exist.");
 }
 
 // The trace values file: the panel's notice, and each call beside its own peak,
@@ -134,7 +136,9 @@ TEST_F(PanelTest, TraceValuesExport) {
   dialogs->answerSave(folders.root() + "/no/such/folder/values.txt");
   p->Exporttracevalues1Click();
   ASSERT_EQ(dialogs->messages.size(), 1u);  // a failed export is said, not silent
-  EXPECT_EQ(dialogs->messages[0].text, traces::kSaveFailedText);
+  EXPECT_EQ(dialogs->messages[0].text, "Unable to Save File in specified location\n\n" + folders.root() +
+                                           "/no/such/folder/values.txt\nThe folder " + folders.root() +
+                                           "/no/such/folder does not exist.");
 }
 
 TEST_F(PanelTest, FindSelectsMatchesOneByOne) {

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 
 #include <array>
@@ -245,8 +246,8 @@ TEST_F(AbiFormTest, CopiesAndExports) {
   EXPECT_EQ(tracetest::slurp(path("out.fas")), ">synthetic\nGATCGATCGATCGATCGATCGATCGATCGA");
   dialogs.answerSave(path("no/such/folder/out.txt"));
   form->SaveasText1Click();
-  EXPECT_EQ(dialogs.messageTexts().back(),
-            "Unable to Save File in specified location\nMake sure it is not read only\nand the disk is not locked");
+  EXPECT_EQ(dialogs.messageTexts().back(), "Unable to Save File in specified location\n\n" + path("no/such/folder/out.txt") +
+                                               "\nThe folder " + path("no/such/folder") + " does not exist.");
 }
 
 TEST_F(AbiFormTest, SaveAsByFilter) {
@@ -285,6 +286,22 @@ TEST_F(AbiFormTest, SaveAsByFilter) {
   dialogs.answerSave(path("no/such/dir/e.scf"), 1);
   form->SaveAs1Click();
   EXPECT_EQ(form->trace.fileName, before);
+}
+
+// Saving edited bases into an ABI file whose original was deleted meanwhile says so, not
+// that the disk is locked; nothing is written.
+TEST_F(AbiFormTest, SaveOfADeletedOriginalNamesTheCause) {
+  open(syntheticAbi());
+  form->Editablesequence1Click();
+  form->view.cursorShown = true;
+  form->view.cursorBase = 1;
+  form->keyPress('t');
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(path("t.ab1"))));
+  form->Save1Click();
+  EXPECT_EQ(dialogs.messageTexts().back(), "Unable to Save File in specified location\n\n" + path("t.ab1") +
+                                               "\nThe original trace file " + path("t.ab1") +
+                                               " could not be read: it was moved or deleted.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("t.ab1"))));
 }
 
 TEST_F(AbiFormTest, RevertIsOffForTracesWithoutCalledBases) {

@@ -174,7 +174,9 @@ TEST_F(OutputsTest, FailedExportSaysSo) {
   open("t.ab1", runAbi().bytes());
   dialogs.answerSave(path("no/such/folder/values.txt"));
   form->Exporttracevalues1Click();
-  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{traces::kSaveFailedText});
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{"Unable to Save File in specified location\n\n" + path("no/such/folder/values.txt") +
+                                     "\nThe folder " + path("no/such/folder") + " does not exist."});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no/such/folder/values.txt"))));
 }
 

@@ -427,3 +427,48 @@ TEST(TracePagePicture, DrawsOnAnImageInsideThePicture) {
     for (int x = l.X0; x < l.X0 + 100 && !red; ++x) red = img.pixelColor(x, y) == QColor(255, 0, 0);
   EXPECT_TRUE(red);
 }
+
+// Long run data never overlap in the printed header: each text keeps to its column, cut
+// with "..." where it would reach the next one.
+TEST(TracePageHeader, LongFieldsKeepToTheirColumns) {
+  traces::TraceRecord r;
+  r.modelName = "3730";
+  r.basecallerName = "KB.bcp";
+  r.softwareVersion = "6258000-04 6258002-02 6258001-02 6258003-01 4359117-01";
+  r.comment = "a comment long enough to run across the next two columns of the header";
+  r.sampleName = "sample-with-a-name-of-many-characters-and-more";
+  r.baseOrder = "GATC";
+  r.dyeSetPrimer = "KB_3730_POP7_BDTv3.mob with more";
+  r.matrixName = "a matrix name of some length as well";
+  Trace t(3000);
+  t.source.header = traces::traceHeader(r, "3730.ab1");
+  t.source.pageNumbers = true;
+  QImage img(1100, 850, QImage::Format_RGB32);
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
+  const traces::PageFonts pf = traces::pageFonts(QFont("Times New Roman"), QFont("Arial"));
+  const PageFontMeasures fm = traces::measureFonts(pf, &img);
+  PageDevice d;
+  d.width = 1100;
+  d.height = 850;
+  d.dpiX = d.dpiY = d.screenDpiX = 96;
+  const PageLayout l = traces::layoutPage(d, fm, 1.0, 1.0, 60, 3000);
+  ASSERT_TRUE(l.fits());
+  Recorder rec;
+  traces::walkPages(l, fm, t.source, rec, 1, 1);
+  std::vector<Recorder::Text> header;
+  for (const auto& x : rec.texts)
+    if (x.font == traces::PageSink::Font::Header) header.push_back(x);
+  ASSERT_GE(header.size(), 10u);
+  bool cut = false;
+  for (const auto& a : header) {
+    cut = cut || (a.s.size() > 3 && a.s.substr(a.s.size() - 3) == "...");
+    EXPECT_LE(a.x + fm.headerWidth(a.s), int(l.W + l.X0 + 4 * l.R)) << a.s;
+    for (const auto& b : header) {
+      if (&a != &b && a.y == b.y && a.x < b.x) {
+        EXPECT_LT(a.x + fm.headerWidth(a.s), b.x) << a.s << " runs into " << b.s;
+      }
+    }
+  }
+  EXPECT_TRUE(cut);
+}

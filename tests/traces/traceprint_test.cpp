@@ -336,6 +336,26 @@ TEST_F(TracePrintTest, ThePictureCopyAsksForAPageOfN) {
   }
 }
 
+// The picture copy offers the pages a print of the same trace has.
+TEST_F(TracePrintTest, ThePictureCopyOffersThePagesAPrintHas) {
+  open(syntheticAbi());
+  services.screenSize = {1920, 1080};
+  answerScaling('X', "100", "4000");
+  form->item("other1")->trigger();
+  const std::string pdf = path("pages.pdf");
+  printTo(pdf);
+  const int printed = pdfPages(pdf);
+  ASSERT_GT(printed, 1);
+  int offered = 0;
+  forms.expect("TpageCopy", [&offered](QDialog& d) {
+    offered = dynamic_cast<TpageCopy&>(d).pNumBox->count();
+    dynamic_cast<TpageCopy&>(d).Button2->click();
+    return int(plat::mrCancel);
+  });
+  form->CopyasMetafile1Click();
+  EXPECT_EQ(offered, printed);
+}
+
 TEST_F(TracePrintTest, The3730SampleOnItsPages) {
   REQUIRE_SAMPLE(bytes, "3730.ab1");
   if (!tracetest::haveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
