@@ -369,13 +369,27 @@ std::string cutSample(const std::string& name) {
   return gunzip("/usr/share/doc/python-biopython-doc/Tests/Ace/" + name + ".ace.gz");
 }
 
+// Where to cut: every byte of the first 4 KB, around every line end, and one byte in 61.
+// Every byte of a long file reads it once per byte and finds nothing more: the reader
+// decides per line, so a cut inside a line's body is like any other there.
+std::vector<size_t> cutPoints(const std::string& bytes) {
+  constexpr size_t kHead = 4096;
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    const bool nearLineEnd = (i > 0 && bytes[i - 1] == '\n') || (i < bytes.size() && bytes[i] == '\n') ||
+                             (i > 1 && bytes[i - 2] == '\n');
+    if (i <= kHead || i == bytes.size() || nearLineEnd || i % 61 == 0) cuts.push_back(i);
+  }
+  return cuts;
+}
+
 class EveryCut : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryCut, GivesContigsOrAMessage) {
   const std::string bytes = cutSample(GetParam());
   if (bytes.empty()) GTEST_SKIP() << GetParam() << " is not installed (python-biopython-doc)";
   size_t withContigs = 0, withMessage = 0;
-  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+  for (const size_t cut : cutPoints(bytes)) {
     const auto p = ace::parse(std::string_view(bytes).substr(0, cut));
     const bool rows = !p.contigs.empty();
     const bool said = !ace::message(p.result, "f").empty();
