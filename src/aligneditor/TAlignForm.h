@@ -12,6 +12,7 @@
 #include "platform/finddialog.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "treeview/treehost.h"
 
 #include <QPointer>
 #include <QFont>
@@ -59,7 +60,8 @@ class TAlignForm : public plat::ChildForm,
                    public MainFrameChild,
                    public plat::CommandSink,
                    public plat::MotifSearchTarget,
-                   public external::FeedSource {
+                   public external::FeedSource,
+                   public treeview::TreeKeeper {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -495,6 +497,8 @@ class TAlignForm : public plat::ChildForm,
   void RemoveTreeItemClick(QAction* item);
   void RemoveTree(int position);
   void ShowTree(int position);
+  // A tree window's edit of a tree this document keeps.
+  bool keepTreeEdit(const docs::Tree& tree) override;
   // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
   void RefreshTreeMenus();
   // The clipboard's plain text, empty when it holds none.

@@ -121,7 +121,13 @@ struct TreeNode {
 struct Tree {
   std::vector<TreeNode> nodes;
   bool lengthsMissing = false;  // the tree window shows no distances
+  // Names the record for the tree window that edits it, 0 until one does; records move
+  // and go as trees are removed, so a window holds this, never an address.
+  uint64_t id = 0;
 };
+
+// A handle for a tree record not given before in this run of the program.
+uint64_t newTreeId();
 
 // The ten GenBank header texts in file order (comment before features, unlike the record).
 struct HeaderTexts {

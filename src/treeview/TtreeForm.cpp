@@ -329,7 +329,8 @@ void TtreeForm::paintTree(QPainter& p, const treeview::TreeLayout& layout, doubl
     p.setBrush(Qt::white);
     for (int32_t g : layout.boxes) {
       const auto& n = tree.nodes[size_t(g)];
-      const QRect box(QPoint(int(n.x - 4), int(n.y - 4)), QPoint(int(n.x + 4), int(n.y + 4)));
+      using treeview::pixel;
+      const QRect box(QPoint(pixel(n.x - 4), pixel(n.y - 4)), QPoint(pixel(n.x + 4), pixel(n.y + 4)));
       if (box.intersects(area)) p.drawRect(box.adjusted(0, 0, -1, -1));
     }
     p.setBrush(Qt::NoBrush);
@@ -345,6 +346,14 @@ void TtreeForm::paintTree(QPainter& p, const treeview::TreeLayout& layout, doubl
 
 // ---- Mouse and label editing ------------------------------------------------------------
 
+void TtreeForm::keepEdit() {
+  auto* keeper = dynamic_cast<treeview::TreeKeeper*>(associatedAlignment.data());
+  if (!keeper || tree.id == 0) return;
+  docs::Tree kept = tree;
+  kept.lengthsMissing = noDistance;
+  keeper->keepTreeEdit(kept);
+}
+
 void TtreeForm::closeEdit() {
   labelEdit->clear();
   labelEdit->hide();
@@ -358,7 +367,7 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     if (labelEdit->text().isEmpty()) {
       closeEdit();
     } else {
-      treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()));
+      if (treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()))) keepEdit();
       closeEdit();
       DrawTree();
     }
@@ -372,7 +381,8 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     if (editNode == hit) return;
     editNode = hit;
     const int h = labelHeight_[size_t(hit)] / 2;
-    labelEdit->setGeometry(int(node.x + 5), int(node.y - h), std::max(20, treeImage->width() - int(node.x + 5) - 4),
+    using treeview::pixel;
+    labelEdit->setGeometry(pixel(node.x + 5), pixel(node.y - h), std::max(20, treeImage->width() - pixel(node.x + 5) - 4),
                            labelHeight_[size_t(hit)] + 2);
     labelEdit->setText(plat::fromDocText(node.label));
     labelEdit->selectAll();
@@ -380,7 +390,8 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     labelEdit->setFocus();
     return;
   }
-  if (!treeview::flipGroup(tree, hit)) QApplication::beep();
+  if (treeview::flipGroup(tree, hit)) keepEdit();
+  else QApplication::beep();
   DrawTree();
 }
 
@@ -390,7 +401,7 @@ bool TtreeForm::labelEditKeyPress(int key) {
       plat::showMessage("Please enter a label");
       return true;
     }
-    if (editNode >= 0) treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()));
+    if (editNode >= 0 && treeview::renameLeaf(tree, editNode, plat::toDocText(labelEdit->text()))) keepEdit();
     closeEdit();
     DrawTree();
     return true;
@@ -500,6 +511,8 @@ void TtreeForm::AssociateTreeWithAlignment1Click() {
     plat::showMessage("This alignmnt already has 50 trees (the maximum number)");
     return;
   }
+  // The alignment keeps a copy; later edits here reach it by the id they share.
+  tree.id = docs::newTreeId();
   docs::Tree kept = tree;
   kept.lengthsMissing = noDistance;
   host_->associateTree(chosen, kept);

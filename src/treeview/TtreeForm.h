@@ -100,6 +100,8 @@ class TtreeForm : public plat::ChildForm {
   void buildMenu();
   void buildControls();
   void closeEdit();
+  // Hands the edited tree back to the alignment that keeps it.
+  void keepEdit();
   void labelMetrics(QPainter* device, std::vector<int>& width, std::vector<int>& height) const;
   int canvasHeight() const;
   treeview::TreeHost* host_;
