@@ -1045,6 +1045,11 @@ class TAlignForm : public plat::ChildForm,
   // Overwrites one record after one undo snapshot; both panes show the new text.
   void ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
                        int32_t residueClass, docs::HeaderTexts headers = {});
+ Q_SIGNALS:
+  // Undo brought the records back as they were (said by both panes of a split view).
+  void recordsRestored();
+
+ public:
   QWidget* splitter = nullptr;  // between side-by-side panes
   bool closing = false;         // the window began to close
 

@@ -8,6 +8,11 @@
 
 namespace docs {
 
+uint64_t newRecordId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 uint64_t newTreeId() {
   static std::atomic<uint64_t> last{0};
   return ++last;
