@@ -138,7 +138,8 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
       docs::TreeNode& g = nodes[size_t(p)];
       g.x = x;
       g.y = y;
-      if (g.branchLength >= 0)
+      // -1 is "no length given"; a negative length of a neighbour-joining tree is drawn.
+      if (g.branchLength != -1.0)
         out.lines.push_back({trunc_(g.x), trunc_(g.y), trunc_(g.x - g.branchLength * scale), trunc_(g.y)});
       out.placed[size_t(p)] = 1;
       out.boxes.push_back(p);

@@ -172,6 +172,14 @@ TEST(TreeLayout, NegativeLengthsKeepEveryLeafInView) {
       EXPECT_LE(label.x + 40, 747);
     }
     for (const auto& s : l.lines) EXPECT_GE(std::min(s.x1, s.x2), l.left - 1);  // cut toward zero
+    // Every placed group but the root is joined to its parent by its branch.
+    for (size_t g = 1; g < t.nodes.size(); ++g) {
+      if (t.nodes[g].leaf) continue;
+      const int gx = treeview::pixel(t.nodes[g].x), gy = treeview::pixel(t.nodes[g].y);
+      EXPECT_TRUE(std::any_of(l.lines.begin(), l.lines.end(), [&](const treeview::Segment& s) {
+        return s.y1 == gy && s.y2 == gy && s.x1 == gx && s.x2 != gx;
+      })) << g;
+    }
     double leftmost = 1e9;
     for (size_t i = 0; i < t.nodes.size(); ++i)
       if (l.placed[i]) leftmost = std::min(leftmost, t.nodes[i].x);
