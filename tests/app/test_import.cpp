@@ -14,6 +14,7 @@
 #include "treeview/TtreeForm.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>

@@ -5,6 +5,7 @@
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
