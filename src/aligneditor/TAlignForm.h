@@ -12,6 +12,7 @@
 #include "platform/finddialog.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "treeview/treehost.h"
 
 #include <QPointer>
 #include <QFont>
@@ -59,7 +60,8 @@ class TAlignForm : public plat::ChildForm,
                    public MainFrameChild,
                    public plat::CommandSink,
                    public plat::MotifSearchTarget,
-                   public external::FeedSource {
+                   public external::FeedSource,
+                   public treeview::TreeKeeper {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -495,6 +497,8 @@ class TAlignForm : public plat::ChildForm,
   void RemoveTreeItemClick(QAction* item);
   void RemoveTree(int position);
   void ShowTree(int position);
+  // A tree window's edit of a tree this document keeps.
+  bool keepTreeEdit(const docs::Tree& tree) override;
   // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
   void RefreshTreeMenus();
   // The clipboard's plain text, empty when it holds none.
@@ -1041,6 +1045,11 @@ class TAlignForm : public plat::ChildForm,
   // Overwrites one record after one undo snapshot; both panes show the new text.
   void ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
                        int32_t residueClass, docs::HeaderTexts headers = {});
+ Q_SIGNALS:
+  // Undo brought the records back as they were (said by both panes of a split view).
+  void recordsRestored();
+
+ public:
   QWidget* splitter = nullptr;  // between side-by-side panes
   bool closing = false;         // the window began to close
 

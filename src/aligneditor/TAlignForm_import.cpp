@@ -259,7 +259,9 @@ void TAlignForm::ShowTree(int position) {
   const std::string caption =
       "Phylogenetic Tree " + std::to_string(position + 1) + ": " + plat::fileNameOf(doc.fileName);
   // The window gets its own copy, so removing the tree or closing this window never pulls
-  // it away; it counts as associated from the start.
+  // it away; it counts as associated from the start, and hands its edits back to this
+  // record by its id.
+  if (record.id == 0) record.id = docs::newTreeId();
   auto* host = dynamic_cast<treeview::TreeHost*>(mainWindow);
   auto* w = new TtreeForm(host);
   if (!host) w->show();
@@ -267,6 +269,8 @@ void TAlignForm::ShowTree(int position) {
   if (QAction* a = w->item("AssociateTreeWithAlignment1")) a->setEnabled(false);
   w->SetTree(record, record.lengthsMissing, caption);
 }
+
+bool TAlignForm::keepTreeEdit(const docs::Tree& tree) { return docs::replaceTree(doc, tree); }
 
 void TAlignForm::RemoveTreeItemClick(QAction* a) {
   const auto it = std::find(removeTreeItems.begin(), removeTreeItems.end(), a);

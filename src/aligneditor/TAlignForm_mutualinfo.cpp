@@ -207,6 +207,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
   prog->hide();
   prog->deleteLater();
   if (!failed.empty()) plat::showMessage("The file " + failed + " could not be written");
+  bool tableShown = false;  // by the linked program or the matrix plotter
   if (s.saveTable && s.linkToApp && failed != tablePath) {
     // Started directly, its one argument the table, never through a shell.
     struct stat st {};
@@ -219,19 +220,31 @@ void TAlignForm::mutualinfoClick(QObject*) {
       r.program = app;
       r.args = {tablePath};
       r.wait = false;
-      plat::processRunner().run(r);
+      tableShown = plat::processRunner().run(r).started;
     }
   }
-  if (s.openInMatrixPlotter && s.saveTable && mainWindow && failed != tablePath)
+  bool windowOpened = false;
+  if (s.openInMatrixPlotter && s.saveTable && mainWindow && failed != tablePath) {
     mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
                                "Matrix Plotter: opened from " + doc.fileName, nullptr, tablePath);
-  if (s.pbest && mainWindow && failed != pbestPath)
+    tableShown = windowOpened = true;
+  }
+  if (s.pbest && mainWindow && failed != pbestPath) {
     mainWindow->showReportFile("Mutual Information, pBest: " + doc.fileName, pbestPath);
-  if (s.nbest && mainWindow && failed != nbestPath)
+    windowOpened = true;
+  }
+  if (s.nbest && mainWindow && failed != nbestPath) {
     mainWindow->showReportFile("Mutual Information, nBest: " + doc.fileName, nbestPath);
+    windowOpened = true;
+  }
+  // Disabled during the run, this window lost the focus to another one: with no result
+  // window to show, it comes back to the front.
+  if (!windowOpened) activateInFrame();
   if (cancelled)
     plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone, L) +
                       " of " + std::to_string(L) + " were calculated.");
+  else if (s.saveTable && !tableShown && failed != tablePath)
+    plat::showMessage("The Mxy table was saved as " + tablePath + ".\nRNA > Matrix Plotter shows it as a plot.");
 }
 
 void TAlignForm::MatrixPlotter1Click(QObject*) {

@@ -182,6 +182,8 @@ void TAlignForm::EditUndoClick(QObject* sender) {
   doc.showSequenceCount();
   RepaintSequences();
   partnerRepaints();
+  Q_EMIT recordsRestored();
+  if (hasSplitPartner && splitPartnerPane) Q_EMIT splitPartnerPane->recordsRestored();
 }
 
 void TAlignForm::wireViewCommands() {

@@ -4,8 +4,19 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace docs {
+
+uint64_t newRecordId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+uint64_t newTreeId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 DocumentHost& AlignDocument::nullHost() {
   static DocumentHost h;

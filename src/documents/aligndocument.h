@@ -59,6 +59,9 @@ struct seqData {
   bool operator==(const seqData&) const = default;
 };
 
+// A handle for a record made in this run of the program, never given twice.
+uint64_t newRecordId();
+
 struct seqStruct {
   std::string title;
   seqData data;
@@ -73,6 +76,10 @@ struct seqStruct {
   std::vector<annotationStruct> annotations;
   bool gapsLocked = false;
   int32_t groupIndex = -1;
+  // Names the record for windows that edit it apart from the alignment (the sequence
+  // editor): records are freed and made as the user edits, and a new one may take a freed
+  // one's address. Undo gives a record back its id.
+  uint64_t id = newRecordId();
 
   int annotationCount() const { return int(annotations.size()); }
   // Every field; residue texts that share storage compare without reading it.
@@ -121,7 +128,13 @@ struct TreeNode {
 struct Tree {
   std::vector<TreeNode> nodes;
   bool lengthsMissing = false;  // the tree window shows no distances
+  // Names the record for the tree window that edits it, 0 until one does; records move
+  // and go as trees are removed, so a window holds this, never an address.
+  uint64_t id = 0;
 };
+
+// A handle for a tree record not given before in this run of the program.
+uint64_t newTreeId();
 
 // The ten GenBank header texts in file order (comment before features, unlike the record).
 struct HeaderTexts {
@@ -165,6 +178,7 @@ struct FrozenRecord {
   int32_t lengthAtLoad = 0;
   int32_t groupIndex = -1;
   uint32_t annotationCount = 0;
+  uint64_t id = 0;
   // title, typeText, savedResidues, the nine header texts and features, in this order.
   static constexpr int kTexts = 13;
   std::array<uint32_t, kTexts> textSize{};

@@ -108,12 +108,14 @@ bool toLength(std::string_view s, double& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// A label is written as it is unless the reader would take it apart (a quoted name
-// that holds ( ) , : ; or a quote, or begins with a blank or '.'): then it is quoted.
-void writeLabel(std::string& out, const std::string& label) {
-  bool plain = label.empty() || nameStart(static_cast<unsigned char>(label[0]));
+// A label is written as it is unless the reader would take it apart (a name that holds
+// ( ) , : ; or begins with a blank, '.', a quote or the '[' of a comment): then it is
+// quoted. A leaf without a name is written as '' so that it stays a leaf.
+void writeLabel(std::string& out, const std::string& label, bool leaf) {
+  if (label.empty() && !leaf) return;
+  bool plain = !label.empty() && nameStart(static_cast<unsigned char>(label[0])) && label[0] != '\'' &&
+               label[0] != '[';
   for (size_t k = 0; plain && k < label.size(); ++k) plain = nameChar(static_cast<unsigned char>(label[k]));
-  if (plain && !label.empty() && label[0] == '\'') plain = false;
   if (plain) {
     out += label;
     return;
@@ -303,7 +305,7 @@ std::string newickText(const Tree& tree, bool withDistances) {
   const auto count = int32_t(n.size());
   auto writeEnd = [&](const TreeNode& node) {
     if (!node.leaf) out += ')';
-    writeLabel(out, node.label);
+    writeLabel(out, node.label, node.leaf);
     if (withDistances && node.branchLength != -1.0) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, node.branchLength, std::chars_format::general, 6);
@@ -387,6 +389,18 @@ int readTreeFile(AlignDocument& doc, const std::string& path) {
     pos = p.next;
   }
   return added;
+}
+
+bool replaceTree(AlignDocument& doc, const Tree& edited) {
+  if (edited.id == 0) return false;
+  for (Tree& t : doc.trees) {
+    if (t.id != edited.id) continue;
+    t.nodes = edited.nodes;
+    t.lengthsMissing = edited.lengthsMissing;
+    doc.modified = true;
+    return true;
+  }
+  return false;
 }
 
 std::string treeTitleWarning(const AlignDocument& doc, size_t first) {

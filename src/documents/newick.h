@@ -53,6 +53,11 @@ std::vector<std::string> leafLabels(const Tree& tree);
 // Returns the number of trees added.
 int readTreeFile(AlignDocument& doc, const std::string& path);
 
+// Puts an edited copy of an associated tree back in place of the record of the same id
+// (its nodes and no-distance flag); the document then counts as changed. False when no
+// record has that id (removed meanwhile, or the id is 0).
+bool replaceTree(AlignDocument& doc, const Tree& edited);
+
 // The warning of the tree import when a leaf of one of the trees from index first on has
 // no sequence of the same title (upper-cased), or a tree has more leaves than the
 // document has records; empty when all is well.

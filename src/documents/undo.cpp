@@ -35,7 +35,7 @@ namespace {
 const char* const kTooBig = "The document is too big to allocate memory for undo function.\nUndo will be disbaled";
 
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(seqStruct) == 544 && sizeof(seqData) == 112 && sizeof(annotationStruct) == 96,
+static_assert(sizeof(seqStruct) == 552 && sizeof(seqData) == 112 && sizeof(annotationStruct) == 96,
               "a new record field must be frozen, compared and restored by the undo snapshot too");
 #endif
 
@@ -185,6 +185,7 @@ FrozenRecord* freezeAt(char* at, const seqStruct& s, const void* home) {
   r->gapsLocked = s.gapsLocked;
   r->lengthAtLoad = s.lengthAtLoad;
   r->groupIndex = s.groupIndex;
+  r->id = s.id;
   r->annotationCount = uint32_t(s.annotations.size());
   r->home = home;
   auto* a = reinterpret_cast<FrozenAnnotation*>(at + sizeof(FrozenRecord));
@@ -297,7 +298,7 @@ bool FrozenRecord::matches(const seqStruct& s) const {
       data.hitViewEnd != s.data.hitViewEnd || data.selScroll != s.data.selScroll ||
       consensusRow != s.consensusRow || selected != s.selected || changed != s.changed ||
       gapsLocked != s.gapsLocked || lengthAtLoad != s.lengthAtLoad || groupIndex != s.groupIndex ||
-      annotationCount != s.annotations.size())
+      id != s.id || annotationCount != s.annotations.size())
     return false;
   const auto texts = textsOf(s);
   for (int k = 0; k < kTexts; ++k)
@@ -342,6 +343,7 @@ void FrozenRecord::restoreInto(seqStruct& s) const {
   s.gapsLocked = gapsLocked;
   s.lengthAtLoad = lengthAtLoad;
   s.groupIndex = groupIndex;
+  s.id = id;
   const char* at = charsOf(*this);
   const auto texts = textsOf(s);
   for (int k = 0; k < kTexts; ++k) {

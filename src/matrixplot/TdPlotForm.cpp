@@ -427,7 +427,9 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   }
   if (st != mplot::ReadStatus::Ok) {
     Label1->hide();
-    if (st == mplot::ReadStatus::BadNumber) plat::showMessage("This is not a data table");
+    // A range too large to hold, or no memory for it, is said as plainly as a bad table.
+    const std::string why = mplot::valueStatusMessage(st);
+    if (!why.empty()) plat::showMessage(why);
     return false;
   }
   table = std::move(t);
@@ -436,27 +438,53 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   setReadOuts(false);
   tableLoaded = true;
   loading = false;
-  PlotMatrix();
+  if (!PlotMatrix()) {
+    // Neither the new table nor a picture of the one before stays on show.
+    tableLoaded = false;
+    table = analysis::MatrixTable{};
+    delete plotImage;
+    plotImage = nullptr;
+    plotBitmap = QImage();
+    shown = QImage();
+    return false;
+  }
   return true;
 }
 
 // ---- drawing
 
-void TdPlotForm::PlotMatrix() {
-  if (table.empty()) return;
+bool TdPlotForm::PlotMatrix() {
+  if (table.empty()) return false;
   if (table.maxValue == 0) table.maxValue = 1e-15;
   const int n = table.plottedColumns(), m = table.plottedRows();
-  zoomFactor = 1.0;
   const int s = mplot::cellSize(n, m, force->isChecked(), forcedSize->currentIndex() + 1);
+  // A picture too large (a forced point size on a big table asks for gigabytes) is refused
+  // before the plot on show is touched, and so is one that cannot be had.
+  int width = 0, height = 0;
+  if (!mplot::plotPictureFits(s, n, m, width, height)) {
+    plat::showMessage(mplot::plotTooLargeMessage(s, n, m));
+    return false;
+  }
+  zoomFactor = 1.0;
   cellWidth = cellHeight = s;
 
   replot->hide();
   delete plotImage;
+  plotImage = nullptr;
   Panel1->resize(300, 300);
-  baseWidth = s * n + 80;
-  baseHeight = s * m + 80;
+  // The old pictures go first: two new ones of up to a gigabyte each may follow.
+  plotBitmap = QImage();
+  shown = QImage();
+  baseWidth = width;
+  baseHeight = height;
   // Two pictures of up to tens of MB each, drawn at once: large pages spare their first touch.
   plotBitmap = plat::makeImage(baseWidth, baseHeight);
+  QImage view = plotBitmap.isNull() ? QImage() : plat::makeImage(baseWidth, baseHeight);
+  if (plotBitmap.isNull() || view.isNull()) {
+    plotBitmap = QImage();
+    plat::showMessage("There is not enough memory to draw this plot.");
+    return false;
+  }
   plotBitmap.fill(Qt::white);
   {
     QPainter p(&plotBitmap);
@@ -522,7 +550,7 @@ void TdPlotForm::PlotMatrix() {
     }
   }
   Label1->clear();
-  shown = plat::makeImage(baseWidth, baseHeight);
+  shown = std::move(view);
   std::memcpy(shown.bits(), plotBitmap.constBits(), size_t(plotBitmap.sizeInBytes()));
   zoomBox->setCurrentText("100");
   for (QWidget* w : {static_cast<QWidget*>(zoomLabel), static_cast<QWidget*>(zoomBox), static_cast<QWidget*>(replot)})
@@ -531,7 +559,7 @@ void TdPlotForm::PlotMatrix() {
   if (stopRequested) {
     stopRequested = false;
     close();
-    return;
+    return true;
   }
   selColumn = selRow = -1;
   frameDrawn_ = false;
@@ -550,6 +578,7 @@ void TdPlotForm::PlotMatrix() {
     w->show();
   FormResize();
   plotImage->update();
+  return true;
 }
 
 // ---- thresholds

@@ -98,7 +98,7 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
 
   // Reads a matrix data table and plots it; false when nothing was plotted.
   bool ReadDataTable(const std::string& fileName);
-  void PlotMatrix();
+  bool PlotMatrix();  // false (after saying why) when no picture could be drawn
   // By position in the shown (zoomed) picture.
   void SelectCellAt(int x, int y);
   // By 0-based column and row.

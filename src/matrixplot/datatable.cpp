@@ -252,6 +252,34 @@ ReadStatus scanLayout(std::string_view t, char dec, TableLayout& out, size_t par
   return labelPass(t, dec, out, parts);
 }
 
+std::string valueStatusMessage(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::NotATable:
+    case ReadStatus::BadNumber: return "This is not a data table";
+    case ReadStatus::TooLarge:
+      return "The chosen rows and columns hold more than " + std::to_string(kMaxCells) +
+             " cells, too many to plot.\nPlease plot a smaller range.";
+    case ReadStatus::NoMemory: return "There is not enough memory to hold the values of the chosen rows and columns.";
+    case ReadStatus::Ok:
+    case ReadStatus::Stopped: break;
+  }
+  return {};
+}
+
+bool plotPictureFits(int cellSize, int columns, int rows, int& width, int& height) {
+  const int64_t w = int64_t(cellSize) * columns + 80, h = int64_t(cellSize) * rows + 80;
+  if (w <= 0 || h <= 0 || w > kMaxPlotPixels / h) return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+std::string plotTooLargeMessage(int cellSize, int columns, int rows) {
+  const int64_t w = int64_t(cellSize) * columns + 80, h = int64_t(cellSize) * rows + 80;
+  return "A plot of " + std::to_string(w) + " x " + std::to_string(h) +
+         " pixels is too large to draw.\nPlease choose a smaller point size or a smaller range.";
+}
+
 bool rangeValid(const PlotRange& r, int rowCount, int columnCount) {
   return r.firstRow >= 1 && r.firstRow <= r.lastRow && r.lastRow <= rowCount && r.firstColumn >= 1 &&
          r.firstColumn <= r.lastColumn && r.lastColumn <= columnCount;
@@ -604,7 +632,7 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   try {
     out.values.reserve(rows * cols);  // 32 MB for 2000 x 2000
   } catch (const std::bad_alloc&) {
-    return ReadStatus::TooLarge;
+    return ReadStatus::NoMemory;
   }
   // No large-page advice: the parts commit their own rows on several threads, and fresh large
   // pages cost this reader more (up to several times, in a process just started) than small

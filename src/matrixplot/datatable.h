@@ -29,7 +29,11 @@ struct TableLayout {
   std::vector<RowStart> rowStarts;
 };
 
-enum class ReadStatus { Ok, NotATable, BadNumber, TooLarge, Stopped };
+enum class ReadStatus { Ok, NotATable, BadNumber, TooLarge, NoMemory, Stopped };
+
+// What the plotter says when the value pass ends with this status; empty for Ok and
+// Stopped, which the window reports in its own way.
+std::string valueStatusMessage(ReadStatus status);
 
 // The file's separators: blank, tab and, unless the decimal separator is a comma, the comma.
 inline bool isSeparator(char c, char decimalSeparator) {
@@ -58,5 +62,13 @@ ReadStatus readValues(std::string_view text, const TableLayout& layout, const Pl
 
 // The largest table the plotter allocates, in cells with their margin.
 constexpr size_t kMaxCells = size_t(1) << 27;
+
+// The largest picture the plotter draws, in pixels; it holds two of them (4 bytes a pixel).
+constexpr int64_t kMaxPlotPixels = int64_t(1) << 28;
+// The plot's picture for a cell size and plotted counts: the cells and an 80-pixel margin.
+// False when it is larger than kMaxPlotPixels.
+bool plotPictureFits(int cellSize, int columns, int rows, int& width, int& height);
+// The message of a picture too large to draw.
+std::string plotTooLargeMessage(int cellSize, int columns, int rows);
 
 }  // namespace mplot

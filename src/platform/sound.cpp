@@ -15,9 +15,10 @@ class RealPlayer final : public SoundPlayer {
     if (wavPath.empty() || !fileExists(wavPath)) return;
     const std::string program = locateSoundProgram();
     if (program.empty()) return;
-    // "-q" quiets aplay; the others take the file alone.
+    // "-q" quiets aplay; the others take the file alone (paplay ends in "aplay" too, and
+    // would refuse it).
     std::vector<std::string> args;
-    if (program.size() >= 5 && program.compare(program.size() - 5, 5, "aplay") == 0) args.push_back("-q");
+    if (fileNameOf(program) == "aplay") args.push_back("-q");
     args.push_back(wavPath);
     processRunner().run({program, args, "", true});
   }

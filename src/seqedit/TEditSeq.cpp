@@ -152,6 +152,8 @@ TEditSeq::TEditSeq(QWidget* owner, TAlignForm* ow) : plat::ChildForm(nullptr), o
     });
   }
 
+  if (ow) connect(ow, &TAlignForm::recordsRestored, this, guarded([this] { recordsRestored(); }));
+
   AlignMainWindow* mw = ow ? ow->mainWindow : nullptr;
   if (mw) mw->addChildWindow(this);
   else show();
@@ -423,7 +425,7 @@ void TEditSeq::fillFrom(const docs::seqStruct* rec, int index, int count) {
   }
   isNewSequence = false;
   sequenceIndex = index;
-  record_ = const_cast<docs::seqStruct*>(rec);
+  recordId_ = rec->id;
   seqLabel->setText(QStringLiteral("Sequence: %1 out of %2").arg(index + 1).arg(count));
   edit.text = rec->data.residues.str();
   seqName->setText(plat::fromDocText(rec->title));
@@ -440,6 +442,25 @@ void TEditSeq::fillFrom(const docs::seqStruct* rec, int index, int count) {
     setWidgetText(w[i], shownText(*h[i]));
   }
   lockSeqCheck->setChecked(rec->gapsLocked);
+  rememberSynced();
+}
+
+void TEditSeq::rememberSynced() {
+  synced_.title = plat::toDocText(seqName->text());
+  synced_.typeText = plat::toDocText(ComboBox1->currentText());
+  synced_.residues = edit.text;
+  synced_.locked = lockSeqCheck->isChecked();
+}
+
+bool TEditSeq::holdsSynced() const {
+  if (synced_.title != plat::toDocText(seqName->text()) || synced_.typeText != plat::toDocText(ComboBox1->currentText()) ||
+      synced_.locked != lockSeqCheck->isChecked() || synced_.residues != edit.text)
+    return false;
+  std::string h[10];
+  storeHeaders(h);
+  for (int i = 0; i < 10; ++i)
+    if (h[i] != shownHeaders_[i]) return false;
+  return true;
 }
 
 TEditSeq* TEditSeq::OpenNew(TAlignForm& owner) {
@@ -507,9 +528,10 @@ namespace {
 docs::HeaderTexts headerTexts(std::string (&h)[10]) {
   return {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]};
 }
-int indexOfRecord(const docs::AlignDocument& doc, const docs::seqStruct* rec) {
+int indexOfRecord(const docs::AlignDocument& doc, uint64_t id) {
+  if (id == 0) return -1;
   for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc.seqs[size_t(i)].get() == rec) return i;
+    if (doc.seqs[size_t(i)]->id == id) return i;
   return -1;
 }
 }  // namespace
@@ -536,8 +558,9 @@ void TEditSeq::ApplyNewSequence() {
   if (cls == docs::ClassStructureMask && !target->doc.structureMask) target->doc.structureMask = &rec;
   target->RepaintSequences();
   target->partnerRepaints();
-  record_ = &rec;
+  recordId_ = rec.id;
   for (int i = 0; i < 10; ++i) shownHeaders_[i] = h[i];
+  rememberSynced();
   isNewSequence = false;
   sequenceIndex = target->doc.seqCount() - 1;
   changed = true;
@@ -545,7 +568,7 @@ void TEditSeq::ApplyNewSequence() {
 
 void TEditSeq::ApplyToSequence() {
   TAlignForm* target = applyTarget();
-  const int index = target ? indexOfRecord(target->doc, record_) : -1;
+  const int index = target ? indexOfRecord(target->doc, recordId_) : -1;
   if (index < 0) {
     // The record was deleted (or its window closed) since the editor opened.
     plat::showMessage("The sequence being edited is no longer in the alignment.\nUse Apply on a new sequence instead.");
@@ -556,15 +579,42 @@ void TEditSeq::ApplyToSequence() {
   const int32_t cls = seqedit::residueClassOf(type);
   std::string h[10];
   storeHeaders(h);
-  if (cls == docs::ClassStructureMask && !target->doc.structureMask) target->doc.structureMask = record_;
+  docs::seqStruct& rec = target->doc[index];
+  if (cls == docs::ClassStructureMask && !target->doc.structureMask) target->doc.structureMask = &rec;
   target->ReplaceSequence(index, title, edit.text, type, cls, headerTexts(h));
-  record_->gapsLocked = lockSeqCheck->isChecked();
+  rec.gapsLocked = lockSeqCheck->isChecked();
   target->RepaintSequences();
   target->partnerRepaints();
   for (int i = 0; i < 10; ++i) shownHeaders_[i] = h[i];
+  rememberSynced();
   sequenceIndex = index;
   isNewSequence = false;
   changed = true;
+}
+
+void TEditSeq::recordsRestored() {
+  TAlignForm* target = applyTarget();
+  if (!target || isNewSequence || readingBack) return;
+  const docs::AlignDocument& doc = target->doc;
+  const int index = indexOfRecord(doc, recordId_);
+  if (index < 0) {
+    // Undo took the record away (it was added by this editor): Apply adds it again.
+    isNewSequence = true;
+    recordId_ = 0;
+    sequenceIndex = doc.seqCount() + 1;
+    seqLabel->setText(QStringLiteral("Sequence: %1 out of %1").arg(doc.seqCount() + 1));
+    return;
+  }
+  if (!holdsSynced()) {
+    // Changes not yet applied stay; the editor still writes to its record.
+    sequenceIndex = index;
+    seqLabel->setText(QStringLiteral("Sequence: %1 out of %2").arg(index + 1).arg(doc.seqCount()));
+    return;
+  }
+  const int64_t caret = edit.selStart;
+  fillFrom(&doc[index], index, doc.seqCount());
+  edit.setCaret(std::min<int64_t>(caret, edit.length()));
+  PaintEditPane();
 }
 
 void TEditSeq::applyButtonClick() {

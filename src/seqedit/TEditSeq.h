@@ -126,6 +126,9 @@ class TEditSeq : public plat::ChildForm {
   void inColorCheckClick();
   void RollUp();  // the caption double click
   void ReadSequenceBack1Click();
+  // The alignment's Undo ran: the editor finds its record again, and shows it as it now
+  // is unless it holds changes not yet applied; a record gone leaves a new sequence.
+  void recordsRestored();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -152,8 +155,18 @@ class TEditSeq : public plat::ChildForm {
   void storeHeaders(std::string (&out)[10]) const;
 
   std::map<std::string, QAction*> items_;
-  docs::seqStruct* record_ = nullptr;  // the record opened (stable while it exists)
+  // The record edited, by its id: a record deleted meanwhile is not found, whatever took
+  // its place in memory. 0 while composing a new sequence.
+  uint64_t recordId_ = 0;
   std::string shownHeaders_[10];       // the record's header bytes as loaded
+  // The record's title, type, lock and residues as last loaded or applied: after the
+  // alignment's Undo an editor holding just these takes the record as it now is.
+  struct Synced {
+    std::string title, typeText, residues;
+    bool locked = false;
+  } synced_;
+  void rememberSynced();
+  bool holdsSynced() const;
   QWidget* headerArea_ = nullptr;
   QTimer* autoScroll_ = nullptr;
   QTimer* readTimer_ = nullptr;

@@ -331,7 +331,8 @@ void TtreeForm::paintTree(QPainter& p, const treeview::TreeLayout& layout, doubl
     p.setBrush(Qt::white);
     for (int32_t g : layout.boxes) {
       const auto& n = tree.nodes[size_t(g)];
-      const QRect box(QPoint(int(n.x - 4), int(n.y - 4)), QPoint(int(n.x + 4), int(n.y + 4)));
+      using treeview::pixel;
+      const QRect box(QPoint(pixel(n.x - 4), pixel(n.y - 4)), QPoint(pixel(n.x + 4), pixel(n.y + 4)));
       if (box.intersects(area)) p.drawRect(box.adjusted(0, 0, -1, -1));
     }
     p.setBrush(Qt::NoBrush);
@@ -347,6 +348,20 @@ void TtreeForm::paintTree(QPainter& p, const treeview::TreeLayout& layout, doubl
 
 // ---- Mouse and label editing ------------------------------------------------------------
 
+bool TtreeForm::keepEdit() {
+  auto* keeper = dynamic_cast<treeview::TreeKeeper*>(associatedAlignment.data());
+  if (!keeper || tree.id == 0) return false;
+  docs::Tree kept = tree;
+  kept.lengthsMissing = noDistance;
+  keeper->keepTreeEdit(kept);
+  return true;
+}
+
+// An edit the alignment keeps is its to save; any other is this window's.
+void TtreeForm::edited() {
+  if (!keepEdit()) modified = true;
+}
+
 void TtreeForm::closeEdit() {
   labelEdit->clear();
   labelEdit->hide();
@@ -356,7 +371,7 @@ void TtreeForm::closeEdit() {
 void TtreeForm::renameEdited(const QString& label) {
   if (editNode < 0 || size_t(editNode) >= tree.nodes.size()) return;
   const std::string text = plat::toDocText(label);
-  if (tree.nodes[size_t(editNode)].label != text && treeview::renameLeaf(tree, editNode, text)) modified = true;
+  if (tree.nodes[size_t(editNode)].label != text && treeview::renameLeaf(tree, editNode, text)) edited();
 }
 
 void TtreeForm::treeImageMouseUp(int x, int y) {
@@ -380,7 +395,8 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     if (editNode == hit) return;
     editNode = hit;
     const int h = labelHeight_[size_t(hit)] / 2;
-    labelEdit->setGeometry(int(node.x + 5), int(node.y - h), std::max(20, treeImage->width() - int(node.x + 5) - 4),
+    using treeview::pixel;
+    labelEdit->setGeometry(pixel(node.x + 5), pixel(node.y - h), std::max(20, treeImage->width() - pixel(node.x + 5) - 4),
                            labelHeight_[size_t(hit)] + 2);
     labelEdit->setText(plat::fromDocText(node.label));
     labelEdit->selectAll();
@@ -388,7 +404,7 @@ void TtreeForm::treeImageMouseUp(int x, int y) {
     labelEdit->setFocus();
     return;
   }
-  if (treeview::flipGroup(tree, hit)) modified = true;
+  if (treeview::flipGroup(tree, hit)) edited();
   else QApplication::beep();
   DrawTree();
 }
@@ -509,6 +525,8 @@ void TtreeForm::AssociateTreeWithAlignment1Click() {
     plat::showMessage("This alignmnt already has 50 trees (the maximum number)");
     return;
   }
+  // The alignment keeps a copy; later edits here reach it by the id they share.
+  tree.id = docs::newTreeId();
   docs::Tree kept = tree;
   kept.lengthsMissing = noDistance;
   host_->associateTree(chosen, kept);

@@ -104,6 +104,9 @@ class TtreeForm : public plat::ChildForm {
   void buildControls();
   void closeEdit();
   void renameEdited(const QString& label);  // the leaf being edited takes label
+  // Hands the edited tree back to the alignment that keeps it; false when none does.
+  bool keepEdit();
+  void edited();
   void labelMetrics(QPainter* device, std::vector<int>& width, std::vector<int>& height) const;
   int canvasHeight() const;
   treeview::TreeHost* host_;

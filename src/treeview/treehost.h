@@ -30,4 +30,14 @@ class TreeHost {
   virtual void associateTree(QWidget* alignment, const docs::Tree& tree) {}
 };
 
+// An alignment window that keeps associated trees. A tree window showing one of them
+// hands every edit (a renamed leaf, a turned group) back to the kept record, found by
+// its id: a record removed meanwhile is simply not found.
+class TreeKeeper {
+ public:
+  virtual ~TreeKeeper() = default;
+  // Replaces the kept record of tree.id by tree; false when no record has that id.
+  virtual bool keepTreeEdit(const docs::Tree& tree) = 0;
+};
+
 }  // namespace treeview

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace treeview {
 
 namespace {
 
-inline int trunc_(double v) { return static_cast<int>(v); }
+inline int trunc_(double v) { return pixel(v); }
 
 bool validIndex(const docs::Tree& t, int32_t i) { return i >= 0 && size_t(i) < t.nodes.size(); }
 
@@ -43,6 +44,14 @@ std::vector<double> rootDistances(const docs::Tree& t) {
 }
 
 }  // namespace
+
+int pixel(double v) {
+  // A length far beyond the others puts a point millions of pixels away: it is held to a
+  // range that an int and the painter take, in floating point before the conversion.
+  constexpr double kFarthest = double(1 << 22);
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -kFarthest, kFarthest));
+}
 
 std::string generalNumber(double v) {
   char buf[40];
@@ -99,9 +108,15 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
       greatest = std::max(greatest, dist[size_t(leaf)]);
       if (size_t(leaf) < in.labelWidth.size()) widest = std::max(widest, in.labelWidth[size_t(leaf)]);
     }
-    // All lengths 0 (or negative): every leaf stands at the left margin, no scale bar.
-    if (greatest > 0) out.scale = double(in.width - out.left - out.right - widest - 10) / greatest;
+    // Negative lengths (neighbour-joining gives them) put nodes left of the root: the
+    // drawing then starts at the leftmost node, so that every leaf stays in view.
+    double least = 0;
+    for (double d : dist) least = std::min(least, d);
+    // All lengths 0: every leaf stands at the left margin, no scale bar.
+    const double span = greatest - least;
+    if (span > 0 && std::isfinite(span)) out.scale = double(in.width - out.left - out.right - widest - 10) / span;
     const double scale = out.scale;
+    const double origin = out.left - least * scale;
 
     out.labels.reserve(leaves.size());
     out.lines.reserve(nodes.size() * 2);
@@ -109,9 +124,9 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
       docs::TreeNode& leaf = nodes[size_t(leaves[size_t(i)])];
       const int y = out.top + i * out.rowHeight;
       const double d = dist[size_t(leaves[size_t(i)])];
-      leaf.x = out.left + d * scale;
+      leaf.x = origin + d * scale;
       leaf.y = y;
-      out.labels.push_back({leaves[size_t(i)], trunc_(d * scale) + out.left + 5, y - half});
+      out.labels.push_back({leaves[size_t(i)], trunc_(origin + d * scale) + 5, y - half});
       out.placed[size_t(leaves[size_t(i)])] = 1;
       out.lines.push_back({trunc_(leaf.x), y, trunc_(leaf.x - leaf.branchLength * scale), y});
     }
@@ -123,7 +138,8 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
       docs::TreeNode& g = nodes[size_t(p)];
       g.x = x;
       g.y = y;
-      if (g.branchLength >= 0)
+      // -1 is "no length given"; a negative length of a neighbour-joining tree is drawn.
+      if (g.branchLength != -1.0)
         out.lines.push_back({trunc_(g.x), trunc_(g.y), trunc_(g.x - g.branchLength * scale), trunc_(g.y)});
       out.placed[size_t(p)] = 1;
       out.boxes.push_back(p);
@@ -263,6 +279,25 @@ bool flipGroup(docs::Tree& tree, int32_t group) {
       entry = unlisted.back();
       unlisted.pop_back();
     }
+  }
+
+  // The writer follows the member lists, the drawing the leaf numbers: every group at or
+  // below the turned one lists its members in the order of their first leaf, so that the
+  // saved tree reads back as drawn.
+  std::vector<int32_t> firstLeaf(size_t(count), INT32_MAX);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!nodes[size_t(i)].leaf) continue;
+    int32_t v = i;
+    for (int32_t steps = 0; validIndex(tree, v) && firstLeaf[size_t(v)] > i && steps <= count; ++steps) {
+      firstLeaf[size_t(v)] = i;
+      v = nodes[size_t(v)].parent;
+    }
+  }
+  auto key = [&](int32_t m) { return validIndex(tree, m) ? firstLeaf[size_t(m)] : INT32_MAX; };
+  for (int32_t g = 0; g < count; ++g) {
+    if (nodes[size_t(g)].leaf || below[size_t(g)] != 1) continue;
+    auto& list = nodes[size_t(g)].children;
+    std::stable_sort(list.begin(), list.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
   }
   return true;
 }

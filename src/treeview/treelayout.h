@@ -52,6 +52,10 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in);
 // and a third of the width between the margins. 0 when scale is not above 0.
 double scaleBarValue(double scale, int innerWidth);
 
+// A position in pixels: cut toward zero, held within a few million pixels either way; 0
+// for a position that is no number.
+int pixel(double v);
+
 // The general number format, up to 15 significant digits ("0.1", "0.01", "10").
 std::string generalNumber(double v);
 

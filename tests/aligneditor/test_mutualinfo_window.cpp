@@ -110,6 +110,18 @@ TEST_F(MutualInfoWindow, FullRunWritesTheFilesAndOpensTheLists) {
   EXPECT_FALSE(w->mutualInfo.running);
 }
 
+// A table saved and shown nowhere: the window says where it went.
+TEST_F(MutualInfoWindow, ATableShownNowhereIsSaidWhereItWent) {
+  alignment();
+  dialogs->answerSave(dir + "/table.txt", 1);
+  w->mutualinfoClick();
+  EXPECT_TRUE(plat::fileExists(dir + "/table.txt"));
+  EXPECT_TRUE(main.plots.empty());
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"The Mxy table was saved as " + dir +
+                                     "/table.txt.\nRNA > Matrix Plotter shows it as a plot."});
+}
+
 TEST_F(MutualInfoWindow, FewerThanTwoNucleicAcidSequences) {
   w->doc.addSequence("one", "ACGU", "RNA", docs::ClassNucleotide);
   w->doc.addSequence("prot", "MKVL", "Protein", docs::ClassProtein);
@@ -193,7 +205,9 @@ TEST_F(MutualInfoWindow, LinkedProgramGetsTheTableAsItsOneArgument) {
     } else {
       EXPECT_TRUE(runs.runs.empty()) << c.path;
       EXPECT_EQ(dialogs->messageTexts(),
-                std::vector<std::string>{"The linked program \"" + c.path + "\" is not an executable file."});
+                (std::vector<std::string>{"The linked program \"" + c.path + "\" is not an executable file.",
+                                          "The Mxy table was saved as " + dir +
+                                              "/table one.txt.\nRNA > Matrix Plotter shows it as a plot."}));
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "treeview/TtreeForm.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
@@ -224,6 +225,51 @@ TEST_F(ImportTest, TreesAreListedViewedRemovedAndKeptInTheProjectFile) {
   TAlignForm* again = frame->alignWindow(1);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(visible(again->menu("ViewTree1")), (Strings{"1", "2"}));
+}
+
+// A tree viewed from the alignment, or associated from its own window, is one record:
+// turning a group and renaming a leaf in the tree window reach the alignment's record,
+// mark the alignment changed, and a project file saved then keeps them.
+TEST_F(ImportTest, TreeWindowEditsReachTheAlignmentAndItsProjectFile) {
+  dialogs->answerOpen({file("one.phy", "((ref:0.1,x:0.2):0.3,y:0.4);")});
+  w->item("ImportTree1")->trigger();
+  ASSERT_EQ(w->doc.trees.size(), 1u);
+  w->doc.modified = false;
+  w->viewTreeItems[0]->trigger();
+  TtreeForm* tree = newestTreeWindow();
+  ASSERT_NE(tree, nullptr);
+  const auto& root = tree->tree.nodes[0];
+  tree->treeImageMouseUp(int(root.x) + 2, int(root.y) - 2);
+  const auto& ref = tree->tree.nodes[4];  // the bottom row after the turn
+  ASSERT_EQ(ref.label, "ref");
+  tree->treeImageMouseUp(int(ref.x) + 6, int(ref.y));
+  tree->labelEdit->setText("Homo");
+  tree->labelEditKeyPress(Qt::Key_Return);
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_EQ(docs::newickText(w->doc.trees[0], true), "(y: 0.4,(x: 0.2,Homo: 0.1): 0.3);");
+  const std::string tvl = folders.root() + "/edited.tvl";
+  ASSERT_TRUE(docs::writeProject(w->doc, tvl));
+  frame->OpenFileByContent(tvl, false, 0);
+  TAlignForm* again = frame->alignWindow(1);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->doc.trees.size(), 1u);
+  EXPECT_EQ(docs::newickText(again->doc.trees[0], true), "(y: 0.4,(x: 0.2,Homo: 0.1): 0.3);");
+
+  // A tree window that associates its tree hands its later edits over the same way.
+  frame->OpenFileByContent(file("two.phy", "((A:1,B:2):0.5,C:3);"), false, 0);
+  TtreeForm* own = newestTreeWindow();
+  ASSERT_NE(own, nullptr);
+  forms->expect("TassociateTreeForm", [&](QDialog& d) {
+    auto* list = d.findChild<QListWidget*>("alignmentList");
+    for (int r = 0; r < list->count(); ++r)
+      if (list->item(r)->text() == w->windowTitle()) list->setCurrentRow(r);
+    return int(plat::mrOk);
+  });
+  own->AssociateTreeWithAlignment1Click();
+  ASSERT_EQ(w->doc.trees.size(), 2u);
+  const auto& ownRoot = own->tree.nodes[0];
+  own->treeImageMouseUp(int(ownRoot.x) + 2, int(ownRoot.y) - 2);
+  EXPECT_EQ(docs::newickText(w->doc.trees[1], true), "(C: 3,(B: 2,A: 1): 0.5);");
 }
 
 // A neighbour-joining tree with negative lengths loads, and both submenus list it. An

@@ -1,9 +1,11 @@
 // What the RNA analyses get from the main frame: the Mutual Information settings as the
 // unshown Preferences dialog holds them, and list files in text windows.
+#include "aligneditor/TAlignForm.h"
 #include "app/TMainForm.h"
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,35 @@ TEST_F(MainFrameTest, ListFileOpensInATextWindowWithoutWordWrap) {
   EXPECT_FALSE(w->RichEdit1->wordWrap());
   EXPECT_NE(w->RichEdit1->plainText().toStdString().find("1\t2"), std::string::npos);
   EXPECT_FALSE(w->RichEdit1->modified());
+}
+
+// Disabled while it calculates, the alignment window lost the focus to another window:
+// with no result window to show, it is in front again afterwards.
+TEST_F(MainFrameTest, MutualInformationLeavesItsAlignmentInFront) {
+  start();
+  frame->resize(900, 700);
+  frame->show();
+  const std::string a = folders.root() + "/a.fas", b = folders.root() + "/b.fas";
+  testing_support::writeText(a, ">one\nGCGGAUUUAGCU\n>two\nGCCGAUAUAGCA\n");
+  testing_support::writeText(b, ">x\nACGU\n>y\nACGA\n");
+  frame->OpenFileByContent(b, false, 0);
+  frame->OpenFileByContent(a, false, 0);
+  TAlignForm* w = nullptr;
+  for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+    if (TAlignForm* f = frame->alignWindow(k); f && f->doc.fileName == a) w = f;
+  ASSERT_NE(w, nullptr);
+  w->activateInFrame();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame->activeChild(), w);
+  dialogs->answerSave(folders.root() + "/a_mxy.txt", 1);
+  w->mutualinfoClick(w);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->activeChild(), w);
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"The Mxy table was saved as " + folders.root() +
+                                     "/a_mxy.txt.\nRNA > Matrix Plotter shows it as a plot."});
+  for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+    if (TAlignForm* f = frame->alignWindow(k)) f->doc.modified = false;
 }
 
 }  // namespace

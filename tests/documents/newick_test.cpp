@@ -135,6 +135,25 @@ TEST(Newick, WriterFormatsAsTheViewerSaves) {
   EXPECT_EQ(shape(parsed(newickText(t, true))), shape(t));
 }
 
+// A label that the reader would take as syntax is quoted, and an empty leaf name keeps
+// its leaf: each saved tree reads back with the same nodes.
+TEST(Newick, SavedLabelsReadBackAsTheSameNodes) {
+  struct Case {
+    const char* read;
+    const char* written;
+  };
+  for (const Case c : {Case{"('[x]':1,B:2);", "('[x]': 1,B: 2);"},
+                       Case{"('[':1,'a[b]':2);", "('[': 1,a[b]: 2);"},
+                       Case{"('':1,B:2);", "('': 1,B: 2);"},
+                       Case{"((A,''),'');", "((A,''),'');"},
+                       Case{"((A,B)'[90]',C);", "((A,B)'[90]',C);"}}) {
+    const Tree t = parsed(c.read);
+    const std::string text = newickText(t, true);
+    EXPECT_EQ(text, c.written) << c.read;
+    EXPECT_EQ(shape(parsed(text)), shape(t)) << c.read;
+  }
+}
+
 TEST(Newick, DeepTreesNeitherRecurseNorSlowDown) {
   // A caterpillar of 20000 leaves: depth 20000.
   std::string s;
@@ -171,6 +190,26 @@ TEST_F(TreeImportTest, InvalidFirstTreeIsReportedLaterOnesEndSilently) {
   EXPECT_EQ(dialogs.messageTexts(),
             (Strings{"File: " + path("bad.phy") + "\ndoes not appear to be a valid Phylip-formatted tree",
                      "File " + path("missing.phy") + " not found."}));
+}
+
+// An edited copy goes back to the record of its id, wherever that record now stands.
+TEST_F(TreeImportTest, AnEditedCopyReplacesTheRecordOfItsId) {
+  spit(path("t.phy"), "(A:1,B:2);\n(C:1,D:2);\n(E:1,F:2);\n");
+  ASSERT_EQ(readTreeFile(doc, path("t.phy")), 3);
+  doc.trees[2].id = newTreeId();
+  Tree copy = doc.trees[2];
+  copy.nodes[1].label = "Z";
+  doc.trees.erase(doc.trees.begin());  // the record moves
+  doc.modified = false;
+  EXPECT_TRUE(replaceTree(doc, copy));
+  EXPECT_EQ(newickText(doc.trees[1], true), "(Z: 1,F: 2);");
+  EXPECT_EQ(newickText(doc.trees[0], true), "(C: 1,D: 2);");
+  EXPECT_TRUE(doc.modified);
+  doc.trees.pop_back();  // and goes
+  EXPECT_FALSE(replaceTree(doc, copy));
+  copy.id = 0;
+  EXPECT_FALSE(replaceTree(doc, copy));
+  EXPECT_EQ(doc.trees.size(), 1u);
 }
 
 TEST_F(TreeImportTest, StopsAtFiftyTrees) {

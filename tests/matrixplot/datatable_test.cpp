@@ -599,3 +599,28 @@ TEST(MatrixTableInParts, RandomOddTablesReadAsInOneGo) {
   }
   EXPECT_GT(checked, 150);
 }
+
+namespace {
+
+// A value pass that cannot hold its range says why; the picture of a plot has a limit.
+TEST(MatrixTableReader, TooLargeAndNoMemoryAreSaid) {
+  EXPECT_EQ(mplot::valueStatusMessage(ReadStatus::TooLarge),
+            "The chosen rows and columns hold more than 134217728 cells, too many to plot.\nPlease plot a smaller "
+            "range.");
+  EXPECT_EQ(mplot::valueStatusMessage(ReadStatus::NoMemory),
+            "There is not enough memory to hold the values of the chosen rows and columns.");
+  EXPECT_EQ(mplot::valueStatusMessage(ReadStatus::BadNumber), "This is not a data table");
+  EXPECT_EQ(mplot::valueStatusMessage(ReadStatus::Stopped), "");
+  struct Case {
+    int size, columns, rows;
+    bool fits;
+  };
+  for (const Case c : {Case{1, 2000, 2000, true}, Case{20, 2000, 2000, false}, Case{20, 800, 800, true},
+                       Case{20, 817, 817, false}, Case{20, 140000, 1, false}, Case{20, 1 << 30, 1 << 30, false}}) {
+    int w = 0, h = 0;
+    EXPECT_EQ(mplot::plotPictureFits(c.size, c.columns, c.rows, w, h), c.fits) << c.size << " " << c.columns;
+    if (c.fits) EXPECT_EQ(w, c.size * c.columns + 80);
+  }
+}
+
+}  // namespace

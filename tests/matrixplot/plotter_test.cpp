@@ -3,6 +3,7 @@
 // messages of the reader, and the graph following the plotter both ways.
 #include "matrixplot/TaskPlotForm.h"
 #include "matrixplot/TdPlotForm.h"
+#include "matrixplot/datatable.h"
 #include "matrixplot/shading.h"
 
 #include "harness/folders_fixture.h"
@@ -254,6 +255,42 @@ TEST(MatrixPlotter, ReaderMessagesAndStopLeaveTheWindowClosable) {
   EXPECT_FALSE(f->tableLoaded);
   f->close();
   EXPECT_TRUE(f.isNull() || !f->isVisible());
+}
+
+// "Force point size" 20 on a wide table asks for a picture of gigabytes: refused with a
+// word, before anything is drawn into a picture that was never had. A re-plot keeps the
+// plot on show; a new table that cannot be drawn leaves the plotter empty.
+TEST(MatrixPlotter, APictureTooLargeIsRefusedWithAWord) {
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  ScriptedForms forms;
+  QPointer<TdPlotForm> f = newPlotter();
+  const std::string wide = folders.root() + "/wide.txt";
+  testing_support::writeText(wide, tableText(140000, 1, [](int, int c) { return c % 7; }));
+  acceptRange(forms);
+  ASSERT_TRUE(f->ReadDataTable(wide));
+  const QSize before = f->plotBitmap.size();
+  EXPECT_EQ(before, QSize(140000 + 80, 1 + 80));
+  const char* const tooLarge =
+      "A plot of 2800080 x 100 pixels is too large to draw.\nPlease choose a smaller point size or a smaller range.";
+  f->force->setChecked(true);
+  f->forcedSize->setCurrentIndex(19);
+  EXPECT_FALSE(f->PlotMatrix());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, tooLarge);
+  EXPECT_EQ(f->plotBitmap.size(), before);
+  EXPECT_EQ(f->shown.size(), before);
+  EXPECT_TRUE(f->tableLoaded);
+
+  acceptRange(forms);
+  EXPECT_FALSE(f->ReadDataTable(wide));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, tooLarge);
+  EXPECT_FALSE(f->tableLoaded);
+  EXPECT_FALSE(f->loading);
+  EXPECT_TRUE(f->plotBitmap.isNull());
+  EXPECT_TRUE(f->shown.isNull());
+  f->close();
 }
 
 TEST(MatrixPlotter, RangeDialogChecks) {

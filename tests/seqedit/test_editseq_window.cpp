@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -182,6 +183,13 @@ TEST_F(EditSeqWindow, ApplyTable) {
        [](TAlignForm* f) { std::swap(f->doc.seqs[0], f->doc.seqs[1]); }, 3, 0, "DNA", 1, false},
       {"existing deleted meanwhile", 1, "DNA", "TTTT", [](TAlignForm* f) { f->doc.seqs.erase(f->doc.seqs.begin() + 1); },
        2, -1, "", 0, true},
+      // A new record made where the deleted one lay in memory is still another record.
+      {"existing deleted, another in its place", 1, "DNA", "TTTT",
+       [](TAlignForm* f) {
+         *f->doc.seqs[1] = docs::seqStruct{};
+         f->doc.seqs[1]->title = "four";
+       },
+       3, -1, "", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +232,44 @@ TEST_F(EditSeqWindow, ApplyExistingTakesTheUndoSnapshotAndKeepsUntouchedHeaders)
   EXPECT_EQ(w->doc[0].features, "FEATURES\r\n  source 1..10\r\n");
   ASSERT_TRUE(w->doc.restoreUndo());
   EXPECT_EQ(w->doc[0].data.residues.str(), "AC-GTACGTA");
+}
+
+// The alignment's Undo: an editor that holds what it last applied shows its record as
+// Undo left it; one holding changes not yet applied keeps them; a record that Undo took
+// away is composed as a new sequence again.
+TEST_F(EditSeqWindow, TheAlignmentsUndoRefreshesTheEditor) {
+  TEditSeq* e = open(1);
+  e->edit.text = "GGGG";
+  e->seqName->setText("renamed");
+  e->applyButton->click();
+  ASSERT_EQ(w->doc[1].title, "renamed");
+  w->EditUndoClick(w);
+  EXPECT_EQ(w->doc[1].title, "two");
+  EXPECT_EQ(e->edit.text, "AC-GTACGTA");
+  EXPECT_EQ(e->seqName->text().toStdString(), "two");
+  EXPECT_EQ(e->lengthWin->text().toStdString(), "10");
+
+  TEditSeq* typing = open(0);
+  e->edit.text = "CCCC";
+  e->applyButton->click();
+  typing->edit.text = "unapplied";
+  w->EditUndoClick(w);
+  EXPECT_EQ(typing->edit.text, "unapplied");
+  EXPECT_EQ(e->edit.text, "AC-GTACGTA");
+
+  TEditSeq* added = open(-1);
+  e->edit.text = "TTTT";
+  e->applyButton->click();  // the snapshot Undo goes back to, before the new record
+  added->edit.text = "ACGT";
+  added->applyButton->click();
+  ASSERT_EQ(w->doc.seqCount(), 4);
+  w->EditUndoClick(w);
+  ASSERT_EQ(w->doc.seqCount(), 3);
+  EXPECT_TRUE(added->isNewSequence);
+  EXPECT_EQ(added->seqLabel->text().toStdString(), "Sequence: 4 out of 4");
+  added->applyButton->click();
+  EXPECT_EQ(w->doc.seqCount(), 4);
+  EXPECT_EQ(w->doc[3].data.residues.str(), "ACGT");
 }
 
 TEST_F(EditSeqWindow, TwoAppliesOfANewSequenceAppendOnceThenReplace) {
@@ -319,6 +365,27 @@ TEST_F(EditSeqWindow, KeysAndClipboardThroughTheWindow) {
   e->editWinImageMouseUp(d.x(), d.y());
   EXPECT_EQ(e->edit.selStart, 0);
   EXPECT_EQ(e->edit.selEnd, 7);
+}
+
+// A click through the picture itself puts the caret before the residue under the pointer.
+TEST_F(EditSeqWindow, AClickPutsTheCaretAtTheClickedResidue) {
+  TEditSeq* e = open(0);
+  e->edit.text.assign(60, 'A');
+  e->PaintEditPane();
+  QApplication::processEvents();
+  for (int p : {0, 3, 9, 10, 25, 47}) {
+    SCOPED_TRACE(p);
+    const QPoint c = at(e, p);
+    const QPointF g = e->editWinImage->mapToGlobal(QPointF(c));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(c), g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e->editWinImage, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c), g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(e->editWinImage, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(e->edit.selStart, p);
+    EXPECT_EQ(e->edit.selLength, 0);
+    EXPECT_EQ(e->resPos->text().toStdString(), std::to_string(p + 1));
+  }
 }
 
 TEST_F(EditSeqWindow, ShiftPressGrowsTheSelection) {

@@ -1,6 +1,7 @@
 // The tree window offscreen: reading and its messages, the drawing checked by pixels at
 // the layout's positions, turning a group and renaming a leaf by clicks, saving the exact
 // text, and keeping the tree with an alignment through the real and the scripted dialog.
+#include "documents/newick.h"
 #include "treeview/TassociateTreeForm.h"
 #include "treeview/TtreeForm.h"
 #include "treeview/treehost.h"
@@ -209,13 +210,26 @@ TEST_F(TreeWindow, ATallTreeScrollsInsteadOfCrowdingItsRows) {
 
 // ---- Associating ---------------------------------------------------------------------------
 
+// An alignment window standing in: it takes a tree window's edits into its record of
+// the same id.
+struct Keeper : QWidget, treeview::TreeKeeper {
+  std::vector<docs::Tree>* trees = nullptr;
+  bool keepTreeEdit(const docs::Tree& t) override {
+    for (auto& k : *trees)
+      if (k.id == t.id) return k = t, true;
+    return false;
+  }
+};
+
 struct Association : TreeWindow {
-  QWidget first, second;
+  Keeper first, second;
   FakeHost host;
   Association() {
     host.windows = {&first, &second};
     host.titles = {"one.aln", "two.aln"};
     host.trees.resize(2);
+    first.trees = &host.trees[0];
+    second.trees = &host.trees[1];
   }
 };
 
@@ -251,6 +265,31 @@ TEST_F(Association, TheChosenAlignmentKeepsACopyAndTheCommandGoesOff) {
   // The alignment's copy outlives the tree window.
   w.reset();
   EXPECT_EQ(host.trees[1][0].nodes.size(), 3u);
+}
+
+// Renaming a leaf and turning a group reach the alignment's record, which is saved with
+// the alignment; once the record is gone, edits stay in the window.
+TEST_F(Association, EditsReachTheAlignmentsRecord) {
+  ScriptedForms forms;
+  auto w = open("((A:1,B:1):1,C:1);", &host);
+  forms.expect("TassociateTreeForm", [](QDialog& d) {
+    static_cast<TassociateTreeForm&>(d).alignmentList->setCurrentRow(1);
+    return int(plat::mrOk);
+  });
+  w->AssociateTreeWithAlignment1Click();
+  ASSERT_EQ(host.trees[1].size(), 1u);
+  const auto& root = w->tree.nodes[0];
+  w->treeImageMouseUp(int(root.x) + 2, int(root.y) - 2);
+  EXPECT_EQ(docs::newickText(host.trees[1][0], true), "(C: 1,(B: 1,A: 1): 1);");
+  const auto& a = w->tree.nodes[size_t(leafNamed(*w, "A"))];
+  w->treeImageMouseUp(int(a.x) + 6, int(a.y));
+  w->labelEdit->setText("Z");
+  w->labelEditKeyPress(Qt::Key_Return);
+  EXPECT_EQ(docs::newickText(host.trees[1][0], true), "(C: 1,(B: 1,Z: 1): 1);");
+  host.trees[1].clear();
+  w->treeImageMouseUp(int(w->tree.nodes[0].x) + 2, int(w->tree.nodes[0].y) - 2);
+  EXPECT_TRUE(host.trees[1].empty());
+  EXPECT_EQ(docs::newickText(w->tree, true), "((Z: 1,B: 1): 1,C: 1);");
 }
 
 TEST_F(Association, FiftyTreesAreTheMostAndOkWithoutAChoiceDoesNothing) {

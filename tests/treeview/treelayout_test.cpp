@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using docs::Tree;
@@ -128,6 +130,63 @@ TEST(TreeLayout, OddTreesEndAndPlaceWhatTheyCan) {
   EXPECT_TRUE(l.placed[0]);
 }
 
+// A length far beyond the others gives positions that an int cannot hold: the layout
+// holds them within reach, on the side they belong to, and a sum that overflows to
+// infinity draws at the margin.
+TEST(TreeLayout, FarLengthsStayWithinReachOnTheirSide) {
+  auto within = [](const TreeLayout& l) {
+    for (const auto& s : l.lines)
+      for (int v : {s.x1, s.x2, s.y1, s.y2})
+        if (v < -(1 << 23) || v > (1 << 23)) return false;
+    return true;
+  };
+  Tree root = parsed("(A:1,B:1):1e300;");
+  TreeLayout l = treeview::layoutTree(root, input(root, 747, 367));
+  EXPECT_TRUE(within(l));
+  // The root's own branch runs from the margin far to the left.
+  EXPECT_TRUE(std::any_of(l.lines.begin(), l.lines.end(),
+                          [](const treeview::Segment& s) { return s.x1 == 25 && s.x2 < -100000; }));
+  Tree group = parsed("((A:-1e15,B:-1e15):1e15,C:1);");
+  l = treeview::layoutTree(group, input(group, 747, 367));
+  EXPECT_TRUE(within(l));
+  for (const auto& s : l.lines) EXPECT_GE(std::min(s.x1, s.x2), 0);  // nothing wraps round to the left
+  Tree endless = parsed("((A:1e308):1e308,B:1);");
+  l = treeview::layoutTree(endless, input(endless, 747, 367));
+  EXPECT_TRUE(within(l));
+  EXPECT_EQ(l.scale, 0);
+}
+
+// Neighbour-joining trees carry negative lengths, which reach left of the root: the
+// drawing starts at the leftmost node, so every leaf and label stays inside the picture.
+TEST(TreeLayout, NegativeLengthsKeepEveryLeafInView) {
+  for (const char* text : {"(A:0.1,(B:-0.3,C:0.2):0.05,(D:-0.5,(E:0.02,F:-0.4):-0.1):0.03,G:0.1);",
+                           "(Turkey:0.00321,(Salmo_gair:-0.01250,H._Sapiens:0.20401):0.05310,Chimp:0.10043);",
+                           "(A:-1,B:-2);"}) {
+    SCOPED_TRACE(text);
+    Tree t = parsed(text);
+    const TreeLayout l = treeview::layoutTree(t, input(t, 747, 367, 40));
+    EXPECT_GT(l.scale, 0);
+    for (const auto& label : l.labels) {
+      EXPECT_GE(t.nodes[size_t(label.node)].x, l.left);
+      EXPECT_GE(label.x, 0);
+      EXPECT_LE(label.x + 40, 747);
+    }
+    for (const auto& s : l.lines) EXPECT_GE(std::min(s.x1, s.x2), l.left - 1);  // cut toward zero
+    // Every placed group but the root is joined to its parent by its branch.
+    for (size_t g = 1; g < t.nodes.size(); ++g) {
+      if (t.nodes[g].leaf) continue;
+      const int gx = treeview::pixel(t.nodes[g].x), gy = treeview::pixel(t.nodes[g].y);
+      EXPECT_TRUE(std::any_of(l.lines.begin(), l.lines.end(), [&](const treeview::Segment& s) {
+        return s.y1 == gy && s.y2 == gy && s.x1 == gx && s.x2 != gx;
+      })) << g;
+    }
+    double leftmost = 1e9;
+    for (size_t i = 0; i < t.nodes.size(); ++i)
+      if (l.placed[i]) leftmost = std::min(leftmost, t.nodes[i].x);
+    EXPECT_NEAR(leftmost, l.left, 1e-9);
+  }
+}
+
 TEST(TreeLayout, TurningAGroupReversesItsLeaves) {
   Tree t = parsed("((A,B),C);");
   ASSERT_TRUE(treeview::flipGroup(t, 1));
@@ -139,7 +198,14 @@ TEST(TreeLayout, TurningAGroupReversesItsLeaves) {
   // Every member list names nodes of that group, each once.
   for (size_t g = 0; g < u.nodes.size(); ++g)
     for (int32_t m : u.nodes[g].children) EXPECT_EQ(u.nodes[size_t(m)].parent, int32_t(g));
-  EXPECT_EQ(docs::leafLabels(docs::parseNewick(docs::newickText(u, false)).tree).size(), 3u);
+  // The saved tree reads back in the order drawn, sub-groups and all.
+  EXPECT_EQ(docs::newickText(u, false), "(C,(B,A));");
+  EXPECT_EQ(topToBottom(docs::parseNewick(docs::newickText(u, false)).tree), topToBottom(u));
+  Tree v = parsed("(((A:1,B:2):3,(C:4,D:5):6):7,E:8);");
+  ASSERT_TRUE(treeview::flipGroup(v, 1));
+  EXPECT_EQ(docs::newickText(v, true), "(((D: 5,C: 4): 6,(B: 2,A: 1): 3): 7,E: 8);");
+  ASSERT_TRUE(treeview::flipGroup(v, 0));
+  EXPECT_EQ(docs::newickText(v, true), "(E: 8,((A: 1,B: 2): 3,(C: 4,D: 5): 6): 7);");
   // A group without leaves below changes nothing.
   Tree e = parsed("((),A);");
   EXPECT_FALSE(treeview::flipGroup(e, 1));
