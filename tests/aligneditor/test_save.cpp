@@ -113,7 +113,8 @@ TEST_F(SaveTest, SaveAsStartsBesideTheDocument) {
   EXPECT_FALSE(w->SaveAlignmentAs());
   ASSERT_EQ(dialogs->fileRequests.size(), 2u);
   EXPECT_EQ(dialogs->fileRequests[0].initialDir, path("kept"));
-  EXPECT_EQ(dialogs->fileRequests[0].fileName, "plain.fas");
+  // Offered under the preselected type's extension.
+  EXPECT_EQ(dialogs->fileRequests[0].fileName, "plain.gb");
   EXPECT_EQ(dialogs->fileRequests[1].initialDir, path("kept"));
 }
 

@@ -240,7 +240,9 @@ TEST_F(OpenTest, PlasmidFilesOpenInAMapWindowAndDamagedOnesOpenNothing) {
   d.map.title = "pSmall";
   const std::string good = file("good.pmd", plasmid::plasmidBytes(d));
   frame->OpenFileByContent(good, false, 0);
-  EXPECT_EQ(dialogs->messageTexts().size(), 1u);
+  // The map opens; with no enzyme table anywhere the window says so once.
+  ASSERT_EQ(dialogs->messageTexts().size(), 2u);
+  EXPECT_EQ(dialogs->messageTexts()[1].rfind("No restriction enzyme table (enzyme.tab) was found.", 0), 0u);
   ASSERT_EQ(maps().size(), 1u);
   EXPECT_EQ(maps()[0]->windowTitle().toStdString(), "Tervala Vector Map: " + good);
   EXPECT_EQ(maps()[0]->doc.map.title, "pSmall");

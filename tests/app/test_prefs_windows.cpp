@@ -30,7 +30,7 @@ TEST_F(PrefsWindows, SaveAndCloseAsksAboutIgnoredResiduesOncePerWindow) {
   frame->show();
   std::vector<TAlignForm*> windows;
   for (const char* title : {"one", "two"}) {
-    const int slot = frame->NewAlignmentWindow(">a\r\nMNKW-Q\r\n>b\r\nMNKWAQ\r\n", "Fasta", 4, title);
+    const int slot = frame->NewAlignmentWindow(">a\r\nMNKWXQ\r\n>b\r\nMNKWAQ\r\n", "Fasta", 4, title);
     ASSERT_GE(slot, 0);
     TAlignForm* w = frame->alignWindow(slot);
     w->simIdButtonClick();
@@ -60,12 +60,12 @@ TEST_F(PrefsWindows, SaveAndCloseAsksAboutIgnoredResiduesOncePerWindow) {
     }
   };
   repaintRounds();
-  // The gap only, once in each window however often they repaint (side by side, both paint).
-  EXPECT_EQ(listed, (std::vector<std::string>{"-", "-"}));
+  // The X only, once in each window however often they repaint (side by side, both paint).
+  EXPECT_EQ(listed, (std::vector<std::string>{"X", "X"}));
   // Bringing a window to the front asks nothing more.
   frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
   repaintRounds();
-  EXPECT_EQ(listed, (std::vector<std::string>{"-", "-"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"X", "X"}));
 
   // A changed setting asks again; reloading the same setting does not.
   plat::IniFile("Velmora.ini").writeString("General", "Amino acid characters included in calculations", "MKWQ");
@@ -76,7 +76,7 @@ TEST_F(PrefsWindows, SaveAndCloseAsksAboutIgnoredResiduesOncePerWindow) {
   windows[0]->LoadAnalysisPreferences();
   windows[0]->RepaintSequences();
   QCoreApplication::processEvents();
-  EXPECT_EQ(listed.back(), "N, -, A");
+  EXPECT_EQ(listed.back(), "N, X, A");
   EXPECT_EQ(listed.size(), 3u);
   for (TAlignForm* w : windows) w->doc.modified = false;
 }

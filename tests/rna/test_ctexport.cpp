@@ -261,7 +261,7 @@ TEST(CtExport, LinesInRunsAndTheSavedFile) {
   }
   std::string reason;
   EXPECT_FALSE(rna::saveCt((scratch.dir / "missing" / "x.ct").string(), "t", "ACGU", std::vector<int>(4, 0), reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(reason, "The folder " + (scratch.dir / "missing").string() + " does not exist.");
   // Refused half way (a file size limit): the workers stop, the old file stays, nothing is
   // left beside it.
   const std::string kept = (scratch.dir / "kept.ct").string();

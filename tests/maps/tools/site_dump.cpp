@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
       std::string out;
       for (int32_t p : map.positions[k]) {
         if (!topLeft.count(p)) {
-          bool top = topMatches(seq, e, int64_t{p} - e.cut, circular);
-          if (circular && !top) top = topMatches(seq, e, int64_t{p} - e.cut + n, circular) &&
-                                      int64_t{p} - e.cut + n + e.siteLength - 1 >= n;
+          // On a circle the cut lies on the molecule, so the window may start a turn away.
+          const int64_t j = int64_t{p} - e.cut;
+          const bool top = topMatches(seq, e, circular ? ((j - 1) % n + n) % n + 1 : j, circular);
           topLeft[p] = top ? 1 : 0;
         }
         const bool top = topLeft[p] > 0;
