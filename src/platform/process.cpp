@@ -158,6 +158,19 @@ class RunProgress final : public QDialog {
   }
 
  public:
+  // The dialog that started the run has usually closed by the time the window shows: it
+  // goes beside what is up then, or it would hide behind the window under that dialog.
+  void showBesideTheActiveWindow() {
+    QWidget* o = owner();
+    if (o == this) o = parentWidget();
+    if (o != parentWidget() || (o && !o->isVisible())) {
+      if (o && !o->isVisible()) o = nullptr;
+      setParent(o, windowFlags());
+    }
+    show();
+  }
+
+ public:
   RunProgress(const std::string& what, std::function<void()> cancel)
       : QDialog(owner()), cancel_(std::move(cancel)) {
     setObjectName(QStringLiteral("runProgress"));
@@ -210,7 +223,7 @@ ProcessResult runWaiting(const ProcessRequest& r, const std::string& what) {
     // A quick run shows no window at all.
     QTimer later;
     later.setSingleShot(true);
-    QObject::connect(&later, &QTimer::timeout, &progress, [&progress] { progress.show(); });
+    QObject::connect(&later, &QTimer::timeout, &progress, [&progress] { progress.showBesideTheActiveWindow(); });
     later.start(400);
     loop.exec();
   }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -400,6 +401,30 @@ TEST(Process, WaitedRunShowsProgressAndCancelEndsItsProgramGroup) {
   EXPECT_FALSE(quick.cancelled);
   EXPECT_EQ(quick.exitCode, 3);
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "runProgress" && w->isVisible());
+}
+
+// The options dialog that starts a run closes at once: the progress window must not stay
+// its child, hidden or behind the window under it, where its Cancel cannot be reached.
+TEST(Process, ProgressOutlivesTheDialogThatStartedTheRun) {
+  QWidget main;
+  main.show();
+  QDialog options(&main);
+  options.setModal(true);
+  options.show();
+  QTimer::singleShot(50, [&] { options.hide(); });
+  bool sawProgress = false, ownerShown = false;
+  QTimer::singleShot(1000, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "runProgress" || !w->isVisible()) continue;
+      sawProgress = true;
+      ownerShown = w->parentWidget() != &options && (!w->parentWidget() || w->parentWidget()->isVisible());
+      w->findChild<QPushButton*>("cancelRun")->click();
+    }
+  });
+  const plat::ProcessResult res = plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "the sleeper");
+  EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(ownerShown);
+  EXPECT_TRUE(res.cancelled);
 }
 
 TEST(Process, FailureTextNamesTheExitCodeAndLastErrorLine) {
