@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a fresh process and measures its wall time and peak resident memory.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -43,4 +44,83 @@ inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true)
 
 inline bool haveProgram(const char* name) {
   return runFresh({"sh", "-c", std::string("command -v ") + name}).status == 0;
+}
+
+// Like runFresh, but a run still going after limitSeconds is killed and reported with
+// status -2: the caller prints "not finished", never a ratio against a stopped run.
+inline ProcRun runFreshLimited(const std::vector<std::string>& argv, double limitSeconds, bool quiet = true) {
+  std::vector<std::string> wrapped = {"timeout", "-s", "KILL", std::to_string(limitSeconds)};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  ProcRun r = runFresh(wrapped, quiet);
+  if (r.status == -1 || r.status == 137 || r.status == 124) r.status = -2;
+  return r;
+}
+
+// A private folder for one bench run, removed at the end (never a fixed path under /tmp).
+struct BenchTempDir {
+  std::string path;
+  BenchTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/velmora-bench-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path = buf.data();
+  }
+  ~BenchTempDir() {
+    if (!path.empty()) runFresh({"rm", "-rf", path});
+  }
+  BenchTempDir(const BenchTempDir&) = delete;
+  BenchTempDir& operator=(const BenchTempDir&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// Larger inputs only when asked: scripts/bench runs every bench at its default size.
+inline bool benchLarge() {
+  const char* v = std::getenv("VELMORA_BENCH_LARGE");
+  return v && *v && std::string(v) != "0";
+}
+
+// Summary rows: one line each, "SUMMARY|workload|ours|reference|ratio|target|met", collected by
+// scripts/bench into the table it prints at the end.
+inline void summaryLine(const std::string& workload, const std::string& ours, const std::string& reference,
+                        const std::string& ratio, const std::string& target, const std::string& met) {
+  std::printf("SUMMARY|%s|%s|%s|%s|%s|%s\n", workload.c_str(), ours.c_str(), reference.c_str(), ratio.c_str(),
+              target.c_str(), met.c_str());
+  std::fflush(stdout);
+}
+
+inline std::string benchFmt(const char* fmt, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+// Ours against a reference tool on the same work. theirsSeconds < 0: the reference was stopped
+// at its limit ("not finished"); == 0: not installed ("unavailable"). maxRatio <= 0: no target.
+inline bool summaryRatio(const std::string& workload, double oursSeconds, const std::string& refName,
+                         double theirsSeconds, double maxRatio) {
+  const std::string ours = benchFmt("%.3f s", oursSeconds);
+  const std::string target = maxRatio > 0 ? benchFmt("<= %.2fx", maxRatio) : "-";
+  if (theirsSeconds < 0) {
+    summaryLine(workload, ours, refName + " not finished", "-", target, "-");
+    return false;
+  }
+  if (theirsSeconds == 0) {
+    summaryLine(workload, ours, refName + " unavailable", "-", target, "-");
+    return false;
+  }
+  const double ratio = oursSeconds / theirsSeconds;
+  const bool met = maxRatio <= 0 || ratio <= maxRatio;
+  summaryLine(workload, ours, refName + " " + benchFmt("%.3f s", theirsSeconds), benchFmt("%.3fx", ratio), target,
+              maxRatio > 0 ? (met ? "met" : "missed") : "-");
+  return met;
+}
+
+// A figure against a stated bound of its own (seconds, a multiple of the file size...).
+inline bool summaryBound(const std::string& workload, double value, const std::string& unit, double maxValue,
+                         const std::string& reference = "-") {
+  const bool met = value <= maxValue;
+  summaryLine(workload, benchFmt("%.3f ", value) + unit, reference, "-", benchFmt("<= %.3f ", maxValue) + unit,
+              met ? "met" : "missed");
+  return met;
 }
