@@ -242,7 +242,8 @@ void TcontigAlignForm::FindNextORF() {
   const int hp = hpos();
   SetResidueSelection(found.row, found.first - 1 - hp, found.last - 1 - hp, hp, true);
   const contig::seqData& d = doc.row(found.row).seqData;
-  posLabel->setText(QString("%1 to %2").arg(d.selStart - 1).arg(d.selEnd - 1));
+  // The ruler's columns, as every other selection label of the window shows them.
+  posLabel->setText(QString("%1 to %2").arg(d.selStart).arg(d.selEnd));
 }
 
 // ---- Composition ---------------------------------------------------------------------------

@@ -15,7 +15,8 @@ bool readSimilarityMatrix(const std::string& programDir, const std::string& name
 
 namespace {
 
-constexpr std::string_view kListed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
+// Gap characters are the alignment's own: never reported as missing residues.
+constexpr std::string_view kListed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kBlock = 64;  // columns counted together, so each row is read in runs
 
 bool listable(unsigned char c) { return c != 0 && kListed.find(char(c)) != std::string_view::npos; }

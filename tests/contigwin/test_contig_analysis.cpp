@@ -524,7 +524,7 @@ TEST_F(AnalysisWindow, FindNextOrfSelectsAndScrollsToIt) {
   EXPECT_TRUE(d.hasSelection);
   EXPECT_EQ(d.selStart, 41);
   EXPECT_EQ(d.selEnd, 190);
-  EXPECT_EQ(w->posLabel->text(), "40 to 189");
+  EXPECT_EQ(w->posLabel->text(), "41 to 190");  // as the ruler counts
   EXPECT_EQ(w->hpos(), std::min(40, w->HorizontalBar->maximum()));
   trigger("FindNextORF1");
   EXPECT_EQ(dialogs->messageTexts(),

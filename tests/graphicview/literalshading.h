@@ -17,7 +17,7 @@ inline void computeShading(const graphicview::ViewRows& v, const alignview::SimM
   const int R = v.rowCount(), L = v.longestRow;
   marks.assign(size_t(R) * size_t(L + 1), 0);
   ignored.clear();
-  const std::string_view listable = "ABCDEFGHIJKLMNOPQRSTUVWXYZ~-.";
+  const std::string_view listable = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";  // gaps are the alignment's own
   auto list = [&](unsigned char ch) {
     if (listable.find(char(ch)) != std::string_view::npos && ignored.find(char(ch)) == std::string::npos)
       ignored += char(ch);

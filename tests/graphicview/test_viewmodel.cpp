@@ -42,7 +42,7 @@ TEST(GraphicViewModel, PreparationReadsTheSettingsAndMatrixAndMarksTheCells) {
   EXPECT_EQ(m.mark(0, 1), kSimilar);  // A and C are 75 % similar to A
   EXPECT_EQ(m.mark(0, 2), kIdentical);
   EXPECT_EQ(m.mark(3, 1), kPlain);
-  EXPECT_EQ(ignored, "X-");
+  EXPECT_EQ(ignored, "X");  // the gap is the alignment's own
   EXPECT_EQ(m.shading.markShadeColor[kIdentical], m.settings.identityShade);
   // Once the user ticked "Don't Notify me again", no list comes back.
   m.warnIgnored = false;

@@ -126,7 +126,7 @@ TEST(GraphicViewShading, IgnoredCharactersAreListedColumnByColumnThenRowByRow) {
     std::vector<int32_t> types;
     std::string ignored;
   } cases[] = {
-      {"column order, then row order", {"X?-", "B.~", "ZZ-"}, true, {}, "XBZ.-~"},
+      {"column order, then row order; gaps never", {"X?-", "B.~", "ZZ-"}, true, {}, "XBZ"},
       {"lower case is never listed", {"xb", "AA"}, true, {}, ""},
       {"each once", {"BBB", "BBB"}, true, {}, "B"},
       {"a protein view lists the mask rows' letters, included or not", {"AK", "MK"}, true, {0, 3}, "MK"},
