@@ -104,8 +104,13 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
     const std::vector<double> dist = rootDistances(tree);
     double greatest = 0;
     int widest = 0;
+    // A leaf's label starts right of its whole branch: past its parent when the length is negative.
+    auto labelDist = [&](int32_t leaf) {
+      const double b = nodes[size_t(leaf)].branchLength;
+      return b < 0 && b != -1.0 ? dist[size_t(leaf)] - b : dist[size_t(leaf)];
+    };
     for (int32_t leaf : leaves) {
-      greatest = std::max(greatest, dist[size_t(leaf)]);
+      greatest = std::max(greatest, labelDist(leaf));
       if (size_t(leaf) < in.labelWidth.size()) widest = std::max(widest, in.labelWidth[size_t(leaf)]);
     }
     // Negative lengths (neighbour-joining gives them) put nodes left of the root: the
@@ -126,7 +131,7 @@ TreeLayout layoutTree(docs::Tree& tree, const LayoutInput& in) {
       const double d = dist[size_t(leaves[size_t(i)])];
       leaf.x = origin + d * scale;
       leaf.y = y;
-      out.labels.push_back({leaves[size_t(i)], trunc_(origin + d * scale) + 5, y - half});
+      out.labels.push_back({leaves[size_t(i)], trunc_(origin + labelDist(leaves[size_t(i)]) * scale) + 5, y - half});
       out.placed[size_t(leaves[size_t(i)])] = 1;
       out.lines.push_back({trunc_(leaf.x), y, trunc_(leaf.x - leaf.branchLength * scale), y});
     }

@@ -161,7 +161,7 @@ TEST(TreeLayout, FarLengthsStayWithinReachOnTheirSide) {
 TEST(TreeLayout, NegativeLengthsKeepEveryLeafInView) {
   for (const char* text : {"(A:0.1,(B:-0.3,C:0.2):0.05,(D:-0.5,(E:0.02,F:-0.4):-0.1):0.03,G:0.1);",
                            "(Turkey:0.00321,(Salmo_gair:-0.01250,H._Sapiens:0.20401):0.05310,Chimp:0.10043);",
-                           "(A:-1,B:-2);"}) {
+                           "(A:-1,B:-2);", "((A:-1,B:-2):5,C:1);"}) {
     SCOPED_TRACE(text);
     Tree t = parsed(text);
     const TreeLayout l = treeview::layoutTree(t, input(t, 747, 367, 40));
@@ -170,6 +170,10 @@ TEST(TreeLayout, NegativeLengthsKeepEveryLeafInView) {
       EXPECT_GE(t.nodes[size_t(label.node)].x, l.left);
       EXPECT_GE(label.x, 0);
       EXPECT_LE(label.x + 40, 747);
+      // No line runs through a label: its row's branch ends left of it.
+      const docs::TreeNode& leaf = t.nodes[size_t(label.node)];
+      for (const auto& s : l.lines)
+        if (s.y1 == s.y2 && s.y1 == treeview::pixel(leaf.y)) EXPECT_LT(std::max(s.x1, s.x2), label.x) << leaf.label;
     }
     for (const auto& s : l.lines) EXPECT_GE(std::min(s.x1, s.x2), l.left - 1);  // cut toward zero
     // Every placed group but the root is joined to its parent by its branch.
