@@ -244,7 +244,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
     plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone, L) +
                       " of " + std::to_string(L) + " were calculated.");
   else if (s.saveTable && !tableShown && failed != tablePath)
-    plat::showMessage("The Mxy table was saved as " + tablePath + ".\nRNA > Matrix Plotter shows it as a plot.");
+    plat::showMessage("The Mxy table was saved as " + tablePath + ".\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter.");
 }
 
 void TAlignForm::MatrixPlotter1Click(QObject*) {

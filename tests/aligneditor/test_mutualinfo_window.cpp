@@ -119,7 +119,7 @@ TEST_F(MutualInfoWindow, ATableShownNowhereIsSaidWhereItWent) {
   EXPECT_TRUE(main.plots.empty());
   EXPECT_EQ(dialogs->messageTexts(),
             std::vector<std::string>{"The Mxy table was saved as " + dir +
-                                     "/table.txt.\nRNA > Matrix Plotter shows it as a plot."});
+                                     "/table.txt.\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter."});
 }
 
 TEST_F(MutualInfoWindow, FewerThanTwoNucleicAcidSequences) {
@@ -207,7 +207,7 @@ TEST_F(MutualInfoWindow, LinkedProgramGetsTheTableAsItsOneArgument) {
       EXPECT_EQ(dialogs->messageTexts(),
                 (std::vector<std::string>{"The linked program \"" + c.path + "\" is not an executable file.",
                                           "The Mxy table was saved as " + dir +
-                                              "/table one.txt.\nRNA > Matrix Plotter shows it as a plot."}));
+                                              "/table one.txt.\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter."}));
     }
   }
 }

@@ -63,7 +63,7 @@ TEST_F(MainFrameTest, MutualInformationLeavesItsAlignmentInFront) {
   EXPECT_EQ(frame->activeChild(), w);
   EXPECT_EQ(dialogs->messageTexts(),
             std::vector<std::string>{"The Mxy table was saved as " + folders.root() +
-                                     "/a_mxy.txt.\nRNA > Matrix Plotter shows it as a plot."});
+                                     "/a_mxy.txt.\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter."});
   for (int k = 0; k < TAlignMainForm::kSlots; ++k)
     if (TAlignForm* f = frame->alignWindow(k)) f->doc.modified = false;
 }
