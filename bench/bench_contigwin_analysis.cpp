@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -91,7 +92,9 @@ int translateChild(bool contigRows, const std::string& in, const std::string& ta
   if (contigRows) {
     contig::ContigDocument doc;
     for (size_t i = 0; i < fa.seqs.size(); ++i) {
-      doc.addSequence("r", docs::SharedText(fa.seqs[i]));
+      // The rows as views of the mapped file, as the alignment engine reads them: no copy.
+      const std::shared_ptr<const char> none(std::shared_ptr<const char>(), fa.seqs[i].data());
+      doc.addSequence("r", docs::SharedText(none, fa.seqs[i].data(), fa.seqs[i].size()));
       doc.row(doc.rowCount() - 1).titleSelected = true;
     }
     auto changes = contiganalysis::translateRows(t, doc, true, 1, false, false);
