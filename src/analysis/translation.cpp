@@ -131,8 +131,8 @@ void translateJoined(const CodonTable& t, const std::vector<std::string_view>& p
 
 namespace {
 
-// Room enough for a forced text: gaps are only moved, and a slot that begins with a gap
-// grows by at most two.
+// The room a forced text is given up front: gaps are only moved, and a slot that begins
+// with a gap grows by at most two (the text grows past it should that ever be short).
 size_t forcedRoom(size_t n) { return n + n / 2 + 3; }
 
 // forceContiguousCodons into out, which keeps the room it was given.
