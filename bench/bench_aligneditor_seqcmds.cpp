@@ -1,23 +1,23 @@
-// Whole-sequence commands on a big alignment, each the first run in a fresh process,
-// beside seqkit on the same FASTA file in the same run: strip gap columns, degap and
-// Minimize Alignment beside `seqkit seq -g`; deleting half the records and sorting by
-// title beside `seqkit sort -n`. seqkit's figures include its reading and writing, so
-// each line also gives our read + command.
+// Whole-sequence commands on a big alignment, each the first run in a fresh process timed
+// from outside (start, read, command, synced save), beside seqkit on the same FASTA file in
+// the same run, its output synced too: strip gap columns, degap and Minimize Alignment beside
+// `seqkit seq -g`; deleting half the records and sorting by title beside `seqkit sort -n`.
+// Each line also gives the child's own read and command times.
 //
-//   bench_aligneditor_seqcmds                      the table (generates the data first)
-//   bench_aligneditor_seqcmds run <command> <fas>  one run; prints "read-seconds command-seconds"
+//   bench_aligneditor_seqcmds                            the table (generates the data first)
+//   bench_aligneditor_seqcmds run <command> <fas> <out>  one run; prints "read command command-cpu"
 //
 // Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
 #include "aligneditor/model/seqclipboard.h"
 #include "aligneditor/model/seqcommands.h"
 #include "aligneditor/model/sorting.h"
+#include "benchproc.h"
 #include "documents/aligndocument.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -43,32 +43,37 @@ int envInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
+// The child's own figures, read back from the file it printed them to.
 struct Run {
   double read = -1, command = -1, commandCpu = -1;
+  ProcRun whole;
 };
-Run child(const QString& command, const QString& fas) {
-  QProcess p;
-  p.start(QCoreApplication::applicationFilePath(), {"run", command, fas});
-  p.waitForFinished(-1);
+Run child(const std::string& self, const std::string& command, const std::string& fas, const std::string& out) {
   Run r;
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf %lf", &r.read, &r.command, &r.commandCpu);
+  const std::string times = out + ".times";
+  r.whole = runFresh({"sh", "-c", "exec '" + self + "' run " + command + " '" + fas + "' '" + out + "' > '" + times + "'"});
+  if (FILE* f = std::fopen(times.c_str(), "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &r.read, &r.command, &r.commandCpu) != 3) r.read = -1;
+    std::fclose(f);
+  }
   return r;
 }
 
-double tool(const QString& command) {
-  QProcess p;
-  const auto t0 = Clock::now();
-  p.start("/bin/sh", {"-c", command});
-  p.waitForFinished(-1);
-  const double t = since(t0);
-  return p.exitCode() == 0 ? t : -1;
+// A reference run and the sync of its output, as our save syncs.
+ProcRun tool(const std::vector<std::string>& argv, const std::string& out) {
+  ProcRun r = runFresh(argv);
+  const ProcRun s = runFresh({"sync", out});
+  r.seconds += s.seconds;
+  r.cpuSeconds += s.cpuSeconds;
+  if (s.status != 0) r.status = s.status;
+  return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc == 4 && std::string(argv[1]) == "run") {
+  if (argc == 5 && std::string(argv[1]) == "run") {
     const std::string cmd = argv[2];
     auto t0 = Clock::now();
     docs::AlignDocument d;
@@ -88,7 +93,9 @@ int main(int argc, char** argv) {
     else if (cmd == "delete") seqclip::deleteSelected(d);
     else if (cmd == "sort") seqsort::sortByText(d, seqsort::TextKey::Title);
     d.updateAlignmentLength();
-    std::printf("%.4f %.4f %.4f\n", read, since(t0), cpuSeconds() - cpu0);
+    const double command = since(t0), commandCpu = cpuSeconds() - cpu0;
+    if (!docs::writeFasta(d, argv[4])) return 1;
+    std::printf("%.4f %.4f %.4f\n", read, command, commandCpu);
     return 0;
   }
 
@@ -110,15 +117,17 @@ int main(int argc, char** argv) {
     d.updateAlignmentLength();
     docs::writeFasta(d, fasPath);
   }
-  const QString fas = QString::fromStdString(fasPath);
-  const QString out = QString::fromStdString(dir + "/out.fas");
-  std::printf("Alignment of %d x %d; each figure a first run in a fresh process\n", rows, cols);
-  const double seqkitDegap = tool("seqkit seq -g -w 0 " + fas + " -o " + out);
-  const double seqkitSort = tool("seqkit sort -n -w 0 " + fas + " -o " + out);
+  const std::string out = dir + "/out.fas";
+  const std::string self = QCoreApplication::applicationFilePath().toStdString();
+  std::printf("Alignment of %d x %d; each figure a first run in a fresh process, file in and file out, synced\n", rows,
+              cols);
+  const bool haveSeqkit = haveProgram("seqkit");
+  const ProcRun seqkitDegap = haveSeqkit ? tool({"seqkit", "seq", "-g", "-w", "0", fasPath, "-o", out}, out) : ProcRun{};
+  const ProcRun seqkitSort = haveSeqkit ? tool({"seqkit", "sort", "-n", "-w", "0", fasPath, "-o", out}, out) : ProcRun{};
   struct Line {
     const char* command;
     const char* label;
-    double reference;
+    const ProcRun& reference;
     const char* referenceName;
   };
   const Line lines[] = {{"strip", "strip gap columns", seqkitDegap, "seqkit seq -g"},
@@ -127,10 +136,19 @@ int main(int argc, char** argv) {
                         {"delete", "delete 1 in 2 records", seqkitSort, "seqkit sort -n"},
                         {"sort", "sort by title", seqkitSort, "seqkit sort -n"}};
   for (const Line& l : lines) {
-    const Run r = child(l.command, fas);
-    std::printf("  %-24s %7.3f s (cpu %6.3f s; read + command %6.3f s)   %s %6.3f s   ratio %.3f (read + command %.2f)\n",
-                l.label, r.command, r.commandCpu, r.read + r.command, l.referenceName, l.reference,
-                r.command / l.reference, (r.read + r.command) / l.reference);
+    const Run r = child(self, l.command, fasPath, out);
+    const bool ok = r.whole.status == 0 && l.reference.status == 0;
+    std::printf("  %-24s whole run %7.3f s (processor %6.3f s; read %6.3f s, command %6.3f s)   %s + sync %7.3f s\n",
+                l.label, r.whole.seconds, r.whole.cpuSeconds, r.read, r.command, l.referenceName, l.reference.seconds);
+    const std::string w = std::string(l.label) + ", " + std::to_string(rows) + " x " + std::to_string(cols) +
+                          ", file in -> file out";
+    if (r.whole.status != 0) {
+      summaryLine(w, "failed", "-", "-", "-", "missed");
+      continue;
+    }
+    summaryRatio(w + ", wall", r.whole.seconds, std::string(l.referenceName) + " + sync", ok ? l.reference.seconds : 0, 0);
+    summaryRatio(w + ", processor", r.whole.cpuSeconds, std::string(l.referenceName) + " + sync",
+                 ok ? l.reference.cpuSeconds : 0, 0);
   }
   return 0;
 }

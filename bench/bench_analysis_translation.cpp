@@ -4,21 +4,23 @@
 //   bench_analysis_translation translate <in.fas> <out.fas> <codon.tab>
 //                                              one fresh process: read, translate frame 1, write
 //
-// Permanent translation of VELMORA_BENCH_ROWS (default 20000) gap-free rows of 3000 nt, file
-// in and file out, each run a fresh process, beside `transeq -frame 1` on the same FASTA.
-// Then the toggle with "Force contiguous codons" of rows x VELMORA_BENCH_COLUMNS (default
-// 10000) gapped columns and back, in this process, against the plain translation of the same
-// rows, and at half the columns to show it grows linearly.
+// Permanent translation of VELMORA_BENCH_ROWS (default 10000) gap-free rows of 3000 nt, file
+// in and file out, each run a fresh process timed from outside (start, read, translate,
+// save), beside a fresh `transeq -frame 1` on the same FASTA. The program's save syncs its
+// file to disk, so transeq's output is synced too before its clock stops.
+// Then the toggle with "Force contiguous codons" of VELMORA_BENCH_TOGGLE_ROWS (default 20000)
+// x VELMORA_BENCH_COLUMNS (default 5000) gapped columns and back, against the plain
+// translation of the same rows, and at half the columns to show it grows linearly: each
+// round a fresh process that makes the rows (texts a window holds) and runs the three once.
+//
+//   bench_analysis_translation toggle <rows> <columns> <codon.tab>
+//                                              one such round; prints "plain there back"
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
 #include "analysis/translation.h"
+#include "benchproc.h"
 #include "documents/aligndocument.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
-
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -84,8 +86,8 @@ int translateChild(const std::string& in, const std::string& out, const std::str
   }
   d.updateAlignmentLength();
   if (!docs::writeFasta(d, out)) return 1;
-  std::fprintf(stderr, "read %.3f translate %.3f write %.3f\n", read, translated - read, since(t0) - translated);
-  std::printf("%.4f\n", since(t0));
+  std::printf("    phases in the child: read %.3f s, translate %.3f s, save %.3f s\n", read, translated - read,
+              since(t0) - translated);
   return 0;
 }
 
@@ -138,59 +140,88 @@ ToggleTimes toggleRound(const analysis::CodonTable& t, const std::vector<std::st
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "translate") return translateChild(argv[2], argv[3], argv[4]);
-  QCoreApplication app(argc, argv);
+  if (argc == 5 && std::string(argv[1]) == "toggle") {
+    const ToggleTimes r = toggleRound(readTable(argv[4]), gappedRows(std::atoi(argv[2]), std::atoi(argv[3])));
+    std::printf("%.4f %.4f %.4f\n", r.plain, r.forth, r.back);
+    return 0;
+  }
 
-  const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
-  const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
+  const int rows = envInt("VELMORA_BENCH_ROWS", 10000);
+  const int toggleRows = envInt("VELMORA_BENCH_TOGGLE_ROWS", 20000);
+  const int cols = envInt("VELMORA_BENCH_COLUMNS", 5000);
   const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
   const std::string table = std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab";
-  QTemporaryDir dir;
-  const std::string in = dir.path().toStdString() + "/rows.fas";
+  const std::string self = argv[0];
+  BenchTempDir dir;
+  const std::string in = dir.file("rows.fas");
   {
     std::mt19937 g(7);
     std::ofstream f(in, std::ios::binary);
     for (int r = 0; r < rows; ++r) f << ">s" << r << "\n" << randomBases(g, 3000) << "\n";
   }
-  const bool haveTranseq = !QStandardPaths::findExecutable("transeq").isEmpty();
-  std::printf("Permanent translation, frame 1, %d rows x 3000 nt, fresh process, file in and out (%s)\n", rows,
+  const bool haveTranseq = haveProgram("transeq");
+  std::printf("Permanent translation, frame 1, %d rows x 3000 nt, fresh processes, file in and file out (%s)\n", rows,
               loadAverage().c_str());
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, oursCpu, theirs, theirsCpu, bare;
   for (int round = 0; round < rounds; ++round) {
-    const std::string out = dir.path().toStdString() + "/ours.fas";
-    QProcess p;
-    const auto t0 = Clock::now();
-    p.start(QCoreApplication::applicationFilePath(), {"translate", QString::fromStdString(in), QString::fromStdString(out),
-                                                      QString::fromStdString(table)});
-    p.waitForFinished(-1);
-    if (p.exitCode() == 0) ours.push_back(since(t0));
+    const std::string out = dir.file("ours.fas"), tout = dir.file("transeq.fas");
+    const ProcRun o = runFresh({self, "translate", in, out, table}, round > 0);
+    if (o.status == 0) ours.push_back(o.seconds), oursCpu.push_back(o.cpuSeconds);
     if (haveTranseq) {
-      QProcess e;
-      const auto t1 = Clock::now();
-      e.start("transeq", {"-sequence", QString::fromStdString(in), "-outseq", dir.path() + "/transeq.fas", "-frame", "1",
-                          "-auto"});
-      e.waitForFinished(-1);
-      if (e.exitCode() == 0) theirs.push_back(since(t1));
+      const ProcRun e = runFresh({"transeq", "-sequence", in, "-outseq", tout, "-frame", "1", "-auto"});
+      const ProcRun sy = runFresh({"sync", tout});
+      if (e.status == 0 && sy.status == 0) {
+        theirs.push_back(e.seconds + sy.seconds);
+        theirsCpu.push_back(e.cpuSeconds + sy.cpuSeconds);
+        bare.push_back(e.seconds);
+      }
     }
   }
-  const double o = median(ours), e = median(theirs);
-  std::printf("  ours     %8.3f s\n", o);
-  if (haveTranseq) std::printf("  transeq  %8.3f s   ratio transeq/ours %.2f (aim >= 3)\n", e, o > 0 ? e / o : 0.0);
-  else std::printf("  transeq not found (apt install emboss)\n");
+  const double o = median(ours), oc = median(oursCpu), e = median(theirs), ec = median(theirsCpu);
+  std::printf("  ours (start, read, translate, save)  %8.3f s, processor %.3f s\n", o, oc);
+  if (haveTranseq)
+    std::printf("  transeq, output synced               %8.3f s, processor %.3f s (transeq alone %.3f s)\n", e, ec,
+                median(bare));
+  else
+    std::printf("  transeq not found (apt install emboss)\n");
+  const std::string workload = "permanent translation " + std::to_string(rows) + " x 3 kb, file in -> file out";
+  summaryRatio(workload + ", wall", o, "transeq + sync", haveTranseq ? e : 0, 0.33);
+  summaryRatio(workload + ", processor", oc, "transeq + sync", haveTranseq ? ec : 0, 0.33);
 
-  const analysis::CodonTable t = readTable(table);
+  std::vector<double> perColumn;  // seconds of both directions per column, half and full width
   for (int c : {cols / 2, cols}) {
-    const std::vector<std::string> g = gappedRows(rows, c);
     std::vector<double> plain, forth, back;
     for (int round = 0; round < rounds; ++round) {
-      const ToggleTimes r = toggleRound(t, g);
+      const std::string times = dir.file("toggle.txt");
+      const ProcRun p = runFresh({"sh", "-c", "exec '" + self + "' toggle " + std::to_string(toggleRows) + " " +
+                                                  std::to_string(c) + " '" + table + "' > '" + times + "'"});
+      ToggleTimes r{-1, -1, -1};
+      if (FILE* f = std::fopen(times.c_str(), "r")) {
+        if (p.status != 0 || std::fscanf(f, "%lf %lf %lf", &r.plain, &r.forth, &r.back) != 3) r = {-1, -1, -1};
+        std::fclose(f);
+      }
+      if (r.plain < 0) continue;
       plain.push_back(r.plain);
       forth.push_back(r.forth);
       back.push_back(r.back);
     }
     const double tp = median(plain), tf = median(forth), tb = median(back);
-    std::printf("Toggle, force contiguous codons, %d x %d gapped: there %.3f s, back %.3f s; plain translation %.3f s;"
-                " toggle/plain %.2f\n",
-                rows, c, tf, tb, tp, tp > 0 ? (tf + tb) / tp : 0.0);
+    std::printf("Toggle, force contiguous codons, %d x %d gapped: there %.3f s, back %.3f s; plain translation %.3f s"
+                " (%s)\n",
+                toggleRows, c, tf, tb, tp, loadAverage().c_str());
+    perColumn.push_back((tf + tb) / c);
+    if (c == cols) {
+      const std::string w = "force contiguous codons, " + std::to_string(toggleRows) + " x " + std::to_string(c) + " gapped, ";
+      summaryBound(w + "turning on / plain translation", tp > 0 ? tf / tp : 0, "x", 2.0,
+                   benchFmt("plain %.3f s", tp));
+      summaryBound(w + "turning back / plain translation", tp > 0 ? tb / tp : 0, "x", 2.0,
+                   benchFmt("plain %.3f s", tp));
+    }
   }
+  // Linear: twice the columns, about twice the time (a quadratic part would give four).
+  if (perColumn.size() == 2 && perColumn[0] > 0)
+    summaryBound("force contiguous codons both ways, time per column at " + std::to_string(cols) + " / at " +
+                     std::to_string(cols / 2) + " columns",
+                 perColumn[1] / perColumn[0], "x", 1.5);
   return 0;
 }

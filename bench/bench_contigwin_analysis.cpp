@@ -1,19 +1,21 @@
 // The contig window's analyses on contig rows:
 //   - permanent translation, frame 1, of VELMORA_BENCH_ROWS (default 2000) rows of
-//     VELMORA_BENCH_COLUMNS (default 40000) bases, each a fresh process reading the rows
-//     and translating them: the contig adapter, the alignment window's engine on the same
-//     texts, and EMBOSS transeq on the same FASTA;
+//     VELMORA_BENCH_COLUMNS (default 40000) bases, each a fresh process timed from outside
+//     that reads the rows, translates them and writes the proteins through the program's
+//     synced file writer: the contig adapter, the alignment window's engine on the same
+//     texts, and EMBOSS transeq on the same FASTA with its output synced too;
 //   - the identity matrix of VELMORA_BENCH_ID_ROWS (default 200) rows of the same length,
 //     fresh process, against distmat -nucmethod 0 on the same alignment;
 //   - the majority consensus row of all the rows, in this process.
 //
-//   bench_contigwin_analysis contig|alignment <in.fas> <codon.tab>   one translation run
+//   bench_contigwin_analysis contig|alignment <in.fas> <codon.tab> <out.fas>   one translation run
 //   bench_contigwin_analysis matrix <in.fas> <out.txt>               one identity matrix run
 #include "analysis/identitymatrix.h"
 #include "analysis/translation.h"
 #include "benchproc.h"
 #include "mappedfasta.h"
 #include "contigwin/contiganalysis.h"
+#include "documents/formatcommon.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -73,31 +76,38 @@ analysis::CodonTable readTable(const std::string& path) {
   return analysis::parseCodonTable(s.str());
 }
 
-// One translation as the window runs it, in a fresh process; prints the translation time.
-int translateChild(bool contigRows, const std::string& in, const std::string& table) {
+// One translation as the window runs it, in a fresh process: read the rows, translate,
+// write the proteins.
+int translateChild(bool contigRows, const std::string& in, const std::string& table, const std::string& outPath) {
   const analysis::CodonTable t = readTable(table);
-  std::vector<std::string> seqs = readFasta(in);
-  size_t out = 0;
-  contig::ContigDocument doc;
-  if (contigRows)
-    for (std::string& s : seqs) {
-      doc.addSequence("r", docs::SharedText(std::move(s)));
+  const MappedFasta fa(in);
+  docs::fmt::FileOut out(outPath);
+  auto put = [&](size_t i, std::string_view protein) {
+    out.put('>');
+    out.put(fa.titles[i]);
+    out.put('\n');
+    out.put(protein);
+    out.put('\n');
+  };
+  if (contigRows) {
+    contig::ContigDocument doc;
+    for (size_t i = 0; i < fa.seqs.size(); ++i) {
+      // The rows as views of the mapped file, as the alignment engine reads them: no copy.
+      const std::shared_ptr<const char> none(std::shared_ptr<const char>(), fa.seqs[i].data());
+      doc.addSequence("r", docs::SharedText(none, fa.seqs[i].data(), fa.seqs[i].size()));
       doc.row(doc.rowCount() - 1).titleSelected = true;
     }
-  const auto t0 = Clock::now();
-  if (contigRows) {
     auto changes = contiganalysis::translateRows(t, doc, true, 1, false, false);
     std::vector<int> changed;
     contig::UndoRecord rec = contiganalysis::applyTranslation(doc, changes, false, changed);
-    for (int i = 0; i < doc.rowCount(); ++i) out += doc.row(i).seqData.sequence.size();
+    for (int i = 0; i < doc.rowCount(); ++i) put(size_t(i), doc.row(i).seqData.sequence.view());
   } else {
-    std::vector<analysis::TranslationInput> records(seqs.size());
-    for (size_t i = 0; i < seqs.size(); ++i) records[i] = {seqs[i], {}, 1, true, false, 0, 0, false};
+    std::vector<analysis::TranslationInput> records(fa.seqs.size());
+    for (size_t i = 0; i < fa.seqs.size(); ++i) records[i] = {fa.seqs[i], {}, 1, true, false, 0, 0, false};
     std::vector<analysis::TranslationChange> changes = analysis::runTranslation(t, records, {});
-    for (const auto& c : changes) out += c.residues.size();
+    for (const auto& c : changes) put(size_t(c.index), c.residues.view());
   }
-  std::printf("%.4f %zu\n", since(t0), out);
-  return 0;
+  return out.finish() ? 0 : 1;
 }
 
 int matrixChild(const std::string& in, const std::string& out) {
@@ -121,22 +131,11 @@ int matrixChild(const std::string& in, const std::string& out) {
   return f ? 0 : 1;
 }
 
-// The run's translation seconds as the child printed them.
-double childSeconds(const std::string& self, const char* mode, const std::string& in, const std::string& table) {
-  const std::string out = in + "." + mode + ".time";
-  const ProcRun r = runFresh({"sh", "-c", "'" + self + "' " + mode + " '" + in + "' '" + table + "' > '" + out + "'"});
-  if (r.status != 0) return -1;
-  std::ifstream f(out);
-  double s = -1;
-  f >> s;
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && (std::string(argv[1]) == "contig" || std::string(argv[1]) == "alignment"))
-    return translateChild(std::string(argv[1]) == "contig", argv[2], argv[3]);
+  if (argc == 5 && (std::string(argv[1]) == "contig" || std::string(argv[1]) == "alignment"))
+    return translateChild(std::string(argv[1]) == "contig", argv[2], argv[3], argv[4]);
   if (argc == 4 && std::string(argv[1]) == "matrix") return matrixChild(argv[2], argv[3]);
 
   const int rows = envInt("VELMORA_BENCH_ROWS", 2000);
@@ -145,8 +144,8 @@ int main(int argc, char** argv) {
   const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
   const std::string self = fs::canonical("/proc/self/exe").string();
   const std::string table = std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab";
-  const fs::path dir = fs::temp_directory_path() / ("velmora-contig-analysis-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  BenchTempDir tmp;
+  const fs::path dir = tmp.path;
   const std::string in = (dir / "rows.fas").string();
   std::vector<std::string> seqs;
   {
@@ -161,25 +160,31 @@ int main(int argc, char** argv) {
   }
   std::printf("Contig window analyses, %d rows x %d bases (%s)\n", rows, cols, loadAverage().c_str());
 
-  std::vector<double> contigT, alignT, transeqT;
+  std::vector<double> contigT, alignT, transeqT, contigC, alignC, transeqC;
   const bool haveTranseq = haveProgram("transeq");
+  const std::string out = (dir / "ours.fas").string(), tout = (dir / "transeq.fas").string();
   for (int k = 0; k < rounds; ++k) {
-    contigT.push_back(childSeconds(self, "contig", in, table));
-    alignT.push_back(childSeconds(self, "alignment", in, table));
+    const ProcRun c = runFresh({self, "contig", in, table, out});
+    if (c.status == 0) contigT.push_back(c.seconds), contigC.push_back(c.cpuSeconds);
+    const ProcRun a = runFresh({self, "alignment", in, table, out});
+    if (a.status == 0) alignT.push_back(a.seconds), alignC.push_back(a.cpuSeconds);
     if (haveTranseq) {
-      const ProcRun r = runFresh({"transeq", "-sequence", in, "-outseq", (dir / "transeq.fas").string(), "-frame", "1",
-                                  "-auto"});
-      if (r.status == 0) transeqT.push_back(r.seconds);
+      const ProcRun r = runFresh({"transeq", "-sequence", in, "-outseq", tout, "-frame", "1", "-auto"});
+      const ProcRun sy = runFresh({"sync", tout});
+      if (r.status == 0 && sy.status == 0)
+        transeqT.push_back(r.seconds + sy.seconds), transeqC.push_back(r.cpuSeconds + sy.cpuSeconds);
     }
   }
-  const double c = median(contigT), a = median(alignT), e = median(transeqT);
-  std::printf("Translation, frame 1 (fresh process, translation alone; transeq whole run)\n");
-  std::printf("  contig rows          %8.3f s\n  alignment engine     %8.3f s   contig/alignment %.2f (aim <= 1.5)\n", c,
-              a, a > 0 ? c / a : 0.0);
-  if (haveTranseq)
-    std::printf("  transeq              %8.3f s   transeq/contig %.2f (aim >= 1)\n", e, c > 0 ? e / c : 0.0);
-  else
-    std::printf("  transeq not found (apt install emboss)\n");
+  const double c = median(contigT), a = median(alignT), e = haveTranseq ? median(transeqT) : 0;
+  std::printf("Translation, frame 1 (fresh processes: read, translate, synced write; transeq's output synced too)\n");
+  std::printf("  contig rows          %8.3f s, processor %.3f s\n  alignment engine     %8.3f s, processor %.3f s\n", c,
+              median(contigC), a, median(alignC));
+  if (haveTranseq) std::printf("  transeq + sync       %8.3f s, processor %.3f s\n", e, median(transeqC));
+  else std::printf("  transeq not found (apt install emboss)\n");
+  const std::string w = "contig rows translation " + std::to_string(rows) + " x " + std::to_string(cols) + ", file in -> file out";
+  summaryRatio(w + ", wall", c, "transeq + sync", e, 1.0);
+  summaryRatio(w + ", processor", median(contigC), "transeq + sync", haveTranseq ? median(transeqC) : 0, 1.0);
+  summaryRatio(w + ", contig adapter against the alignment engine", c, "alignment engine", a, 1.5);
 
   // Identity matrix on the first idRows rows.
   const std::string idIn = (dir / "id.fas").string();
@@ -208,6 +213,9 @@ int main(int argc, char** argv) {
                 median(oursC) > 0 ? median(distC) / median(oursC) : 0.0);
   else
     std::printf("  distmat not found (apt install emboss)\n");
+  summaryRatio("contig rows identity matrix " + std::to_string(std::min(idRows, rows)) + " x " + std::to_string(cols) +
+                   ", file out, wall",
+               om, "distmat -nucmethod 0", haveDistmat ? dm : 0, 0.05);
 
   // Majority consensus of every row.
   {
@@ -224,7 +232,8 @@ int main(int argc, char** argv) {
       if (cons.size() != size_t(cols)) return 1;
     }
     std::printf("Consensus row, %d x %d: %.3f s (aim < 0.5)\n", rows, cols, median(t));
+    summaryBound("contig majority consensus row " + std::to_string(rows) + " x " + std::to_string(cols) + ", in the window",
+                 median(t), "s", 0.5);
   }
-  fs::remove_all(dir);
   return 0;
 }

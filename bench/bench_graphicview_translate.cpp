@@ -1,14 +1,15 @@
 // Graphic view translation lines: 2000 DNA rows of an alignment (gaps inside codons and
-// between them) translated from their first ATG in a fresh process, against EMBOSS transeq
-// frame 1 on the same rows without gaps, in the same run.
+// between them) translated from their first ATG in a fresh process that reads the FASTA and
+// writes the letters through the program's synced file writer, against EMBOSS transeq frame
+// 1 on the same rows without gaps, its output synced too, in the same run.
 #include "analysis/codontable.h"
 #include "benchproc.h"
+#include "documents/formatcommon.h"
 #include "graphicview/translation.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -23,39 +24,45 @@ std::string readAll(const std::string& path) {
   return text;
 }
 
-int translateFile(const char* path) {
+int translateFile(const char* path, const char* outPath) {
   const analysis::CodonTable table = analysis::parseCodonTable(readAll(VELMORA_BUILD_BIN "/tables/codon.tab"));
   const std::string text = readAll(path);
   const auto starts = graphicview::parseStartCodons("ATG");
-  std::string row;
-  long letters = 0;
+  std::string row, title;
+  docs::fmt::FileOut out(outPath);
   auto flush = [&] {
     if (row.empty()) return;
-    for (char c : graphicview::TranslateRow(row, starts, &table)) letters += c != ' ';
+    out.put(title);
+    out.put('\n');
+    for (char c : graphicview::TranslateRow(row, starts, &table))
+      if (c != ' ') out.put(c);
+    out.put('\n');
     row.clear();
   };
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string::npos) nl = text.size();
-    if (text[pos] == '>') flush();
-    else row.append(text, pos, nl - pos);
+    if (text[pos] == '>') {
+      flush();
+      title.assign(text, pos, nl - pos);
+    } else {
+      row.append(text, pos, nl - pos);
+    }
     pos = nl + 1;
   }
   flush();
-  std::fprintf(stderr, "%ld\n", letters);
-  return 0;
+  return out.finish() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--translate") == 0) return translateFile(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--translate") == 0) return translateFile(argv[2], argv[3]);
   constexpr int kRows = 2000, kCols = 20000;
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvtranslate";
-  std::filesystem::create_directories(dir);
-  const std::string gapped = (dir / "gapped.fasta").string(), plain = (dir / "plain.fasta").string(),
-                    out = (dir / "aa.fasta").string();
+  BenchTempDir dir;
+  const std::string gapped = dir.file("gapped.fasta"), plain = dir.file("plain.fasta"), out = dir.file("aa.fasta"),
+                    ours = dir.file("ours.fasta");
   std::mt19937 rng(68);
   {
     std::ofstream g(gapped, std::ios::binary), p(plain, std::ios::binary);
@@ -76,21 +83,31 @@ int main(int argc, char** argv) {
       p << ">s" << r << "\n" << bases.substr(start) << "\n";
     }
   }
-  std::printf("graphic view translation lines, %d DNA rows of %d columns\n", kRows, kCols);
-  const ProcRun ours = runFresh({argv[0], "--translate", gapped});
-  if (ours.status != 0) {
-    std::printf("  our run failed (%d)\n", ours.status);
+  std::printf("graphic view translation lines, %d DNA rows of %d columns, fresh processes, file in and file out\n",
+              kRows, kCols);
+  const ProcRun o = runFresh({argv[0], "--translate", gapped, ours});
+  if (o.status != 0) {
+    std::printf("  our run failed (%d)\n", o.status);
     return 1;
   }
-  std::printf("  velmora, fresh process (read + translate, gaps skipped): %.3f s, peak %ld kB\n", ours.seconds,
-              ours.peakKb);
+  std::printf("  velmora (read, translate with gaps skipped, synced write): %.3f s, processor %.3f s, peak %ld kB\n",
+              o.seconds, o.cpuSeconds, o.peakKb);
+  double theirs = 0, theirsCpu = 0;
   if (haveProgram("transeq")) {
     const ProcRun em = runFresh({"transeq", "-sequence", plain, "-frame", "1", "-outseq", out, "-auto"});
-    std::printf("  EMBOSS transeq (no gaps): %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
-    std::printf("  ratio transeq / velmora: %.2f\n", em.seconds / ours.seconds);
+    const ProcRun sy = runFresh({"sync", out});
+    if (em.status == 0 && sy.status == 0) {
+      theirs = em.seconds + sy.seconds;
+      theirsCpu = em.cpuSeconds + sy.cpuSeconds;
+    }
+    std::printf("  EMBOSS transeq (no gaps), output synced: %.3f s, processor %.3f s, peak %ld kB (status %d)\n", theirs,
+                theirsCpu, em.peakKb, em.status);
   } else {
     std::printf("  transeq not found (Debian package emboss): no comparison\n");
   }
-  std::filesystem::remove_all(dir);
+  summaryRatio("graphic view translation lines 2000 x 20000, file in -> file out, wall", o.seconds, "transeq + sync",
+               theirs, 0);
+  summaryRatio("graphic view translation lines 2000 x 20000, file in -> file out, processor", o.cpuSeconds,
+               "transeq + sync", theirsCpu, 0);
   return 0;
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace analysis {
@@ -50,31 +52,33 @@ void translatePlain(const CodonLookup& k, std::string_view w, int frame, char* o
 
 }  // namespace
 
-std::string translateText(const CodonTable& t, std::string_view w, int frame, bool ignoreGaps, int rangeStart,
-                          int rangeEnd) {
-  std::string out;
+namespace {
+
+// translateText written to o (at most plainLength(w.size(), frame) bytes); the letters written.
+size_t translateInto(const CodonLookup& k, const CodonTable& t, std::string_view w, int frame, bool ignoreGaps,
+                     int rangeStart, int rangeEnd, char* o) {
   const size_t len = w.size();
   const bool report = rangeEnd >= 0;
   if (!report && !ignoreGaps) {
-    out.resize(plainLength(len, frame));
-    translatePlain(CodonLookup(t), w, frame, out.data());
-    return out;
+    translatePlain(k, w, frame, o);
+    return plainLength(len, frame);
   }
-  out.reserve(w.size() / 3 + 1);
-  // off: the codon's first column, from 1.
+  char* const o0 = o;
+  // off: the codon's first column, from 1. Every step moves it on by three or more, so
+  // there are never more letters than whole codons.
   for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
     if (report && (long(off) < rangeStart || long(off) > rangeEnd)) {
-      out += ' ';
+      *o++ = ' ';
       continue;
     }
     const char a = w[off - 1], b = w[off], c = w[off + 1];
     const int gaps = isCodonGap(a) + isCodonGap(b) + isCodonGap(c);
     if (gaps == 0) {
-      out += translateCodon(t, a, b, c);
+      *o++ = translateCodon(t, a, b, c);
     } else if (gaps == 3) {
-      out += a;
+      *o++ = a;
     } else if (!ignoreGaps) {
-      out += 'X';
+      *o++ = 'X';
     } else {
       // Read across the gaps; the walk goes on right after the third base. A codon the
       // text ends inside is an incomplete codon and gives nothing.
@@ -90,10 +94,19 @@ std::string translateText(const CodonTable& t, std::string_view w, int frame, bo
         base = q++;
       }
       if (!whole) break;
-      out += translateCodon(t, w[p[0]], w[p[1]], w[p[2]]);
+      *o++ = translateCodon(t, w[p[0]], w[p[1]], w[p[2]]);
       off = p[2] + 1 - 2;  // 1-based column of the third base, less the step below
     }
   }
+  return size_t(o - o0);
+}
+
+}  // namespace
+
+std::string translateText(const CodonTable& t, std::string_view w, int frame, bool ignoreGaps, int rangeStart,
+                          int rangeEnd) {
+  std::string out(plainLength(w.size(), frame), '\0');
+  out.resize(translateInto(CodonLookup(t), t, w, frame, ignoreGaps, rangeStart, rangeEnd, out.data()));
   return out;
 }
 
@@ -116,12 +129,18 @@ void translateJoined(const CodonTable& t, const std::vector<std::string_view>& p
   }
 }
 
-std::string forceContiguousCodons(std::string_view in) {
+namespace {
+
+// The room a forced text is given up front: gaps are only moved, and a slot that begins
+// with a gap grows by at most two (the text grows past it should that ever be short).
+size_t forcedRoom(size_t n) { return n + n / 2 + 3; }
+
+// forceContiguousCodons into out, which keeps the room it was given.
+void forceInto(std::string_view in, std::string& out) {
   // The text is out + t pending '~' + in[i..]; every change happens at the codon being
   // built, so what lies before it is final and nothing is inserted into the middle.
   const size_t n = in.size();
-  std::string out;
-  out.reserve(n + n / 2 + 3);
+  out.clear();
   size_t i = 0, t = 0;
   auto rest = [&] { return t + (n - i); };
   auto peek = [&] { return t ? '~' : in[i]; };
@@ -133,6 +152,15 @@ std::string forceContiguousCodons(std::string_view in) {
     return in[i++];
   };
   while (rest() >= 3) {
+    if (t == 0) {
+      // Whole slots before the next gap stay as they are: copied in one go.
+      size_t g = i;
+      while (g < n && !isCodonGap(in[g])) ++g;
+      const size_t whole = (g - i) / 3 * 3;
+      out.append(in.data() + i, whole);
+      i += whole;
+      if (rest() < 3) break;
+    }
     if (isCodonGap(peek())) {
       // A slot that begins with a gap becomes three gap columns.
       out += pop();
@@ -163,32 +191,65 @@ std::string forceContiguousCodons(std::string_view in) {
   }
   out.append(t, '~');
   out.append(in.substr(i));
+}
+
+}  // namespace
+
+std::string forceContiguousCodons(std::string_view in) {
+  std::string out;
+  out.reserve(forcedRoom(in.size()));
+  forceInto(in, out);
   return out;
 }
 
-std::string reverseTranslateText(const CodonTable& t, std::string_view protein, bool lowerCaseLetters) {
-  std::string out;
-  out.reserve(protein.size() * 3);
+namespace {
+
+// reverseTranslateText written to o: three bytes a letter.
+void reverseInto(const CodonTable& t, std::string_view protein, bool lowerCaseLetters, char* o) {
   for (char ch : protein) {
     auto u = static_cast<unsigned char>(ch);
     if (lowerCaseLetters && u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
     const int amino = u < 128 ? t.aminoIndex[u] : -1;
+    const char* c = "NNN";
     if (amino >= 0 && t.preferredCount[size_t(amino)] > 0 && t.codonText[size_t(t.preferredCodon[size_t(amino)])].size() == 3)
-      out += t.codonText[size_t(t.preferredCodon[size_t(amino)])];
+      c = t.codonText[size_t(t.preferredCodon[size_t(amino)])].data();
     else if (ch == '-')
-      out += "---";
+      c = "---";
     else if (ch == '~')
-      out += "~~~";
-    else
-      out += "NNN";
+      c = "~~~";
+    std::memcpy(o, c, 3);
+    o += 3;
   }
+}
+
+}  // namespace
+
+std::string reverseTranslateText(const CodonTable& t, std::string_view protein, bool lowerCaseLetters) {
+  std::string out(protein.size() * 3, '\0');
+  reverseInto(t, protein, lowerCaseLetters, out.data());
   return out;
 }
 
-std::string restoreNucleotides(std::string_view nuc, std::string_view protein, bool ignoreGaps, GapRestore gaps) {
+namespace {
+
+size_t gapCount(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += isCodonGap(c);
+  return n;
+}
+
+// Room enough for a restored text: the kept nucleotides once at most, three columns for
+// each protein gap.
+size_t restoreRoom(std::string_view nuc, std::string_view protein) { return nuc.size() + 3 * gapCount(protein); }
+
+// restoreNucleotides written to out (restoreRoom bytes); the bytes written.
+size_t restoreInto(std::string_view nuc, std::string_view protein, bool ignoreGaps, GapRestore gaps, char* out) {
   auto allGaps = [&](size_t x) { return isCodonGap(nuc[x]) && isCodonGap(nuc[x + 1]) && isCodonGap(nuc[x + 2]); };
-  std::string out;
-  out.reserve(nuc.size() + protein.size() * 3);
+  char* o = out;
+  auto put = [&](std::string_view s) {
+    std::memcpy(o, s.data(), s.size());
+    o += s.size();
+  };
   size_t x = 0;
   if (!ignoreGaps) {
     // The kept text without its all-gap codons, read codon by codon as the protein asks.
@@ -197,20 +258,22 @@ std::string restoreNucleotides(std::string_view nuc, std::string_view protein, b
     };
     for (char ch : protein) {
       if (isCodonGap(ch)) {
-        out.append(3, gaps == GapRestore::SameChar ? ch : '-');
+        const char g = gaps == GapRestore::SameChar ? ch : '-';
+        o[0] = o[1] = o[2] = g;
+        o += 3;
         continue;
       }
       skipGapCodons();
       const size_t take = std::min<size_t>(3, nuc.size() - x);
-      out.append(nuc.substr(x, take));
+      put(nuc.substr(x, take));
       x += take;
     }
     for (skipGapCodons(); x < nuc.size(); skipGapCodons()) {
       const size_t take = std::min<size_t>(3, nuc.size() - x);
-      out.append(nuc.substr(x, take));
+      put(nuc.substr(x, take));
       x += take;
     }
-    return out;
+    return size_t(o - out);
   }
   // Whole codons stay, all-gap codons go, split codons are stepped over with their gaps.
   std::string n;
@@ -231,18 +294,27 @@ std::string restoreNucleotides(std::string_view nuc, std::string_view protein, b
   n.append(nuc.substr(x));
   size_t q = 0;
   while (q < n.size() && isCodonGap(n[q])) ++q;
-  out.append(n, 0, q);
+  put(std::string_view(n).substr(0, q));
   for (char ch : protein) {
     if (isCodonGap(ch)) {
-      out.append(3, ch);
+      o[0] = o[1] = o[2] = ch;
+      o += 3;
       continue;
     }
     for (int b = 0; b < 3 && q < n.size(); ++b) {
-      while (q < n.size() && isCodonGap(n[q])) out += n[q++];
-      if (q < n.size()) out += n[q++];
+      while (q < n.size() && isCodonGap(n[q])) *o++ = n[q++];
+      if (q < n.size()) *o++ = n[q++];
     }
   }
-  out.append(n, q, std::string::npos);
+  put(std::string_view(n).substr(q));
+  return size_t(o - out);
+}
+
+}  // namespace
+
+std::string restoreNucleotides(std::string_view nuc, std::string_view protein, bool ignoreGaps, GapRestore gaps) {
+  std::string out(restoreRoom(nuc, protein), '\0');
+  out.resize(restoreInto(nuc, protein, ignoreGaps, gaps, out.data()));
   return out;
 }
 
@@ -255,6 +327,30 @@ int selectedFrame(std::string_view text, int selStart) {
   }
   return 1;
 }
+
+namespace {
+
+// Runs body(j) for j in [0, n) in parts of about equal weight, side by side when the
+// whole is big; what a part threw is raised in order.
+void inParts(size_t n, const std::function<size_t(size_t)>& weight, const std::function<void(size_t)>& body) {
+  if (n == 0) return;
+  size_t total = 0;
+  for (size_t j = 0; j < n; ++j) total += weight(j);
+  const size_t parts = std::min(n, docs::fmt::partCount(total));
+  std::vector<size_t> from{0};
+  for (size_t j = 0, sum = 0; j < n && from.size() < parts; ++j) {
+    sum += weight(j);
+    if (sum * parts >= total * from.size()) from.push_back(j + 1);
+  }
+  from.push_back(n);
+  const std::vector<std::exception_ptr> failures = docs::fmt::runParts(from.size() - 1, [&](size_t k) {
+    for (size_t j = from[k]; j < from[k + 1]; ++j) body(j);
+  });
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+}
+
+}  // namespace
 
 std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
                                               const TranslationArgs& a) {
@@ -269,29 +365,26 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
   auto selectionFrame = [&](const TranslationInput& r, int& frame) {
     if (a.fromSelection && r.hasSelection) frame = r.selStart % 3 == 0 ? 3 : r.selStart % 3;
   };
-  // A permanent whole-codon translation knows every record's length up front: all the
-  // proteins go into one block committed at once, instead of an allocation and fresh
-  // pages per record, and big runs translate in parts side by side.
-  const bool plain = a.modify && !a.toggle && !a.ignoreGaps;
-  std::unique_ptr<docs::TextBlock> block;
-  size_t blockUsed = 0, plainBases = 0;
-  struct Pending {
-    std::string_view w;
-    int frame;
-    size_t offset;
-  };
-  std::vector<Pending> pending;
-  if (plain) {
-    size_t total = 0;
-    int frame = std::clamp(a.frame, 1, 3);
-    for (const TranslationInput& r : records) {
-      if (!takesPart(r) || r.residueClass != 1) continue;
-      selectionFrame(r, frame);
-      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(r.residues, r.selStart) : 1;
-      total += plainLength(r.residues.size(), frame);
-    }
-    block = std::make_unique<docs::TextBlock>(total);
+  // Each record's text work is its own: the frames and the room of every result are
+  // settled in order, then the texts are made in parts side by side. New residues go into
+  // one block the results share; what the fresh memory costs is most of the work.
+  const bool forcing = a.modify && a.toggle && a.forceContiguous;
+  std::vector<std::string> forced;
+  if (forcing) {
+    forced.resize(records.size());
+    auto forces = [&](size_t i) { return takesPart(records[i]) && records[i].residueClass == 1; };
+    inParts(
+        records.size(), [&](size_t i) { return forces(i) ? records[i].residues.size() : 0; },
+        [&](size_t i) {
+          if (!forces(i)) return;
+          forced[i].reserve(forcedRoom(records[i].residues.size()));
+          forceInto(records[i].residues, forced[i]);
+        });
   }
+  auto text = [&](size_t i) -> std::string_view { return forced.empty() ? records[i].residues : forced[i]; };
+
+  std::vector<size_t> offsets;  // per change: where its new text goes in the block
+  size_t blockSize = 0;
   int frame = std::clamp(a.frame, 1, 3);
   for (size_t i = 0; i < records.size(); ++i) {
     const TranslationInput& r = records[i];
@@ -304,49 +397,29 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     selectionFrame(r, frame);
     TranslationChange c;
     c.index = int(i);
+    size_t room = 0;
     if (r.residueClass == 1) {
-      std::string forced;
-      std::string_view w = r.residues;
-      if (a.toggle && a.forceContiguous) {
-        forced = forceContiguousCodons(w);
-        w = forced;
-      }
-      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(w, r.selStart) : 1;
+      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(text(i), r.selStart) : 1;
       if (a.modify) {
         c.textChanged = true;
-        if (block) {
-          // Cut out now, filled below.
-          const size_t n = plainLength(w.size(), frame);
-          c.residues = block->slice(blockUsed, n);
-          pending.push_back({w, frame, blockUsed});
-          blockUsed += n;
-          plainBases += w.size();
-        } else {
-          c.residues = translateText(t, w, frame, a.ignoreGaps);
-        }
+        room = plainLength(text(i).size(), frame);
         c.residueClass = 0;
         c.typeText = "Protein";
-        if (a.toggle) c.saved = forced.empty() ? std::string(w) : std::move(forced);
         if (a.toggle && r.hasSelection) {
           c.moveSelection = true;
           c.newSelStart = r.selStart / 3 + 1;
           c.newSelEnd = r.selEnd / 3 + 1;
         }
-      } else {
-        c.translation = translateText(t, w, frame, a.ignoreGaps, start, end);
       }
     } else if (a.modify && !a.toggle) {
       c.textChanged = true;
-      c.residues = reverseTranslateText(t, r.residues, a.lowerCaseLetters);
-      c.saved = std::string(r.saved);
+      room = 3 * r.residues.size();
       c.residueClass = 1;
       c.typeText = "DNA";
     } else if (a.modify && !r.saved.empty()) {
       c.textChanged = true;
-      c.residues = restoreNucleotides(r.saved, r.residues, a.ignoreGaps, a.restore);
-      c.saved = std::string(r.residues);
+      room = restoreRoom(r.saved, r.residues);
       c.residueClass = 1;
-      c.typeText = c.residues.view().find_first_of("Uu") != std::string_view::npos ? "RNA" : "DNA";
       if (r.hasSelection) {
         c.moveSelection = true;
         c.newSelStart = 3 * r.selStart - 2;
@@ -356,25 +429,51 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     c.frame = frame;
     c.rangeStart = start;
     c.rangeEnd = end;
+    offsets.push_back(blockSize);
+    blockSize += room;
     changes.push_back(std::move(c));
   }
-  if (!pending.empty()) {
-    // Parts of about equal input, each a run of records.
-    const CodonLookup lookup(t);
-    const size_t parts = std::min(pending.size(), docs::fmt::partCount(plainBases));
-    std::vector<size_t> from{0};
-    for (size_t k = 0, sum = 0; k < pending.size() && from.size() < parts; ++k) {
-      sum += pending[k].w.size();
-      if (sum * parts >= plainBases * from.size()) from.push_back(k + 1);
-    }
-    from.push_back(pending.size());
-    char* base = block->base();
-    const std::vector<std::exception_ptr> failures = docs::fmt::runParts(from.size() - 1, [&](size_t k) {
-      for (size_t j = from[k]; j < from[k + 1]; ++j) translatePlain(lookup, pending[j].w, pending[j].frame, base + pending[j].offset);
-    });
-    for (const std::exception_ptr& f : failures)
-      if (f) std::rethrow_exception(f);
-  }
+
+  // Every new residue text in one block committed at once, instead of an allocation and
+  // fresh pages per record.
+  docs::TextBlock block(a.modify ? blockSize : 0);
+  char* const base = block.base();
+  const CodonLookup lookup(t);
+  inParts(
+      changes.size(),
+      [&](size_t j) {
+        const TranslationInput& r = records[size_t(changes[j].index)];
+        return r.residues.size() + r.saved.size();
+      },
+      [&](size_t j) {
+        TranslationChange& c = changes[j];
+        const size_t i = size_t(c.index);
+        const TranslationInput& r = records[i];
+        char* const o = base + offsets[j];
+        if (r.residueClass == 1) {
+          const std::string_view w = text(i);
+          if (!a.modify) {
+            c.translation = translateText(t, w, c.frame, a.ignoreGaps, c.rangeStart, c.rangeEnd);
+            return;
+          }
+          c.residues = block.slice(offsets[j], translateInto(lookup, t, w, c.frame, a.ignoreGaps, 1, -1, o));
+          if (a.toggle) {
+            if (forcing) c.saved = std::move(forced[i]);
+            else c.saved.assign(w);
+          }
+        } else if (a.modify && !a.toggle) {
+          reverseInto(t, r.residues, a.lowerCaseLetters, o);
+          c.residues = block.slice(offsets[j], 3 * r.residues.size());
+          c.saved.assign(r.saved);
+        } else if (c.textChanged) {
+          const size_t n = restoreInto(r.saved, r.residues, a.ignoreGaps, a.restore, o);
+          c.residues = block.slice(offsets[j], n);
+          c.saved.assign(r.residues);
+          bool rna = false;
+          for (size_t k = 0; k < n; ++k) rna |= (o[k] | 0x20) == 'u';
+          c.typeText = rna ? "RNA" : "DNA";
+        }
+      });
   return changes;
 }
 

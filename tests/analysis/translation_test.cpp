@@ -394,6 +394,74 @@ TEST(TranslationEngine, ForcePassFollowsTheRuleInOnePass) {
   }
 }
 
+// The kept nucleotides brought back as the rule states it, without gaps read across: the
+// all-gap codons dropped, then a codon taken for each protein letter and three dashes for
+// each protein gap, the rest after.
+std::string restoreByTheRule(const std::string& nuc, const std::string& protein) {
+  std::vector<std::string> codons;
+  for (size_t x = 0; x < nuc.size(); x += 3) {
+    const std::string c = nuc.substr(x, 3);
+    if (c.size() == 3 && isCodonGap(c[0]) && isCodonGap(c[1]) && isCodonGap(c[2])) continue;
+    codons.push_back(c);
+  }
+  std::string out;
+  size_t k = 0;
+  for (char ch : protein) {
+    if (isCodonGap(ch)) out += "---";
+    else if (k < codons.size()) out += codons[k++];
+  }
+  for (; k < codons.size(); ++k) out += codons[k];
+  return out;
+}
+
+// Forced codons turned on and back over many records at once, run in parts side by side:
+// each record as the rules give it alone, whatever part it falls in, also after the user
+// added or removed protein gaps.
+TEST(TranslationEngine, ForcedToggleOfManyRecordsMatchesTheRules) {
+  const CodonTable t = shipped();
+  std::mt19937 g(23);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) texts.push_back(randomText(g, 40, "ACGT---~"));
+  docs::fmt::partSettings().from = 1;
+  docs::fmt::partSettings().parts = 4;
+  TranslationArgs a;
+  a.toggle = true;
+  a.forceContiguous = true;
+  std::vector<TranslationInput> in;
+  for (const std::string& s : texts) in.push_back(rec(s));
+  const std::vector<TranslationChange> on = runTranslation(t, in, a);
+  ASSERT_EQ(on.size(), texts.size());
+  std::vector<std::string> proteins, saved;
+  for (size_t i = 0; i < on.size(); ++i) {
+    const std::string forced = forceByTheRule(texts[i]);
+    ASSERT_EQ(on[i].saved, forced) << texts[i];
+    ASSERT_EQ(on[i].residues, translateText(t, forced, 1, false)) << texts[i];
+    std::string p = on[i].residues.str();
+    // Every third record edited: a gap added, one removed.
+    if (i % 3 == 1) p.insert(g() % (p.size() + 1), 1, '-');
+    if (i % 3 == 2 && p.find('-') != std::string::npos) p.erase(p.find('-'), 1);
+    proteins.push_back(p);
+    saved.push_back(on[i].saved);
+  }
+  std::vector<TranslationInput> back;
+  for (size_t i = 0; i < proteins.size(); ++i) {
+    back.push_back(rec(proteins[i], 0));
+    back.back().saved = saved[i];
+  }
+  const std::vector<TranslationChange> off = runTranslation(t, back, a);
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
+  ASSERT_EQ(off.size(), texts.size());
+  for (size_t i = 0; i < off.size(); ++i) {
+    if (saved[i].empty()) {  // nothing kept: the protein stays
+      EXPECT_FALSE(off[i].textChanged);
+      continue;
+    }
+    EXPECT_EQ(off[i].residues, restoreByTheRule(saved[i], proteins[i])) << saved[i] << " / " << proteins[i];
+    EXPECT_EQ(off[i].saved, proteins[i]);
+    EXPECT_EQ(off[i].residueClass, 1);
+  }
+}
+
 TEST(TranslationEngine, ToggleTwiceGivesTheTextBack) {
   const CodonTable t = shipped();
   std::mt19937 g(11);
