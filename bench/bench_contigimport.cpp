@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,9 +38,11 @@ double okSeconds(const ProcRun& r, bool cpu) { return r.status == 0 ? (cpu ? r.c
 int main(int argc, char** argv) {
   // The import itself, run as a fresh process of its own by the measurement below.
   if (argc == 4 && std::string(argv[1]) == "--import") {
+    // It ends as soon as the rows stand: taking them down again is no part of the import.
     contig::ContigDocument doc;
     const ace::FileRead r = ace::ReadAceFile(doc, argv[2]);
-    return r == ace::FileRead::Read && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2;
+    std::fflush(nullptr);
+    _exit(r == ace::FileRead::Read && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2);
   }
   QCoreApplication app(argc, argv);
   BenchTempDir dir;
