@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     cafRows = doc.rowCount();
     std::ofstream(caf, std::ios::binary) << contig::writeContigFileBytes(doc);
   }
+  // A forked run starts as big as this process: give the generator's memory back, or a small
+  // reference's peak would be this process's size.
+  malloc_trim(0);
   std::ifstream cs(caf, std::ios::binary | std::ios::ate);
   const double cafMb = double(cs.tellg()) / (1024.0 * 1024.0);
   std::printf("multiple-contig file: %d rows, %.1f MB\n", cafRows, cafMb);
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
   shape.maxReadLength = 900;
   shape.seed = 7;
   std::ofstream(aceFile, std::ios::binary) << acegen::generate(shape);
+  malloc_trim(0);
   std::ifstream as(aceFile, std::ios::binary | std::ios::ate);
   const double aceMb = double(as.tellg()) / (1024.0 * 1024.0);
   std::printf("phrap .ace file: %d contigs, %.1f MB\n", shape.contigs, aceMb);

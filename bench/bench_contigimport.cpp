@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     const std::string text = acegen::generate(shape);
     std::ofstream(path, std::ios::binary) << text;
   }
+  // A forked run starts as big as this process: its memory goes back first.
+  malloc_trim(0);
   std::ifstream sz(path, std::ios::binary | std::ios::ate);
   const double fileMb = double(sz.tellg()) / (1024.0 * 1024.0);
   std::printf("phrap .ace import: %d contigs, %.1f MB\n", shape.contigs, fileMb);
