@@ -254,6 +254,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       return;
     case K::Contig:
     case K::Ace:
+      // The readers take the file through a window of their own: the mapping's pages go first.
+      mapped.reset();
       openContigWindow(fileName, kind == K::Ace);
       return;
     case K::MatrixTable:

@@ -5,7 +5,15 @@
 #include "platform/inifile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ace {
 
@@ -72,15 +80,66 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, co
 
 namespace {
 
+// While a big file is read, the heap grows in large steps and its fresh stretches are asked
+// to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
+// each fresh 4 KB page once costs more than reading the file: a 2 MB page is touched once.
+class LargeHeapSteps {
+ public:
+  explicit LargeHeapSteps(uint64_t fileBytes) {
+#if defined(__GLIBC__) && defined(M_TOP_PAD) && defined(MADV_HUGEPAGE)
+    if (fileBytes < kLargeFile) return;
+    on_ = true;
+    from_ = static_cast<char*>(sbrk(0));
+    mallopt(M_TOP_PAD, int(kStep));
+    // A small block now makes the heap take its first large step before the rows come.
+    void* volatile first = std::malloc(64 << 10);
+    std::free(first);
+    advise();
+#else
+    (void)fileBytes;
+#endif
+  }
+  ~LargeHeapSteps() {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    if (on_) mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+  }
+  LargeHeapSteps(const LargeHeapSteps&) = delete;
+  LargeHeapSteps& operator=(const LargeHeapSteps&) = delete;
+
+  // Marks the heap grown since the start; called after each contig, so the steps the next
+  // ones take are marked before they are touched.
+  void advise() {
+#if defined(MADV_HUGEPAGE)
+    if (!on_) return;
+    const auto huge = uintptr_t(2) << 20;
+    const uintptr_t b = (reinterpret_cast<uintptr_t>(from_) + huge - 1) & ~(huge - 1);
+    const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (top > b + huge) madvise(reinterpret_cast<void*>(b), top - b, MADV_HUGEPAGE);
+#endif
+  }
+
+ private:
+  static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
+  static constexpr size_t kStep = size_t(64) << 20;
+  static constexpr int kDefaultTopPad = 128 * 1024;
+  bool on_ = false;
+  char* from_ = nullptr;
+};
+
 // Appends the contigs that parse hands over and takes a failed file's rows out again.
 template <class Parse>
-FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, Parse parse) {
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings,
+                  uint64_t bytes, Parse parse) {
   const std::string title = titleOf(path);
   const std::string folder = plat::folderOf(path);
   const int before = doc.rowCount();
   bool full = false;
+  LargeHeapSteps heap(bytes);
   const std::optional<Result> result = parse([&](Contig&& c) {
-    if (!doc.addRow(rowOf(c, title, path, folder, settings))) {
+    const bool added = doc.addRow(rowOf(c, title, path, folder, settings));
+    heap.advise();
+    if (!added) {
       full = true;
       return false;
     }
@@ -107,14 +166,16 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  return readInto(doc, path, settings, [&](const ContigSink& sink) {
+  return readInto(doc, path, settings, bytes.size(), [&](const ContigSink& sink) {
     return std::optional<Result>(parse(bytes, settings.naming, sink));
   });
 }
 
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
   const ImportSettings settings = ImportSettings::fromIni();
-  return readInto(doc, path, settings,
+  struct stat st {};
+  const uint64_t bytes = ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+  return readInto(doc, path, settings, bytes,
                   [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
 }
 

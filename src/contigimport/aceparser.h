@@ -78,9 +78,10 @@ using ContigSink = std::function<bool(Contig&&)>;
 Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink& sink);
 
 // The same from a file, read through a window of windowBytes (the phrap layout) so that
-// only the contigs take memory; nothing when the file cannot be opened.
+// only the contigs take memory; nothing when the file cannot be opened. A small window
+// costs a few more reads of the file, but every fresh page of memory costs its first touch.
 std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
-                                size_t windowBytes = size_t(4) << 20);
+                                size_t windowBytes = size_t(256) << 10);
 
 struct Parsed {
   Result result;

@@ -245,9 +245,10 @@ bool isAceText(std::string_view t) {
 }
 
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
-  std::string_view z = untilZero(t);
-  // An assembly file is known by its first line, before any sequence layout is tried.
+  // An assembly file is known by its first line, before any sequence layout is tried, and
+  // before the scan for a zero byte, which would bring a big assembly's every page in.
   if (isAceText(t)) return FileKind::Ace;
+  std::string_view z = untilZero(t);
   if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
       z.find("ORIGIN") != std::string_view::npos)
     return FileKind::GenBank;
