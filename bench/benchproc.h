@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,22 +18,47 @@ struct ProcRun {
   int status = -1;
 };
 
+// Resident size of this process in KB.
+inline long ownResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true) {
+  // The kernel counts the peak of the memory a process had when it started another program,
+  // so a child started by a bench that holds a large input would report the bench's size:
+  // then GNU time, itself small, starts it and reports its own peak.
+  std::vector<std::string> run = argv;
+  char peakFile[] = "/tmp/velmora-peak-XXXXXX";
+  int peakFd = -1;
+  if (ownResidentKb() > 32 * 1024 && access("/usr/bin/time", X_OK) == 0 && (peakFd = mkstemp(peakFile)) >= 0) {
+    close(peakFd);
+    run.insert(run.begin(), {"/usr/bin/time", "-q", "-f", "%M", "-o", peakFile});
+  }
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : run) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
   std::fflush(stdout);  // or the child writes the parent's pending output again
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (quiet) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
-    }
-    execvp(args[0], args.data());
-    _exit(127);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
   ProcRun r;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    if (peakFd >= 0) unlink(peakFile);
+    r.status = 127;
+    return r;
+  }
   int status = 0;
   rusage ru{};
   wait4(pid, &status, 0, &ru);
@@ -39,6 +66,16 @@ inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true)
   r.peakKb = ru.ru_maxrss;
   r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (peakFd >= 0) {
+    if (FILE* f = std::fopen(peakFile, "r")) {
+      // A killed or failing child makes time write a line before the figure.
+      char line[256];
+      while (std::fgets(line, sizeof line, f))
+        if (long kb = std::atol(line); kb > 0) r.peakKb = kb;
+      std::fclose(f);
+    }
+    unlink(peakFile);
+  }
   return r;
 }
 
