@@ -1,5 +1,6 @@
 // Start-up of the main frame to an idle window, offscreen: median of 10 runs, beside the
 // floor Qt itself sets (a bare main window with a menu bar and a child area).
+#include "benchproc.h"
 #include "app/TAlignMainForm.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ double medianMs(Make make) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // A throw-away settings folder, so the bench never touches the user's.
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 1);
   QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // row of 2000 x 50 kb, then Undo, each beside copying every row's text once in the same
 // process. No other tool edits a contig window, so the figures stand against the window
 // itself (20 rows) and a plain copy of the texts.
+#include "benchproc.h"
 #include "contiggen.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "contigwin/contigedits.h"
@@ -75,8 +76,8 @@ double typeOne(int rows, size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);

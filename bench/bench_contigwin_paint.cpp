@@ -3,6 +3,7 @@
 // every frame (so every row's slice and the shading change). Beside it, in the same run,
 // the alignment window's painter (the frame bench_aligneditor_paint measures) over the
 // same texts in the colour view with identity shading.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TColorTable.h"
 #include "aligneditor/TSeqLabel.h"
@@ -170,8 +171,8 @@ double msPerFrame(Grid& g, int vpos) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
 

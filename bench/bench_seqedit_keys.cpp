@@ -2,6 +2,7 @@
 // and position counts and the repaint of the pane), and Paste of 1 Mb of FASTA text
 // through the filter (256 Kb beside it for linearity). Each figure comes from a fresh
 // process; the paste stands beside the same filter-and-insert in Python on the same text.
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "platform/app.h"
 #include "seqedit/TEditSeq.h"
@@ -103,8 +104,8 @@ double figure(const std::string& command, const char* key) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 0);
   if (argc > 1) {
