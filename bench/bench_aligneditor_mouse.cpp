@@ -76,6 +76,7 @@ void dragFigures(int seqs) {
   std::printf("  %5d sequences (%d columns x %d rows on screen): drag step %.3f ms, full repaint %.3f ms (%.0fx); "
               "band applied on release %.3f ms\n",
               seqs, w.visibleColumns, w.visibleRows, step, full, full / step, release);
+  summaryBound("residue band drag step, " + std::to_string(seqs) + " x 20000", step, "ms", 8);
 }
 
 // A removal loop: each selected record is taken out of the array and put back at its

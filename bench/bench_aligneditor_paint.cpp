@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     double ms = msPerFrame(g, frames, 0);
     met = met && ms < 8.0;
     std::printf("%-34s %6.2f ms/frame  (%.1fx faster than the baseline)\n", m.name, ms, base / ms);
+    summaryBound(std::string("alignment grid frame, ") + m.name, ms, "ms", 8, benchFmt("per-cell QPainter %.2f ms", base));
   }
   std::printf("target < 8 ms/frame: %s\n", met ? "met" : "MISSED");
 

@@ -108,5 +108,9 @@ int main(int argc, char** argv) {
               "ratio %.2f (target: both panes < 16 ms: %s)\n",
               oneSplit, one, one > 0 ? oneSplit / one : 0, manySplit, many, many > 0 ? manySplit / many : 0,
               oneSplit < 16 && manySplit < 16 ? "met" : "NOT met");
+  summaryBound("key typed in a split window, 20000 x 10000, first key", oneSplit, "ms", 16,
+               benchFmt("unsplit %.3f ms", one));
+  summaryBound("key typed in a split window, 20000 x 10000, mean of 50", manySplit, "ms", 16,
+               benchFmt("unsplit %.3f ms", many));
   return 0;
 }
