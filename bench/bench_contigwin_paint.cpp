@@ -200,12 +200,19 @@ int main(int argc, char** argv) {
     if (n == 200) quality200 = quality, ident200 = ident;
     std::printf("%6d %15.2f ms %15.2f ms %19.2f ms   (%d rows on screen) quality/alignment %.2fx, identity/alignment %.2fx\n",
                 n, quality, ident, align, g.visibleRows, quality / align, ident / align);
+    summaryBound("contig row area frame, quality view, " + std::to_string(n) + " rows", quality, "ms",
+                 std::min(8.0, 1.5 * align), benchFmt("alignment painter %.2f ms", align));
+    summaryBound("contig row area frame, identity shading, " + std::to_string(n) + " rows", ident, "ms",
+                 std::min(8.0, 1.5 * align), benchFmt("alignment painter %.2f ms", align));
     met = met && quality < 8 && ident < 8 && ident < 1.5 * align && quality < 1.5 * align;
     // 20 rows fill only 20 of the area's row slots; 200 and 2000 fill all of them.
-    if (n == 2000)
+    if (n == 2000) {
       std::printf("2000 rows against 20: quality %.2fx, identity %.2fx; against 200 (same rows on screen): "
                   "quality %.2fx, identity %.2fx (target within 1.2x)\n",
                   quality / quality20, ident / ident20, quality / quality200, ident / ident200);
+      summaryBound("contig quality view frame, 2000 rows / 200 rows (same rows on screen)", quality / quality200, "x", 1.2);
+      summaryBound("contig identity shading frame, 2000 rows / 200 rows", ident / ident200, "x", 1.2);
+    }
   }
   std::printf("target < 8 ms/frame and within 1.5x of the alignment painter: %s\n", met ? "met" : "MISSED");
   return 0;
