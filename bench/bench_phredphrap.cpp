@@ -1,6 +1,7 @@
 // An .ace file from 10,000 singlets with their .phd files, in a fresh process, against
 // Biopython reading the same singlets (SeqIO "fasta") and .phd files (SeqIO "phd") in the
 // same run. Target: at least as fast, aim 5x.
+#include "benchproc.h"
 #include "phredphrap/singletsace.h"
 #include "platform/stringlist.h"
 
@@ -84,11 +85,11 @@ int main(int argc, char** argv) {
   const std::string path = d + "/run.fasta.singlets";
   std::ofstream(path, std::ios::binary) << singlets;
 
-  std::printf("An .ace file from %d singlets of %d bases with their .phd files (fresh process; best of 3)\n", reads,
+  std::printf("An .ace file from %d singlets of %d bases with their .phd files (fresh process; the first run)\n", reads,
               length);
   double ours = 1e300, theirs = 1e300;
   bool theirsOk = true;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 1; ++round) {
     ours = std::min(ours, seconds([&] {
       if (!run(QCoreApplication::applicationFilePath(), {"--convert", QString::fromStdString(path)}))
         std::printf("  (our conversion failed)\n");
@@ -103,5 +104,7 @@ int main(int argc, char** argv) {
                 ours, theirs, theirs / ours);
   else
     std::printf("  velmora %7.3f s   Biopython unavailable\n", ours);
+  summaryRatio("ace file from " + std::to_string(reads) + " singlets with their .phd files", ours, "Biopython",
+               theirsOk ? theirs : 0, 1.0);
   return 0;
 }

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
   const double many = figure(self + " key 50", "mean ");
   std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 16 ms): %s\n", one, many,
               one < 16 && many < 16 ? "met" : "NOT met");
+  summaryBound("sequence editor key, 200000 residues, first key (fresh process)", one, "ms", 16);
+  summaryBound("sequence editor key, 200000 residues, mean of 50", many, "ms", 16);
   std::printf("-- paste of FASTA text through the filter, fresh processes, beside Python\n");
   const double quarter = figure(self + " paste 262144", "262144: ");
   const double mb = figure(self + " paste 1048576", "1048576: ");
@@ -138,5 +140,6 @@ int main(int argc, char** argv) {
   std::printf("1 Mb paste %.3f ms (target < 100 ms: %s); 256 Kb %.3f ms, ratio %.2f for 4x the text; "
               "Python %.3f ms, ratio %.2f\n",
               mb, mb < 100 ? "met" : "NOT met", quarter, quarter > 0 ? mb / quarter : 0, ref, ref > 0 ? mb / ref : 0);
+  summaryBound("sequence editor paste of 1 Mb FASTA text", mb, "ms", 100, benchFmt("Python %.3f ms", ref));
   return 0;
 }

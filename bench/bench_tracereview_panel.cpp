@@ -2,6 +2,7 @@
 // synchronised scroll over 10 stacked panels, on Biopython's 3730.ab1 with a phd file made
 // from its own calls. Baseline in the same run: the same visible samples drawn as plain
 // QPainter polylines (every sample a point), the way a painter without the curve code would.
+#include "benchproc.h"
 #include "contig/contigdocument.h"
 #include "tracereview/TtracePanelForm.h"
 #include "tracereview/TtraceSummaryForm.h"
@@ -160,7 +161,9 @@ int main(int argc, char** argv) {
   });
   std::printf("panel repaint at 1600 px: %.2f ms (limit 4), plain polylines %.2f ms, ratio %.2fx\n", paint, plain,
               plain / paint);
+  summaryBound("trace panel repaint at 1600 px", paint, "ms", 4, benchFmt("plain polylines %.2f ms", plain));
   std::printf("  trace 8x as long (%zu samples): %.2f ms\n", p->trace.traces[0].size(), paintLong);
   std::printf("synchronised scroll over %d panels: %.2f ms (limit 16)\n", kReads, sync);
+  summaryBound("synchronised scroll over " + std::to_string(kReads) + " trace panels", sync, "ms", 16);
   return 0;
 }
