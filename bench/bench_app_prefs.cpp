@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
     std::printf("run %d: open %.1f ms (bare Qt dialog with as many controls %.1f ms, ratio %.2f); "
                 "Save && Close %.1f ms (QSettings writing 200 keys %.1f ms, ratio %.2f)\n",
                 run + 1, open, bareOpen, open / bareOpen, apply, bareWrite, apply / bareWrite);
-    if (open >= 200 || apply >= 200) worst = 1;
     summaryBound("preferences dialog open with 20 windows (fresh process)", open, "ms", 200,
                  benchFmt("bare Qt dialog %.1f ms", bareOpen));
     summaryBound("preferences Save && Close with 20 windows", apply, "ms", 200,

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     z.start("gzip", {"-dc", kSample});
     if (!z.waitForFinished(-1) || z.exitCode() != 0) {
       std::printf("phd1 sample not installed (python-biopython-doc)\n");
+      summaryLine("phd file read", "sample phd1 unavailable", "-", "-", "-", "-");
       return 0;
     }
   }

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     z.start("gzip", {"-dc", kSample});
     if (!z.waitForFinished(-1) || z.exitCode() != 0) {
       std::printf("3730.ab1 sample not installed (python-biopython-doc)\n");
+      summaryLine("trace panel repaint", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
       return 0;
     }
   }

@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     QByteArray bytes;
     if (!run("gzip", {"-dc", kSample}, &bytes) || bytes.isEmpty()) {
       std::printf("%s is missing: install python-biopython-doc\n", kSample);
-      return 1;
+      summaryLine("ABI read and conversion", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+      return 0;
     }
     QFile f(abi);
     f.open(QIODevice::WriteOnly);

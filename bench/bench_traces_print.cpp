@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
   gz.start("gzip", {"-dc", "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz"});
   if (!gz.waitForFinished(60000) || gz.exitCode() != 0) {
     std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
-    return 1;
+    summaryLine("print 3730.ab1 to PDF", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+    return 0;
   }
   QTemporaryDir dir;
   const QString ab1 = dir.filePath("3730.ab1");

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   const std::string bytes = sample3730();
   if (bytes.empty()) {
     std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
-    return 1;
+    summaryLine("trace window frame", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+    return 0;
   }
   traces::TraceRead r = traces::readAnyTrace(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "3730.ab1");
   if (!r.ok) return 1;
