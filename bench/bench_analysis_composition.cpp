@@ -3,7 +3,7 @@
 //   amino-acid composition of 20000 proteins x 1000 residues in a fresh process against
 //   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1 (200 x 100 kb by default);
 //   column entropy of 4000 x 10000 (20000 large) against numpy (bench/entropy_numpy.py, one bincount
-//   over the code matrix); conserved regions on 500 x 50000 (2000 large) with long low-entropy stretches against a
+//   over the code matrix); conserved regions on 2000 x 50000 with long low-entropy stretches against a
 //   naive search written straight from the rules. (The chart repaint is
 //   bench_analysis_chart: a child here loads no more libraries than its work needs.)
 //   bench_analysis_composition --protein|--nucleotide|--entropy IN.fa OUT.txt   one child run
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   }
   {
     // Stretches of 5000 nearly identical columns between 300 noisy ones.
-    const int n = benchLarge() ? 2000 : 500, L = 50000;
+    const int n = 2000, L = 50000;
     std::vector<std::string_view> views;
     std::vector<std::string> seqs(size_t(n), randomText(size_t(L), "ACGT", 4, rng));
     for (int c = 0; c < L; ++c) {

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   const double theirs = out[1].toDouble();
   std::printf("phd1 first record (%d bases, Biopython %s): ours %.1f us, Biopython %.1f us, ratio %.1fx faster\n",
               bases, qPrintable(out[0]), ours * 1e6, theirs * 1e6, theirs / ours);
-  summaryRatio("phd file read, first record (both in process)", ours, "Biopython SeqIO phd", theirs, 1.0);
+  summaryLine("phd file read, first record (both in process)", benchFmt("%.1f us", ours * 1e6),
+              benchFmt("Biopython SeqIO phd %.1f us", theirs * 1e6), benchFmt("%.3fx", ours / theirs), "<= 1.00x",
+              ours <= theirs ? "met" : "missed");
   return 0;
 }

@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
     std::printf("  mean of %d reads (best of 7): velmora %9.3f ms   Biopython %9.3f ms   Biopython/velmora %.1fx (target >= 20x)\n",
                 n, ours * 1e3, mean * 1e3, mean / ours);
     summaryRatio("ABI read, first in a fresh process", first, "Biopython (import excluded)", bfirst, 1.0);
-    summaryRatio("ABI read, mean of 50 in the process", ours, "Biopython", mean, 0.05);
+    summaryLine("ABI read, mean of 50 in the process", benchFmt("%.3f ms", ours * 1e3),
+                benchFmt("Biopython %.3f ms", mean * 1e3), benchFmt("%.3fx", ours / mean), "<= 0.05x",
+                ours <= 0.05 * mean ? "met" : "missed");
   } else {
     std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
     summaryRatio("ABI read, first in a fresh process", first, "Biopython", 0, 1.0);
