@@ -111,8 +111,10 @@ int main(int argc, char** argv) {
   std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms CPU; python3 html.escape + slicing: %.3f ms CPU "
               "(python / ours %.1fx)\n",
               ours, py, ours > 0 ? py / ours : 0.0);
-  summaryRatio("web form page filled with a 1 Mb sequence (processor, fresh process)", ours / 1000,
-               "python3 html.escape", py > 0 && py < 1e9 ? py / 1000 : 0, 0);
+  const bool pyRan = py > 0 && py < 1e9;
+  summaryLine("web form page filled with a 1 Mb sequence (processor, fresh process)", benchFmt("%.3f ms", ours),
+              pyRan ? benchFmt("python3 html.escape %.3f ms", py) : "python3 unavailable",
+              pyRan && ours > 0 ? benchFmt("%.3fx", ours / py) : "-", "-", "-");
 
   // The stall: the stand-in client posts to a local server that answers after 3 s.
   QApplication app(argc, argv);
