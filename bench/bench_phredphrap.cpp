@@ -49,11 +49,15 @@ int convert(const char* singlets) {
 const char* const kBiopython = R"(
 import sys, os
 from Bio import SeqIO
-n = 0
+reads = []
 for r in SeqIO.parse(sys.argv[1], 'fasta'):
     phd = SeqIO.read(os.path.join(sys.argv[2], r.id + '.phd.1'), 'phd')
-    n += len(phd.letter_annotations['phred_quality'])
-assert n > 0
+    phd.id = r.id
+    reads.append(phd)
+assert reads
+# The reads with their qualities written out, as the .ace file holds them on our side.
+SeqIO.write(reads, sys.argv[3] + '.fasta', 'fasta')
+SeqIO.write(reads, sys.argv[3] + '.qual', 'qual')
 )";
 
 }  // namespace
@@ -96,11 +100,12 @@ int main(int argc, char** argv) {
     }));
     theirs = std::min(theirs, seconds([&] {
       theirsOk = run("/usr/bin/python3", {"-c", kBiopython, QString::fromStdString(path),
-                                          QString::fromStdString(d + "/phd_dir")}) && theirsOk;
+                                          QString::fromStdString(d + "/phd_dir"), QString::fromStdString(d + "/bio")}) &&
+                 theirsOk;
     }));
   }
   if (theirsOk)
-    std::printf("  velmora %7.3f s   Biopython (fasta + phd) %7.3f s   Biopython/velmora %.1fx (target >= 1x, aim 5x)\n",
+    std::printf("  velmora %7.3f s   Biopython (read fasta + phd, write fasta + qual) %7.3f s   Biopython/velmora %.1fx (target >= 1x, aim 5x)\n",
                 ours, theirs, theirs / ours);
   else
     std::printf("  velmora %7.3f s   Biopython unavailable\n", ours);
