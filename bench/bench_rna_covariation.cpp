@@ -9,7 +9,7 @@
 //   bench_rna_covariation summary <fasta>     the summary text; prints seconds
 //
 // 1. Covariation on 5,000 columns x 2,000 sequences, the list of positions, against the
-//    pure Python grouping that counts the same pairs: whole processes, reading included.
+//    pure Python grouping that finds and writes the same pairs: whole processes, reading included.
 //    The list with nucleotides and the table (about 70 MB) are timed as well.
 // 2. J on 1,000 columns x 2,000 sequences (3,000 with VELMORA_BENCH_LARGE=1) against numpy's products of the five class-
 //    indicator matrices: whole processes (reading included), with the sums compared.
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   const std::string covFile = (dir / "cov_5000x2000.fas").string();
   generate(covFile, envInt("VELMORA_BENCH_ROWS", 2000), envInt("VELMORA_BENCH_COLUMNS", 5000), 1);
   compareProcesses("covariation, 5000 columns x 2000 sequences, list of positions",
-                   {self, "cov", covFile, (dir / "cov.txt").string()}, {"/usr/bin/python3", script, "cov", covFile},
+                   {self, "cov", covFile, (dir / "cov.txt").string()}, {"/usr/bin/python3", script, "cov", covFile, (dir / "cov.py.txt").string()},
                    rounds, 20);
   {
     std::vector<double> t;
