@@ -4,6 +4,7 @@
 // same window in the same run, with the ratio. Rows share a few texts (as copies of one
 // another would), so the document stays small while every row reads 100000 columns.
 // VELMORA_BENCH_ROWS sets another row count.
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "documents/aligndocument.h"
 #include "platform/windowless.h"
@@ -34,8 +35,8 @@ double msPer(int frames, const std::function<void(int)>& step) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
   const int rows = std::getenv("VELMORA_BENCH_ROWS") ? std::atoi(std::getenv("VELMORA_BENCH_ROWS")) : 20000;
@@ -113,12 +114,16 @@ int main(int argc, char** argv) {
   std::printf("full repaint, plain residue view:     %7.3f ms\n", plain);
   std::printf("full repaint, features only 1:65536:  %7.3f ms  (target < 16 ms: %s)\n", features,
               features < 16 ? "met" : "MISSED");
+  summaryBound("alignment window repaint, features only at 1:65536", features, "ms", 16);
   std::printf("ratio features-only / residue view:   %7.2f   (target <= 1.5: %s)\n", ratio,
               ratio <= 1.5 ? "met" : "MISSED");
+  summaryBound("features-only repaint / residue view repaint", ratio, "x", 1.5);
   std::printf("zoom step 1:65536 <-> 1:32768:        %7.3f ms  (target < 50 ms: %s)\n", zoom,
               zoom < 50 ? "met" : "MISSED");
+  summaryBound("zoom step 1:65536 <-> 1:32768", zoom, "ms", 50);
   std::printf("zoom step 1:256 <-> 1:128:            %7.3f ms  (target < 50 ms: %s)\n", zoomMid,
               zoomMid < 50 ? "met" : "MISSED");
+  summaryBound("zoom step 1:256 <-> 1:128", zoomMid, "ms", 50);
   w.doc.modified = false;
   return 0;
 }

@@ -3,6 +3,7 @@
 // drag, and free and locked-block slides of one row's block by up to 5000 columns.
 // The reference beside each is the least byte work the same edit needs: plain
 // std::string insert and erase on the same rows.
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/gapedit.h"
 #include "documents/aligndocument.h"
@@ -194,8 +195,8 @@ void slides() {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-gapedit").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
   QuietDialogs quiet;
@@ -212,6 +213,9 @@ int main(int argc, char** argv) {
                 "press %.1f ms\n",
                 locked ? "locked block" : "free", f.meanMs, f.maxMs, plain, f.meanMs / std::max(plain, 1e-6),
                 f.pressMs);
+    summaryBound(std::string("grab-and-drag step, 1000-row group of 20000 x 10000, ") + (locked ? "locked block" : "free") +
+                     " (max)",
+                 f.maxMs, "ms", 8);
   }
   std::printf("  (20000 x 10000 is above the undo size limit: the press switches undo off, %d message)\n",
               quiet.messages);

@@ -2,6 +2,7 @@
 // protein sequences, the window's row area 1600 x 1000 pixels. Each step scrolls one column
 // with the whole area painted again, then with only the uncovered column painted, in the
 // plain colour view and with the shading on (the shade codes are computed on every step).
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "platform/windowless.h"
 
@@ -15,8 +16,8 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-idsim").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
   constexpr int kWidth = 1600, kHeight = 1000, kSeqs = 10000, kCols = 20000, frames = 40;
@@ -80,5 +81,7 @@ int main(int argc, char** argv) {
   std::printf("switching the shading on (counts of %d columns built): %.2f ms\n", w.visibleColumns, firstMs);
   std::printf("target < 8 ms (full repaint and scroll step with shading): %s\n",
               idRepaint < 8.0 && idWhole < 8.0 ? "met" : "MISSED");
+  summaryBound("identity/similarity shading, full repaint", idRepaint, "ms", 8);
+  summaryBound("identity/similarity shading, one-column scroll step", idWhole, "ms", 8);
   return 0;
 }

@@ -4,6 +4,7 @@
 // figure comes from a fresh process, the first key or paste it makes; the paste stands
 // beside the same filter-and-insert in Python on the same text. No tool types into an
 // alignment, so the key figures stand against their target alone.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
@@ -126,8 +127,8 @@ double figure(const std::string& command, const char* key) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 0);
   if (argc > 1) {
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
   const double many = figure(self + " type 50", "mean ");
   std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 5 ms): %s\n", one, many,
               one < 5 && many < 5 ? "met" : "NOT met");
+  summaryBound("key typed in 20000 x 10000, first key (fresh process)", one, "ms", 5);
+  summaryBound("key typed in 20000 x 10000, mean of 50", many, "ms", 5);
   // At this size the undo size rule switches the snapshot off: what typing costs then.
   const double bare = figure(self + " type 50 nosnapshot", "mean ");
   std::printf("without the snapshot (undo off by the size rule): mean of 50 %.3f ms\n", bare);
@@ -164,5 +167,6 @@ int main(int argc, char** argv) {
   std::printf("1000 x 1000 paste %.3f ms (target < 50 ms: %s); 500 x 500 %.3f ms, ratio %.2f for 4x the block; "
               "Python %.3f ms, ratio %.2f\n",
               big, big < 50 ? "met" : "NOT met", small, small > 0 ? big / small : 0, ref, ref > 0 ? big / ref : 0);
+  summaryBound("paste of 1000 x 1000 into the alignment", big, "ms", 50, benchFmt("Python %.3f ms", ref));
   return 0;
 }

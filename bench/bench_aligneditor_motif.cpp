@@ -5,7 +5,9 @@
 //   bench_aligneditor_motif find <pattern> <file> one run: read the file, find every match;
 //                                                 prints "read-seconds search-seconds matches"
 //
-// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
+// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 5000 x 10000; 20000 rows with
+// VELMORA_BENCH_LARGE=1).
+#include "benchproc.h"
 #include "aligneditor/model/motif.h"
 #include "documents/aligndocument.h"
 #include "documents/mappedfile.h"
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
+  const int rows = envInt("VELMORA_BENCH_ROWS", benchLarge() ? 20000 : 5000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
   QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
   const std::string plain = tmp.path().toStdString() + "/dna.fas";
@@ -118,6 +120,10 @@ int main(int argc, char** argv) {
                 seqkitPlus.second - 1);
     std::printf("  ratio (velmora wall / seqkit locate -d): %.3f   search alone / seqkit: %.3f\n\n",
                 ours.total / seqkit.first, ours.search / seqkit.first);
+    // seqkit with -P reports the same matches as ours (one strand): the like-for-like figure.
+    summaryRatio(std::string("motif GANTC search, ") + std::to_string(rows) + " x " + std::to_string(cols) + " " + label +
+                     " (fresh process)",
+                 ours.total, "seqkit locate -d -P", ours.total > 0 && seqkitPlus.first > 0 ? seqkitPlus.first : 0, 1.0);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // same grid in the same window, at 100 and 10000 sequences; and a title drag moving 1000
 // selected sequences, at 2000 and 20000 sequences, beside the record-by-record shifting
 // of a removal loop.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/reorder.h"
@@ -75,6 +76,7 @@ void dragFigures(int seqs) {
   std::printf("  %5d sequences (%d columns x %d rows on screen): drag step %.3f ms, full repaint %.3f ms (%.0fx); "
               "band applied on release %.3f ms\n",
               seqs, w.visibleColumns, w.visibleRows, step, full, full / step, release);
+  summaryBound("residue band drag step, " + std::to_string(seqs) + " x 20000", step, "ms", 8);
 }
 
 // A removal loop: each selected record is taken out of the array and put back at its
@@ -132,8 +134,8 @@ void windowDrag(int seqs) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
   std::printf("residue band drag on a %d x %d px grid, 20000 columns (target: step < 8 ms):\n", kWidth, kHeight);

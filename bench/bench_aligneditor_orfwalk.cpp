@@ -2,6 +2,7 @@
 // 20000 columns, start ATG, minimum 50 codons: steps per second, and the same at half the
 // columns, so a step that rescanned its row from the start would show as a per-step ratio
 // near 2.
+#include "benchproc.h"
 #include "aligneditor/model/orfsearch.h"
 
 #include <algorithm>
@@ -56,5 +57,8 @@ int main() {
   std::printf("  20000 columns: %ld steps, %.0f steps/s\n", steps, 1.0 / full);
   std::printf("  10000 columns: %ld steps, %.0f steps/s (time per step 20000/10000: %.2f)\n", halfSteps, 1.0 / half,
               full / half);
+  // A step that rescanned its row from the start would give 2.
+  summaryBound("Find next ORF, time per step 20000 / 10000 columns", full / half, "x", 1.5,
+               benchFmt("%.0f steps/s", 1.0 / full));
   return 0;
 }

@@ -3,6 +3,7 @@
 // text changes), beside plain QPainter cell fills and one-character drawText calls of the
 // same cell count. Then the cost of a frame at 100, 2000 and 20000 sequences, and one
 // scroll step of the window itself.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
@@ -137,8 +138,8 @@ double baselineMs(const Grid& g, int frames) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
   const int frames = 60;
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     double ms = msPerFrame(g, frames, 0);
     met = met && ms < 8.0;
     std::printf("%-34s %6.2f ms/frame  (%.1fx faster than the baseline)\n", m.name, ms, base / ms);
+    summaryBound(std::string("alignment grid frame, ") + m.name, ms, "ms", 8, benchFmt("per-cell QPainter %.2f ms", base));
   }
   std::printf("target < 8 ms/frame: %s\n", met ? "met" : "MISSED");
 

@@ -3,6 +3,7 @@
 // document and repaints both panes. Each figure is the first key (and the mean of 50) of
 // a fresh process. No tool types into an alignment, so the split figure stands beside
 // the same key in an unsplit window of the same run, and against its 16 ms target.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
@@ -89,8 +90,8 @@ double figure(const std::string& command, const char* key) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 0);
   if (argc > 1) {
@@ -107,5 +108,9 @@ int main(int argc, char** argv) {
               "ratio %.2f (target: both panes < 16 ms: %s)\n",
               oneSplit, one, one > 0 ? oneSplit / one : 0, manySplit, many, many > 0 ? manySplit / many : 0,
               oneSplit < 16 && manySplit < 16 ? "met" : "NOT met");
+  summaryBound("key typed in a split window, 20000 x 10000, first key", oneSplit, "ms", 16,
+               benchFmt("unsplit %.3f ms", one));
+  summaryBound("key typed in a split window, 20000 x 10000, mean of 50", manySplit, "ms", 16,
+               benchFmt("unsplit %.3f ms", many));
   return 0;
 }

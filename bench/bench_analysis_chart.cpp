@@ -1,5 +1,6 @@
 // A line chart of 100000 points (a long entropy or profile curve) repainted at 1600 x 900,
 // against a bare polyline of the same mapped points; the best of ten paints each.
+#include "benchproc.h"
 #include "platform/chart.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     const double bare = best([&](QPainter& p) { p.drawPolyline(poly); });
     std::printf("chart repaint: 100000-point line at 1600x900: %.1f ms (target < 30 ms)\n", ours);
     std::printf("  bare polyline of the mapped points: %.1f ms   ratio %.1fx\n", bare, bare / ours);
+    summaryBound("chart repaint, 100000-point line at 1600x900", ours, "ms", 30, benchFmt("bare polyline %.1f ms", bare));
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 // Composition, entropy and conserved regions at the sizes of large alignments, each in the
 // same run as a real tool or baseline:
 //   amino-acid composition of 20000 proteins x 1000 residues in a fresh process against
-//   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1;
-//   column entropy of 20000 x 10000 against numpy (bench/entropy_numpy.py, np.unique per
-//   column); conserved regions on 2000 x 50000 with long low-entropy stretches against a
+//   EMBOSS pepstats; nucleotide composition of 2000 x 100 kb against compseq -word 1 (200 x 100 kb by default);
+//   column entropy of 4000 x 10000 (20000 large) against numpy (bench/entropy_numpy.py, one bincount
+//   over the code matrix); conserved regions on 2000 x 50000 with long low-entropy stretches against a
 //   naive search written straight from the rules. (The chart repaint is
 //   bench_analysis_chart: a child here loads no more libraries than its work needs.)
 //   bench_analysis_composition --protein|--nucleotide|--entropy IN.fa OUT.txt   one child run
@@ -62,12 +62,17 @@ std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng)
   return s;
 }
 
-void compare(const char* what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
+void compare(const std::string& what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
   std::printf("  velmora  %7.2f s  %8ld KB peak  (%.2f s processor)\n", ours.seconds, ours.peakKb, ours.cpuSeconds);
   std::printf("  %-8s %7.2f s  %8ld KB peak  (%.2f s processor)   ratio %.1fx, processor %.1fx%s\n", tool,
               theirs.seconds, theirs.peakKb, theirs.cpuSeconds, theirs.seconds / ours.seconds,
               theirs.cpuSeconds / ours.cpuSeconds, theirs.status == 0 ? "" : "   (tool failed)");
-  (void)what;
+  summaryRatio(what, ours.seconds, tool, theirs.status == 0 ? theirs.seconds : 0, 1.0);
+}
+
+void unavailable(const std::string& what, const ProcRun& ours, const char* tool) {
+  std::printf("  velmora  %7.2f s; %s unavailable\n", ours.seconds, tool);
+  summaryRatio(what, ours.seconds, tool, 0, 1.0);
 }
 
 // The search rules as written: every row looked at column by column, no shortcuts.
@@ -122,44 +127,49 @@ std::vector<conserved::Region> naive(const std::vector<std::string>& rows, const
 
 int main(int argc, char** argv) {
   if (argc == 4) return child(argv[1], argv[2], argv[3]);
-  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-composition-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const BenchTempDir tmp;
+  const fs::path dir = tmp.path;
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::mt19937 rng(5);
 
   {
+    const int n = 20000;
     std::vector<std::string> seqs;
-    for (int i = 0; i < 20000; ++i) seqs.push_back(randomText(1000, "ACDEFGHIKLMNPQRSTVWY", 20, rng));
+    for (int i = 0; i < n; ++i) seqs.push_back(randomText(1000, "ACDEFGHIKLMNPQRSTVWY", 20, rng));
     const std::string fa = (dir / "prot.fa").string();
     writeFasta(fa, seqs);
-    std::printf("amino-acid composition: 20000 proteins x 1000 residues\n");
+    const std::string what = "amino-acid composition, " + std::to_string(n) + " x 1000 residues";
+    std::printf("%s\n", what.c_str());
     const ProcRun ours = runFresh({self, "--protein", fa, (dir / "prot.txt").string()});
     if (haveProgram("pepstats"))
-      compare("protein", ours, "pepstats",
+      compare(what, ours, "pepstats",
               runFresh({"pepstats", "-sequence", fa, "-outfile", (dir / "prot.pepstats").string(), "-auto"}));
     else
-      std::printf("  velmora  %7.2f s; pepstats not installed (emboss)\n", ours.seconds);
+      unavailable(what, ours, "pepstats");
     fs::remove(fa);
   }
   {
+    const int n = benchLarge() ? 2000 : 200;
     std::vector<std::string> seqs;
-    for (int i = 0; i < 2000; ++i) seqs.push_back(randomText(100000, "ACGT", 4, rng));
+    for (int i = 0; i < n; ++i) seqs.push_back(randomText(100000, "ACGT", 4, rng));
     const std::string fa = (dir / "nuc.fa").string();
     writeFasta(fa, seqs);
     seqs.clear();
-    std::printf("nucleotide composition: 2000 sequences x 100 kb\n");
+    const std::string what = "nucleotide composition, " + std::to_string(n) + " x 100 kb";
+    std::printf("%s\n", what.c_str());
     const ProcRun ours = runFresh({self, "--nucleotide", fa, (dir / "nuc.txt").string()});
     if (haveProgram("compseq"))
-      compare("nucleotide", ours, "compseq",
+      compare(what, ours, "compseq",
               runFresh({"compseq", "-sequence", fa, "-word", "1", "-outfile", (dir / "nuc.comp").string(), "-auto"}));
     else
-      std::printf("  velmora  %7.2f s; compseq not installed (emboss)\n", ours.seconds);
+      unavailable(what, ours, "compseq");
     fs::remove(fa);
   }
   {
     const std::string base = randomText(10000, "ACGT", 4, rng);
+    const int n = benchLarge() ? 20000 : 4000;
     std::vector<std::string> seqs;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < n; ++i) {
       std::string s = base;
       for (int k = 0; k < 2000; ++k) s[rng() % s.size()] = "ACGT-"[rng() % 5];
       seqs.push_back(std::move(s));
@@ -167,13 +177,14 @@ int main(int argc, char** argv) {
     const std::string fa = (dir / "ent.fa").string();
     writeFasta(fa, seqs);
     seqs.clear();
-    std::printf("column entropy: 20000 sequences x 10000 columns\n");
+    const std::string what = "column entropy, " + std::to_string(n) + " x 10000 columns";
+    std::printf("%s\n", what.c_str());
     const ProcRun ours = runFresh({self, "--entropy", fa, (dir / "ent.txt").string()});
     const std::string script = (fs::path(VELMORA_SOURCE_ROOT) / "bench" / "entropy_numpy.py").string();
     if (runFresh({"/usr/bin/python3", "-c", "import numpy"}).status == 0)
-      compare("entropy", ours, "numpy", runFresh({"/usr/bin/python3", script, fa, (dir / "ent.numpy").string()}));
+      compare(what, ours, "numpy", runFresh({"/usr/bin/python3", script, fa, (dir / "ent.numpy").string()}));
     else
-      std::printf("  velmora  %7.2f s; numpy does not import in /usr/bin/python3\n", ours.seconds);
+      unavailable(what, ours, "numpy");
     fs::remove(fa);
   }
   {
@@ -198,10 +209,12 @@ int main(int argc, char** argv) {
     t0 = std::chrono::steady_clock::now();
     const auto slow = naive(rows, hx, p);
     const double theirs = since(t0);
-    std::printf("conserved regions: 2000 x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", prep);
+    std::printf("conserved regions: %d x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", n, prep);
     std::printf("  velmora  %7.3f s  %zu regions\n  naive    %7.3f s  %zu regions   ratio %.1fx%s\n", ours, fast.size(),
                 theirs, slow.size(), theirs / ours, fast == slow ? "" : "   (RESULTS DIFFER)");
+    summaryRatio("conserved regions, " + std::to_string(n) + " x 50000 (same process)" +
+                     (fast == slow ? "" : " RESULTS DIFFER"),
+                 ours, "naive search", theirs, 1.0);
   }
-  fs::remove_all(dir);
   return 0;
 }

@@ -1,7 +1,7 @@
-// The identity matrix of 2000 DNA sequences x 1500 columns in a fresh process (read the
-// alignment, compute, write the file) against EMBOSS distmat -nucmethod 0 on the same
-// alignment in the same run; then 20000 sequences with progress to a file; then the
-// consensus of 20000 x 10000.
+// The identity matrix of 500 DNA sequences x 1500 columns (2000 with VELMORA_BENCH_LARGE=1)
+// in a fresh process (read the alignment, compute, write the file) against EMBOSS distmat
+// -nucmethod 0 on the same alignment in the same run; then 5000 sequences (20000) with
+// progress to a file; then the consensus of 20000 x 10000.
 //   bench_analysis_identity --matrix IN.fa OUT.txt   one run, as the window's command does it
 #include "analysis/consensus.h"
 #include "analysis/identitymatrix.h"
@@ -70,36 +70,44 @@ int main(int argc, char** argv) {
     writeMatrix(fa.seqs, fa.titles, argv[3]);
     return 0;
   }
-  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-identity-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const BenchTempDir tmp;
+  const fs::path dir = tmp.path;
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::mt19937 rng(3);
 
   {
-    const auto seqs = makeAlignment(2000, 1500, rng);
+    const int n = benchLarge() ? 2000 : 500;
+    const auto seqs = makeAlignment(n, 1500, rng);
     const std::string fa = (dir / "aln.fa").string();
     writeFasta(fa, seqs);
-    std::printf("identity matrix: 2000 sequences x 1500 columns\n");
+    const std::string what = "identity matrix, " + std::to_string(n) + " x 1500 columns, file in -> file out";
+    std::printf("%s\n", what.c_str());
     const ProcRun ours = runFresh({self, "--matrix", fa, (dir / "out.txt").string()});
     std::printf("  velmora  %7.2f s  %8ld KB peak\n", ours.seconds, ours.peakKb);
     if (haveProgram("distmat")) {
       const ProcRun d = runFresh({"distmat", "-sequence", fa, "-nucmethod", "0", "-outfile",
                                   (dir / "out.distmat").string(), "-auto"});
-      std::printf("  distmat  %7.2f s  %8ld KB peak   ratio %.1fx\n", d.seconds, d.peakKb, d.seconds / ours.seconds);
+      std::printf("  distmat  %7.2f s  %8ld KB peak   ratio ours/theirs %.3fx\n", d.seconds, d.peakKb,
+                  ours.seconds / d.seconds);
+      summaryRatio(what, ours.seconds, "distmat", d.status == 0 ? d.seconds : 0, 1.0);
     } else {
-      std::printf("  distmat not installed (emboss)\n");
+      std::printf("  distmat unavailable (emboss)\n");
+      summaryRatio(what, ours.seconds, "distmat", 0, 1.0);
     }
   }
   {
-    const auto seqs = makeAlignment(20000, 1500, rng);
+    const int n = benchLarge() ? 20000 : 5000;
+    const auto seqs = makeAlignment(n, 1500, rng);
     std::vector<std::string> titles;
-    for (int i = 0; i < 20000; ++i) titles.push_back("s" + std::to_string(i));
+    for (int i = 0; i < n; ++i) titles.push_back("s" + std::to_string(i));
     int calls = 0;
     const std::string out = (dir / "big.txt").string();
     const double s = writeMatrix(seqs, titles, out, &calls);
     const double mb = double(fs::file_size(out)) / 1e6;
-    std::printf("identity matrix: 20000 sequences x 1500 columns: %.1f s, %d progress steps, %.0f MB (%.0f MB/s)\n", s,
+    std::printf("identity matrix: %d sequences x 1500 columns: %.1f s, %d progress steps, %.0f MB (%.0f MB/s)\n", n, s,
                 calls, mb, mb / s);
+    summaryLine("identity matrix, " + std::to_string(n) + " x 1500 columns, with progress (same process)",
+                benchFmt("%.3f s", s), "-", "-", "-", "-");
     fs::remove(out);
   }
   {
@@ -112,7 +120,7 @@ int main(int argc, char** argv) {
     const std::string c = analysis::consensusText(rows, 10000, st);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("consensus: 20000 x 10000: %.3f s (%zu columns)\n", s, c.size());
+    summaryLine("consensus, 20000 x 10000 (same process)", benchFmt("%.3f s", s), "-", "-", "-", "-");
   }
-  fs::remove_all(dir);
   return 0;
 }

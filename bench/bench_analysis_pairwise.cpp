@@ -1,7 +1,8 @@
 // Pairwise alignment in a fresh process against EMBOSS needle and Biopython's
-// PairwiseAligner (affine, global) on the same pair in the same run: two 10 kb DNA
-// sequences and two 3000-residue proteins. Prints wall time and peak memory of each and
-// the ratios.
+// PairwiseAligner (affine, global) on the same pair in the same run, each side reading the
+// two files and writing its alignment to a file: two 5 kb DNA sequences (10 kb with
+// VELMORA_BENCH_LARGE=1) and two 3000-residue proteins. Prints wall time and peak memory of
+// each and the ratios (ours / theirs).
 //   bench_analysis_pairwise --align dna|protein A.fa B.fa [slide]  one alignment, prints score and texts
 //   bench_analysis_pairwise --pairs dna|protein FILE slide|global     one alignment per two lines of FILE
 #include "analysis/pairwise.h"
@@ -96,7 +97,15 @@ else:
     al.open_gap_score, al.extend_gap_score = -10, -2
 aln = al.align(a, b)[0]
 print(aln.score)
+print(aln)
 )";
+
+// The command with its standard output in a file: the result written, as the tools do.
+ProcRun runTo(const std::vector<std::string>& argv, const std::string& out) {
+  std::string cmd = "exec";
+  for (const auto& a : argv) cmd += " '" + a + "'";
+  return runFresh({"sh", "-c", cmd + " > '" + out + "'"});
+}
 
 void compare(const std::string& self, const std::string& kind, size_t length, const fs::path& dir) {
   std::mt19937 rng(kind == "dna" ? 5 : 6);
@@ -107,25 +116,29 @@ void compare(const std::string& self, const std::string& kind, size_t length, co
   const std::string fa = (dir / (kind + "_a.fa")).string(), fb = (dir / (kind + "_b.fa")).string();
   writeFasta(fa, "a", a);
   writeFasta(fb, "b", b);
-  std::printf("%s: %zu x %zu\n", kind.c_str(), a.size(), b.size());
-  const ProcRun ours = runFresh({self, "--align", kind, fa, fb});
+  const std::string what = "global alignment, " + kind + " " + std::to_string(a.size()) + " x " + std::to_string(b.size());
+  std::printf("%s\n", what.c_str());
+  const ProcRun ours = runTo({self, "--align", kind, fa, fb}, (dir / (kind + ".ours")).string());
   std::printf("  velmora   %7.2f s  %8ld KB peak\n", ours.seconds, ours.peakKb);
   if (haveProgram("needle")) {
     const ProcRun n = runFresh({"needle", "-asequence", fa, "-bsequence", fb, "-gapopen", "10", "-gapextend", "0.5",
                                 "-outfile", (dir / "out.needle").string(), "-auto"});
-    std::printf("  needle    %7.2f s  %8ld KB peak   time ratio %.1fx, memory ratio %.1fx\n", n.seconds, n.peakKb,
-                n.seconds / ours.seconds, double(n.peakKb) / double(ours.peakKb));
+    std::printf("  needle    %7.2f s  %8ld KB peak   time ratio %.3fx, memory ratio %.3fx\n", n.seconds, n.peakKb,
+                ours.seconds / n.seconds, double(ours.peakKb) / double(n.peakKb));
+    summaryRatio(what, ours.seconds, "needle", n.status == 0 ? n.seconds : 0, 1.0);
   } else {
-    std::printf("  needle not installed (emboss)\n");
+    std::printf("  needle unavailable (emboss)\n");
+    summaryRatio(what, ours.seconds, "needle", 0, 1.0);
   }
   const fs::path script = dir / "bio.py";
   std::ofstream(script) << kBiopython;
-  const ProcRun p = runFresh({"/usr/bin/python3", script.string(), kind, fa, fb});
+  const ProcRun p = runTo({"/usr/bin/python3", script.string(), kind, fa, fb}, (dir / (kind + ".bio")).string());
   if (p.status == 0)
-    std::printf("  Biopython %7.2f s  %8ld KB peak   time ratio %.1fx, memory ratio %.1fx\n", p.seconds, p.peakKb,
-                p.seconds / ours.seconds, double(p.peakKb) / double(ours.peakKb));
+    std::printf("  Biopython %7.2f s  %8ld KB peak   time ratio %.3fx, memory ratio %.3fx\n", p.seconds, p.peakKb,
+                ours.seconds / p.seconds, double(ours.peakKb) / double(p.peakKb));
   else
-    std::printf("  Biopython did not run (python3-biopython)\n");
+    std::printf("  Biopython unavailable (python3-biopython)\n");
+  summaryRatio(what, ours.seconds, "Biopython", p.status == 0 ? p.seconds : 0, 1.0);
 }
 
 void printAlignment(const analysis::PairAlignment& r) { std::cout << r.score << "\n" << r.a << "\n" << r.b << "\n"; }
@@ -147,11 +160,10 @@ int main(int argc, char** argv) {
     while (std::getline(in, a) && std::getline(in, b)) printAlignment(analysis::alignPair(a, b, p.scores, p.gi, p.gx, global));
     return 0;
   }
-  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-pairwise-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const BenchTempDir tmp;
+  const fs::path dir = tmp.path;
   const std::string self = fs::canonical("/proc/self/exe").string();
-  compare(self, "dna", 10000, dir);
+  compare(self, "dna", benchLarge() ? 10000 : 5000, dir);
   compare(self, "protein", 3000, dir);
-  fs::remove_all(dir);
   return 0;
 }

@@ -7,7 +7,7 @@
 // The sorted listing (minimum 50 residues, start "Any") of one random nucleotide sequence of
 // VELMORA_BENCH_BASES (default 10000000), in a fresh process, beside `getorf -find 0 -minsize
 // 150` (which counts nucleotides) on the same FASTA; each prints its ORF count.
-// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+// Rounds: VELMORA_BENCH_ROUNDS (default 1: the first run, as a user meets it), each figure the median.
 #include "analysis/sixframe.h"
 #include "benchproc.h"
 
@@ -95,9 +95,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "sorted") return sortedChild(argv[2], argv[3], argv[4]);
 
   const int bases = envInt("VELMORA_BENCH_BASES", 10000000);
-  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
-  char dirTemplate[] = "/tmp/velmora-sixframe-XXXXXX";
-  const std::string dir = mkdtemp(dirTemplate);
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 1);
+  const BenchTempDir tmp;
+  const std::string dir = tmp.path;
   const std::string in = dir + "/seq.fas";
   {
     const std::string s = randomBases(size_t(bases), 2026);
@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
                                  "150", "-auto"})
                            .seconds);
     std::printf("  getorf        %.3f s  %zu ORFs\n", median(theirs), countHeaders(dir + "/getorf.fa"));
-    std::printf("  ratio getorf/ours %.2f (need >= 1, aim 3)\n", median(theirs) / median(ours));
+    std::printf("  ratio ours/getorf %.2f (need <= 1, aim 0.33)\n", median(ours) / median(theirs));
   } else {
-    std::printf("  getorf not installed: no ratio\n");
+    std::printf("  getorf unavailable: no ratio\n");
   }
+  summaryRatio("sorted six-frame listing, " + std::to_string(bases) + " nt, file in -> file out", median(ours), "getorf",
+               theirs.empty() ? 0 : median(theirs), 1.0);
 
-  std::filesystem::remove_all(dir);
   return 0;
 }

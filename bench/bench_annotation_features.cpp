@@ -4,6 +4,7 @@
 // positions and a SeqFeature appended to each record (its set-up excluded). Also the
 // template copy of 20 features onto the same rows. VELMORA_BENCH_ROWS sets another count.
 #include "annotation/featureedit.h"
+#include "benchproc.h"
 
 #include <chrono>
 #include <cstdio>
@@ -45,8 +46,8 @@ int main() {
   for (int r = 0; r < rows; ++r) annotation::copyFeaturesFromTemplate(templ, texts[size_t(r)], features[size_t(r)]);
   const double copy = since(t0);
 
-  const std::string dir = "/tmp/velmora-bench-features";
-  std::system(("mkdir -p " + dir).c_str());
+  const BenchTempDir tmp;
+  const std::string& dir = tmp.path;
   {
     std::ofstream out(dir + "/rows.txt");
     for (const auto& t : texts) out << t << '\n';
@@ -76,5 +77,9 @@ int main() {
   std::printf("Biopython, same positions and one SeqFeature per record: %.4f s; ratio (theirs/ours) %.2f\n", theirs,
               ours > 0 ? theirs / ours : 0.0);
   std::printf("Template copy of 20 features onto %d rows: %.4f s\n", rows, copy);
+  summaryRatio("Annotate Selection placement, " + std::to_string(rows) + " rows x 5000 (both in process)", ours,
+               "Biopython", theirs, 1.0);
+  summaryLine("template copy of 20 features onto " + std::to_string(rows) + " rows", benchFmt("%.3f s", copy), "-",
+              "-", "-", "-");
   return 0;
 }

@@ -2,6 +2,7 @@
 // "Save && Close" (which pushes the settings into every window), each timed once in a fresh
 // process, beside the floor Qt sets for the same amount of work: a bare dialog with as many
 // controls on eight pages, and QSettings writing as many keys.
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
 #include "app/TPrefsForm.h"
@@ -84,8 +85,7 @@ int child(int argc, char** argv) {
 
   t.restart();
   {
-    QSettings s(QString::fromStdString((std::filesystem::temp_directory_path() / "velmora-bench-prefs.ini").string()),
-                QSettings::IniFormat);
+    QSettings s(QString::fromStdString(std::string(std::getenv("VELMORA_WINDIR")) + "/bare.ini"), QSettings::IniFormat);
     for (int k = 0; k < 200; ++k) s.setValue(QString("Section%1/key%2").arg(k / 20).arg(k), k);
     s.sync();
   }
@@ -99,14 +99,15 @@ int child(int argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::string(argv[1]) == "--child") return child(argc, argv);
-  const auto root = std::filesystem::temp_directory_path() / "velmora-bench-prefs";
+  const BenchTempDir tmp;
+  const std::filesystem::path root = tmp.path;
   std::filesystem::create_directories(root / "settings");
   setenv("VELMORA_WINDIR", (root / "settings").c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 1);
   int worst = 0;
   std::printf("preferences dialog with %d open %d x %d alignment windows (each run a fresh process):\n", kWindows,
               kRecords, kColumns);
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 1; ++run) {  // the first run, as a user meets it
     const std::string cmd = std::string("\"") + argv[0] + "\" --child";
     FILE* p = popen(cmd.c_str(), "r");
     double open = 0, apply = 0, bareOpen = 0, bareWrite = 0;
@@ -120,8 +121,10 @@ int main(int argc, char** argv) {
     std::printf("run %d: open %.1f ms (bare Qt dialog with as many controls %.1f ms, ratio %.2f); "
                 "Save && Close %.1f ms (QSettings writing 200 keys %.1f ms, ratio %.2f)\n",
                 run + 1, open, bareOpen, open / bareOpen, apply, bareWrite, apply / bareWrite);
-    if (open >= 200 || apply >= 200) worst = 1;
+    summaryBound("preferences dialog open with 20 windows (fresh process)", open, "ms", 200,
+                 benchFmt("bare Qt dialog %.1f ms", bareOpen));
+    summaryBound("preferences Save && Close with 20 windows", apply, "ms", 200,
+                 benchFmt("QSettings 200 keys %.1f ms", bareWrite));
   }
-  std::filesystem::remove_all(root);
   return worst;
 }

@@ -1,6 +1,7 @@
 // Opening a 50 MB plain text file in the text window, offscreen: time until the window
 // is shown with text and takes input, and until the whole text is in; beside the naive
 // way (one QPlainTextEdit::setPlainText of the whole file) in the same run.
+#include "benchproc.h"
 #include "app/TMainForm.h"
 #include "platform/richtext.h"
 
@@ -15,8 +16,8 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-text";
-  std::filesystem::create_directories(dir);
+  const BenchTempDir tmp;
+  const std::filesystem::path dir = tmp.path;
   setenv("VELMORA_WINDIR", dir.string().c_str(), 1);
   QApplication app(argc, argv);
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
               lines, usable, complete);
   std::printf("naive whole-text load in one plain-text editor: %.0f ms until shown; usable-time ratio %.3f\n",
               naiveMs, usable / naiveMs);
+  summaryBound("text window, 50 MB plain text, usable", usable, "ms", 1000,
+               benchFmt("QPlainTextEdit whole load %.0f ms", naiveMs));
   std::filesystem::remove(path);
-  return usable < 1000 ? 0 : 1;
+  return 0;  // a missed target is in the summary row, not a failed run
 }

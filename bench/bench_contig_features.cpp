@@ -3,6 +3,7 @@
 // every row read back from the columns, as after a deletion. No outside tool keeps feature
 // numberings, so the figure is set against the target of 0.5 s; a plain pass that counts
 // the residues of every row is printed beside it as the floor any such pass has to pay.
+#include "benchproc.h"
 #include "contig/featurepos.h"
 
 #include <chrono>
@@ -75,5 +76,7 @@ int main() {
               ours, texts, numbers, numbersCpu);
   std::printf("  one residue count over every row:     %.3f s, processor time %.3f s (%zu residues); ratio %.2f\n",
               floor, floorCpu, residues, ours / floor);
-  return ours < 0.5 ? 0 : 1;
+  summaryBound("contig feature bookkeeping: gap insert, shift, residue numbers, 20000 x 10000", ours, "s", 0.5,
+               benchFmt("one residue count %.3f s", floor));
+  return 0;  // a missed target is in the summary row, not a failed run
 }

@@ -3,6 +3,7 @@
 // row of 2000 x 50 kb, then Undo, each beside copying every row's text once in the same
 // process. No other tool edits a contig window, so the figures stand against the window
 // itself (20 rows) and a plain copy of the texts.
+#include "benchproc.h"
 #include "contiggen.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "contigwin/contigedits.h"
@@ -75,8 +76,8 @@ double typeOne(int rows, size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   const double big = typeOne(kRows, kLength);
   std::printf("type one base: 20 rows %.2f ms, %d rows %.2f ms, ratio %.2f (target < 16 ms, ratio <= 1.5)\n", small,
               kRows, big, big / small);
+  summaryBound("contig window: type one base, " + std::to_string(kRows) + " rows", big, "ms", 16);
+  summaryBound("contig window: type one base, " + std::to_string(kRows) + " rows / 20 rows", big / small, "x", 1.5);
 
   auto w = window(kRows, kLength);
   auto t = Clock::now();
@@ -107,5 +110,8 @@ int main(int argc, char** argv) {
   std::printf("gap click in all other rows of %d x 50 kb: %.1f ms, Undo %.1f ms, copying every row's text %.1f ms; "
               "ratios %.2f and %.2f (target <= 3)\n",
               kRows, click, undo, copy, click / copy, undo / copy);
+  summaryBound("contig gap click in all other rows / copying every row", click / copy, "x", 3,
+               benchFmt("copy %.1f ms", copy));
+  summaryBound("contig Undo of the gap click / copying every row", undo / copy, "x", 3, benchFmt("copy %.1f ms", copy));
   return 0;
 }

@@ -1,89 +1,63 @@
-// The contig window's FASTA export of 2000 rows x 50 kb against `seqkit seq` writing the
-// same records, each timed in a fresh process (the export from the document in memory,
-// seqkit from its input file to its output).
+// The contig window's FASTA export against `seqkit seq -w 50` writing the same records, each a
+// fresh process timed whole: ours opens the saved contig file and exports FASTA, seqkit reads
+// the same rows as FASTA and writes them. 500 rows x 50 kb by default, 2000 with
+// VELMORA_BENCH_LARGE=1.
+//   bench_contigwin_export ours IN.contig OUT.fas   one child run
+#include "benchproc.h"
 #include "contig/contigdocument.h"
+#include "contig/contigfile.h"
 #include "contigwin/contigexport.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void build(contig::ContigDocument& doc) {
+void build(contig::ContigDocument& doc, int rows) {
   std::mt19937 rng(5);
   std::string text(50000, 'A');
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < rows; ++i) {
     for (char& c : text) c = "ACGT"[rng() % 4];
     doc.addSequence("contig" + std::to_string(i), docs::SharedText(text));
   }
 }
 
-std::vector<double> fresh(const std::string& args) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  FILE* p = popen(("'" + std::string(self) + "' " + args).c_str(), "r");
-  std::vector<double> v;
-  double x;
-  while (p && std::fscanf(p, "%lf", &x) == 1) v.push_back(x);
-  if (p) pclose(p);
-  return v;
-}
-
-double bestOf(const std::string& args) {
-  double best = -1;
-  for (int i = 0; i < 3; ++i) {
-    const auto v = fresh(args);
-    if (v.empty() || v[0] < 0) return -1;
-    if (best < 0 || v[0] < best) best = v[0];
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "ours" && argc > 2) {
+  if (argc == 4 && std::string(argv[1]) == "ours") {
     contig::ContigDocument doc;
-    build(doc);
-    const auto t0 = Clock::now();
-    const bool ok = contigexport::writeFasta(doc, argv[2]);
-    std::printf("%f\n", ok ? std::chrono::duration<double>(Clock::now() - t0).count() : -1.0);
-    return 0;
+    if (!contig::ReadMultiplePhrapFile(argv[2], doc)) return 1;
+    return contigexport::writeFasta(doc, argv[3]) ? 0 : 1;
   }
-  if (mode == "seqkit" && argc > 3) {
-    const auto t0 = Clock::now();
-    const int rc = std::system(("seqkit seq -w 50 '" + std::string(argv[2]) + "' -o '" + argv[3] + "'").c_str());
-    std::printf("%f\n", rc == 0 ? std::chrono::duration<double>(Clock::now() - t0).count() : -1.0);
-    return 0;
-  }
-  char dir[] = "/tmp/contigexportXXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  const std::string input = std::string(dir) + "/in.fas", ours = std::string(dir) + "/ours.fas",
-                    theirs = std::string(dir) + "/seqkit.fas";
+  const BenchTempDir dir;
+  const int rows = benchLarge() ? 2000 : 500;
+  const std::string saved = dir.file("rows.contig"), input = dir.file("in.fas"), ours = dir.file("ours.fas"),
+                    theirs = dir.file("seqkit.fas");
   {
     contig::ContigDocument doc;
-    build(doc);
-    if (!contigexport::writeFasta(doc, input)) return 1;
+    build(doc, rows);
+    if (!contig::WriteMultiplePhrapFile(saved, doc) || !contigexport::writeFasta(doc, input)) return 1;
   }
-  std::printf("FASTA export, 2000 rows x 50 kb (%.0f MB)\n", 2000 * 50000 / 1e6);
-  const double seqkit = bestOf("seqkit '" + input + "' '" + theirs + "'");
-  const double velmora = bestOf("ours '" + ours + "'");
-  if (seqkit < 0 || velmora < 0)
-    std::printf("  (a measuring process failed; is seqkit installed?)\n");
-  else
-    std::printf("  velmora %7.3f s   seqkit seq %7.3f s   ratio %.2f (target <= 1)\n", velmora, seqkit,
-                velmora / seqkit);
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  const std::string what = "contig FASTA export, " + std::to_string(rows) + " rows x 50 kb, file in -> file out";
+  std::printf("%s (%.0f MB)\n", what.c_str(), rows * 50000 / 1e6);
+  const ProcRun velmora = runFresh({self, "ours", saved, ours});
+  if (velmora.status != 0) {
+    std::printf("  our export failed\n");
+    return 1;
+  }
+  double seqkit = 0;
+  if (haveProgram("seqkit")) {
+    const ProcRun r = runFresh({"seqkit", "seq", "-w", "50", input, "-o", theirs});
+    seqkit = r.status == 0 ? r.seconds : 0;
+    std::printf("  velmora %7.3f s (%.3f s processor)   seqkit seq %7.3f s (%.3f s processor)%s\n", velmora.seconds,
+                velmora.cpuSeconds, r.seconds, r.cpuSeconds, r.status == 0 ? "" : "   (seqkit failed)");
+  } else {
+    std::printf("  velmora %7.3f s; seqkit unavailable\n", velmora.seconds);
+  }
+  summaryRatio(what, velmora.seconds, "seqkit seq", seqkit, 1.0);
   return 0;
 }

@@ -3,6 +3,7 @@
 //    1000 x 50000) whose references differ by 500 gap columns, beside copying every row once
 //    in the same run (the floor any merge pays); the ratio is printed.
 //  - join: two 50 kb rows of 1500 reads each, beside copying both rows once.
+#include "benchproc.h"
 #include "contigwin/contigjoin.h"
 #include "contigwin/contigmerge.h"
 
@@ -65,6 +66,8 @@ int main() {
   std::printf("contig merge %d + %d rows x %d columns on a reference: %.3f s; copying every row once %.3f s; "
               "ratio %.2f\n",
               rows, rows, columns, merge, copy, copy > 0 ? merge / copy : 0.0);
+  summaryRatio("contig merge " + std::to_string(rows) + " + " + std::to_string(rows) + " rows on a reference (same process)",
+               merge, "copying every row once", copy, 0);
 
   contig::ContigDocument j;
   const int L = 50000;
@@ -99,5 +102,7 @@ int main() {
   const double join = seconds([&] { contigjoin::joinContigs(j, plan); });
   std::printf("join of two %d-column rows of 1500 reads: %.1f ms (copying both rows %.1f ms)\n", L, join * 1000,
               rowCopy * 1000);
+  summaryRatio("join of two " + std::to_string(L) + "-column rows of 1500 reads (same process)", join, "copying both rows",
+               rowCopy, 0);
   return 0;
 }

@@ -3,6 +3,7 @@
 // every frame (so every row's slice and the shading change). Beside it, in the same run,
 // the alignment window's painter (the frame bench_aligneditor_paint measures) over the
 // same texts in the colour view with identity shading.
+#include "benchproc.h"
 #include "alignfill.h"
 #include "aligneditor/TColorTable.h"
 #include "aligneditor/TSeqLabel.h"
@@ -170,8 +171,8 @@ double msPerFrame(Grid& g, int vpos) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   QApplication app(argc, argv);
 
@@ -199,12 +200,19 @@ int main(int argc, char** argv) {
     if (n == 200) quality200 = quality, ident200 = ident;
     std::printf("%6d %15.2f ms %15.2f ms %19.2f ms   (%d rows on screen) quality/alignment %.2fx, identity/alignment %.2fx\n",
                 n, quality, ident, align, g.visibleRows, quality / align, ident / align);
+    summaryBound("contig row area frame, quality view, " + std::to_string(n) + " rows", quality, "ms",
+                 std::min(8.0, 1.5 * align), benchFmt("alignment painter %.2f ms", align));
+    summaryBound("contig row area frame, identity shading, " + std::to_string(n) + " rows", ident, "ms",
+                 std::min(8.0, 1.5 * align), benchFmt("alignment painter %.2f ms", align));
     met = met && quality < 8 && ident < 8 && ident < 1.5 * align && quality < 1.5 * align;
     // 20 rows fill only 20 of the area's row slots; 200 and 2000 fill all of them.
-    if (n == 2000)
+    if (n == 2000) {
       std::printf("2000 rows against 20: quality %.2fx, identity %.2fx; against 200 (same rows on screen): "
                   "quality %.2fx, identity %.2fx (target within 1.2x)\n",
                   quality / quality20, ident / ident20, quality / quality200, ident / ident200);
+      summaryBound("contig quality view frame, 2000 rows / 200 rows (same rows on screen)", quality / quality200, "x", 1.2);
+      summaryBound("contig identity shading frame, 2000 rows / 200 rows", ident / ident200, "x", 1.2);
+    }
   }
   std::printf("target < 8 ms/frame and within 1.5x of the alignment painter: %s\n", met ? "met" : "MISSED");
   return 0;

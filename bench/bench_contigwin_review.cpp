@@ -3,6 +3,7 @@
 // jump from the first row to a hit in the last row and the low-quality scan of all rows,
 // each beside one plain pass over the same bytes. No other tool runs these commands, so
 // the figures stand against a copy and a pass in the same process.
+#include "benchproc.h"
 #include "contiggen.h"
 #include "contigwin/contigreview.h"
 
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     std::printf("%s on %d x 50 kb, %zu columns: %.1f ms, copying every row %.1f ms, ratio %.2f (target <= 3)\n",
                 withQuestion ? "minimize including '?'" : "strip columns containing gaps", rows, columns.size(), ms,
                 copy, ms / copy);
+    summaryBound(std::string(withQuestion ? "minimize including '?'" : "strip columns containing gaps") + ", " +
+                     std::to_string(rows) + " x 50 kb / copying every row",
+                 ms / copy, "x", 3, benchFmt("copy %.1f ms", copy));
   }
   contig::ContigDocument doc;
   fill(doc, rows, length);
@@ -95,11 +99,15 @@ int main(int argc, char** argv) {
   const double jump = msSince(t);
   std::printf("jump from row 1 to row %d: %s, %.1f ms, plain pass %.1f ms, ratio %.2f (target <= 3)\n", last + 1,
               hit.found ? "found" : "not found", jump, pass, jump / pass);
+  summaryBound("jump to the next difference over " + std::to_string(rows) + " rows / plain pass", jump / pass, "x", 3,
+               benchFmt("plain pass %.1f ms", pass));
   contigreview::ScanSettings s;
   t = Clock::now();
   const std::string report = contigreview::lowQualityReport(doc, s, false, {"v", "bench.caf", "now"});
   const double scan = msSince(t);
   std::printf("low-quality scan of %d rows: %.1f ms (%zu bytes), plain pass %.1f ms, ratio %.2f (target <= 3)\n", rows,
               scan, report.size(), pass, scan / pass);
+  summaryBound("low-quality scan of " + std::to_string(rows) + " rows / plain pass", scan / pass, "x", 3,
+               benchFmt("plain pass %.1f ms", pass));
   return sink == 42 ? 1 : 0;
 }

@@ -21,7 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path folder() { return fs::temp_directory_path() / "velmora-bench-accconfig"; }
+// The run's private folder, named to the child runs through the environment.
+fs::path base() {
+  const char* d = std::getenv("VELMORA_BENCH_ACCDIR");
+  return d ? fs::path(d) : fs::temp_directory_path();
+}
+fs::path folder() { return base() / "acc"; }
 
 // 100 sections, each a full definition.
 void makeFile() {
@@ -98,7 +103,7 @@ int one(int argc, char** argv) {
 }
 
 std::string childOutput(const std::vector<std::string>& argv) {
-  const std::string out = (fs::temp_directory_path() / "velmora-bench-accconfig.out").string();
+  const std::string out = (base() / "child.out").string();
   std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
   cmd.insert(cmd.end(), argv.begin(), argv.end());
   runFresh(cmd, false);
@@ -133,10 +138,12 @@ const char* const kPython =
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::string(argv[1]) == "--one") return one(argc, argv);
+  const BenchTempDir tmp;
+  setenv("VELMORA_BENCH_ACCDIR", tmp.path.c_str(), 1);
   const std::string self = fs::canonical("/proc/self/exe").string();
   double open = 1e9, write = 1e9, pyRead = 1e9, pyWrite = 1e9, pySynced = 1e9;
   int counts[4] = {-1, -1, -1, -1};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
     makeFile();
     double o = 0, w = 0;
     int r1 = 0, w1 = 0, r2 = 0, w2 = 0;
@@ -167,5 +174,9 @@ int main(int argc, char** argv) {
   std::printf("ratios ours/python: open %.2f, write %.2f (against the synced write %.2f)\n",
               pyRead > 0 ? open / pyRead : 0.0, pyWrite > 0 ? write / pyWrite : 0.0,
               pySynced > 0 ? write / pySynced : 0.0);
+  summaryRatio("accessory dialog Open, 100 definitions (fresh process)", open / 1000, "configparser read",
+               pyRead < 1e9 ? pyRead / 1000 : 0, 1.0);
+  summaryRatio("accessory dialog Write, synced", write / 1000, "configparser synced write",
+               pySynced < 1e9 ? pySynced / 1000 : 0, 1.0);
   return 0;
 }

@@ -16,7 +16,9 @@
 namespace {
 
 std::string programFolder() {
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-accessory";
+  // The run's private folder, named to the child runs through the environment.
+  const char* base = std::getenv("VELMORA_BENCH_ACCDIR");
+  const std::filesystem::path dir = base ? base : std::filesystem::temp_directory_path().string();
   std::filesystem::create_directories(dir / "apps");
   std::ofstream(dir / "apps" / "accApp.ini")
       << "[Noop]\nProgram=/bin/true\nDon't use interface=1\nOutput File Name Arbitrary=1\n"
@@ -43,7 +45,7 @@ int one(int argc, char** argv) {
 }
 
 double timedChild(const std::vector<std::string>& argv) {
-  std::string out = (std::filesystem::temp_directory_path() / "velmora-bench-accessory" / "ms.txt").string();
+  std::string out = (std::filesystem::path(programFolder()) / "ms.txt").string();
   std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
   cmd.insert(cmd.end(), argv.begin(), argv.end());
   runFresh(cmd, false);
@@ -57,10 +59,12 @@ double timedChild(const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::string(argv[1]) == "--one") return one(argc, argv);
+  const BenchTempDir tmp;
+  setenv("VELMORA_BENCH_ACCDIR", tmp.path.c_str(), 1);
   programFolder();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   double ours = 1e9, python = 1e9;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
     ours = std::min(ours, timedChild({self, "--one"}));
     if (haveProgram("python3"))
       python = std::min(python, timedChild({"python3", "-c",
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
   std::printf("accessory no-op run, fresh process: %.2f ms; python3 subprocess.run: %.2f ms; difference %.2f ms "
               "(ratio %.2f)\n",
               ours, python, ours - python, python > 0 ? ours / python : 0.0);
+  summaryRatio("accessory no-op run (fresh process)", ours / 1000, "python3 subprocess.run",
+               python > 0 && python < 1e9 ? python / 1000 : 0, 0);
 
   QApplication app(argc, argv);
   const std::string dir = programFolder();
@@ -89,5 +95,7 @@ int main(int argc, char** argv) {
   waitForRuns();
   std::printf("UI thread's longest stall while the program slept %.1f s: %lld ms (timer at 5 ms)\n",
               double(tick.elapsed()) / 1000.0, static_cast<long long>(worst));
+  summaryLine("UI thread's longest stall during an accessory run", benchFmt("%.0f ms", double(worst)), "-", "-", "-",
+              "-");
   return 0;
 }

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--dot") return dotOnce(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::string(argv[1]) == "--read") return readOnce(argv[2]);
 
-  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-matrixplot-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const BenchTempDir tmp;
+  const fs::path dir = tmp.path;
   std::mt19937 rng(42);
   const char* aa = "ACDEFGHIKLMNPQRSTVWY";
   std::string p1(2000, 'A');
@@ -79,8 +79,11 @@ int main(int argc, char** argv) {
                 em.status, em.seconds / ours.seconds);
     std::printf("  processor: ours %.3f s, dotmatcher %.3f s, ratio %.1fx\n", ours.cpuSeconds, em.cpuSeconds,
                 em.cpuSeconds / ours.cpuSeconds);
+    summaryRatio("dot plot 2000 x 2000, window 10, file out", ours.seconds, "dotmatcher",
+                 em.status == 0 && ours.status == 0 ? em.seconds : 0, 1.0);
   } else {
-    std::printf("dotmatcher not installed: no comparison\n");
+    std::printf("dotmatcher unavailable: no comparison\n");
+    summaryRatio("dot plot 2000 x 2000, window 10, file out", ours.seconds, "dotmatcher", 0, 1.0);
   }
 
   // 2. Reading a 2000 x 2000 table of decimals.
@@ -110,8 +113,9 @@ int main(int argc, char** argv) {
     std::printf("numpy.loadtxt: %.3f s; ratio %.1fx; processor %.3f s against %.3f s, ratio %.1fx\n", np.seconds,
                 np.seconds / rd.seconds, rd.cpuSeconds, np.cpuSeconds, np.cpuSeconds / rd.cpuSeconds);
   else
-    std::printf("numpy.loadtxt failed (status %d): no comparison\n", np.status);
+    std::printf("numpy.loadtxt unavailable (status %d): no comparison\n", np.status);
+  summaryRatio("read a 2000 x 2000 table of decimals", rd.seconds, "numpy.loadtxt",
+               np.status == 0 && rd.status == 0 ? np.seconds : 0, 1.0);
 
-  fs::remove_all(dir);
   return 0;
 }

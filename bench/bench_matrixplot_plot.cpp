@@ -1,5 +1,6 @@
 // Plotting a 2000 x 2000 table of decimals and recolouring it after a threshold change,
 // timed in this process (the plotter window offscreen).
+#include "benchproc.h"
 #include "matrixplot/TdPlotForm.h"
 #include "matrixplot/datatable.h"
 
@@ -51,19 +52,22 @@ int main(int argc, char** argv) {
   auto t0 = std::chrono::steady_clock::now();
   std::clock_t c0 = std::clock();
   f->PlotMatrix();
-  std::printf("plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-              double(std::clock() - c0) / CLOCKS_PER_SEC);
+  double wall = seconds(t0), cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+  std::printf("plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", wall, cpu);
+  summaryBound("matrix plot 2000 x 2000, first plot", wall, "s", 0.2, benchFmt("processor %.3f s", cpu));
   // Again, with the label font already resolved (the first plot looks it up).
   t0 = std::chrono::steady_clock::now();
   c0 = std::clock();
   f->PlotMatrix();
-  std::printf("re-plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-              double(std::clock() - c0) / CLOCKS_PER_SEC);
+  wall = seconds(t0), cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+  std::printf("re-plot 2000 x 2000: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", wall, cpu);
+  summaryBound("matrix plot 2000 x 2000, re-plot", wall, "s", 0.2, benchFmt("processor %.3f s", cpu));
   t0 = std::chrono::steady_clock::now();
   c0 = std::clock();
   f->lowThreshScroll->setValue(100);
-  std::printf("recolour after a threshold change: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", seconds(t0),
-              double(std::clock() - c0) / CLOCKS_PER_SEC);
+  wall = seconds(t0), cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+  std::printf("recolour after a threshold change: %.3f s wall, %.3f s processor (aim under 0.2 s)\n", wall, cpu);
+  summaryBound("matrix plot recolour after a threshold change", wall, "s", 0.2, benchFmt("processor %.3f s", cpu));
   delete f;
   return 0;
 }

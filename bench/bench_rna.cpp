@@ -5,17 +5,18 @@
 //   bench_rna table <fasta> <out>     the full table and a whole-alignment P-best list;
 //                                     prints total and table-writing seconds, peak memory
 //
-// 1. The calculation on 1,600 columns x 1,000 sequences beside the numpy reference
-//    (bench/mi_numpy.py: one-hot matrix product, then the entropies) run with Debian's
-//    python3 on the same file; the ratio is numpy's time over ours.
-// 2. 10,000 columns x 2,000 sequences (VELMORA_BENCH_COLUMNS / VELMORA_BENCH_ROWS scale it)
-//    with the table: peak memory against 2 x n x L bytes, and the table's writing time
-//    against cat copying the finished file.
-// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+// 1. The calculation on 1,000 columns x 1,000 sequences (1,600 columns with
+//    VELMORA_BENCH_LARGE=1) beside the numpy reference (bench/mi_numpy.py: one-hot matrix
+//    product, then the entropies) run with Debian's python3 on the same file; each side a
+//    whole fresh process that reads the file and computes, its first run; ratio ours / numpy.
+// 2. 4,000 columns x 1,000 sequences (10,000 x 2,000 large; VELMORA_BENCH_COLUMNS /
+//    VELMORA_BENCH_ROWS scale it) with the table: peak memory against 2 x n x L bytes, and
+//    the table's writing time against cat copying the finished file.
 #include "rna/bestlists.h"
 #include "rna/mioutputs.h"
 #include "rna/mutualinfo.h"
 
+#include "benchproc.h"
 #include "mappedfasta.h"
 
 #include <algorithm>
@@ -42,11 +43,6 @@ long peakKb() {
   while (std::getline(f, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
 }
 
 int envInt(const char* name, int def) {
@@ -153,52 +149,52 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "calc") return calcMode(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "table") return tableMode(argv[2], argv[3]);
 
-  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
-  const auto dir = std::filesystem::temp_directory_path() / ("bench_rna_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const BenchTempDir tmp;
+  const std::filesystem::path dir = tmp.path;
   const std::string script = std::string(VELMORA_BUILD_BIN) + "/../../bench/mi_numpy.py";
   const std::string numpyScript =
       std::filesystem::exists(script) ? script : (std::filesystem::path(__FILE__).parent_path() / "mi_numpy.py").string();
 
-  // 1. The calculation beside numpy.
-  const std::string small = (dir / "mi_1600x1000.fas").string();
-  generate(small, 1000, 1600, 1);
-  std::vector<double> ours, theirs;
-  long kb = 0;
-  for (int r = 0; r < rounds; ++r) {
-    std::istringstream a(run("'" + self + "' calc '" + small + "'"));
-    double t;
-    a >> t >> kb;
-    ours.push_back(t);
-    std::istringstream b(run("/usr/bin/python3 '" + numpyScript + "' '" + small + "' 2>/dev/null"));
-    double u = -1;
-    if (b >> u) theirs.push_back(u);
-  }
-  std::printf("mutual information, 1600 columns x 1000 sequences, calculation only (median of %d):\n", rounds);
-  std::printf("  velmora %.3f s (peak %ld KB)\n", median(ours), kb);
-  if (theirs.empty())
-    std::printf("  numpy reference did not run (python3-numpy missing?)\n");
+  // 1. The calculation beside numpy, each a whole fresh process reading the same file.
+  const int smallL = benchLarge() ? 1600 : 1000;
+  const std::string small = (dir / "mi_small.fas").string();
+  generate(small, 1000, smallL, 1);
+  const ProcRun ours = runFresh({self, "calc", small});
+  const ProcRun theirs = runFresh({"/usr/bin/python3", numpyScript, small});
+  const std::string what = "mutual information, " + std::to_string(smallL) + " columns x 1000 sequences, fresh process";
+  std::printf("%s:\n", what.c_str());
+  std::printf("  velmora %.3f s (peak %ld KB)\n", ours.seconds, ours.peakKb);
+  if (theirs.status != 0)
+    std::printf("  numpy reference unavailable (python3-numpy missing?)\n");
   else
-    std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %.2f\n", median(theirs), median(theirs) / median(ours));
+    std::printf("  numpy   %.3f s (peak %ld KB)\n  ratio velmora / numpy = %.3f\n", theirs.seconds, theirs.peakKb,
+                ours.seconds / theirs.seconds);
+  summaryRatio(what, ours.seconds, "numpy", theirs.status == 0 ? theirs.seconds : 0, 1.0);
 
   // 2. The big table: memory and writing time against cat.
-  const int L = envInt("VELMORA_BENCH_COLUMNS", 10000), n = envInt("VELMORA_BENCH_ROWS", 2000);
+  const int L = envInt("VELMORA_BENCH_COLUMNS", benchLarge() ? 10000 : 4000),
+            n = envInt("VELMORA_BENCH_ROWS", benchLarge() ? 2000 : 1000);
   const std::string big = (dir / "mi_big.fas").string();
   const std::string table = (dir / "table.txt").string();
   generate(big, n, L, 2);
   std::istringstream t(run("'" + self + "' table '" + big + "' '" + table + "'"));
   double total = -1, writing = -1;
-  long startKb = 0;
+  long kb = 0, startKb = 0;
   t >> total >> writing >> kb >> startKb;
   const auto c0 = Clock::now();
   run("cat '" + table + "' > '" + (dir / "copy.txt").string() + "'");
   const double cat = since(c0);
   const double bound = 2.0 * n * L / 1024;
-  std::printf("mutual information, %d columns x %d sequences, full table and whole-alignment P-best:\n", L, n);
+  const std::string size = std::to_string(L) + " columns x " + std::to_string(n) + " sequences";
+  std::printf("mutual information, %s, full table and whole-alignment P-best:\n", size.c_str());
   std::printf("  total %.2f s, table writing %.2f s, cat of the %.0f MB table %.2f s, ratio %.2f (bound 1.5)\n", total,
               writing, double(std::filesystem::file_size(table)) / 1e6, cat, writing / cat);
   std::printf("  peak memory %ld KB, of which %ld KB before reading the data; data %ld KB, 2 x n x L = %.0f KB\n",
               kb, startKb, kb - startKb, bound);
-  std::filesystem::remove_all(dir);
+  summaryLine("mutual information table, " + size, benchFmt("%.3f s", total), "-", "-", "-", "-");
+  summaryBound("MI table writing / cat of the table, " + size, total < 0 ? 1e9 : writing / cat, "x", 1.5,
+               benchFmt("cat %.3f s", cat));
+  summaryBound("MI peak memory for the data / (2 x n x L), " + size, total < 0 ? 1e9 : double(kb - startKb) / bound,
+               "x", 1.0);
   return 0;
 }

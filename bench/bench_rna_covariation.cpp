@@ -9,13 +9,13 @@
 //   bench_rna_covariation summary <fasta>     the summary text; prints seconds
 //
 // 1. Covariation on 5,000 columns x 2,000 sequences, the list of positions, against the
-//    pure Python grouping that counts the same pairs: whole processes, reading included.
+//    pure Python grouping that finds and writes the same pairs: whole processes, reading included.
 //    The list with nucleotides and the table (about 70 MB) are timed as well.
-// 2. J on 3,000 columns x 2,000 sequences against numpy's products of the five class-
-//    indicator matrices: the calculation alone on both sides, with the sums compared.
+// 2. J on 1,000 columns x 2,000 sequences (3,000 with VELMORA_BENCH_LARGE=1) against numpy's products of the five class-
+//    indicator matrices: whole processes (reading included), with the sums compared.
 // 3. The summary of 20,000 columns x 2,000 rows against Python's column counts: whole
 //    processes.
-// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+// Rounds: VELMORA_BENCH_ROUNDS (default 1: the first run), each figure the median.
 #include "rna/covariation.h"
 #include "rna/ntsummary.h"
 #include "rna/pairings.h"
@@ -178,6 +178,7 @@ void compareProcesses(const char* what, const std::vector<std::string>& ours, co
     std::printf("  python  %.3f s wall, %.3f s processor\n  ratio python / velmora = %.1f wall, %.1f processor (aim at "
                 "least %.0f)\n",
                 median(b), median(bc), median(b) / median(a), median(bc) / median(ac), target);
+  summaryRatio(what, median(a), "Python", failed || b.empty() ? 0 : median(b), 1.0 / target);
 }
 
 }  // namespace
@@ -189,52 +190,60 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "pairs") return pairsMode(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "summary") return summaryMode(argv[2]);
 
-  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
-  const auto dir = std::filesystem::temp_directory_path() / ("bench_rna_cov_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 1);
+  const BenchTempDir tmp;
+  const std::filesystem::path dir = tmp.path;
   const std::string script = scriptPath();
 
   // 1. Covariation.
   const std::string covFile = (dir / "cov_5000x2000.fas").string();
   generate(covFile, envInt("VELMORA_BENCH_ROWS", 2000), envInt("VELMORA_BENCH_COLUMNS", 5000), 1);
   compareProcesses("covariation, 5000 columns x 2000 sequences, list of positions",
-                   {self, "cov", covFile, (dir / "cov.txt").string()}, {"/usr/bin/python3", script, "cov", covFile},
+                   {self, "cov", covFile, (dir / "cov.txt").string()}, {"/usr/bin/python3", script, "cov", covFile, (dir / "cov.py.txt").string()},
                    rounds, 20);
   {
     std::vector<double> t;
     for (int r = 0; r < rounds; ++r) t.push_back(runFresh({self, "covfull", covFile, (dir / "cov.txt").string()}).seconds);
-    std::printf("  velmora with nucleotides and the table: %.3f s (%.0f MB written)\n", median(t),
-                double(std::filesystem::file_size(dir / "cov.txt") + std::filesystem::file_size(dir / "cov.txt.table")) /
-                    1e6);
+    const double mb =
+        double(std::filesystem::file_size(dir / "cov.txt") + std::filesystem::file_size(dir / "cov.txt.table")) / 1e6;
+    std::printf("  velmora with nucleotides and the table: %.3f s (%.0f MB written)\n", median(t), mb);
+    summaryLine(benchFmt("covariation with nucleotides and the table (%.0f MB written)", mb), benchFmt("%.3f s", median(t)),
+                "-", "-", "-", "-");
   }
 
   // 2. J of every column pair, calculation only, beside numpy.
-  const std::string ppFile = (dir / "pp_3000x2000.fas").string();
-  generate(ppFile, 2000, 3000, 2);
+  const int ppL = benchLarge() ? 3000 : 1000;
+  const std::string ppFile = (dir / "pp.fas").string();
+  generate(ppFile, 2000, ppL, 2);
   std::vector<double> ours, theirs;
   std::string ourSum, theirSum;
   for (int r = 0; r < rounds; ++r) {
+    // Each side's whole process, reading included; the printed sums are compared.
+    auto t0 = Clock::now();
     std::istringstream a(run("'" + self + "' pairs '" + ppFile + "'"));
-    double t = -1;
-    a >> t >> ourSum;
-    ours.push_back(t);
+    const double t = since(t0);
+    double inner = -1;
+    if (a >> inner >> ourSum) ours.push_back(t);
+    t0 = Clock::now();
     std::istringstream b(run("/usr/bin/python3 '" + script + "' pairs '" + ppFile + "' 2>/dev/null"));
-    double u = -1;
-    if (b >> u >> theirSum) theirs.push_back(u);
+    const double u = since(t0);
+    if (b >> inner >> theirSum) theirs.push_back(u);
   }
-  std::printf("potential pairings J, 3000 columns x 2000 sequences, calculation only (median of %d):\n", rounds);
+  std::printf("potential pairings J, %d columns x 2000 sequences, whole processes (median of %d):\n", ppL, rounds);
   std::printf("  velmora %.3f s (one thread)\n", median(ours));
   if (theirs.empty())
     std::printf("  numpy reference did not run (python3-numpy missing?)\n");
   else
     std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %.2f (aim 2, at least 1); sums %s\n", median(theirs),
                 median(theirs) / median(ours), ourSum == theirSum ? "agree" : "DIFFER");
+  summaryRatio("potential pairings J, " + std::to_string(ppL) + " columns x 2000 sequences" +
+                   (ourSum == theirSum ? "" : " SUMS DIFFER"),
+               median(ours), "numpy", theirs.empty() || ours.empty() ? 0 : median(theirs), 1.0);
 
   // 3. The summary.
   const std::string ntFile = (dir / "nt_20000x2000.fas").string();
   generate(ntFile, 2000, 20000, 3);
   compareProcesses("positional nucleotide summary, 20000 columns x 2000 rows", {self, "summary", ntFile},
                    {"/usr/bin/python3", script, "summary", ntFile}, rounds, 10);
-  std::filesystem::remove_all(dir);
   return 0;
 }

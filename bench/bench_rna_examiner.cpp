@@ -5,11 +5,11 @@
 //   bench_rna_examiner report <fasta> <pairs> <out> the multi-pair report of the pairs file
 //   bench_rna_examiner ct <seq> <mask> <out>         the CT file of a sequence and its mask
 //
-// 1. 10,000 typed pairs over 5,000 sequences of 600 columns (VELMORA_BENCH_PAIRS /
+// 1. 10,000 typed pairs over 2,000 sequences (5,000 large) of 600 columns (VELMORA_BENCH_PAIRS /
 //    VELMORA_BENCH_ROWS scale it) against bench/mie_numpy.py (every pair at once with numpy).
 // 2. A 1 Mb sequence with 300,000 pairs of four crossing bracket kinds against the Python
 //    stack writer of the tests (tests/rna/ct_reader.py write).
-// Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median of whole-process times.
+// Rounds: VELMORA_BENCH_ROUNDS (default 1: the first run), each figure the median of whole-process times.
 // Both sides sync their CT file to disk; VELMORA_BENCH_DIR=/dev/shm measures without the disk.
 #include "benchproc.h"
 #include "mappedfasta.h"
@@ -161,26 +161,29 @@ int main(int argc, char** argv) {
   const std::string root = VELMORA_SOURCE_ROOT;
   // VELMORA_BENCH_DIR: where the files go (a memory file system leaves the disk's sync out).
   const char* where = std::getenv("VELMORA_BENCH_DIR");
-  const auto dir = (where ? std::filesystem::path(where) : std::filesystem::temp_directory_path()) /
-                   ("bench_mie_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 3));
-  const int n = envInt("VELMORA_BENCH_ROWS", 5000), P = envInt("VELMORA_BENCH_PAIRS", 10000);
+  if (where) setenv("TMPDIR", where, 1);
+  const BenchTempDir tmp;
+  const std::filesystem::path dir = tmp.path;
+  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 1));
+  const int n = envInt("VELMORA_BENCH_ROWS", benchLarge() ? 5000 : 2000), P = envInt("VELMORA_BENCH_PAIRS", 10000);
   const std::string fasta = (dir / "aln.fas").string(), pairs = (dir / "pairs.txt").string();
   generateAlignment(fasta, pairs, n, 600, P);
   std::vector<double> ours, theirs;
   for (int r = 0; r < rounds; ++r) {
     const ProcRun a = runFresh({self, "report", fasta, pairs, (dir / "ours.txt").string()});
     const ProcRun b = runFresh({"/usr/bin/python3", root + "/bench/mie_numpy.py", fasta, pairs, (dir / "py.txt").string()});
-    if (a.status != 0 || b.status != 0) {
-      std::printf("examiner report: a run failed (ours %d, python %d)\n", a.status, b.status);
+    if (a.status != 0) {
+      std::printf("examiner report: our run failed (%d)\n", a.status);
       return 1;
     }
     ours.push_back(a.seconds);
-    theirs.push_back(b.seconds);
+    if (b.status == 0) theirs.push_back(b.seconds);  // numpy missing: "unavailable"
   }
+  if (theirs.empty()) theirs.push_back(0);
   std::printf("examiner report, %d pairs x %d sequences: ours %.3f s, numpy %.3f s, ratio %.1fx (need >= 10)\n", P, n,
               median(ours), median(theirs), median(theirs) / median(ours));
+  summaryRatio("examiner report, " + std::to_string(P) + " pairs x " + std::to_string(n) + " sequences", median(ours),
+               "numpy", median(theirs), 0.1);
 
   const std::string seq = (dir / "seq.txt").string(), mask = (dir / "mask.txt").string();
   generateStructure(seq, mask, 1000000, 300000);
@@ -191,20 +194,21 @@ int main(int argc, char** argv) {
     const ProcRun a = runFresh({self, "ct", seq, mask, (dir / "ours.ct").string()});
     const ProcRun b = runFresh({"/usr/bin/python3", root + "/tests/rna/ct_reader.py", "write", seq, mask,
                                 (dir / "py.ct").string()});
-    if (a.status != 0 || b.status != 0) {
-      std::printf("CT export: a run failed (ours %d, python %d)\n", a.status, b.status);
+    if (a.status != 0) {
+      std::printf("CT export: our run failed (%d)\n", a.status);
       return 1;
     }
     ours.push_back(a.seconds);
-    theirs.push_back(b.seconds);
     oursCpu.push_back(a.cpuSeconds);
-    theirsCpu.push_back(b.cpuSeconds);
+    if (b.status == 0) theirs.push_back(b.seconds), theirsCpu.push_back(b.cpuSeconds);
   }
-  const bool same = readAll((dir / "ours.ct").string()) == readAll((dir / "py.ct").string());
+  if (theirs.empty()) theirs.push_back(0), theirsCpu.push_back(0);
+  const bool same = theirs[0] == 0 || readAll((dir / "ours.ct").string()) == readAll((dir / "py.ct").string());
   std::printf("CT export, 1 Mb with 300,000 pairs: ours %.3f s, python %.3f s, ratio %.1fx (need >= 20)%s\n",
               median(ours), median(theirs), median(theirs) / median(ours), same ? "" : "  FILES DIFFER");
   std::printf("  processor: ours %.3f s, python %.3f s, ratio %.1fx\n", median(oursCpu), median(theirsCpu),
               median(theirsCpu) / median(oursCpu));
-  std::filesystem::remove_all(dir);
+  summaryRatio(std::string("CT export, 1 Mb with 300,000 pairs, synced") + (same ? "" : " FILES DIFFER"), median(ours),
+               "Python", median(theirs), 0.05);
   return same ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // and position counts and the repaint of the pane), and Paste of 1 Mb of FASTA text
 // through the filter (256 Kb beside it for linearity). Each figure comes from a fresh
 // process; the paste stands beside the same filter-and-insert in Python on the same text.
+#include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "platform/app.h"
 #include "seqedit/TEditSeq.h"
@@ -103,8 +104,8 @@ double figure(const std::string& command, const char* key) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string settings = (std::filesystem::temp_directory_path() / "velmora-bench-settings").string();
-  std::filesystem::create_directories(settings);
+  const BenchTempDir settingsDir;  // private settings folder of this run
+  const std::string settings = settingsDir.path;
   setenv("VELMORA_WINDIR", settings.c_str(), 1);
   setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 0);
   if (argc > 1) {
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
   const double many = figure(self + " key 50", "mean ");
   std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 16 ms): %s\n", one, many,
               one < 16 && many < 16 ? "met" : "NOT met");
+  summaryBound("sequence editor key, 200000 residues, first key (fresh process)", one, "ms", 16);
+  summaryBound("sequence editor key, 200000 residues, mean of 50", many, "ms", 16);
   std::printf("-- paste of FASTA text through the filter, fresh processes, beside Python\n");
   const double quarter = figure(self + " paste 262144", "262144: ");
   const double mb = figure(self + " paste 1048576", "1048576: ");
@@ -137,5 +140,6 @@ int main(int argc, char** argv) {
   std::printf("1 Mb paste %.3f ms (target < 100 ms: %s); 256 Kb %.3f ms, ratio %.2f for 4x the text; "
               "Python %.3f ms, ratio %.2f\n",
               mb, mb < 100 ? "met" : "NOT met", quarter, quarter > 0 ? mb / quarter : 0, ref, ref > 0 ? mb / ref : 0);
+  summaryBound("sequence editor paste of 1 Mb FASTA text", mb, "ms", 100, benchFmt("Python %.3f ms", ref));
   return 0;
 }

@@ -1,6 +1,7 @@
 // Trace review: reading Biopython's phd1 sample (its first record), ours against
 // Biopython's in-process next(SeqIO.parse(..., "phd")) on the same file in the same run:
 // mean of 200 reads, best of 7 rounds on each side.
+#include "benchproc.h"
 #include "tracereview/phdfile.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     z.start("gzip", {"-dc", kSample});
     if (!z.waitForFinished(-1) || z.exitCode() != 0) {
       std::printf("phd1 sample not installed (python-biopython-doc)\n");
+      summaryLine("phd file read", "sample phd1 unavailable", "-", "-", "-", "-");
       return 0;
     }
   }
@@ -54,11 +56,15 @@ int main(int argc, char** argv) {
   py.waitForFinished(-1);
   const QStringList out = QString(py.readAllStandardOutput()).split(' ');
   if (py.exitCode() != 0 || out.size() < 2) {
-    std::printf("Biopython not available\n");
+    std::printf("Biopython unavailable\n");
+    summaryRatio("phd file read, first record (both in process)", ours, "Biopython SeqIO phd", 0, 1.0);
     return 0;
   }
   const double theirs = out[1].toDouble();
   std::printf("phd1 first record (%d bases, Biopython %s): ours %.1f us, Biopython %.1f us, ratio %.1fx faster\n",
               bases, qPrintable(out[0]), ours * 1e6, theirs * 1e6, theirs / ours);
+  summaryLine("phd file read, first record (both in process)", benchFmt("%.1f us", ours * 1e6),
+              benchFmt("Biopython SeqIO phd %.1f us", theirs * 1e6), benchFmt("%.3fx", ours / theirs), "<= 1.00x",
+              ours <= theirs ? "met" : "missed");
   return 0;
 }

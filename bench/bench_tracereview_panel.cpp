@@ -2,6 +2,7 @@
 // synchronised scroll over 10 stacked panels, on Biopython's 3730.ab1 with a phd file made
 // from its own calls. Baseline in the same run: the same visible samples drawn as plain
 // QPainter polylines (every sample a point), the way a painter without the curve code would.
+#include "benchproc.h"
 #include "contig/contigdocument.h"
 #include "tracereview/TtracePanelForm.h"
 #include "tracereview/TtraceSummaryForm.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     z.start("gzip", {"-dc", kSample});
     if (!z.waitForFinished(-1) || z.exitCode() != 0) {
       std::printf("3730.ab1 sample not installed (python-biopython-doc)\n");
+      summaryLine("trace panel repaint", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
       return 0;
     }
   }
@@ -160,7 +162,9 @@ int main(int argc, char** argv) {
   });
   std::printf("panel repaint at 1600 px: %.2f ms (limit 4), plain polylines %.2f ms, ratio %.2fx\n", paint, plain,
               plain / paint);
+  summaryBound("trace panel repaint at 1600 px", paint, "ms", 4, benchFmt("plain polylines %.2f ms", plain));
   std::printf("  trace 8x as long (%zu samples): %.2f ms\n", p->trace.traces[0].size(), paintLong);
   std::printf("synchronised scroll over %d panels: %.2f ms (limit 16)\n", kReads, sync);
+  summaryBound("synchronised scroll over " + std::to_string(kReads) + " trace panels", sync, "ms", 16);
   return 0;
 }

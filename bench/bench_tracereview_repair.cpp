@@ -1,7 +1,9 @@
-// Trace misalignment repair of one 30 kb contig row of 300 reads against the banded
+// Trace misalignment repair of one 30 kb contig row of 100 reads (300 with
+// VELMORA_BENCH_LARGE=1) against the banded
 // aligner alone on the same reads (each read aligned once to the row's track), in the
 // same run. The repair also merges every read into the work document and rebuilds the
 // row, so it may cost up to 1.5x the bare alignments.
+#include "benchproc.h"
 #include "contigimport/bandalign.h"
 #include "contigimport/mergestd.h"
 #include "tracereview/repair.h"
@@ -21,7 +23,7 @@ double since(std::chrono::steady_clock::time_point t0) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const int kLength = 30000, kReads = 300, kReadLength = 800;
+  const int kLength = 30000, kReads = benchLarge() ? 300 : 100, kReadLength = 800;
   std::mt19937 rng(41);
   std::string track(size_t(kLength), 'A');
   for (char& c : track) c = "ACGT"[rng() % 4];
@@ -73,5 +75,7 @@ int main(int argc, char** argv) {
   std::printf("  aligner alone  %7.2f s%s\n", bare, failed ? "  (some alignments failed)" : "");
   std::printf("  repair         %7.2f s  %zu reads kept   ratio %.2fx (limit 1.5x), track now %zu columns\n", repair,
               result.keptReads.size(), repair / bare, std::string(row.editTrack).size());
+  summaryRatio("trace misalignment repair, " + std::to_string(kReads) + " reads on a 30 kb row (same process)", repair,
+               "the aligner alone", failed ? 0 : bare, 1.5);
   return 0;
 }

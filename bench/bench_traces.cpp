@@ -6,6 +6,7 @@
 //     first read of a fresh process;
 //   ABI to SCF of 200 copies of 3730.ab1 to disk: our converter in a fresh process
 //     against convert_trace -out_format scf -fofn on the same list.
+#include "benchproc.h"
 #include "traces/scf.h"
 #include "traces/tracebatch.h"
 #include "traces/tracefile.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     QByteArray bytes;
     if (!run("gzip", {"-dc", kSample}, &bytes) || bytes.isEmpty()) {
       std::printf("%s is missing: install python-biopython-doc\n", kSample);
-      return 1;
+      summaryLine("ABI read and conversion", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+      return 0;
     }
     QFile f(abi);
     f.open(QIODevice::WriteOnly);
@@ -141,8 +143,13 @@ int main(int argc, char** argv) {
                 first * 1e3, bfirst * 1e3, imp * 1e3);
     std::printf("  mean of %d reads (best of 7): velmora %9.3f ms   Biopython %9.3f ms   Biopython/velmora %.1fx (target >= 20x)\n",
                 n, ours * 1e3, mean * 1e3, mean / ours);
+    summaryRatio("ABI read, first in a fresh process", first, "Biopython (import excluded)", bfirst, 1.0);
+    summaryLine("ABI read, mean of 50 in the process", benchFmt("%.3f ms", ours * 1e3),
+                benchFmt("Biopython %.3f ms", mean * 1e3), benchFmt("%.3fx", ours / mean), "<= 0.05x",
+                ours <= 0.05 * mean ? "met" : "missed");
   } else {
     std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
+    summaryRatio("ABI read, first in a fresh process", first, "Biopython", 0, 1.0);
   }
 
   // Conversion of 200 copies, each round into new, empty folders.
@@ -159,10 +166,10 @@ int main(int argc, char** argv) {
     std::ofstream(fofn.toStdString()) << list;
     return fofn;
   };
-  std::printf("ABI to SCF, %d copies of 3730.ab1 to new files (each a fresh process; best of 3)\n", copies);
+  std::printf("ABI to SCF, %d copies of 3730.ab1 to new files (each a fresh process; the first run)\n", copies);
   double bestOurs = 1e300, bestTheirs = 1e300, bestBatch = 1e300;
   bool theirsOk = true;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 1; ++round) {
     const QString oursFofn = listFor(QString("ours%1").arg(round)), theirsFofn = listFor(QString("theirs%1").arg(round));
     bestOurs = std::min(bestOurs, seconds([&] {
       if (!run(QCoreApplication::applicationFilePath(), {"--convert", oursFofn})) std::printf("  (our conversion failed)\n");
@@ -185,5 +192,10 @@ int main(int argc, char** argv) {
                 bestOurs, bestTheirs, bestTheirs / bestOurs);
   else
     std::printf("  velmora %7.3f s   convert_trace unavailable\n", bestOurs);
+  summaryBound("ABI to SCF batch command / trace core, 200 files", bestBatch / bestOurs, "x", 1.05);
+  summaryRatio("ABI to SCF, 200 files, batch command (fresh process)", bestBatch, "convert_trace",
+               theirsOk ? bestTheirs : 0, 1.0);
+  summaryRatio("ABI to SCF, 200 files, trace core (fresh process)", bestOurs, "convert_trace", theirsOk ? bestTheirs : 0,
+               1.0);
   return 0;
 }

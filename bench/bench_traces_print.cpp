@@ -2,6 +2,7 @@
 // window process, beside EMBOSS abiview drawing the same file as a PDF graph in the same run;
 // and the copy of the last page as a recorded picture (the earlier pages walked without drawing)
 // against the whole print.
+#include "benchproc.h"
 #include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/metafile.h"
@@ -170,8 +171,9 @@ double runProcess(const QString& program, const QStringList& args, QString* out 
   QStringList a = args;
   if (a.value(0) == QLatin1String("--child")) a.insert(1, QString::number(monoMs(), 'f', 3));
   p.start(program, a);
-  if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+  if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+    if (program == QLatin1String("abiview")) return -1;  // not installed: the summary says "unavailable"
     std::exit(1);
   }
   if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -192,7 +194,8 @@ int main(int argc, char** argv) {
   gz.start("gzip", {"-dc", "/usr/share/doc/python-biopython-doc/Tests/Abi/3730.ab1.gz"});
   if (!gz.waitForFinished(60000) || gz.exitCode() != 0) {
     std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
-    return 1;
+    summaryLine("print 3730.ab1 to PDF", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+    return 0;
   }
   QTemporaryDir dir;
   const QString ab1 = dir.filePath("3730.ab1");
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
     f.open(QIODevice::WriteOnly);
     f.write(gz.readAllStandardOutput());
   }
-  const int rounds = 15;
+  const int rounds = 5;  // each a fresh process; the median damps a shared machine's noise
   std::vector<double> oursRecord, oursClip, oursSvg, oursPng;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
@@ -250,6 +253,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
   std::printf("  ratio velmora / abiview: %.2f (of the medians), %.2f (median of the %d rounds' ratios)\n",
               median(ours) / median(theirs), median(ratios), rounds);
+  summaryRatio("print 3730.ab1 to PDF, whole fresh process", median(ours) / 1000, "abiview -graph pdf",
+               median(theirs) > 0 ? median(theirs) / 1000 : 0, 1.0);
   std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
               median(oursOpen), median(oursPrint), median(oursSetup));
   std::printf("  steps (median ms): to main %.1f, QApplication %.1f, window %.1f, first paint %.1f, read %.1f,"

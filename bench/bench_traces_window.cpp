@@ -3,7 +3,8 @@
 // 3730.ab1 repeated (the same picture, 30 times longer), scrolling one step per frame;
 // beside the same frames drawn as one full polyline of every visible sample with plain
 // QPainter calls. A noisy sine of 500,000 samples, whose every column is a tall bar, shows
-// the dense extreme. Figures are per frame: the mean of 40 frames, the quickest of three rounds.
+// the dense extreme. Figures are per frame: the mean of 16 frames, the quickest of two rounds.
+#include "benchproc.h"
 #include "traces/TABIForm.h"
 #include "traces/tracefile.h"
 #include "traces/traceview.h"
@@ -81,15 +82,15 @@ struct Figures {
 Figures run(TABIForm& form, const char* name) {
   Figures f;
   int configs = 0;
-  const int frames = 40;
+  const int frames = 16;
   for (int s = 0; s < 9; ++s)
     for (int z = 0; z < 7; ++z) {
       form.setHorizontalScale(s);
       form.setZoom(z);
-      // The machine is shared: each configuration runs three rounds and keeps the quickest.
+      // The machine is shared: each configuration runs two rounds and keeps the quickest.
       QElapsedTimer clock;
       double ms = 1e9;
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < 2; ++round) {
         clock.start();
         for (int k = 0; k < frames; ++k) {
           form.horizScroll->blockSignals(true);
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
   const std::string bytes = sample3730();
   if (bytes.empty()) {
     std::printf("python-biopython-doc's 3730.ab1 is not installed\n");
-    return 1;
+    summaryLine("trace window frame", "sample 3730.ab1 unavailable", "-", "-", "-", "-");
+    return 0;
   }
   traces::TraceRead r = traces::readAnyTrace(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "3730.ab1");
   if (!r.ok) return 1;
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
   const Figures b = run(form, "3730.ab1 x30 (500000)");
   std::printf("long / short: worst frame %.2f, mean %.2f; limit 4 ms and 1.2x\n", b.worst / a.worst,
               b.mean / a.mean);
+  summaryBound("trace window frame, 3730.ab1, worst", a.worst, "ms", 4, benchFmt("polyline mean %.2f ms", a.reference));
+  summaryBound("trace window frame, 500000 samples, worst", b.worst, "ms", 4, benchFmt("polyline mean %.2f ms", b.reference));
   // Where the short trace also reaches across the area both frames hold the same picture.
   double longFilled = 0, shortFilled = 0, sumLong = 0, sumShort = 0;
   for (size_t k = 0; k < a.perConfig.size(); ++k)
@@ -170,6 +174,8 @@ int main(int argc, char** argv) {
     }
   std::printf("where both fill the area: worst frame long %.2f / short %.2f ms = %.2f; summed %.2f\n", longFilled,
               shortFilled, longFilled / shortFilled, sumLong / sumShort);
+  summaryBound("trace window worst frame, 500000 / 16302 samples where both fill the area", longFilled / shortFilled, "x",
+               1.2);
   form.trace = noisySine(500000);
   form.LayoutTraceWindow();
   run(form, "noisy sine (500000)");

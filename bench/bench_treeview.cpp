@@ -1,5 +1,5 @@
-// Writing a Newick tree of 10000 leaves, each side in a fresh process (ours against
-// Biopython's Bio.Phylo.write on the same tree), and the tree window's layout and a
+// Reading and writing a Newick tree of 10000 leaves, each side a whole fresh process (ours
+// against Biopython's Bio.Phylo.read and write on the same tree), and the tree window's layout and a
 // scroll's repaint of that tree.
 //
 // Size: VELMORA_BENCH_LEAVES (default 10000).
@@ -72,15 +72,17 @@ int main(int argc, char** argv) {
   const ProcRun ourRun = runFresh({argv[0], "--write", in, ourOut});
   const double ours = childTime(QString::fromLocal8Bit(argv[0]),
                                 {"--write", QString::fromStdString(in), QString::fromStdString(ourOut)});
-  const double theirs =
-      childTime("/usr/bin/python3",
-                {"-c",
-                 "import sys,time\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\n"
-                 "t=Phylo.read(sys.argv[1],'newick')\na=time.perf_counter()\nPhylo.write(t,sys.argv[2],'newick')\n"
-                 "print(time.perf_counter()-a)",
-                 QString::fromStdString(in), dir.path() + "/theirs.phy"});
-  std::printf("write newick %d leaves: ours %.4f s (whole process %.3f s), Bio.Phylo.write %.4f s, ratio %.1fx\n",
-              leaves, ours, ourRun.seconds, theirs, theirs > 0 && ours > 0 ? theirs / ours : 0.0);
+  const char* bio =
+      "import sys,time\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\n"
+      "t=Phylo.read(sys.argv[1],'newick')\na=time.perf_counter()\nPhylo.write(t,sys.argv[2],'newick')\n"
+      "print(time.perf_counter()-a)";
+  const ProcRun theirRun = runFresh({"/usr/bin/python3", "-c", bio, in, dir.path().toStdString() + "/theirs.phy"});
+  const double theirs = childTime("/usr/bin/python3", {"-c", bio, QString::fromStdString(in), dir.path() + "/theirs.phy"});
+  std::printf("read and write newick %d leaves, whole processes: ours %.3f s, Biopython %.3f s, ratio ours/theirs %.3f\n",
+              leaves, ourRun.seconds, theirRun.seconds, theirRun.status == 0 ? ourRun.seconds / theirRun.seconds : 0.0);
+  std::printf("  the writing alone: ours %.4f s, Bio.Phylo.write %.4f s\n", ours, theirs);
+  summaryRatio("read and write a Newick tree of " + std::to_string(leaves) + " leaves (fresh process)", ourRun.seconds,
+               "Biopython Phylo", theirRun.status == 0 && ourRun.status == 0 ? theirRun.seconds : 0, 1.0);
 
   // The window: first layout, then repaints after scrolling.
   TtreeForm w(nullptr);
@@ -105,5 +107,7 @@ int main(int argc, char** argv) {
   std::printf("tree window %d leaves: read and first layout %.1f ms, layout %.1f ms, picture %d px tall, "
               "slowest scroll repaint %.2f ms (limit 16 ms)\n",
               leaves, readAndLayout, layout, w.treeImage->height(), worst);
+  summaryBound("tree window, " + std::to_string(leaves) + " leaves, slowest scroll repaint", worst, "ms", 16,
+               benchFmt("read and layout %.1f ms", readAndLayout));
   return 0;
 }

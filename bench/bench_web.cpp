@@ -24,7 +24,11 @@
 
 namespace {
 
-const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "velmora-bench-web";
+// The run's private folder, named to the child runs through the environment.
+std::filesystem::path benchDir() {
+  const char* d = std::getenv("VELMORA_BENCH_WEBDIR");
+  return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
+}
 
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -35,15 +39,15 @@ std::string slurp(const std::filesystem::path& p) {
 
 // The page and a 1 Mb sequence (with a few characters that need escaping) on disk.
 void makeInputs() {
-  std::filesystem::create_directories(kDir);
-  std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/data/apps/BBlast.html", kDir / "page.html",
+  std::filesystem::create_directories(benchDir());
+  std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/data/apps/BBlast.html", benchDir() / "page.html",
                              std::filesystem::copy_options::overwrite_existing);
   std::mt19937 rng(7);
   std::string seq(1 << 20, 'A');
   const char letters[] = "ACGT";
   for (auto& c : seq) c = letters[rng() % 4];
   for (size_t i = 0; i < seq.size(); i += 4096) seq[i] = "<>&\""[(i / 4096) % 4];
-  std::ofstream(kDir / "seq.txt", std::ios::binary) << seq;
+  std::ofstream(benchDir() / "seq.txt", std::ios::binary) << seq;
 }
 
 double cpuMs() {
@@ -53,7 +57,7 @@ double cpuMs() {
 }
 
 int one() {
-  const std::string page = slurp(kDir / "page.html"), seq = slurp(kDir / "seq.txt");
+  const std::string page = slurp(benchDir() / "page.html"), seq = slurp(benchDir() / "seq.txt");
   // CPU time of this thread, as the Python side measures it: the machine may be busy.
   const double t0 = cpuMs();
   const docs::SharedText filled = web::fillFormPage(page, seq, "title & <x>", true);
@@ -63,7 +67,7 @@ int one() {
 }
 
 double timedChild(const std::vector<std::string>& argv) {
-  const std::string out = (kDir / "ms.txt").string();
+  const std::string out = (benchDir() / "ms.txt").string();
   std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
   cmd.insert(cmd.end(), argv.begin(), argv.end());
   runFresh(cmd, false);
@@ -87,32 +91,38 @@ class BenchHost : public QWidget, public web::WebHost {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::string(argv[1]) == "--one") return one();
+  const BenchTempDir tmp;
+  setenv("VELMORA_BENCH_WEBDIR", tmp.path.c_str(), 1);
   makeInputs();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const std::string python =
       "import html,time\n"
-      "page=open('" + (kDir / "page.html").string() + "',encoding='latin-1').read()\n"
-      "seq=open('" + (kDir / "seq.txt").string() + "',encoding='latin-1').read()\n"
+      "page=open('" + (benchDir() / "page.html").string() + "',encoding='latin-1').read()\n"
+      "seq=open('" + (benchDir() / "seq.txt").string() + "',encoding='latin-1').read()\n"
       "t=time.thread_time()\n"
       "i=page.lower().find('<textarea name=')\nj=page.find('>',i)+1\n"
       "out=page[:j]+'&gt;'+html.escape('title & <x>',quote=True)+'\\n'+html.escape(seq,quote=True)+page[j:]\n"
       "print((time.thread_time()-t)*1000)\n";
   double ours = 1e9, py = 1e9;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
     ours = std::min(ours, timedChild({self, "--one"}));
     if (haveProgram("python3")) py = std::min(py, timedChild({"python3", "-c", python}));
   }
   std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms CPU; python3 html.escape + slicing: %.3f ms CPU "
               "(python / ours %.1fx)\n",
               ours, py, ours > 0 ? py / ours : 0.0);
+  const bool pyRan = py > 0 && py < 1e9;
+  summaryLine("web form page filled with a 1 Mb sequence (processor, fresh process)", benchFmt("%.3f ms", ours),
+              pyRan ? benchFmt("python3 html.escape %.3f ms", py) : "python3 unavailable",
+              pyRan && ours > 0 ? benchFmt("%.3fx", ours / py) : "-", "-", "-");
 
   // The stall: the stand-in client posts to a local server that answers after 3 s.
   QApplication app(argc, argv);
-  const std::filesystem::path program = kDir / "prog";
+  const std::filesystem::path program = benchDir() / "prog";
   std::filesystem::create_directories(program / "apps");
   std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/web/blastcl3",
                              program / "apps" / "blastcl3", std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::create_directories(kDir / "temp");
+  std::filesystem::create_directories(benchDir() / "temp");
   webtest::LocalServer server;
   server.replyDelayMs = 3000;
   setenv("VELMORA_TEST_BLAST_SERVER", server.url().c_str(), 1);
@@ -141,11 +151,25 @@ int main(int argc, char** argv) {
   tick.start();
   timer.start();
   web::BlastOptions o;
-  web::startSearch(&host, program.string(), (kDir / "temp").string(), ">q\nACGT", o);
+  // Only the stand-in client may be found: a real BLAST+ program on the path would search
+  // NCBI over the network.
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::filesystem::create_directories(benchDir() / "emptybin");
+  setenv("PATH", (benchDir() / "emptybin").c_str(), 1);
+  web::startSearch(&host, program.string(), (benchDir() / "temp").string(), ">q\nACGT", o);
+  setenv("PATH", savedPath.c_str(), 1);
+  bool finished = true;
+  QTimer::singleShot(60000, &loop, [&] { finished = false, loop.quit(); });
   loop.exec();
+  if (!finished) {
+    std::printf("the stand-in search did not end within 60 s\n");
+    summaryLine("UI thread's longest stall during a web BLAST search", "search not finished", "-", "-", "-", "-");
+    return 1;
+  }
   std::printf("UI thread's longest stall while the client waited %.1f s: %lld ms (timer at 5 ms; the UI thread ran "
               "%.1f ms of it); result opened: %s\n",
               double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), worstCpu, host.opened ? "yes" : "no");
-  std::filesystem::remove_all(kDir);
+  summaryLine("UI thread's longest stall during a web BLAST search", benchFmt("%.0f ms", double(worst)),
+              benchFmt("of it the UI thread's work %.1f ms", worstCpu), "-", "-", "-");
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """numpy reference for the column-entropy benchmark: reads a FASTA alignment, counts the
-characters of each column with np.unique, writes the Shannon entropy (natural logarithm)
-of every column, one a line."""
+characters of every column with np.bincount over the code matrix (a block of rows at a
+time, to keep the index array small), writes the Shannon entropy (natural logarithm) of
+every column, one a line."""
 import sys
 import numpy as np
 
@@ -19,8 +20,12 @@ a = np.full((n, L), ord("-"), dtype=np.uint8)
 for i, s in enumerate(seqs):
     b = np.frombuffer(s.upper().encode("latin-1"), dtype=np.uint8)
     a[i, : len(b)] = b
+counts = np.zeros(L * 256, dtype=np.int64)
+cols = np.arange(L, dtype=np.int64) * 256
+for r in range(0, n, 1024):
+    counts += np.bincount((cols + a[r : r + 1024]).ravel(), minlength=L * 256)
+p = counts.reshape(L, 256) / n
+with np.errstate(divide="ignore", invalid="ignore"):
+    h = -np.where(p > 0, p * np.log(np.where(p > 0, p, 1)), 0.0).sum(axis=1)
 with open(sys.argv[2], "w") as out:
-    for j in range(L):
-        _, counts = np.unique(a[:, j], return_counts=True)
-        p = counts / n
-        out.write("%d %.4f\n" % (j + 1, float(-(p * np.log(p)).sum())))
+    out.writelines("%d %.4f\n" % (j + 1, h[j]) for j in range(L))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """numpy reference for the mutual-information benchmark: reads a FASTA alignment, then
-times only the calculation (one-hot matrix product for the joint counts, then the
-entropies of every pair and M, R1, R2). Prints the seconds."""
+computes M, R1 and R2 of every column pair (one-hot matrix product for the joint counts,
+then the entropies). Prints the calculation's seconds and a checksum; the benchmark times
+the whole process."""
 import sys
 import time
 import numpy as np

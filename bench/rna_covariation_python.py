@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Python references for the covariation benchmark. Each reads a FASTA alignment.
 
-  rna_covariation_python.py cov FILE      covarying column pairs: each column's residues
+  rna_covariation_python.py cov FILE [OUT]  covarying column pairs: each column's residues
                                           relabelled by first occurrence, columns grouped
-                                          by that tuple; prints the number of pairs
+                                          by that tuple; writes the pairs' positions to OUT,
+                                          one pair a line, and prints the number of pairs
   rna_covariation_python.py summary FILE  A, G, C, U (T), gap counts of every column;
                                           prints the sum of all counts
   rna_covariation_python.py pairs FILE    J of every column pair as numpy products of the
@@ -33,7 +34,7 @@ def norm(s):
     return s.upper().replace("-", "~").replace(".", "~").replace("*", "~")
 
 
-def covariation(seqs):
+def covariation(seqs, out=None):
     L = max(len(s) for s in seqs)
     seqs = [norm(s).ljust(L, "~") for s in seqs]
     groups = {}
@@ -42,6 +43,10 @@ def covariation(seqs):
         pattern = tuple(seen.setdefault(r, len(seen)) for r in col)
         if len(seen) > 1:
             groups.setdefault(pattern, []).append(c)
+    if out:
+        with open(out, "w") as f:
+            for g in groups.values():
+                f.writelines("%d\t%d\n" % (x + 1, y + 1) for x in g for y in g if x != y)
     return sum(len(g) * (len(g) - 1) for g in groups.values())
 
 
@@ -87,7 +92,7 @@ def main():
     mode, path = sys.argv[1], sys.argv[2]
     seqs = read_fasta(path)
     if mode == "cov":
-        print(covariation(seqs))
+        print(covariation(seqs, sys.argv[3] if len(sys.argv) > 3 else None))
     elif mode == "summary":
         print(summary(seqs))
     else:
