@@ -104,7 +104,7 @@ struct BenchTempDir {
     if (mkdtemp(buf.data())) path = buf.data();
   }
   ~BenchTempDir() {
-    if (!path.empty()) runFresh({"rm", "-rf", path});
+    if (!path.empty()) runFresh({"/bin/rm", "-rf", path});
   }
   BenchTempDir(const BenchTempDir&) = delete;
   BenchTempDir& operator=(const BenchTempDir&) = delete;
