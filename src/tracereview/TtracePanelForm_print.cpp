@@ -2,6 +2,7 @@
 // layout and walk (traces/tracepage.h) fed from the panel's read.
 #include "tracereview/TtracePanelForm.h"
 
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "tracereview/reviewhost.h"
 #include "traces/TABIForm.h"
@@ -9,8 +10,6 @@
 #include "traces/traceprint.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace tracereview {
@@ -99,7 +98,7 @@ QImage TtracePanelForm::panelBitmap() const {
   return out;
 }
 
-void TtracePanelForm::Copytracewindowasabitmap1Click() { QGuiApplication::clipboard()->setImage(panelBitmap()); }
+void TtracePanelForm::Copytracewindowasabitmap1Click() { plat::copyBitmap(panelBitmap()); }
 
 // "other": a free percentage of the factor at 100 %.
 void TtracePanelForm::askPrintScaling(char axis) {
