@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 
@@ -47,34 +48,36 @@ namespace {
 constexpr int FrameWindowGroup = 4, FrameHelpGroup = 5;
 
 plat::MenuDecl menu(const char* caption, const char* name, int group, std::vector<plat::MenuDecl> items) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.groupIndex = group;
-  d.items = std::move(items);
-  return d;
+  return plat::subMenu(caption, name, group, std::move(items));
 }
 }  // namespace
 
 plat::MenuDecl item(const char* caption, const char* name, std::function<void()> handler, const char* key) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.shortcut = key;
-  d.handler = [h = std::move(handler)] { plat::guard([&h] { if (h) h(); }); };
-  return d;
+  return plat::menuItem(caption, name, [h = std::move(handler)] { plat::guard([&h] { if (h) h(); }); }, key);
 }
 
 std::function<void()> frame(const ChartHost& host, std::function<void()> ChartHost::*command) {
-  return [&host, command] {
-    if (host.*command) (host.*command)();
+  return [run = host.*command] {
+    if (run) run();
   };
 }
 
-plat::MenuDecl separator() {
-  plat::MenuDecl d;
-  d.caption = "-";
-  return d;
+plat::MenuDecl separator() { return plat::menuSeparator(); }
+
+plat::MenuDecl fileMenu(const ChartHost& host, std::function<void()> close, std::vector<plat::MenuDecl> printItems) {
+  plat::MenuDecl file{"&File", "File1"};
+  file.items = {item("&New Alignment", "NewAlignment1", frame(host, &ChartHost::newAlignment), "Ctrl+N"),
+                item("&Open Alignment", "OpenAlignment1", frame(host, &ChartHost::openAlignment), "Ctrl+O"),
+                item("New from Clipboard", "NewfromClipboard1", frame(host, &ChartHost::newFromClipboard)),
+                item("New Text", "NewText1", frame(host, &ChartHost::newText)),
+                item("Open as &Text", "OpenasText1", frame(host, &ChartHost::openAsText)),
+                separator(),
+                item("&Close", "Close1", std::move(close)),
+                separator()};
+  for (plat::MenuDecl& d : printItems) file.items.push_back(std::move(d));
+  file.items.push_back(separator());
+  file.items.push_back(item("&Exit", "Exit1", frame(host, &ChartHost::exitProgram)));
+  return file;
 }
 
 plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items) {
@@ -83,6 +86,14 @@ plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items
 
 plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items) {
   return menu(caption, "Help1", FrameHelpGroup, std::move(items));
+}
+
+void offerWindowList(const ChartHost& host, QAction* windowMenu) {
+  if (host.setWindowListMenu && windowMenu) host.setWindowListMenu(windowMenu->menu());
+}
+
+void releaseWindowList(const ChartHost& host) {
+  if (host.setWindowListMenu) host.setWindowListMenu(nullptr);
 }
 }  // namespace chartmenu
 
@@ -99,29 +110,13 @@ TcForm::TcForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner), host_(s
   resize(640, 480);
   buildForm();
   buildMenus();
-  if (host_.addChildWindow) {
-    const bool maximise = host_.hasActiveChild && !host_.hasActiveChild();
-    host_.addChildWindow(this);
-    if (maximise) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
-    }
-  } else {
-    show();
-  }
+  plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TcForm::~TcForm() {
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
-}
+TcForm::~TcForm() { chartmenu::releaseWindowList(host_); }
 
 void TcForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  MainMenu->setNativeMenuBar(false);
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
 
   auto* strip = new QWidget(this);
   strip->setObjectName("strip");
@@ -186,19 +181,8 @@ void TcForm::buildMenus() {
   using plat::MenuDecl;
   using chartmenu::item;
   auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
-  const MenuDecl sep = chartmenu::separator();
-  MenuDecl file{"&File", "File1"};
-  file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
-                item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
-                item("New Text", "NewText1", frame(&ChartHost::newText)),
-                item("Open as &Text", "OpenasText1", frame(&ChartHost::openAsText)),
-                sep,
-                item("&Close", "Close1", [this] { close(); }),
-                sep,
-                item("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P"),
-                sep,
-                item("&Exit", "Exit1", frame(&ChartHost::exitProgram))};
+  const MenuDecl file =
+      chartmenu::fileMenu(host_, [this] { close(); }, {item("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P")});
   MenuDecl edit{"&Edit", "Edit1"};
   edit.items = {item("Copy to Clipboard as a BitMap", "CopytoClipboard1", [this] { CopytoClipboard1Click(); }),
                 item("Copy to Clipboard as an Enhanced Windows Metafile",
@@ -211,15 +195,9 @@ void TcForm::buildMenus() {
   items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
 }
 
-QAction* TcForm::item(const std::string& name) const {
-  const auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
+QAction* TcForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
-void TcForm::formActivate() {
-  if (host_.setWindowListMenu)
-    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
-}
+void TcForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
 
 void TcForm::formClose() {
   // Closing any row graph ends the following.
@@ -230,7 +208,7 @@ void TcForm::formClose() {
     legendWindow->deleteLater();
     legendWindow = nullptr;
   }
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+  chartmenu::releaseWindowList(host_);
 }
 
 void TcForm::resizeEvent(QResizeEvent* e) {

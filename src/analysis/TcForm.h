@@ -44,10 +44,17 @@ plat::MenuDecl item(const char* caption, const char* name, std::function<void()>
 // A handler that runs one of the frame's commands, when the host has it.
 std::function<void()> frame(const ChartHost& host, std::function<void()> ChartHost::*command);
 plat::MenuDecl separator();
+// The File menu of the chart and the wheel: the frame's new and open commands, Close, the
+// window's print items, Exit.
+plat::MenuDecl fileMenu(const ChartHost& host, std::function<void()> close, std::vector<plat::MenuDecl> printItems);
 // The Window and Help menus take the frame's own groups, so they stand in for the frame's
 // Window and Help rather than appearing beside them.
 plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items);
 plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items);
+// The frame lists its windows under this window's Window menu while it is active, and takes
+// its own back when the window goes.
+void offerWindowList(const ChartHost& host, QAction* windowMenu);
+void releaseWindowList(const ChartHost& host);
 }  // namespace chartmenu
 
 // What a row graph reads of the matrix plotter it was opened from, and how it moves the

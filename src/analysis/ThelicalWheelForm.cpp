@@ -4,43 +4,24 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/menus.h"
-#include "platform/metafile.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 
-#include <QClipboard>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
-
-WheelImage::WheelImage(QWidget* parent) : QWidget(parent) {
-  setObjectName("hImage");
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void WheelImage::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.drawImage(0, 0, picture);
-}
 
 ThelicalWheelForm::ThelicalWheelForm(QWidget* owner, ChartHost mainWindow, std::string versionText)
     : plat::ChildForm(owner), host_(std::move(mainWindow)), versionText_(std::move(versionText)) {
   setObjectName("helicalWheelForm");
   setWindowTitle("Helical Wheel Projection");
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  MainMenu->setNativeMenuBar(false);
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
   auto* body = new QWidget(this);
   body->setObjectName("body");
   root->addWidget(body, 1);
@@ -56,34 +37,18 @@ ThelicalWheelForm::ThelicalWheelForm(QWidget* owner, ChartHost mainWindow, std::
   connect(vertScroll, &QScrollBar::valueChanged, this, [this] { vertScrollChange(); });
   buildMenus();
   resize(578, 337 + MainMenu->sizeHint().height());
-  if (host_.addChildWindow)
-    host_.addChildWindow(this);
-  else
-    show();
+  plat::placeInFrame(this, host_.addChildWindow);
 }
 
-ThelicalWheelForm::~ThelicalWheelForm() {
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
-}
+ThelicalWheelForm::~ThelicalWheelForm() { chartmenu::releaseWindowList(host_); }
 
 void ThelicalWheelForm::buildMenus() {
   using plat::MenuDecl;
   using chartmenu::item;
   auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
-  const MenuDecl sep = chartmenu::separator();
-  MenuDecl file{"&File", "File1"};
-  file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
-                item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
-                item("New Text", "NewText1", frame(&ChartHost::newText)),
-                item("Open as &Text", "OpenasText1", frame(&ChartHost::openAsText)),
-                sep,
-                item("&Close", "Close1", [this] { close(); }),
-                sep,
-                item("Print Setup", "PrintSetup11", [this] { PrintSetup11Click(); }),
-                item("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P"),
-                sep,
-                item("&Exit", "Exit1", frame(&ChartHost::exitProgram))};
+  const MenuDecl file = chartmenu::fileMenu(host_, [this] { close(); },
+                                            {item("Print Setup", "PrintSetup11", [this] { PrintSetup11Click(); }),
+                                             item("&Print", "Print1", [this] { Print1Click(); }, "Ctrl+P")});
   MenuDecl edit{"&Edit", "Edit1"};
   edit.items = {item("Copy as Bitmap", "CopyasBitmap1", [this] { CopyasBitmap1Click(); }),
                 item("Copy as Metafile", "CopyasMetafile1", [this] { CopyasMetafile1Click(); })};
@@ -95,24 +60,13 @@ void ThelicalWheelForm::buildMenus() {
   items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
 }
 
-QAction* ThelicalWheelForm::item(const std::string& name) const {
-  const auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
+QAction* ThelicalWheelForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
-void ThelicalWheelForm::formActivate() {
-  if (host_.setWindowListMenu)
-    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
-}
+void ThelicalWheelForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
 
-void ThelicalWheelForm::formClose() {
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
-}
+void ThelicalWheelForm::formClose() { chartmenu::releaseWindowList(host_); }
 
-int ThelicalWheelForm::screenDpi() const {
-  if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, int(s->logicalDotsPerInchX()));
-  return 96;
-}
+int ThelicalWheelForm::screenDpi() const { return plat::screenDpi(); }
 
 void ThelicalWheelForm::StripGapCharacters() {
   // A selection may run past the end of a shorter row.
@@ -131,7 +85,8 @@ void ThelicalWheelForm::BuildWheelImage() {
   residueRadius = residueDiameter / 2;
   ringGap = 1;
   const int side = hydro::wheel::imageSide(std::max(0, residueCount()), residueDiameter);
-  hImage = new WheelImage(horizScroll->parentWidget());
+  hImage = new plat::PictureControl(horizScroll->parentWidget(), "hImage");
+  hImage->setAttribute(Qt::WA_OpaquePaintEvent);
   hImage->setGeometry(0, imageTop, side, side);
   hImage->picture = QImage(side, side, QImage::Format_RGB32);
   hImage->picture.fill(Qt::white);
@@ -234,28 +189,17 @@ void ThelicalWheelForm::horizScrollChange() {
 void ThelicalWheelForm::PrintSetup11Click() { plat::Printer::get().setup(this); }
 
 void ThelicalWheelForm::Print1Click() {
-  plat::Printer& pr = plat::Printer::get();
-  if (!pr.choose(this)) return;
-  if (!pr.beginDoc(plat::toDocText(windowTitle()))) {
-    plat::showMessage("Velmora detects a problem accessing the printer\nThere does not seem to be a printer installed");
-    return;
-  }
-  DrawWheel(pr.painter(), true);
-  pr.endDoc();
+  if (!plat::Printer::get().choose(this)) return;
+  plat::printJob(plat::toDocText(windowTitle()), [this](plat::Printer& pr) { DrawWheel(pr.painter(), true); });
 }
 
 void ThelicalWheelForm::CopyasBitmap1Click() {
-  if (hImage) QGuiApplication::clipboard()->setImage(hImage->picture);
+  if (hImage) plat::copyBitmap(hImage->picture);
 }
 
 void ThelicalWheelForm::CopyasMetafile1Click() {
   if (!hImage) return;
   const int dpi = screenDpi();
-  plat::Metafile mf(hImage->size(), dpi, dpi, true);
-  mf.setDescription(plat::fromDocText(versionText_), plat::fromDocText("Helical Wheel: " + sequenceTitle));
-  {
-    QPainter p(&mf);
-    DrawWheel(p, false);
-  }
-  mf.copyToClipboard();
+  plat::copyMetafile(hImage->size(), dpi, dpi, plat::fromDocText(versionText_),
+                     plat::fromDocText("Helical Wheel: " + sequenceTitle), [this](QPainter& p) { DrawWheel(p, false); });
 }

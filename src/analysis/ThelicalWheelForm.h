@@ -5,6 +5,7 @@
 // and the metafile.
 #include "analysis/TcForm.h"
 #include "platform/forms.h"
+#include "platform/picturewindow.h"
 
 #include <QImage>
 #include <cstdint>
@@ -16,17 +17,6 @@ class QLabel;
 class QMenuBar;
 class QPainter;
 class QScrollBar;
-
-// The picture of the wheel: an image widget the scroll bars move.
-class WheelImage : public QWidget {
-  Q_OBJECT
- public:
-  explicit WheelImage(QWidget* parent);
-  QImage picture;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-};
 
 class ThelicalWheelForm : public plat::ChildForm {
   Q_OBJECT
@@ -46,7 +36,7 @@ class ThelicalWheelForm : public plat::ChildForm {
   int32_t ringGap = 1;
   int32_t imageTop = 0;
 
-  WheelImage* hImage = nullptr;
+  plat::PictureControl* hImage = nullptr;  // the wheel's picture, moved by the scroll bars
   QLabel* screenFont;
   QScrollBar *horizScroll, *vertScroll;
   QMenuBar* MainMenu;

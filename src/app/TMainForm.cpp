@@ -8,6 +8,7 @@
 #include "platform/finddialog.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
@@ -154,14 +155,7 @@ QToolButton* TMainForm::toolButton(const char* name, const QString& text, const 
 }
 
 void TMainForm::buildControls() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-
-  TextMainMenu = new QMenuBar(this);
-  TextMainMenu->setObjectName(QStringLiteral("TextMainMenu"));
-  TextMainMenu->setNativeMenuBar(false);
-  outer->setMenuBar(TextMainMenu);
+  QVBoxLayout* outer = plat::menuBarLayout(this, TextMainMenu, "TextMainMenu");
 
   SpeedBar = new QWidget(this);
   SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
@@ -298,21 +292,9 @@ void TMainForm::buildMenu() {
   using plat::MenuDecl;
   auto h = [this](void (TMainForm::*fn)(QObject*)) { return [this, fn] { (this->*fn)(nullptr); }; };
   auto it = [](std::string caption, std::string name, std::function<void()> handler = {}, std::string shortcut = {}) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.handler = std::move(handler);
-    d.shortcut = std::move(shortcut);
-    return d;
+    return plat::menuItem(std::move(caption), std::move(name), std::move(handler), std::move(shortcut));
   };
-  auto sub = [](std::string caption, std::string name, int group, std::vector<MenuDecl> items) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.groupIndex = group;
-    d.items = std::move(items);
-    return d;
-  };
+  const auto sub = plat::subMenu;
   std::vector<MenuDecl> menus = {
       sub("&File", "FileMenu", 0, {
            it("&New Alignment", "FileNew2", h(&TMainForm::FileNew2Click), "Ctrl+N"),

@@ -11,6 +11,7 @@
 #include "platform/finddialog.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
@@ -291,13 +292,7 @@ char TprnForm::learnDecimalSeparator() {
 }
 
 void TprnForm::buildControls() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  MainMenu->setNativeMenuBar(false);
-  outer->setMenuBar(MainMenu);
+  QVBoxLayout* outer = plat::menuBarLayout(this, MainMenu);
 
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("SpeedBar"));
@@ -453,12 +448,7 @@ void TprnForm::buildControls() {
 void TprnForm::buildMenu() {
   using plat::MenuDecl;
   auto it = [](const char* caption, const char* name, std::function<void()> handler, const char* shortcut = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = std::move(handler);
-    d.shortcut = shortcut;
-    return d;
+    return plat::menuItem(caption, name, std::move(handler), shortcut);
   };
   MenuDecl file = it("&File", "File1", {});
   file.items = {it("&Print", "FilePrint", [this] { FilePrintClick(); }, "Ctrl+P"),

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -87,13 +88,7 @@ TrestMapForm::TrestMapForm(QWidget* owner, AlignMainWindow* mf, const std::strin
 TrestMapForm::~TrestMapForm() = default;
 
 void TrestMapForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  MainMenu->setNativeMenuBar(false);
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(211);
@@ -190,20 +185,9 @@ void TrestMapForm::buildForm() {
 
 void TrestMapForm::buildMenus() {
   using plat::MenuDecl;
+  using chartmenu::item;
   const ChartHost host = chartHost(mainForm);
-  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.shortcut = key;
-    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
-    return d;
-  };
-  auto frame = [host](std::function<void()> ChartHost::*f) {
-    return [host, f] {
-      if (host.*f) (host.*f)();
-    };
-  };
+  auto frame = [&host](std::function<void()> ChartHost::*f) { return chartmenu::frame(host, f); };
   MenuDecl file{"&File", "File1"};
   file.groupIndex = 0;
   file.items = {item("&Generate Restriction Map", "GenerateRestrictionMap1", [this] { genMapButtonClick(); }, "Ctrl+G"),
@@ -220,20 +204,14 @@ void TrestMapForm::buildMenus() {
   edit.items = {item("Cu&t      Ctrl+X", "Cut1", [this] { seqBox->cut(); }),
                 item("&Copy   Ctrl+C", "Copy1", [this] { seqBox->copy(); }),
                 item("&Paste  Ctrl+V", "Paste1", [this] { seqBox->paste(); })};
-  MenuDecl window{"&Window", "Window1"};
-  window.groupIndex = 4;
-  window.items = {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))};
-  MenuDecl help{"&Help", "Help1"};
-  help.groupIndex = 5;
-  help.items = {item("&Contents", "Contents1", frame(&ChartHost::contents)),
-                item("&About", "About1", frame(&ChartHost::about))};
+  const MenuDecl window = chartmenu::windowMenu(
+      "&Window", {item("Tile", "Tile1", frame(&ChartHost::tile)), item("Cascade", "Cascade1", frame(&ChartHost::cascade))});
+  const MenuDecl help = chartmenu::helpMenu("&Help", {item("&Contents", "Contents1", frame(&ChartHost::contents)),
+                                                      item("&About", "About1", frame(&ChartHost::about))});
   items_ = plat::buildMenuBar(MainMenu, {file, edit, window, help});
 }
 
-QAction* TrestMapForm::item(const std::string& name) const {
-  const auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
+QAction* TrestMapForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
 void TrestMapForm::setSource(const std::string& title, const std::string& residues, const std::string& documentName) {
   seqBox->clear();
@@ -453,9 +431,7 @@ void TrestMapForm::formActivate() {
     sub->removeEventFilter(this);
     sub->installEventFilter(this);
   }
-  const ChartHost host = chartHost(mainForm);
-  if (host.setWindowListMenu)
-    if (QAction* w = item("Window1")) host.setWindowListMenu(w->menu());
+  chartmenu::offerWindowList(chartHost(mainForm), item("Window1"));
 }
 
 void TrestMapForm::closeEvent(QCloseEvent* e) {

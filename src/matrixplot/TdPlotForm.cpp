@@ -10,18 +10,14 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/text.h"
 
-#include <QBuffer>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,32 +42,6 @@ QString labelText(const std::vector<int32_t>& labels, int i) {
 }
 
 }  // namespace
-
-// ---- picture control
-
-TplotImage::TplotImage(TdPlotForm* plot, QWidget* parent) : QWidget(parent), plot_(plot) {
-  setObjectName("plotImage");
-  setMouseTracking(true);
-  setCursor(Qt::CrossCursor);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TplotImage::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.drawImage(rect(), plot_->shown);
-}
-
-void TplotImage::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint q = e->position().toPoint();
-  if (q.x() > 0 && q.y() > 0 && q.x() < width() - 1 && q.y() < height() - 1)
-    plat::guard([&] { plot_->plotImageMouseMove(q.x(), q.y()); });
-}
-
-void TplotImage::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint q = e->position().toPoint();
-  if (e->button() == Qt::LeftButton && q.x() > 0 && q.y() > 0 && q.x() < width() - 1 && q.y() < height() - 1)
-    plat::guard([&] { plot_->SelectCellAt(q.x(), q.y()); });
-}
 
 // ---- data examiner
 
@@ -159,28 +129,13 @@ TdPlotForm::TdPlotForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner),
   buildMenus();
   // A new plotter ends the row graph's following.
   TcForm::ClearRowGraphLink();
-  if (host_.addChildWindow) {
-    const bool maximise = host_.hasActiveChild && !host_.hasActiveChild();
-    host_.addChildWindow(this);
-    if (maximise)
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
-  } else {
-    show();
-  }
+  plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TdPlotForm::~TdPlotForm() {
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
-}
+TdPlotForm::~TdPlotForm() { chartmenu::releaseWindowList(host_); }
 
 void TdPlotForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  MainMenu->setNativeMenuBar(false);
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
   auto* strip = new QWidget(this);
   strip->setObjectName("strip");
   strip->setFixedHeight(kStripHeight);
@@ -300,10 +255,7 @@ void TdPlotForm::buildMenus() {
   items_ = plat::buildMenuBar(MainMenu, {file, plot, edit, view, window, help});
 }
 
-QAction* TdPlotForm::item(const std::string& name) const {
-  const auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
+QAction* TdPlotForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
 void TdPlotForm::showEvent(QShowEvent* e) {
   plat::ChildForm::showEvent(e);
@@ -313,10 +265,7 @@ void TdPlotForm::showEvent(QShowEvent* e) {
   dataExaminerLink = nullptr;
 }
 
-void TdPlotForm::formActivate() {
-  if (host_.setWindowListMenu)
-    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
-}
+void TdPlotForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
 
 bool TdPlotForm::closeQuery() {
   if (loading) {
@@ -337,7 +286,7 @@ void TdPlotForm::formClose() {
     ownGraph_->sourcePlot = nullptr;
     ownGraph_->close();
   }
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+  chartmenu::releaseWindowList(host_);
 }
 
 void TdPlotForm::resizeEvent(QResizeEvent* e) {
@@ -491,7 +440,7 @@ bool TdPlotForm::PlotMatrix() {
     p.setPen(Qt::black);
     p.drawRect(0, 0, baseWidth - 1, baseHeight - 1);
   }
-  plotImage = new TplotImage(this, Panel1);
+  makePlotImage();
   plotImage->setGeometry(0, 0, baseWidth, baseHeight);
   plotImage->show();
   if (QAction* a = item("Linegraphofrows1")) a->setEnabled(true);
@@ -699,6 +648,26 @@ void TdPlotForm::plotImageMouseMove(int x, int y) {
 
 void TdPlotForm::DataExaminerClosed() { dataExaminerLink = nullptr; }
 
+void TdPlotForm::makePlotImage() {
+  plotImage = new plat::PictureControl(Panel1, "plotImage");
+  plotImage->setMouseTracking(true);
+  plotImage->setCursor(Qt::CrossCursor);
+  plotImage->setAttribute(Qt::WA_OpaquePaintEvent);
+  plotImage->source = [this]() -> const QImage& { return shown; };
+  plotImage->stretched = true;
+  auto inside = [this](const QPoint& q) {
+    return q.x() > 0 && q.y() > 0 && q.x() < plotImage->width() - 1 && q.y() < plotImage->height() - 1;
+  };
+  plotImage->moved = [this, inside](QMouseEvent* e) {
+    const QPoint q = e->position().toPoint();
+    if (inside(q)) plotImageMouseMove(q.x(), q.y());
+  };
+  plotImage->released = [this, inside](QMouseEvent* e) {
+    const QPoint q = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && inside(q)) SelectCellAt(q.x(), q.y());
+  };
+}
+
 // ---- commands
 
 void TdPlotForm::CreatePlotFromFile1Click() {
@@ -715,8 +684,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
 }
 
 void TdPlotForm::CopyImage1Click() {
-  if (shown.isNull()) return;
-  QGuiApplication::clipboard()->setImage(shown);
+  if (!shown.isNull()) plat::copyBitmap(shown);
 }
 
 void TdPlotForm::Save1Click() {
@@ -731,10 +699,7 @@ void TdPlotForm::Save1Click() {
     return;
   }
   if (shown.isNull()) return;
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  shown.convertToFormat(QImage::Format_RGB888).save(&buf, "BMP");
+  const QByteArray bytes = plat::encodeImage(shown.convertToFormat(QImage::Format_RGB888), "BMP");
   std::string reason;
   if (!plat::writeFileAtomic(a.files.front(), std::string_view(bytes.constData(), size_t(bytes.size())), reason))
     plat::showMessage("The file " + a.files.front() + " could not be written" + (reason.empty() ? "" : ": " + reason));

@@ -5,6 +5,7 @@
 #include "analysis/TcForm.h"
 #include "analysis/matrixtable.h"
 #include "platform/forms.h"
+#include "platform/picturewindow.h"
 
 #include <QImage>
 #include <QPointer>
@@ -18,22 +19,6 @@ class QPushButton;
 class QScrollBar;
 class QRadioButton;
 class TdPlotForm;
-
-// The picture control: shows the plotter's picture stretched to its own size and passes
-// mouse moves and left releases on to the plotter.
-class TplotImage : public QWidget {
-  Q_OBJECT
- public:
-  TplotImage(TdPlotForm* plot, QWidget* parent);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-
- private:
-  TdPlotForm* plot_;
-};
 
 // "Data Examiner": grey or colour shading and the read-out under the mouse.
 class TdataExamForm : public QDialog {
@@ -75,7 +60,7 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
   QScrollBar *lowThreshScroll, *highThreshScroll;
   QLineEdit *lowThreshBox, *highThreshBox;
   QWidget* Panel1;
-  TplotImage* plotImage = nullptr;
+  plat::PictureControl* plotImage = nullptr;
   QScrollBar *vertBar, *horizBar;
   QMenuBar* MainMenu;
 
@@ -131,8 +116,10 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
   void showEvent(QShowEvent* e) override;
 
  private:
-  friend class TplotImage;
   void buildForm();
+  // The picture control: the picture stretched to its size; mouse moves and left releases
+  // inside its frame go to the plotter.
+  void makePlotImage();
   void buildMenus();
   void toggleFrame();
   void setReadOuts(bool visible);

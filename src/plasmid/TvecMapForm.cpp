@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
@@ -37,36 +38,6 @@ constexpr const char* kCaptionPrefix = "Tervala Vector Map: ";
 std::vector<plasmid::drawStruct>& drawClipboard() {
   static std::vector<plasmid::drawStruct> clipboard;
   return clipboard;
-}
-
-// ---- The image control ---------------------------------------------------------------
-
-TvecImage::TvecImage(TvecMapForm* form, QWidget* parent) : QWidget(parent), form_(form) {
-  setObjectName("vecImage");
-  setMouseTracking(true);
-}
-
-void TvecImage::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.drawImage(0, 0, form_->picture());
-}
-
-void TvecImage::mousePressEvent(QMouseEvent* e) {
-  const QPoint at = e->position().toPoint();
-  plat::guard([&] { form_->vecImageMouseDown(e->button(), e->modifiers(), at.x(), at.y()); });
-}
-void TvecImage::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint at = e->position().toPoint();
-  plat::guard([&] { form_->vecImageMouseUp(e->button(), e->modifiers(), at.x(), at.y()); });
-}
-void TvecImage::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint at = e->position().toPoint();
-  plat::guard([&] { form_->vecImageMouseMove(e->modifiers(), at.x(), at.y()); });
-}
-void TvecImage::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  const QPoint at = e->position().toPoint();
-  plat::guard([&] { form_->EditObjectProperties(at.x(), at.y()); });
 }
 
 // ---- Construction ----------------------------------------------------------------------
@@ -101,35 +72,39 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   modified = true;
   fileName = "Untitled";
   updateCaption();
-  if (host_.addChildWindow) {
-    const bool maximise = host_.hasActiveChild && !host_.hasActiveChild();
-    host_.addChildWindow(this);
-    if (maximise)
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
-  } else {
-    show();
-  }
+  plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
 TvecMapForm::~TvecMapForm() {
   TtoolForm::forget(this);
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+  chartmenu::releaseWindowList(host_);
 }
 
 void TvecMapForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
+  QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
   // The caption double click rolls the window up to its caption: no minimum height.
   root->setSizeConstraint(QLayout::SetNoConstraint);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  MainMenu->setNativeMenuBar(false);
-  root->setMenuBar(MainMenu);
   scroller = new QScrollArea(this);
   scroller->setObjectName("scroller");
   scroller->setWidgetResizable(false);
-  vecImage = new TvecImage(this, scroller);
+  vecImage = new plat::PictureControl(scroller, "vecImage");
+  vecImage->setMouseTracking(true);
+  vecImage->source = [this]() -> const QImage& { return picture(); };
+  vecImage->pressed = [this](QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    vecImageMouseDown(e->button(), e->modifiers(), at.x(), at.y());
+  };
+  vecImage->released = [this](QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    vecImageMouseUp(e->button(), e->modifiers(), at.x(), at.y());
+  };
+  vecImage->moved = [this](QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    vecImageMouseMove(e->modifiers(), at.x(), at.y());
+  };
+  vecImage->doubleClicked = [this](QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) EditObjectProperties(e->position().toPoint().x(), e->position().toPoint().y());
+  };
   scroller->setWidget(vecImage);
   root->addWidget(scroller, 1);
   Panel1 = new QWidget(this);
@@ -156,22 +131,10 @@ void TvecMapForm::buildForm() {
 
 void TvecMapForm::buildMenus() {
   using plat::MenuDecl;
-  auto item = [](const char* caption, const char* name, std::function<void()> h, const char* key = "") {
-    MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.shortcut = key;
-    d.handler = [h = std::move(h)] { plat::guard([&h] { if (h) h(); }); };
-    return d;
-  };
-  auto frame = [this](std::function<void()> ChartHost::*f) {
-    return [this, f] {
-      if (host_.*f) (host_.*f)();
-    };
-  };
+  using chartmenu::item;
+  auto frame = [this](std::function<void()> ChartHost::*f) { return chartmenu::frame(host_, f); };
   auto later = [](const char* caption, const char* name) { return plat::unwiredItem(caption, name); };
-  MenuDecl sep;
-  sep.caption = "-";
+  const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment)),
                 item("&Open ...", "Open1", frame(&ChartHost::openAlignment)),
@@ -219,10 +182,7 @@ void TvecMapForm::buildMenus() {
   wireMouseToolItems();
 }
 
-QAction* TvecMapForm::item(const std::string& name) const {
-  const auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
+QAction* TvecMapForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
 void TvecMapForm::setImageSize(int width, int height) {
   doc.imageWidth = width;
@@ -289,8 +249,7 @@ void TvecMapForm::captionDoubleClick() {
 void TvecMapForm::formActivate() {
   TtoolForm::bind(this);
   TvecPropForm::shared(this).addFeatureDialog = addFeatureDialog();
-  if (host_.setWindowListMenu)
-    if (QAction* w = item("Window1")) host_.setWindowListMenu(w->menu());
+  chartmenu::offerWindowList(host_, item("Window1"));
 }
 
 // ---- Enzymes and a new map --------------------------------------------------------------
@@ -524,5 +483,5 @@ bool TvecMapForm::closeQuery() { return !modified || AskSaveChanges(); }
 
 void TvecMapForm::formClose() {
   TtoolForm::release();
-  if (host_.setWindowListMenu) host_.setWindowListMenu(nullptr);
+  chartmenu::releaseWindowList(host_);
 }

@@ -10,6 +10,7 @@
 #include "plasmid/mapedit.h"
 #include "plasmid/mappaint.h"
 #include "platform/forms.h"
+#include "platform/picturewindow.h"
 
 #include <QImage>
 #include <map>
@@ -29,24 +30,6 @@ class TvecMapForm;
 class TaddFeatureForm;
 class TmarkForm;
 class TmarkEnzForm;
-
-// The visible map image: shows the window's picture and hands presses, moves, releases and
-// double clicks to the window, once each.
-class TvecImage : public QWidget {
-  Q_OBJECT
- public:
-  TvecImage(TvecMapForm* form, QWidget* parent);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseDoubleClickEvent(QMouseEvent*) override;
-
- private:
-  TvecMapForm* form_;
-};
 
 // The program-wide drawing clipboard: copies of drawing objects that map windows fill and
 // paste from (at most 1000).
@@ -101,7 +84,9 @@ class TvecMapForm : public plat::ChildForm {
     return shownImage;
   }
   QImage tempImage;     // measures text
-  TvecImage* vecImage = nullptr;
+  // The visible map image: shows picture() and hands presses, moves, releases and double
+  // clicks to the window, once each.
+  plat::PictureControl* vecImage = nullptr;
   QScrollArea* scroller = nullptr;
   QWidget* Panel1 = nullptr;
   QLabel *lineStatus = nullptr, *fillStatus = nullptr;

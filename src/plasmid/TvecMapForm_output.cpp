@@ -12,13 +12,11 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/metafile.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -123,7 +121,7 @@ void TvecMapForm::Copy1Click() {
       plasmid::drawObject(o, {o.startPoint.x - box->left, o.startPoint.y - box->top},
                           {o.endPoint.x - box->left, o.endPoint.y - box->top}, sink, plasmid::PaintTarget::mapImage());
   }
-  QGuiApplication::clipboard()->setImage(picture);
+  plat::copyBitmap(picture);
 }
 
 void TvecMapForm::Cut1Click() {
@@ -148,7 +146,7 @@ void TvecMapForm::Paste1Click() {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-void TvecMapForm::CopyImage1Click() { QGuiApplication::clipboard()->setImage(picture()); }
+void TvecMapForm::CopyImage1Click() { plat::copyBitmap(picture()); }
 
 std::unique_ptr<plat::Metafile> TvecMapForm::mapPicture(QSize size) {
   auto picture = std::make_unique<plat::Metafile>(size, int(kScreenDpi), int(kScreenDpi), true);
@@ -293,11 +291,7 @@ bool TvecMapForm::ExportPng(const std::string& file) {
   const int ppm = int(std::lround(exportDpi / 0.0254));
   picture.setDotsPerMeterX(ppm);
   picture.setDotsPerMeterY(ppm);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return writePicture(file, bytes);
+  return writePicture(file, plat::encodeImage(picture, "PNG"));
 }
 
 bool TvecMapForm::ExportSvg(const std::string& file) {
@@ -314,19 +308,13 @@ void TvecMapForm::Print1Click() {
     const plat::DocumentFolderHint beside(fileName);  // a PDF file goes beside the map
     if (!printer.choose(this)) return;
   }
-  if (!printer.beginDoc(doc.map.title.empty() ? "Plasmid map" : doc.map.title))
-    throw plat::Error("The printer could not start the job");
-  try {
-    const int dpi = printer.resolution();
-    // Straight onto the job's pages: the page is the map drawn once, nothing to hold first.
-    plat::Canvas c(printer.painter());
+  // Straight onto the job's pages: the page is the map drawn once, nothing to hold first.
+  const bool finished = plat::printJob(doc.map.title.empty() ? "Plasmid map" : doc.map.title, [this](plat::Printer& p) {
+    plat::Canvas c(p.painter());
     plasmid::CanvasMapSink sink(c, kScreenDpi, true);
-    plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::printer(dpi, kScreenDpi, printOrigin));
-  } catch (...) {
-    if (printer.printing()) printer.endDoc();
-    throw;
-  }
-  if (!printer.endDoc()) throw plat::Error("The printer could not finish the job");
+    plasmid::drawMap(doc, siteTables(), sink, plasmid::PaintTarget::printer(p.resolution(), kScreenDpi, printOrigin));
+  });
+  if (!finished) throw plat::Error("The printer could not finish the job");
 }
 
 void TvecMapForm::PrintSetup1Click() {

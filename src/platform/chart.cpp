@@ -1,9 +1,8 @@
 #include "platform/chart.h"
 
-#include "platform/metafile.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -515,7 +514,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent* e) {
 
 QImage ChartView::toImage() const { return chart_.render(size()); }
 
-void ChartView::copyBitmap() const { QGuiApplication::clipboard()->setImage(toImage()); }
+void ChartView::copyBitmap() const { plat::copyBitmap(toImage()); }
 
 void ChartView::copyMetafile() const {
   int dx = 96, dy = 96;
@@ -523,28 +522,22 @@ void ChartView::copyMetafile() const {
     dx = int(s->logicalDotsPerInchX());
     dy = int(s->logicalDotsPerInchY());
   }
-  Metafile mf(size(), dx, dy, true);
-  mf.setDescription("Velmora", "Chart");
-  {
-    QPainter p(&mf);
-    chart_.paint(p, QRect(QPoint(0, 0), size()));
-  }
-  mf.copyToClipboard();
+  plat::copyMetafile(size(), dx, dy, "Velmora", "Chart",
+                     [this](QPainter& p) { chart_.paint(p, QRect(QPoint(0, 0), size())); });
 }
 
 bool ChartView::print(const std::string& jobTitle) const {
-  Printer& pr = Printer::get();
-  if (!pr.beginDoc(jobTitle)) return false;
-  QPainter& p = pr.painter();
-  const QRect page = pr.pageRect();
-  // The chart keeps its screen proportions and text sizes relative to its size.
-  const QSize s = size().expandedTo(QSize(1, 1));
-  const double scale = std::min(double(page.width()) / s.width(), double(page.height()) / s.height());
-  p.save();
-  p.scale(scale, scale);
-  chart_.paint(p, QRect(QPoint(0, 0), s));
-  p.restore();
-  return pr.endDoc();
+  return plat::printJob(jobTitle, [this](Printer& pr) {
+    QPainter& p = pr.painter();
+    const QRect page = pr.pageRect();
+    // The chart keeps its screen proportions and text sizes relative to its size.
+    const QSize s = size().expandedTo(QSize(1, 1));
+    const double scale = std::min(double(page.width()) / s.width(), double(page.height()) / s.height());
+    p.save();
+    p.scale(scale, scale);
+    chart_.paint(p, QRect(QPoint(0, 0), s));
+    p.restore();
+  });
 }
 
 }  // namespace plat

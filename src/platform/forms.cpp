@@ -1,7 +1,9 @@
 #include "platform/forms.h"
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -45,6 +47,18 @@ void ChildForm::closeEvent(QCloseEvent* e) {
   }
   formClose();
   e->accept();
+}
+
+bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
+                    const std::function<bool()>& stillModified) {
+  switch (messageBox("Save Changes to " + toDocText(window.windowTitle()) + "?", "Confirmation", Yes | No | Cancel,
+                     Icon::Question)) {
+    case No: return true;
+    case Yes:
+      guard(save);
+      return !stillModified();
+    default: return false;
+  }
 }
 
 }  // namespace plat

@@ -57,4 +57,10 @@ class ChildForm : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 };
 
+// The close question of a window holding unsaved changes: "Save Changes to <caption>?" with
+// Yes / No / Cancel. Yes runs save (a failure is reported); the window may close when the
+// answer was No, or when stillModified says the save left nothing unsaved.
+bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
+                    const std::function<bool()>& stillModified);
+
 }  // namespace plat

@@ -12,6 +12,35 @@
 
 namespace plat {
 
+MenuDecl menuItem(std::string caption, std::string name, std::function<void()> handler, std::string shortcut) {
+  MenuDecl d;
+  d.caption = std::move(caption);
+  d.name = std::move(name);
+  d.handler = std::move(handler);
+  d.shortcut = std::move(shortcut);
+  return d;
+}
+
+MenuDecl menuSeparator() {
+  MenuDecl d;
+  d.caption = "-";
+  return d;
+}
+
+MenuDecl subMenu(std::string caption, std::string name, int group, std::vector<MenuDecl> items) {
+  MenuDecl d;
+  d.caption = std::move(caption);
+  d.name = std::move(name);
+  d.groupIndex = group;
+  d.items = std::move(items);
+  return d;
+}
+
+QAction* findItem(const std::map<std::string, QAction*>& items, const std::string& name) {
+  const auto it = items.find(name);
+  return it == items.end() ? nullptr : it->second;
+}
+
 MenuDecl unwiredItem(std::string caption, std::string name) {
   MenuDecl d;
   d.caption = std::move(caption);

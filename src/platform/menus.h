@@ -27,6 +27,12 @@ struct MenuDecl {
   bool enabled = true;
 };
 
+// An item, a separator line and a submenu (its group decides where a merged bar puts it).
+MenuDecl menuItem(std::string caption, std::string name, std::function<void()> handler = {},
+                  std::string shortcut = {});
+MenuDecl menuSeparator();
+MenuDecl subMenu(std::string caption, std::string name, int group, std::vector<MenuDecl> items);
+
 // An item declared before its command is: it stands disabled until a handler is wired, so
 // menu positions are as designed meanwhile.
 MenuDecl unwiredItem(std::string caption, std::string name);
@@ -34,6 +40,8 @@ MenuDecl unwiredItem(std::string caption, std::string name);
 // Builds a menu bar; returns the items by name (submenus by their menuAction()).
 std::map<std::string, QAction*> buildMenuBar(QMenuBar* bar, const std::vector<MenuDecl>& menus);
 QAction* addMenuItem(QMenu* menu, const MenuDecl& d, QAction* before = nullptr);
+// The item of that name of a bar built above, or nullptr.
+QAction* findItem(const std::map<std::string, QAction*>& items, const std::string& name);
 
 // Command identifiers: unique per action for the whole run.
 int commandId(QAction* a);

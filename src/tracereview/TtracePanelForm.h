@@ -29,6 +29,7 @@ class FindDialog;
 }
 namespace traces {
 struct PageSource;
+struct TracePrintJob;
 struct TraceView;
 }
 
@@ -166,6 +167,7 @@ class TtracePanelForm : public QWidget {
   void PrintTrace();
   void CopyasMetafile1Click();
   traces::PageSource pageSource() const;
+  traces::TracePrintJob printJob() const;
   void Info1Click();
   void Copytracewindowasabitmap1Click();
   QImage panelBitmap() const;

@@ -2,48 +2,19 @@
 // layout and walk (traces/tracepage.h) fed from the panel's read.
 #include "tracereview/TtracePanelForm.h"
 
-#include "platform/app.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/metafile.h"
+#include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "tracereview/reviewhost.h"
 #include "traces/TABIForm.h"
 #include "traces/TpageCopy.h"
-#include "traces/tracepage.h"
+#include "traces/traceprint.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPrinter>
 
 namespace tracereview {
 
 namespace {
-
-double screenDpi(const QImage& img, bool across) {
-  const QImage probe = img.isNull() ? QImage(1, 1, QImage::Format_RGB32) : img;
-  return across ? probe.logicalDpiX() : probe.logicalDpiY();
-}
-
-traces::PageDevice printerPage(QPrinter& printer, double screenDpiX) {
-  traces::PageDevice d;
-  d.width = printer.width();
-  d.height = printer.height();
-  d.dpiX = printer.logicalDpiX();
-  d.dpiY = printer.logicalDpiY();
-  d.screenDpiX = screenDpiX;
-  return d;
-}
-
-void reportFailure(const char* what) {
-  const std::string reason = plat::currentErrorText();
-  plat::showMessage(what);
-  plat::messageBox(reason, "", plat::Ok, plat::Icon::Error);
-}
 
 QFont printFont() {
   QFont f("Arial");
@@ -69,12 +40,21 @@ traces::PageSource TtracePanelForm::pageSource() const {
   return s;
 }
 
-void TtracePanelForm::preparePrinter() {
-  // traces print across the page until the user chooses otherwise
-  if (printerPrepared) return;
-  printerPrepared = true;
-  plat::Printer::get().device().setPageOrientation(QPageLayout::Landscape);
+traces::TracePrintJob TtracePanelForm::printJob() const {
+  traces::TracePrintJob job;
+  job.fonts = traces::pageFonts(canvas->font(), printFont());
+  job.xScale = printScales[1];
+  job.yScale = printScales[0];
+  job.traceMax = trace.traceMax;
+  job.pointCount = trace.traceCounts[0];
+  job.name = traces::bareFileName(fileName);
+  job.screenDpiX = traces::screenDpi(traceImage, true);
+  job.screenDpiY = traces::screenDpi(traceImage, false);
+  job.source = [this] { return pageSource(); };
+  return job;
 }
+
+void TtracePanelForm::preparePrinter() { traces::prepareLandscape(printerPrepared); }
 
 void TtracePanelForm::PrintSetup1Click() {
   preparePrinter();
@@ -83,80 +63,17 @@ void TtracePanelForm::PrintSetup1Click() {
 
 void TtracePanelForm::Print1Click() {
   preparePrinter();
-  int pages = 0;
-  {
-    QPrinter& dev = plat::Printer::get().device();
-    const traces::PageFonts fonts = traces::pageFonts(canvas->font(), printFont());
-    const auto layout = traces::layoutPage(printerPage(dev, screenDpi(traceImage, true)), traces::measureFonts(fonts, &dev),
-                                           printScales[1], printScales[0], trace.traceMax, trace.traceCounts[0]);
-    if (layout.fits()) pages = layout.pages;
-  }
-  if (plat::Printer::get().choose(this, pages)) PrintTrace();
+  traces::printWithDialog(this, printJob());
 }
 
 void TtracePanelForm::PrintTrace() {
   preparePrinter();
-  plat::Printer& printer = plat::Printer::get();
-  try {
-    QPrinter& dev = printer.device();
-    const traces::PageFonts fonts = traces::pageFonts(canvas->font(), printFont());
-    const traces::PageFontMeasures measures = traces::measureFonts(fonts, &dev);
-    const traces::PageLayout layout = traces::layoutPage(printerPage(dev, screenDpi(traceImage, true)), measures,
-                                                         printScales[1], printScales[0], trace.traceMax,
-                                                         trace.traceCounts[0]);
-    if (!layout.fits()) throw plat::Error(layout.problem);
-    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
-    const traces::PageSource source = pageSource();
-    const auto [from, to] = printer.pagesToPrint(layout.pages);
-    printer.beginDoc(traces::bareFileName(fileName));
-    traces::PainterPageSink sink(printer.painter(), fonts);
-    sink.glyphRuns = true;
-    sink.onNewPage = [&printer] {
-      if (!printer.newPage()) throw plat::Error("The printer could not start a new page");
-    };
-    traces::walkPages(layout, measures, source, sink, from + 1, to + 1);
-    if (!printer.endDoc()) throw plat::Error("The printer could not finish the job");
-  } catch (...) {
-    if (printer.printing()) printer.endDoc();
-    reportFailure("There was a problem printing");
-  }
+  traces::printTrace(printJob());
 }
 
 void TtracePanelForm::CopyasMetafile1Click() {
   preparePrinter();
-  try {
-    const double sdx = screenDpi(traceImage, true), sdy = screenDpi(traceImage, false);
-    const plat::ScreenSize screen = plat::services().screen();
-    const traces::PageDevice printed = printerPage(plat::Printer::get().device(), sdx);
-    const QSize size = traces::picturePageSize(printed, sdx, sdy, QSize(screen.width, screen.height));
-    plat::Metafile picture(size, int(sdx), int(sdy), true);
-    picture.setReferenceSize(QSize(screen.width, screen.height));
-    const traces::PageFonts fonts = traces::pageFonts(canvas->font(), printFont());
-    const traces::PageFontMeasures measures = traces::measureFonts(fonts, &picture);
-    // The rows are laid out as on the printed page, so the copy offers the print's pages.
-    const traces::PageDevice page = traces::picturePage(printed, sdx, sdy);
-    const traces::PageLayout layout = traces::layoutPage(page, measures, printScales[1], printScales[0],
-                                                         trace.traceMax, trace.traceCounts[0]);
-    if (!layout.fits()) throw plat::Error(layout.problem);
-    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
-    int pageNumber = 1;
-    {
-      TpageCopy prompt(this);
-      prompt.offerPages(layout.pages);
-      if (!prompt.ask()) return;
-      pageNumber = prompt.pNumBox->currentIndex() + 1;
-    }
-    {
-      QPainter p(&picture);
-      traces::PainterPageSink sink(p, fonts);
-      traces::walkPages(layout, measures, pageSource(), sink, pageNumber, pageNumber);
-    }
-    picture.setDescription(QStringLiteral("Velmora"), QString::fromStdString(traces::bareFileName(fileName)) +
-                                                          QStringLiteral(" page %1").arg(pageNumber));
-    picture.copyToClipboard();
-  } catch (...) {
-    reportFailure("There was a problem copying");
-  }
+  traces::copyPageAsPicture(this, printJob());
 }
 
 // ---------------------------------------------------------------- info and bitmap
@@ -181,7 +98,7 @@ QImage TtracePanelForm::panelBitmap() const {
   return out;
 }
 
-void TtracePanelForm::Copytracewindowasabitmap1Click() { QGuiApplication::clipboard()->setImage(panelBitmap()); }
+void TtracePanelForm::Copytracewindowasabitmap1Click() { plat::copyBitmap(panelBitmap()); }
 
 // "other": a free percentage of the factor at 100 %.
 void TtracePanelForm::askPrintScaling(char axis) {

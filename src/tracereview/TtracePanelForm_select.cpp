@@ -39,10 +39,7 @@ const char* const kPrintCaptions[] = {"25 %", "50 %", "100 %", "200 %", "400 %"}
 constexpr double kPrintFactors[] = {0.25, 0.5, 1, 2, 4};
 }  // namespace
 
-QAction* TtracePanelForm::item(const std::string& name) const {
-  const auto it = items.find(name);
-  return it == items.end() ? nullptr : it->second;
-}
+QAction* TtracePanelForm::item(const std::string& name) const { return plat::findItem(items, name); }
 
 traces::TraceView TtracePanelForm::traceView() const {
   traces::TraceView v;
@@ -66,23 +63,11 @@ void TtracePanelForm::SelectedBaseRange(int& from, int& to) const {
 void TtracePanelForm::buildContextMenu() {
   using plat::MenuDecl;
   auto it = [](std::string caption, std::string name, std::function<void()> h) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.handler = std::move(h);
-    return d;
+    return plat::menuItem(std::move(caption), std::move(name), std::move(h));
   };
-  auto sep = [] {
-    MenuDecl d;
-    d.caption = "-";
-    return d;
-  };
+  const auto sep = plat::menuSeparator;
   auto sub = [](std::string caption, std::string name, std::vector<MenuDecl> items) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.items = std::move(items);
-    return d;
+    return plat::subMenu(std::move(caption), std::move(name), 0, std::move(items));
   };
   std::vector<MenuDecl> scales, xPrint, yPrint;
   for (int i = 0; i < 9; ++i) scales.push_back(it(kScaleCaptions[i], kScaleNames[i], [this, i] { setHorizontalScale(i); }));
@@ -224,9 +209,7 @@ void TtracePanelForm::hideCrosshairs() {
 void TtracePanelForm::showSelectionLabel() {
   int from = 1, to = 1;
   SelectedBaseRange(from, to);
-  if (to + 1 == from) posLabel->setText(QStringLiteral("none"));
-  else if (from == to) posLabel->setText(QString::number(from));
-  else posLabel->setText(QStringLiteral("%1-%2").arg(from).arg(to));
+  posLabel->setText(QString::fromStdString(traces::selectionText(from, to)));
 }
 
 void TtracePanelForm::SelectionMouseUp(int x, int y) {

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/finddialog.h"
 #include "platform/menus.h"
+#include "platform/picturewindow.h"
 #include "platform/text.h"
 #include "traces/replacefile.h"
 #include "traces/scf.h"
@@ -251,13 +252,7 @@ void TABIForm::activation(bool on) {
 // ---------------------------------------------------------------- controls and menus
 
 void TABIForm::buildControls() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  MainMenu->setNativeMenuBar(false);
-  outer->setMenuBar(MainMenu);
+  QVBoxLayout* outer = plat::menuBarLayout(this, MainMenu);
 
   auto* area = new HookWidget(this);
   client = area;
@@ -374,26 +369,10 @@ void TABIForm::buildControls() {
 void TABIForm::buildMenus() {
   using plat::MenuDecl;
   auto it = [](std::string caption, std::string name, std::function<void()> h, std::string shortcut = {}) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.handler = std::move(h);
-    d.shortcut = std::move(shortcut);
-    return d;
+    return plat::menuItem(std::move(caption), std::move(name), std::move(h), std::move(shortcut));
   };
-  auto sep = [] {
-    MenuDecl d;
-    d.caption = "-";
-    return d;
-  };
-  auto sub = [](std::string caption, std::string name, int group, std::vector<MenuDecl> items) {
-    MenuDecl d;
-    d.caption = std::move(caption);
-    d.name = std::move(name);
-    d.groupIndex = group;
-    d.items = std::move(items);
-    return d;
-  };
+  const auto sep = plat::menuSeparator;
+  const auto sub = plat::subMenu;
   auto host = [this](void (traces::TraceHost::*f)()) {
     return [this, f] {
       if (mainWindow) (mainWindow->*f)();
@@ -484,10 +463,7 @@ void TABIForm::buildMenus() {
   item("N111")->setChecked(true);
 }
 
-QAction* TABIForm::item(const std::string& name) const {
-  auto f = items_.find(name);
-  return f == items_.end() ? nullptr : f->second;
-}
+QAction* TABIForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
 QMenu* TABIForm::menu(const std::string& name) const {
   QAction* a = item(name);
@@ -727,15 +703,8 @@ void TABIForm::FormResize() {
 }
 
 bool TABIForm::closeQuery() {
-  if (!modified) return true;
-  switch (plat::messageBox("Save Changes to " + plat::toDocText(windowTitle()) + "?", "Confirmation",
-                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question)) {
-    case plat::No: return true;
-    case plat::Yes:
-      plat::guard([this] { Save1Click(); });
-      return !modified;  // a save that failed keeps the window and its edits
-    default: return false;
-  }
+  // A save that failed keeps the window and its edits.
+  return !modified || plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
 }
 
 void TABIForm::formClose() {
@@ -825,9 +794,7 @@ void TABIForm::hideCrosshairs() {
 }
 
 void TABIForm::updateSelectionLabel(int first, int last) {
-  if (last + 1 == first) posLabel->setText(QStringLiteral("none"));
-  else if (first == last) posLabel->setText(QString::number(first));
-  else posLabel->setText(QStringLiteral("%1-%2").arg(first).arg(last));
+  posLabel->setText(QString::fromStdString(traces::selectionText(first, last)));
 }
 
 void TABIForm::MouseUpAt(int x, int y) {

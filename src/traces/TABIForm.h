@@ -29,6 +29,9 @@ class QTimer;
 namespace plat {
 class FindDialog;
 }
+namespace traces {
+struct TracePrintJob;
+}
 
 class TABIForm : public plat::ChildForm {
   Q_OBJECT
@@ -143,6 +146,7 @@ class TABIForm : public plat::ChildForm {
   void preparePrinter();            // landscape the first time this window prints
   bool printerPrepared = false;
   double printYFactor() const;  // printYScale, six times for SCF traces (their signals are lower)
+  traces::TracePrintJob printJob() const;  // what Print and the page copy draw
 
   // Pictures and text out of the trace: the bitmap copy, the information report, the value export.
   void Copytracewindowasabitmap1Click();

@@ -2,11 +2,10 @@
 // the value export.
 #include "platform/dialogs.h"
 #include "platform/atomicfile.h"
+#include "platform/picturewindow.h"
 #include "traces/TABIForm.h"
 #include "traces/traceexport.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -27,7 +26,7 @@ QImage TABIForm::windowBitmap() const {
   return out;
 }
 
-void TABIForm::Copytracewindowasabitmap1Click() { QGuiApplication::clipboard()->setImage(windowBitmap()); }
+void TABIForm::Copytracewindowasabitmap1Click() { plat::copyBitmap(windowBitmap()); }
 
 std::vector<std::string> TABIForm::InfoReportEntries(const traces::TraceRecord& t, const std::string& version) {
   std::vector<std::string> e;

@@ -1,34 +1,13 @@
 // Printing the trace: Print, Print Setup, the Print Scaling items and the page copy as a metafile.
 #include "traces/TABIForm.h"
 
-#include "platform/app.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/metafile.h"
 #include "platform/printer.h"
 #include "traces/TpageCopy.h"
-#include "traces/tracepage.h"
+#include "traces/traceprint.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPrinter>
 
 namespace {
-
-double screenDpiX(const TABIForm& f) { return f.traceImage.isNull() ? QImage(1, 1, QImage::Format_RGB32).logicalDpiX() : f.traceImage.logicalDpiX(); }
-double screenDpiY(const TABIForm& f) { return f.traceImage.isNull() ? QImage(1, 1, QImage::Format_RGB32).logicalDpiY() : f.traceImage.logicalDpiY(); }
-
-traces::PageDevice printerPage(QPrinter& printer, double screenDpi) {
-  traces::PageDevice d;
-  d.width = printer.width();
-  d.height = printer.height();
-  d.dpiX = printer.logicalDpiX();
-  d.dpiY = printer.logicalDpiY();
-  d.screenDpiX = screenDpi;
-  return d;
-}
 
 traces::PageSource pageSource(const TABIForm& f) {
   const traces::TraceRecord& t = f.trace;
@@ -51,35 +30,29 @@ traces::PageSource pageSource(const TABIForm& f) {
   return s;
 }
 
-void reportFailure(const char* what) {
-  const std::string reason = plat::currentErrorText();
-  plat::showMessage(what);
-  plat::messageBox(reason, "", plat::Ok, plat::Icon::Error);
-}
-
 }  // namespace
 
 double TABIForm::printYFactor() const { return printYScale * (trace.fromScf ? 6 : 1); }
 
-void TABIForm::preparePrinter() {
-  // Traces print across the page: landscape until the user chooses otherwise.
-  if (printerPrepared) return;
-  printerPrepared = true;
-  plat::Printer::get().device().setPageOrientation(QPageLayout::Landscape);
+traces::TracePrintJob TABIForm::printJob() const {
+  traces::TracePrintJob job;
+  job.fonts = traces::pageFonts(seqFont, printFont);
+  job.xScale = printXScale;
+  job.yScale = printYFactor();
+  job.traceMax = trace.traceMax;
+  job.pointCount = trace.traceCounts[0];
+  job.name = traces::bareFileName(trace.fileName);
+  job.screenDpiX = traces::screenDpi(traceImage, true);
+  job.screenDpiY = traces::screenDpi(traceImage, false);
+  job.source = [this] { return pageSource(*this); };
+  return job;
 }
+
+void TABIForm::preparePrinter() { traces::prepareLandscape(printerPrepared); }
 
 void TABIForm::Print1Click() {
   preparePrinter();
-  // The dialog offers the page range of the job as it would print now.
-  int pages = 0;
-  {
-    QPrinter& dev = plat::Printer::get().device();
-    const traces::PageFonts fonts = traces::pageFonts(seqFont, printFont);
-    const auto layout = traces::layoutPage(printerPage(dev, screenDpiX(*this)), traces::measureFonts(fonts, &dev),
-                                           printXScale, printYFactor(), trace.traceMax, trace.traceCounts[0]);
-    if (layout.fits()) pages = layout.pages;
-  }
-  if (plat::Printer::get().choose(this, pages)) PrintTrace();
+  traces::printWithDialog(this, printJob());
 }
 
 void TABIForm::PrintSetup1Click() {
@@ -89,29 +62,7 @@ void TABIForm::PrintSetup1Click() {
 
 void TABIForm::PrintTrace() {
   preparePrinter();
-  plat::Printer& printer = plat::Printer::get();
-  try {
-    QPrinter& dev = printer.device();
-    const traces::PageFonts fonts = traces::pageFonts(seqFont, printFont);
-    const traces::PageFontMeasures measures = traces::measureFonts(fonts, &dev);
-    const traces::PageLayout layout = traces::layoutPage(printerPage(dev, screenDpiX(*this)), measures, printXScale,
-                                                         printYFactor(), trace.traceMax, trace.traceCounts[0]);
-    if (!layout.fits()) throw plat::Error(layout.problem);
-    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
-    const traces::PageSource source = pageSource(*this);
-    const auto [from, to] = printer.pagesToPrint(layout.pages);
-    printer.beginDoc(traces::bareFileName(trace.fileName));
-    traces::PainterPageSink sink(printer.painter(), fonts);
-    sink.glyphRuns = true;
-    sink.onNewPage = [&printer] {
-      if (!printer.newPage()) throw plat::Error("The printer could not start a new page");
-    };
-    traces::walkPages(layout, measures, source, sink, from + 1, to + 1);
-    if (!printer.endDoc()) throw plat::Error("The printer could not finish the job");
-  } catch (...) {
-    if (printer.printing()) printer.endDoc();
-    reportFailure("There was a problem printing");
-  }
+  traces::printTrace(printJob());
 }
 
 void TABIForm::setPrintXScaling(int index) {
@@ -149,38 +100,5 @@ void TABIForm::other2Click() { askPrintScaling('Y'); }
 
 void TABIForm::CopyasMetafile1Click() {
   preparePrinter();
-  try {
-    const double sdx = screenDpiX(*this), sdy = screenDpiY(*this);
-    const plat::ScreenSize screen = plat::services().screen();
-    const traces::PageDevice printed = printerPage(plat::Printer::get().device(), sdx);
-    const QSize size = traces::picturePageSize(printed, sdx, sdy, QSize(screen.width, screen.height));
-    plat::Metafile picture(size, int(sdx), int(sdy), true);
-    picture.setReferenceSize(QSize(screen.width, screen.height));
-    const traces::PageFonts fonts = traces::pageFonts(seqFont, printFont);
-    const traces::PageFontMeasures measures = traces::measureFonts(fonts, &picture);
-    // The rows are laid out as on the printed page, at screen resolution, so the picture
-    // offers the pages a print of the trace has.
-    const traces::PageDevice page = traces::picturePage(printed, sdx, sdy);
-    const traces::PageLayout layout = traces::layoutPage(page, measures, printXScale, printYFactor(),
-                                                         trace.traceMax, trace.traceCounts[0]);
-    if (!layout.fits()) throw plat::Error(layout.problem);
-    if (layout.scaledToPage) plat::showMessage(traces::kScaledToPageText);
-    int pageNumber = 1;
-    {
-      TpageCopy prompt(this);
-      prompt.offerPages(layout.pages);
-      if (!prompt.ask()) return;
-      pageNumber = prompt.pNumBox->currentIndex() + 1;
-    }
-    {
-      QPainter p(&picture);
-      traces::PainterPageSink sink(p, fonts);
-      traces::walkPages(layout, measures, pageSource(*this), sink, pageNumber, pageNumber);
-    }
-    picture.setDescription(QStringLiteral("Velmora"), QString::fromStdString(traces::bareFileName(trace.fileName)) +
-                                                          QStringLiteral(" page %1").arg(pageNumber));
-    picture.copyToClipboard();
-  } catch (...) {
-    reportFailure("There was a problem copying");
-  }
+  traces::copyPageAsPicture(this, printJob());
 }

@@ -261,6 +261,12 @@ BaseLoop baseLoop(const TraceRecord& t, const TraceView& v, size_t n, int scroll
   return loop;
 }
 
+std::string selectionText(int first, int last) {
+  if (last + 1 == first) return "none";
+  if (first == last) return std::to_string(first);
+  return std::to_string(first) + "-" + std::to_string(last);
+}
+
 void selectionToBases(const TraceRecord& t, const TraceView& v, size_t n, int& first, int& last) {
   first = 1;
   last = 1;

@@ -99,6 +99,8 @@ BaseLoop baseLoop(const TraceRecord& t, const TraceView& v, size_t n, int scroll
 
 // First and last base (1-based) of the selection; last + 1 == first: no base.
 void selectionToBases(const TraceRecord& t, const TraceView& v, size_t n, int& first, int& last);
+// The selection's read-out: "none", the one base's number, or "first-last".
+std::string selectionText(int first, int last);
 // The base nearest to content pixel p less the margin (crosshair read-out).
 int baseUnderPointer(const TraceRecord& t, const TraceView& v, size_t n, double p);
 

@@ -540,15 +540,8 @@ void TtreeForm::Close1Click() {
 }
 
 bool TtreeForm::closeQuery() {
-  if (!modified) return true;
-  switch (plat::messageBox("Save Changes to " + plat::toDocText(windowTitle()) + "?", "Confirmation",
-                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question)) {
-    case plat::No: return true;
-    case plat::Yes:
-      plat::guard([this] { Save1Click(); });
-      return !modified;  // a cancelled or failed save keeps the window and its tree
-    default: return false;
-  }
+  // A cancelled or failed save keeps the window and its tree.
+  return !modified || plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
 }
 
 void TtreeForm::formClose() {

@@ -174,6 +174,20 @@ TEST(ChartWindow, ProfileCurvesShareTheirPositions) {
   EXPECT_EQ(m[5].xs[m[5].xs.size() - 2], 45);
 }
 
+// A menu built from a host that is gone by the time of the click (a window building its
+// menus from a host made on the spot) still runs the frame's command.
+TEST(ChartWindow, FrameCommandOutlivesTheHostItWasBuiltFrom) {
+  bool tiled = false;
+  std::function<void()> click;
+  {
+    ChartHost host;
+    host.tile = [&tiled] { tiled = true; };
+    click = chartmenu::frame(host, &ChartHost::tile);
+  }
+  click();
+  EXPECT_TRUE(tiled);
+}
+
 TEST(ChartWindow, EntropyMessagesAndArea) {
   ScriptedDialogs dialogs;
   {

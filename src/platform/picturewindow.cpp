@@ -1,0 +1,114 @@
+#include "platform/picturewindow.h"
+
+#include "platform/errors.h"
+#include "platform/metafile.h"
+#include "platform/printer.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace plat {
+
+PictureControl::PictureControl(QWidget* parent, const char* name) : QWidget(parent) {
+  setObjectName(QString::fromLatin1(name));
+}
+
+void PictureControl::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QImage& shown = source ? source() : picture;
+  if (stretched) p.drawImage(rect(), shown);
+  else p.drawImage(0, 0, shown);
+}
+
+// Without a handler the event goes on to the parent, as for any control.
+void PictureControl::mousePressEvent(QMouseEvent* e) {
+  if (pressed) guard([&] { pressed(e); });
+  else QWidget::mousePressEvent(e);
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent* e) {
+  if (released) guard([&] { released(e); });
+  else QWidget::mouseReleaseEvent(e);
+}
+
+void PictureControl::mouseMoveEvent(QMouseEvent* e) {
+  if (moved) guard([&] { moved(e); });
+  else QWidget::mouseMoveEvent(e);
+}
+
+void PictureControl::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (doubleClicked) guard([&] { doubleClicked(e); });
+  else QWidget::mouseDoubleClickEvent(e);
+}
+
+QVBoxLayout* menuBarLayout(QWidget* form, QMenuBar*& bar, const char* barName) {
+  auto* root = new QVBoxLayout(form);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  bar = new QMenuBar(form);
+  bar->setObjectName(QString::fromLatin1(barName));
+  bar->setNativeMenuBar(false);
+  root->setMenuBar(bar);
+  return root;
+}
+
+void placeInFrame(QWidget* form, const std::function<void(QWidget*)>& addChild,
+                  const std::function<bool()>& hasActiveChild) {
+  if (!addChild) {
+    form->show();
+    return;
+  }
+  const bool maximise = hasActiveChild && !hasActiveChild();
+  addChild(form);
+  if (maximise)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->showMaximized();
+}
+
+bool printJob(const std::string& title, const std::function<void(Printer&)>& draw) {
+  Printer& printer = Printer::get();
+  printer.beginDoc(title);
+  try {
+    draw(printer);
+  } catch (...) {
+    if (printer.printing()) printer.endDoc();
+    throw;
+  }
+  return printer.endDoc();
+}
+
+int screenDpi() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, int(s->logicalDotsPerInchX()));
+  return 96;
+}
+
+void copyBitmap(const QImage& picture) { QGuiApplication::clipboard()->setImage(picture); }
+
+void copyMetafile(QSize size, int dpiX, int dpiY, const QString& creator, const QString& description,
+                  const std::function<void(QPainter&)>& draw) {
+  Metafile mf(size, dpiX, dpiY, true);
+  mf.setDescription(creator, description);
+  {
+    QPainter p(&mf);
+    draw(p);
+  }
+  mf.copyToClipboard();
+}
+
+QByteArray encodeImage(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+}  // namespace plat
