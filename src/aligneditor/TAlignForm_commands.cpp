@@ -3,6 +3,7 @@
 // the main frame's commands.
 #include "aligneditor/TAlignForm.h"
 
+#include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/mdiframe.h"
@@ -67,7 +68,10 @@ void TAlignForm::FileExitClick(QObject*) {
 
 void TAlignForm::Print1Click(QObject*) {
   plat::Printer& printer = plat::Printer::get();
-  if (!printer.choose(this)) return;
+  {
+    const plat::DocumentFolderHint beside(doc.fileName);
+    if (!printer.choose(this)) return;
+  }
   // The window's image as the user sees it, at the size it has on screen, reduced to fit the page.
   const QImage image = grab().toImage();
   plat::BusyCursor busy;

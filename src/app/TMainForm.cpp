@@ -2,6 +2,7 @@
 
 #include "app/TAlignMainForm.h"
 #include "app/fontsizebox.h"
+#include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -718,7 +719,10 @@ void TMainForm::FileSaveAs2Click(QObject*) {
 
 void TMainForm::FilePrintClick(QObject*) {
   plat::Printer& p = plat::Printer::get();
-  if (!p.choose(this)) return;
+  {
+    const plat::DocumentFolderHint beside(fileName);
+    if (!p.choose(this)) return;
+  }
   RichEdit1->finishLoading();
   plat::BusyCursor busy;
   p.printDocument(*RichEdit1->document(), fileName);

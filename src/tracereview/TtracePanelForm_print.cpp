@@ -2,6 +2,7 @@
 // layout and walk (traces/tracepage.h) fed from the panel's read.
 #include "tracereview/TtracePanelForm.h"
 
+#include "platform/startfolder.h"
 #include "platform/picturewindow.h"
 #include "platform/printer.h"
 #include "tracereview/reviewhost.h"
@@ -48,6 +49,7 @@ traces::TracePrintJob TtracePanelForm::printJob() const {
   job.traceMax = trace.traceMax;
   job.pointCount = trace.traceCounts[0];
   job.name = traces::bareFileName(fileName);
+  job.folderOf = fileName;
   job.screenDpiX = traces::screenDpi(traceImage, true);
   job.screenDpiY = traces::screenDpi(traceImage, false);
   job.source = [this] { return pageSource(); };

@@ -1,6 +1,7 @@
 // Printing the trace: Print, Print Setup, the Print Scaling items and the page copy as a metafile.
 #include "traces/TABIForm.h"
 
+#include "platform/startfolder.h"
 #include "platform/printer.h"
 #include "traces/TpageCopy.h"
 #include "traces/traceprint.h"
@@ -42,6 +43,7 @@ traces::TracePrintJob TABIForm::printJob() const {
   job.traceMax = trace.traceMax;
   job.pointCount = trace.traceCounts[0];
   job.name = traces::bareFileName(trace.fileName);
+  job.folderOf = trace.fileName;
   job.screenDpiX = traces::screenDpi(traceImage, true);
   job.screenDpiY = traces::screenDpi(traceImage, false);
   job.source = [this] { return pageSource(*this); };

@@ -1,5 +1,6 @@
 #include "traces/traceprint.h"
 
+#include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -53,7 +54,12 @@ void printWithDialog(QWidget* parent, const TracePrintJob& job) {
                                    job.yScale, job.traceMax, job.pointCount);
     if (layout.fits()) pages = layout.pages;
   }
-  if (plat::Printer::get().choose(parent, pages)) printTrace(job);
+  bool chosen = false;
+  {
+    const plat::DocumentFolderHint beside(job.folderOf);
+    chosen = plat::Printer::get().choose(parent, pages);
+  }
+  if (chosen) printTrace(job);
 }
 
 void printTrace(const TracePrintJob& job) {

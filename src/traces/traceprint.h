@@ -18,6 +18,7 @@ struct TracePrintJob {
   int32_t traceMax = 0;
   uint32_t pointCount = 0;
   std::string name;  // the file name the job and the picture carry
+  std::string folderOf;  // the trace file: a PDF file goes beside it
   double screenDpiX = 96, screenDpiY = 96;
   std::function<PageSource()> source;
 };

@@ -1,6 +1,7 @@
 #include "treeview/TtreeForm.h"
 
 #include "documents/newick.h"
+#include "platform/startfolder.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -473,7 +474,10 @@ void TtreeForm::noDistBtnClick() { DrawTree(); }
 
 void TtreeForm::Print1Click() {
   plat::Printer& printer = plat::Printer::get();
-  if (!printer.choose(this)) return;
+  {
+    const plat::DocumentFolderHint beside(treePath);
+    if (!printer.choose(this)) return;
+  }
   if (!printer.beginDoc("Phylogenetic Tree")) return;
   QPainter& p = printer.painter();
   const QRect page = printer.pageRect();
