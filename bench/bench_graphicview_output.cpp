@@ -1,7 +1,8 @@
 // Graphic view output.
-// Printing: 2000 protein rows x 2000 columns, shaded, 10 point, Letter, printed to PDF by a
-// fresh process through the view's "&Print", beside EMBOSS prettyplot drawing the same
-// alignment to PDF in the same run; both page counts are printed.
+// Printing: 1200 protein rows x 2000 columns (a size prettyplot draws in about a minute) and
+// 2000 x 2000, shaded, 10 point, Letter, printed to PDF by a fresh process through the view's
+// "&Print", beside EMBOSS prettyplot drawing the same alignment to PDF (at 2000 rows only
+// with VELMORA_BENCH_LARGE=1); both page counts are printed.
 // Rich text: 2000 protein rows x 20000 columns, shaded with BLOSUM62, exported in a fresh
 // process; the export's memory above the prepared view and its time beside writing a file
 // of the same size with the same atomic save.
@@ -216,24 +217,41 @@ double prettyplotRun(const BenchTempDir& dir, const std::string& fasta, const st
   return em.status == 0 ? em.seconds : 0;
 }
 
-// The size users reported, which prettyplot draws in about a minute.
 void printBench(const BenchTempDir& dir, const std::string& self) {
-  constexpr int kRows = 2000, kCols = 2000;
-  const std::string fasta = dir.file("print.fasta");
-  writeAlignment(fasta, kRows, kCols);
-  std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
-  const auto [ours, pages] = printRun(self, fasta, dir.file("ours.pdf"), dir.file("print.txt"));
-  if (ours < 0) {
-    std::printf("  our print run failed\n");
-    return;
+  const bool pretty = haveProgram("prettyplot");
+  if (!pretty) std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
+  // The comparison: a size prettyplot draws in about a minute (2000 rows take it about three).
+  {
+    constexpr int kRows = 1200, kCols = 2000;
+    const std::string fasta = dir.file("print1200.fasta");
+    writeAlignment(fasta, kRows, kCols);
+    std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours1200.pdf"), dir.file("print1200.txt"));
+    if (ours < 0) std::printf("  our print run failed\n");
+    const double theirs = pretty ? prettyplotRun(dir, fasta, "pretty1200", 600) : 0;
+    if (ours >= 0)
+      summaryRatio("graphic view print to PDF, 1200 x 2000 shaded (" + std::to_string(pages) + " pages)", ours,
+                   "prettyplot", theirs, 1.0);
   }
-  double theirs = 0;
-  if (haveProgram("prettyplot"))
-    theirs = prettyplotRun(dir, fasta, "pretty", benchLarge() ? 1800 : 600);
-  else
-    std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
-  summaryRatio("graphic view print to PDF, 2000 x 2000 shaded (" + std::to_string(pages) + " pages)", ours,
-               "prettyplot", theirs, 1.0);
+  // The size users reported: ours always, prettyplot only with the larger sizes.
+  {
+    constexpr int kRows = 2000, kCols = 2000;
+    const std::string fasta = dir.file("print2000.fasta");
+    writeAlignment(fasta, kRows, kCols);
+    std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours2000.pdf"), dir.file("print2000.txt"));
+    if (ours < 0) {
+      std::printf("  our print run failed\n");
+      return;
+    }
+    const std::string workload = "graphic view print to PDF, 2000 x 2000 shaded (" + std::to_string(pages) + " pages)";
+    if (!benchLarge()) {
+      std::printf("  prettyplot at this size (about three minutes) only with VELMORA_BENCH_LARGE=1\n");
+      summaryRatio(workload, ours, "prettyplot (with VELMORA_BENCH_LARGE=1)", 0, 1.0);
+      return;
+    }
+    summaryRatio(workload, ours, "prettyplot", pretty ? prettyplotRun(dir, fasta, "pretty2000", 1800) : 0, 1.0);
+  }
 }
 
 }  // namespace
