@@ -1,7 +1,8 @@
 // Graphic view output.
-// Printing: 2000 protein rows x 2000 columns, shaded, 10 point, Letter, printed to PDF by a
-// fresh process through the view's "&Print", beside EMBOSS prettyplot drawing the same
-// alignment to PDF in the same run; both page counts are printed.
+// Printing: 1200 protein rows x 2000 columns (a size prettyplot draws in about a minute) and
+// 2000 x 2000, shaded, 10 point, Letter, printed to PDF by a fresh process through the view's
+// "&Print", beside EMBOSS prettyplot drawing the same alignment to PDF (at 2000 rows only
+// with VELMORA_BENCH_LARGE=1); both page counts are printed.
 // Rich text: 2000 protein rows x 20000 columns, shaded with BLOSUM62, exported in a fresh
 // process; the export's memory above the prepared view and its time beside writing a file
 // of the same size with the same atomic save.
@@ -178,54 +179,92 @@ int pdfPages(const std::string& pdf) {
   return -1;
 }
 
-void printBench(const std::filesystem::path& dir, const std::string& self) {
-  constexpr int kRows = 2000, kCols = 2000;
-  const std::string fasta = (dir / "print.fasta").string(), ours = (dir / "ours.pdf").string();
-  {
-    const graphicview::ViewModel m = alignment(kRows, kCols);
-    std::ofstream f(fasta);
-    for (int r = 0; r < kRows; ++r) {
-      f << ">" << m.rows.rowTitles[size_t(r)] << "\n";
-      for (int i = 0; i < kCols; i += 60) f << m.rows.rowResidues[size_t(r)].substr(size_t(i), 60) << "\n";
-    }
+void writeAlignment(const std::string& fasta, int rows, int cols) {
+  const graphicview::ViewModel m = alignment(rows, cols);
+  std::ofstream f(fasta);
+  for (int r = 0; r < rows; ++r) {
+    f << ">" << m.rows.rowTitles[size_t(r)] << "\n";
+    for (int i = 0; i < cols; i += 60) f << m.rows.rowResidues[size_t(r)].substr(size_t(i), 60) << "\n";
   }
-  std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
-  const std::string result = (dir / "print.txt").string();
-  const ProcRun run = runFresh({"sh", "-c", "'" + self + "' --print '" + fasta + "' '" + ours +
-                                                "' > '" + result + "'"});
-  (void)run;
+}
+
+// Ours in a fresh process: read the FASTA file, prepare the shaded view, print every page
+// to the PDF. Seconds of the whole process (negative when it failed) and pages.
+std::pair<double, int> printRun(const std::string& self, const std::string& fasta, const std::string& pdf,
+                                const std::string& result) {
+  const ProcRun run = runFresh({"sh", "-c", "'" + self + "' --print '" + fasta + "' '" + pdf + "' > '" + result + "'"});
   double seconds = 0;
   int pages = 0;
   std::ifstream(result) >> seconds >> pages;
-  if (seconds <= 0) {
-    std::printf("  our print run failed\n");
-    return;
-  }
-  std::printf("  velmora, fresh process: %.3f s wall, %d pages (pdfinfo: %d)\n", run.seconds, pages, pdfPages(ours));
-  if (!haveProgram("prettyplot")) {
-    std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
-    return;
-  }
-  const std::string base = (dir / "pretty").string();
-  const ProcRun em = runFresh({"timeout", "900", "prettyplot", "-sequences", fasta, "-graph", "pdf", "-goutfile", base,
-                               "-residuesperline", "60", "-portrait", "-auto"});
-  std::printf("  EMBOSS prettyplot: %.3f s, %d pages (status %d)\n", em.seconds, pdfPages(base + ".pdf"), em.status);
-  std::printf("  ratio prettyplot / velmora: %.2f (aim: at least 1, 2 hoped for)\n", em.seconds / run.seconds);
+  if (run.status != 0 || seconds <= 0) return {-1, 0};
+  std::printf("  velmora, fresh process: %.3f s wall, %.3f s CPU, %d pages (pdfinfo: %d)\n", run.seconds,
+              run.cpuSeconds, pages, pdfPages(pdf));
+  return {run.seconds, pages};
 }
 
+// prettyplot on the same file, 60 residues a line, portrait, to PDF; stopped at the limit.
+double prettyplotRun(const BenchTempDir& dir, const std::string& fasta, const std::string& name, double limit) {
+  const std::string base = dir.file(name);
+  const ProcRun em = runFreshLimited({"prettyplot", "-sequences", fasta, "-graph", "pdf", "-goutfile", base,
+                                      "-residuesperline", "60", "-portrait", "-auto"},
+                                     limit);
+  if (em.status == -2) {
+    std::printf("  EMBOSS prettyplot: not finished (stopped after %.0f s)\n", limit);
+    return -1;
+  }
+  std::printf("  EMBOSS prettyplot: %.3f s wall, %.3f s CPU, %d pages (status %d)\n", em.seconds, em.cpuSeconds,
+              pdfPages(base + ".pdf"), em.status);
+  return em.status == 0 ? em.seconds : 0;
+}
+
+void printBench(const BenchTempDir& dir, const std::string& self) {
+  const bool pretty = haveProgram("prettyplot");
+  if (!pretty) std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
+  // The comparison: a size prettyplot draws in about a minute (2000 rows take it about three).
+  {
+    constexpr int kRows = 1200, kCols = 2000;
+    const std::string fasta = dir.file("print1200.fasta");
+    writeAlignment(fasta, kRows, kCols);
+    std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours1200.pdf"), dir.file("print1200.txt"));
+    if (ours < 0) std::printf("  our print run failed\n");
+    const double theirs = pretty ? prettyplotRun(dir, fasta, "pretty1200", 600) : 0;
+    if (ours >= 0)
+      summaryRatio("graphic view print to PDF, 1200 x 2000 shaded (" + std::to_string(pages) + " pages)", ours,
+                   "prettyplot", theirs, 1.0);
+  }
+  // The size users reported: ours always, prettyplot only with the larger sizes.
+  {
+    constexpr int kRows = 2000, kCols = 2000;
+    const std::string fasta = dir.file("print2000.fasta");
+    writeAlignment(fasta, kRows, kCols);
+    std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours2000.pdf"), dir.file("print2000.txt"));
+    if (ours < 0) {
+      std::printf("  our print run failed\n");
+      return;
+    }
+    const std::string workload = "graphic view print to PDF, 2000 x 2000 shaded (" + std::to_string(pages) + " pages)";
+    if (!benchLarge()) {
+      std::printf("  prettyplot at this size (about three minutes) only with VELMORA_BENCH_LARGE=1\n");
+      summaryRatio(workload, ours, "prettyplot (with VELMORA_BENCH_LARGE=1)", 0, 1.0);
+      return;
+    }
+    summaryRatio(workload, ours, "prettyplot", pretty ? prettyplotRun(dir, fasta, "pretty2000", 1800) : 0, 1.0);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--rtf") == 0) return exportOnce(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--print") == 0) return printOnce(argc, argv);
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvoutput";
-  std::filesystem::create_directories(dir);
-  const std::string rtf = (dir / "out.rtf").string(), same = (dir / "same.txt").string();
+  const BenchTempDir dir;
+  const std::string rtf = dir.file("out.rtf"), same = dir.file("same.txt");
 
   if (!std::getenv("VELMORA_BENCH_SKIP_PRINT")) printBench(dir, argv[0]);
   std::printf("graphic view rich text export, 2000 protein rows x 20000 columns, shaded (BLOSUM62)\n");
-  const std::string result = (dir / "result.txt").string();
+  const std::string result = dir.file("result.txt");
   const ProcRun run = runFresh({"sh", "-c", std::string("'") + argv[0] + "' --rtf '" + rtf + "' > '" + result + "'"});
   double seconds = 0;
   long baseKb = 0, peakKb = 0;
@@ -239,8 +278,7 @@ int main(int argc, char** argv) {
   std::printf("  file: %.1f MB\n", double(size) / 1e6);
   std::printf("  export: %.3f s; memory: %ld kB with the view prepared, peak during the export %ld kB (%+ld kB)\n",
               seconds, baseKb, peakKb, peakKb - baseKb);
-  std::printf("  writing the same size: %.3f s; ratio export / plain write: %.2f (aim: at most 3)\n", plain,
-              seconds / plain);
-  std::filesystem::remove_all(dir);
+  std::printf("  writing the same size: %.3f s\n", plain);
+  summaryRatio("graphic view rich text export, 2000 x 20000", seconds, "plain write of the same size", plain, 3.0);
   return 0;
 }

@@ -1,8 +1,9 @@
 // Graphic view pages. One page on screen (Letter at 600 dpi, 10-point Courier New, shading
 // on) from 2000 rows x 20000 columns, at the first, a middle and the last page: the origin
 // is arithmetic, so every page costs the same. Then every page of 2000 x 2000 drawn
-// off-screen by a fresh process, against EMBOSS prettyplot writing the same alignment as
-// PDF with 60 residues a line, also fresh.
+// off-screen by a fresh process, for the record: it writes nothing, so it is set beside no
+// other program. The comparison with prettyplot, both writing a PDF of the same alignment,
+// is bench_graphicview_output's.
 #include "benchproc.h"
 #include "graphicview/pagedraw.h"
 #include "graphicview/pagelayout.h"
@@ -132,10 +133,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--all-pages") == 0) return allPages(argv[2]);
 
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvpage";
-  std::filesystem::create_directories(dir);
-  const std::string big = (dir / "big.fasta").string(), small = (dir / "small.fasta").string();
-  const std::string pdf = (dir / "pretty.pdf").string();
+  const BenchTempDir dir;
+  const std::string big = dir.file("big.fasta"), small = dir.file("small.fasta");
 
   writeFasta(big, 2000, 20000, 69);
   {
@@ -149,7 +148,9 @@ int main(int argc, char** argv) {
     for (int page : {0, p.geometry.pageCount / 2, p.geometry.pageCount - 1}) {
       double best = 1e9;
       for (int k = 0; k < 5; ++k) best = std::min(best, drawOne(p, image, page));
-      std::printf("  page %d: %.1f ms (limit 50 ms) %s\n", page + 1, best * 1000, best < 0.05 ? "ok" : "SLOW");
+      std::printf("  page %d: %.1f ms\n", page + 1, best * 1000);
+      summaryBound("graphic view page " + std::to_string(page + 1) + " of 2000 x 20000 on screen", best * 1000, "ms",
+                   50);
     }
   }
 
@@ -160,15 +161,8 @@ int main(int argc, char** argv) {
     std::printf("  our run failed (%d)\n", ours.status);
     return 1;
   }
-  std::printf("  velmora, off-screen pages: %.3f s, peak %ld kB\n", ours.seconds, ours.peakKb);
-  if (!haveProgram("prettyplot")) {
-    std::printf("  prettyplot not found (Debian package emboss): no comparison\n");
-  } else {
-    const ProcRun em = runFresh({"prettyplot", "-sequences", small, "-graph", "pdf", "-goutfile",
-                                 (dir / "pretty").string(), "-residuesperline", "60", "-portrait", "-auto"});
-    std::printf("  EMBOSS prettyplot (PDF): %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
-    if (em.status == 0) std::printf("  ratio velmora / prettyplot: %.2f (limit 2)\n", ours.seconds / em.seconds);
-  }
-  std::filesystem::remove_all(dir);
+  std::printf("  velmora, off-screen pages: %.3f s, peak %ld kB (no file written: no reference; see "
+              "bench_graphicview_output for the PDF against prettyplot)\n",
+              ours.seconds, ours.peakKb);
   return 0;
 }

@@ -71,9 +71,8 @@ int shadeFile(const char* path, const char* programDir) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--shade") == 0) return shadeFile(argv[2], VELMORA_BUILD_BIN);
   constexpr int kRows = 2000, kCols = 20000;
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-gvshade";
-  std::filesystem::create_directories(dir);
-  const std::string fasta = (dir / "aln.fasta").string(), cons = (dir / "cons.fasta").string();
+  const BenchTempDir dir;
+  const std::string fasta = dir.file("aln.fasta"), cons = dir.file("cons.fasta");
 
   std::mt19937 rng(68);
   const char aa[] = "ACDEFGHIKLMNPQRSTVWY";
@@ -100,13 +99,18 @@ int main(int argc, char** argv) {
     std::printf("  EMBOSS cons skipped (VELMORA_BENCH_SKIP_CONS)\n");
   } else if (haveProgram("em_cons")) {
     // cons compares the sequences of a column pairwise: on this size it runs for many
-    // minutes, so it is stopped after ten and the ratio is then at least the one printed.
-    const ProcRun em = runFresh({"timeout", "600", "em_cons", "-sequence", fasta, "-datafile", "EBLOSUM62", "-outseq",
-                                 cons, "-auto"});
-    const bool stopped = em.status == 124;
-    std::printf("  EMBOSS cons: %s%.3f s, peak %ld kB (status %d)\n", stopped ? "stopped after " : "", em.seconds,
-                em.peakKb, em.status);
-    std::printf("  ratio cons / velmora: %s%.2f\n", stopped ? "more than " : "", em.seconds / ours.seconds);
+    // minutes. It is stopped at a limit (two minutes, ten with VELMORA_BENCH_LARGE=1), and a
+    // stopped run is "not finished", never a ratio.
+    const double limit = benchLarge() ? 600 : 120;
+    const ProcRun em = runFreshLimited({"em_cons", "-sequence", fasta, "-datafile", "EBLOSUM62", "-outseq", cons,
+                                        "-auto"},
+                                       limit);
+    if (em.status == -2)
+      std::printf("  EMBOSS cons: not finished (stopped after %.0f s)\n", limit);
+    else
+      std::printf("  EMBOSS cons: %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
+    summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons",
+                 em.status == -2 ? -1 : em.status == 0 ? em.seconds : 0, 0);
   } else {
     std::printf("  em_cons not found (Debian package emboss): no comparison\n");
   }
@@ -136,6 +140,5 @@ int main(int argc, char** argv) {
   graphicview::ComputeShading(v, m, inc, {true, 50}, s);
   const double half = now() - t0;
   std::printf("  half the rows: %.3f s (full / half %.2f)\n", half, fast / half);
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,8 +1,9 @@
 // The restriction map report of a generated 1 Mb sequence (fixed seed) with every enzyme of a
 // REBASE-size table, every section and six frames: table read, search, frames, report, and the
 // text set into a plain-text editor shown offscreen, in a fresh process; against EMBOSS remap
-// with the same enzymes and frames. The table is Biopython's enzyme list converted by
-// scripts/enzyme-table when the benchmark runs.
+// with the same enzymes and frames. The program keeps at most 500 cut positions per enzyme, so
+// the comparison gives both sides only the enzymes under that cap. The table is Biopython's
+// enzyme list converted by scripts/enzyme-table when the benchmark runs.
 #include "analysis/codontable.h"
 #include "maps/TenzForm.h"
 #include "maps/TrestMapForm.h"
@@ -11,6 +12,8 @@
 #include "platform/folders.h"
 #include "platform/richtext.h"
 #include "platform/stringlist.h"
+
+#include "benchproc.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,38 @@ int browseOnce(int argc, char** argv, const char* table) {
 
 int emboss(int c) { return c > 0 ? c : c - 1; }
 
+// The table with only the named enzymes: its head up to the ".." line kept, and of the enzyme
+// lines those whose name (a leading ';' aside) is kept.
+std::string keepEnzymes(const std::string& table, const std::set<std::string>& kept) {
+  std::istringstream in(table);
+  std::string line, out;
+  bool body = false;
+  while (std::getline(in, line)) {
+    if (!body) {
+      out += line + "\n";
+      body = line.rfind("..", 0) == 0;
+      continue;
+    }
+    std::string name = line.substr(0, line.find_first_of(" \t"));
+    if (!name.empty() && name[0] == ';') name.erase(0, 1);
+    if (name.empty() || kept.count(name)) out += line + "\n";
+  }
+  return out;
+}
+
+// remap reads its enzymes from $EMBOSS_DATA/REBASE/embossre.enz (it has no -datafile).
+void writeRemapEnzymes(const std::string& work, const std::vector<maps::enzStruct>& enzymes) {
+  plat::createFolders(work + "/REBASE");
+  std::string enz = "# converted for the benchmark\n";
+  for (const auto& e : enzymes)
+    enz += e.name + "\t" + e.recognition + "\t" + std::to_string(e.siteLength) + "\t2\t" +
+           (e.overhang == 0 ? "1" : "0") + "\t" + std::to_string(emboss(e.cut)) + "\t" +
+           std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
+  plat::writeFileAtomic(work + "/REBASE/embossre.enz", enz);
+  plat::writeFileAtomic(work + "/REBASE/embossre.ref", "");
+  plat::writeFileAtomic(work + "/REBASE/embossre.sup", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,48 +242,78 @@ int main(int argc, char** argv) {
   }
   std::printf("bench_maps_restmap: %zu enzymes over 1,000,000 bases, every section, six frames\n", t.enzymes.size());
 
+  // The program keeps at most 500 cut positions per enzyme; remap lists every one. Which
+  // enzymes reach the cap here:
+  std::set<std::string> uncapped;
+  std::vector<maps::enzStruct> uncappedEnzymes;
+  {
+    std::string bytes, seq;
+    plat::loadFile(fasta, bytes);
+    plat::LineReader r(bytes);
+    std::string_view line;
+    while (r.next(line))
+      if (line.empty() || line[0] != '>') seq.append(line);
+    std::vector<maps::enzStruct> enzymes = t.enzymes;
+    const maps::SiteMap sites = maps::findSites(seq, enzymes, false, maps::kMapCellCap);
+    maps::storePositions(sites, enzymes);
+    for (const auto& e : enzymes)
+      if (e.positionCount() < maps::kMaxPositions) {
+        uncapped.insert(e.name);
+        uncappedEnzymes.push_back(e);
+      }
+    std::printf("  %zu of the %zu enzymes cut %d times or more: the program keeps the first %d cut positions of "
+                "each (its stated cap), remap all of them\n",
+                t.enzymes.size() - uncapped.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions);
+  }
+
+  // 1. Ours on the whole table (its capped enzymes at 500 positions), for the record.
   const Run ours = runProcess({self, "--map", table, fasta, codon}, work + "/ours.txt");
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
-  std::printf("  ours:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", ours.seconds, ours.cpuSeconds, ours.peakKb / 1024,
-              summary.c_str());
+  std::printf("  ours, whole table:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", ours.seconds, ours.cpuSeconds,
+              ours.peakKb / 1024, summary.c_str());
 
   runProcess({self, "--browse", table}, work + "/browse.txt");
   std::string browse;
   plat::loadFile(work + "/browse.txt", browse);
   std::printf("  browser: %s", browse.c_str());
 
-  // remap reads its enzymes from $EMBOSS_DATA/REBASE/embossre.enz (it has no -datafile).
-  plat::createFolders(work + "/REBASE");
-  std::string enz = "# converted for the benchmark\n";
-  for (const auto& e : t.enzymes)
-    enz += e.name + "\t" + e.recognition + "\t" + std::to_string(e.siteLength) + "\t2\t" +
-           (e.overhang == 0 ? "1" : "0") + "\t" + std::to_string(emboss(e.cut)) + "\t" +
-           std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
-  plat::writeFileAtomic(work + "/REBASE/embossre.enz", enz);
-  plat::writeFileAtomic(work + "/REBASE/embossre.ref", "");
-  plat::writeFileAtomic(work + "/REBASE/embossre.sup", "");
+  // 2. The comparison on the same kept sites: both sides given only the enzymes under the
+  //    cap, so each lists every site it finds. remap is stopped at a limit (two minutes, ten
+  //    with VELMORA_BENCH_LARGE=1; VELMORA_BENCH_REMAP_LIMIT seconds to change it), and a
+  //    stopped run is "not finished", never a ratio.
+  const std::string smallTable = work + "/enzyme-uncapped.tab";
+  {
+    std::string whole;
+    plat::loadFile(table, whole);
+    plat::writeFileAtomic(smallTable, keepEnzymes(whole, uncapped));
+  }
+  const ProcRun same = runFresh({"sh", "-c", "'" + self + "' --map '" + smallTable + "' '" + fasta + "' '" + codon +
+                                                 "' > '" + work + "/ours-uncapped.txt'"});
+  summary.clear();
+  plat::loadFile(work + "/ours-uncapped.txt", summary);
+  std::printf("  ours, the %zu enzymes under the cap:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", uncapped.size(),
+              same.seconds, same.cpuSeconds, same.peakKb / 1024, summary.c_str());
+  writeRemapEnzymes(work, uncappedEnzymes);
   setenv("EMBOSS_DATA", work.c_str(), 1);
-  // remap takes many times as long as the map above: it is stopped at a limit (at least a
-  // minute, twenty times ours; VELMORA_BENCH_REMAP_LIMIT seconds to change it) and the ratio
-  // is then a lower bound.
   const char* limitEnv = std::getenv("VELMORA_BENCH_REMAP_LIMIT");
-  const double limit = limitEnv ? std::atof(limitEnv) : std::max(60.0, 20 * ours.seconds);
-  const Run remap = runProcess({"remap", "-sequence", fasta, "-enzymes", "all", "-sitelen", "3", "-frame", "6",
-                                "-nolimit", "-nocommercial", "-outfile", work + "/remap.out", "-auto"},
-                               "", limit);
-  if (remap.stopped)
-    std::printf("  remap: stopped unfinished after %.2f s (%.2f s CPU), peak %ld MB: ratio remap/ours at least %.2f "
-                "(CPU at least %.2f)\n",
-                remap.seconds, remap.cpuSeconds, remap.peakKb / 1024, remap.seconds / ours.seconds,
-                remap.cpuSeconds / ours.cpuSeconds);
-  else if (remap.status == 0)
-    std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB  ratio remap/ours %.2f (CPU %.2f)\n", remap.seconds,
-                remap.cpuSeconds, remap.peakKb / 1024, remap.seconds / ours.seconds, remap.cpuSeconds / ours.cpuSeconds);
-  else if (remap.status == 127)
+  const double limit = limitEnv ? std::atof(limitEnv) : benchLarge() ? 600 : 120;
+  if (!haveProgram("remap")) {
     std::printf("  remap: skipped (install the Debian package emboss)\n");
-  else
-    std::printf("  remap: failed (status %d)\n", remap.status);
+    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap", same.seconds, "remap", 0, 0);
+  } else {
+    const ProcRun remap = runFreshLimited({"remap", "-sequence", fasta, "-enzymes", "all", "-sitelen", "3", "-frame",
+                                           "6", "-nolimit", "-nocommercial", "-outfile", work + "/remap.out", "-auto"},
+                                          limit);
+    if (remap.status == -2)
+      std::printf("  remap: not finished (stopped after %.0f s)\n", limit);
+    else
+      std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB  (status %d)\n", remap.seconds, remap.cpuSeconds,
+                  remap.peakKb / 1024, remap.status);
+    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap",
+                 same.status == 0 ? same.seconds : 0, "remap",
+                 remap.status == -2 ? -1 : remap.status == 0 ? remap.seconds : 0, 0);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);  // remap's output runs to tens of MB
   return 0;

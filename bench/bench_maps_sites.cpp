@@ -1,10 +1,15 @@
 // Restriction site search of a REBASE-size table over a generated 5 Mb sequence (fixed seed),
 // linear, both strands: our search against EMBOSS restrict -datafile and Biopython's
 // RestrictionBatch.search with the same enzymes, each in a fresh process. The table is
-// Biopython's enzyme list converted by scripts/enzyme-table when the benchmark runs.
+// Biopython's enzyme list converted by scripts/enzyme-table when the benchmark runs. The
+// program keeps at most 500 cut positions per enzyme: the whole table is timed for the record,
+// and the comparison gives every side only the enzymes under that cap, so all find the same
+// sites.
 #include "maps/sitesearch.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
+
+#include "benchproc.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +82,25 @@ int searchOnce(const char* table, const char* fasta) {
 
 int emboss(int c) { return c > 0 ? c : c - 1; }
 
+// The table with only the named enzymes: its head up to the ".." line kept, and of the enzyme
+// lines those whose name (a leading ';' aside) is kept.
+std::string keepEnzymes(const std::string& table, const std::set<std::string>& kept) {
+  std::istringstream in(table);
+  std::string line, out;
+  bool body = false;
+  while (std::getline(in, line)) {
+    if (!body) {
+      out += line + "\n";
+      body = line.rfind("..", 0) == 0;
+      continue;
+    }
+    std::string name = line.substr(0, line.find_first_of(" \t"));
+    if (!name.empty() && name[0] == ';') name.erase(0, 1);
+    if (name.empty() || kept.count(name)) out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,14 +133,47 @@ int main(int argc, char** argv) {
   }
   std::printf("bench_maps_sites: %zu enzymes over 5,000,000 bases, linear, both strands\n", t.enzymes.size());
 
-  const Run ours = runProcess({self, "--search", table, fasta}, work + "/ours.txt");
+  const Run whole = runProcess({self, "--search", table, fasta}, work + "/ours.txt");
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
+  std::printf("  ours, whole table:  %7.2f s  peak %6ld MB  %s", whole.seconds, whole.peakKb / 1024, summary.c_str());
+
+  // The enzymes under the cap, found as the program finds them.
+  std::vector<maps::enzStruct> kept;
+  std::set<std::string> keptNames;
+  {
+    std::string bytes, seq;
+    plat::loadFile(fasta, bytes);
+    plat::LineReader r(bytes);
+    std::string_view line;
+    while (r.next(line))
+      if (line.empty() || line[0] != '>') seq.append(line);
+    std::vector<maps::enzStruct> enzymes = t.enzymes;
+    const maps::SiteMap sites = maps::findSites(seq, enzymes, false, maps::kMapCellCap);
+    maps::storePositions(sites, enzymes);
+    for (const auto& e : enzymes)
+      if (e.positionCount() < maps::kMaxPositions) {
+        kept.push_back(e);
+        keptNames.insert(e.name);
+      }
+  }
+  std::printf("  %zu of the %zu enzymes cut %d times or more: the program keeps the first %d positions of each (its "
+              "stated cap); the comparison below gives every side the other %zu\n",
+              t.enzymes.size() - kept.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions, kept.size());
+  const std::string keptTable = work + "/enzyme-kept.tab";
+  {
+    std::string text;
+    plat::loadFile(table, text);
+    plat::writeFileAtomic(keptTable, keepEnzymes(text, keptNames));
+  }
+  const Run ours = runProcess({self, "--search", keptTable, fasta}, work + "/ours-kept.txt");
+  summary.clear();
+  plat::loadFile(work + "/ours-kept.txt", summary);
   std::printf("  ours:      %7.2f s  peak %6ld MB  %s", ours.seconds, ours.peakKb / 1024, summary.c_str());
 
   // EMBOSS: the same enzymes as an embossre.enz file.
   std::string enz = "# converted for the benchmark\n";
-  for (const auto& e : t.enzymes)
+  for (const auto& e : kept)
     enz += e.name + "\t" + e.recognition + "\t" + std::to_string(e.siteLength) + "\t2\t" +
            (e.overhang == 0 ? "1" : "0") + "\t" + std::to_string(emboss(e.cut)) + "\t" +
            std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
@@ -125,16 +184,17 @@ int main(int argc, char** argv) {
                                    "-auto"},
                                   "", cap);
   if (restrict.status == 0)
-    std::printf("  restrict:  %7.2f s  peak %6ld MB  ratio restrict/ours %.1f\n", restrict.seconds,
-                restrict.peakKb / 1024, restrict.seconds / ours.seconds);
+    std::printf("  restrict:  %7.2f s  peak %6ld MB\n", restrict.seconds, restrict.peakKb / 1024);
   else if (restrict.status == 127)
     std::printf("  restrict:  skipped (install the Debian package emboss)\n");
   else
-    std::printf("  restrict:  failed after %.2f s (status %d; memory capped at %ld MB): ratio restrict/ours > %.1f\n",
-                restrict.seconds, restrict.status, static_cast<long>(cap >> 20), restrict.seconds / ours.seconds);
+    std::printf("  restrict:  failed after %.2f s (status %d; memory capped at %ld MB): no ratio\n", restrict.seconds,
+                restrict.status, static_cast<long>(cap >> 20));
+  summaryRatio("site search, 5 Mb, enzymes under the 500-site cap", ours.status == 0 ? ours.seconds : 0, "restrict",
+               restrict.status == 0 ? restrict.seconds : 0, 0);
 
   std::string names;
-  for (const auto& e : t.enzymes) names += (names.empty() ? "" : ",") + ("'" + e.name + "'");
+  for (const auto& e : kept) names += (names.empty() ? "" : ",") + ("'" + e.name + "'");
   const std::string py = "import sys\nfrom Bio.Seq import Seq\nfrom Bio.Restriction import RestrictionBatch\n"
                          "seq = ''.join(l.strip() for l in open(sys.argv[1]) if not l.startswith('>'))\n"
                          "rb = RestrictionBatch([" + names + "])\n"
@@ -142,10 +202,14 @@ int main(int argc, char** argv) {
                          "print(sum(len(v) for v in hits.values()), 'sites')\n";
   plat::writeFileAtomic(work + "/bio.py", py);
   const Run bio = runProcess({"/usr/bin/python3", work + "/bio.py", fasta}, work + "/bio.txt", cap);
+  std::string bioCount;
+  plat::loadFile(work + "/bio.txt", bioCount);
   if (bio.status == 0)
-    std::printf("  Biopython: %7.2f s  peak %6ld MB  ratio Biopython/ours %.1f\n", bio.seconds, bio.peakKb / 1024,
-                bio.seconds / ours.seconds);
+    std::printf("  Biopython: %7.2f s  peak %6ld MB  %s", bio.seconds, bio.peakKb / 1024, bioCount.c_str());
   else
-    std::printf("  Biopython: skipped (install the Debian package python3-biopython)\n");
+    std::printf("  Biopython: failed or missing (status %d; install the Debian package python3-biopython)\n",
+                bio.status);
+  summaryRatio("site search, 5 Mb, enzymes under the 500-site cap", ours.status == 0 ? ours.seconds : 0,
+               "Biopython", bio.status == 0 ? bio.seconds : 0, 0);
   return 0;
 }

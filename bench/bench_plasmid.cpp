@@ -8,8 +8,10 @@
 #include "plasmid/mapfile.h"
 #include "plasmid/mappaint.h"
 #include "platform/canvas.h"
+#include "platform/app.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
+#include "benchproc.h"
 #include "plasmidgen.h"
 
 #include <QFontMetrics>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,7 +81,7 @@ void paint(plasmid::MapDocument& doc, const plasmid::SiteTables& tables, QImage&
 }
 
 // The child of the first comparison: load, search, set up and paint a new map.
-int createOnce(const char* table, const char* fasta) {
+int createOnce(const char* table, const char* fasta, const char* out) {
   const auto t0 = Clock::now();
   int argc = 1;
   char name[] = "bench";
@@ -96,6 +99,9 @@ int createOnce(const char* table, const char* fasta) {
   plasmid::initNewMap(doc, seq, "seq200k", {}, measure);
   QImage img(800, 600, QImage::Format_RGB32);
   paint(doc, tables, img);
+  // The result kept, as restrict writes its report: the new map's file.
+  std::string reason;
+  if (!plasmid::writePlasmidFile(out, doc, reason)) return 1;
   size_t kept = 0;
   for (const auto& p : sites.positions) kept += p.size();
   std::printf("%zu enzymes, %zu sites, %.0f ms in the process\n", enzymes.size(), kept, msSince(t0));
@@ -132,9 +138,13 @@ int paintOnce(const char* out) {
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
+  // As the program's entry and the map window do: the font configuration is read on the
+  // side from the start, and waited for before the first text.
+  plat::warmUpFonts();
   QGuiApplication app(argc, argv);
   plasmid::MapDocument doc = fullMap(6000);
   QImage img(800, 600, QImage::Format_RGB32);
+  plat::waitForFonts();
   const auto t0 = Clock::now();
   paint(doc, {}, img);
   std::printf("first paint %.1f ms\n", msSince(t0));
@@ -184,7 +194,7 @@ std::string firstLine(const std::string& path) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (argc == 4 && std::string(argv[1]) == "--create") return createOnce(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--create") return createOnce(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::string(argv[1]) == "--paint") return paintOnce(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--write") return fileOnce(true, argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--read") return fileOnce(false, argv[2]);
@@ -206,7 +216,7 @@ int main(int argc, char** argv) {
       if (i % 60 == 59) text += '\n';
     }
     plat::writeFileAtomic(fasta, text + "\n");
-    const Run ours = runProcess({self, "--create", table, fasta}, work + "/create.txt");
+    const Run ours = runProcess({self, "--create", table, fasta, work + "/seq200k.pmd"}, work + "/create.txt");
     std::printf("bench_plasmid: Create Plasmid from Sequence, 200,000 bases\n  ours:     %7.3f s  %s\n", ours.seconds,
                 firstLine(work + "/create.txt").c_str());
     const auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
@@ -224,27 +234,44 @@ int main(int argc, char** argv) {
     if (restrict.status == 127)
       std::printf("  restrict: skipped (install the Debian package emboss)\n");
     else
-      std::printf("  restrict: %7.3f s  (status %d)  ratio restrict/ours %.2f\n", restrict.seconds, restrict.status,
-                  restrict.seconds / ours.seconds);
+      std::printf("  restrict: %7.3f s  (status %d)\n", restrict.seconds, restrict.status);
+    summaryRatio("Create Plasmid from Sequence, 200 kb (read, search, map written)", ours.status == 0 ? ours.seconds : 0,
+                 "restrict -plasmid", restrict.status == 0 ? restrict.seconds : 0, 0);
   }
 
-  // 2. Painting a full map.
-  const Run paint = runProcess({self, "--paint", work + "/map.png"}, work + "/paint.txt");
-  std::printf("bench_plasmid: painting 250 sites, 50 features, 100 marks, 1000 objects\n  ours:     %7.3f s  %s\n",
-              paint.seconds, firstLine(work + "/paint.txt").c_str());
+  // 2. Painting a full map and saving it as a PNG, ours and cirdna in turn in fresh
+  //    processes, three rounds: each figure is the median of the three.
   {
     const plasmid::MapDocument d = fullMap(6000);
     plat::writeFileAtomic(work + "/map.cirp", cirdnaInput(d));
   }
-  const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
-                                 work + "/cirdna", "-auto"},
-                                "");
-  if (cirdna.status == 127)
+  std::vector<double> ours, theirs;
+  int theirStatus = 0;
+  std::string firstPaint;
+  for (int round = 0; round < 3; ++round) {
+    const Run paint = runProcess({self, "--paint", work + "/map.png"}, work + "/paint.txt");
+    ours.push_back(paint.status == 0 ? paint.seconds : 0);
+    if (round == 0) firstPaint = firstLine(work + "/paint.txt");
+    const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
+                                   work + "/cirdna", "-auto"},
+                                  "/dev/null");
+    theirs.push_back(cirdna.seconds);
+    theirStatus |= cirdna.status;
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("bench_plasmid: painting 250 sites, 50 features, 100 marks, 1000 objects to a PNG (median of 3)\n"
+              "  ours:     %7.3f s  %s\n",
+              median(ours), firstPaint.c_str());
+  if (theirStatus == 127)
     std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
   else
-    std::printf("  cirdna:   %7.3f s  (status %d, %s)  ratio cirdna/ours %.2f\n", cirdna.seconds, cirdna.status,
-                plat::fileExists(work + "/cirdna.1.png") ? "cirdna.1.png written" : "no picture",
-                cirdna.seconds / paint.seconds);
+    std::printf("  cirdna:   %7.3f s  (status %d, %s)\n", median(theirs), theirStatus,
+                plat::fileExists(work + "/cirdna.1.png") ? "cirdna.1.png written" : "no picture");
+  summaryRatio("plasmid map paint, 1000 objects, to PNG", median(ours), "cirdna",
+               theirStatus == 0 ? median(theirs) : 0, 1.0);
 
   std::printf("  ours, repainted in the process: %.1f ms each\n", warmPaintMs());
 

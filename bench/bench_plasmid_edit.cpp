@@ -4,6 +4,10 @@
 // the target is 8 ms a step.
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/mapedit.h"
+#include "platform/folders.h"
+#include "platform/stringlist.h"
+
+#include "benchproc.h"
 
 #include <QApplication>
 
@@ -24,8 +28,15 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  const std::string settings = "/tmp/bench_plasmid_edit_settings";
-  std::filesystem::create_directories(settings);
+  // A private settings folder with a small enzyme table, so no message about a missing
+  // table stops the run.
+  const BenchTempDir dir;
+  const std::string settings = dir.path;
+  {
+    std::string table;
+    plat::loadFile(std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/maps/enzyme.tab", table);
+    plat::writeFileAtomic(dir.file("enzyme.tab"), table);
+  }
   auto* w = new TvecMapForm(nullptr, {}, VELMORA_BUILD_BIN, settings);
   std::string seq(5000, 'A');
   std::mt19937 rng(7);
@@ -76,6 +87,7 @@ int main(int argc, char** argv) {
               "(target 8 ms); release with a full redraw %.2f ms\n",
               w->doc.selection.items.size(), w->doc.objects.size(), median, p95, worst, release);
   std::printf("no outside tool drags map objects: times reported without a ratio\n");
+  summaryBound("plasmid map drag step, 95th percentile", p95, "ms", 8);
   w->modified = false;
   delete w;
   return 0;

@@ -6,6 +6,8 @@
 #include "plasmid/mapdoc.h"
 #include "plasmid/mapprops.h"
 
+#include "benchproc.h"
+
 #include <QApplication>
 #include <QListView>
 #include <QListWidget>
@@ -13,11 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,16 +105,23 @@ int main(int argc, char** argv) {
     std::printf("%.3f %.3f\n", t.wall, t.processor);
     return 0;
   }
-  Times best{1e9, 1e9}, items{1e9, 1e9};
+  // Five fresh processes each, taken in turn; each figure is the median of its five.
+  std::vector<Times> models, lists;
   for (int i = 0; i < 5; ++i) {
-    const Times m = fresh(argv[0], "model"), l = fresh(argv[0], "items");
-    best = {std::min(best.wall, m.wall), std::min(best.processor, m.processor)};
-    items = {std::min(items.wall, l.wall), std::min(items.processor, l.processor)};
+    models.push_back(fresh(argv[0], "model"));
+    lists.push_back(fresh(argv[0], "items"));
   }
+  auto median = [](std::vector<Times> v) {
+    std::sort(v.begin(), v.end(), [](const Times& a, const Times& b) { return a.wall < b.wall; });
+    return v[v.size() / 2];
+  };
+  const Times best = median(models), items = median(lists);
   // On a loaded machine the wall time waits for the processor: both are shown.
   std::printf("positional marks dialog, 100 kb map (%d entries): %.1f ms wall, %.1f ms processor (limit 200 ms)\n",
               kLength - 10, best.wall, best.processor);
-  std::printf("item-per-entry list of the same positions: %.1f ms wall, %.1f ms processor; ratio %.2f\n", items.wall,
-              items.processor, best.processor / items.processor);
+  std::printf("item-per-entry list of the same positions: %.1f ms wall, %.1f ms processor\n", items.wall,
+              items.processor);
+  summaryBound("positional marks dialog, 100 kb map", best.wall, "ms", 200);
+  summaryRatio("positional marks dialog, 100 kb map", best.wall / 1000, "item-per-entry list", items.wall / 1000, 0);
   return best.wall >= 0 && best.wall < 200 ? 0 : 1;
 }

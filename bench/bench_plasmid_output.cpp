@@ -88,11 +88,36 @@ int printOnce(const std::string& pmd, const std::string& pdf, const std::string&
   return plat::fileExists(pdf) ? 0 : 1;
 }
 
+// The child of the export: opens the map and exports it at 8:1, timing the export alone
+// (the user waits for it once the map is shown). Prints the milliseconds.
+int exportOnce(const std::string& pmd, const std::string& bmp, const std::string& work) {
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  plat::warmUpFonts();
+  QApplication app(argc, argv);
+  plat::installAppStyle();
+  TvecMapForm* w = openMap(pmd, work);
+  if (!w) return 1;
+  w->ensurePictures();
+  EightToOne driver;
+  plat::setModalDriver(&driver);
+  const auto t0 = Clock::now();
+  const bool exported = w->ExportBitmap(bmp);
+  const double ms = msSince(t0);
+  plat::setModalDriver(nullptr);
+  w->modified = false;
+  if (!exported) return 1;
+  std::printf("%.1f\n", ms);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (argc == 5 && std::string(argv[1]) == "--print") return printOnce(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--export") return exportOnce(argv[2], argv[3], argv[4]);
 
   const std::string self = argv[0];
   const std::string work = plat::makeUniquePrivateFolder(plat::privateTempFolder());
@@ -102,6 +127,14 @@ int main(int argc, char** argv) {
   if (!plasmid::writePlasmidFile(pmd, d, reason)) {
     std::printf("bench_plasmid_output: the map could not be written: %s\n", reason.c_str());
     return 1;
+  }
+
+  // The map window reads the enzyme table of the settings folder: a small one, so no
+  // message about a missing table stops the run.
+  {
+    std::string table;
+    plat::loadFile(std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/maps/enzyme.tab", table);
+    plat::writeFileAtomic(work + "/enzyme.tab", table);
   }
 
   // 1. Printing to PDF, fresh processes: ours and cirdna in turn, VELMORA_BENCH_ROUNDS
@@ -128,10 +161,26 @@ int main(int argc, char** argv) {
   if (!haveCirdna)
     std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
   else
-    std::printf("  cirdna:   %7.3f s  (status %d, %s)  ratio cirdna/ours %.2f\n", median(theirs), theirStatus,
-                plat::fileExists(work + "/cirdna.pdf") ? "cirdna.pdf written" : "no PDF", median(theirs) / median(ours));
+    std::printf("  cirdna:   %7.3f s  (status %d, %s)\n", median(theirs), theirStatus,
+                plat::fileExists(work + "/cirdna.pdf") ? "cirdna.pdf written" : "no PDF");
+  summaryRatio("plasmid map print to PDF, 300 objects", oursStatus == 0 ? median(ours) : 0, "cirdna",
+               haveCirdna && theirStatus == 0 ? median(theirs) : 0, 0);
 
-  // 2 and 3 in this process: the export at 8:1 and a paste of 500 objects.
+  // 2. The export at 8:1 in a fresh process that opened the map.
+  {
+    const std::string out = work + "/export.txt";
+    const ProcRun e = runFresh({"sh", "-c", "'" + self + "' --export '" + pmd + "' '" + work + "/map8.bmp' '" + work +
+                                                "' > '" + out + "' 2>/dev/null"});
+    std::string text;
+    plat::loadFile(out, text);
+    const double ms = e.status == 0 ? std::atof(text.c_str()) : -1;
+    std::printf("bench_plasmid_output: export of the 1000 x 600 map at 8:1 (8000 x 4800 BMP, 115 MB written and "
+                "synced), fresh process: %.0f ms%s\n",
+                ms, e.status == 0 ? "" : " FAILED");
+    if (ms >= 0) summaryBound("plasmid map bitmap export at 8:1 (8000 x 4800)", ms / 1000, "s", 1.0);
+  }
+
+  // 3. In this process: a paste of 500 objects.
   int qargc = 1;
   char name[] = "bench";
   char* qargv[] = {name, nullptr};
@@ -139,19 +188,14 @@ int main(int argc, char** argv) {
   TvecMapForm* w = openMap(pmd, work);
   if (!w) return 1;
   w->ensurePictures();  // as on screen: a paste then draws into the shown picture
-  EightToOne driver;
-  plat::setModalDriver(&driver);
-  auto t0 = Clock::now();
-  const bool exported = w->ExportBitmap(work + "/map8.bmp");
-  std::printf("bench_plasmid_output: export of the 1000 x 600 map at 8:1 (8000 x 4800 BMP): %.0f ms%s (goal < 1000 ms)\n",
-              msSince(t0), exported ? "" : " FAILED");
-  plat::setModalDriver(nullptr);
   drawClipboard().assign(500, w->doc.objects.front());
   for (auto& o : drawClipboard()) o.featureIndex = o.shownEnzIndex = -1;
-  t0 = Clock::now();
+  const auto t0 = Clock::now();
   w->Paste1Click();
-  std::printf("bench_plasmid_output: paste of 500 objects: %.1f ms (goal < 50 ms), map now %zu objects\n", msSince(t0),
+  const double pasteMs = msSince(t0);
+  std::printf("bench_plasmid_output: paste of 500 objects: %.1f ms, map now %zu objects\n", pasteMs,
               w->doc.objects.size());
+  summaryBound("plasmid map paste of 500 objects", pasteMs, "ms", 50);
   w->modified = false;
   return 0;
 }

@@ -9,7 +9,10 @@
 #include "platform/text.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 
@@ -360,8 +363,11 @@ struct PainterPageSink::Face {
   std::array<int, 128> widths;
   int ascent = 0;
   QFontMetrics metrics;
+  std::optional<QRawFont> raw;       // made when the first letter is gathered
+  std::array<int64_t, 128> glyphs;  // -1: not looked up; 0: none in the font
   Face(const QFont& f, QPaintDevice* device) : font(f, device), metrics(font, device) {
     widths.fill(-1);
+    glyphs.fill(-1);
     ascent = metrics.ascent();
   }
   int width(std::string_view s) {
@@ -374,18 +380,58 @@ struct PainterPageSink::Face {
     }
     return w;
   }
+  // The glyph of a printable ASCII letter in this font; 0 when it has none, and the letter is
+  // then drawn as text, with the font's own fallback.
+  quint32 glyph(unsigned char c) {
+    if (glyphs[c] < 0) {
+      if (!raw) raw = QRawFont::fromFont(font);
+      const QList<quint32> g = raw->isValid() ? raw->glyphIndexesForString(QString(QChar(c))) : QList<quint32>();
+      glyphs[c] = g.size() == 1 ? g[0] : 0;
+    }
+    return quint32(glyphs[c]);
+  }
+};
+
+// The letters of one font and colour gathered on a layout line.
+struct PainterPageSink::Run {
+  int role = 0;
+  WinColor color = 0;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
 };
 
 PainterPageSink::PainterPageSink(QPainter& p, const std::array<QFont, kFontRoles>& fonts) : p_(p) {
   for (size_t i = 0; i < fonts.size(); ++i) faces_[i] = std::make_unique<Face>(fonts[i], p.device());
+  gather_ = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
 }
 
-PainterPageSink::~PainterPageSink() = default;
+PainterPageSink::~PainterPageSink() { flush(); }
 
 int PainterPageSink::textWidth(FontRole role, std::string_view s) { return faces_[size_t(role)]->width(s); }
 
 void PainterPageSink::text(int x, int y, FontRole role, WinColor color, std::string_view s) {
   if (s.empty()) return;
+  if (gather_ && s.size() == 1) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    Face& f = *faces_[size_t(role)];
+    // An underline or strike-out belongs to the letter's own text: those are drawn as text.
+    const bool plain = !f.font.underline() && !f.font.strikeOut();
+    const quint32 g = plain && c > 32 && c < 127 ? f.glyph(c) : 0;
+    if (g != 0) {
+      auto run = std::find_if(runs_.begin(), runs_.end(),
+                              [&](const Run& r) { return r.role == int(role) && r.color == color; });
+      if (run == runs_.end()) run = runs_.insert(runs_.end(), Run{int(role), color, {}, {}});
+      run->glyphs.push_back(g);
+      run->positions.push_back(QPointF(x, y + f.ascent));
+      return;
+    }
+  }
+  // Anything else keeps its place in the drawing order.
+  flush();
+  drawText(x, y, role, color, s);
+}
+
+void PainterPageSink::drawText(int x, int y, FontRole role, WinColor color, std::string_view s) {
   Face& f = *faces_[size_t(role)];
   if (current_ != int(role)) {
     p_.setFont(f.font);
@@ -396,10 +442,44 @@ void PainterPageSink::text(int x, int y, FontRole role, WinColor color, std::str
 }
 
 void PainterPageSink::fill(int x, int y, int width, int height, WinColor color) {
+  if (!gather_) {
+    drawFill(x, y, width, height, color);
+    return;
+  }
+  if (fill_ && fill_->y == y && fill_->height == height && fill_->color == color && fill_->x + fill_->width == x) {
+    fill_->width += width;
+    return;
+  }
+  flushFill();
+  fill_ = PendingFill{x, y, width, height, color};
+}
+
+void PainterPageSink::drawFill(int x, int y, int width, int height, WinColor color) {
   p_.fillRect(QRect(x, y, width, height), plat::toQColor(color));
 }
 
+void PainterPageSink::flushFill() {
+  if (!fill_) return;
+  drawFill(fill_->x, fill_->y, fill_->width, fill_->height, fill_->color);
+  fill_.reset();
+}
+
+void PainterPageSink::flush() {
+  flushFill();
+  for (Run& r : runs_) {
+    Face& f = *faces_[size_t(r.role)];
+    QGlyphRun glyphs;
+    glyphs.setRawFont(*f.raw);
+    glyphs.setGlyphIndexes(r.glyphs);
+    glyphs.setPositions(r.positions);
+    p_.setPen(plat::toQColor(r.color));
+    p_.drawGlyphRun(QPointF(0, 0), glyphs);
+  }
+  runs_.clear();
+}
+
 void PainterPageSink::line(int x1, int y1, int x2, int y2, int penWidth) {
+  flush();
   QPen pen(Qt::black);
   pen.setWidth(penWidth);
   pen.setCapStyle(Qt::SquareCap);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ std::array<QFont, kFontRoles> pageFonts(const ViewSettings& s);
 
 // Draws on a painter: the screen image, the printer, a metafile. Widths are measured on the
 // painter's device and kept per font.
+// On a PDF or a printer a page has thousands of cells, and each drawn letter and rectangle is
+// an object of its own there: a layout line's one-letter texts are gathered per font and
+// colour and drawn as one run of glyphs at their own places, and side by side rectangles of a
+// colour as one. A line's rectangles still go under its letters, and the outlines over both.
 class PainterPageSink : public PageSink {
  public:
   PainterPageSink(QPainter& p, const std::array<QFont, kFontRoles>& fonts);
@@ -114,12 +119,25 @@ class PainterPageSink : public PageSink {
   void text(int x, int y, FontRole role, WinColor color, std::string_view s) override;
   void fill(int x, int y, int width, int height, WinColor color) override;
   void line(int x1, int y1, int x2, int y2, int penWidth) override;
+  void lineStart(const LineTag&) override { flush(); }
 
  private:
   struct Face;
+  struct Run;
+  void drawFill(int x, int y, int width, int height, WinColor color);
+  void drawText(int x, int y, FontRole role, WinColor color, std::string_view s);
+  void flushFill();
+  void flush();
   QPainter& p_;
   std::array<std::unique_ptr<Face>, kFontRoles> faces_;
   int current_ = -1;
+  bool gather_ = false;  // on a PDF or a printer
+  struct PendingFill {
+    int x = 0, y = 0, width = 0, height = 0;
+    WinColor color = 0;
+  };
+  std::optional<PendingFill> fill_;
+  std::vector<Run> runs_;
 };
 
 // Keeps every call for tests; each character is charWidth wide, "i" narrower when proportional.

@@ -4,6 +4,7 @@
 #include "plasmid/TprnSetupForm.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/canvassink.h"
+#include "plasmid/mapbitmap.h"
 #include "plasmid/maporder.h"
 #include "plasmid/mapupdate.h"
 #include "platform/canvas.h"
@@ -200,17 +201,23 @@ bool writePicture(const std::string& file, const QByteArray& bytes) {
   return false;
 }
 
+// Whether a picture of this size may be made; false after saying why.
+bool pictureSizeAllowed(QSize size) {
+  if (size.isEmpty()) throw plat::Error("The map picture is empty at this resolution");
+  // A picture this large would take gigabytes (a 5000 x 5000 map at 8:1 about 6.4 GB).
+  if (int64_t(size.width()) * size.height() > TvecMapForm::kMaxExportPixels) {
+    plat::showMessage("The picture would be " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                      " pixels, more than the " + std::to_string(TvecMapForm::kMaxExportPixels / 1000000) +
+                      " million a picture may have.\nChoose a lower resolution or a smaller image size.");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QImage TvecMapForm::exportImage(QSize size) {
-  if (size.isEmpty()) throw plat::Error("The map picture is empty at this resolution");
-  // A picture this large would take gigabytes (a 5000 x 5000 map at 8:1 about 6.4 GB).
-  if (int64_t(size.width()) * size.height() > kMaxExportPixels) {
-    plat::showMessage("The picture would be " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                      " pixels, more than the " + std::to_string(kMaxExportPixels / 1000000) +
-                      " million a picture may have.\nChoose a lower resolution or a smaller image size.");
-    return {};
-  }
+  if (!pictureSizeAllowed(size)) return {};
   QImage picture = plat::makeImage(size.width(), size.height());
   if (picture.isNull()) {
     plat::showMessage("There is not enough memory for a picture of " + std::to_string(size.width()) + " x " +
@@ -228,42 +235,17 @@ QImage TvecMapForm::exportImage(QSize size) {
 
 bool TvecMapForm::ExportBitmap(const std::string& file) {
   const std::optional<QSize> size = askExportSize(this, exportDpi);
-  if (!size) return false;
-  const QImage picture = exportImage(*size);
-  if (picture.isNull()) return false;
-  // A 24-bit bitmap written row by row from the drawing, bottom row first.
-  const int w = picture.width(), h = picture.height();
-  const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u, imageBytes = stride * uint32_t(h);
-  std::string header(54, '\0');
-  auto put = [&header](int at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) header[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
-  };
-  header[0] = 'B', header[1] = 'M';
-  put(2, 54 + imageBytes, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4);
-  put(26, 1, 2), put(28, 24, 2), put(34, imageBytes, 4);
-  const uint32_t ppm = uint32_t(std::lround(exportDpi / 0.0254));
-  put(38, ppm, 4), put(42, ppm, 4);
-  std::string row(stride, '\0');
-  int next = 0;  // the next row to convert
-  std::string_view pending = header;
+  if (!size || !pictureSizeAllowed(*size)) return false;
+  const plasmid::PaintTarget target = plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi);
   std::string reason;
-  const bool ok = plat::writeFileAtomic(
-      file,
-      [&](char* to, size_t room) -> size_t {
-        if (pending.empty()) {
-          if (next >= h) return 0;
-          const auto* src = reinterpret_cast<const QRgb*>(picture.constScanLine(h - 1 - next++));
-          for (int x = 0; x < w; ++x) {
-            row[size_t(3 * x)] = char(qBlue(src[x]));
-            row[size_t(3 * x + 1)] = char(qGreen(src[x]));
-            row[size_t(3 * x + 2)] = char(qRed(src[x]));
-          }
-          pending = row;
-        }
-        const size_t n = std::min(room, pending.size());
-        std::memcpy(to, pending.data(), n);
-        pending.remove_prefix(n);
-        return n;
+  const bool ok = plasmid::writeBitmapBands(
+      file, size->width(), size->height(), exportDpi,
+      [&](QImage& band, int top) {
+        QPainter p(&band);
+        p.translate(0, -top);
+        plat::Canvas c(p);
+        plasmid::CanvasMapSink sink(c, kScreenDpi);
+        plasmid::drawMap(doc, siteTables(), sink, target);
       },
       reason);
   if (!ok) plat::showMessage("The picture could not be written to " + file + "\n" + reason);

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/text.h"
 
+#include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,21 @@ int CanvasMapSink::textHeight(std::string_view s) {
   if (!metrics_) return c_.textHeight(s);
   return metrics_->height();
 }
+// Whether rows top..bottom of the drawing fall outside the painter's device: a picture drawn
+// band by band draws every label in every band, and a large label is laid out and filled as
+// outlines even where nothing of it shows.
+static bool rowsOutside(const QPainter& p, int top, int bottom) {
+  const QTransform& t = p.worldTransform();
+  if (t.type() > QTransform::TxScale || !p.device()) return false;
+  const qreal a = t.map(QPointF(0, top)).y(), b = t.map(QPointF(0, bottom)).y();
+  return std::max(a, b) < 0 || std::min(a, b) > p.device()->height();
+}
+
 void CanvasMapSink::text(Point at, std::string_view s, Color color) {
+  // A text reaches at most its line height below its top; the margin covers what a font
+  // draws past its cell.
+  const int h = metrics_ ? metrics_->height() : c_.textHeight(s);
+  if (rowsOutside(c_.painter(), at.y - h, at.y + 2 * h)) return;
   if (!metrics_) {
     c_.setTextColor(color);
     c_.textOut(at.x, at.y, s, false);

@@ -27,6 +27,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using testing_support::ScriptedDialogs;
@@ -197,6 +200,32 @@ TEST_F(PlasmidOutput, BitmapsAtHalfAndEightTimesTheScreen) {
     EXPECT_EQ(img.size(), c.size) << c.ratio;
   }
   EXPECT_EQ(w->exportDpi, 96);
+}
+
+// The bitmap is drawn band by band into the file: at 8:1 it holds the picture drawn whole,
+// but for the smoothing of a letter cut by a band's edge, one step of grey at most.
+TEST_F(PlasmidOutput, ABitmapDrawnInBandsIsThePictureDrawnWhole) {
+  TvecMapForm* w = create();
+  answerExport("dpi8to1");
+  ASSERT_TRUE(w->ExportBitmap(path("map8.bmp")));
+  const QImage bmp = QImage(QString::fromStdString(path("map8.bmp")), "BMP").convertToFormat(QImage::Format_RGB32);
+  const QImage whole = w->exportImage(w->picture().size() * 8).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(whole.isNull());
+  ASSERT_EQ(bmp.size(), whole.size());
+  int largest = 0;
+  long inked = 0;
+  for (int y = 0; y < whole.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(bmp.constScanLine(y));
+    for (int x = 0; x < whole.width(); ++x) {
+      if (a[x] != 0xFFFFFFFF) ++inked;
+      if (a[x] == b[x]) continue;
+      largest = std::max({largest, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                          std::abs(qBlue(a[x]) - qBlue(b[x]))});
+    }
+  }
+  EXPECT_GT(inked, 10000) << "the map is drawn";
+  EXPECT_LE(largest, 1);
 }
 
 TEST_F(PlasmidOutput, ExportThroughTheSaveDialogAndItsFailures) {
