@@ -138,6 +138,10 @@ int main(int argc, char** argv) {
   std::printf("database of 5,000 proteins: ours %.1f ms (of it the process start %.1f ms), makeblastdb alone %.1f ms\n",
               oc * 1e3, median(start) * 1e3, dc * 1e3);
   summaryRatio("BLAST database of 5,000 proteins, fresh process", oc, "makeblastdb", dc, 1.1);
+  // Inside the running program the command pays no process start: the same run less an
+  // empty start of the same program.
+  summaryRatio("BLAST database of 5,000 proteins, fresh process less its empty start", oc - median(start),
+               "makeblastdb", dc, 1.1);
 
   std::vector<double> oursSearch, directSearch;
   const std::string query = (root / "queries.fasta").string(), out = (root / "direct.out").string();

@@ -3,7 +3,8 @@
 // ours syncs the file and its folder, and so does the timed tool command (`sync FILE FOLDER`).
 //
 //   bench_documents_fresh                         the table (generates the data first)
-//   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
+//   bench_documents_fresh read <label> <file> [print]   one read; prints seconds and peak memory
+//                                                 (and the residues' fingerprint when asked)
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
 //   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
@@ -199,6 +200,12 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
   std::map<std::string, bool> differs, wholeAgain;
   std::vector<double> seqkitStats, catRead;
   std::string fastaPrint;
+  // The residues each reader gives must be the FASTA reader's: checked in one run apart.
+  for (const auto& label : readers) {
+    const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label]), "print"});
+    if (label == "Fasta") fastaPrint = r.fingerprint;
+    else if (r.fingerprint != fastaPrint) differs[label] = true;
+  }
   for (int round = 0; round < rounds; ++round) {
     for (const auto& label : readers) {
       const auto t0 = Clock::now();
@@ -208,8 +215,6 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
       readCpu[label].push_back(r.cpu);
       peak[label] = std::max(peak[label], r.second);
       if (r.wholeAgain) wholeAgain[label] = true;
-      if (label == "Fasta") fastaPrint = r.fingerprint;
-      else if (r.fingerprint != fastaPrint) differs[label] = true;
       if (label == "Fasta") {
         seqkitStats.push_back(tool("seqkit stats " + fas + " >/dev/null"));
         catRead.push_back(tool("cat " + fas + " >/dev/null"));
@@ -319,7 +324,7 @@ void writingTable(std::map<std::string, std::string>& files, const std::string& 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // the table line by line as it is measured
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "read" && argc == 4) {
+  if (mode == "read" && (argc == 4 || argc == 5)) {
     const auto t0 = Clock::now();
     const double c0 = cpuSeconds();
     docs::AlignDocument d;
@@ -328,10 +333,12 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - c0;
     const long kb = peakKb();
     // A fingerprint of every residue, gaps as '-' (the PHYLIP writers write them so): each
-    // format read from the same alignment must give the same one.
+    // format read from the same alignment must give the same one. Only when asked, in a
+    // check run apart from the timed ones, whose whole-process figures must not include it.
     uint64_t h = 1469598103934665603ull;
-    for (const auto& s : d.seqs)
-      for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
+    if (argc == 5)
+      for (const auto& s : d.seqs)
+        for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
     // Last: whether the reader had to read the text again in one part.
     std::printf("%.4f %ld %llx %.4f %d\n", took, kb, static_cast<unsigned long long>(h), cpu,
                 docs::fmt::partSettings().wholeAgain ? 1 : 0);
