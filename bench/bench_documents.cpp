@@ -167,11 +167,6 @@ int main(int argc, char** argv) {
   summaryBound("FASTA store memory, " + benchFmt("%.0f MB", residueMB) + ": resident growth over the residues",
                growth, "x", 1.3);
 
-  // FASTA: a fresh read against seqkit stats on the same file.
-  const auto [oursFasta, seqkitFasta] =
-      inTurns(rounds, {self, "read", "fasta", fasta}, {"seqkit", "stats", fasta});
-  ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "seqkit stats", seqkitFasta);
-
   // Undo snapshot: the copy is O(records) because residue texts are shared.
   std::vector<double> snaps;
   for (int i = 0; i < 5; ++i) snaps.push_back(seconds([&] { doc.takeSnapshot(); }));
@@ -218,6 +213,10 @@ int main(int argc, char** argv) {
   doc.seqs.clear();
   doc.undo.seqs.clear();
 
+  // The fresh reads, with this process's own copies gone: it forks every run.
+  const auto [oursFasta, seqkitFasta] =
+      inTurns(rounds, {self, "read", "fasta", fasta}, {"seqkit", "stats", fasta});
+  ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "seqkit stats", seqkitFasta);
   const bool haveBio = runFresh({python, "-c", "import Bio"}).status == 0;
   auto bio = [&](const char* format, const std::string& path) {
     if (!haveBio) return 0.0;
