@@ -60,13 +60,21 @@ std::string loadAverage() {
 }
 
 // The child runs stand for the commands of the running program, which has its application
-// object (the wait for the outside program runs its event loop).
+// object (the wait for the outside program runs its event loop). A child ends when its
+// command has: tearing the application down (fonts and all) belongs to quitting the
+// program, which a command never pays.
+[[noreturn]] void endChild(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
 int createOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
   QApplication app(argc, argv);
   const blast::CreateOutcome r =
       blast::createDatabase(true, (root / "records.fasta").string(), dbDir, (root / "temp").string(), root.string());
   if (!r.ok) std::fprintf(stderr, "%s\n", r.message.c_str());
-  return r.ok ? 0 : 1;
+  endChild(r.ok ? 0 : 1);
 }
 
 int searchOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
@@ -82,7 +90,7 @@ int searchOnce(int argc, char** argv, const fs::path& root, const std::string& d
   std::string refusal;
   const blast::SearchOutcome out = blast::runSearch(r, refusal);
   if (!out.ok) std::fprintf(stderr, "%s%s\n", refusal.c_str(), out.text.c_str());
-  return out.ok ? 0 : 1;
+  endChild(out.ok ? 0 : 1);
 }
 
 // A run that failed gives no figure: the bench stops there.
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[1]) == "--search") return searchOnce(argc, argv, argv[2], argv[3]);
   if (argc > 1 && std::string(argv[1]) == "--start") {
     QApplication app(argc, argv);  // the process start alone: the floor under every child run
-    return 0;
+    endChild(0);
   }
   if (!haveProgram("makeblastdb") || !haveProgram("blastp")) {
     std::printf("local BLAST bench skipped: ncbi-blast+ is not installed (makeblastdb, blastp)\n");
