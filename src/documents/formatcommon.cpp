@@ -47,13 +47,6 @@ size_t partCount(size_t n, size_t scale) {
   return s.parts ? s.parts : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-size_t readerParts(size_t n, size_t scale) {
-  constexpr size_t kBytesPerPart = size_t(32) << 20;
-  const size_t parts = partCount(n, scale);
-  if (partSettings().parts) return parts;  // a count asked for
-  return std::clamp<size_t>(n / kBytesPerPart, 1, parts);
-}
-
 std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked,
                                const std::function<size_t(size_t)>& next) {
   std::vector<size_t> starts{from};

@@ -48,11 +48,6 @@ PartSettings& partSettings();
 
 // Parts for a text of n bytes: 1 below the threshold times `scale`.
 size_t partCount(size_t n, size_t scale = 1);
-// The parts a reader splits a text of n bytes into: as partCount, but one part per 32 MB at
-// most unless a count is asked for. Each part's thread brings its own fresh memory and
-// page-table work, which outweighs the parse it takes over until texts of some tens of
-// megabytes.
-size_t readerParts(size_t n, size_t scale = 1);
 
 // Part starts in [from, n): from itself, then for each further part the first start that
 // next(q) finds at or after an even share of the text (next returns n when there is none).

@@ -139,7 +139,7 @@ SharedText gcgResidues(std::string_view text, size_t i) {
   const char* t = text.data();
   size_t n = text.size();
   TextBlock block(n - i, false);
-  const std::vector<size_t> starts = fmt::partStarts(i, n, fmt::readerParts(n - i, kWholeBelow), true, [&](size_t q) {
+  const std::vector<size_t> starts = fmt::partStarts(i, n, fmt::partCount(n - i, kWholeBelow), true, [&](size_t q) {
     // The next line that begins with a number.
     for (const size_t limit = std::min(n, q + (size_t(1) << 20)); q < limit;) {
       const void* nl = std::memchr(t + q, '\n', limit - q);
@@ -420,7 +420,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
   const size_t n = text.size();
   const char* t = text.data();
   const std::vector<size_t> starts =
-      fmt::partStarts(0, n, fmt::readerParts(n, kWholeBelow), true, [&](size_t q) { return nextClustalBlock(t, n, q); });
+      fmt::partStarts(0, n, fmt::partCount(n, kWholeBelow), true, [&](size_t q) { return nextClustalBlock(t, n, q); });
   const size_t parts = starts.size();
   if (parts < 2) return {};
   places.at.assign(parts, 0);

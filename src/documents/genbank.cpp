@@ -350,7 +350,7 @@ class GenBankScanner {
 std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
   const size_t n = text.size();
   const char* t = text.data();
-  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::readerParts(n), true, [&](size_t q) {
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
     for (;;) {
       const void* l = q < n ? memmem(t + q, n - q, "LOCUS", 5) : nullptr;
       if (!l) return n;

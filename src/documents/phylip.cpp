@@ -230,7 +230,7 @@ size_t nextPhylip3Start(const char* t, size_t n, size_t q, size_t length) {
 bool readPhylip3(AlignDocument& doc, std::string_view input) {
   std::vector<Phylip3Part> parts;
   size_t count = 0;
-  if (fmt::readerParts(input.size()) > 1) {
+  if (fmt::partCount(input.size()) > 1) {
     // Any refusal in the counts line, or a NUL anywhere, and the text is read in one part.
     const size_t n = input.size();
     const char* t = input.data();
@@ -244,7 +244,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
     if (h.count > 0 && h.length > 0 && !std::memchr(t, 0, checkedHead)) {
       const size_t length = size_t(h.length);
       const std::vector<size_t> starts = fmt::partStarts(
-          h.body, n, fmt::readerParts(n), true, [&](size_t q) { return nextPhylip3Start(t, n, q, length); });
+          h.body, n, fmt::partCount(n), true, [&](size_t q) { return nextPhylip3Start(t, n, q, length); });
       if (starts.size() > 1) {
         parts.resize(starts.size());
         const auto failures = fmt::runParts(parts.size(), [&](size_t k) {
@@ -529,7 +529,7 @@ void startRows(Phylip4Read& r, size_t N, size_t L, size_t bodyBytes) {
 std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
   const size_t n = text.size();
   const char* t = text.data();
-  if (fmt::readerParts(n) < 2 || std::memchr(t, 0, std::min(n, size_t(1) << 16))) return std::nullopt;
+  if (fmt::partCount(n) < 2 || std::memchr(t, 0, std::min(n, size_t(1) << 16))) return std::nullopt;
   PhylipHeader h;
   try {
     h = phylipHeader(text);
@@ -551,7 +551,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
     if (len != 2 * W) return std::nullopt;
   const size_t B = i2 - i1;
   auto column = [&](size_t at) { return 2 * W + (at - i2) / B * W; };
-  std::vector<size_t> starts = fmt::partStarts(i2, n, fmt::readerParts(n), true, [&](size_t q) {
+  std::vector<size_t> starts = fmt::partStarts(i2, n, fmt::partCount(n), true, [&](size_t q) {
     const size_t at = i2 + (q - i2 + B - 1) / B * B;
     // Where the loop stands between blocks: on the first printable byte after a line end.
     return at < n && printable(static_cast<unsigned char>(t[at])) && !printable(static_cast<unsigned char>(t[at - 1])) &&

@@ -119,7 +119,7 @@ void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part)
 std::vector<PirPart> parsePirParts(std::string_view text) {
   const size_t n = text.size();
   const char* t = text.data();
-  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::readerParts(n), true, [&](size_t q) {
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
     // A tag that opens a line.
     for (;;) {
       const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
