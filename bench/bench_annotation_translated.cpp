@@ -1,7 +1,9 @@
 // The translated export (CDS features joined per record and translated in frame 1, then
-// written as FASTA) of 200 records of 1 Mb each, in a fresh process, against Biopython's
-// feature.extract(record.seq).translate() over the same records read from the same GenBank
-// file in the same run (its parse time excluded). VELMORA_BENCH_RECORDS sets another count.
+// written as FASTA) of 200 records of 1 Mb each, against Biopython's
+// feature.extract(record.seq).translate() over the same records: each side a fresh process
+// that reads the GenBank file, translates and writes its result, timed from outside.
+// VELMORA_BENCH_RECORDS sets another count.
+#include "benchproc.h"
 #include "analysis/codontable.h"
 #include "annotation/splice.h"
 #include "documents/textformats.h"
@@ -122,34 +124,40 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[2], argv[3]);
   const int records = std::getenv("VELMORA_BENCH_RECORDS") ? std::atoi(std::getenv("VELMORA_BENCH_RECORDS")) : 200;
-  const std::string dir = "/tmp/velmora-bench-translated";
-  std::system(("mkdir -p " + dir).c_str());
+  BenchTempDir tmp;
+  if (tmp.path.empty()) return 1;
+  const std::string dir = tmp.path;
   const std::string gb = dir + "/cds.gb", ours = dir + "/ours.fas", theirs = dir + "/bio.txt";
   writeGenBank(gb, records);
 
+  // Ours: the child prints its own breakdown; the figure is its whole run.
   const std::string cmd = std::string("\"") + argv[0] + "\" --child " + gb + " " + ours;
-  FILE* p = popen(cmd.c_str(), "r");
   double export_ = 0, read = 0, splice = 0, translate = 0, cpu = 0;
+  const auto t0 = Clock::now();
+  FILE* p = popen(cmd.c_str(), "r");
   if (!p || std::fscanf(p, "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) != 5) {
     std::printf("translated export: the child failed\n");
     return 1;
   }
-  pclose(p);
+  const int oursStatus = pclose(p);
+  const double oursWhole = since(t0);
+  if (oursStatus != 0) {
+    std::printf("translated export: the child failed\n");
+    return 1;
+  }
 
   const std::string py =
-      "import sys, time, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
-      "recs = list(SeqIO.parse(sys.argv[1], 'genbank'))\nt0 = time.perf_counter()\nc0 = time.process_time()\nout = []\n"
-      "for r in recs:\n    out.append(''.join(str(f.extract(r.seq).translate()) for f in r.features if f.type == 'CDS'))\n"
-      "t = time.perf_counter() - t0\nc = time.process_time() - c0\nopen(sys.argv[2], 'w').write('\\n'.join(out))\n"
-      "print(t, c)\n";
+      "import sys, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\nout = []\n"
+      "for r in SeqIO.parse(sys.argv[1], 'genbank'):\n"
+      "    out.append(''.join(str(f.extract(r.seq).translate()) for f in r.features if f.type == 'CDS'))\n"
+      "open(sys.argv[2], 'w').write('\\n'.join(out))\n";
   std::ofstream(dir + "/bio.py") << py;
-  FILE* q = popen(("/usr/bin/python3 " + dir + "/bio.py " + gb + " " + theirs).c_str(), "r");
-  double bio = 0, bioCpu = 0;
-  if (!q || std::fscanf(q, "%lf %lf", &bio, &bioCpu) != 2) {
-    std::printf("translated export: %.3f s (read %.3f s); Biopython did not run\n", export_, read);
+  const ProcRun bio = runFresh({"/usr/bin/python3", dir + "/bio.py", gb, theirs});
+  if (bio.status != 0) {
+    std::printf("translated export: %.3f s whole process; Biopython did not run\n", oursWhole);
+    summaryRatio("translated export, " + std::to_string(records) + " x 1 Mb GenBank to FASTA", oursWhole, "Biopython", 0, 0.05);
     return 0;
   }
-  pclose(q);
 
   // Same protein text on both sides.
   std::string a, b, line;
@@ -157,12 +165,13 @@ int main(int argc, char** argv) {
   while (std::getline(fa, line))
     if (line.empty() || line[0] != '>') a += line;
   while (std::getline(fb, line)) b += line;
-  std::printf("translated export, %d records x %zu bases:\n", records, kLength);
-  std::printf("  ours (fresh process, export only): %.3f s (splice and translate %.3f s, write the rest;\n"
-              "  its GenBank read before it %.3f s)\n",
-              export_, splice + translate, read);
-  std::printf("  Biopython extract + translate:     %.3f s (parse excluded)\n", bio);
-  std::printf("  ratio %.1fx (target 20x); proteins %s\n", bio / export_, a == b ? "equal" : "DIFFER");
-  std::printf("  processor time: ours %.3f s, Biopython %.3f s, ratio %.1fx\n", cpu, bioCpu, bioCpu / cpu);
+  std::printf("translated export, %d records x %zu bases, each side read, translate and write in a fresh process:\n",
+              records, kLength);
+  std::printf("  ours %.3f s whole process; inside it: GenBank read %.3f s, splice and translate %.3f s, with the\n"
+              "  write %.3f s (cpu %.3f s)\n",
+              oursWhole, read, splice + translate, export_, cpu);
+  std::printf("  Biopython %.3f s (cpu %.3f s); proteins %s\n", bio.seconds, bio.cpuSeconds, a == b ? "equal" : "DIFFER");
+  summaryRatio("translated export, " + std::to_string(records) + " x 1 Mb GenBank to FASTA", oursWhole, "Biopython",
+               bio.seconds, 0.05);
   return a == b ? 0 : 1;
 }

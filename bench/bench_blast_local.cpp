@@ -1,10 +1,16 @@
-// Local BLAST as the first thing a fresh process does, beside the same BLAST+ program run
-// directly with the same arguments in the same run: database creation (makeblastdb on a
-// 5,000-record protein file) and a search of 20 queries (blastp); then listing a database
-// folder of 2,000 files.
+// Local BLAST, each run a fresh process beside the same BLAST+ program run directly with the
+// same arguments: database creation (makeblastdb on a 5,000-record protein file; ours also
+// writes the copy in the database folder and formatdb.bat, as the command does) and a search
+// of 20 queries (blastp); then listing a database folder of 2,000 files.
+//
+// Rounds: VELMORA_BENCH_ROUNDS (default 5), ours and the tool taking turns; each figure the
+// median. Everything lives in a private temporary folder.
 #include "benchproc.h"
 #include "blast/localblast.h"
 
+#include <QApplication>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +18,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kRoot = fs::temp_directory_path() / "velmora-bench-blast";
 
 std::string protein(std::mt19937& rng, size_t n) {
   static const char aa[] = "ACDEFGHIKLMNPQRSTVWY";
@@ -26,11 +31,10 @@ std::string protein(std::mt19937& rng, size_t n) {
   return s;
 }
 
-void makeInputs() {
-  fs::remove_all(kRoot);
-  fs::create_directories(kRoot / "temp");
+void makeInputs(const fs::path& root) {
+  fs::create_directories(root / "temp");
   std::mt19937 rng(60);
-  std::ofstream db(kRoot / "records.fasta"), q(kRoot / "queries.fasta");
+  std::ofstream db(root / "records.fasta"), q(root / "queries.fasta");
   for (int i = 0; i < 5000; ++i) {
     const std::string s = protein(rng, 150 + rng() % 150);
     db << ">rec" << i << "\n";
@@ -43,86 +47,139 @@ void makeInputs() {
   }
 }
 
-double ms(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int createOnce(const std::string& dbDir) {
+std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return "load average " + a + " " + b + " " + c;
+}
+
+// The child runs stand for the commands of the running program, which has its application
+// object (the wait for the outside program runs its event loop). A child ends when its
+// command has: tearing the application down (fonts and all) belongs to quitting the
+// program, which a command never pays.
+[[noreturn]] void endChild(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+int createOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
+  QApplication app(argc, argv);
   const blast::CreateOutcome r =
-      blast::createDatabase(true, (kRoot / "records.fasta").string(), dbDir, (kRoot / "temp").string(), kRoot.string());
+      blast::createDatabase(true, (root / "records.fasta").string(), dbDir, (root / "temp").string(), root.string());
   if (!r.ok) std::fprintf(stderr, "%s\n", r.message.c_str());
-  return r.ok ? 0 : 1;
+  endChild(r.ok ? 0 : 1);
 }
 
-int searchOnce(const std::string& dbDir) {
+int searchOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
+  QApplication app(argc, argv);
   blast::SearchRequest r;
   r.input.program = "blastp";
   r.input.protDatabase = "records";
-  r.input.programDir = kRoot.string();
+  r.input.programDir = root.string();
   r.input.databaseDir = dbDir;
-  std::ifstream in(kRoot / "queries.fasta");
+  std::ifstream in(root / "queries.fasta");
   r.queryText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  r.tempDir = (kRoot / "temp").string();
+  r.tempDir = (root / "temp").string();
   std::string refusal;
   const blast::SearchOutcome out = blast::runSearch(r, refusal);
   if (!out.ok) std::fprintf(stderr, "%s%s\n", refusal.c_str(), out.text.c_str());
-  return out.ok ? 0 : 1;
+  endChild(out.ok ? 0 : 1);
+}
+
+// A run that failed gives no figure: the bench stops there.
+double secondsOf(const ProcRun& r, const char* what) {
+  if (r.status != 0) {
+    std::printf("%s failed (status %d)\n", what, r.status);
+    std::exit(1);
+  }
+  return r.seconds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::string(argv[1]) == "--create") return createOnce(argv[2]);
-  if (argc > 2 && std::string(argv[1]) == "--search") return searchOnce(argv[2]);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc > 3 && std::string(argv[1]) == "--create") return createOnce(argc, argv, argv[2], argv[3]);
+  if (argc > 3 && std::string(argv[1]) == "--search") return searchOnce(argc, argv, argv[2], argv[3]);
+  if (argc > 1 && std::string(argv[1]) == "--start") {
+    QApplication app(argc, argv);  // the process start alone: the floor under every child run
+    endChild(0);
+  }
   if (!haveProgram("makeblastdb") || !haveProgram("blastp")) {
     std::printf("local BLAST bench skipped: ncbi-blast+ is not installed (makeblastdb, blastp)\n");
+    summaryRatio("BLAST database of 5,000 proteins", 0, "makeblastdb", 0, 1.1);
     return 0;
   }
-  makeInputs();
+  BenchTempDir tmp;
+  if (tmp.path.empty()) return 1;
+  const fs::path root = tmp.path;
+  makeInputs(root);
   const std::string self = fs::canonical("/proc/self/exe").string();
-  const fs::path ours = kRoot / "ours db", direct = kRoot / "direct";
+  const fs::path ours = root / "ours db", direct = root / "direct";
   fs::create_directories(direct);
-  fs::copy_file(kRoot / "records.fasta", direct / "records.fasta");
+  fs::copy_file(root / "records.fasta", direct / "records.fasta");
+  const char* roundsEnv = std::getenv("VELMORA_BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
+  std::printf("Each figure the median of %d fresh runs, ours and the tool taking turns; %s\n", rounds,
+              loadAverage().c_str());
 
-  double oursCreate = 1e9, directCreate = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  std::vector<double> oursCreate, directCreate, start;
+  for (int i = 0; i < rounds; ++i) {
     fs::remove_all(ours);
-    oursCreate = std::min(oursCreate, runFresh({self, "--create", ours.string()}).seconds * 1000);
+    oursCreate.push_back(secondsOf(runFresh({self, "--create", root.string(), ours.string()}), "our database run"));
+    for (const auto& e : fs::directory_iterator(direct))
+      if (e.path().filename() != "records.fasta") fs::remove(e.path());
     fs::current_path(direct);
-    directCreate = std::min(directCreate, runFresh({"makeblastdb", "-in", "records.fasta", "-title", "records",
-                                                    "-dbtype", "prot", "-out", "records"})
-                                              .seconds * 1000);
+    directCreate.push_back(secondsOf(runFresh({"makeblastdb", "-in", "records.fasta", "-title", "records", "-dbtype",
+                                               "prot", "-out", "records"}),
+                                     "makeblastdb"));
+    start.push_back(secondsOf(runFresh({self, "--start"}), "the empty start"));
   }
-  std::printf("database of 5,000 proteins: ours %.1f ms, makeblastdb directly %.1f ms, ratio %.3f (limit 1.1)\n",
-              oursCreate, directCreate, oursCreate / directCreate);
+  const double oc = median(oursCreate), dc = median(directCreate);
+  std::printf("database of 5,000 proteins: ours %.1f ms (of it the process start %.1f ms), makeblastdb alone %.1f ms\n",
+              oc * 1e3, median(start) * 1e3, dc * 1e3);
+  summaryRatio("BLAST database of 5,000 proteins, fresh process", oc, "makeblastdb", dc, 1.1);
+  // Inside the running program the command pays no process start: the same run less an
+  // empty start of the same program.
+  summaryRatio("BLAST database of 5,000 proteins, fresh process less its empty start", oc - median(start),
+               "makeblastdb", dc, 1.1);
 
-  double oursSearch = 1e9, directSearch = 1e9;
-  const std::string query = (kRoot / "queries.fasta").string(), out = (kRoot / "direct.out").string();
-  for (int i = 0; i < 3; ++i) {
-    oursSearch = std::min(oursSearch, runFresh({self, "--search", ours.string()}).seconds * 1000);
+  std::vector<double> oursSearch, directSearch;
+  const std::string query = (root / "queries.fasta").string(), out = (root / "direct.out").string();
+  for (int i = 0; i < rounds; ++i) {
+    oursSearch.push_back(secondsOf(runFresh({self, "--search", root.string(), ours.string()}), "our search"));
     fs::current_path(ours);
-    directSearch = std::min(
-        directSearch, runFresh({"blastp", "-db", "records", "-matrix", "BLOSUM62", "-query", query, "-out", out,
-                                "-evalue", "10", "-seg", "no", "-num_descriptions", "500", "-num_alignments", "250"})
-                              .seconds * 1000);
+    directSearch.push_back(secondsOf(
+        runFresh({"blastp", "-db", "records", "-matrix", "BLOSUM62", "-query", query, "-out", out, "-evalue", "10",
+                  "-seg", "no", "-num_descriptions", "500", "-num_alignments", "250"}),
+        "blastp"));
   }
-  std::printf("search of 20 queries against 5,000 records: ours %.1f ms, blastp directly %.1f ms, ratio %.3f, "
-              "over by %.1f ms (limit 5%% + 50 ms = %.1f ms)\n",
-              oursSearch, directSearch, oursSearch / directSearch, oursSearch - directSearch,
-              directSearch * 0.05 + 50);
+  const double os = median(oursSearch), ds = median(directSearch);
+  std::printf("search of 20 queries against 5,000 records: ours %.1f ms, blastp alone %.1f ms, over by %.1f ms\n",
+              os * 1e3, ds * 1e3, (os - ds) * 1e3);
+  summaryBound("BLAST search of 20 queries: time over blastp alone", (os - ds) * 1e3, "ms", ds * 1e3 * 0.05 + 50,
+               "blastp " + benchFmt("%.1f ms", ds * 1e3) + " (+5% +50 ms)");
 
-  const fs::path many = kRoot / "many";
+  const fs::path many = root / "many";
   fs::create_directories(many);
   for (int i = 0; i < 2000; ++i) std::ofstream(many / ("db" + std::to_string(i / 4) + (i % 4 ? ".psq" : ".pin")));
-  double list = 1e9;
+  std::vector<double> list;
   size_t found = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < rounds; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     found = blast::listDatabaseFolder(many.string()).protein.size();
-    list = std::min(list, ms(t0));
+    list.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  std::printf("listing a folder of 2,000 files (%zu databases): %.2f ms (limit 20 ms)\n", found, list);
+  std::printf("listing a folder of 2,000 files (%zu databases): %.2f ms\n", found, median(list));
+  summaryBound("BLAST database list of a 2,000-file folder", median(list), "ms", 20);
+  std::printf("%s\n", loadAverage().c_str());
   fs::current_path(fs::temp_directory_path());
-  fs::remove_all(kRoot);
   return 0;
 }

@@ -1,14 +1,18 @@
-// Reading big alignments into the store, against seqkit and Biopython on the same files;
-// the undo snapshot's cost and the store's memory.
+// Reading big alignments into the store, against seqkit and Biopython on the same files,
+// each side a fresh process timed from outside; the undo snapshot's cost and the store's
+// memory, measured inside this process (no tool does either).
 //
-// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000).
+//   bench_documents                         the table
+//   bench_documents read <format> <file>    one fresh read (fasta, phylip or clustal)
+//
+// Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS (default 20000 x 10000). Rounds:
+// VELMORA_BENCH_ROUNDS (default 3), ours and the tool taking turns, each figure the median.
 #include "documents/aligndocument.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
+#include "benchproc.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -31,13 +35,6 @@ double seconds(const std::function<void()>& fn) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// Best of a few runs: the least disturbed one.
-double best(int runs, const std::function<void()>& fn) {
-  double b = 1e300;
-  for (int i = 0; i < runs; ++i) b = std::min(b, seconds(fn));
-  return b;
-}
-
 long residentBytes() {
   std::ifstream f("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -45,37 +42,55 @@ long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Runs a program and returns its wall time, or a negative value when it failed.
-double runTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  const double t = seconds([&] {
-    p.start(program, args);
-    p.waitForFinished(-1);
-  });
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    std::printf("  (%s failed: %s)\n", qPrintable(program), p.readAll().left(300).constData());
-    return -1;
-  }
-  return t;
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double bestTool(int runs, const QString& program, const QStringList& args) {
-  double b = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const double t = runTool(program, args);
-    if (t < 0) return t;
-    b = std::min(b, t);
-  }
-  return b;
+std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return "load average " + a + " " + b + " " + c;
 }
 
-void ratioLine(const char* what, double ours, const char* tool, double theirs) {
-  if (theirs < 0) {
-    std::printf("%-34s velmora %7.3f s   %-22s unavailable\n", what, ours, tool);
-    return;
+// Median wall seconds of fresh runs; -1 when one failed (the tool is missing or broke).
+double freshMedian(int rounds, const std::vector<std::string>& argv) {
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) {
+    const ProcRun r = runFresh(argv);
+    if (r.status != 0) return -1;
+    t.push_back(r.seconds);
   }
-  std::printf("%-34s velmora %7.3f s   %-22s %7.3f s   ratio %.2f\n", what, ours, tool, theirs, ours / theirs);
+  return median(t);
+}
+
+// Ours and a tool in turns, each a fresh process; the two medians (a failed tool: 0, unavailable).
+std::pair<double, double> inTurns(int rounds, const std::vector<std::string>& ours, const std::vector<std::string>& tool) {
+  std::vector<double> a, b;
+  bool toolOk = true;
+  for (int i = 0; i < rounds; ++i) {
+    const ProcRun o = runFresh(ours);
+    if (o.status != 0) {
+      std::printf("our read failed (status %d)\n", o.status);
+      std::exit(1);
+    }
+    a.push_back(o.seconds);
+    if (!toolOk) continue;
+    const ProcRun t = runFresh(tool);
+    toolOk = t.status == 0;
+    b.push_back(t.seconds);
+  }
+  return {median(a), toolOk ? median(b) : 0};
+}
+
+void ratioLine(const std::string& what, double ours, const std::string& tool, double theirs, double target = 0) {
+  if (theirs <= 0)
+    std::printf("%-34s ours %7.3f s   %-22s unavailable\n", what.c_str(), ours, tool.c_str());
+  else
+    std::printf("%-34s ours %7.3f s   %-22s %7.3f s   ratio %.2f\n", what.c_str(), ours, tool.c_str(), theirs,
+                ours / theirs);
+  summaryRatio(what + ", whole process", ours, tool, theirs, target);
 }
 
 int envInt(const char* name, int def) {
@@ -97,13 +112,25 @@ void readFile(docs::AlignDocument& d, const std::string& path, Reader reader) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "read") {
+    // One fresh read, as a user opens the file.
+    docs::AlignDocument d;
+    const std::string format = argv[2];
+    if (format == "fasta") readFile(d, argv[3], docs::readFasta);
+    else if (format == "phylip") readFile(d, argv[3], docs::readPhylip4);
+    else if (format == "clustal") docs::readClustal(d, argv[3]);
+    return d.seqCount() > 0 ? 0 : 1;
+  }
   QCoreApplication app(argc, argv);
   const int rows = envInt("VELMORA_BENCH_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
-  QTemporaryDir tmp;
-  const std::string dir = tmp.path().toStdString();
+  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 3));
+  BenchTempDir tmp;
+  if (tmp.path.empty()) return 1;
+  const std::string dir = tmp.path;
   const std::string fasta = dir + "/big.fas", phylip = dir + "/big.phy", clustal = dir + "/big.aln";
-  const QString python = "/usr/bin/python3";
+  const std::string self = QCoreApplication::applicationFilePath().toStdString();
+  const std::string python = "/usr/bin/python3";
 
   // An alignment with gaps, written the way other tools write FASTA (60 per line, LF).
   std::string residues(size_t(rows) * size_t(cols), 'A');
@@ -123,7 +150,9 @@ int main(int argc, char** argv) {
     std::ofstream(fasta, std::ios::binary) << text;
   }
   const double residueMB = double(residues.size()) / 1e6;
-  std::printf("Alignment of %d x %d (%.1f MB of residues)\n\n", rows, cols, residueMB);
+  std::printf("Alignment of %d x %d (%.1f MB of residues); reads are fresh processes of ours and of the tools,\n"
+              "the median of %d in turns (Biopython once); %s\n\n",
+              rows, cols, residueMB, rounds, loadAverage().c_str());
 
   // Memory first, in a fresh process state: what the store holds once the file is closed.
   docs::AlignDocument doc;
@@ -132,34 +161,30 @@ int main(int argc, char** argv) {
   const long after = residentBytes();
   size_t held = 0;
   for (const auto& s : doc.seqs) held += s->data.residues.capacity() + sizeof(docs::seqStruct) + 64 + s->title.capacity();
+  const double growth = double(after - before) / 1e6 / residueMB;
   std::printf("Store memory: resident growth %.1f MB, accounted %.1f MB, residues %.1f MB -> %.3fx (target < 1.3x)\n",
-              double(after - before) / 1e6, double(held) / 1e6, residueMB, double(after - before) / 1e6 / residueMB);
-
-  // FASTA: map the file and fill the store, against seqkit stats on the same file.
-  const double oursFasta = best(3, [&] {
-    docs::AlignDocument d;
-    readFile(d, fasta, docs::readFasta);
-  });
-  ratioLine("FASTA read", oursFasta, "seqkit stats", bestTool(3, "seqkit", {"stats", QString::fromStdString(fasta)}));
+              double(after - before) / 1e6, double(held) / 1e6, residueMB, growth);
+  summaryBound("FASTA store memory, " + benchFmt("%.0f MB", residueMB) + ": resident growth over the residues",
+               growth, "x", 1.3);
 
   // Undo snapshot: the copy is O(records) because residue texts are shared.
-  const double snap = best(5, [&] { doc.takeSnapshot(); });
-  std::printf("Undo snapshot copy of %d records: %.2f ms (target < 5 ms)\n", doc.seqCount(), snap * 1e3);
+  std::vector<double> snaps;
+  for (int i = 0; i < 5; ++i) snaps.push_back(seconds([&] { doc.takeSnapshot(); }));
+  std::printf("Undo snapshot copy of %d records: %.2f ms (target < 5 ms)\n", doc.seqCount(), median(snaps) * 1e3);
+  summaryBound("undo snapshot of " + std::to_string(doc.seqCount()) + " records", median(snaps) * 1e3, "ms", 5);
   if (int64_t(doc.alignLength) * doc.seqCount() > docs::kUndoCellLimit)
     std::printf("  (saveUndo itself keeps the 40000000-cell rule: this document gets no snapshot)\n");
   {
     docs::AlignDocument limit;
     const docs::SharedText row(std::string(2000, 'A'));
     for (int i = 0; i < 20000; ++i) limit.addSequence("s", row, "DNA", docs::ClassNucleotide);
-    const double t = best(5, [&] { limit.saveUndo(); });
-    std::printf("saveUndo at the limit (20000 x 2000): %.2f ms\n", t * 1e3);
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) t.push_back(seconds([&] { limit.saveUndo(); }));
+    std::printf("saveUndo at the limit (20000 x 2000): %.2f ms\n", median(t) * 1e3);
   }
 
-  // Writers, then PHYLIP and Clustal reading against Biopython (seqkit reads neither).
-  const double writeFasta = best(3, [&] { docs::writeFasta(doc, dir + "/out.fas"); });
-  std::printf("FASTA write: %.3f s\n", writeFasta);
-  const double writePhy = best(1, [&] { docs::writePhylip4(doc, phylip); });
-  std::printf("PHYLIP 4 write: %.3f s\n\n", writePhy);
+  // PHYLIP and Clustal files for the readers (seqkit reads neither: Biopython is the tool).
+  docs::writePhylip4(doc, phylip);
   {
     // Clustal with 60 columns per block, a conservation line and a blank line after each.
     std::ofstream f(clustal, std::ios::binary);
@@ -188,26 +213,31 @@ int main(int argc, char** argv) {
   doc.seqs.clear();
   doc.undo.seqs.clear();
 
-  const bool haveBio = runTool(python, {"-c", "import Bio"}) >= 0;
+  // The fresh reads, with this process's own copies gone: it forks every run.
+  const auto [oursFasta, seqkitFasta] =
+      inTurns(rounds, {self, "read", "fasta", fasta}, {"seqkit", "stats", fasta});
+  ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "seqkit stats", seqkitFasta);
+  const bool haveBio = runFresh({python, "-c", "import Bio"}).status == 0;
   auto bio = [&](const char* format, const std::string& path) {
-    if (!haveBio) return -1.0;
-    return bestTool(1, python, {"-c", QString("import sys\nfrom Bio import AlignIO\nAlignIO.read(sys.argv[1], '%1')").arg(format),
-                                QString::fromStdString(path)});
+    if (!haveBio) return 0.0;
+    const double t = freshMedian(1, {python, "-c", std::string("import sys\nfrom Bio import AlignIO\nAlignIO.read(sys.argv[1], '") +
+                                                       format + "')",
+                                     path});
+    return t > 0 ? t : 0.0;
   };
-  const double oursPhy = best(3, [&] {
-    docs::AlignDocument d;
-    readFile(d, phylip, docs::readPhylip4);
-  });
+  const double oursPhy = freshMedian(rounds, {self, "read", "phylip", phylip});
+  const double oursAln = freshMedian(rounds, {self, "read", "clustal", clustal});
+  if (oursPhy < 0 || oursAln < 0) {
+    std::printf("our read failed\n");
+    return 1;
+  }
   ratioLine("PHYLIP 4 read", oursPhy, "Biopython AlignIO", bio("phylip", phylip));
-  const double oursAln = best(3, [&] {
-    docs::AlignDocument d;
-    docs::readClustal(d, clustal);
-  });
   ratioLine("Clustal read", oursAln, "Biopython AlignIO", bio("clustal", clustal));
   if (haveBio) {
-    const double bioFasta = bestTool(1, python, {"-c", "import sys\nfrom Bio import SeqIO\nfor r in SeqIO.parse(sys.argv[1], 'fasta'): pass",
-                                                 QString::fromStdString(fasta)});
-    ratioLine("FASTA read", oursFasta, "Biopython SeqIO", bioFasta);
+    const double bioFasta = freshMedian(
+        1, {python, "-c", "import sys\nfrom Bio import SeqIO\nfor r in SeqIO.parse(sys.argv[1], 'fasta'): pass", fasta});
+    ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "Biopython SeqIO", bioFasta > 0 ? bioFasta : 0);
   }
+  std::printf("%s\n", loadAverage().c_str());
   return 0;
 }

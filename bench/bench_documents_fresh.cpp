@@ -1,21 +1,24 @@
 // Every format's first read and first write, each in a fresh process as a user opens and
-// saves a file, beside seqkit and cat on the same data with the same durability (the
-// output synced in the timed command).
+// saves a file, beside seqkit and cat on the same data with the same durability: a save of
+// ours syncs the file and its folder, and so does the timed tool command (`sync FILE FOLDER`).
 //
 //   bench_documents_fresh                         the table (generates the data first)
-//   bench_documents_fresh read <label> <file>     one read; prints seconds and peak memory
+//   bench_documents_fresh read <label> <file> [print]   one read; prints seconds and peak memory
+//                                                 (and the residues' fingerprint when asked)
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
 //   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
 // Sizes: reading at 200, 2000 and 20000 rows of VELMORA_BENCH_COLUMNS (default 10000), that is
-// 2, 20 and 200 MB of residues, writing at the largest; VELMORA_BENCH_ROWS asks for one size.
+// 2, 20 and 200 MB of residues, writing at 20 MB (at the largest with VELMORA_BENCH_LARGE=1);
+// VELMORA_BENCH_ROWS asks for one size.
 // Rounds: VELMORA_BENCH_ROUNDS (default 5), each figure the median, the tools run between ours.
 #include "documents/aligndocument.h"
 #include "documents/formatcommon.h"
 #include "documents/genbank.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
+#include "benchproc.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -120,14 +123,14 @@ Run child(const QStringList& args) {
   return r;
 }
 
-double tool(const QString& command) {
-  QProcess p;
-  const auto t0 = Clock::now();
-  p.start("/bin/sh", {"-c", command});
-  p.waitForFinished(-1);
-  const double t = since(t0);
-  return p.exitCode() == 0 ? t : -1;
+// A tool's command line through sh, timed from outside: wall and processor seconds, or -1
+// when it failed.
+ProcRun toolRun(const QString& command) {
+  ProcRun r = runFresh({"/bin/sh", "-c", command.toStdString()});
+  if (r.status != 0) r.seconds = r.cpuSeconds = -1;
+  return r;
 }
+double tool(const QString& command) { return toolRun(command).seconds; }
 
 // Clustal has no writer: laid out as aligners write it, 60 columns a block.
 void writeClustal(const docs::AlignDocument& d, const std::string& path) {
@@ -187,25 +190,31 @@ std::map<std::string, std::string> generate(const std::string& dir, int rows, in
 }
 
 // Every reader's first read of the same alignment, FASTA beside seqkit and cat.
-void readingTable(std::map<std::string, std::string>& files, int rows, int cols, int rounds) {
+void readingTable(std::map<std::string, std::string>& files, int rows, int cols, int rounds, bool summary) {
   const double residueMiB = double(rows) * cols / 1048576.0;
   const double targetMiB = 1.5 * residueMiB + 16;
   const QString fas = QString::fromStdString(files["Fasta"]);
   const std::vector<std::string> readers = {"Fasta", "PIR", "Phylip3", "Phylip4", "Clustal", "GCG", "GenBank"};
-  std::map<std::string, std::vector<double>> readT, readCpu;
+  std::map<std::string, std::vector<double>> readT, readCpu, readWhole;
   std::map<std::string, long> peak;
   std::map<std::string, bool> differs, wholeAgain;
   std::vector<double> seqkitStats, catRead;
   std::string fastaPrint;
+  // The residues each reader gives must be the FASTA reader's: checked in one run apart.
+  for (const auto& label : readers) {
+    const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label]), "print"});
+    if (label == "Fasta") fastaPrint = r.fingerprint;
+    else if (r.fingerprint != fastaPrint) differs[label] = true;
+  }
   for (int round = 0; round < rounds; ++round) {
     for (const auto& label : readers) {
+      const auto t0 = Clock::now();
       const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label])});
+      readWhole[label].push_back(since(t0));
       readT[label].push_back(r.first);
       readCpu[label].push_back(r.cpu);
       peak[label] = std::max(peak[label], r.second);
       if (r.wholeAgain) wholeAgain[label] = true;
-      if (label == "Fasta") fastaPrint = r.fingerprint;
-      else if (r.fingerprint != fastaPrint) differs[label] = true;
       if (label == "Fasta") {
         seqkitStats.push_back(tool("seqkit stats " + fas + " >/dev/null"));
         catRead.push_back(tool("cat " + fas + " >/dev/null"));
@@ -223,9 +232,11 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
   const double fr = median(readT["Fasta"]);
   std::printf("\nReading, %d x %d (%.0f MB of residues, memory target %.1f MiB), %s\n", rows, cols,
               double(rows) * cols / 1e6, targetMiB, loadAverage().c_str());
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "Fasta", fr,
-              median(readCpu["Fasta"]), memory("Fasta").c_str(), median(seqkitStats), fr / median(seqkitStats),
-              median(catRead));
+  // Against the tools: our whole process, timed from outside as theirs.
+  const double fw = median(readWhole["Fasta"]);
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s\n", "Fasta", fr, median(readCpu["Fasta"]), memory("Fasta").c_str());
+  std::printf("  %-8s whole process %.3f s   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "", fw,
+              median(seqkitStats), fw / median(seqkitStats), median(catRead));
   for (const auto& label : readers) {
     if (label == "Fasta") continue;
     const double t = median(readT[label]);
@@ -233,15 +244,87 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
                 median(readCpu[label]), memory(label).c_str(), t / fr,
                 differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
   }
+  if (!summary) return;
+  const std::string size = benchFmt("%.0f MB", double(rows) * cols / 1e6);
+  summaryRatio("FASTA read, " + size + ", whole process", fw, "seqkit stats", median(seqkitStats), 0);
+  for (const auto& label : readers) {
+    summaryBound(label + " read, " + size + ": peak memory", peak[label] / 1024.0, "MiB", targetMiB,
+                 differs[label] ? "RESIDUES DIFFER" : "-");
+    if (label != "Fasta")
+      summaryBound(label + " read, " + size + ": time of the FASTA reader's", median(readT[label]) / fr, "x", 2.0);
+  }
+}
+
+// Every writer's first write of the FASTA input, then FASTA read and write in one fresh
+// process beside the tools doing the same with the same durability.
+void writingTable(std::map<std::string, std::string>& files, const std::string& dir, int rows, int cols, int rounds) {
+  const QString fas = QString::fromStdString(files["Fasta"]);
+  const double residueMB = double(rows) * cols / 1e6;
+  const std::vector<std::string> writers = {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"};
+  const std::string outPath = dir + "/out";
+  const QString out = QString::fromStdString(outPath), folder = QString::fromStdString(dir);
+  // Every output removed before each timed command, so no one pays for dropping another's file.
+  auto clearOutputs = [&] {
+    for (const char* ext : {"", ".sk", ".cat", ".rw"}) std::remove((outPath + ext).c_str());
+  };
+  std::map<std::string, std::vector<double>> writeT, writeCpu;
+  std::vector<double> seqkitRw, seqkitCpu, catRw, catCpu, oursRw, oursRwCpu, oursRwWall;
+  for (int round = 0; round < rounds; ++round) {
+    for (const auto& label : writers) {
+      clearOutputs();
+      const auto w = child({"write", QString::fromStdString(label), fas, out});
+      writeT[label].push_back(w.first);
+      writeCpu[label].push_back(w.cpu);
+      if (label != "Fasta") continue;
+      // Read and write in one fresh process, timed from outside like the tools.
+      clearOutputs();
+      const auto t0 = Clock::now();
+      const auto rw = child({"rw", fas, out + ".rw"});
+      oursRwWall.push_back(since(t0));
+      oursRw.push_back(rw.first);
+      oursRwCpu.push_back(rw.cpu);
+      clearOutputs();
+      const ProcRun sk = toolRun("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk " + folder);
+      seqkitRw.push_back(sk.seconds);
+      seqkitCpu.push_back(sk.cpuSeconds);
+      clearOutputs();
+      const ProcRun ct = toolRun("cat " + fas + " > " + out + ".cat && sync " + out + ".cat " + folder);
+      catRw.push_back(ct.seconds);
+      catCpu.push_back(ct.cpuSeconds);
+    }
+    std::fprintf(stderr, "writing round %d of %d done\n", round + 1, rounds);
+  }
+  clearOutputs();
+
+  const double fw = median(writeT["Fasta"]);
+  std::printf("\nWriting %d x %d (atomic; the file and its folder synced), %s\n", rows, cols, loadAverage().c_str());
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
+              residueMB / 1e3 / fw);
+  for (const auto& label : writers) {
+    if (label == "Fasta") continue;
+    const double t = median(writeT[label]);
+    std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label.c_str(), t,
+                median(writeCpu[label]), t / fw);
+    summaryBound(label + " write, " + benchFmt("%.0f MB", residueMB) + ", fresh process: time of the FASTA writer's",
+                 t / fw, "x", 2.0);
+  }
+  const double ow = median(oursRwWall), sw = median(seqkitRw), cw = median(catRw);
+  std::printf("\nFASTA read + write in one fresh process (the file and its folder synced), against the tools\n");
+  std::printf("  ours %.3f s whole process (cpu %.3f s; read, write and sync inside it %.3f s)\n", ow,
+              median(oursRwCpu), median(oursRw));
+  std::printf("  seqkit seq -w 60 + sync %.3f s (cpu %.3f s)   cat + sync %.3f s (cpu %.3f s)\n", sw,
+              median(seqkitCpu), cw, median(catCpu));
+  const std::string what = "FASTA read + write with sync, " + benchFmt("%.0f MB", residueMB) + ", whole process";
+  summaryRatio(what, ow, "seqkit seq -w 60 + sync", sw, 1.0);
+  summaryRatio(what, ow, "cat + sync", cw, 1.5);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // the table line by line as it is measured
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "read" && argc == 4) {
+  if (mode == "read" && (argc == 4 || argc == 5)) {
     const auto t0 = Clock::now();
     const double c0 = cpuSeconds();
     docs::AlignDocument d;
@@ -250,10 +333,12 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - c0;
     const long kb = peakKb();
     // A fingerprint of every residue, gaps as '-' (the PHYLIP writers write them so): each
-    // format read from the same alignment must give the same one.
+    // format read from the same alignment must give the same one. Only when asked, in a
+    // check run apart from the timed ones, whose whole-process figures must not include it.
     uint64_t h = 1469598103934665603ull;
-    for (const auto& s : d.seqs)
-      for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
+    if (argc == 5)
+      for (const auto& s : d.seqs)
+        for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
     // Last: whether the reader had to read the text again in one part.
     std::printf("%.4f %ld %llx %.4f %d\n", took, kb, static_cast<unsigned long long>(h), cpu,
                 docs::fmt::partSettings().wholeAgain ? 1 : 0);
@@ -283,79 +368,30 @@ int main(int argc, char** argv) {
   }
 
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);
-  QTemporaryDir tmp(QDir::currentPath() + "/velmora-bench-XXXXXX");
+  QCoreApplication app(argc, argv);  // the table only: the child runs above start without it
+  BenchTempDir tmp;
+  if (tmp.path.empty()) return 1;
   if (mode == "generate" && argc == 3) {
     generate(argv[2], envInt("VELMORA_BENCH_ROWS", 20000), cols);
     return 0;
   }
-  // Three sizes, 2, 20 and 200 MB of residues, unless one is asked for; writing at the largest.
+  // Three sizes, 2, 20 and 200 MB of residues, unless one is asked for; writing at 20 MB.
   std::vector<int> sizes = {200, 2000, 20000};
   if (std::getenv("VELMORA_BENCH_ROWS")) sizes = {envInt("VELMORA_BENCH_ROWS", 20000)};
+  const int writeRows = benchLarge() || std::find(sizes.begin(), sizes.end(), 2000) == sizes.end() ? sizes.back() : 2000;
   const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 5));
   std::printf("Every figure a first run in a fresh process, the median of %d rounds, ours and the tools\n"
               "taking turns in each round. Peak memory target: 1.5x the residues plus 16 MiB (the\n"
               "process alone peaks near 16 MiB).\n%s\n",
               rounds, loadAverage().c_str());
-  std::map<std::string, std::string> files;
-  double residueMB = 0;
   for (const int rows : sizes) {
-    const std::string dir = tmp.path().toStdString() + "/" + std::to_string(rows);
+    const std::string dir = tmp.path + "/" + std::to_string(rows);
     QDir().mkpath(QString::fromStdString(dir));
-    files = generate(dir, rows, cols);
-    residueMB = double(rows) * cols / 1e6;
-    readingTable(files, rows, cols, rounds);
-    if (rows != sizes.back()) QDir(QString::fromStdString(dir)).removeRecursively();
+    std::map<std::string, std::string> files = generate(dir, rows, cols);
+    readingTable(files, rows, cols, rounds, rows == writeRows);
+    if (rows == writeRows) writingTable(files, dir, rows, cols, rounds);
+    QDir(QString::fromStdString(dir)).removeRecursively();
   }
-  const std::string dir = tmp.path().toStdString() + "/" + std::to_string(sizes.back());
-  const QString fas = QString::fromStdString(files["Fasta"]);
-
-  const std::vector<std::string> writers = {"Fasta", "PIR", "Phylip3", "Phylip4", "GenBank"};
-  const std::string outPath = dir + "/out";
-  const QString out = QString::fromStdString(outPath);
-  // Every output removed before each timed command, so no one pays for dropping another's file.
-  auto clearOutputs = [&] {
-    for (const char* ext : {"", ".sk", ".cat", ".rw"}) std::remove((outPath + ext).c_str());
-  };
-  std::map<std::string, std::vector<double>> writeT, writeCpu;
-  std::vector<double> seqkitRw, catRw, oursRw, oursRwWall;
-  for (int round = 0; round < rounds; ++round) {
-    for (const auto& label : writers) {
-      clearOutputs();
-      const auto w = child({"write", QString::fromStdString(label), fas, out});
-      writeT[label].push_back(w.first);
-      writeCpu[label].push_back(w.cpu);
-      if (label == "Fasta") {
-        // Read and write in one fresh process, timed from outside like the tools.
-        clearOutputs();
-        const auto t0 = Clock::now();
-        const auto rw = child({"rw", fas, out + ".rw"});
-        oursRwWall.push_back(since(t0));
-        oursRw.push_back(rw.first);
-        clearOutputs();
-        seqkitRw.push_back(tool("seqkit seq -w 60 " + fas + " -o " + out + ".sk && sync " + out + ".sk"));
-        clearOutputs();
-        catRw.push_back(tool("cat " + fas + " > " + out + ".cat && sync " + out + ".cat"));
-      }
-    }
-    std::fprintf(stderr, "writing round %d of %d done\n", round + 1, rounds);
-  }
-  clearOutputs();
-
-  const double fw = median(writeT["Fasta"]);
-  std::printf("\nWriting %d x %d (atomic, synced)\n", sizes.back(), cols);
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
-              residueMB / 1e3 / fw);
-  for (const auto& label : writers) {
-    if (label == "Fasta") continue;
-    const double t = median(writeT[label]);
-    std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label.c_str(), t,
-                median(writeCpu[label]), t / fw);
-  }
-  std::printf("\nFASTA read + write in one fresh process (output synced), against the tools\n");
-  std::printf("  ours in-process %.3f s, whole process %.3f s   seqkit seq -w 60 + sync %.3f s   cat + sync %.3f s\n",
-              median(oursRw), median(oursRwWall), median(seqkitRw), median(catRw));
-  std::printf("  ratio to seqkit: in-process %.2f, whole process %.2f; to cat: %.2f\n", median(oursRw) / median(seqkitRw),
-              median(oursRwWall) / median(seqkitRw), median(oursRwWall) / median(catRw));
   std::printf("%s\n", loadAverage().c_str());
   return 0;
 }

@@ -1,15 +1,20 @@
-// Reading and writing GenBank and project files of 20000 records against Biopython's
-// GenBank parser on the same file, in the same run.
+// Reading and writing GenBank files of 20000 records against Biopython's GenBank parser and
+// writer on the same file, each side a fresh process timed from outside; project files and the
+// undo snapshot inside this process (no tool does either).
+//
+//   bench_documents_genbank                   the table
+//   bench_documents_genbank read <in>          one fresh read
+//   bench_documents_genbank rw <in> <out>      one fresh read and write (synced, as a save)
 //
 // Records: VELMORA_BENCH_GB_RECORDS (default 20000), each 1000 bases with three features.
 #include "documents/aligndocument.h"
 #include "documents/genbank.h"
 #include "documents/mappedfile.h"
 #include "documents/projectfile.h"
+#include "benchproc.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +24,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,12 +34,6 @@ double seconds(const std::function<void()>& fn) {
   const auto t0 = Clock::now();
   fn();
   return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double best(int runs, const std::function<void()>& fn) {
-  double b = 1e300;
-  for (int i = 0; i < runs; ++i) b = std::min(b, seconds(fn));
-  return b;
 }
 
 // A standard-looking entry: header, two references, a feature table, 1000 bases.
@@ -72,14 +72,34 @@ std::string makeFile(int records) {
   return out;
 }
 
+// Biopython's read, and with a second argument its write of the records read.
 const char* const kBiopython = R"(
-import sys, time, warnings
+import sys, os, warnings
 warnings.simplefilter('ignore')
 from Bio import SeqIO
-t = time.perf_counter()
-n = sum(1 for _ in SeqIO.parse(sys.argv[1], 'genbank'))
-print(n, time.perf_counter() - t)
+records = SeqIO.parse(sys.argv[1], 'genbank')
+if len(sys.argv) > 2:
+    with open(sys.argv[2], 'w') as f:
+        SeqIO.write(records, f, 'genbank')
+        f.flush()
+        os.fsync(f.fileno())
+    d = os.open(os.path.dirname(os.path.abspath(sys.argv[2])), os.O_RDONLY)
+    os.fsync(d)
+else:
+    sum(1 for _ in records)
 )";
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return "load average " + a + " " + b + " " + c;
+}
 
 // A fresh process opens the file and takes the undo snapshot its first edit needs, then a
 // later one after one record changed: what a user meets. Prints both.
@@ -98,49 +118,85 @@ int snapshotProcess(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "snapshot") return snapshotProcess(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "read") {
+    docs::AlignDocument doc;
+    const docs::MappedFile file(argv[2]);
+    docs::readGenBank(doc, file.text());
+    return doc.seqCount() > 0 ? 0 : 1;
+  }
+  if (argc == 4 && std::string(argv[1]) == "rw") {
+    docs::AlignDocument doc;
+    {
+      const docs::MappedFile file(argv[2]);
+      docs::readGenBank(doc, file.text());
+    }
+    return doc.seqCount() > 0 && docs::writeGenBank(doc, argv[3]) ? 0 : 1;
+  }
   QCoreApplication app(argc, argv);
   const char* env = std::getenv("VELMORA_BENCH_GB_RECORDS");
   const int records = env ? std::max(1, std::atoi(env)) : 20000;
-  QTemporaryDir dir;
-  const std::string in = dir.path().toStdString() + "/in.gb";
-  const std::string out = dir.path().toStdString() + "/out.gb";
-  const std::string project = dir.path().toStdString() + "/out.tvl";
+  const char* roundsEnv = std::getenv("VELMORA_BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 3);
+  BenchTempDir dir;
+  if (dir.path.empty()) return 1;
+  const std::string in = dir.file("in.gb"), out = dir.file("out.gb"), bioOut = dir.file("bio.gb");
+  const std::string project = dir.file("out.tvl");
+  const std::string self = QCoreApplication::applicationFilePath().toStdString();
   {
     std::ofstream f(in, std::ios::binary);
     f << makeFile(records);
   }
   const docs::MappedFile file(in);
-  std::printf("GenBank: %d records of 1000 bases, %.1f MB\n", records, double(file.text().size()) / 1e6);
+  std::printf("GenBank: %d records of 1000 bases, %.1f MB; fresh processes, the median of %d in turns; %s\n",
+              records, double(file.text().size()) / 1e6, rounds, loadAverage().c_str());
 
-  int readCount = 0;
-  const double read = best(3, [&] {
-    docs::AlignDocument doc;
-    docs::readGenBank(doc, file.text());
-    readCount = doc.seqCount();
-  });
+  // Fresh processes, ours and Biopython's in turns.
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
+  std::vector<double> oursRead, oursRw, bioRead, bioRw;
+  for (int i = 0; i < rounds; ++i) {
+    const ProcRun r = runFresh({self, "read", in});
+    std::remove(out.c_str());
+    const ProcRun w = runFresh({self, "rw", in, out});
+    if (r.status != 0 || w.status != 0) {
+      std::printf("  our run failed (status %d, %d)\n", r.status, w.status);
+      return 1;
+    }
+    oursRead.push_back(r.seconds);
+    oursRw.push_back(w.seconds);
+    if (!haveBio) continue;
+    const ProcRun br = runFresh({"/usr/bin/python3", "-c", kBiopython, in});
+    std::remove(bioOut.c_str());
+    const ProcRun bw = runFresh({"/usr/bin/python3", "-c", kBiopython, in, bioOut});
+    if (br.status == 0) bioRead.push_back(br.seconds);
+    if (bw.status == 0) bioRw.push_back(bw.seconds);
+  }
+  const std::string size = std::to_string(records) + " GenBank records";
+  std::printf("  read, whole process           ours %8.3f s   Biopython parse %8.3f s\n", median(oursRead),
+              median(bioRead));
+  std::printf("  read + write, whole process   ours %8.3f s   Biopython parse + write %8.3f s (both synced)\n",
+              median(oursRw), median(bioRw));
+  summaryRatio("read " + size + ", whole process", median(oursRead), "Biopython parse", median(bioRead), 0);
+  summaryRatio("read + write " + size + " with sync, whole process", median(oursRw), "Biopython parse + write",
+               median(bioRw), 0);
+
+  // Inside this process: what has no tool beside it.
   docs::AlignDocument doc;
   docs::readGenBank(doc, file.text());
-  const double write = best(3, [&] { docs::writeGenBank(doc, out); });
   size_t textSize = 0;
-  const double format = best(3, [&] { textSize = docs::genBankText(doc, false).size(); });
-  const double projectWrite = best(3, [&] { docs::writeProject(doc, project); });
-  const double projectRead = best(3, [&] {
+  const double format = seconds([&] { textSize = docs::genBankText(doc, false).size(); });
+  const double projectWrite = seconds([&] { docs::writeProject(doc, project); });
+  const double projectRead = seconds([&] {
     docs::AlignDocument d;
     docs::readProject(d, project);
   });
   // The undo snapshot of these records with their header and feature texts: the first one
   // (copy records made) and a later one (copy records reused).
   const double firstSnapshot = seconds([&] { doc.takeSnapshot(); });
-  const double laterSnapshot = best(3, [&] { doc.takeSnapshot(); });
-
-  std::printf("  Velmora read          %8.3f s  %10.0f records/s  (%d records)\n", read, records / read, readCount);
-  std::printf("  Velmora write         %8.3f s  %10.0f records/s\n", write, records / write);
-  std::printf("  Velmora format only   %8.3f s  %10.0f records/s  (%.1f MB, no file)\n", format, records / format,
-              double(textSize) / 1e6);
-  std::printf("  Velmora read + write  %8.3f s  %10.0f records/s\n", read + write, records / (read + write));
-  std::printf("  project write         %8.3f s  %10.0f records/s\n", projectWrite, records / projectWrite);
-  std::printf("  project read          %8.3f s  %10.0f records/s\n", projectRead, records / projectRead);
-  std::printf("  undo snapshot         %8.2f ms first, %.2f ms later (target < 5 ms)\n", firstSnapshot * 1e3,
+  const double laterSnapshot = seconds([&] { doc.takeSnapshot(); });
+  std::printf("  format only (in process)  %8.3f s  (%.1f MB, no file)\n", format, double(textSize) / 1e6);
+  std::printf("  project write             %8.3f s\n", projectWrite);
+  std::printf("  project read              %8.3f s\n", projectRead);
+  std::printf("  undo snapshot             %8.2f ms first, %.2f ms later (target < 5 ms)\n", firstSnapshot * 1e3,
               laterSnapshot * 1e3);
   // The same right after opening the file in fresh processes, as a user's first edit meets it.
   for (int run = 0; run < 3; ++run) {
@@ -149,19 +205,6 @@ int main(int argc, char** argv) {
     snap.waitForFinished(-1);
     std::printf("  undo snapshot, fresh process after the read: %s", snap.readAllStandardOutput().constData());
   }
-
-  QProcess p;
-  p.start("/usr/bin/python3", {"-c", kBiopython, QString::fromStdString(in)});
-  p.waitForFinished(-1);
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    std::printf("  Biopython: not available (%s)\n", p.readAllStandardError().left(200).constData());
-    return 0;
-  }
-  const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-  const double bio = parts.value(1).toDouble();
-  std::printf("  Biopython parse       %8.3f s  %10.0f records/s  (%s records)\n", bio, records / bio,
-              qPrintable(parts.value(0)));
-  std::printf("  ratio: read %.1fx, read + format %.1fx, read + write to disk %.1fx Biopython's parse\n", bio / read,
-              bio / (read + format), bio / (read + write));
+  summaryBound("undo snapshot of " + size + ", later ones", laterSnapshot * 1e3, "ms", 5);
   return 0;
 }

@@ -1,17 +1,21 @@
-// Merging two alignments through a shared reference, beside reading both files (and
-// seqkit reading them in the same run); reading a Newick tree of 20000 leaves beside
-// Biopython's Bio.Phylo.read.
+// Merging two alignments through a shared reference after reading both files, beside seqkit
+// reading them; reading a Newick tree of 20000 leaves beside Biopython's Bio.Phylo.read. Each
+// side a fresh process timed from outside, the median of VELMORA_BENCH_ROUNDS (default 3).
+//
+//   bench_documents_merge                      the table
+//   bench_documents_merge merge <a> <b>        read both, merge; prints the read and merge seconds
+//   bench_documents_merge newick <file>        one fresh tree read
 //
 // Size: VELMORA_BENCH_ROWS x VELMORA_BENCH_COLUMNS per alignment (default 10000 x 5000).
 #include "documents/aligndocument.h"
 #include "documents/import.h"
 #include "documents/merge.h"
 #include "documents/newick.h"
+#include "benchproc.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,37 +57,67 @@ void writeAlignment(const std::string& path, const std::string& core, int rows, 
   }
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Median wall seconds of fresh runs: -1 when one of ours failed, 0 when a tool did.
+double fresh(int rounds, const std::vector<std::string>& argv, bool ours) {
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) {
+    const ProcRun r = runFresh(argv);
+    if (r.status != 0) return ours ? -1 : 0;
+    t.push_back(r.seconds);
+  }
+  return median(t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "merge") {
+    docs::AlignDocument doc;
+    const double read = seconds([&] {
+      docs::importFile(doc, argv[2]);
+      docs::importFile(doc, argv[3]);
+    });
+    const int rows = doc.seqCount() / 2;
+    const double merge = seconds([&] { docs::mergeByReference(doc, 0, rows, rows, false); });
+    std::printf("%.4f %.4f %d %d\n", read, merge, doc.seqCount(), doc.alignLength);
+    return doc.seqCount() > 0 ? 0 : 1;
+  }
+  if (argc == 3 && std::string(argv[1]) == "newick") {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return docs::parseNewick(text).tree.nodes.empty() ? 1 : 0;
+  }
   QCoreApplication app(argc, argv);
   const int rows = envInt("VELMORA_BENCH_ROWS", 10000);
   const int columns = envInt("VELMORA_BENCH_COLUMNS", 5000);
-  QTemporaryDir dir;
-  const std::string a = dir.path().toStdString() + "/a.fas", b = dir.path().toStdString() + "/b.fas";
+  const int rounds = std::max(1, envInt("VELMORA_BENCH_ROUNDS", 3));
+  BenchTempDir dir;
+  if (dir.path.empty()) return 1;
+  const std::string self = QCoreApplication::applicationFilePath().toStdString();
+  const std::string a = dir.file("a.fas"), b = dir.file("b.fas");
   std::mt19937 rng(1);
   std::string core;
   for (int i = 0; i < columns * 19 / 20; ++i) core += "ACGT"[rng() % 4];
   writeAlignment(a, core, rows, columns, 2);
   writeAlignment(b, core, rows, columns, 3);
 
-  docs::AlignDocument doc;
-  const double read = seconds([&] {
-    docs::importFile(doc, a);
-    docs::importFile(doc, b);
-  });
-  double seqkit = -1;
-  {
-    QProcess p;
-    const auto t0 = Clock::now();
-    p.start("seqkit", {"stats", "-T", QString::fromStdString(a), QString::fromStdString(b)});
-    if (p.waitForFinished(600000) && p.exitCode() == 0)
-      seqkit = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double ours = fresh(rounds, {self, "merge", a, b}, true);
+  const double seqkit = fresh(rounds, {"seqkit", "stats", "-T", a, b}, false);
+  if (ours < 0) {
+    std::printf("our merge run failed\n");
+    return 1;
   }
-  const double merge = seconds([&] { docs::mergeByReference(doc, 0, rows, rows, false); });
-  std::printf("merge %d x %d through a reference: read both %.3f s, merge %.3f s (seqkit stats on both %.3f s)\n",
-              rows, columns, read, merge, seqkit);
-  std::printf("  merged: %d records of %d columns\n", doc.seqCount(), doc.alignLength);
+  std::printf("merge %d x %d through a reference, read both and merge, whole process: ours %.3f s, "
+              "seqkit stats on both (reading only) %.3f s\n",
+              rows, columns, ours, seqkit);
+  summaryRatio("read two " + std::to_string(rows) + " x " + std::to_string(columns) +
+                   " alignments and merge them, whole process",
+               ours, "seqkit stats (reading only)", seqkit, 0);
 
   // A balanced-ish random tree of 20000 leaves with lengths.
   const int leaves = envInt("VELMORA_BENCH_LEAVES", 20000);
@@ -95,30 +130,20 @@ int main(int argc, char** argv) {
     if (parts.size() % 2) next.push_back(parts.back());
     parts.swap(next);
   }
-  const std::string tree = parts.front() + ";";
-  const std::string treePath = dir.path().toStdString() + "/big.phy";
-  std::ofstream(treePath, std::ios::binary) << tree;
-  double ours = 1e300;
-  size_t nodes = 0;
-  for (int run = 0; run < 3; ++run) {
-    ours = std::min(ours, seconds([&] {
-      std::ifstream in(treePath, std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      nodes = docs::parseNewick(text).tree.nodes.size();
-    }));
+  const std::string treePath = dir.file("big.phy");
+  std::ofstream(treePath, std::ios::binary) << parts.front() + ";";
+  const double oursTree = fresh(rounds, {self, "newick", treePath}, true);
+  const double theirs = fresh(
+      rounds,
+      {"/usr/bin/python3", "-c", "import sys\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\nPhylo.read(sys.argv[1], 'newick')",
+       treePath},
+      false);
+  if (oursTree < 0) {
+    std::printf("our tree read failed\n");
+    return 1;
   }
-  double theirs = -1;
-  {
-    QProcess p;
-    p.start("/usr/bin/python3",
-            {"-c",
-             "import sys,time\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\nb=1e300\n"
-             "for _ in range(3):\n t=time.perf_counter(); Phylo.read(sys.argv[1],'newick'); "
-             "b=min(b,time.perf_counter()-t)\nprint(b)",
-             QString::fromStdString(treePath)});
-    if (p.waitForFinished(600000) && p.exitCode() == 0) theirs = p.readAllStandardOutput().trimmed().toDouble();
-  }
-  std::printf("newick %d leaves (%zu nodes): ours %.4f s, Bio.Phylo.read %.4f s, ratio %.1fx\n", leaves, nodes, ours,
-              theirs, theirs > 0 ? theirs / ours : 0.0);
+  std::printf("newick %d leaves, whole process: ours %.4f s, Bio.Phylo.read %.4f s\n", leaves, oursTree, theirs);
+  summaryRatio("read a Newick tree of " + std::to_string(leaves) + " leaves, whole process", oursTree,
+               "Bio.Phylo.read", theirs, 0);
   return 0;
 }

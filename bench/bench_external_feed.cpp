@@ -37,7 +37,7 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
+  return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 std::string randomResidues(std::mt19937& g, size_t n) {
@@ -82,9 +82,11 @@ int feedOnce(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "feed") return feedOnce(argv[2], argv[3]);
-  const int rounds = std::getenv("VELMORA_BENCH_ROUNDS") ? std::atoi(std::getenv("VELMORA_BENCH_ROUNDS")) : 5;
-  char dirTemplate[] = "/tmp/velmora-bench-feed-XXXXXX";
-  const std::string dir = mkdtemp(dirTemplate);
+  const int rounds =
+      std::max(1, std::getenv("VELMORA_BENCH_ROUNDS") ? std::atoi(std::getenv("VELMORA_BENCH_ROUNDS")) : 5);
+  BenchTempDir tmp;
+  if (tmp.path.empty()) return 1;
+  const std::string dir = tmp.path;
   std::mt19937 g(59);
 
   // Feed.
@@ -99,20 +101,34 @@ int main(int argc, char** argv) {
     const bool seqkit = haveProgram("seqkit");
     std::vector<double> ours, theirs;
     for (int r = 0; r < rounds; ++r) {
-      ours.push_back(runFresh({self, "feed", in, dir + "/fed.fas"}).seconds);
-      if (seqkit) theirs.push_back(runFresh({"seqkit", "seq", "-w", "50", in, "-o", dir + "/seqkit.fas"}).seconds);
+      const ProcRun o = runFresh({self, "feed", in, dir + "/fed.fas"});
+      if (o.status != 0) {
+        std::printf("FASTA feed: our run failed (status %d)\n", o.status);
+        return 1;
+      }
+      ours.push_back(o.seconds);
+      if (!seqkit) continue;
+      const ProcRun t = runFresh({"seqkit", "seq", "-w", "50", in, "-o", dir + "/seqkit.fas"});
+      if (t.status != 0) {
+        std::printf("FASTA feed: seqkit failed (status %d)\n", t.status);
+        return 1;
+      }
+      theirs.push_back(t.seconds);
     }
     std::printf("FASTA feed, 2000 x 10000 residues, fresh process: ours %.3f s", median(ours));
     if (seqkit)
       std::printf(", seqkit seq -w 50 %.3f s, ratio %.2f\n", median(theirs), median(ours) / median(theirs));
     else
       std::printf(" (seqkit not installed: Debian package seqkit)\n");
+    summaryRatio("FASTA feed of an accessory run, 2000 x 10000, fresh process", median(ours), "seqkit seq -w 50",
+                 seqkit ? median(theirs) : 0, 0);
   }
 
   // ClustalW.
   const std::string clustalw = plat::locateProgram("clustalw.exe", "");
   if (clustalw.empty()) {
     std::printf("ClustalW: clustalw not installed (Debian package clustalw)\n");
+    summaryRatio("ClustalW run, 50 x 400: our share (write, read, restore)", 0, "clustalw", 0, 0);
     return 0;
   }
   std::vector<std::string> texts;
@@ -135,6 +151,10 @@ int main(int argc, char** argv) {
     plat::writeFileAtomic(in, external::clustalInputText(seqs));
     double ours = since(t0);
     const ProcRun run = runFresh({clustalw, "/infile=" + in, "/outfile=" + out, "/output=PIR", "/align"});
+    if (run.status != 0) {
+      std::printf("ClustalW failed (status %d)\n", run.status);
+      return 1;
+    }
     theirsT.push_back(run.seconds);
     t0 = Clock::now();
     std::string result;
@@ -149,5 +169,7 @@ int main(int argc, char** argv) {
   }
   std::printf("ClustalW, 50 x 400 residues: clustalw %.3f s, ours (write, read, restore) %.4f s, %.2f%%\n",
               median(theirsT), median(oursT), 100 * median(oursT) / median(theirsT));
+  summaryRatio("ClustalW run, 50 x 400: our share (write, read, restore)", median(oursT), "clustalw alone",
+               median(theirsT), 0);
   return 0;
 }

@@ -169,6 +169,16 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
   }
 }
 
+// Each part's thread brings its own fresh memory and page-table work, which outweighs the
+// parse it takes over until texts of some tens of megabytes: one part per this many bytes.
+constexpr size_t kBytesPerPart = size_t(32) << 20;
+
+size_t partsFor(size_t n) {
+  const size_t parts = fmt::partCount(n);
+  if (fmt::partSettings().parts) return parts;  // a count asked for
+  return std::clamp<size_t>(n / kBytesPerPart, 1, parts);
+}
+
 // A '>' that opens a line always starts a record (one inside a header line doesn't).
 size_t nextRecordStart(const char* t, size_t n, size_t q) {
   for (;;) {
@@ -194,7 +204,7 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
   if (showProgress) host.progressStart("This is a long file ... Please be patient");
   Progress progress{&host, n, &doc.loading};
 
-  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), false,
+  const std::vector<size_t> starts = fmt::partStarts(0, n, partsFor(n), false,
                                                      [&](size_t q) { return nextRecordStart(t, n, q); });
   const size_t parts = starts.size();
   std::vector<std::unique_ptr<TextBlock>> blocks(parts);

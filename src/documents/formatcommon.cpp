@@ -142,41 +142,20 @@ struct FileOut::File {
 
 FileOut::FileOut(const std::string& path) : file_(new File{path, plat::AtomicFile(path)}) {
   failed_ = !file_->f.ok();
-  for (auto& b : buffers_) b.reset(new char[kChunk]);
-  at_ = buffers_[0].get();
+  buffer_.reset(new char[kChunk]);
+  at_ = buffer_.get();
   end_ = at_ + kChunk;
 }
 
 FileOut::~FileOut() {
-  waitForWrite();
   delete file_;  // an unfinished file goes with it
 }
 
-void FileOut::waitForWrite() {
-  if (writer_.joinable()) writer_.join();
-}
-
 void FileOut::flush() {
-  const char* full = buffers_[current_].get();
-  const qint64 n = qint64(at_ - full);
-  waitForWrite();  // the other buffer is free again
-  if (!failed_ && n > 0) {
-    written_ += n;
-    writer_ = std::thread([this, full, n] {
-      // In pieces of a size that stays in the processor's cache while the system copies
-      // it: one call per 4 MB measured two to three times slower. The file starts the
-      // disk writes as it goes, so the sync at the end waits only for the last ones.
-      constexpr qint64 piece = qint64(256) << 10;
-      for (qint64 k = 0; k < n; k += piece)
-        if (!file_->f.write(std::string_view(full + k, size_t(std::min(piece, n - k))))) {
-          failed_ = true;
-          return;
-        }
-    });
-  }
-  current_ = 1 - current_;
-  at_ = buffers_[current_].get();
-  end_ = at_ + kChunk;
+  const char* full = buffer_.get();
+  const size_t n = size_t(at_ - full);
+  if (!failed_ && n > 0 && !file_->f.write(std::string_view(full, n))) failed_ = true;
+  at_ = buffer_.get();
 }
 
 void FileOut::put(std::string_view s) {
@@ -190,7 +169,6 @@ void FileOut::put(std::string_view s) {
 
 bool FileOut::finish() {
   flush();
-  waitForWrite();
   std::string reason;
   if (!file_->f.finish(reason)) {
     plat::showMessage(plat::saveFailedText(file_->path, reason));

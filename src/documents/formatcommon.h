@@ -332,22 +332,18 @@ class FileOut {
   void put(char c) { *room(1) = c; ++at_; }
   // Writes the rest, syncs and puts the file in place; reports a failure as saveBytes does.
   bool finish();
-  static constexpr size_t kChunk = size_t(4) << 20;
+  // Small enough to stay in the processor's cache while the system copies it, and one
+  // buffer used over and over: every fresh page a big buffer touches costs a fault, which
+  // for megabytes costs more than the copying itself.
+  static constexpr size_t kChunk = size_t(128) << 10;
 
  private:
-  // Hands the filled buffer to a writing thread and goes on in the other one, so the
-  // text is laid out while the system copies the previous chunk.
   void flush();
-  void waitForWrite();
   struct File;
   File* file_;
-  // Left unfilled: a zero fill costs as much as the text laid into them, and for a short
-  // file would touch pages that are never written.
-  std::unique_ptr<char[]> buffers_[2];
-  int current_ = 0;
-  long long written_ = 0;  // bytes handed to the file so far
-  std::thread writer_;
-  std::atomic<bool> failed_{false};
+  // Left unfilled: a zero fill costs as much as the text laid into it.
+  std::unique_ptr<char[]> buffer_;
+  bool failed_ = false;
   char* at_ = nullptr;
   char* end_ = nullptr;
 };

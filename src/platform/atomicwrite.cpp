@@ -94,6 +94,13 @@ bool processGone(long pid) {
 
 thread_local std::string tLastFailure;
 
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 void removeStaleTemps(const std::string& target) {
@@ -213,6 +220,9 @@ class Beside {
     fd_ = -1;
     if (!err_ && !temp_.empty() && std::rename(temp_.c_str(), final_.c_str()) != 0) err_ = errno;
     if (!err_) temp_.clear();  // renamed, or linked as the target itself
+    // The new name is kept on disk only once the folder is synced too. The file is in
+    // place by now, so a folder that can't be synced changes nothing of the save.
+    if (!err_ && sync_ == Sync::ToDisk) syncFolder(folderFor(final_));
     if (err_ && reason_.empty()) reason_ = writeFailureReason(final_.empty() ? path_ : final_, err_);
     reason = reason_;
     tLastFailure = reason_;

@@ -1,5 +1,6 @@
 // FASTA reading and writing.
 #include "doc_testing.h"
+#include "documents/formatcommon.h"
 
 using namespace docs;
 using doctest::DocTest;
@@ -134,7 +135,9 @@ TEST_F(FastaTest, BigTextsReadInPartsAsInOnePass) {
     wantTypes.push_back(r == 7 ? "RNA/1" : r % 2 == 1 && r < 7 ? "Protein/0" : "DNA/1");
   }
   ASSERT_GT(text.size(), size_t(8) << 20);
+  fmt::partSettings().parts = 4;  // below the size the reader splits by itself
   readFasta(doc, text);
+  fmt::partSettings() = fmt::PartSettings{};
   EXPECT_EQ(titles(), wantTitles);
   EXPECT_EQ(residues(), wantResidues);
   EXPECT_EQ(types(), wantTypes);
