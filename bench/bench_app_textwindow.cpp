@@ -1,7 +1,7 @@
 // Opening a 50 MB plain text file in the text window, offscreen: time until the window
 // is shown with text and takes input, and until the whole text is in; beside the naive
 // way (one QPlainTextEdit::setPlainText of the whole file) in the same run.
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/richtext.h"
 
 #include <QApplication>

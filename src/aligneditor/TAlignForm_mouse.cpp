@@ -95,19 +95,19 @@ int TAlignForm::clientWidth() const { return body ? body->width() : width(); }
 int TAlignForm::clientHeight() const { return body ? body->height() : height(); }
 
 void TAlignForm::showOutlines(const std::vector<QRect>& frames, plat::WinColor colour) {
-  if (!outlineLayer_) {
-    outlineLayer_ = new OutlineLayer(body ? body : this);
-    outlineLayer_->setObjectName("outlineLayer");
+  if (!band_.outlineLayer) {
+    band_.outlineLayer = new OutlineLayer(body ? body : this);
+    band_.outlineLayer->setObjectName("outlineLayer");
   }
   QWidget* client = body ? body : this;
-  if (outlineLayer_->geometry() != client->rect()) outlineLayer_->setGeometry(client->rect());
-  outlineLayer_->show();
-  outlineLayer_->raise();
-  static_cast<OutlineLayer*>(outlineLayer_)->setFrames(frames, plat::toQColor(colour));
+  if (band_.outlineLayer->geometry() != client->rect()) band_.outlineLayer->setGeometry(client->rect());
+  band_.outlineLayer->show();
+  band_.outlineLayer->raise();
+  static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames(frames, plat::toQColor(colour));
 }
 
 void TAlignForm::clearOutlines() {
-  if (outlineLayer_) static_cast<OutlineLayer*>(outlineLayer_)->setFrames({}, Qt::black);
+  if (band_.outlineLayer) static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames({}, Qt::black);
 }
 
 TAlignForm::SelectHooks& TAlignForm::selectHooks() {
@@ -315,7 +315,7 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
   pressCol = pressX / cw;
   pressRow = pressY / rh;
-  bandRect = QRect(x, y, 0, 0);
+  band_.rect = QRect(x, y, 0, 0);
   if (markerFlagMode || columnAnchorMode) {
     bandSelecting = sliding = false;
     return;
@@ -327,7 +327,7 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
     SlidePress(index, x, y);
     return;
   }
-  snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
+  band_.snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
   if (doc.seqCount() > 0) {
     cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
     const auto& d = onSeq ? doc[index].data : docs::seqData{};
@@ -447,10 +447,10 @@ void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
     const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
     const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;
     const int top = y < rowsTop() + pressY ? y : fixedY, bottom = y < rowsTop() + pressY ? fixedY : y;
-    bandRect = QRect(QPoint(left, top), QPoint(right, bottom));
+    band_.rect = QRect(QPoint(left, top), QPoint(right, bottom));
     curX = x - namesWidth;
     curY = y - rowsTop();
-    drawBand(bandRect);
+    drawBand(band_.rect);
     return;
   }
   if (sliding) {
