@@ -4,6 +4,7 @@
 #include "aligneditor/TAlignForm_displayparts.h"
 #include "aligneditor/outlinelayer.h"
 #include "aligneditor/model/mouseroute.h"
+#include "aligneditor/inputevents.h"
 #include "aligneditor/model/selection.h"
 
 #include "platform/app.h"
@@ -32,34 +33,6 @@
 namespace {
 
 bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
-
-// A 16-bit message coordinate taken unsigned comes back as the negative it stood for.
-int signed16(int v) { return v >= 0x8000 && v <= 0xFFFF ? v - 0x10000 : v; }
-
-// The key-state word of a Windows mouse message, from a Qt event.
-int keyState(const QMouseEvent* e) {
-  int k = 0;
-  if (e->buttons() & Qt::LeftButton) k |= 1;
-  if (e->buttons() & Qt::RightButton) k |= 2;
-  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
-  if (e->modifiers() & Qt::ControlModifier) k |= 8;
-  if (e->buttons() & Qt::MiddleButton) k |= 16;
-  return k;
-}
-
-// The message of a host's mouse event (kind: 0 press, 1 move, 2 release, 3 double click);
-// 0 for one the dispatch does not take.
-int messageOf(const QMouseEvent* e, int kind) {
-  switch (kind) {
-    case 0: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDown
-                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightDown : 0;
-    case 1: return TAlignForm::MsgMove;
-    case 2: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftUp
-                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightUp : 0;
-    case 3: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDouble : 0;
-  }
-  return 0;
-}
 
 // Takes the caption double click of the window's frame and lets a split partner follow moves.
 class FrameWatch : public QObject {
@@ -119,18 +92,18 @@ void TAlignForm::wireMouseCommands() {
   ensureDisplayHosts();
   QWidget* client = body ? body : this;
   rowArea->mouse = [this, client](QMouseEvent* e, int kind) {
-    const int msg = messageOf(e, kind);
+    const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint p = rowArea->mapTo(client, e->position().toPoint());
-    MouseDispatch(msg, keyState(e), p.x(), p.y());
+    MouseDispatch(msg, aledit::keyState(e), p.x(), p.y());
   };
   rulerArea->mouse = [this, client](QMouseEvent* e, int kind) {
-    const int msg = messageOf(e, kind);
+    const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint local = e->position().toPoint();
     const QPoint p = rulerArea->mapTo(client, local);
     // The window sees the message first; the ruler line's own handlers follow.
-    if (!MouseDispatch(msg, keyState(e), p.x(), p.y())) return;
+    if (!MouseDispatch(msg, aledit::keyState(e), p.x(), p.y())) return;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
     const int y = Label2 && local.y() >= Label2->top ? local.y() - Label2->top : local.y();
@@ -181,8 +154,8 @@ void TAlignForm::wireMouseCommands() {
 // ---- Dispatch ----------------------------------------------------------------------
 
 bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
-  x = signed16(x);
-  y = signed16(y);
+  x = aledit::signed16(x);
+  y = aledit::signed16(y);
   auto trace = [&](const char* name, std::initializer_list<int> args) {
     if (!dispatchTrace) return;
     std::string s = name;
