@@ -112,15 +112,8 @@ void TAlignForm::wireMouseCommands() {
     else if (kind == 2 && button) tickLabelMouseUp(button, shift, local.x(), y);
   };
   Names->forward = [this](TNames::Message m, int k, QPoint p) {
-    int msg = 0;
-    switch (m) {
-      case TNames::LeftDown: msg = MsgLeftDown; break;
-      case TNames::LeftUp: msg = MsgLeftUp; break;
-      case TNames::RightUp: msg = MsgRightUp; break;
-      case TNames::Move: msg = MsgMove; break;
-      case TNames::LeftDouble: msg = MsgLeftDouble; break;
-      case TNames::KeyDown: return;
-    }
+    const int msg = TNames::windowMessage(m);
+    if (!msg) return;
     MouseDispatch(msg, k, p.x(), p.y());
   };
   installEventFilter(new FrameWatch(this));

@@ -1,11 +1,24 @@
 #include "aligneditor/TNames.h"
 
 #include "aligneditor/inputevents.h"
+#include "aligneditor/model/mouseroute.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 TNames::TNames(QWidget* parent) : plat::WindowlessHost(parent) { setFocusPolicy(Qt::ClickFocus); }
+
+int TNames::windowMessage(Message msg) {
+  switch (msg) {
+    case LeftDown: return aledit::MsgLeftDown;
+    case LeftUp: return aledit::MsgLeftUp;
+    case RightUp: return aledit::MsgRightUp;
+    case Move: return aledit::MsgMove;
+    case LeftDouble: return aledit::MsgLeftDouble;
+    case KeyDown: return 0;
+  }
+  return 0;
+}
 
 int TNames::marker(Message msg, int k) {
   switch (msg) {

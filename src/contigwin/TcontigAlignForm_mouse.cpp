@@ -55,16 +55,8 @@ void TcontigAlignForm::wireEditing() {
     plat::guard([&] { MouseDispatch(msg, aledit::keyState(e), p.x(), p.y()); });
   };
   Names->forward = [this](TNames::Message m, int k, QPoint p) {
-    using namespace aledit;
-    int msg = 0;
-    switch (m) {
-      case TNames::LeftDown: msg = MsgLeftDown; break;
-      case TNames::LeftUp: msg = MsgLeftUp; break;
-      case TNames::RightUp: msg = MsgRightUp; break;
-      case TNames::Move: msg = MsgMove; break;
-      case TNames::LeftDouble: msg = MsgLeftDouble; break;
-      case TNames::KeyDown: return;
-    }
+    const int msg = TNames::windowMessage(m);
+    if (!msg) return;
     plat::guard([&] { MouseDispatch(msg, k, p.x(), p.y()); });
   };
   rulerArea->mouse = [this](QMouseEvent* e, int kind) {
