@@ -1,8 +1,8 @@
 // Opening a 50 MB plain text file in the text window, offscreen: time until the window
 // is shown with text and takes input, and until the whole text is in; beside the naive
 // way (one QPlainTextEdit::setPlainText of the whole file) in the same run.
+#include "app/textwindow.h"
 #include "benchproc.h"
-#include "app/TMainForm.h"
 #include "platform/richtext.h"
 
 #include <QApplication>

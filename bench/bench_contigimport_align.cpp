@@ -11,7 +11,7 @@
 //
 // Sizes: VELMORA_BENCH_ALIGN_KB (default 10), VELMORA_BENCH_CONTIGS (default 100);
 // VELMORA_BENCH_SKIP_BUILD skips part 2 (about six minutes on a loaded machine).
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/bandalign.h"
 #include "contigimport/contigtexts.h"
 #include "contigimport/mergestd.h"

@@ -5,6 +5,7 @@
 #include "aligneditor/TAlignForm.h"
 
 #include "annotation/TseqFeaturesForm.h"
+#include "annotation/featurecommands.h"
 #include "annotation/TseqGroupForm.h"
 #include "annotation/featureedit.h"
 #include "platform/dialogs.h"
@@ -51,27 +52,11 @@ void TAlignForm::FeaturesChanged() {
 
 void TAlignForm::EditFeatures1Click(QObject* sender) {
   if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditFeatures1Click(splitMain);
-  int count = 0, last = -1;
-  for (int i = 0; i < doc.seqCount() && count < 2; ++i)
-    if (doc[i].selected) {
-      ++count;
-      last = i;
-    }
-  if (count == 0) {
-    plat::showMessage("There are no sequences selected.");
-    return;
-  }
-  if (count > 1) {
-    plat::showMessage("There is more than one sequence selected.");
-    return;
-  }
+  const int row = featcmd::singleSelectedRow(doc.seqCount(), [this](int i) { return doc[i].selected; });
+  if (row < 0) return;
   AlignFeatureOwner owner(*this);
   TseqFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = last;
-  form.BuildPositionMaps();
-  form.FillFeatureList();
-  form.showModal();
+  featcmd::editFeatures(form, owner, row);
   // The list mode changes features button by button: show what it left.
   RepaintSequences();
   partnerRepaints();
@@ -88,18 +73,9 @@ void TAlignForm::AnnotateSelection1Click(QObject* sender) {
   }
   AlignFeatureOwner owner(*this);
   TseqFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = seq;
-  form.BuildPositionMaps();
-  form.oneFeatureLayout(true);
   const auto& d = doc[seq].data;
-  form.showColumns(d.selStart, d.selEnd);
-  form.shapeBox->setCurrentIndex(0);
-  form.setSwatchColor(defaultFeatureColor);
-  form.descriptionBox->clear();
-  form.nameBox->clear();
-  form.applyToSelection = true;
-  form.showModal();
+  featcmd::annotateSelection(form, owner, seq, d.selStart, d.selEnd, defaultFeatureColor,
+                             [&form] { form.nameBox->clear(); });
 }
 
 void TAlignForm::Updateannotationpositions1Click(QObject* sender) {
@@ -110,23 +86,12 @@ void TAlignForm::Updateannotationpositions1Click(QObject* sender) {
     return splitMain->Updateannotationpositions1Click(splitMain);
   }
   const int seq = popupSeq, col = popupCol;
-  const int index = seq >= 0 && seq < doc.seqCount() ? annotation::featureAtColumn(doc[seq].annotations, col) : -1;
-  if (index < 0) {
-    plat::showMessage("There does not seem to be a feature here");
-    return;
-  }
+  const int index = featcmd::featureToUpdate(seq >= 0 && seq < doc.seqCount() ? &doc[seq].annotations : nullptr, col);
+  if (index < 0) return;
   AlignFeatureOwner owner(*this);
   TseqFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = seq;
-  form.applyToSelection = false;
-  form.featureIndex = index;
-  form.BuildPositionMaps();
-  form.oneFeatureLayout(false);
-  const annotation::Feature& f = doc[seq].annotations[size_t(index)];
   const auto& d = doc[seq].data;
-  form.showFeature(f, d.hasSelection, d.selStart, d.selEnd);
-  form.showModal();
+  featcmd::updateAnnotation(form, owner, seq, index, d.hasSelection, d.selStart, d.selEnd);
 }
 
 void TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender) {
@@ -206,34 +171,14 @@ void TAlignForm::wireFeatureCommands() {
     return [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
   };
   // The Features menu stands before the RNA menu; the feature import adds to it as well.
-  QMenu* features = nullptr;
-  for (QAction* a : MainMenu->actions())
-    if (a->objectName() == "Features1" && a->menu()) features = a->menu();
-  if (!features) {
-    features = new QMenu(plat::captionText("&Features"), MainMenu);
-    features->setObjectName("Features1");
-    features->menuAction()->setObjectName("Features1");
-    QAction* before = item("RNA1");
-    MainMenu->insertMenu(before, features);
-  }
-  struct Item {
-    const char* caption;
-    const char* name;
-    void (TAlignForm::*handler)(QObject*);
-  };
-  static const Item items[] = {
-      {"&Edit Features", "EditFeatures1", &TAlignForm::EditFeatures1Click},
-      {"Annotate Selection", "AnnotateSelection1", &TAlignForm::AnnotateSelection1Click},
-      {"Annotate selected sequences using the first sequence as a template",
-       "Annotateselectedsequencesusingthefirstsequenceasatemplate1",
-       &TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click},
-  };
-  for (const Item& i : items) {
-    QAction* a = features->addAction(plat::captionText(i.caption));
-    a->setObjectName(i.name);
-    items_[i.name] = a;
-    connect(a, &QAction::triggered, this, run(i.handler));
-  }
+  QMenu* features = featcmd::featuresMenu(MainMenu, "&Features", item("RNA1"));
+  featcmd::addItems(this, features,
+                    {{"&Edit Features", "EditFeatures1", run(&TAlignForm::EditFeatures1Click)},
+                     {"Annotate Selection", "AnnotateSelection1", run(&TAlignForm::AnnotateSelection1Click)},
+                     {"Annotate selected sequences using the first sequence as a template",
+                      "Annotateselectedsequencesusingthefirstsequenceasatemplate1",
+                      run(&TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click)}},
+                    items_);
   if (basePopUp) {
     QAction* annotate = basePopUp->addAction("Annotate Selection");
     annotate->setObjectName("AnnotateSelection2");

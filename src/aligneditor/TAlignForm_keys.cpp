@@ -1,5 +1,6 @@
 // Edit modes, the cursor and keyboard editing of the alignment window.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/inputevents.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -20,54 +21,6 @@ namespace {
 
 using namespace alignedit;
 
-// Qt's key to the US layout's virtual key: shifted symbols go back to the key that
-// carries them, so the translation table sees what a US keyboard sends.
-int virtualKey(const QKeyEvent& e) {
-  const int k = e.key();
-  const bool pad = e.modifiers() & Qt::KeypadModifier;
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) return pad ? vk::Numpad0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-  switch (k) {
-    case Qt::Key_Backspace: return vk::Back;
-    case Qt::Key_Delete: return vk::Delete;
-    case Qt::Key_Space: return vk::Space;
-    case Qt::Key_Left: return vk::Left;
-    case Qt::Key_Right: return vk::Right;
-    case Qt::Key_Up: return vk::Up;
-    case Qt::Key_Down: return vk::Down;
-    case Qt::Key_PageUp: return vk::Prior;
-    case Qt::Key_PageDown: return vk::Next;
-    case Qt::Key_Shift: return vk::Shift;
-    case Qt::Key_Control: return vk::Control;
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return pad ? 0x6A : '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return vk::Oem1;
-    case Qt::Key_Equal: return vk::OemPlus;
-    case Qt::Key_Plus: return pad ? 0x6B : vk::OemPlus;
-    case Qt::Key_Comma: case Qt::Key_Less: return vk::OemComma;
-    case Qt::Key_Minus: return pad ? 0x6D : vk::OemMinus;
-    case Qt::Key_Underscore: return vk::OemMinus;
-    case Qt::Key_Period: return pad ? 0x6E : vk::OemPeriod;
-    case Qt::Key_Greater: return vk::OemPeriod;
-    case Qt::Key_Slash: return pad ? 0x6F : vk::Oem2;
-    case Qt::Key_Question: return vk::Oem2;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return vk::Oem3;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return vk::Oem4;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return vk::Oem5;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return vk::Oem6;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return vk::Oem7;
-    default: return 0;
-  }
-}
-
 // The window sees every key of its controls first, as a form with key preview does.
 class KeyPreview : public QObject {
  public:
@@ -86,7 +39,7 @@ class KeyPreview : public QObject {
     auto* ke = static_cast<QKeyEvent*>(e);
     // The invisible focus box must not take the window's menu shortcuts.
     if (e->type() == QEvent::ShortcutOverride) return target == w_->Edit1;
-    int key = virtualKey(*ke);
+    int key = aledit::virtualKey(*ke, true);
     if (!key) return false;
     const auto m = ke->modifiers();
     const bool shift = m & Qt::ShiftModifier;

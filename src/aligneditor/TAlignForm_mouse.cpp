@@ -4,6 +4,7 @@
 #include "aligneditor/TAlignForm_displayparts.h"
 #include "aligneditor/outlinelayer.h"
 #include "aligneditor/model/mouseroute.h"
+#include "aligneditor/inputevents.h"
 #include "aligneditor/model/selection.h"
 
 #include "platform/app.h"
@@ -32,34 +33,6 @@
 namespace {
 
 bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
-
-// A 16-bit message coordinate taken unsigned comes back as the negative it stood for.
-int signed16(int v) { return v >= 0x8000 && v <= 0xFFFF ? v - 0x10000 : v; }
-
-// The key-state word of a Windows mouse message, from a Qt event.
-int keyState(const QMouseEvent* e) {
-  int k = 0;
-  if (e->buttons() & Qt::LeftButton) k |= 1;
-  if (e->buttons() & Qt::RightButton) k |= 2;
-  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
-  if (e->modifiers() & Qt::ControlModifier) k |= 8;
-  if (e->buttons() & Qt::MiddleButton) k |= 16;
-  return k;
-}
-
-// The message of a host's mouse event (kind: 0 press, 1 move, 2 release, 3 double click);
-// 0 for one the dispatch does not take.
-int messageOf(const QMouseEvent* e, int kind) {
-  switch (kind) {
-    case 0: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDown
-                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightDown : 0;
-    case 1: return TAlignForm::MsgMove;
-    case 2: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftUp
-                   : e->button() == Qt::RightButton ? TAlignForm::MsgRightUp : 0;
-    case 3: return e->button() == Qt::LeftButton ? TAlignForm::MsgLeftDouble : 0;
-  }
-  return 0;
-}
 
 // Takes the caption double click of the window's frame and lets a split partner follow moves.
 class FrameWatch : public QObject {
@@ -95,19 +68,19 @@ int TAlignForm::clientWidth() const { return body ? body->width() : width(); }
 int TAlignForm::clientHeight() const { return body ? body->height() : height(); }
 
 void TAlignForm::showOutlines(const std::vector<QRect>& frames, plat::WinColor colour) {
-  if (!outlineLayer_) {
-    outlineLayer_ = new OutlineLayer(body ? body : this);
-    outlineLayer_->setObjectName("outlineLayer");
+  if (!band_.outlineLayer) {
+    band_.outlineLayer = new OutlineLayer(body ? body : this);
+    band_.outlineLayer->setObjectName("outlineLayer");
   }
   QWidget* client = body ? body : this;
-  if (outlineLayer_->geometry() != client->rect()) outlineLayer_->setGeometry(client->rect());
-  outlineLayer_->show();
-  outlineLayer_->raise();
-  static_cast<OutlineLayer*>(outlineLayer_)->setFrames(frames, plat::toQColor(colour));
+  if (band_.outlineLayer->geometry() != client->rect()) band_.outlineLayer->setGeometry(client->rect());
+  band_.outlineLayer->show();
+  band_.outlineLayer->raise();
+  static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames(frames, plat::toQColor(colour));
 }
 
 void TAlignForm::clearOutlines() {
-  if (outlineLayer_) static_cast<OutlineLayer*>(outlineLayer_)->setFrames({}, Qt::black);
+  if (band_.outlineLayer) static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames({}, Qt::black);
 }
 
 TAlignForm::SelectHooks& TAlignForm::selectHooks() {
@@ -119,18 +92,18 @@ void TAlignForm::wireMouseCommands() {
   ensureDisplayHosts();
   QWidget* client = body ? body : this;
   rowArea->mouse = [this, client](QMouseEvent* e, int kind) {
-    const int msg = messageOf(e, kind);
+    const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint p = rowArea->mapTo(client, e->position().toPoint());
-    MouseDispatch(msg, keyState(e), p.x(), p.y());
+    MouseDispatch(msg, aledit::keyState(e), p.x(), p.y());
   };
   rulerArea->mouse = [this, client](QMouseEvent* e, int kind) {
-    const int msg = messageOf(e, kind);
+    const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint local = e->position().toPoint();
     const QPoint p = rulerArea->mapTo(client, local);
     // The window sees the message first; the ruler line's own handlers follow.
-    if (!MouseDispatch(msg, keyState(e), p.x(), p.y())) return;
+    if (!MouseDispatch(msg, aledit::keyState(e), p.x(), p.y())) return;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
     const int y = Label2 && local.y() >= Label2->top ? local.y() - Label2->top : local.y();
@@ -139,15 +112,8 @@ void TAlignForm::wireMouseCommands() {
     else if (kind == 2 && button) tickLabelMouseUp(button, shift, local.x(), y);
   };
   Names->forward = [this](TNames::Message m, int k, QPoint p) {
-    int msg = 0;
-    switch (m) {
-      case TNames::LeftDown: msg = MsgLeftDown; break;
-      case TNames::LeftUp: msg = MsgLeftUp; break;
-      case TNames::RightUp: msg = MsgRightUp; break;
-      case TNames::Move: msg = MsgMove; break;
-      case TNames::LeftDouble: msg = MsgLeftDouble; break;
-      case TNames::KeyDown: return;
-    }
+    const int msg = TNames::windowMessage(m);
+    if (!msg) return;
     MouseDispatch(msg, k, p.x(), p.y());
   };
   installEventFilter(new FrameWatch(this));
@@ -181,8 +147,8 @@ void TAlignForm::wireMouseCommands() {
 // ---- Dispatch ----------------------------------------------------------------------
 
 bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
-  x = signed16(x);
-  y = signed16(y);
+  x = aledit::signed16(x);
+  y = aledit::signed16(y);
   auto trace = [&](const char* name, std::initializer_list<int> args) {
     if (!dispatchTrace) return;
     std::string s = name;
@@ -315,7 +281,7 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
   pressCol = pressX / cw;
   pressRow = pressY / rh;
-  bandRect = QRect(x, y, 0, 0);
+  band_.rect = QRect(x, y, 0, 0);
   if (markerFlagMode || columnAnchorMode) {
     bandSelecting = sliding = false;
     return;
@@ -327,7 +293,7 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
     SlidePress(index, x, y);
     return;
   }
-  snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
+  band_.snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
   if (doc.seqCount() > 0) {
     cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
     const auto& d = onSeq ? doc[index].data : docs::seqData{};
@@ -447,10 +413,10 @@ void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
     const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
     const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;
     const int top = y < rowsTop() + pressY ? y : fixedY, bottom = y < rowsTop() + pressY ? fixedY : y;
-    bandRect = QRect(QPoint(left, top), QPoint(right, bottom));
+    band_.rect = QRect(QPoint(left, top), QPoint(right, bottom));
     curX = x - namesWidth;
     curY = y - rowsTop();
-    drawBand(bandRect);
+    drawBand(band_.rect);
     return;
   }
   if (sliding) {

@@ -4,6 +4,7 @@
 #include "aligneditor/TAlignForm_displayparts.h"
 #include "aligneditor/model/reorder.h"
 #include "aligneditor/model/selection.h"
+#include "aligneditor/sharedcommands.h"
 
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -300,31 +301,14 @@ void TAlignForm::Select1Click(QObject*) {
     SelectAll1Click(this);
     selected = aledit::selectedSequences(doc);
   }
-  std::string fromText = std::to_string(from), toText = std::to_string(to);
-  bool truePositions = false;
-  auto& ask = selectHooks().askPositions;
-  if (!ask || !ask(this, fromText, toText, truePositions)) return;
-  auto number = [](const std::string& s) {
-    auto v = plat::parseInt(s);
-    if (!v) throw plat::Error("'" + s + "' is not a valid integer value");
-    return std::max(0, *v);
-  };
-  from = number(fromText);
-  to = number(toText);
-  if (to < from) std::swap(from, to);
-  int remembered = -1, first = 0, last = 0;
-  for (int i : selected) {
-    std::string_view t = doc[i].data.residues.view();
-    int a = 0, b = 0;
-    if (!aledit::positionsToColumns(t, from, to, truePositions, a, b)) continue;
-    SetResidueSelection(i, a - 1, b - 1, 0, true);
-    ShiftSelectionToScroll(i, hpos());
-    RefreshRow(i);
-    mirrorSelection(i);
-    remembered = i;
-    first = a;
-    last = b;
-  }
+  const auto [remembered, first, last] = sharedcmd::selectPositions(
+      this, from, to, selected, [this](int i) { return doc[i].data.residues.view(); },
+      [this](int i, int a, int b) {
+        SetResidueSelection(i, a - 1, b - 1, 0, true);
+        ShiftSelectionToScroll(i, hpos());
+        RefreshRow(i);
+        mirrorSelection(i);
+      });
   if (remembered < 0) return;
   setPosLabel(QString::number(first + rulerStart - 1) + " to " + QString::number(last + rulerStart - 1));
   const auto& d = doc[remembered].data;

@@ -15,7 +15,7 @@ void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
   const int lastColumn = std::max(0, doc.alignLength - 1);
   if (button == 1) {
     rulerDragging = true;
-    rulerSelStart = std::clamp(x / cw + hpos(), 0, lastColumn);
+    rulerDrag_.selStart = std::clamp(x / cw + hpos(), 0, lastColumn);
     return;
   }
   if (button != 2 || buttonDown("featOnlyButton")) return;
@@ -48,9 +48,9 @@ void TAlignForm::tickLabelMouseMove(bool shift, int x, int y) {
   if (!rulerDragging) return;
   if (x > clientWidth() - namesWidth) RulerAutoScrollRight();
   else if (x < 0) RulerAutoScrollLeft();
-  const int start = rulerSelStart;
+  const int start = rulerDrag_.selStart;
   tickLabelMouseUp(1, shift, x, y);
-  rulerSelStart = start;
+  rulerDrag_.selStart = start;
   rulerDragging = true;
 }
 
@@ -59,27 +59,27 @@ void TAlignForm::tickLabelMouseUp(int, bool shift, int x, int) {
   rulerDragging = false;
   const int hp = hpos(), cw = std::max(1, cellWidth);
   const int lastColumn = std::max(0, doc.alignLength - 1);
-  rulerSelEnd = std::clamp(x / cw + hp, 0, lastColumn);
-  if (rulerSelEnd < rulerSelStart) std::swap(rulerSelStart, rulerSelEnd);
+  rulerDrag_.selEnd = std::clamp(x / cw + hp, 0, lastColumn);
+  if (rulerDrag_.selEnd < rulerDrag_.selStart) std::swap(rulerDrag_.selStart, rulerDrag_.selEnd);
   if (shift) {
     for (int i = 0; i < doc.seqCount(); ++i) {
       const auto& d = doc[i].data;
       if (!d.hasSelection) continue;
-      rulerSelStart = std::min(rulerSelStart, d.selStart - 1);
-      rulerSelEnd = std::max(rulerSelEnd, d.selEnd - 1);
+      rulerDrag_.selStart = std::min(rulerDrag_.selStart, d.selStart - 1);
+      rulerDrag_.selEnd = std::max(rulerDrag_.selEnd, d.selEnd - 1);
     }
   } else {
     ClearResidueSelection();
   }
   TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
   for (int i = 0; i < doc.seqCount(); ++i) {
-    SetResidueSelection(i, rulerSelStart - hp, rulerSelEnd - hp, hp, true);
-    if (other && i < other->doc.seqCount()) other->SetResidueSelection(i, rulerSelStart - hp, rulerSelEnd - hp, hp, false);
+    SetResidueSelection(i, rulerDrag_.selStart - hp, rulerDrag_.selEnd - hp, hp, true);
+    if (other && i < other->doc.seqCount()) other->SetResidueSelection(i, rulerDrag_.selStart - hp, rulerDrag_.selEnd - hp, hp, false);
   }
-  setPosLabel(QString::number(rulerSelStart + rulerStart) + " to " + QString::number(rulerSelEnd + rulerStart));
+  setPosLabel(QString::number(rulerDrag_.selStart + rulerStart) + " to " + QString::number(rulerDrag_.selEnd + rulerStart));
   if (editModeIndex == 1) {
-    PlaceCursor(0, rulerSelStart);
-    if (other) other->PlaceCursor(0, rulerSelStart);
+    PlaceCursor(0, rulerDrag_.selStart);
+    if (other) other->PlaceCursor(0, rulerDrag_.selStart);
   }
   if (other) other->HorizontalBarChange(other);
 }

@@ -353,15 +353,15 @@ void TAlignForm::watchSplitFrames() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
   if (!sub || !psub) return;
-  delete frameWatch_;
-  delete partnerFrameWatch_;
-  frameWatch_ = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(resized); });
+  delete split_.frameWatch;
+  delete split_.partnerFrameWatch;
+  split_.frameWatch = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(resized); });
   TAlignForm* pane = splitPartnerPane;
-  partnerFrameWatch_ = new FrameWatch(psub, [pane](bool) { pane->LayoutSplitPrimary(); });
+  split_.partnerFrameWatch = new FrameWatch(psub, [pane](bool) { pane->LayoutSplitPrimary(); });
 }
 
 void TAlignForm::FollowSplitPrimary(bool resized) {
-  if (followingSplit_ || !hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
+  if (split_.following || !hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
   if (!sub || !psub || sub->isMinimized()) return;
@@ -370,17 +370,17 @@ void TAlignForm::FollowSplitPrimary(bool resized) {
     QTimer::singleShot(0, this, [this] { placeSplitPairInFrame(); });
     return;
   }
-  followingSplit_ = true;
+  split_.following = true;
   const int top = sub->y() + sub->height();
   // A resize keeps the second pane's bottom edge; a move carries the whole pane along.
   const int height = resized ? std::max(psub->minimumSizeHint().height(), psub->y() + psub->height() - top)
                              : psub->height();
   psub->setGeometry(sub->x(), top, sub->width(), height);
-  followingSplit_ = false;
+  split_.following = false;
 }
 
 void TAlignForm::LayoutSplitPrimary() {
-  if (!isSplitPartner || splitSideBySide || !splitMain || splitMain->followingSplit_) return;
+  if (!isSplitPartner || splitSideBySide || !splitMain || splitMain->split_.following) return;
   auto* psub = qobject_cast<QMdiSubWindow*>(parentWidget());
   auto* sub = qobject_cast<QMdiSubWindow*>(splitMain->parentWidget());
   if (!sub || !psub || psub->isMinimized()) return;
@@ -389,9 +389,9 @@ void TAlignForm::LayoutSplitPrimary() {
     QTimer::singleShot(0, primary, [primary] { primary->placeSplitPairInFrame(); });
     return;
   }
-  primary->followingSplit_ = true;
+  primary->split_.following = true;
   sub->setGeometry(psub->x(), sub->y(), psub->width(), std::max(sub->minimumSizeHint().height(), psub->y() - sub->y()));
-  primary->followingSplit_ = false;
+  primary->split_.following = false;
 }
 
 // The two panes share the frame's area again, this one in the upper half.
@@ -400,14 +400,14 @@ void TAlignForm::placeSplitPairInFrame() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
   if (!sub || !psub || !sub->mdiArea()) return;
-  followingSplit_ = true;
+  split_.following = true;
   const QSize c = sub->mdiArea()->viewport()->size();
   sub->showNormal();
   psub->showNormal();
   const int h = std::max(60, (c.height() - 4) / 2);
   sub->setGeometry(4, 4, std::max(100, c.width() - 8), h);
   psub->setGeometry(4, 4 + h, sub->width(), std::max(20, c.height() - 4 - h - 4));
-  followingSplit_ = false;
+  split_.following = false;
 }
 
 // ---- Showing a change in the other pane ------------------------------------------------------
@@ -437,16 +437,16 @@ void TAlignForm::partnerRepaints() {
 
 // ---- The splitters -------------------------------------------------------------------------
 
-void TAlignForm::splitterMouseDown(int) { splitterDragging_ = true; }
+void TAlignForm::splitterMouseDown(int) { split_.splitterDragging = true; }
 
 void TAlignForm::splitterMouseMove(int x) {
-  if (splitterDragging_) splitDrag(x, false);
+  if (split_.splitterDragging) splitDrag(x, false);
 }
 
 void TAlignForm::splitterMouseUp(int x) {
-  if (!splitterDragging_) return;
+  if (!split_.splitterDragging) return;
   splitDrag(x, true);
-  splitterDragging_ = false;
+  split_.splitterDragging = false;
 }
 
 void TAlignForm::splitDrag(int x, bool release) {
@@ -470,16 +470,16 @@ void TAlignForm::splitDrag(int x, bool release) {
   }
 }
 
-void TAlignForm::nameSplitMouseDown(int) { nameSplitDragging_ = true; }
+void TAlignForm::nameSplitMouseDown(int) { split_.nameSplitDragging = true; }
 
 void TAlignForm::nameSplitMouseMove(int x) {
-  if (nameSplitDragging_) nameSplitDrag(x, false);
+  if (split_.nameSplitDragging) nameSplitDrag(x, false);
 }
 
 void TAlignForm::nameSplitMouseUp(int x) {
-  if (!nameSplitDragging_) return;
+  if (!split_.nameSplitDragging) return;
   nameSplitDrag(x, true);
-  nameSplitDragging_ = false;
+  split_.nameSplitDragging = false;
 }
 
 void TAlignForm::nameSplitDrag(int x, bool release) {

@@ -1,21 +1,24 @@
 #include "aligneditor/TNames.h"
 
+#include "aligneditor/inputevents.h"
+#include "aligneditor/model/mouseroute.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace {
-int keyState(const QMouseEvent* e) {
-  int k = 0;
-  if (e->buttons() & Qt::LeftButton) k |= 1;
-  if (e->buttons() & Qt::RightButton) k |= 2;
-  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
-  if (e->modifiers() & Qt::ControlModifier) k |= 8;
-  if (e->buttons() & Qt::MiddleButton) k |= 16;
-  return k;
-}
-}  // namespace
-
 TNames::TNames(QWidget* parent) : plat::WindowlessHost(parent) { setFocusPolicy(Qt::ClickFocus); }
+
+int TNames::windowMessage(Message msg) {
+  switch (msg) {
+    case LeftDown: return aledit::MsgLeftDown;
+    case LeftUp: return aledit::MsgLeftUp;
+    case RightUp: return aledit::MsgRightUp;
+    case Move: return aledit::MsgMove;
+    case LeftDouble: return aledit::MsgLeftDouble;
+    case KeyDown: return 0;
+  }
+  return 0;
+}
 
 int TNames::marker(Message msg, int k) {
   switch (msg) {
@@ -30,12 +33,13 @@ int TNames::marker(Message msg, int k) {
 }
 
 void TNames::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && forward) forward(LeftDown, marker(LeftDown, keyState(e)), e->position().toPoint());
+  if (e->button() == Qt::LeftButton && forward)
+    forward(LeftDown, marker(LeftDown, aledit::keyState(e)), e->position().toPoint());
 }
 
 void TNames::mouseReleaseEvent(QMouseEvent* e) {
   if (!forward) return;
-  if (e->button() == Qt::LeftButton) forward(LeftUp, marker(LeftUp, keyState(e)), e->position().toPoint());
+  if (e->button() == Qt::LeftButton) forward(LeftUp, marker(LeftUp, aledit::keyState(e)), e->position().toPoint());
   else if (e->button() == Qt::RightButton) forward(RightUp, 25, e->position().toPoint());
 }
 

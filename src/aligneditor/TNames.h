@@ -15,6 +15,8 @@ class TNames : public plat::WindowlessHost {
   // The value sent on for a message with the Windows key-state word (1 left, 2 right,
   // 4 Shift, 8 Ctrl, 16 middle).
   static int marker(Message msg, int keyState);
+  // The window message a names-list message reaches the dispatch as; 0 for a key.
+  static int windowMessage(Message msg);
   // The window's handler: message, marker or key state, position in names coordinates.
   std::function<void(Message, int, QPoint)> forward;
 

@@ -1,12 +1,15 @@
 #include "aligneditor/sharedcommands.h"
 
+#include "aligneditor/TAlignForm.h"
 #include "aligneditor/TProgMeter.h"
+#include "aligneditor/model/selection.h"
 #include "aligneditor/alignmainwindow.h"
 #include "analysis/TsixFrameForm.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 
 #include <QLabel>
 
@@ -124,6 +127,31 @@ std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInpu
   if (!plat::writeFileAtomic(path, [&text] { return text.next(); }, reason, plat::Sync::ToDisk))
     throw plat::Error("Cannot write " + path + (reason.empty() ? "" : "\n" + reason));
   return path;
+}
+
+PositionPick selectPositions(QWidget* owner, int from, int to, const std::vector<int>& rows,
+                             const std::function<std::string_view(int)>& text,
+                             const std::function<void(int row, int first, int last)>& select) {
+  PositionPick pick;
+  std::string fromText = std::to_string(from), toText = std::to_string(to);
+  bool truePositions = false;
+  auto& ask = TAlignForm::selectHooks().askPositions;
+  if (!ask || !ask(owner, fromText, toText, truePositions)) return pick;
+  auto number = [](const std::string& s) {
+    auto v = plat::parseInt(s);
+    if (!v) throw plat::Error("'" + s + "' is not a valid integer value");
+    return std::max(0, *v);
+  };
+  from = number(fromText);
+  to = number(toText);
+  if (to < from) std::swap(from, to);
+  for (int i : rows) {
+    int a = 0, b = 0;
+    if (!aledit::positionsToColumns(text(i), from, to, truePositions, a, b)) continue;
+    select(i, a, b);
+    pick = {i, a, b};
+  }
+  return pick;
 }
 
 }  // namespace sharedcmd

@@ -4,6 +4,7 @@
 // (save dialog, delimiter, progress, the file written beside its target and renamed).
 #include "analysis/identitymatrix.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,16 @@ void sixFrameTranslation(QWidget* owner, AlignMainWindow* mainWindow, const std:
 // cancelled or the delimiter was refused (message shown).
 std::string writeIdentityMatrixFile(QWidget* owner, const analysis::IdentityInput& in,
                                     analysis::IdentityReport report);
+
+// "Select Positions": the dialog over `owner` opened with from..to, then the columns of the
+// positions asked (true positions or columns) in each of `rows`, whose texts `text` gives,
+// handed to select(row, first, last) (columns from 1). The last row selected with its
+// columns; row -1 when none was (or the dialog was cancelled).
+struct PositionPick {
+  int row = -1, first = 0, last = 0;
+};
+PositionPick selectPositions(QWidget* owner, int from, int to, const std::vector<int>& rows,
+                             const std::function<std::string_view(int)>& text,
+                             const std::function<void(int row, int first, int last)>& select);
 
 }  // namespace sharedcmd

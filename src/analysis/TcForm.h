@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/analysis: sequence analyses (composition, translation, pairwise, profiles, six frames) and their chart windows.
 // The chart window: a strip of controls over one chart. The composition commands fill it
 // with a bar series, the entropy plot with an area series, the profile window with one
 // line series per profile (PlotProfiles) and its legend window.

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/annotation: feature editors, sequence groups, splicing and true positions.
 // The feature editors: "Edit Sequence Features" over one sequence of an alignment window
 // and "Edit Contig Features" over one row of a contig window. Every button changes the
 // owner's feature array at once (the feature array operations do the work); closing

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/app: the main frame, its dialogs and the text window (textwindow.h).
 // The main frame: menus, the shared state every window reads (folders, colour table,
 // sequence clipboard), the dynamic menus (recent files, bookmarks, accessory
 // applications) and the registry of alignment windows.

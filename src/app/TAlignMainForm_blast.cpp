@@ -1,6 +1,6 @@
 // The BLAST menu's local commands and the results windows of a local search.
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "blast/TLBForm.h"
 #include "platform/richtext.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 // Small commands of the main frame that other windows reuse.
 #include "app/TAlignMainForm.h"
 #include "app/TBottomDlg.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TPrefsForm.h"
 #include "analysis/codontable.h"
 #include "aligneditor/TAlignForm.h"

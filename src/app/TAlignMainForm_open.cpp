@@ -2,7 +2,7 @@
 // content, "&Open...", "Open As &Text" and the readseq conversion.
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TfilterDialog.h"
 #include "documents/filekind.h"
 #include "documents/import.h"

@@ -1,7 +1,7 @@
 // Restriction maps from the main frame: map windows for document rows, the enzymes-by-company
 // browser on a short-lived, minimised map window, and the map window's plain-text reports.
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "maps/TenzForm.h"
 #include "maps/TrestMapForm.h"
 #include "platform/dialogs.h"

@@ -1,7 +1,7 @@
 // The main frame's part in the single-sequence editor: opening it for an alignment window
 // and editing one of its header fields in a text window.
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
 #include "seqedit/opensequenceeditor.h"

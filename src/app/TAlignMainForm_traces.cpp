@@ -3,7 +3,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/dialogs.h"
 #include "platform/richtext.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 #include "app/TfilterDialog.h"
 
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/richtext.h"

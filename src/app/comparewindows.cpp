@@ -2,7 +2,7 @@
 
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/richtext.h"
 #include "platform/text.h"
 

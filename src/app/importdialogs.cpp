@@ -4,7 +4,7 @@
 
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TmergeForm.h"
 #include "app/TselForm.h"
 #include "platform/forms.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/blast: local BLAST searches, databases and the search dialog.
 // Local BLAST searches and databases with the BLAST+ programs (blastn, blastp, blastx,
 // tblastn, tblastx, makeblastdb). The search is described once in the classic argument
 // list (-p -d -M -i -o -e -F -v -b -f -g) and translated to the BLAST+ program of the

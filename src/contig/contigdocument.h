@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/contig: the contig document, its rows and the contig file.
 // The contig document behind a contig window: the row store (at most 2000 rows), the
 // base edits that keep the edit track, qualities, reads and features of a row in step,
 // the bounded undo stack, the consensus row and the nine summary figures of each row.

@@ -1,6 +1,6 @@
 #include "contigimport/TgetContigForm.h"
 
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/TselectDirForm.h"
 #include "contigimport/acefolders.h"
 #include "platform/app.h"

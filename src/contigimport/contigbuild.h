@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/contigimport: contig building and import (.ace, standards, GenBank features) and the hidden work document (workdocument.h).
 // The contig builders' steps that need no window: aligning a batch of contigs through the
 // work document, turning a row whose text was turned, pulling overhangs against the
 // standard, and the report of a run that stopped midway. The window's builders call these

@@ -1,6 +1,6 @@
 #include "contigimport/mergestd.h"
 
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/contigtexts.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/contigwin: the contig window, its row painters and its review, join and export code.
 // The contig window: one contig document (ContigDocument) shown as rows of cells with a
 // names panel, a two-line ruler and a summary panel of nine figures per contig row.
 // Methods live in TcontigAlignForm_*.cpp by concern:

@@ -4,7 +4,7 @@
 // its Cancel live; the window's commands are off and closing it only offers to cancel.
 #include "contigwin/TcontigAlignForm.h"
 
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/TalignProgressForm.h"
 #include "contigimport/TgetContigForm.h"
 #include "contigimport/aceimport.h"

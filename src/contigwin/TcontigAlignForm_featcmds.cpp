@@ -4,6 +4,7 @@
 #include "contigwin/TcontigAlignForm.h"
 
 #include "annotation/TseqFeaturesForm.h"
+#include "annotation/featurecommands.h"
 #include "annotation/featureedit.h"
 #include "contigwin/contigshading.h"
 #include "platform/dialogs.h"
@@ -67,27 +68,11 @@ void TcontigAlignForm::featOnlyButtonClick(QObject*) {
 }
 
 void TcontigAlignForm::EditFeatures1Click(QObject*) {
-  int count = 0, last = -1;
-  for (int i = 0; i < doc.rowCount() && count < 2; ++i)
-    if (doc.row(i).titleSelected) {
-      ++count;
-      last = i;
-    }
-  if (count == 0) {
-    plat::showMessage("There are no sequences selected.");
-    return;
-  }
-  if (count > 1) {
-    plat::showMessage("There is more than one sequence selected.");
-    return;
-  }
+  const int row = featcmd::singleSelectedRow(doc.rowCount(), [this](int i) { return doc.row(i).titleSelected; });
+  if (row < 0) return;
   ContigFeatureOwner owner(*this);
   TcontigFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = last;
-  form.BuildPositionMaps();
-  form.FillFeatureList();
-  form.showModal();
+  featcmd::editFeatures(form, owner, row);
   RepaintSequences();
 }
 
@@ -101,39 +86,20 @@ void TcontigAlignForm::AnnotateSelection1Click(QObject*) {
   }
   ContigFeatureOwner owner(*this);
   TcontigFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = row;
-  form.BuildPositionMaps();
-  form.oneFeatureLayout(true);
   const auto& d = doc.row(row).seqData;
-  form.showColumns(d.selStart, d.selEnd);
-  form.shapeBox->setCurrentIndex(0);
-  form.typeBox->setCurrentIndex(0);
-  form.setSwatchColor(int32_t(defaultFeatureColor));
-  form.descriptionBox->clear();
-  form.applyToSelection = true;
-  form.showModal();
+  featcmd::annotateSelection(form, owner, row, d.selStart, d.selEnd, int32_t(defaultFeatureColor),
+                             [&form] { form.typeBox->setCurrentIndex(0); });
 }
 
 void TcontigAlignForm::Updateannotationpositions1Click(QObject*) {
   const int row = gesture.popRow, col = gesture.popColumn;
-  const int index = row >= 0 && row < doc.rowCount() ? annotation::featureAtColumn(doc.row(row).annotations, col) : -1;
-  if (index < 0) {
-    plat::showMessage("There does not seem to be a feature here");
-    return;
-  }
+  const int index =
+      featcmd::featureToUpdate(row >= 0 && row < doc.rowCount() ? &doc.row(row).annotations : nullptr, col);
+  if (index < 0) return;
   ContigFeatureOwner owner(*this);
   TcontigFeaturesForm form(this);
-  form.ownerWindow = &owner;
-  form.sequenceIndex = row;
-  form.applyToSelection = false;
-  form.featureIndex = index;
-  form.BuildPositionMaps();
-  form.oneFeatureLayout(false);
-  const annotation::Feature& f = doc.row(row).annotations[size_t(index)];
   const auto& d = doc.row(row).seqData;
-  form.showFeature(f, d.hasSelection, d.selStart, d.selEnd);
-  form.showModal();
+  featcmd::updateAnnotation(form, owner, row, index, d.hasSelection, d.selStart, d.selEnd);
 }
 
 void TcontigAlignForm::Annotateallsequencesusingthestandardastemplate1Click(QObject*) {
@@ -193,30 +159,13 @@ void TcontigAlignForm::wireFeatureCommands() {
       b->setEnabled(true);
       connect(b, &QToolButton::clicked, this, run(handler));
     }
-  QMenu* features = nullptr;
-  for (QAction* a : MainMenu->actions())
-    if (a->objectName() == "Features1" && a->menu()) features = a->menu();
-  if (!features) {
-    features = new QMenu(plat::captionText("Features"), MainMenu);
-    features->setObjectName("Features1");
-    features->menuAction()->setObjectName("Features1");
-    MainMenu->insertMenu(item("Options2") ? item("Options2") : item("Window1"), features);
-  }
-  struct Item {
-    const char* caption;
-    const char* name;
-    void (TcontigAlignForm::*handler)(QObject*);
-  };
-  static const Item items[] = {
-      {"Edit Features", "EditFeatures1", &TcontigAlignForm::EditFeatures1Click},
-      {"Annotate Selection", "AnnotateSelection1", &TcontigAlignForm::AnnotateSelection1Click},
-      {"Annotate sequences using the standard as template", "Annotateallsequencesusingthestandardastemplate1",
-       &TcontigAlignForm::Annotateallsequencesusingthestandardastemplate1Click},
-  };
-  for (const Item& i : items) {
-    QAction* a = features->addAction(plat::captionText(i.caption));
-    a->setObjectName(i.name);
-    items_[i.name] = a;
-    connect(a, &QAction::triggered, this, run(i.handler));
-  }
+  QMenu* features =
+      featcmd::featuresMenu(MainMenu, "Features", item("Options2") ? item("Options2") : item("Window1"));
+  featcmd::addItems(this, features,
+                    {{"Edit Features", "EditFeatures1", run(&TcontigAlignForm::EditFeatures1Click)},
+                     {"Annotate Selection", "AnnotateSelection1", run(&TcontigAlignForm::AnnotateSelection1Click)},
+                     {"Annotate sequences using the standard as template",
+                      "Annotateallsequencesusingthestandardastemplate1",
+                      run(&TcontigAlignForm::Annotateallsequencesusingthestandardastemplate1Click)}},
+                    items_);
 }

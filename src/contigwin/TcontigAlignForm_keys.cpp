@@ -4,6 +4,7 @@
 #include "contigwin/TSeqLabel2.h"
 #include "contigwin/contigshading.h"
 
+#include "aligneditor/inputevents.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -27,46 +28,6 @@ namespace vk = alignedit::vk;
 
 namespace {
 
-// The Windows virtual-key code of a Qt key event (US layout); 0 when it has none.
-int virtualKey(const QKeyEvent* e) {
-  const int k = e->key();
-  const bool keypad = e->modifiers() & Qt::KeypadModifier;
-  if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9) return vk::Numpad0 + (k - Qt::Key_0);
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;
-  static const std::pair<int, int> kShiftedDigits[] = {
-      {Qt::Key_ParenRight, '0'}, {Qt::Key_Exclam, '1'},     {Qt::Key_At, '2'},        {Qt::Key_NumberSign, '3'},
-      {Qt::Key_Dollar, '4'},     {Qt::Key_Percent, '5'},    {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
-      {Qt::Key_Asterisk, '8'},   {Qt::Key_ParenLeft, '9'}};
-  for (auto [q, v] : kShiftedDigits)
-    if (k == q) return v;
-  switch (k) {
-    case Qt::Key_Backspace: return vk::Back;
-    case Qt::Key_Space: return vk::Space;
-    case Qt::Key_PageUp: return vk::Prior;
-    case Qt::Key_PageDown: return vk::Next;
-    case Qt::Key_Left: return vk::Left;
-    case Qt::Key_Up: return vk::Up;
-    case Qt::Key_Right: return vk::Right;
-    case Qt::Key_Down: return vk::Down;
-    case Qt::Key_Delete: return vk::Delete;
-    case Qt::Key_Shift: return vk::Shift;
-    case Qt::Key_Control: return vk::Control;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return vk::Oem1;
-    case Qt::Key_Equal: case Qt::Key_Plus: return vk::OemPlus;
-    case Qt::Key_Comma: case Qt::Key_Less: return vk::OemComma;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return vk::OemMinus;
-    case Qt::Key_Period: case Qt::Key_Greater: return vk::OemPeriod;
-    case Qt::Key_Slash: case Qt::Key_Question: return vk::Oem2;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return vk::Oem3;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return vk::Oem4;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return vk::Oem5;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return vk::Oem6;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return vk::Oem7;
-    default: return 0;
-  }
-}
-
 // Key preview: the window sees the keys of its focus box and of itself first.
 class KeyPreview : public QObject {
  public:
@@ -81,7 +42,7 @@ class KeyPreview : public QObject {
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
-    const int key = virtualKey(ke);
+    const int key = aledit::virtualKey(*ke, false);
     if (!key) return false;
     const auto m = ke->modifiers();
     // Qt keeps no Caps Lock state: a letter's text tells it (upper case without Shift).

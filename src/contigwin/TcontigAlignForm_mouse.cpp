@@ -13,6 +13,7 @@
 #include "aligneditor/model/mouseroute.h"
 #include "aligneditor/model/reorder.h"
 #include "aligneditor/model/selection.h"
+#include "aligneditor/inputevents.h"
 #include "aligneditor/outlinelayer.h"
 #include "platform/app.h"
 #include "platform/errors.h"
@@ -34,28 +35,6 @@
 
 namespace {
 
-int keyState(const QMouseEvent* e) {
-  int k = 0;
-  if (e->buttons() & Qt::LeftButton) k |= 1;
-  if (e->buttons() & Qt::RightButton) k |= 2;
-  if (e->modifiers() & Qt::ShiftModifier) k |= 4;
-  if (e->modifiers() & Qt::ControlModifier) k |= 8;
-  if (e->buttons() & Qt::MiddleButton) k |= 16;
-  return k;
-}
-
-int messageOf(const QMouseEvent* e, int kind) {
-  using namespace aledit;
-  switch (kind) {
-    case 0: return e->button() == Qt::LeftButton ? MsgLeftDown : e->button() == Qt::RightButton ? MsgRightDown : 0;
-    case 1: return MsgMove;
-    case 2: return e->button() == Qt::LeftButton ? MsgLeftUp : e->button() == Qt::RightButton ? MsgRightUp : 0;
-    case 3: return e->button() == Qt::LeftButton ? MsgLeftDouble : 0;
-  }
-  return 0;
-}
-
-int signed16(int v) { return v >= 0x8000 && v <= 0xFFFF ? v - 0x10000 : v; }
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 constexpr int kFlagSize = 12;
 
@@ -70,22 +49,14 @@ void TcontigAlignForm::wireEditing() {
   wireKeys();
   wireEditMenu();
   rowArea->mouse = [this](QMouseEvent* e, int kind) {
-    const int msg = messageOf(e, kind);
+    const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint p = rowArea->mapTo(body, e->position().toPoint());
-    plat::guard([&] { MouseDispatch(msg, keyState(e), p.x(), p.y()); });
+    plat::guard([&] { MouseDispatch(msg, aledit::keyState(e), p.x(), p.y()); });
   };
   Names->forward = [this](TNames::Message m, int k, QPoint p) {
-    using namespace aledit;
-    int msg = 0;
-    switch (m) {
-      case TNames::LeftDown: msg = MsgLeftDown; break;
-      case TNames::LeftUp: msg = MsgLeftUp; break;
-      case TNames::RightUp: msg = MsgRightUp; break;
-      case TNames::Move: msg = MsgMove; break;
-      case TNames::LeftDouble: msg = MsgLeftDouble; break;
-      case TNames::KeyDown: return;
-    }
+    const int msg = TNames::windowMessage(m);
+    if (!msg) return;
     plat::guard([&] { MouseDispatch(msg, k, p.x(), p.y()); });
   };
   rulerArea->mouse = [this](QMouseEvent* e, int kind) {
@@ -123,8 +94,8 @@ void TcontigAlignForm::wireEditing() {
 }
 
 bool TcontigAlignForm::MouseDispatch(int message, int keys, int x, int y) {
-  x = signed16(x);
-  y = signed16(y);
+  x = aledit::signed16(x);
+  y = aledit::signed16(y);
   const aledit::MouseRoute route = aledit::routeMouse(message, keys, modes.reversedButtons, true);
   using H = aledit::MouseHandler;
   switch (route.handler) {

@@ -8,6 +8,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/residueedit.h"
 #include "aligneditor/model/selection.h"
+#include "aligneditor/sharedcommands.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/menus.h"
@@ -82,28 +83,10 @@ void TcontigAlignForm::Select1Click(QObject*) {
     SelectAll1Click(this);
     selected = selectedRows();
   }
-  std::string fromText = std::to_string(from), toText = std::to_string(to);
-  bool truePositions = false;
-  auto& ask = TAlignForm::selectHooks().askPositions;
-  if (!ask || !ask(this, fromText, toText, truePositions)) return;
-  auto number = [](const std::string& s) {
-    auto v = plat::parseInt(s);
-    if (!v) throw plat::Error("'" + s + "' is not a valid integer value");
-    return std::max(0, *v);
-  };
-  from = number(fromText);
-  to = number(toText);
-  if (to < from) std::swap(from, to);
   const int hp = hpos();
-  int remembered = -1, first = 0, last = 0;
-  for (int i : selected) {
-    int a = 0, b = 0;
-    if (!aledit::positionsToColumns(doc.row(i).seqData.sequence.view(), from, to, truePositions, a, b)) continue;
-    SetResidueSelection(i, a - hp - 1, b - hp - 1, hp, true);
-    remembered = i;
-    first = a;
-    last = b;
-  }
+  const auto [remembered, first, last] = sharedcmd::selectPositions(
+      this, from, to, selected, [this](int i) { return doc.row(i).seqData.sequence.view(); },
+      [this, hp](int i, int a, int b) { SetResidueSelection(i, a - hp - 1, b - hp - 1, hp, true); });
   if (remembered < 0) return;
   posLabel->setText(QString::number(first) + " to " + QString::number(last));
   const contig::seqData& d = doc.row(remembered).seqData;

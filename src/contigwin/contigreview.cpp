@@ -1,6 +1,7 @@
 #include "contigwin/contigreview.h"
 
 #include "aligneditor/model/find.h"
+#include "aligneditor/model/residueedit.h"
 #include "aligneditor/model/seqcommands.h"
 #include "contig/featurepos.h"
 #include "contigimport/contigbuild.h"
@@ -145,37 +146,16 @@ UndoRecord moveSelectedBases(ContigDocument& doc, int direction, std::vector<int
     rec = entry(doc, std::move(rec), i);
     std::string t = r.seqData.sequence.str();
     std::string q = r.isStandard ? std::string() : fitted(r.columnQualities, t.size());
-    auto base = [&](int j) { return !isGapChar(t[size_t(j) - 1]); };
-    // Bases keep their order, so the edit track and the reads stay as they are.
-    auto take = [&](int s, int j) {
-      std::swap(t[size_t(s) - 1], t[size_t(j) - 1]);
+    const int g = alignedit::packingGap(t, a, b, direction == 1);
+    if (!g) continue;
+    // Bases keep their order, so the edit track and the reads stay as they are; the
+    // qualities go with the bases.
+    const bool moved = alignedit::packResidues(t, g, a, b, direction == 1, [&](int s, int j) {
       if (!r.isStandard) {
         q[size_t(s)] = q[size_t(j)];
         q[size_t(j)] = char(kNoQuality);
       }
-    };
-    bool moved = false;
-    if (direction == 1) {
-      int g = 0;
-      for (int j = a; j < b && !g; ++j)
-        if (!base(j)) g = j;
-      if (!g) continue;
-      for (int j = g, s = g; j <= b; ++j) {
-        if (!base(j)) continue;
-        if (j != s) take(s, j), moved = true;
-        ++s;
-      }
-    } else {
-      int g = 0;
-      for (int j = b; j > a && !g; --j)
-        if (!base(j)) g = j;
-      if (!g) continue;
-      for (int j = g, s = g; j >= a; --j) {
-        if (!base(j)) continue;
-        if (j != s) take(s, j), moved = true;
-        --s;
-      }
-    }
+    });
     if (!moved) continue;
     r.seqData.sequence = contig::SharedText(std::move(t));
     if (!r.isStandard) r.columnQualities = contig::SharedText(std::move(q));
@@ -253,40 +233,31 @@ std::vector<UndoRecord> markSelectedBases(ContigDocument& doc, bool fill, char c
 
 // ---- Minimizing and gap columns ---------------------------------------------------------------
 
-std::vector<int> emptyColumns(const ContigDocument& doc, bool withQuestion) {
-  int length = 0;
+namespace {
+
+// The rows the column choices count: the consensus row is computed from the others.
+std::vector<std::string_view> countedRows(const ContigDocument& doc) {
+  std::vector<std::string_view> rows;
   for (int i = 0; i < doc.rowCount(); ++i)
-    if (!doc.row(i).isConsensus) length = std::max(length, int(doc.row(i).seqData.sequence.size()));
-  std::vector<char> keep(size_t(length) + 1, 0);
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    const seqStruct& r = doc.row(i);
-    if (r.isConsensus) continue;
-    const auto t = r.seqData.sequence.view();
-    for (size_t c = 0; c < t.size(); ++c)
-      if (!isGapChar(t[c]) && !(withQuestion && t[c] == '?')) keep[c + 1] = 1;
-  }
+    if (!doc.row(i).isConsensus) rows.push_back(doc.row(i).seqData.sequence.view());
+  return rows;
+}
+
+std::vector<int> flaggedColumns(const std::vector<uint8_t>& flags) {
   std::vector<int> out;
-  for (int c = 1; c <= length; ++c)
-    if (!keep[size_t(c)]) out.push_back(c);
+  for (size_t c = 0; c < flags.size(); ++c)
+    if (flags[c]) out.push_back(int(c) + 1);
   return out;
 }
 
+}  // namespace
+
+std::vector<int> emptyColumns(const ContigDocument& doc, bool withQuestion) {
+  return flaggedColumns(seqcmd::emptyColumnFlags(countedRows(doc), withQuestion));
+}
+
 std::vector<int> gapColumns(const ContigDocument& doc) {
-  int length = 0;
-  for (int i = 0; i < doc.rowCount(); ++i)
-    if (!doc.row(i).isConsensus) length = std::max(length, int(doc.row(i).seqData.sequence.size()));
-  std::vector<char> strip(size_t(length) + 1, 0);
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    const seqStruct& r = doc.row(i);
-    if (r.isConsensus) continue;  // computed from the others
-    const auto t = r.seqData.sequence.view();
-    for (int c = 1; c <= length; ++c)
-      if (c > int(t.size()) || isGapChar(t[size_t(c) - 1])) strip[size_t(c)] = 1;
-  }
-  std::vector<int> out;
-  for (int c = 1; c <= length; ++c)
-    if (strip[size_t(c)]) out.push_back(c);
-  return out;
+  return flaggedColumns(seqcmd::gapColumnFlags(countedRows(doc)));
 }
 
 std::vector<int> removeColumns(ContigDocument& doc, const std::vector<int>& columns, UndoRecord* rec) {

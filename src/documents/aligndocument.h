@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/documents: the alignment document and the sequence file readers and writers.
 // The alignment document: sequence records, groups, features, markers and the
 // one-level undo snapshot. Plain data; the alignment window owns one per pane and
 // implements DocumentHost to be told when to lay out, repaint and show counts.

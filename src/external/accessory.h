@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/external: accessory applications, ClustalW and the sequence feed to outside programs.
 // Running accessory applications (programs the user defines in accApp.ini).
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/graphicview: the graphic view: rows laid out as printed pages, with RTF export.
 // The graphic view: the selected rows of an alignment or contig window laid out as printed
 // pages, one page at a time on screen below a control panel that sets the layout, colours
 // and fonts. The rows are copied in when it opens; an alignment window stays its source for

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/maps: restriction enzymes, site searches and the restriction map window.
 // The restriction map window: one nucleic-acid sequence in an editable box, the report
 // sections, enzyme filters, manufacturer, translation frames and topology; it writes the
 // selected-enzyme report and the restriction map into text windows of the main frame and

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/matrixplot: the dot plot and the matrix plotter windows.
 // The matrix plotter: a table shown as shaded square cells with row and column numbers on
 // the edges, a framed cell with its read-out, zoom, two thresholds, copy and save, the
 // data examiner and the row graph. The table itself comes from matrixplot/datatable.

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/phredphrap: the phred and phrap runs and single-read .ace files.
 // "Run Phred and Phrap": a list of chromatograms, an output folder, an optional vector file
 // and scaffolds; Go writes the two batch files into the output folder and runs them one
 // after the other, each by sh while the dialog shows it is busy.

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/plasmid: the plasmid map window, its document and drawing tools.
 // The plasmid map window: one map document drawn into a kept map picture, the drawing
 // objects laid over a copy of it with the selection handles, saving and the save question.
 // The mouse tools, dialogs and clipboard commands act on the document through functions

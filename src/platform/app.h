@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/platform: the platform layer: text, settings files, dialogs, menus, printing, processes.
 // Application-wide services: the message pump, busy cursor, screen, clock, clipboard
 // text. Tests swap the screen, clock and clipboard through Services.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/rna: RNA analyses: mutual information, covariation, pairings and CT export.
 // Mutual information of every pair of columns of a nucleic-acid alignment. Residues fall
 // into five classes (A, G, C, U/T, everything else); entropies use the natural log.
 // Columns are numbered from 0 here; the outputs turn them into position numbers.

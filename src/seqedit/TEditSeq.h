@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/seqedit: the single-sequence editor.
 // The single-sequence editor: one sequence of an alignment window (or a new one) with its
 // title, type, lock flag, residues and ten GenBank header texts, edited on the editor's own
 // copies and written back only by Apply. The text work is seqedit::EditText.

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/settings: the settings file keys and defaults.
 // The keys of Velmora.ini with their types and defaults, in one table that every reader
 // and writer uses, so that no default is spelled twice. Section and key texts are the
 // file's own, misspellings and blanks included: old settings files must keep working.

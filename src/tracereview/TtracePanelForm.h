@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/tracereview: the trace review windows of a contig row and their repairs.
 // One read's trace panel in a trace review window: the read's ABI curves, its ABI and phred
 // base calls, its phred qualities and the contig row's letters under the peaks, on one axis.
 // The curve points and the ABI reading are the trace window's (src/traces); the placement

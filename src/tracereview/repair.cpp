@@ -1,6 +1,6 @@
 #include "tracereview/repair.h"
 
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 
 #include <algorithm>
 

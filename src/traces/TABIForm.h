@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/traces: chromatogram files (ABI, SCF) and the trace window.
 // The trace window: one chromatogram as a strip of base letters with their numbers above
 // four coloured curves, with scrolling, scale and zoom, selection, find, editing of the
 // editable base calls and saving. The arithmetic is traceview's; this class turns events

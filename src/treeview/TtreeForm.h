@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/treeview: tree layout and the tree window.
 // The tree window: one phylogenetic tree drawn as a rectangular tree, with its distances
 // shown or hidden, the label font, leaves renamed in place, groups turned upside down by
 // a click, printing, saving as a tree file and keeping the tree with an alignment.

@@ -1,4 +1,5 @@
 #pragma once
+// Folder src/web: web form pages, the browser hand-over and internet BLAST.
 // Web form pages: a page of the apps folder with the selected sequence written into its
 // text area, every inserted text HTML-escaped.
 #include "documents/sharedtext.h"

@@ -1,7 +1,7 @@
 // An accessory chosen from the main frame's menu and from an alignment window's menu: the
 // run's outputs open in the frame as a text window and an alignment window.
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "external/accessory.h"
 #include "mainframe_fixture.h"
 

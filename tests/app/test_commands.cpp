@@ -1,5 +1,5 @@
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/folders.h"
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"

@@ -4,7 +4,7 @@
 #include "mainframe_fixture.h"
 
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/richtext.h"
 
 #include <QMdiSubWindow>

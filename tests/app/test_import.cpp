@@ -3,7 +3,7 @@
 #include "mainframe_fixture.h"
 
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TmergeForm.h"
 #include "documents/newick.h"
 #include "documents/projectfile.h"

@@ -1,7 +1,7 @@
 // Opening files: the registry of alignment windows, opening by content into new and
 // existing windows, "&Open...", "Open As &Text", recent files and the readseq conversion.
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TfilterDialog.h"
 #include "matrixplot/TaskPlotForm.h"
 #include "matrixplot/TdPlotForm.h"

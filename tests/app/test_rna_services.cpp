@@ -1,7 +1,7 @@
 // What the RNA analyses get from the main frame: the Mutual Information settings as the
 // unshown Preferences dialog holds them, and list files in text windows.
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 

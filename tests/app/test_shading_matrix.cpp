@@ -3,7 +3,7 @@
 // tells the user when the matrix cannot be read.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "mainframe_fixture.h"
 #include "platform/inifile.h"
 #include "platform/richtext.h"

@@ -1,7 +1,7 @@
 // The shared small dialogs, each shown through the scripted form driver: design texts,
 // defaults and the answers their buttons, keys and close boxes give.
 #include "app/TBottomDlg.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TfilterDialog.h"
 #include "app/TinsertGapsForm.h"
 #include "app/TmergeForm.h"

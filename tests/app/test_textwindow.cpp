@@ -1,6 +1,6 @@
 // The text window: loading, saving in both modes, the close prompt, find, fonts,
 // paragraph tools, edit-back mode and printing.
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "mainframe_fixture.h"

@@ -1,6 +1,6 @@
 // The trace window's "&Info" report: a new text window of the frame with the report's
 // lines, for an ABI and an SCF trace.
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 #include "traces/TABIForm.h"

@@ -3,7 +3,7 @@
 // text reports, which open unmodified (the summaries at 400 x 350 without word wrap). A
 // report the user did change asks by its caption.
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "mainframe_fixture.h"
 #include "platform/inifile.h"

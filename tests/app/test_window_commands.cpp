@@ -3,7 +3,7 @@
 // Options menu in the merged bar, the examiner's controls, and closing during a long read.
 #include "aligneditor/TAlignForm.h"
 #include "app/TBottomDlg.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "app/TPrefsForm.h"
 #include "mainframe_fixture.h"
 #include "platform/errors.h"

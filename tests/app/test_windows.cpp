@@ -2,7 +2,7 @@
 // from the frame's and the active child's menus, each alignment window painting with its
 // own view settings, and Cascade and Tile keeping every child inside the workspace.
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "platform/windowless.h"
 #include "mainframe_fixture.h"
 #include "traces/TABIForm.h"

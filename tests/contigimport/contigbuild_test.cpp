@@ -1,7 +1,7 @@
 // The builders' steps that need no window: a batch through the work document with a cancel,
 // turning a row, overhang compaction and the failure report.
 #include "contig/contigrow.h"
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/contigbuild.h"
 #include "contigimport/contigtexts.h"
 #include "harness/folders_fixture.h"

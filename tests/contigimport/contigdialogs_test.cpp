@@ -1,6 +1,6 @@
 // The contig source dialog, the file and folder selector and the progress dialog: with the
 // scripted doubles, and as real widgets offscreen.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/TalignProgressForm.h"
 #include "contigimport/TgetContigForm.h"
 #include "contigimport/TselectDirForm.h"

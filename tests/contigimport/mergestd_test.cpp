@@ -1,6 +1,6 @@
 // Merging contig pairs through the master standard, and the contig-to-standard step
 // (orientation test, alignment, placement) on a work document.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/contigtexts.h"
 #include "contigimport/mergestd.h"
 #include "harness/folders_fixture.h"

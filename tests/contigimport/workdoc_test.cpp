@@ -1,5 +1,5 @@
 // The hidden work document: its store, commands, translation and reading.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 #include "contigimport/TgbAnnotateForm.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"

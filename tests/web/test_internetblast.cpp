@@ -4,7 +4,7 @@
 #include "app/mainframe_fixture.h"
 
 #include "aligneditor/TAlignForm.h"
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "platform/folders.h"
 #include "platform/richtext.h"

@@ -427,29 +427,44 @@ Changed moveSelectedBases(docs::AlignDocument& doc, bool left) {
     const int f = std::max(1, s.data.selStart), l = std::min(s.data.selEnd, int(view.size()));
     if (f >= l) continue;
     // Find the gap the residues move into before writing anything.
-    int start = -1;
-    if (left) {
-      for (int c = f; c <= l - 1 && start < 0; ++c)
-        if (isGap(view[size_t(c - 1)])) start = c;
-    } else {
-      for (int c = l; c >= f + 1 && start < 0; --c)
-        if (isGap(view[size_t(c - 1)])) start = c;
-    }
-    if (start < 0) continue;
-    std::string& t = s.data.residues.edit();
-    int w = start;
-    if (left) {
-      for (int c = start + 1; c <= l; ++c)
-        if (!isGap(t[size_t(c - 1)])) std::swap(t[size_t(c - 1)], t[size_t(w++ - 1)]);
-    } else {
-      for (int c = start - 1; c >= f; --c)
-        if (!isGap(t[size_t(c - 1)])) std::swap(t[size_t(c - 1)], t[size_t(w-- - 1)]);
-    }
+    const int start = packingGap(view, f, l, left);
+    if (start == 0) continue;
+    packResidues(s.data.residues.edit(), start, f, l, left);
     alignPosFromTruePos(s);
     s.changed = true;
     ch.add(i, f, l);
   }
   return ch;
+}
+
+int packingGap(std::string_view text, int first, int last, bool left) {
+  if (left) {
+    for (int c = first; c <= last - 1; ++c)
+      if (isGap(text[size_t(c - 1)])) return c;
+  } else {
+    for (int c = last; c >= first + 1; --c)
+      if (isGap(text[size_t(c - 1)])) return c;
+  }
+  return 0;
+}
+
+bool packResidues(std::string& text, int gap, int first, int last, bool left,
+                  const std::function<void(int to, int from)>& moved) {
+  bool any = false;
+  int w = gap;
+  auto take = [&](int c) {
+    std::swap(text[size_t(c - 1)], text[size_t(w - 1)]);
+    if (moved) moved(w, c);
+    any = true;
+  };
+  if (left) {
+    for (int c = gap + 1; c <= last; ++c)
+      if (!isGap(text[size_t(c - 1)])) take(c), ++w;
+  } else {
+    for (int c = gap - 1; c >= first; --c)
+      if (!isGap(text[size_t(c - 1)])) take(c), --w;
+  }
+  return any;
 }
 
 Changed markSelectedBases(docs::AlignDocument& doc, bool allColumns, char mark) {

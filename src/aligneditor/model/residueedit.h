@@ -110,6 +110,14 @@ std::vector<GapInsertion> planGapInsertions(const std::vector<GapRowState>& rows
 bool pointsIntoSelection(const docs::AlignDocument& doc, int seq, int col);
 // Packs the residues of every residue selection to its left or right end.
 Changed moveSelectedBases(docs::AlignDocument& doc, bool left);
+// The walk of one row's packing, shared with the contig window: the gap that the residues
+// of columns first..last (from 1) move into, the first from that end with the far end
+// excepted (0: none), and the residues packed against it in order; moved(to, from) follows
+// each swap so that the caller can carry what belongs to a column (qualities). True when
+// a residue moved.
+int packingGap(std::string_view text, int first, int last, bool left);
+bool packResidues(std::string& text, int gap, int first, int last, bool left,
+                  const std::function<void(int to, int from)>& moved = {});
 // Writes ch over every selected column (allColumns) or over the selected residues.
 Changed markSelectedBases(docs::AlignDocument& doc, bool allColumns, char ch);
 

@@ -359,21 +359,39 @@ bool anyLockedSequence(const AlignDocument& doc) {
   return std::any_of(doc.seqs.begin(), doc.seqs.end(), [](const auto& s) { return s->gapsLocked; });
 }
 
+std::vector<uint8_t> emptyColumnFlags(const std::vector<std::string_view>& rows, bool question) {
+  size_t longest = 0;
+  for (std::string_view t : rows) longest = std::max(longest, t.size());
+  std::vector<uint8_t> empty(longest, 1);
+  for (std::string_view t : rows)
+    for (size_t c = 0; c < t.size(); ++c)
+      if (!isGap(t[c]) && !(question && t[c] == '?')) empty[c] = 0;
+  return empty;
+}
+
+std::vector<uint8_t> gapColumnFlags(const std::vector<std::string_view>& rows) {
+  if (rows.empty()) return {};
+  size_t shortest = SIZE_MAX, longest = 0;
+  for (std::string_view t : rows) {
+    shortest = std::min(shortest, t.size());
+    longest = std::max(longest, t.size());
+  }
+  // Past the shortest row some row has ended.
+  std::vector<uint8_t> gapped(longest, 1);
+  for (size_t c = 0; c < shortest; ++c) gapped[c] = 0;
+  for (std::string_view t : rows)
+    for (size_t c = 0; c < shortest; ++c) gapped[c] |= uint8_t(isGap(t[c]));
+  return gapped;
+}
+
 Changed minimizeAlignment(AlignDocument& doc) {
   Changed ch;
   // Only columns that some residue row reaches are examined: the longest residue row ends the scan.
-  size_t longest = 0;
+  std::vector<std::string_view> rows;
   for (const auto& s : doc.seqs)
-    if (s->data.residueClass < 2) longest = std::max(longest, s->data.residues.size());
-  std::vector<uint8_t> hasResidue(longest, 0);
-  for (const auto& s : doc.seqs) {
-    if (s->data.residueClass >= 2) continue;
-    const std::string_view t = s->data.residues.view();
-    for (size_t c = 0; c < t.size(); ++c) hasResidue[c] |= !isGap(t[c]);
-  }
-  if (std::find(hasResidue.begin(), hasResidue.end(), 0) == hasResidue.end()) return ch;
-  std::vector<uint8_t> drop(longest);
-  for (size_t c = 0; c < longest; ++c) drop[c] = hasResidue[c] ^ 1;
+    if (s->data.residueClass < 2) rows.push_back(s->data.residues.view());
+  const std::vector<uint8_t> drop = emptyColumnFlags(rows);
+  if (std::find(drop.begin(), drop.end(), 1) == drop.end()) return ch;
   docs::TextBlock block(textBytes(doc, [](const seqStruct& s) { return s.data.residueClass < 2; }));
   for (int i = 0; i < doc.seqCount(); ++i)
     if (doc[i].data.residueClass < 2) removeColumns(doc, i, drop, block, ch);
@@ -386,18 +404,13 @@ Changed minimizeAlignment(AlignDocument& doc) {
 Changed stripGapColumns(AlignDocument& doc) {
   Changed ch;
   if (doc.seqCount() == 0) return ch;
+  std::vector<std::string_view> rows;
   size_t shortest = SIZE_MAX;
-  for (const auto& s : doc.seqs) shortest = std::min(shortest, s->data.residues.size());
-  // keep[c]: no row holds a gap at column c+1 and every row reaches it.
-  std::vector<uint8_t> keep(shortest, 1);
   for (const auto& s : doc.seqs) {
-    const std::string_view t = s->data.residues.view();
-    for (size_t c = 0; c < shortest; ++c) keep[c] &= !isGap(t[c]);
+    rows.push_back(s->data.residues.view());
+    shortest = std::min(shortest, rows.back().size());
   }
-  size_t longest = 0;
-  for (const auto& s : doc.seqs) longest = std::max(longest, s->data.residues.size());
-  std::vector<uint8_t> drop(longest, 1);
-  for (size_t c = 0; c < shortest; ++c) drop[c] = keep[c] ^ 1;
+  const std::vector<uint8_t> drop = gapColumnFlags(rows);
   const bool any = std::find(drop.begin(), drop.end(), 1) != drop.end();
   // Every row ends no longer than the shortest.
   docs::TextBlock block(shortest * size_t(doc.seqCount()));

@@ -6,6 +6,7 @@
 // snapshot first and repaints.
 #include "documents/aligndocument.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ Changed lockGaps(docs::AlignDocument& doc, bool lock);
 Changed convertAllGaps(docs::AlignDocument& doc, bool lock);
 
 bool anyLockedSequence(const docs::AlignDocument& doc);
+// The column choices of Minimize and Strip, shared with the contig window (each passes
+// the rows it counts): a flag for each column of the longest row, from 0.
+// Empty: every row that reaches the column holds a gap there ('?' counts as one too when
+// `question`).
+std::vector<uint8_t> emptyColumnFlags(const std::vector<std::string_view>& rows, bool question = false);
+// Gapped: some row holds a gap there or has ended.
+std::vector<uint8_t> gapColumnFlags(const std::vector<std::string_view>& rows);
 // Removes the columns in which every residue row that reaches them holds a gap.
 Changed minimizeAlignment(docs::AlignDocument& doc);
 // Removes every column in which some row holds a gap or has ended; features renumbered.

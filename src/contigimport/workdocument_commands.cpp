@@ -1,6 +1,6 @@
 // The work document's sequence commands: strands, case, degapping, column removal,
 // consensus, searches and the sequence clipboard.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 
 #include "documents/genbank.h"
 #include "documents/projectfile.h"

@@ -1,4 +1,4 @@
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 
 #include "contigimport/aceparser.h"
 

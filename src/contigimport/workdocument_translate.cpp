@@ -1,6 +1,6 @@
 // The work document's translation: nucleotide rows to protein and protein rows back,
 // with the genetic code and codon preferences of the codon table file.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 
 #include "analysis/translation.h"
 #include "platform/dialogs.h"

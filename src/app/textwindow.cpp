@@ -1,4 +1,4 @@
-#include "app/TMainForm.h"
+#include "app/textwindow.h"
 
 #include "app/TAlignMainForm.h"
 #include "app/fontsizebox.h"

@@ -1,6 +1,6 @@
 // The work document's reading: a file by its content, the standard template, and the
 // GenBank feature import its GenBank reading ends with.
-#include "contigimport/TAlignForm2.h"
+#include "contigimport/workdocument.h"
 
 #include "contigimport/TgbAnnotateForm.h"
 #include "contigimport/gbfeatureimport.h"
