@@ -318,17 +318,511 @@ class TAlignForm : public plat::ChildForm,
   // Undo brought the records back as they were (said by both panes of a split view).
   void recordsRestored();
 
-#ifndef Q_MOC_RUN  // moc needs only the signals above
-#include "aligneditor/TAlignForm_display.inc"
-#include "aligneditor/TAlignForm_save.inc"
-#include "aligneditor/TAlignForm_mutualinfo.inc"
-#include "aligneditor/TAlignForm_import.inc"
-#include "aligneditor/TAlignForm_mouse.inc"
-#include "aligneditor/TAlignForm_gapedit.inc"
-#include "aligneditor/TAlignForm_keys.inc"
-#include "aligneditor/TAlignForm_commands.inc"
-#include "aligneditor/TAlignForm_titles.inc"
-#endif
+  // display ------------------------------------------------------------------------
+  // Row pools, scroll state and the painters' shared state; defined by the display files
+  // (TAlignForm_display.cpp, TAlignForm_scroll.cpp, TAlignForm_viewmodes.cpp).
+ public:
+  static constexpr int kRowPairs = 500;
+  std::array<TSeqLabel*, kRowPairs> seqRows{};    // slot k shows sequence VerticalBar position + k
+  std::array<TitleLabel*, kRowPairs> titleRows{};
+  int rowPairCount = 0;
+  int visibleRows = 0;
+  int firstShownRow = 0, lastShownRow = -1;
+  int crunchFactor = 1;            // residues per cell in the features-only view
+  TruleLab* tickLabel = nullptr;   // ruler tick line
+  TruleLab* Label2 = nullptr;      // ruler number line
+  TNames* Names = nullptr;         // the names list, parent of the title controls
+  plat::WindowlessHost* rowArea = nullptr;  // paints the row controls
+  plat::WindowlessHost* rulerArea = nullptr;
+
+  int alignLength() const { return doc.alignLength; }
+  int hpos() const;  // HorizontalBar position (0 without the bar)
+  int vpos() const;
+  void RefreshRows(int first, int last);
+  void ClearResidueSelection(TAlignForm* origin = nullptr);
+  void ShiftSelectionToScroll(int index, int position);
+  void ComputeStrengthShading(int firstColumn, int columnCount);
+  // Identity/similarity shading (TAlignForm_idsim.cpp).
+  void ComputeColumnShading(int firstColumn, int columnCount);
+  void simIdButtonClick(QObject* sender = nullptr);
+  void SimilarityMatrixClick(const std::string& name, QObject* sender = nullptr);
+  void CheckSimilarityMatrixItems(const std::string& name);
+  void shadeBoxChange(int index);
+  void ViewSelectedshadingmatrix1Click(QObject* sender = nullptr);
+  // Shows the ignored-residue warning that the last shading computation left pending.
+  void ShowResidueWarning();
+  // False (after telling the user) when a protein document has no readable matrix.
+  bool MatrixReady();
+  // After a file is read into a window whose saved view is the similarity shading.
+  void CheckSavedShadingMatrix();
+  bool matrixLoaded = false;
+  std::array<uint8_t, 127> similarityIndex{};  // character code -> matrix row, 26 for unnamed
+  std::string pendingIgnored;                  // characters for the warning after a repaint
+  void VerticalBarChange(QObject* sender = nullptr);
+  void HorizontalBarChange(QObject* sender = nullptr);
+  void NamesBarChange(QObject* sender = nullptr);
+  void speedScrollChange(int speed);
+  void NormalView1Click(QObject* sender = nullptr);
+  void Color1Click(QObject* sender = nullptr);
+  void BlackWhite1Click(QObject* sender = nullptr);
+  void Bold1Click(QObject* sender = nullptr);
+  void featSeqButtonClick(QObject* sender = nullptr);
+  void featOnlyButtonClick(QObject* sender = nullptr);
+  void EditUndoClick(QObject* sender = nullptr);
+  void setUndoEnabled(bool enabled) override;
+  // The progress window of long reads (DocumentHost).
+  TProgMeter* progMeter = nullptr;
+  void progressStart(const std::string& label) override;
+  void progressPercent(int percent) override;
+  void progressLabel(const std::string& label) override;
+  void progressEnd() override;
+  // Residues were rewritten in place: the cached column counts of the shading are dropped.
+  void ResiduesChanged();
+  // The painters' shared state, refreshed before every paint pass.
+  SeqPaintContext& paintContext();
+  TColorTable* colorTable();
+
+ private:
+  void setSequencesInColor(bool on, QObject* sender);
+  void showFeatures(bool only, QObject* sender);
+  struct DisplayParts;
+  DisplayParts& display();
+  void ensureDisplayHosts();
+  void placeAreas();  // the names, ruler and row areas and the bars, in body coordinates
+  void createRowPair(int slot, int seq, int rowWidth);
+  void rebuildRuler(int numberLength);
+  void placeMarkers();
+  // A scroll by a few columns or rows moves the picture already painted and paints only
+  // what it uncovers; anything else that changed falls back to painting it all.
+  struct ScrollShot;
+  void takeScrollShot(ScrollShot& shot);
+  void shiftScrolledPicture(const ScrollShot& shot);
+  struct DisplayPartsDeleter {
+    void operator()(DisplayParts* d) const;  // defined where DisplayParts is complete
+  };
+  std::unique_ptr<DisplayParts, DisplayPartsDeleter> display_;
+  bool inDisplayLayout_ = false;
+  // saving and exporting ------------------------------------------------------------
+  // Save, Save As, the close question, Revert to Saved (TAlignForm_save.cpp) and the
+  // readseq export and print command (TAlignForm_export.cpp).
+ public:
+  // Gives the File-menu items and the Save tool button their handlers; the constructor runs it.
+  void wireSaveCommands();
+  void wireViewCommands();
+  void wireShadingCommands();
+  void Save1Click(QObject* sender = nullptr);        // "&Save": a partner pane hands over first
+  void FileSaveClick(QObject* sender = nullptr);     // Save
+  void FileSaveAsClick(QObject* sender = nullptr);   // "Save &As..."
+  // Save and Save As; true only when a file was written.
+  bool SaveDocument();
+  bool SaveAlignmentAs();
+  // The question about unsaved changes; true when the window may close. The close
+  // handler asks it for a modified main pane.
+  bool AskSaveChanges();
+  void RevertToggledTranslations();
+  void ReverttoSaved1Click(QObject* sender = nullptr);
+  // The formatted-text layout, its two values asked in the text export dialog; true when written.
+  bool WriteFormattedText(const std::string& path);
+  void Export1Click(QObject* sender = nullptr);                // export through readseq
+  // "Raw Text": the formatted text layout to a file the user names.
+  void RawText1Click(QObject* sender = nullptr);
+  void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
+  // "&Automatically annotate from GenBank Feature Fields" (TAlignForm_gbannotate.cpp): the
+  // options dialog, then every selected sequence's features from its FEATURES text.
+  void AutomaticallyannotatefromGenBankFields1Click(QObject* sender = nullptr);
+  // Replaces the sequence's features by those its FEATURES text gives, when it gives any.
+  void ImportGenBankFeatures(int index, const gbfeat::Options& options);
+  // The feature exports (TAlignForm_features.cpp): the true-positions table, GenBank with
+  // the features as FEATURES tables, and the spliced and translated alignments.
+  void TrueSequencepositionsofselectedsequences1Click(QObject* sender = nullptr);
+  void GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender = nullptr);
+  bool WriteGenBankFeatures(const std::string& path);
+  void Splicedalignment1Click(QObject* sender = nullptr);
+  void Translatedalignment1Click(QObject* sender = nullptr);
+  // The exports themselves (filter index of the Save As types); true when the file was written.
+  bool ExportSplicedAlignment(const std::string& path, int filterIndex);
+  bool ExportTranslatedAlignment(const std::string& path, int filterIndex);
+  // A document written in the Save As type `filterIndex` (1..7); false when nothing was written.
+  bool writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path);
+  // The Save As types as a dialog filter.
+  static std::string saveTypesFilter();
+  // The chosen name with the extension of Save As type `filterIndex` added when it has
+  // none of its own; empty when the name is a folder.
+  static std::string completeSaveName(const std::string& name, int filterIndex);
+
+  // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
+  // installs them at start-up.
+  struct SaveHooks {
+    // The text export dialog: false when cancelled, else the residues per row and title characters.
+    std::function<bool(QWidget* owner, int& residuesPerRow, int& titleChars)> askTextLayout;
+    // The print preview of the window's document, with its printing.
+    std::function<void(TAlignForm& source)> printAsText;
+  };
+  static SaveHooks& saveHooks();
+
+ private:
+  bool writeByCode(int32_t code, const std::string& path);
+  bool writeTest(const std::string& path);
+  void afterWrite();
+  bool revertFromFile();
+  // RNA commands -----------------------------------------------------------------------
+  // Whole-alignment mutual information and the plot openers (TAlignForm_mutualinfo.cpp).
+ public:
+  static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
+  void mutualinfoClick(QObject* sender = nullptr);
+  void MatrixPlotter1Click(QObject* sender = nullptr);
+  void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
+  void EntropyHxplot1Click(QObject* sender = nullptr);
+  struct MutualInfoState {
+    int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
+    std::string listFileName;  // SaveDialog2 shows the name last chosen in it
+    bool running = false;      // the window stays open and unchanged meanwhile
+  } mutualInfo;
+
+  // Covariation, potential pairings and the positional nucleotide summary
+  // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
+  void Covariation1Click(QObject* sender = nullptr);
+  void PotentialPairings1Click(QObject* sender = nullptr);
+  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
+
+ private:
+  // importing, merging, appending and trees --------------------------------------------
+  // Import, the clipboard commands, merge by a reference sequence, append and the
+  // associated trees (TAlignForm_import.cpp); the work is done by the document functions.
+ public:
+  void wireImportCommands();
+  static plat::MenuDecl treeMenuDecl(TAlignForm* w);
+  void Import1Click(QObject* sender = nullptr);
+  void ImportfromClipboard1Click(QObject* sender = nullptr);
+  void NewfromClipboard1Click(QObject* sender = nullptr);
+  void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
+  void MergefromClipboard1Click(QObject* sender = nullptr);
+  void MergeAlignmentFile(const std::string& fileName);
+  void MergeByReference(int currentRef, int importedRef, int n, bool cancelled);
+  void AppendAlignment1Click(QObject* sender = nullptr);
+  void AppendAlignmentFile(const std::string& fileName);
+  void ImportTree1Click(QObject* sender = nullptr);
+  int ReadTreeFile(const std::string& fileName);
+  void ViewTreeItemClick(QAction* item);
+  void RemoveTreeItemClick(QAction* item);
+  void RemoveTree(int position);
+  void ShowTree(int position);
+  // A tree window's edit of a tree this document keeps.
+  bool keepTreeEdit(const docs::Tree& tree) override;
+  // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
+  void RefreshTreeMenus();
+  // The clipboard's plain text, empty when it holds none.
+  std::string ReadClipboardText();
+  std::vector<QAction*> viewTreeItems, removeTreeItems;
+
+  // Dialogs and windows of the main-frame subsystem, installed by the main frame.
+  struct ImportHooks {
+    // The merge dialog: false on Cancel; else the chosen lines (-1: none chosen).
+    std::function<bool(QWidget* owner, const std::vector<std::string>& current,
+                       const std::vector<std::string>& imported, int& currentRow, int& importedRow)>
+        askReference;
+  };
+  static ImportHooks& importHooks();
+
+ private:
+  // The open dialog of Import, Merge and Append; empty when cancelled.
+  std::vector<std::string> askImportFiles();
+  // Runs fn on a private temporary file that holds the clipboard text.
+  void withClipboardFile(const std::function<void(const std::string&)>& fn);
+  void readIntoThis(const std::string& fileName);
+  void mirrorToPartner();
+  // mouse gestures ----------------------------------------------------------------------
+  // Dispatch of the button and move messages, residue band selection and the pointer
+  // readout (TAlignForm_mouse.cpp), the names panel's title gestures and the selection
+  // commands (TAlignForm_names.cpp), and the ruler's gestures (TAlignForm_ruler.cpp).
+  // Positions are in the coordinates of the display area `body` (the names panel left of
+  // namesWidth, the ruler above rowsTop()); a position left of or above it is negative.
+ public:
+  // Message codes as the dispatch reads them (left down 0x0201 ...).
+  enum MouseMessage { MsgMove = 0x0200, MsgLeftDown = 0x0201, MsgLeftUp = 0x0202, MsgLeftDouble = 0x0203,
+                      MsgRightDown = 0x0204, MsgRightUp = 0x0205, MsgCaptionDouble = 0x00A3, MsgMoved = 0x0003 };
+  // One mouse message: keys is the key-state word (1 left, 2 right, 4 Shift, 8 Ctrl, compared
+  // as whole values) or a names-panel marker (25, 26, 27); x and y are window coordinates
+  // (16-bit values above 32767 read as negative). Returns false when default processing
+  // must not follow.
+  bool MouseDispatch(int message, int keys, int x, int y);
+  // When set, the dispatch reports each handler it calls with its arguments ("SeqMouseDown 5 6 1").
+  std::function<void(const std::string&)> dispatchTrace;
+  void SeqMouseDown(int x, int y, bool ctrl);
+  void SeqMouseMove(bool shift, int x, int y);
+  void SeqMouseUp(int x, int y, bool shift, bool ctrl);
+  void NamesMouseDown(int x, int y, bool shiftOrCtrl);
+  void NamesMouseMove(int x, int y);
+  void NamesMouseUp(int x, int y, bool shift, bool ctrl);
+  void NamesDblClick(int x, int y);
+  // Openers of the single-sequence editor (the frame makes it).
+  void NewSequence1Click(QObject* sender = nullptr);
+  void EditSequence1Click(QObject* sender = nullptr);
+  void Openatcursorposition1Click(QObject* sender = nullptr);
+  void NamesRightClick(int x, int y);
+  void reverseButtonClick(QObject* sender = nullptr);
+  // Ends the one-shot marker-flag and anchor modes in this window and its partner pane.
+  void EndOneShotModes();
+  // The ruler lines: button 1 left, 2 right; x and y in the ruler line's coordinates.
+  void tickLabelMouseDown(int button, bool shift, int x, int y);
+  void tickLabelMouseMove(bool shift, int x, int y);
+  void tickLabelMouseUp(int button, bool shift, int x, int y);
+  void RulerAutoScrollRight();
+  void RulerAutoScrollLeft();
+  // Residue selection: offsets are 0-based view columns from scroll position `scroll`.
+  void SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow);
+  static void SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll);
+  int ColumnToTruePos(int index, int column) const;
+  void AutoScrollRight();
+  void AutoScrollLeft();
+  void AutoScrollDown();
+  void AutoScrollUp();
+  // Title selection, mirrored into the other pane when this window is the origin.
+  void SelectSequence(int index, TAlignForm* origin);
+  void UnselectSequence(int index, TAlignForm* origin);
+  void UnselectAllSequences(TAlignForm* origin);
+  void nMoveUp();
+  void nMoveDown();
+  void SelectAll1Click(QObject* sender = nullptr);
+  void UnselectAll1Click(QObject* sender = nullptr);
+  void UnselectAllResidues1Click(QObject* sender = nullptr);
+  void SelecttoEnd1Click(QObject* sender = nullptr);
+  void Selecttobeginning1Click(QObject* sender = nullptr);
+  void SelectResiduesofSelectedSequences1Click(QObject* sender = nullptr);
+  void Select1Click(QObject* sender = nullptr);
+  // Gives the selection items, the reverse-buttons option and the mouse input their handlers.
+  void wireMouseCommands();
+  int rowsTop() const { return rulerHeight; }
+  int clientWidth() const;   // the display area
+  int clientHeight() const;
+  // Outlines drawn over the display area (a band, dragged titles, a slide's blocks), in
+  // window coordinates; drawing new ones erases the old ones exactly.
+  void showOutlines(const std::vector<QRect>& frames, plat::WinColor colour);
+  void clearOutlines();
+
+  // The dialog of Select Positions, installed by the main frame: false when cancelled;
+  // else the two box texts and the "True Positions" check.
+  struct SelectHooks {
+    std::function<bool(QWidget* owner, std::string& from, std::string& to, bool& truePositions)> askPositions;
+  };
+  static SelectHooks& selectHooks();
+
+  // Gesture state of the sequence area.
+  bool bandSelecting = false, sliding = false, newSelection = false, selectionMade = false;
+  int pressX = 0, pressY = 0, pressCol = 0, pressRow = 0;  // relative to the sequence area
+  int curX = 0, curY = 0, curCol = 0, curRow = 0;
+  int scrollShift = 0; // columns scrolled since the press of a slide (right lowers it)
+  int lastReadCol = -1, lastReadRow = -1;
+  bool markerFlagMode = false, columnAnchorMode = false;
+  int grabbedSeq = -1;
+  // The ruler drag (0-based columns).
+  bool rulerDragging = false;
+  // The names panel: press and release points in names-list pixels.
+  enum class NamesGesture { None, Band, Drag };
+  NamesGesture namesGesture = NamesGesture::None;
+  int namesPressX = 0, namesPressY = 0, namesReleaseX = 0, namesReleaseY = 0;
+  int64_t lastTitleClick = 0;
+  int64_t tag = 0;  // the window's Tag: clock of an in-place title edit start, -2 after a drag
+  // Set by every title release: a search starts again from the top.
+  bool searchFromTop = false;
+  std::string rowHint;  // the hint of the row under the pointer, with its features
+
+ private:
+  void seqBandRelease(bool shift, bool ctrl);
+  void bandOneSequence(int k, bool ctrl, bool severalRows, int bandLeft, int bandRight, bool shift);
+  void setPosLabel(const QString& text);
+  void readout(int x, int y);
+  void mirrorSelection(int k);
+  void drawBand(const QRect& r);
+  void applyTitleColours(int index);
+  void mirrorToOtherPane(const std::function<void(TAlignForm&)>& fn);
+  // The band being drawn (TAlignForm_mouse.cpp).
+  struct BandState {
+    QRect rect;          // window coordinates
+    QRect snapshotRect;  // the sequence area at the press
+    QWidget* outlineLayer = nullptr;
+  } band_;
+  // The ruler drag's columns (TAlignForm_ruler.cpp).
+  struct RulerDrag {
+    int selStart = 0, selEnd = 0;
+  } rulerDrag_;
+  // gap editing with the mouse ------------------------------------------------------------
+  // Gap clicks, column anchors and marker flags, slides and grab-and-drag
+  // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
+ public:
+  void SeqRightClick(int x, int y, bool shift);
+  void SeqDragMove(int index, int x, int y, bool shift);
+  // The option buttons, each also the handler of its menu item.
+  void insertButtonClick(QObject* sender = nullptr);
+  void deleteButtonClick(QObject* sender = nullptr);
+  void insertOtherButtonClick(QObject* sender = nullptr);
+  void deleteOtherButtonClick(QObject* sender = nullptr);
+  void shiftUpButtonClick(QObject* sender = nullptr);
+  void shiftDownButtonClick(QObject* sender = nullptr);
+  void ignoreAnchorsClick(QObject* sender = nullptr);
+  void GandDClick(QObject* sender = nullptr);
+  void addRemoveFlagsButtonClick(QObject* sender = nullptr);
+  void anchorButtonClick(QObject* sender = nullptr);
+  // Adds the flag and anchor buttons and gives the option controls their handlers.
+  void wireGapEditCommands();
+  // Gives the other pane of a split copies of this pane's features of one sequence.
+  void MirrorFeaturesToPartner(int index);
+  bool ignoringAnchors() const;
+  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
+
+ private:
+  // Where the residue gestures hand over: the grab-and-drag press, a slide's or drag's
+  // move and release, and a release in the marker-flag or anchor mode (true when handled).
+  void SlidePress(int index, int x, int y);
+  void SlideMove(bool shift, int x, int y);
+  void SlideRelease(int x, int y, bool shift, bool ctrl);
+  bool MarkerAnchorRelease(int x, int y);
+  TAlignForm* gapPartner() const;
+  bool columnShadingOn() const;
+  bool freeMove(bool shift) const;  // Shift swaps free and locked block for one gesture
+  void gapBeep();
+  // After an edit of residue texts: caches, modified mark, length, repaint, other pane.
+  void afterTextEdit(const aledit::Changed& ch, bool repaintAll);
+  void mirrorRowsToPartner(const std::vector<int>& rows, bool selections);
+  bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
+  void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
+  void toggleGapMode(int which);
+  void setLockedBlock(bool on);
+  QRect markerFlagRect(const docs::Marker& m) const;
+  int anchorPictureLeft(const docs::Anchor& a) const;
+  // cursor and keyboard editing -----------------------------------------------------------
+  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
+  // (TAlignForm_edit.cpp); the work is done by model/residueedit.
+ public:
+  void PlaceCursor(int index, int column);
+  void editModeChange(QObject* sender = nullptr);
+  void SlideResidues1Click(QObject* sender = nullptr);
+  void EditResidues1Click(QObject* sender = nullptr);
+  void GrabDrag1Click(QObject* sender = nullptr);
+  void editModeModeChange(QObject* sender = nullptr);
+  void editModeExit(QObject* sender = nullptr);
+  void Timer1Timer(QObject* sender = nullptr);
+  // key: a virtual key code of the US layout; returns true when the key was consumed.
+  // caps: Caps Lock is on (read from the typed text at the widget edge).
+  bool FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps = false);
+  void KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps = false);
+  bool inEditMode() const { return editModeIndex == 1; }
+  void Undo(TAlignForm* origin);
+  void EditCopyClick(QObject* sender = nullptr);
+  void EditCutClick(QObject* sender = nullptr);
+  void Delete1Click(QObject* sender = nullptr);
+  void EditPasteClick(QObject* sender = nullptr);
+  void Insertgaps1Click(QObject* sender = nullptr);
+  void Movebasestoleft1Click(QObject* sender = nullptr);
+  void Movebasestoright1Click(QObject* sender = nullptr);
+  void MarkselectedbasesasN1Click(QObject* sender = nullptr);
+  void MarkENTIREselectionwith1Click(QObject* sender = nullptr);
+  void Markseectedbasesas1Click(QObject* sender = nullptr);
+  void MoveSelectedBases(bool left);
+  void MarkSelectedBases(bool allColumns, char mark);
+  // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
+  void wireKeyCommands();
+  QWidget* cursor = nullptr;  // the caret
+  QTimer* Timer1 = nullptr;   // its blink
+  QMenu* basePopUp = nullptr;
+  QWidget* keyTarget = nullptr;  // the control a previewed key was sent to
+  // Commands of other concerns and dialogs of the main frame, installed from outside.
+  struct KeyEditHooks {
+    // Insert Gaps: false when cancelled; else the choice and the two box texts.
+    std::function<bool(QWidget* owner, bool& inSequences, std::string& at, std::string& count)> askInsertGaps;
+    // The whole-sequence clipboard commands that Copy, Cut and Paste fall back on.
+    std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
+  };
+  static KeyEditHooks& keyEditHooks();
+
+ private:
+  void refreshChanged(int firstRow, int lastRow, bool lengthChanged);
+  void scrollForCursorKey(int key);
+  void showPosition(const QString& text);
+  // window commands -----------------------------------------------------------------------
+  // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
+  // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
+ public:
+  void wireWindowCommands();
+  void FileExitClick(QObject* sender = nullptr);   // "&Close": a partner pane closes its main pane
+  void Print1Click(QObject* sender = nullptr);     // "Print &Window"
+  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
+  void MIExamClick(QObject* sender = nullptr);
+  void maskNumsClick(QObject* sender = nullptr);
+  void xValueClick(QObject* sender = nullptr);
+  void yValueClick(QObject* sender = nullptr);
+  void AnalysisPreferences1Click(QObject* sender = nullptr);
+  void ColorTable1Click(QObject* sender = nullptr);
+  void CodonTable1Click(QObject* sender = nullptr);
+  void ViewColorTableFile1Click(QObject* sender = nullptr);
+  void ViewCodonFile1Click(QObject* sender = nullptr);
+  void ViewRestrictionEnzymeTable1Click(QObject* sender = nullptr);
+  // Windows of later subsystems, installed by them; their items stay disabled until then.
+  struct WindowHooks {
+    // The graphic view of the selected rows (docs::graphicViewRows), captioned
+    // "Graphic Print: " + file name; it stays open as a window of its own.
+    std::function<void(TAlignForm& source)> graphicView;
+  };
+  static WindowHooks& windowHooks();
+  // titles and searching ------------------------------------------------------------------
+  // The in-place title editor, the Rename commands and the ruler start box
+  // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
+  // The work is done by the functions in model/titles.h, model/find.h and model/motif.h.
+ public:
+  void wireTitleCommands();
+  void wireSearchCommands();
+  static plat::MenuDecl renameMenuDecl();
+  static plat::MenuDecl searchMenuDecl();
+  // The title editor: a box laid over one title row of the names list.
+  QLineEdit* nameEdit = nullptr;
+  bool nameEditOpen = false;      // the box is shown
+  int nameEditTag = -1;           // the sequence being edited
+  // A click in the box within 400 ms of the window's Tag (tag, set by the title release
+  // that opened it), or at -2, counts as the second click of a double click.
+  bool keyPreview = true;         // the window's keys are off while the box has the focus
+  // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
+  // on a selected title opens the box where it is.
+  void StartTitleEdit(int index, bool scroll = true);
+  void nameEditEnter();
+  // Commits a non-empty text; also run before scrolls and by a press in the names panel.
+  void nameEditExit(QObject* sender = nullptr);
+  bool nameEditKeyPress(int key); // 13 Enter, 27 Esc; true when the key was used
+  bool nameEditKeyDown(int key);  // 40 Down, 38 Up
+  void nameEditMouseUp();
+  void Changetitle1Click(QObject* sender = nullptr);
+  void withLOCUS1Click(QObject* sender = nullptr);
+  void withDEFINITION1Click(QObject* sender = nullptr);
+  void withACCESSION1Click(QObject* sender = nullptr);
+  void withPIDNID1Click(QObject* sender = nullptr);
+  void ChangeTitlesbyclickingselectedtitles1Click(QObject* sender = nullptr);
+  void rulerStartBoxChange();
+  // Searches.
+  plat::FindDialog* nameFind = nullptr;      // titles
+  plat::FindDialog* searchDialog = nullptr;  // residues
+  bool titleFindNext = false;                // "Find in Next Title" rather than "Find in Titles"
+  int findSeq = 0;                           // residue search: record and column where it goes on
+  int findPos = 1;
+  bool findRestart = true;                   // the next residue search starts from the top
+  void FindinTitle1Click(QObject* sender = nullptr);
+  void FindinNextTitle1Click(QObject* sender = nullptr);
+  void nameFindFind();
+  void Find1Click(QObject* sender = nullptr);
+  void searchDialogFind();
+  void FindNext1Click(QObject* sender = nullptr);
+  void FindInSequences(const std::string& what);
+  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
+  void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
+
+ private:
+  // The document whose undo snapshot a change takes (the primary pane's).
+  TAlignForm& primaryPane();
+  TAlignForm* partnerPane() const;
+  // Stores a changed title in both panes, with the undo snapshot and the modified flag.
+  void storeTitle(int index, const std::string& title);
+  void renameFromHeader(int field);
+  void takeTitleRelease();
+  // Selects columns first..last of a record in both panes and brings them into view.
+  void showFoundRange(int seq, int first, int last);
   // translation -----------------------------------------------------------------------------
   // The translation commands, the translation toggle panel's boxes and the engine behind them
   // (TAlignForm_translate.cpp); the core in analysis/translation does the work.
@@ -393,9 +887,19 @@ class TAlignForm : public plat::ChildForm,
  private:
   void openProfileDialog(int scaleType, const char* caption);
 
-#ifndef Q_MOC_RUN
-#include "aligneditor/TAlignForm_readingframes.inc"
-#endif
+  // reading frames ---------------------------------------------------------------------------
+  // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
+  // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.
+ public:
+  void wireReadingFrameCommands();
+  void Sixframetranslation1Click(QObject* sender = nullptr);
+  void UnsortedSixFrameTranslation1Click(QObject* sender = nullptr);
+  void FindnextORF1Click(QObject* sender = nullptr);
+  void FindNextORF();
+
+ private:
+  void sixFrameTranslation(bool sorted);
+  void showOrf(int row, int first, int last);
   // restriction maps ------------------------------------------------------------------------
   // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser
   // (TAlignForm_restmap.cpp); the map window itself is src/maps, opened through the frame.
@@ -404,15 +908,220 @@ class TAlignForm : public plat::ChildForm,
   void RestrictionMap1Click(QObject* sender = nullptr);
   void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
 
-#ifndef Q_MOC_RUN
-#include "aligneditor/TAlignForm_sequence.inc"
-#include "aligneditor/TAlignForm_web.inc"
-#include "aligneditor/TAlignForm_options.inc"
-#include "aligneditor/TAlignForm_split.inc"
-#include "aligneditor/TAlignForm_compare.inc"
-#include "aligneditor/TAlignForm_featcmds.inc"
-#include "aligneditor/TAlignForm_rnatools.inc"
-#endif
+  // whole-sequence commands ----------------------------------------------------------------
+  // Gap locks and masks, case and strand manipulations, degapping, gap-column removal,
+  // sorting (TAlignForm_sequence.cpp) and the sequence clipboard between windows
+  // (TAlignForm_seqclip.cpp); the work is done by the functions in model/.
+ public:
+  void wireSequenceCommands();
+  void LockGaps1Click(QObject* sender = nullptr);
+  void UnlockGaps1Click(QObject* sender = nullptr);
+  void UnlockedClick(QObject* sender = nullptr);  // tool button: lock every gap
+  void LockedClick(QObject* sender = nullptr);    // tool button: unlock every gap
+  void SetasMask1Click(QObject* sender = nullptr);
+  void SetasNumberingMask1Click(QObject* sender = nullptr);
+  void ClearMask1Click(QObject* sender = nullptr);
+  void CreateNewMask1Click(QObject* sender = nullptr);
+  void ToggleMask1Click(QObject* sender = nullptr);
+  void Minimizetomask1Click(QObject* sender = nullptr);
+  void ShowMaskLabels();
+  void lowercase1Click(QObject* sender = nullptr);
+  void UPPERCASE1Click(QObject* sender = nullptr);
+  void Reverse1Click(QObject* sender = nullptr);
+  void Removenumbers1Click(QObject* sender = nullptr);
+  void Complement1Click(QObject* sender = nullptr);
+  void ReverseComplement1Click(QObject* sender = nullptr);
+  void DNARNA1Click(QObject* sender = nullptr);
+  void RNADNA1Click(QObject* sender = nullptr);
+  void Degap1Click(QObject* sender = nullptr);
+  void MinimizeAlignment1Click(QObject* sender = nullptr);
+  void Stipcolumnscontaininggaps1Click(QObject* sender = nullptr);
+  void ByTitle1Click(QObject* sender = nullptr);
+  void ByLocus1Click(QObject* sender = nullptr);
+  void ByDefinition1Click(QObject* sender = nullptr);
+  void ByAccession1Click(QObject* sender = nullptr);
+  void ByPIDorNID1Click(QObject* sender = nullptr);
+  void ByReference1Click(QObject* sender = nullptr);
+  void By1Click(QObject* sender = nullptr);  // "By Comment"
+  void ByFrequencyinselectedcolumns1Click(QObject* sender = nullptr);
+  void CopySequences1Click(QObject* sender = nullptr);
+  void CutSequences1Click(QObject* sender = nullptr);
+  void PasteSequences1Click(QObject* sender = nullptr);
+  void DeleteSequences1Click(QObject* sender = nullptr);
+  // The main frame's sequence buffer (a buffer of the process when there is no frame).
+  std::vector<seqclip::copyStruct>& sequenceBuffer();
+
+ private:
+  // Undo snapshot, the model's change, then the changed rows repainted and the partner pane
+  // brought in step.
+  void runRowCommand(const std::function<void()>& change, bool lengthChanges);
+  void afterRecordsMoved();
+  // The locked-sequences question of the column removals; true to go on.
+  bool confirmLockedMinimize();
+  void sortText(int key);
+  // web forms, browser and internet BLAST -----------------------------------------------------
+  // The World Wide Web menu's form pages and browser items, Help > Contents and the
+  // internet BLAST command (TAlignForm_web.cpp); the work is in src/web.
+ public:
+  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
+  void RestrictionMapping1Click(QObject* sender = nullptr);
+  void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
+  void NCBIPSIBLAST1Click(QObject* sender = nullptr);
+  void PHIBlastsearch1Click(QObject* sender = nullptr);
+  void Prositeprofilescan1Click(QObject* sender = nullptr);
+  void Prositepatternscan1Click(QObject* sender = nullptr);
+  void nnPredictproteinsecondarystructureprediction1Click(QObject* sender = nullptr);
+  void WebBrowser1Click(QObject* sender = nullptr);  // "Open Web Browser"
+  void SpecifyExternalBrowser1Click(QObject* sender = nullptr);
+  void ViewBookmarks1Click(QObject* sender = nullptr);
+  void Contents1Click(QObject* sender = nullptr);
+  // Fills the form page of kind 1-6 with the one selected sequence and opens it.
+  void OpenWebForm(int kind, bool titleLine);
+  void OpenInBrowser(const std::string& address);
+  // display options and saved defaults ----------------------------------------------------
+  // Colour, fonts, spacing, the colours of rows and titles, position hints, the control
+  // bar, the conservation plot, the saved view defaults with the menu shortcuts and
+  // auto-update (TAlignForm_options.cpp).
+ public:
+  // Text colour that stands out on a background colour.
+  static plat::WinColor ContrastColor(plat::WinColor background);
+  void wireOptionCommands();
+  void Font1Click(QObject* sender = nullptr);
+  void fontBoxChange(QObject* sender = nullptr);
+  void fontSizeChange(QObject* sender = nullptr);
+  // position: where the up-down control stood after the click (10 at rest).
+  void spacingUpDownClick(int position, QObject* sender = nullptr);
+  void BackgroundColor1Click(QObject* sender = nullptr);
+  void SequenceColor1Click(QObject* sender = nullptr);
+  void TitlesBackground1Click(QObject* sender = nullptr);
+  void TitleColor1Click(QObject* sender = nullptr);
+  void Showsequencepositionbymousearrow1Click(QObject* sender = nullptr);
+  void ControlBar1Click(QObject* sender = nullptr);
+  void dotConsButtonClick(QObject* sender = nullptr);
+  void dotCharBoxChange(QObject* sender = nullptr);
+  void SaveOptionsasDefault1Click(QObject* sender = nullptr);
+  void AutoUpdateOptions1Click(QObject* sender = nullptr);
+  void ToggleColor1Click(QObject* sender = nullptr);  // colour flag of the selected sequences
+  // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
+  void autoSaveOptions();
+  QWidget* spacingUpDown = nullptr;
+
+ private:
+  TAlignForm* optionsPartner() const;
+  void applyFontsToRows();
+  // split window --------------------------------------------------------------------------
+  // The split and unsplit commands, the second pane and the two splitters
+  // (TAlignForm_split.cpp). Both panes hold the one document, and so one undo snapshot;
+  // each pane keeps its own view (scroll positions, fonts, cells). A command changes the
+  // document once, in one pane, and both panes repaint what changed.
+ public:
+  // shared: the document of the pane this one joins (nullptr: a document of its own).
+  TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow, std::shared_ptr<docs::AlignDocument> shared);
+  void wireSplitCommands();
+  void SplitWindow1Click(QObject* sender = nullptr);           // "Split Window Horizontally"
+  void SplitWindowVertically1Click(QObject* sender = nullptr); // "Split Window Vertically", splitButton
+  void CreateSplitPane();
+  void RemoveSplitPane();
+  void SyncPaneSettings();
+  // Places a side-by-side pane and the splitter after the window changed size.
+  void LayoutSplitPartner();
+  // Panes one above the other: the second pane follows the first's frame window when it
+  // moves or changes size (keeping its own bottom edge on a resize), and the first takes the
+  // second's left and width and ends where the second begins. A maximized pane shares the
+  // frame's area with the other again, each in its half.
+  void FollowSplitPrimary(bool resized);
+  void LayoutSplitPrimary();
+  void watchSplitFrames();  // both panes' frame windows report their moves and resizes
+  // Drags of the two splitters; x in the splitter's own coordinates.
+  void splitterMouseDown(int x);
+  void splitterMouseMove(int x);
+  void splitterMouseUp(int x);
+  void nameSplitMouseDown(int x);
+  void nameSplitMouseMove(int x);
+  void nameSplitMouseUp(int x);
+  // The other pane of a split shows what this pane changed in the document.
+  void partnerShowsRows(int first, int last, bool lengthChanged);
+  void partnerRepaints();
+  bool sharesDocumentWith(const TAlignForm& other) const { return &doc == &other.doc; }
+  // Overwrites one record after one undo snapshot; both panes show the new text.
+  void ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
+                       int32_t residueClass, docs::HeaderTexts headers = {});
+
+ public:
+  QWidget* splitter = nullptr;  // between side-by-side panes
+  bool closing = false;         // the window began to close
+
+ private:
+  void dropSplitLinks();
+  void splitPaneGone();
+  void splitDrag(int x, bool release);
+  void nameSplitDrag(int x, bool release);
+  void placeSplitPairInFrame();
+  // The splitter drags and frame watches of TAlignForm_split.cpp.
+  struct SplitState {
+    bool splitterDragging = false, nameSplitDragging = false;
+    bool following = false;  // one pane is placing the other
+    QPointer<QObject> frameWatch, partnerFrameWatch;
+  } split_;
+  // comparing sequences -------------------------------------------------------------------
+  // Identity and similarity of two sequences, the identity-dot copy, pairwise alignment, the
+  // identity matrix and the consensus row (TAlignForm_compare.cpp); the work is done by
+  // analysis/pairwise, analysis/identitymatrix and analysis/consensus.
+ public:
+  static plat::MenuDecl pairwiseMenuDecl(TAlignForm* w);                // Sequence menu
+  static std::vector<plat::MenuDecl> alignmentCompareItems(TAlignForm* w);  // Alignment menu
+  double PairIdentity(std::string_view a, std::string_view b) const;
+  double PairSimilarity(std::string_view a, std::string_view b) const;  // the shading matrix
+  void ShowPairSummary(bool pairwise, bool global, const std::string& matrixName, double similarity, double identity,
+                       const std::string& title2, const std::string& title1, int64_t score);
+  void Calculateidentitysimilarityfortwosequences1Click(QObject* sender = nullptr);
+  void Plotidentitiestofirstsequencewithadot1Click(QObject* sender = nullptr);
+  void AligntwosequencesoptimalGLOBALalignment1Click(QObject* sender = nullptr);
+  void Aligntwosequenceallowendstoslide1Click(QObject* sender = nullptr);
+  void AlignSelectedPair(bool global);
+  // False (after telling the user) when the pair does not fit in the memory available.
+  bool ComputePairAlignment(std::string_view a, std::string_view b, int residueClass, int match, int mismatch,
+                            int gapInitiate, int gapExtend, bool global, std::string& alignedA, std::string& alignedB,
+                            int64_t& score);
+  void SequenceSimilarityMatrix1Click(QObject* sender = nullptr);
+  void ComputeIdentityMatrix();
+  void CreateConsensusSequence1Click(QObject* sender = nullptr);
+  // Text windows of the main-frame subsystem, installed by the main frame.
+  struct CompareHooks {
+    // The summary: a text window with these lines, normal state, 400 x 350, no word wrap.
+    std::function<void(const std::string& caption, const std::vector<std::string>& lines)> showSummary;
+    // The identity matrix report: the saved file in a maximised text window, no word wrap.
+    std::function<void(const std::string& caption, const std::string& path)> showReport;
+  };
+  static CompareHooks& compareHooks();
+
+ private:
+  // The first two selected sequences of class below 2 in record order (false after the message).
+  bool selectedPair(int& first, int& second);
+  // feature commands ------------------------------------------------------------------------
+  // The Features menu, the residue pop-up's feature items, the features-only zoom and the
+  // groups dialog (TAlignForm_featcmds.cpp); the editors are annotation/TseqFeaturesForm.
+ public:
+  void wireFeatureCommands();
+  void EditFeatures1Click(QObject* sender = nullptr);
+  void AnnotateSelection1Click(QObject* sender = nullptr);
+  void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
+  void Updateannotationpositions1Click(QObject* sender = nullptr);
+  void Sequencegroups1Click(QObject* sender = nullptr);
+  void crunchTrackChange(int position);
+  // A feature editor or command changed features: the document is modified, both panes redraw.
+  void FeaturesChanged();
+  // RNA tools ---------------------------------------------------------------------------------
+  // The examiner's "Calculate", the RNA structure mask commands and the CT export
+  // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
+  // model/rnamask.h.
+ public:
+  void wireRnaToolCommands();
+  void MICalcClick(QObject* sender = nullptr);
+  void CreateNewRNAStructureDefinition1Click(QObject* sender = nullptr);
+  void SetasRNAstructuremask1Click(QObject* sender = nullptr);
+  void Pairendsofselection1Click(QObject* sender = nullptr);
+  void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
   // plasmid maps ------------------------------------------------------------------------------
   // "Create Plasmid from Sequence" in the Nucleic Acid submenu (TAlignForm_plasmid.cpp); the
   // window is plasmid/TvecMapForm. The last map opened, for tests.
