@@ -1126,22 +1126,61 @@ int ContigDocument::ApparentDeletions(int row) const {
   return n;
 }
 
+namespace {
+
+// Per pair of bytes (reference, row): bit 0 when the column counts, bit 1 when it is also
+// identical. One lookup a column instead of five.
+struct IdentityPairs {
+  std::array<uint8_t, 65536> v{};
+  IdentityPairs() {
+    const auto& t = tables();
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) {
+        const int counts = !(t.gap[size_t(a)] & (t.gap[size_t(b)] | t.unknown[size_t(b)]));
+        v[size_t(a << 8 | b)] = uint8_t(counts | (counts & (t.upperPlain[size_t(a)] == t.upperPlain[size_t(b)])) << 1);
+      }
+  }
+};
+
+}  // namespace
+
 double ContigDocument::identityTo(int row, int reference) const {
   if (!validRow(row) || !this->row(row).isContigRow() || reference < 0) return kNoFigure;
   const auto A = this->row(reference).seqData.sequence.view();
   const auto B = this->row(row).seqData.sequence.view();
+  static const IdentityPairs pairs;
   const auto& t = tables();
+  const auto* a = reinterpret_cast<const uint8_t*>(A.data());
+  const auto* b = reinterpret_cast<const uint8_t*>(B.data());
   const size_t m = std::min(A.size(), B.size());
-  int compared = 0, identical = 0;
-  for (size_t i = 0; i < m; ++i) {
-    const uint8_t a = u8(A[i]), b = u8(B[i]);
-    const int counts = !(t.gap[a] & (t.gap[b] | t.unknown[b]));
-    compared += counts;
-    identical += counts & (t.upperPlain[a] == t.upperPlain[b]);
+  int64_t compared = 0, identical = 0;
+  constexpr size_t kRun = 32;
+  size_t i = 0;
+  for (; i + kRun <= m; i += kRun) {
+    uint8_t differ = 0;
+    for (size_t k = 0; k < kRun; ++k) differ |= a[i + k] ^ b[i + k];
+    if (!differ) {
+      // Equal bytes count, and match, unless they are gaps.
+      int gaps = 0;
+      for (size_t k = 0; k < kRun; ++k) gaps += isGapChar(char(a[i + k]));
+      compared += int(kRun) - gaps;
+      identical += int(kRun) - gaps;
+      continue;
+    }
+    for (size_t k = 0; k < kRun; ++k) {
+      const uint8_t v = pairs.v[size_t(a[i + k]) << 8 | b[i + k]];
+      compared += v & 1;
+      identical += v >> 1;
+    }
+  }
+  for (; i < m; ++i) {
+    const uint8_t v = pairs.v[size_t(a[i]) << 8 | b[i]];
+    compared += v & 1;
+    identical += v >> 1;
   }
   const auto longer = A.size() > B.size() ? A : B;
-  for (size_t i = m; i < longer.size(); ++i) compared += !t.gap[u8(longer[i])];
-  return compared ? double(identical) / compared * 100.0 : std::nan("");
+  for (size_t k = m; k < longer.size(); ++k) compared += !t.gap[u8(longer[k])];
+  return compared ? double(identical) / double(compared) * 100.0 : std::nan("");
 }
 
 double ContigDocument::IdentityToStandard(int row) const { return identityTo(row, findStandard()); }
