@@ -1128,19 +1128,18 @@ int ContigDocument::ApparentDeletions(int row) const {
 
 namespace {
 
-// Per pair of bytes (reference, row): bit 0 when the column counts, bit 1 when it is also
-// identical. One lookup a column instead of five.
-struct IdentityPairs {
-  std::array<uint8_t, 65536> v{};
-  IdentityPairs() {
-    const auto& t = tables();
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) {
-        const int counts = !(t.gap[size_t(a)] & (t.gap[size_t(b)] | t.unknown[size_t(b)]));
-        v[size_t(a << 8 | b)] = uint8_t(counts | (counts & (t.upperPlain[size_t(a)] == t.upperPlain[size_t(b)])) << 1);
-      }
-  }
-};
+// One column of the identity rule, reference byte x against row byte y: bit 0 when the
+// column counts, bit 1 when it is also identical. Byte arithmetic instead of table lookups,
+// so the compiler runs many columns at a time.
+inline uint8_t identityColumn(uint8_t x, uint8_t y) {
+  const uint8_t gapX = (x == '-') | (x == '~') | (x == '.');
+  const uint8_t skipY = (y == '-') | (y == '~') | (y == '.') | (y == '?') | (y == kStoredQuestion);
+  uint8_t px = x >= 128 ? uint8_t(256 - x) : x, py = y >= 128 ? uint8_t(256 - y) : y;
+  px = uint8_t(px - (uint8_t(px - 'a') < 26 ? 32 : 0));
+  py = uint8_t(py - (uint8_t(py - 'a') < 26 ? 32 : 0));
+  const uint8_t counts = uint8_t(1 ^ (gapX & skipY));
+  return uint8_t(counts | (counts & (px == py)) << 1);
+}
 
 }  // namespace
 
@@ -1148,13 +1147,12 @@ double ContigDocument::identityTo(int row, int reference) const {
   if (!validRow(row) || !this->row(row).isContigRow() || reference < 0) return kNoFigure;
   const auto A = this->row(reference).seqData.sequence.view();
   const auto B = this->row(row).seqData.sequence.view();
-  static const IdentityPairs pairs;
   const auto& t = tables();
   const auto* a = reinterpret_cast<const uint8_t*>(A.data());
   const auto* b = reinterpret_cast<const uint8_t*>(B.data());
   const size_t m = std::min(A.size(), B.size());
   int64_t compared = 0, identical = 0;
-  constexpr size_t kRun = 32;
+  constexpr size_t kRun = 32;  // byte counters of a run cannot overflow
   size_t i = 0;
   for (; i + kRun <= m; i += kRun) {
     uint8_t differ = 0;
@@ -1167,14 +1165,17 @@ double ContigDocument::identityTo(int row, int reference) const {
       identical += int(kRun) - gaps;
       continue;
     }
+    uint8_t runCompared = 0, runIdentical = 0;
     for (size_t k = 0; k < kRun; ++k) {
-      const uint8_t v = pairs.v[size_t(a[i + k]) << 8 | b[i + k]];
-      compared += v & 1;
-      identical += v >> 1;
+      const uint8_t v = identityColumn(a[i + k], b[i + k]);
+      runCompared = uint8_t(runCompared + (v & 1));
+      runIdentical = uint8_t(runIdentical + (v >> 1));
     }
+    compared += runCompared;
+    identical += runIdentical;
   }
   for (; i < m; ++i) {
-    const uint8_t v = pairs.v[size_t(a[i]) << 8 | b[i]];
+    const uint8_t v = identityColumn(a[i], b[i]);
     compared += v & 1;
     identical += v >> 1;
   }
