@@ -1126,22 +1126,62 @@ int ContigDocument::ApparentDeletions(int row) const {
   return n;
 }
 
+namespace {
+
+// One column of the identity rule, reference byte x against row byte y: bit 0 when the
+// column counts, bit 1 when it is also identical. Byte arithmetic instead of table lookups,
+// so the compiler runs many columns at a time.
+inline uint8_t identityColumn(uint8_t x, uint8_t y) {
+  const uint8_t gapX = (x == '-') | (x == '~') | (x == '.');
+  const uint8_t skipY = (y == '-') | (y == '~') | (y == '.') | (y == '?') | (y == kStoredQuestion);
+  uint8_t px = x >= 128 ? uint8_t(256 - x) : x, py = y >= 128 ? uint8_t(256 - y) : y;
+  px = uint8_t(px - (uint8_t(px - 'a') < 26 ? 32 : 0));
+  py = uint8_t(py - (uint8_t(py - 'a') < 26 ? 32 : 0));
+  const uint8_t counts = uint8_t(1 ^ (gapX & skipY));
+  return uint8_t(counts | (counts & (px == py)) << 1);
+}
+
+}  // namespace
+
 double ContigDocument::identityTo(int row, int reference) const {
   if (!validRow(row) || !this->row(row).isContigRow() || reference < 0) return kNoFigure;
   const auto A = this->row(reference).seqData.sequence.view();
   const auto B = this->row(row).seqData.sequence.view();
   const auto& t = tables();
+  const auto* a = reinterpret_cast<const uint8_t*>(A.data());
+  const auto* b = reinterpret_cast<const uint8_t*>(B.data());
   const size_t m = std::min(A.size(), B.size());
-  int compared = 0, identical = 0;
-  for (size_t i = 0; i < m; ++i) {
-    const uint8_t a = u8(A[i]), b = u8(B[i]);
-    const int counts = !(t.gap[a] & (t.gap[b] | t.unknown[b]));
-    compared += counts;
-    identical += counts & (t.upperPlain[a] == t.upperPlain[b]);
+  int64_t compared = 0, identical = 0;
+  constexpr size_t kRun = 32;  // byte counters of a run cannot overflow
+  size_t i = 0;
+  for (; i + kRun <= m; i += kRun) {
+    uint8_t differ = 0;
+    for (size_t k = 0; k < kRun; ++k) differ |= a[i + k] ^ b[i + k];
+    if (!differ) {
+      // Equal bytes count, and match, unless they are gaps.
+      int gaps = 0;
+      for (size_t k = 0; k < kRun; ++k) gaps += isGapChar(char(a[i + k]));
+      compared += int(kRun) - gaps;
+      identical += int(kRun) - gaps;
+      continue;
+    }
+    uint8_t runCompared = 0, runIdentical = 0;
+    for (size_t k = 0; k < kRun; ++k) {
+      const uint8_t v = identityColumn(a[i + k], b[i + k]);
+      runCompared = uint8_t(runCompared + (v & 1));
+      runIdentical = uint8_t(runIdentical + (v >> 1));
+    }
+    compared += runCompared;
+    identical += runIdentical;
+  }
+  for (; i < m; ++i) {
+    const uint8_t v = identityColumn(a[i], b[i]);
+    compared += v & 1;
+    identical += v >> 1;
   }
   const auto longer = A.size() > B.size() ? A : B;
-  for (size_t i = m; i < longer.size(); ++i) compared += !t.gap[u8(longer[i])];
-  return compared ? double(identical) / compared * 100.0 : std::nan("");
+  for (size_t k = m; k < longer.size(); ++k) compared += !t.gap[u8(longer[k])];
+  return compared ? double(identical) / double(compared) * 100.0 : std::nan("");
 }
 
 double ContigDocument::IdentityToStandard(int row) const { return identityTo(row, findStandard()); }

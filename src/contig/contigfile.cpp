@@ -1,5 +1,6 @@
 #include "contig/contigfile.h"
 
+#include "documents/sharedtext.h"
 #include "platform/atomicfile.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ namespace {
 constexpr size_t kMinReadRecord = 7 * 4 + 1 + 6 * 4;
 constexpr size_t kMinExtraItem = 4 + 2 * 4;
 constexpr size_t kMinAnnotation = 6 * 4 + 4 + 4;
+
+// The big texts of all rows go into one block: one allocation, committed in large steps,
+// instead of six fresh allocations a row that each pay their page faults.
+SharedText copy(docs::TextBlock& block, std::string_view v) {
+  if (v.empty()) return SharedText();
+  block.prepare(v.size());
+  std::memcpy(block.cursor(), v.data(), v.size());
+  return block.take(v.size());
+}
 
 class Cursor {
  public:
@@ -55,6 +65,16 @@ class Cursor {
     out.assign(v.substr(0, v.find('\0')));
     return true;
   }
+  // The same, copied into `block` as a slice of it.
+  bool text(docs::TextBlock& block, SharedText& out, size_t* stored = nullptr) {
+    int32_t n;
+    if (!i32(n) || n < 0) return false;
+    std::string_view v;
+    if (n > 0 && !bytes(size_t(n), v)) return false;
+    if (stored) *stored = size_t(n);
+    out = copy(block, v.substr(0, v.find('\0')));
+    return true;
+  }
   // A count of records of at least `minSize` bytes each that must fit in the bytes left.
   bool count(int32_t& n, size_t minSize) {
     if (!i32(n)) return false;
@@ -67,32 +87,28 @@ class Cursor {
 };
 
 // A quality block of stored + 1 bytes, cut to the text it belongs to.
-bool quality(Cursor& c, size_t stored, size_t textLength, SharedText& out) {
+bool quality(Cursor& c, docs::TextBlock& block, size_t stored, size_t textLength, SharedText& out) {
   std::string_view v;
   if (!c.bytes(stored + 1, v)) return false;
-  out = SharedText(v.substr(0, textLength + 1));
+  out = copy(block, v.substr(0, textLength + 1));
   return true;
 }
 
-bool readRow(Cursor& c, ContigFileLayout layout, seqStruct& r) {
-  std::string text;
+bool readRow(Cursor& c, docs::TextBlock& block, ContigFileLayout layout, seqStruct& r) {
   size_t stored = 0;
   uint8_t flag;
-  if (!c.text(r.title) || !c.text(text, &stored)) return false;
-  r.seqData.sequence = std::move(text);
+  if (!c.text(r.title) || !c.text(block, r.seqData.sequence, &stored)) return false;
   if (!c.byte(flag)) return false;
   r.isStandard = flag != 0;
   if (!c.byte(flag)) return false;
   r.isConsensus = flag != 0;
   r.joinLevel = 1;
   if (!r.isContigRow()) return true;
-  if (!quality(c, stored, r.seqData.sequence.size(), r.columnQualities)) return false;
-  if (!c.text(text, &stored)) return false;
-  r.editTrack = std::move(text);
-  if (!quality(c, stored, r.editTrack.size(), r.trackQualities)) return false;
-  if (!c.text(text, &stored)) return false;
-  r.assemblyConsensus = std::move(text);
-  if (!quality(c, stored, r.assemblyConsensus.size(), r.baseQualities)) return false;
+  if (!quality(c, block, stored, r.seqData.sequence.size(), r.columnQualities)) return false;
+  if (!c.text(block, r.editTrack, &stored)) return false;
+  if (!quality(c, block, stored, r.editTrack.size(), r.trackQualities)) return false;
+  if (!c.text(block, r.assemblyConsensus, &stored)) return false;
+  if (!quality(c, block, stored, r.assemblyConsensus.size(), r.baseQualities)) return false;
   if (!c.text(r.sourceFile) || !c.byte(flag)) return false;
   r.complemented = flag != 0;
   if (!c.byte(flag)) return false;
@@ -232,10 +248,16 @@ ContigFileResult readContigFileBytes(std::string_view bytes, ContigDocument& doc
     return result;
   }
   const int first = doc.rowCount();
+  // Every text is a part of the bytes left, so they bound the block.
+  docs::TextBlock block(c.left(), false);
+  struct Shrink {
+    docs::TextBlock& b;
+    ~Shrink() { b.shrinkToFit(); }
+  } shrink{block};
   for (int32_t i = 0; i < n; ++i) {
     auto r = std::make_unique<seqStruct>();
     r->typeName = "DNA";
-    if (!readRow(c, layout, *r)) {
+    if (!readRow(c, block, layout, *r)) {
       result.status = ContigFileResult::Damaged;
       return result;
     }

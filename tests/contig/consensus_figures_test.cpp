@@ -2,6 +2,7 @@
 #include "contig_testing.h"
 
 #include <cmath>
+#include <random>
 
 using namespace contig;
 using namespace contigtest;
@@ -154,6 +155,87 @@ TEST_F(Figures, SummaryTextsKeepWhatCannotBeComputed) {
   EXPECT_EQ(doc.row(1).summaryLabels[0], "");  // the consensus row has no figures
   EXPECT_EQ(formatFigure(66.66666), "66.7");
   EXPECT_EQ(formatFigure(0.05), "0.1");
+}
+
+// The identity rule read plainly, one column at a time.
+double plainIdentity(const std::string& a, const std::string& b) {
+  auto unknown = [](char c) { return c == '?' || static_cast<unsigned char>(c) == kStoredQuestion; };
+  auto up = [](char c) {
+    c = plainChar(c);
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+  };
+  const size_t m = std::min(a.size(), b.size());
+  int compared = 0, identical = 0;
+  for (size_t i = 0; i < m; ++i) {
+    if (isGapChar(a[i]) && (isGapChar(b[i]) || unknown(b[i]))) continue;
+    ++compared;
+    if (up(a[i]) == up(b[i])) ++identical;
+  }
+  const std::string& longer = a.size() > b.size() ? a : b;
+  for (size_t i = m; i < longer.size(); ++i) compared += !isGapChar(longer[i]);
+  return compared ? double(identical) / compared * 100.0 : std::nan("");
+}
+
+void expectSameFigure(double got, double want) {
+  if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << got;
+  else EXPECT_DOUBLE_EQ(got, want);
+}
+
+// Long rows, so whole runs of equal bytes are taken together as well as column by column.
+TEST(Identity, MatchesThePlainRule) {
+  auto rep = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const std::string typed{storedForm('G'), char(kStoredQuestion), storedForm('a')};
+  const std::string mixed = rep("ACGT--ac*gT~.N", 9);
+  struct Case {
+    std::string standard, consensus, row;
+  };
+  std::vector<Case> cases = {
+      {mixed, mixed, mixed},                                          // equal, with gaps, pads, lower case
+      {mixed, rep("acgt", 40), rep("ACGT", 40)},                      // case only
+      {mixed, mixed + rep("AC", 30), mixed.substr(0, 70)},            // row shorter than the references
+      {mixed.substr(0, 40), rep("-", 64), mixed},                     // row longer; all-gap consensus
+      {rep("--AC", 20), rep(".~", 40), rep("?" + typed, 20)},         // '?' and typed bases facing gaps
+      {rep("-", 50), rep("-", 50), rep("~", 50)},                     // nothing counts
+      {mixed, mixed, ""},                                             // an empty row
+  };
+  // Random rows: copies of a reference with a few or many changes, cut or lengthened.
+  std::mt19937 rng(11);
+  const std::string alphabet = "ACGTacgtN-~.*?" + typed;
+  auto randomText = [&](size_t n) {
+    std::string t(n, ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int k = 0; k < 60; ++k) {
+    const std::string ref = randomText(rng() % 200);
+    std::string row = ref;
+    const unsigned changes = k % 3 == 0 ? 0 : k % 3 == 1 ? 3 : 100;
+    for (unsigned j = 0; j < changes && !row.empty(); ++j) row[rng() % row.size()] = alphabet[rng() % alphabet.size()];
+    if (k % 4 == 1) row.resize(row.size() / 2);
+    if (k % 4 == 2) row += randomText(rng() % 40);
+    cases.push_back({ref, randomText(rng() % 200), row});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE("standard " + c.standard + "\nconsensus " + c.consensus + "\nrow " + c.row);
+    ContigDocument d;
+    addStandard(d, c.standard);
+    EXPECT_TRUE(d.addSequence("consensus", c.consensus));
+    d.row(1).isConsensus = true;
+    addContig(d, "c", c.row, "");
+    expectSameFigure(d.IdentityToStandard(2), plainIdentity(c.standard, c.row));
+    expectSameFigure(d.IdentityToConsensus(2), plainIdentity(c.consensus, c.row));
+    d.UpdateSummaryRows(0, 2);
+    EXPECT_EQ(d.row(2).summaryLabels[2], formatFigure(plainIdentity(c.standard, c.row)));
+    EXPECT_EQ(d.row(2).summaryLabels[3], formatFigure(plainIdentity(c.consensus, c.row)));
+  }
+  ContigDocument none;  // no standard, no consensus
+  addContig(none, "c", mixed, "");
+  EXPECT_EQ(none.IdentityToStandard(0), kNoFigure);
+  EXPECT_EQ(none.IdentityToConsensus(0), kNoFigure);
 }
 
 }  // namespace
