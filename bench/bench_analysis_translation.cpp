@@ -37,22 +37,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : def;
-}
-
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
 }
 
 analysis::CodonTable readTable(const std::string& path) {
@@ -161,7 +148,7 @@ int main(int argc, char** argv) {
   }
   const bool haveTranseq = haveProgram("transeq");
   std::printf("Permanent translation, frame 1, %d rows x 3000 nt, fresh processes, file in and file out (%s)\n", rows,
-              loadAverage().c_str());
+              benchLoadAverage().c_str());
   std::vector<double> ours, oursCpu, theirs, theirsCpu, bare;
   for (int round = 0; round < rounds; ++round) {
     const std::string out = dir.file("ours.fas"), tout = dir.file("transeq.fas");
@@ -177,11 +164,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const double o = median(ours), oc = median(oursCpu), e = median(theirs), ec = median(theirsCpu);
+  const double o = benchMedian(ours), oc = benchMedian(oursCpu), e = benchMedian(theirs), ec = benchMedian(theirsCpu);
   std::printf("  ours (start, read, translate, save)  %8.3f s, processor %.3f s\n", o, oc);
   if (haveTranseq)
     std::printf("  transeq, output synced               %8.3f s, processor %.3f s (transeq alone %.3f s)\n", e, ec,
-                median(bare));
+                benchMedian(bare));
   else
     std::printf("  transeq not found (apt install emboss)\n");
   const std::string workload = "permanent translation " + std::to_string(rows) + " x 3 kb, file in -> file out";
@@ -205,10 +192,10 @@ int main(int argc, char** argv) {
       forth.push_back(r.forth);
       back.push_back(r.back);
     }
-    const double tp = median(plain), tf = median(forth), tb = median(back);
+    const double tp = benchMedian(plain), tf = benchMedian(forth), tb = benchMedian(back);
     std::printf("Toggle, force contiguous codons, %d x %d gapped: there %.3f s, back %.3f s; plain translation %.3f s"
                 " (%s)\n",
-                toggleRows, c, tf, tb, tp, loadAverage().c_str());
+                toggleRows, c, tf, tb, tp, benchLoadAverage().c_str());
     perColumn.push_back((tf + tb) / c);
     if (c == cols) {
       const std::string w = "force contiguous codons, " + std::to_string(toggleRows) + " x " + std::to_string(c) + " gapped, ";

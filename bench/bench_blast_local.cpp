@@ -47,18 +47,6 @@ void makeInputs(const fs::path& root) {
   }
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
-}
-
 // The child runs stand for the commands of the running program, which has its application
 // object (the wait for the outside program runs its event loop). A child ends when its
 // command has: tearing the application down (fonts and all) belongs to quitting the
@@ -128,7 +116,7 @@ int main(int argc, char** argv) {
   const char* roundsEnv = std::getenv("VELMORA_BENCH_ROUNDS");
   const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
   std::printf("Each figure the median of %d fresh runs, ours and the tool taking turns; %s\n", rounds,
-              loadAverage().c_str());
+              benchLoadAverage().c_str());
 
   std::vector<double> oursCreate, directCreate, start;
   for (int i = 0; i < rounds; ++i) {
@@ -142,13 +130,13 @@ int main(int argc, char** argv) {
                                      "makeblastdb"));
     start.push_back(secondsOf(runFresh({self, "--start"}), "the empty start"));
   }
-  const double oc = median(oursCreate), dc = median(directCreate);
+  const double oc = benchMedian(oursCreate), dc = benchMedian(directCreate);
   std::printf("database of 5,000 proteins: ours %.1f ms (of it the process start %.1f ms), makeblastdb alone %.1f ms\n",
-              oc * 1e3, median(start) * 1e3, dc * 1e3);
+              oc * 1e3, benchMedian(start) * 1e3, dc * 1e3);
   summaryRatio("BLAST database of 5,000 proteins, fresh process", oc, "makeblastdb", dc, 1.1);
   // Inside the running program the command pays no process start: the same run less an
   // empty start of the same program.
-  summaryRatio("BLAST database of 5,000 proteins, fresh process less its empty start", oc - median(start),
+  summaryRatio("BLAST database of 5,000 proteins, fresh process less its empty start", oc - benchMedian(start),
                "makeblastdb", dc, 1.1);
 
   std::vector<double> oursSearch, directSearch;
@@ -161,7 +149,7 @@ int main(int argc, char** argv) {
                   "-seg", "no", "-num_descriptions", "500", "-num_alignments", "250"}),
         "blastp"));
   }
-  const double os = median(oursSearch), ds = median(directSearch);
+  const double os = benchMedian(oursSearch), ds = benchMedian(directSearch);
   std::printf("search of 20 queries against 5,000 records: ours %.1f ms, blastp alone %.1f ms, over by %.1f ms\n",
               os * 1e3, ds * 1e3, (os - ds) * 1e3);
   summaryBound("BLAST search of 20 queries: time over blastp alone", (os - ds) * 1e3, "ms", ds * 1e3 * 0.05 + 50,
@@ -177,9 +165,9 @@ int main(int argc, char** argv) {
     found = blast::listDatabaseFolder(many.string()).protein.size();
     list.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  std::printf("listing a folder of 2,000 files (%zu databases): %.2f ms\n", found, median(list));
-  summaryBound("BLAST database list of a 2,000-file folder", median(list), "ms", 20);
-  std::printf("%s\n", loadAverage().c_str());
+  std::printf("listing a folder of 2,000 files (%zu databases): %.2f ms\n", found, benchMedian(list));
+  summaryBound("BLAST database list of a 2,000-file folder", benchMedian(list), "ms", 20);
+  std::printf("%s\n", benchLoadAverage().c_str());
   fs::current_path(fs::temp_directory_path());
   return 0;
 }

@@ -41,19 +41,6 @@ int envInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
-}
-
 std::vector<std::string> readFasta(const std::string& path, std::vector<std::string>* titles = nullptr) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> seqs;
@@ -158,7 +145,7 @@ int main(int argc, char** argv) {
       seqs.push_back(std::move(s));
     }
   }
-  std::printf("Contig window analyses, %d rows x %d bases (%s)\n", rows, cols, loadAverage().c_str());
+  std::printf("Contig window analyses, %d rows x %d bases (%s)\n", rows, cols, benchLoadAverage().c_str());
 
   std::vector<double> contigT, alignT, transeqT, contigC, alignC, transeqC;
   const bool haveTranseq = haveProgram("transeq");
@@ -175,15 +162,15 @@ int main(int argc, char** argv) {
         transeqT.push_back(r.seconds + sy.seconds), transeqC.push_back(r.cpuSeconds + sy.cpuSeconds);
     }
   }
-  const double c = median(contigT), a = median(alignT), e = haveTranseq ? median(transeqT) : 0;
+  const double c = benchMedian(contigT), a = benchMedian(alignT), e = haveTranseq ? benchMedian(transeqT) : 0;
   std::printf("Translation, frame 1 (fresh processes: read, translate, synced write; transeq's output synced too)\n");
   std::printf("  contig rows          %8.3f s, processor %.3f s\n  alignment engine     %8.3f s, processor %.3f s\n", c,
-              median(contigC), a, median(alignC));
-  if (haveTranseq) std::printf("  transeq + sync       %8.3f s, processor %.3f s\n", e, median(transeqC));
+              benchMedian(contigC), a, benchMedian(alignC));
+  if (haveTranseq) std::printf("  transeq + sync       %8.3f s, processor %.3f s\n", e, benchMedian(transeqC));
   else std::printf("  transeq not found (apt install emboss)\n");
   const std::string w = "contig rows translation " + std::to_string(rows) + " x " + std::to_string(cols) + ", file in -> file out";
   summaryRatio(w + ", wall", c, "transeq + sync", e, 1.0);
-  summaryRatio(w + ", processor", median(contigC), "transeq + sync", haveTranseq ? median(transeqC) : 0, 1.0);
+  summaryRatio(w + ", processor", benchMedian(contigC), "transeq + sync", haveTranseq ? benchMedian(transeqC) : 0, 1.0);
   summaryRatio(w + ", contig adapter against the alignment engine", c, "alignment engine", a, 1.5);
 
   // Identity matrix on the first idRows rows.
@@ -203,14 +190,14 @@ int main(int argc, char** argv) {
       if (d.status == 0) distM.push_back(d.seconds), distC.push_back(d.cpuSeconds);
     }
   }
-  const double om = median(oursM), dm = median(distM);
+  const double om = benchMedian(oursM), dm = benchMedian(distM);
   std::printf("Identity matrix, %d rows x %d columns (fresh process, file written)\n", std::min(idRows, rows), cols);
   std::printf("  ours                 %8.3f s\n", om);
   if (haveDistmat)
     std::printf("  distmat -nucmethod 0 %8.3f s   distmat/ours %.1f (aim >= 20); processor %.3f s against %.3f s, "
                 "%.1f\n",
-                dm, om > 0 ? dm / om : 0.0, median(oursC), median(distC),
-                median(oursC) > 0 ? median(distC) / median(oursC) : 0.0);
+                dm, om > 0 ? dm / om : 0.0, benchMedian(oursC), benchMedian(distC),
+                benchMedian(oursC) > 0 ? benchMedian(distC) / benchMedian(oursC) : 0.0);
   else
     std::printf("  distmat not found (apt install emboss)\n");
   summaryRatio("contig rows identity matrix " + std::to_string(std::min(idRows, rows)) + " x " + std::to_string(cols) +
@@ -231,9 +218,9 @@ int main(int argc, char** argv) {
       t.push_back(since(t0));
       if (cons.size() != size_t(cols)) return 1;
     }
-    std::printf("Consensus row, %d x %d: %.3f s (aim < 0.5)\n", rows, cols, median(t));
+    std::printf("Consensus row, %d x %d: %.3f s (aim < 0.5)\n", rows, cols, benchMedian(t));
     summaryBound("contig majority consensus row " + std::to_string(rows) + " x " + std::to_string(cols) + ", in the window",
-                 median(t), "s", 0.5);
+                 benchMedian(t), "s", 0.5);
   }
   return 0;
 }

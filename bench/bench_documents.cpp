@@ -42,18 +42,6 @@ long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
-}
-
 // Median wall seconds of fresh runs; -1 when one failed (the tool is missing or broke).
 double freshMedian(int rounds, const std::vector<std::string>& argv) {
   std::vector<double> t;
@@ -62,7 +50,7 @@ double freshMedian(int rounds, const std::vector<std::string>& argv) {
     if (r.status != 0) return -1;
     t.push_back(r.seconds);
   }
-  return median(t);
+  return benchMedian(t);
 }
 
 // Ours and a tool in turns, each a fresh process; the two medians (a failed tool: 0, unavailable).
@@ -81,7 +69,7 @@ std::pair<double, double> inTurns(int rounds, const std::vector<std::string>& ou
     toolOk = t.status == 0;
     b.push_back(t.seconds);
   }
-  return {median(a), toolOk ? median(b) : 0};
+  return {benchMedian(a), toolOk ? benchMedian(b) : 0};
 }
 
 void ratioLine(const std::string& what, double ours, const std::string& tool, double theirs, double target = 0) {
@@ -152,7 +140,7 @@ int main(int argc, char** argv) {
   const double residueMB = double(residues.size()) / 1e6;
   std::printf("Alignment of %d x %d (%.1f MB of residues); reads are fresh processes of ours and of the tools,\n"
               "the median of %d in turns (Biopython once); %s\n\n",
-              rows, cols, residueMB, rounds, loadAverage().c_str());
+              rows, cols, residueMB, rounds, benchLoadAverage().c_str());
 
   // Memory first, in a fresh process state: what the store holds once the file is closed.
   docs::AlignDocument doc;
@@ -170,8 +158,8 @@ int main(int argc, char** argv) {
   // Undo snapshot: the copy is O(records) because residue texts are shared.
   std::vector<double> snaps;
   for (int i = 0; i < 5; ++i) snaps.push_back(seconds([&] { doc.takeSnapshot(); }));
-  std::printf("Undo snapshot copy of %d records: %.2f ms (target < 5 ms)\n", doc.seqCount(), median(snaps) * 1e3);
-  summaryBound("undo snapshot of " + std::to_string(doc.seqCount()) + " records", median(snaps) * 1e3, "ms", 5);
+  std::printf("Undo snapshot copy of %d records: %.2f ms (target < 5 ms)\n", doc.seqCount(), benchMedian(snaps) * 1e3);
+  summaryBound("undo snapshot of " + std::to_string(doc.seqCount()) + " records", benchMedian(snaps) * 1e3, "ms", 5);
   if (int64_t(doc.alignLength) * doc.seqCount() > docs::kUndoCellLimit)
     std::printf("  (saveUndo itself keeps the 40000000-cell rule: this document gets no snapshot)\n");
   {
@@ -180,7 +168,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20000; ++i) limit.addSequence("s", row, "DNA", docs::ClassNucleotide);
     std::vector<double> t;
     for (int i = 0; i < 5; ++i) t.push_back(seconds([&] { limit.saveUndo(); }));
-    std::printf("saveUndo at the limit (20000 x 2000): %.2f ms\n", median(t) * 1e3);
+    std::printf("saveUndo at the limit (20000 x 2000): %.2f ms\n", benchMedian(t) * 1e3);
   }
 
   // PHYLIP and Clustal files for the readers (seqkit reads neither: Biopython is the tool).
@@ -238,6 +226,6 @@ int main(int argc, char** argv) {
         1, {python, "-c", "import sys\nfrom Bio import SeqIO\nfor r in SeqIO.parse(sys.argv[1], 'fasta'): pass", fasta});
     ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "Biopython SeqIO", bioFasta > 0 ? bioFasta : 0);
   }
-  std::printf("%s\n", loadAverage().c_str());
+  std::printf("%s\n", benchLoadAverage().c_str());
   return 0;
 }

@@ -58,20 +58,7 @@ long peakKb() {
   return 0;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // The machine's load when measured: the figures mean little without it.
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
-}
-
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : def;
@@ -229,29 +216,29 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
                   mib <= targetMiB ? "within target" : "OVER TARGET");
     return std::string(b);
   };
-  const double fr = median(readT["Fasta"]);
+  const double fr = benchMedian(readT["Fasta"]);
   std::printf("\nReading, %d x %d (%.0f MB of residues, memory target %.1f MiB), %s\n", rows, cols,
-              double(rows) * cols / 1e6, targetMiB, loadAverage().c_str());
+              double(rows) * cols / 1e6, targetMiB, benchLoadAverage().c_str());
   // Against the tools: our whole process, timed from outside as theirs.
-  const double fw = median(readWhole["Fasta"]);
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s\n", "Fasta", fr, median(readCpu["Fasta"]), memory("Fasta").c_str());
+  const double fw = benchMedian(readWhole["Fasta"]);
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s\n", "Fasta", fr, benchMedian(readCpu["Fasta"]), memory("Fasta").c_str());
   std::printf("  %-8s whole process %.3f s   seqkit stats %.3f s (ratio %.2f), cat %.3f s\n", "", fw,
-              median(seqkitStats), fw / median(seqkitStats), median(catRead));
+              benchMedian(seqkitStats), fw / benchMedian(seqkitStats), benchMedian(catRead));
   for (const auto& label : readers) {
     if (label == "Fasta") continue;
-    const double t = median(readT[label]);
+    const double t = benchMedian(readT[label]);
     std::printf("  %-8s %7.3f s (cpu %6.3f s)  %s   %.2fx the FASTA reader (target 2)%s\n", label.c_str(), t,
-                median(readCpu[label]), memory(label).c_str(), t / fr,
+                benchMedian(readCpu[label]), memory(label).c_str(), t / fr,
                 differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
   }
   if (!summary) return;
   const std::string size = benchFmt("%.0f MB", double(rows) * cols / 1e6);
-  summaryRatio("FASTA read, " + size + ", whole process", fw, "seqkit stats", median(seqkitStats), 0);
+  summaryRatio("FASTA read, " + size + ", whole process", fw, "seqkit stats", benchMedian(seqkitStats), 0);
   for (const auto& label : readers) {
     summaryBound(label + " read, " + size + ": peak memory", peak[label] / 1024.0, "MiB", targetMiB,
                  differs[label] ? "RESIDUES DIFFER" : "-");
     if (label != "Fasta")
-      summaryBound(label + " read, " + size + ": time of the FASTA reader's", median(readT[label]) / fr, "x", 2.0);
+      summaryBound(label + " read, " + size + ": time of the FASTA reader's", benchMedian(readT[label]) / fr, "x", 2.0);
   }
 }
 
@@ -296,24 +283,24 @@ void writingTable(std::map<std::string, std::string>& files, const std::string& 
   }
   clearOutputs();
 
-  const double fw = median(writeT["Fasta"]);
-  std::printf("\nWriting %d x %d (atomic; the file and its folder synced), %s\n", rows, cols, loadAverage().c_str());
-  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, median(writeCpu["Fasta"]),
+  const double fw = benchMedian(writeT["Fasta"]);
+  std::printf("\nWriting %d x %d (atomic; the file and its folder synced), %s\n", rows, cols, benchLoadAverage().c_str());
+  std::printf("  %-8s %7.3f s (cpu %6.3f s)  %.2f GB/s\n", "Fasta", fw, benchMedian(writeCpu["Fasta"]),
               residueMB / 1e3 / fw);
   for (const auto& label : writers) {
     if (label == "Fasta") continue;
-    const double t = median(writeT[label]);
+    const double t = benchMedian(writeT[label]);
     std::printf("  %-8s %7.3f s (cpu %6.3f s)   %.2fx the FASTA writer (target 2)\n", label.c_str(), t,
-                median(writeCpu[label]), t / fw);
+                benchMedian(writeCpu[label]), t / fw);
     summaryBound(label + " write, " + benchFmt("%.0f MB", residueMB) + ", fresh process: time of the FASTA writer's",
                  t / fw, "x", 2.0);
   }
-  const double ow = median(oursRwWall), sw = median(seqkitRw), cw = median(catRw);
+  const double ow = benchMedian(oursRwWall), sw = benchMedian(seqkitRw), cw = benchMedian(catRw);
   std::printf("\nFASTA read + write in one fresh process (the file and its folder synced), against the tools\n");
   std::printf("  ours %.3f s whole process (cpu %.3f s; read, write and sync inside it %.3f s)\n", ow,
-              median(oursRwCpu), median(oursRw));
+              benchMedian(oursRwCpu), benchMedian(oursRw));
   std::printf("  seqkit seq -w 60 + sync %.3f s (cpu %.3f s)   cat + sync %.3f s (cpu %.3f s)\n", sw,
-              median(seqkitCpu), cw, median(catCpu));
+              benchMedian(seqkitCpu), cw, benchMedian(catCpu));
   const std::string what = "FASTA read + write with sync, " + benchFmt("%.0f MB", residueMB) + ", whole process";
   summaryRatio(what, ow, "seqkit seq -w 60 + sync", sw, 1.0);
   summaryRatio(what, ow, "cat + sync", cw, 1.5);
@@ -383,7 +370,7 @@ int main(int argc, char** argv) {
   std::printf("Every figure a first run in a fresh process, the median of %d rounds, ours and the tools\n"
               "taking turns in each round. Peak memory target: 1.5x the residues plus 16 MiB (the\n"
               "process alone peaks near 16 MiB).\n%s\n",
-              rounds, loadAverage().c_str());
+              rounds, benchLoadAverage().c_str());
   for (const int rows : sizes) {
     const std::string dir = tmp.path + "/" + std::to_string(rows);
     QDir().mkpath(QString::fromStdString(dir));
@@ -392,6 +379,6 @@ int main(int argc, char** argv) {
     if (rows == writeRows) writingTable(files, dir, rows, cols, rounds);
     QDir(QString::fromStdString(dir)).removeRecursively();
   }
-  std::printf("%s\n", loadAverage().c_str());
+  std::printf("%s\n", benchLoadAverage().c_str());
   return 0;
 }

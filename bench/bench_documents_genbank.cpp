@@ -89,18 +89,6 @@ else:
     sum(1 for _ in records)
 )";
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return "load average " + a + " " + b + " " + c;
-}
-
 // A fresh process opens the file and takes the undo snapshot its first edit needs, then a
 // later one after one record changed: what a user meets. Prints both.
 int snapshotProcess(const char* path) {
@@ -148,7 +136,7 @@ int main(int argc, char** argv) {
   }
   const docs::MappedFile file(in);
   std::printf("GenBank: %d records of 1000 bases, %.1f MB; fresh processes, the median of %d in turns; %s\n",
-              records, double(file.text().size()) / 1e6, rounds, loadAverage().c_str());
+              records, double(file.text().size()) / 1e6, rounds, benchLoadAverage().c_str());
 
   // Fresh processes, ours and Biopython's in turns.
   const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
@@ -171,13 +159,13 @@ int main(int argc, char** argv) {
     if (bw.status == 0) bioRw.push_back(bw.seconds);
   }
   const std::string size = std::to_string(records) + " GenBank records";
-  std::printf("  read, whole process           ours %8.3f s   Biopython parse %8.3f s\n", median(oursRead),
-              median(bioRead));
+  std::printf("  read, whole process           ours %8.3f s   Biopython parse %8.3f s\n", benchMedian(oursRead),
+              benchMedian(bioRead));
   std::printf("  read + write, whole process   ours %8.3f s   Biopython parse + write %8.3f s (both synced)\n",
-              median(oursRw), median(bioRw));
-  summaryRatio("read " + size + ", whole process", median(oursRead), "Biopython parse", median(bioRead), 0);
-  summaryRatio("read + write " + size + " with sync, whole process", median(oursRw), "Biopython parse + write",
-               median(bioRw), 0);
+              benchMedian(oursRw), benchMedian(bioRw));
+  summaryRatio("read " + size + ", whole process", benchMedian(oursRead), "Biopython parse", benchMedian(bioRead), 0);
+  summaryRatio("read + write " + size + " with sync, whole process", benchMedian(oursRw), "Biopython parse + write",
+               benchMedian(bioRw), 0);
 
   // Inside this process: what has no tool beside it.
   docs::AlignDocument doc;

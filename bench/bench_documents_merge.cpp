@@ -57,11 +57,6 @@ void writeAlignment(const std::string& path, const std::string& core, int rows, 
   }
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Median wall seconds of fresh runs: -1 when one of ours failed, 0 when a tool did.
 double fresh(int rounds, const std::vector<std::string>& argv, bool ours) {
   std::vector<double> t;
@@ -70,7 +65,7 @@ double fresh(int rounds, const std::vector<std::string>& argv, bool ours) {
     if (r.status != 0) return ours ? -1 : 0;
     t.push_back(r.seconds);
   }
-  return median(t);
+  return benchMedian(t);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Runs a program as a fresh process and measures its wall time and peak resident memory.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -160,4 +161,20 @@ inline bool summaryBound(const std::string& workload, double value, const std::s
   summaryLine(workload, benchFmt("%.3f ", value) + unit, reference, "-", benchFmt("<= %.3f ", maxValue) + unit,
               met ? "met" : "missed");
   return met;
+}
+
+inline double benchMedian(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The machine's load, printed beside figures taken on a shared machine.
+inline std::string benchLoadAverage() {
+  std::string a, b, c;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    char x[32], y[32], z[32];
+    if (std::fscanf(f, "%31s %31s %31s", x, y, z) == 3) a = x, b = y, c = z;
+    std::fclose(f);
+  }
+  return "load average " + a + " " + b + " " + c;
 }
