@@ -304,7 +304,9 @@ TEST_F(AccessoryRunTest, AChainedRunReadsItsPredecessorsOutput) {
 TEST_F(AccessoryRunTest, TheExternalViewerFindsTheOutputAfterTheRun) {
   define("[Tool]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\n"
          "Open Output with External Program=1\nExternal Program Name=viewer\n");
-  writeText(tf.program("apps/viewer"), "#!/bin/sh\nsleep 1\npwd > \"$VIEW_COPY.cwd\"\ncp \"$1\" \"$VIEW_COPY\"\n");
+  // The copy appears whole, so the wait below never reads it half written.
+  writeText(tf.program("apps/viewer"), "#!/bin/sh\nsleep 1\npwd > \"$VIEW_COPY.cwd\"\ncp \"$1\" \"$VIEW_COPY.part\"\n"
+             "mv \"$VIEW_COPY.part\" \"$VIEW_COPY\"\n");
   chmod(tf.program("apps/viewer").c_str(), 0755);
   const std::string seen = tf.root() + "/viewed";
   setenv("VIEW_COPY", seen.c_str(), 1);
