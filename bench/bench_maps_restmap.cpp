@@ -14,6 +14,7 @@
 #include "platform/stringlist.h"
 
 #include "benchproc.h"
+#include "enzymetable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -173,25 +174,6 @@ int browseOnce(int argc, char** argv, const char* table) {
 }
 
 int emboss(int c) { return c > 0 ? c : c - 1; }
-
-// The table with only the named enzymes: its head up to the ".." line kept, and of the enzyme
-// lines those whose name (a leading ';' aside) is kept.
-std::string keepEnzymes(const std::string& table, const std::set<std::string>& kept) {
-  std::istringstream in(table);
-  std::string line, out;
-  bool body = false;
-  while (std::getline(in, line)) {
-    if (!body) {
-      out += line + "\n";
-      body = line.rfind("..", 0) == 0;
-      continue;
-    }
-    std::string name = line.substr(0, line.find_first_of(" \t"));
-    if (!name.empty() && name[0] == ';') name.erase(0, 1);
-    if (name.empty() || kept.count(name)) out += line + "\n";
-  }
-  return out;
-}
 
 // remap reads its enzymes from $EMBOSS_DATA/REBASE/embossre.enz (it has no -datafile).
 void writeRemapEnzymes(const std::string& work, const std::vector<maps::enzStruct>& enzymes) {
