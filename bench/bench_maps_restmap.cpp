@@ -226,27 +226,12 @@ int main(int argc, char** argv) {
 
   // The program keeps at most 500 cut positions per enzyme; remap lists every one. Which
   // enzymes reach the cap here:
-  std::set<std::string> uncapped;
-  std::vector<maps::enzStruct> uncappedEnzymes;
-  {
-    std::string bytes, seq;
-    plat::loadFile(fasta, bytes);
-    plat::LineReader r(bytes);
-    std::string_view line;
-    while (r.next(line))
-      if (line.empty() || line[0] != '>') seq.append(line);
-    std::vector<maps::enzStruct> enzymes = t.enzymes;
-    const maps::SiteMap sites = maps::findSites(seq, enzymes, false, maps::kMapCellCap);
-    maps::storePositions(sites, enzymes);
-    for (const auto& e : enzymes)
-      if (e.positionCount() < maps::kMaxPositions) {
-        uncapped.insert(e.name);
-        uncappedEnzymes.push_back(e);
-      }
-    std::printf("  %zu of the %zu enzymes cut %d times or more: the program keeps the first %d cut positions of "
-                "each (its stated cap), remap all of them\n",
-                t.enzymes.size() - uncapped.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions);
-  }
+  const UnderCap under = enzymesUnderCap(fasta, t.enzymes);
+  const std::set<std::string>& uncapped = under.names;
+  const std::vector<maps::enzStruct>& uncappedEnzymes = under.enzymes;
+  std::printf("  %zu of the %zu enzymes cut %d times or more: the program keeps the first %d cut positions of "
+              "each (its stated cap), remap all of them\n",
+              t.enzymes.size() - uncapped.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions);
 
   // 1. Ours on the whole table (its capped enzymes at 500 positions), for the record.
   const Run ours = runProcess({self, "--map", table, fasta, codon}, work + "/ours.txt");

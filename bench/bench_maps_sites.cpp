@@ -121,24 +121,9 @@ int main(int argc, char** argv) {
   std::printf("  ours, whole table:  %7.2f s  peak %6ld MB  %s", whole.seconds, whole.peakKb / 1024, summary.c_str());
 
   // The enzymes under the cap, found as the program finds them.
-  std::vector<maps::enzStruct> kept;
-  std::set<std::string> keptNames;
-  {
-    std::string bytes, seq;
-    plat::loadFile(fasta, bytes);
-    plat::LineReader r(bytes);
-    std::string_view line;
-    while (r.next(line))
-      if (line.empty() || line[0] != '>') seq.append(line);
-    std::vector<maps::enzStruct> enzymes = t.enzymes;
-    const maps::SiteMap sites = maps::findSites(seq, enzymes, false, maps::kMapCellCap);
-    maps::storePositions(sites, enzymes);
-    for (const auto& e : enzymes)
-      if (e.positionCount() < maps::kMaxPositions) {
-        kept.push_back(e);
-        keptNames.insert(e.name);
-      }
-  }
+  const UnderCap under = enzymesUnderCap(fasta, t.enzymes);
+  const std::vector<maps::enzStruct>& kept = under.enzymes;
+  const std::set<std::string>& keptNames = under.names;
   std::printf("  %zu of the %zu enzymes cut %d times or more: the program keeps the first %d positions of each (its "
               "stated cap); the comparison below gives every side the other %zu\n",
               t.enzymes.size() - kept.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions, kept.size());
