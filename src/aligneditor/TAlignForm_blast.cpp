@@ -1,28 +1,16 @@
 // The Accessory menu's BLAST commands: the local search dialog with the selected
 // sequences as its query, and the two database commands.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/analysislaunch.h"
 #include "blast/TLBForm.h"
 #include "blast/localblast.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
 plat::MenuDecl TAlignForm::blastMenuDecl() {
-  plat::MenuDecl blast;
-  blast.caption = "BLAST";
-  blast.name = "BLAST1";
-  auto item = [this](const char* caption, const char* name, void (TAlignForm::*fn)(QObject*)) {
-    plat::MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = [this, fn] { plat::guard([&] { (this->*fn)(nullptr); }); };
-    return d;
-  };
-  blast.items = {item("Local BLAST", "LocalBLAST1", &TAlignForm::LocalBLAST1Click),
-                 item("Create a local protein database file", "Createalocaldatabasefile1",
-                      &TAlignForm::Createalocaldatabasefile1Click),
-                 item("Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1",
-                      &TAlignForm::Createalocalnucleotidedatabasefile1Click)};
-  return blast;
+  return analysislaunch::blastMenu([this] { LocalBLAST1Click(nullptr); },
+                                   [this] { Createalocaldatabasefile1Click(nullptr); },
+                                   [this] { Createalocalnucleotidedatabasefile1Click(nullptr); });
 }
 
 void TAlignForm::LocalBLAST1Click(QObject*) {

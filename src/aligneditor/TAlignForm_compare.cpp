@@ -3,6 +3,7 @@
 // and the consensus row. The work is done by analysis/pairwise, identitymatrix, consensus.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TProgMeter.h"
+#include "aligneditor/analysislaunch.h"
 #include "aligneditor/model/seqcommands.h"
 #include "aligneditor/sharedcommands.h"
 
@@ -31,11 +32,7 @@ namespace {
 constexpr const char* kIni = "Velmora.ini";
 
 plat::MenuDecl compareItem(const char* caption, const char* name, std::function<void()> handler) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.handler = [handler = std::move(handler)] { plat::guard(handler); };
-  return d;
+  return plat::menuItem(caption, name, [handler = std::move(handler)] { plat::guard(handler); });
 }
 
 std::string stripGaps(std::string_view s) {
@@ -54,16 +51,14 @@ TAlignForm::CompareHooks& TAlignForm::compareHooks() {
 }
 
 plat::MenuDecl TAlignForm::pairwiseMenuDecl(TAlignForm* w) {
-  plat::MenuDecl m;
-  m.caption = "Pairwise alignment";
-  m.name = "Pairwisealignment1";
-  m.items = {compareItem("Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
-                  [w] { w->AligntwosequencesoptimalGLOBALalignment1Click(w); }),
-             compareItem("Align two sequence (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
-                  [w] { w->Aligntwosequenceallowendstoslide1Click(w); }),
-             compareItem("Calculate identity/similarity for two sequences ", "Calculateidentitysimilarityfortwosequences1",
-                  [w] { w->Calculateidentitysimilarityfortwosequences1Click(w); })};
-  return m;
+  return plat::subMenu(
+      "Pairwise alignment", "Pairwisealignment1", 0,
+      {compareItem("Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
+                   [w] { w->AligntwosequencesoptimalGLOBALalignment1Click(w); }),
+       compareItem("Align two sequence (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
+                   [w] { w->Aligntwosequenceallowendstoslide1Click(w); }),
+       compareItem("Calculate identity/similarity for two sequences ", "Calculateidentitysimilarityfortwosequences1",
+                   [w] { w->Calculateidentitysimilarityfortwosequences1Click(w); })});
 }
 
 std::vector<plat::MenuDecl> TAlignForm::alignmentCompareItems(TAlignForm* w) {
@@ -258,12 +253,7 @@ void TAlignForm::CreateConsensusSequence1Click(QObject*) {
   // The panes share one document: the row is appended once, flagged, and both panes show it.
   if (isSplitPartner && splitMain) return splitMain->CreateConsensusSequence1Click(splitMain);
   if (doc.seqCount() == 0) return;
-  plat::IniFile ini(kIni);
-  analysis::ConsensusSettings s;
-  s.threshold = settings::readInt(ini, settings::keys::ConsensusThreshold);
-  const std::string non = settings::readString(ini, settings::keys::ConsensusNonConsensusCharacter);
-  s.nonConsensus = non.empty() ? ' ' : non[0];
-  s.includeGaps = settings::readBool(ini, settings::keys::ConsensusIncludeGaps);
+  analysis::ConsensusSettings s = analysislaunch::consensusSettings();
   s.nucleotideSet = nucleotideIncluded;
   s.aminoSet = aminoIncluded;
   bool any = false;

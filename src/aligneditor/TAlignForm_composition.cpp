@@ -2,6 +2,7 @@
 // gathers the selected records and hands them to the models and to the chart window.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
+#include "aligneditor/analysislaunch.h"
 #include "aligneditor/charthost.h"
 #include "analysis/TcForm.h"
 #include "analysis/TconservedForm.h"
@@ -9,7 +10,6 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/menus.h"
 #include "platform/text.h"
 
 #include <QAction>
@@ -23,15 +23,6 @@
 #include <QPointer>
 
 namespace {
-
-QMenu* subMenu(QMenu* parent, const char* caption, const char* name) {
-  for (QAction* a : parent->actions())
-    if (QMenu* m = a->menu(); m && m->objectName() == name) return m;
-  QMenu* m = parent->addMenu(plat::captionText(caption));
-  m->setObjectName(name);
-  m->menuAction()->setObjectName(name);
-  return m;
-}
 
 void showLabel(QLabel* l, const std::string& text) {
   l->setText(plat::fromDocText(text));
@@ -74,14 +65,10 @@ ChartHost chartHost(AlignMainWindow* mw) {
 
 void TAlignForm::wireChartCommands() {
   auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    plat::MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
-    items_[name] = plat::addMenuItem(m, d);
+    items_[name] = analysislaunch::addCommand(m, caption, name, [this, h] { (this->*h)(nullptr); });
   };
   if (QMenu* seq = menu("Sequence1")) {
-    QMenu* protein = subMenu(seq, "Protein", "Protein1");
+    QMenu* protein = analysislaunch::subMenu(seq, "Protein", "Protein1");
     items_["Protein1"] = protein->menuAction();
     add(protein, "&Amino Acid Composition", "AminoAcidComposition1", &TAlignForm::AminoAcidComposition1Click);
   }

@@ -23,35 +23,18 @@
 
 #include <algorithm>
 
-namespace {
-
-plat::MenuDecl menuItem(const char* caption, const char* name, std::function<void()> handler) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.handler = std::move(handler);
-  return d;
-}
-
-}  // namespace
-
 TAlignForm::ImportHooks& TAlignForm::importHooks() {
   static ImportHooks hooks;
   return hooks;
 }
 
 plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
-  plat::MenuDecl tree;
-  tree.caption = "Phylogenetic Tree";
-  tree.name = "PhylogeneticTree1";
-  plat::MenuDecl view = menuItem("View Tree", "ViewTree1", {});
-  plat::MenuDecl remove = menuItem("Remove Tree", "RemoveTree1", {});
   // A submenu needs an item to be made; the placeholders go when the trees are listed.
-  view.items = {menuItem("-", "ViewTreeNone", {})};
-  remove.items = {menuItem("-", "RemoveTreeNone", {})};
-  tree.items = {menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }), view,
-                remove};
-  return tree;
+  return plat::subMenu(
+      "Phylogenetic Tree", "PhylogeneticTree1", 0,
+      {plat::menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }),
+       plat::subMenu("View Tree", "ViewTree1", 0, {plat::menuItem("-", "ViewTreeNone")}),
+       plat::subMenu("Remove Tree", "RemoveTree1", 0, {plat::menuItem("-", "RemoveTreeNone")})});
 }
 
 void TAlignForm::wireImportCommands() {

@@ -2,14 +2,13 @@
 // in a text report window, and Find next ORF, shown as the found ORF's residue selection.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TProgMeter.h"
+#include "aligneditor/analysislaunch.h"
 #include "aligneditor/model/orfsearch.h"
 #include "aligneditor/sharedcommands.h"
 
 #include "analysis/TsixFrameForm.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
-#include "platform/inifile.h"
-#include "settings/prefkeys.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -53,27 +52,14 @@ void TAlignForm::sixFrameTranslation(bool sorted) {
 void TAlignForm::FindnextORF1Click(QObject*) { FindNextORF(); }
 
 void TAlignForm::FindNextORF() {
-  plat::IniFile ini("Velmora.ini");
-  const orfsearch::Settings s =
-      orfsearch::settingsFrom(settings::readString(ini, settings::keys::OrfStartCodon),
-                              settings::readString(ini, settings::keys::OrfStopCodons),
-                              settings::readInt(ini, settings::keys::OrfMinimumSize));
+  const orfsearch::Settings s = analysislaunch::orfSettings();
   std::vector<orfsearch::Row> rows(size_t(doc.seqCount()));
   for (int i = 0; i < doc.seqCount(); ++i) {
     const docs::seqStruct& r = doc[i];
     rows[size_t(i)] = {r.data.residues.view(), r.selected, r.data.residueClass, r.data.hasSelection, r.data.selStart};
   }
   const orfsearch::Result found = orfsearch::findNextOrf(rows, s);
-  if (found.kind == orfsearch::Result::NothingSelected) {
-    plat::showMessage("No sequences to search are selected!");
-    return;
-  }
-  if (found.kind == orfsearch::Result::NotFound) {
-    plat::showMessage("No ORFs of at least " + std::to_string(s.minimum) +
-                      " found beyond current selection\nin currently selected sequences\n"
-                      "Check ORF parameters under Preferences in the Options menu");
-    return;
-  }
+  if (!analysislaunch::orfFound(found, s)) return;
   showOrf(found.row, found.first, found.last);
 }
 

@@ -2,6 +2,7 @@
 // a new restriction map window, and the Options menu opens the main frame's enzyme browser.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/analysislaunch.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -11,13 +12,9 @@
 #include <QMenu>
 
 void TAlignForm::wireRestMapCommands() {
-  if (QMenu* na = menu("NucleicAcid1")) {
-    plat::MenuDecl d;
-    d.caption = "Restriction &Map";
-    d.name = "RestrictionMap1";
-    d.handler = [this] { plat::guard([this] { RestrictionMap1Click(); }); };
-    items_["RestrictionMap1"] = plat::addMenuItem(na, d);
-  }
+  if (QMenu* na = menu("NucleicAcid1"))
+    items_["RestrictionMap1"] = analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1",
+                                                           [this] { RestrictionMap1Click(); });
   if (QAction* a = item("ViewRestrictionEnzymesbyCompany1"))
     plat::setHandler(a, [this] { plat::guard([this] { ViewRestrictionEnzymesbyCompany1Click(); }); });
 }
@@ -27,15 +24,9 @@ void TAlignForm::RestrictionMap1Click(QObject*) {
     splitMain->RestrictionMap1Click(splitMain);
     return;
   }
-  int chosen = -1;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected || doc[i].data.residueClass >= 2) continue;
-    if (chosen >= 0) {
-      plat::showMessage("More than one sequence selected!");
-      return;
-    }
-    chosen = i;
-  }
+  const int chosen = analysislaunch::oneSelectedRow(
+      doc.seqCount(), [this](int i) { return doc[i].selected && doc[i].data.residueClass < 2; });
+  if (chosen == analysislaunch::kRefused) return;
   if (chosen < 0) {
     plat::showMessage("No sequence is selected");
     return;

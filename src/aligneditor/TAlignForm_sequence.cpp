@@ -2,6 +2,7 @@
 // the Sequence menu, gap-column removal and sorting. Each takes the undo snapshot, lets
 // the document function in model/ do the work and repaints what changed.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/gaplockbuttons.h"
 #include "aligneditor/model/seqcommands.h"
 #include "aligneditor/model/sorting.h"
 #include "platform/app.h"
@@ -112,19 +113,10 @@ void TAlignForm::wireSequenceCommands() {
 
   // The two whole-alignment gap buttons; one of them shows at a time.
   if (auto* bar = qobject_cast<QHBoxLayout*>(Panel3->layout())) {
-    struct Btn { const char* name; const char* text; const char* hint; void (TAlignForm::*h)(QObject*); };
-    const Btn btns[] = {{"Unlocked", "~", "Lock gaps for entire alignment", &TAlignForm::UnlockedClick},
-                        {"Locked", "-", "Unlock gaps for entire alignment", &TAlignForm::LockedClick}};
-    for (const Btn& b : btns) {
-      auto* t = new QToolButton(Panel3);
-      t->setObjectName(b.name);
-      controls_[b.name] = t;
-      t->setText(b.text);
-      t->setToolTip(b.hint);
-      bar->insertWidget(bar->count() - 1, t);
-      connect(t, &QToolButton::clicked, this, [this, h = b.h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
-    }
-    control("Locked")->hide();
+    const gaplock::Buttons b = gaplock::addButtons(Panel3, bar, true, this, [this] { UnlockedClick(nullptr); },
+                                                   [this] { LockedClick(nullptr); });
+    controls_["Unlocked"] = b.unlocked;
+    controls_["Locked"] = b.locked;
   }
   ShowMaskLabels();
 }

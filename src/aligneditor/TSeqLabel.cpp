@@ -48,13 +48,9 @@ void TSeqLabel::setPairColors(const std::array<WinColor, 5>& c) {
 }
 
 QRect TSeqLabel::selectionRect() const {
-  int first = std::max(invFirstCell, 1), last = std::min(invLastCell, cellCount);
-  if (last < 1 || first > cellCount || first > last) return {};
-  int w = ownerWindow ? ownerWindow->metrics.cellWidth : 1;
-  int h = ownerWindow ? int(ownerWindow->metrics.fontHeight * lineSpacing) : height;
-  int x0 = (first - 1) * w, x1 = std::min(last * w, width);
-  if (x1 <= x0 || h <= 0) return {};
-  return QRect(x0, 0, x1 - x0, h);
+  const int w = ownerWindow ? ownerWindow->metrics.cellWidth : 1;
+  const int h = ownerWindow ? int(ownerWindow->metrics.fontHeight * lineSpacing) : height;
+  return alignview::cellSpanRect(invFirstCell, invLastCell, w, h, width, cellCount);
 }
 
 void TSeqLabel::SelectCells(int firstCell, int lastCell, int hpos, bool invertNow) {

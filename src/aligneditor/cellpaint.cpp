@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 #include <cstring>
 
 namespace alignview {
@@ -21,6 +22,15 @@ uint32_t argb(plat::WinColor c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 }  // namespace
+
+QRect cellSpanRect(int first, int last, int cellWidth, int height, int width, int cellLimit) {
+  first = std::max(first, 1);
+  last = std::min(last, cellLimit);
+  if (last < 1 || first > cellLimit || first > last) return {};
+  const int x0 = (first - 1) * cellWidth, x1 = std::min(last * cellWidth, width);
+  if (x1 <= x0 || height <= 0) return {};
+  return QRect(x0, 0, x1 - x0, height);
+}
 
 CellMetrics CellMetrics::of(const QFont& font) {
   QFontMetrics fm(cellFont(font));

@@ -7,7 +7,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +45,10 @@ void prepareCells(const QFont& font, double spacing, CellMetrics& metrics, int& 
 // 2 diamond, 3 arrow pointing from the aligned start to the aligned end; others nothing.
 void paintFeatureShapes(QPainter& p, const std::vector<docs::annotationStruct>& features, int firstColumn,
                         int lastColumn, double cellWidth, int width, int height);
+
+// The rectangle of a row's cells first..last (from 1, cells of cellWidth pixels, the row
+// height high), cut at the row width and at cellLimit cells; empty when nothing shows.
+QRect cellSpanRect(int first, int last, int cellWidth, int height, int width, int cellLimit = INT_MAX);
 
 class CellCache {
  public:

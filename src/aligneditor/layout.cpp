@@ -35,17 +35,14 @@ std::string tickLine(int rulerStart, int hpos, const std::string& rulerTicks) {
   return all.substr(size_t(from), 250);
 }
 
-namespace {
-// Places number text at cell h and moves it left so its middle stands over the cell.
-void placeNumber(std::string& line, int n, int h) {
+void placeNumber(std::string& line, int n, int h, int moves) {
   std::string text = std::to_string(n);
   insertAt(line, text, h);
   deleteAt(line, h + int(text.size()), int(text.size()));
   if (n >= 100 || n <= -10) deleteAt(line, h - 2, 1);
-  if (n >= 10000 || n <= -1000) deleteAt(line, h - 3, 1);
-  if (n >= 1000000 || n <= -100000) deleteAt(line, h - 4, 1);
+  if (moves >= 2 && (n >= 10000 || n <= -1000)) deleteAt(line, h - 3, 1);
+  if (moves >= 3 && (n >= 1000000 || n <= -100000)) deleteAt(line, h - 4, 1);
 }
-}  // namespace
 
 std::string numberLine(int hpos, int rulerStart, int initialLength, int crunch) {
   std::string line(size_t(std::max(0, initialLength)), ' ');

@@ -21,6 +21,11 @@ std::string rulerTickPattern();
 // columns whose ruler numbers are multiples of 5.
 std::string tickLine(int rulerStart, int hpos, const std::string& rulerTicks);
 
+// Places the text of n at cell h of a number line (its spaces taken in its place) and moves
+// it left so its middle stands over the cell: one cell from three characters, one more
+// from five and from seven, up to `moves` cells.
+void placeNumber(std::string& line, int n, int h, int moves = 3);
+
 // Number line for the 200 cells from column hpos + 1. initialLength: the count of
 // spaces it starts from ((visibleCols div 10 + 1) * 20 in a full refresh, 200 when only
 // the horizontal position changed). crunch > 1 (features-only view) numbers residue

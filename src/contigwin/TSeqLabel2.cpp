@@ -19,11 +19,7 @@ TSeqLabel2::TSeqLabel2(const ContigViewState* owner, const TColorTable* table, i
 QRect TSeqLabel2::highlightRectOf(int first, int last) const {
   const int cw = ownerWindow ? std::max(1, ownerWindow->metrics.cellWidth) : 1;
   const int rh = ownerWindow ? ownerWindow->rowHeight : height;
-  first = std::max(first, 1);
-  if (last < 1 || last < first) return {};
-  const int x0 = (first - 1) * cw, x1 = std::min(width, last * cw);
-  if (x1 <= x0 || rh <= 0) return {};
-  return QRect(x0, 0, x1 - x0, rh);
+  return alignview::cellSpanRect(first, last, cw, rh, width);
 }
 
 void TSeqLabel2::SetSelection(int first0, int last0, bool invertNow, int scroll) {

@@ -3,6 +3,7 @@
 // consensus row. The rows go to the alignment window's cores through contiganalysis.
 #include "contigwin/TcontigAlignForm.h"
 
+#include "aligneditor/analysislaunch.h"
 #include "aligneditor/sharedcommands.h"
 #include "analysis/identitymatrix.h"
 #include "contigwin/contiganalysis.h"
@@ -13,7 +14,6 @@
 #include "platform/inifile.h"
 #include "platform/menus.h"
 #include "platform/text.h"
-#include "settings/prefkeys.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,31 +25,18 @@ namespace {
 
 constexpr const char* kIni = "Velmora.ini";
 
-QMenu* subMenu(QMenu* parent, const char* caption, const char* name) {
-  for (QAction* a : parent->actions())
-    if (QMenu* m = a->menu(); m && m->objectName() == name) return m;
-  QMenu* m = parent->addMenu(plat::captionText(caption));
-  m->setObjectName(name);
-  m->menuAction()->setObjectName(name);
-  return m;
-}
-
 }  // namespace
 
 void TcontigAlignForm::wireAnalysisCommands() {
   auto add = [this](QMenu* m, const char* caption, const char* name, void (TcontigAlignForm::*h)(QObject*)) {
-    plat::MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
-    items_[name] = plat::addMenuItem(m, d);
+    items_[name] = analysislaunch::addCommand(m, caption, name, [this, h] { (this->*h)(nullptr); });
   };
   if (QMenu* seq = menu("Sequence1")) {
     seq->addSeparator();
     add(seq, "&Translate or Reverse-Translate (permanent)", "Simple1", &TcontigAlignForm::Simple1Click);
     add(seq, "To&ggle Translation", "ViewTranslation2", &TcontigAlignForm::ViewTranslation2Click);
-    QMenu* na = subMenu(seq, "Nucleic Acid", "NucleicAcid1");
-    QMenu* tr = subMenu(na, "Translate", "Translate1");
+    QMenu* na = analysislaunch::subMenu(seq, "Nucleic Acid", "NucleicAcid1");
+    QMenu* tr = analysislaunch::subMenu(na, "Translate", "Translate1");
     add(tr, "Frame &1", "Frame11", &TcontigAlignForm::Frame11Click);
     add(tr, "Frame &2", "Frame21", &TcontigAlignForm::Frame21Click);
     add(tr, "Frame &3", "Frame31", &TcontigAlignForm::Frame31Click);
@@ -220,22 +207,9 @@ void TcontigAlignForm::UnsortedSixFrameTranslation1Click(QObject*) {
 void TcontigAlignForm::FindnextORF1Click(QObject*) { FindNextORF(); }
 
 void TcontigAlignForm::FindNextORF() {
-  plat::IniFile ini(kIni);
-  const orfsearch::Settings s =
-      orfsearch::settingsFrom(settings::readString(ini, settings::keys::OrfStartCodon),
-                              settings::readString(ini, settings::keys::OrfStopCodons),
-                              settings::readInt(ini, settings::keys::OrfMinimumSize));
+  const orfsearch::Settings s = analysislaunch::orfSettings();
   const orfsearch::Result found = contiganalysis::findNextOrf(doc, s);
-  if (found.kind == orfsearch::Result::NothingSelected) {
-    plat::showMessage("No sequences to search are selected!");
-    return;
-  }
-  if (found.kind == orfsearch::Result::NotFound) {
-    plat::showMessage("No ORFs of at least " + std::to_string(s.minimum) +
-                      " found beyond current selection\nin currently selected sequences\n"
-                      "Check ORF parameters under Preferences in the Options menu");
-    return;
-  }
+  if (!analysislaunch::orfFound(found, s)) return;
   ClearResidueSelection(nullptr);
   // The ORF's first column becomes the first one shown; the rows stay where they are.
   HorizontalBar->setValue(std::min(found.first - 1, HorizontalBar->maximum()));
@@ -294,12 +268,7 @@ void TcontigAlignForm::WriteIdentityMatrix() {
 
 void TcontigAlignForm::CreateConsensusSequence1Click(QObject*) {
   if (doc.rowCount() == 0) return;
-  plat::IniFile ini(kIni);
-  analysis::ConsensusSettings s;
-  s.threshold = settings::readInt(ini, settings::keys::ConsensusThreshold);
-  const std::string non = settings::readString(ini, settings::keys::ConsensusNonConsensusCharacter);
-  s.nonConsensus = non.empty() ? ' ' : non[0];
-  s.includeGaps = settings::readBool(ini, settings::keys::ConsensusIncludeGaps);
+  const analysis::ConsensusSettings s = analysislaunch::consensusSettings();
   std::vector<int> rows = contiganalysis::selectedRows(doc);
   if (rows.empty()) {
     SelectAll1Click(nullptr);

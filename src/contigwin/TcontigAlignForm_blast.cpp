@@ -1,5 +1,6 @@
 // The Accessory menu's BLAST commands of the contig window: the local search dialog with
 // the selected row as its query, and the two database commands.
+#include "aligneditor/analysislaunch.h"
 #include "blast/TLBForm.h"
 #include "blast/localblast.h"
 #include "contigwin/TcontigAlignForm.h"
@@ -7,34 +8,14 @@
 #include "platform/errors.h"
 
 plat::MenuDecl TcontigAlignForm::blastMenuDecl() {
-  plat::MenuDecl blast;
-  blast.caption = "BLAST";
-  blast.name = "BLAST1";
-  auto item = [this](const char* caption, const char* name, void (TcontigAlignForm::*fn)(QObject*)) {
-    plat::MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = [this, fn] { plat::guard([&] { (this->*fn)(nullptr); }); };
-    return d;
-  };
-  blast.items = {item("Local BLAST", "LocalBLAST1", &TcontigAlignForm::LocalBLAST1Click),
-                 item("Create a local protein database file", "Createalocaldatabasefile1",
-                      &TcontigAlignForm::Createalocaldatabasefile1Click),
-                 item("Create a local nucleotide database file", "Createalocalnucleotidedatabasefile1",
-                      &TcontigAlignForm::Createalocalnucleotidedatabasefile1Click)};
-  return blast;
+  return analysislaunch::blastMenu([this] { LocalBLAST1Click(nullptr); },
+                                   [this] { Createalocaldatabasefile1Click(nullptr); },
+                                   [this] { Createalocalnucleotidedatabasefile1Click(nullptr); });
 }
 
 void TcontigAlignForm::LocalBLAST1Click(QObject*) {
-  int chosen = -1;
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    if (!doc.row(i).titleSelected) continue;
-    if (chosen >= 0) {
-      plat::showMessage("More than one sequence selected!");
-      return;
-    }
-    chosen = i;
-  }
+  const int chosen = analysislaunch::oneSelectedRow(doc.rowCount(), [this](int i) { return doc.row(i).titleSelected; });
+  if (chosen == analysislaunch::kRefused) return;
   blast::TLBForm dlg(this);
   dlg.programDir = programDir;
   dlg.tempDir = mainWindow ? mainWindow->tempFolder() : programDir;

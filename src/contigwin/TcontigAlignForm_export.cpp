@@ -3,7 +3,7 @@
 // shared alignment writers'; this file asks for the file and the questions, and reports.
 #include "contigwin/TcontigAlignForm.h"
 
-#include "aligneditor/TAlignForm.h"
+#include "aligneditor/savetypes.h"
 #include "analysis/codontable.h"
 #include "annotation/splice.h"
 #include "contigwin/contigexport.h"
@@ -23,35 +23,9 @@
 
 namespace {
 
-constexpr int kAllFilesFilter = 8;
-constexpr int kTextFilter = 6;
-constexpr const char* kChooseType =
-    "Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down";
-
-// The text layout from the text export dialog; false when it was cancelled.
-bool askTextLayout(QWidget* owner, int& residuesPerRow, int& titleChars) {
-  residuesPerRow = 60;
-  titleChars = 10;
-  if (const auto& ask = TAlignForm::saveHooks().askTextLayout) return ask(owner, residuesPerRow, titleChars);
-  return true;
-}
-
-// An alignment document in Save As type `filterIndex` (1..7) with the shared writers.
-bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, const std::string& path) {
-  switch (filterIndex) {
-    case 1: return docs::writeGenBank(d, path);
-    case 2: return docs::writePhylip4(d, path);
-    case 3: return docs::writePhylip3(d, path);
-    case 4: return docs::writePir(d, path);
-    case 5: return docs::writeFasta(d, path);
-    case kTextFilter: {
-      int residuesPerRow = 60, titleChars = 10;
-      if (!askTextLayout(owner, residuesPerRow, titleChars)) return false;
-      return docs::writeFormattedText(d, path, residuesPerRow, titleChars);
-    }
-    default: return docs::writeProject(d, path);
-  }
-}
+using savetypes::kAllFilesFilter;
+using savetypes::kChooseType;
+using savetypes::kTextFilter;
 
 }  // namespace
 
@@ -64,7 +38,7 @@ void TcontigAlignForm::SaveByFilter() {
   for (;;) {
     plat::FileRequest r;
     r.title = "Save Alignment ...";
-    r.filter = TAlignForm::saveTypesFilter();
+    r.filter = savetypes::filter();
     r.filterIndex = ini.readInteger("General Defaults", "Save File Filter", 1);
     r.initialDir = plat::documentFolder(fileName);
     if (r.initialDir.empty()) r.initialDir = settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
@@ -78,7 +52,7 @@ void TcontigAlignForm::SaveByFilter() {
       plat::showMessage(kChooseType);
       continue;
     }
-    const std::string name = TAlignForm::completeSaveName(chosen, a.filterIndex);
+    const std::string name = savetypes::completeName(chosen, a.filterIndex);
     if (name.empty() || !writeTest(name)) return;
     bool written = false;
     {
@@ -148,7 +122,7 @@ bool TcontigAlignForm::WritePIR(const std::string& path) {
 
 bool TcontigAlignForm::WriteFormattedText(const std::string& path) {
   int residuesPerRow = 60, titleChars = 10;
-  if (!askTextLayout(this, residuesPerRow, titleChars)) return false;
+  if (!savetypes::askTextLayout(this, residuesPerRow, titleChars)) return false;
   docs::AlignDocument copy;
   contigexport::copyRows(doc, copy);
   return docs::writeFormattedText(copy, path, residuesPerRow, titleChars);
@@ -178,7 +152,7 @@ std::optional<plat::FileAnswer> askSplicedTarget(const std::string& documentFile
   plat::FileRequest r;
   r.initialDir = plat::documentFolder(documentFile);
   r.title = "Save Alignment ...";
-  r.filter = TAlignForm::saveTypesFilter();
+  r.filter = savetypes::filter();
   plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return std::nullopt;
   if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
@@ -212,7 +186,7 @@ bool exportSpliced(TcontigAlignForm& form, const std::string& path, int filterIn
     const bool ignoreGaps = plat::IniFile("Velmora.ini").readBool("Translation Toggling", "Ignore gaps in codons", false);
     annotation::translateDocument(spliced, *table, ignoreGaps);
   }
-  return writeAlignment(&form, spliced, filterIndex, path);
+  return savetypes::writeAlignment(&form, spliced, filterIndex, path);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "contigwin/contiganalysis.h"
 
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/analysislaunch.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/menus.h"
@@ -17,27 +18,16 @@ void TcontigAlignForm::wireRestMapCommands() {
   if (QMenu* seq = menu("Sequence1"))
     for (QAction* a : seq->actions())
       if (a->menu() && a->menu()->objectName() == "NucleicAcid1") na = a->menu();
-  if (na) {
-    plat::MenuDecl d;
-    d.caption = "Restriction &Map";
-    d.name = "RestrictionMap1";
-    d.handler = [this] { plat::guard([this] { RestrictionMap1Click(); }); };
-    items_["RestrictionMap1"] = plat::addMenuItem(na, d);
-  }
+  if (na)
+    items_["RestrictionMap1"] = analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1",
+                                                           [this] { RestrictionMap1Click(); });
   if (QAction* a = item("ViewRestrictionEnzymesbyCompany1"))
     plat::setHandler(a, [this] { plat::guard([this] { ViewRestrictionEnzymesbyCompany1Click(); }); });
 }
 
 void TcontigAlignForm::RestrictionMap1Click(QObject*) {
-  int chosen = -1;
-  for (int i = 0; i < doc.rowCount(); ++i) {
-    if (!doc.row(i).titleSelected) continue;
-    if (chosen >= 0) {
-      plat::showMessage("More than one sequence selected!");
-      return;
-    }
-    chosen = i;
-  }
+  const int chosen = analysislaunch::oneSelectedRow(doc.rowCount(), [this](int i) { return doc.row(i).titleSelected; });
+  if (chosen == analysislaunch::kRefused) return;
   // A window without rows has no row 0 to test: nothing to map.
   if (chosen < 0 && doc.rowCount() == 0) return;
   const contig::seqStruct& tested = doc.row(chosen >= 0 ? chosen : 0);

@@ -5,6 +5,7 @@
 #include "contigwin/TcontigAlignForm.h"
 
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/gaplockbuttons.h"
 #include "aligneditor/model/find.h"
 #include "contigwin/contigreview.h"
 #include "contigwin/contigshading.h"
@@ -68,24 +69,10 @@ void TcontigAlignForm::wireReviewSearch() {
 void TcontigAlignForm::wireGapButtons() {
   auto* bar = qobject_cast<QHBoxLayout*>(Panel3 ? Panel3->layout() : nullptr);
   if (!bar) return;
-  struct Btn {
-    const char* name;
-    const char* text;
-    const char* hint;
-    void (TcontigAlignForm::*h)(QObject*);
-  };
-  const Btn btns[] = {{"Unlocked", "~", "Lock gaps for entire alignment", &TcontigAlignForm::UnlockedClick},
-                      {"Locked", "-", "Unlock gaps for entire alignment", &TcontigAlignForm::LockedClick}};
-  for (const Btn& b : btns) {
-    auto* t = new QToolButton(Panel3);
-    t->setObjectName(b.name);
-    controls_[b.name] = t;
-    t->setText(b.text);
-    t->setToolTip(b.hint);
-    bar->addWidget(t);
-    connect(t, &QToolButton::clicked, this, [this, h = b.h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
-  }
-  control("Locked")->hide();
+  const gaplock::Buttons b = gaplock::addButtons(Panel3, bar, false, this, [this] { UnlockedClick(nullptr); },
+                                                 [this] { LockedClick(nullptr); });
+  controls_["Unlocked"] = b.unlocked;
+  controls_["Locked"] = b.locked;
 }
 
 // ---- Found places ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Save and Save As of the multiple-contig file, and the shown translations put back first.
 #include "contigwin/TcontigAlignForm.h"
 
+#include "aligneditor/savetypes.h"
 #include "contig/contigfile.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -8,25 +9,9 @@
 #include "platform/folders.h"
 #include "platform/text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr const char* kPermissionDenied =
-    "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked";
-
-}  // namespace
-
+// A file not there yet is no obstacle: it is made by the write.
 bool TcontigAlignForm::writeTest(const std::string& path) {
-  if (!plat::fileExists(path)) return true;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  plat::showMessage(kPermissionDenied);
-  return false;
+  return !plat::fileExists(path) || savetypes::openableForWriting(path);
 }
 
 void TcontigAlignForm::Save1Click(QObject* sender) { FileSaveClick(sender); }

@@ -10,15 +10,8 @@ namespace {
 
 bool isGap(char c) { return c == '-' || c == '~' || c == '.'; }
 
-// The number begins at cell h and moves left one cell from three digits and one more
-// from five; longer numbers move no further.
-void placeNumber(std::string& line, int n, int h) {
-  const std::string text = std::to_string(n);
-  alignview::insertAt(line, text, h);
-  alignview::deleteAt(line, h + int(text.size()), int(text.size()));
-  if (n >= 100 || n <= -10) alignview::deleteAt(line, h - 2, 1);
-  if (n >= 10000 || n <= -1000) alignview::deleteAt(line, h - 3, 1);
-}
+// A number moves left at most two cells: longer numbers move no further.
+void placeNumber(std::string& line, int n, int h) { alignview::placeNumber(line, n, h, 2); }
 
 }  // namespace
 

@@ -1,0 +1,149 @@
+#include "aligneditor/savetypes.h"
+
+#include "aligneditor/TAlignForm.h"
+#include "documents/genbank.h"
+#include "documents/projectfile.h"
+#include "documents/textformats.h"
+#include "platform/dialogs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+namespace savetypes {
+
+namespace {
+
+// The Save As dialog's types; index k + 1 is the filter index the settings store.
+struct SaveType {
+  const char* description;
+  const char* patterns;
+  const char* extension;
+};
+constexpr SaveType kSaveTypes[] = {
+    {"GenBank Files (*.gb, *.gbk, *.gen, *.gnk)", "*.gbk; *.gen; *.gb; *.gnk", ".gb"},
+    {"Phylip 4 (*.phy)", "*.phy", ".phy"},
+    {"Phylip 3.2 (*.phy)", "*.phy", ".phy"},
+    {"NBRF/PIR (*.nbr, *.pir)", "*.pir; *.nbr", ".pir"},
+    {"Fasta (*.fas, *.fasta, *.fa, *.fst, *.fsa)", "*.fas; *.fasta; *.fa; *.fst; *.fsa", ".fas"},
+    {"Text Files (*.txt)", "*.txt", ".txt"},
+    {"Tervala Project (*.tvl)", "*.tvl", ".tvl"},
+    {"All Files (*.*)", "*.*", ""},
+};
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The chosen name with the type's extension added when it has none of its own; empty
+// when the name is a folder. A dot counts only after the last separator and before the
+// last character.
+std::string completeWith(std::string name, const std::string& extension) {
+  const int n = int(name.size());
+  if (n == 0 || isSeparator(name.back())) return {};
+  bool dotSeen = false;
+  for (int i = n - 2; i >= 1; --i) {
+    if (name[size_t(i)] == '.') {
+      dotSeen = true;
+      break;
+    }
+    if (isSeparator(name[size_t(i)])) break;
+  }
+  if (dotSeen) return name;
+  if (name.back() == '.') name.pop_back();
+  return name + extension;
+}
+
+// The extension of a name's last part with its dot, lower case; empty when none.
+std::string extensionOf(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= name.size() ||
+      dot == (slash == std::string::npos ? 0 : slash + 1))
+    return {};
+  std::string e = name.substr(dot);
+  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// Whether the type's patterns take the extension.
+bool typeTakes(const SaveType& t, const std::string& extension) {
+  const std::string patterns = t.patterns;
+  for (size_t at = 0; (at = patterns.find("*.", at)) != std::string::npos; at += 2) {
+    size_t end = at + 2;
+    while (end < patterns.size() && patterns[end] != ';' && patterns[end] != ' ') ++end;
+    if (patterns.compare(at + 1, end - at - 1, extension) == 0) return true;
+  }
+  return false;
+}
+
+// Extensions that name a format: a name carrying one of another type is renamed to the
+// chosen type's, so one format is never written under another's name. Plain ".txt" and
+// names of the user's own making stay.
+bool namesAFormat(const std::string& extension) {
+  static const char* const known[] = {".gb",  ".gbk", ".gen", ".gnk", ".phy", ".pir", ".nbr", ".fas", ".fst",
+                                      ".fsa", ".fasta", ".fa", ".tvl", ".aln", ".msf", ".gcg", ".seq",
+                                      ".nex", ".pau", ".abi", ".ab1", ".scf", ".ace", ".caf", ".pmd", ".sdr",
+                                      ".fch", ".asn", ".cod", ".cda", ".dnd", ".ph", ".tre"};
+  return std::find(std::begin(known), std::end(known), extension) != std::end(known);
+}
+
+}  // namespace
+
+std::string filter() {
+  std::string f;
+  for (const SaveType& t : kSaveTypes) {
+    if (!f.empty()) f += '|';
+    f += std::string(t.description) + '|' + t.patterns;
+  }
+  return f;
+}
+
+std::string completeName(const std::string& name, int filterIndex) {
+  const int k = filterIndex >= 1 && filterIndex <= int(std::size(kSaveTypes)) ? filterIndex - 1 : kAllFilesFilter - 1;
+  return completeWith(name, kSaveTypes[k].extension);
+}
+
+std::string nameForType(const std::string& name, int filterIndex) {
+  if (filterIndex < 1 || filterIndex >= kAllFilesFilter) return name;
+  const SaveType& t = kSaveTypes[filterIndex - 1];
+  const std::string e = extensionOf(name);
+  if (e.empty() || typeTakes(t, e) || !namesAFormat(e)) return name;
+  return name.substr(0, name.size() - e.size()) + t.extension;
+}
+
+bool openableForWriting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  plat::showMessage(kPermissionDenied);
+  return false;
+}
+
+bool askTextLayout(QWidget* owner, int& residuesPerRow, int& titleChars) {
+  residuesPerRow = 60;
+  titleChars = 10;
+  if (const auto& ask = TAlignForm::saveHooks().askTextLayout) return ask(owner, residuesPerRow, titleChars);
+  return true;
+}
+
+bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return docs::writeGenBank(d, path);
+    case 2: return docs::writePhylip4(d, path);
+    case 3: return docs::writePhylip3(d, path);
+    case 4: return docs::writePir(d, path);
+    case 5: return docs::writeFasta(d, path);
+    case kTextFilter: {
+      int residuesPerRow = 60, titleChars = 10;
+      if (!askTextLayout(owner, residuesPerRow, titleChars)) return false;
+      return docs::writeFormattedText(d, path, residuesPerRow, titleChars);
+    }
+    default: return docs::writeProject(d, path);
+  }
+}
+
+}  // namespace savetypes

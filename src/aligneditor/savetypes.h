@@ -1,0 +1,47 @@
+#pragma once
+// The Save As types of the sequence windows' alignment writers and the steps around a
+// write: the dialog's filter, the names completed for a type, the check that a file may
+// be written, and the document written in the chosen type. The alignment window's Save As
+// and the contig window's exports use them alike.
+#include <string>
+
+class QWidget;
+namespace docs {
+class AlignDocument;
+}
+
+namespace savetypes {
+
+// Filter indexes of the Save As dialog (from 1): 1 GenBank, 2 Phylip 4, 3 Phylip 3.2,
+// 4 NBRF/PIR, 5 Fasta, 6 text, 7 project file, 8 all files.
+constexpr int kTextFilter = 6;
+constexpr int kAllFilesFilter = 8;
+
+inline constexpr const char* kChooseType =
+    "Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down";
+inline constexpr const char* kPermissionDenied =
+    "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked";
+
+// The dialog's filter text: "description|patterns" of every type, joined by '|'.
+std::string filter();
+
+// The chosen name with the type's extension added when it has none of its own (any
+// other index: the "All Files" type, which adds none); empty when the name is a folder.
+std::string completeName(const std::string& name, int filterIndex);
+
+// The name for a file of the type: an extension naming another format becomes the type's.
+std::string nameForType(const std::string& name, int filterIndex);
+
+// Whether the existing file can be opened for writing (it is neither created nor
+// truncated); the "Permission denied" message shows when not.
+bool openableForWriting(const std::string& path);
+
+// The text export's layout (residues a row, title characters), asked over `owner` from
+// 60 and 10; false when the dialog was cancelled.
+bool askTextLayout(QWidget* owner, int& residuesPerRow, int& titleChars);
+
+// The document written in type `filterIndex`; the text type asks its layout first, and
+// any index outside 1..6 writes the project file.
+bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, const std::string& path);
+
+}  // namespace savetypes
