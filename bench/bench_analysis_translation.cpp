@@ -14,7 +14,10 @@
 // round a fresh process that makes the rows (texts a window holds) and runs the three once.
 //
 //   bench_analysis_translation toggle <rows> <columns> <codon.tab>
-//                                              one such round; prints "plain there back"
+//                                              one such round; prints "plain there back" in wall
+//                                              seconds, the same in processor seconds, and the
+//                                              seconds that filling fresh memory as large as what
+//                                              turning on writes takes (the floor of that step)
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
 #include "analysis/translation.h"
 #include "benchproc.h"
@@ -26,16 +29,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor seconds of this process, every thread: on a loaded machine the steadier figure.
+double processorSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
 
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
@@ -98,28 +112,53 @@ std::vector<std::string> gappedRows(int rows, int cols) {
 }
 
 struct ToggleTimes {
-  double plain, forth, back;
+  double plain, forth, back;           // wall
+  double plainCpu, forthCpu, backCpu;  // processor
+  double freshFill;                    // wall: fresh memory the size of what turning on writes, filled once
 };
+
+// Seconds to fill `bytes` of memory the process never touched, as the new texts are.
+double freshFill(size_t bytes) {
+  const auto t0 = Clock::now();
+  std::unique_ptr<char[]> p(new char[bytes]);
+  std::memset(p.get(), '~', bytes);
+  const double s = since(t0);
+  volatile char keep = p[bytes / 2];
+  (void)keep;
+  return s;
+}
 
 ToggleTimes toggleRound(const analysis::CodonTable& t, const std::vector<std::string>& rows) {
   std::vector<analysis::TranslationInput> in(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) in[i] = {rows[i], {}, 1, true, false, 0, 0, false};
   ToggleTimes r{};
   auto t0 = Clock::now();
+  double c0 = processorSeconds();
   std::vector<analysis::TranslationChange> plain = analysis::runTranslation(t, in, {});
   r.plain = since(t0);
+  r.plainCpu = processorSeconds() - c0;
   plain.clear();
   analysis::TranslationArgs a;
   a.toggle = true;
   a.forceContiguous = true;
   t0 = Clock::now();
+  c0 = processorSeconds();
   std::vector<analysis::TranslationChange> forth = analysis::runTranslation(t, in, a);
   r.forth = since(t0);
+  r.forthCpu = processorSeconds() - c0;
+  size_t written = 0;
+  for (const analysis::TranslationChange& c : forth) written += c.residues.size() + c.saved.size();
   std::vector<analysis::TranslationInput> back(forth.size());
-  for (size_t i = 0; i < forth.size(); ++i) back[i] = {forth[i].residues, forth[i].saved, 0, true, false, 0, 0, false};
+  // As the window hands them: the shown and kept texts as the shared texts it holds.
+  for (size_t i = 0; i < forth.size(); ++i)
+    back[i] = {forth[i].residues, forth[i].saved, 0, true, false, 0, 0, false, &forth[i].residues, &forth[i].saved};
   t0 = Clock::now();
+  c0 = processorSeconds();
   std::vector<analysis::TranslationChange> again = analysis::runTranslation(t, back, a);
   r.back = since(t0);
+  r.backCpu = processorSeconds() - c0;
+  again.clear();
+  r.freshFill = freshFill(written);
   return r;
 }
 
@@ -129,7 +168,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "translate") return translateChild(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "toggle") {
     const ToggleTimes r = toggleRound(readTable(argv[4]), gappedRows(std::atoi(argv[2]), std::atoi(argv[3])));
-    std::printf("%.4f %.4f %.4f\n", r.plain, r.forth, r.back);
+    std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", r.plain, r.forth, r.back, r.plainCpu, r.forthCpu, r.backCpu,
+                r.freshFill);
     return 0;
   }
 
@@ -177,25 +217,35 @@ int main(int argc, char** argv) {
 
   std::vector<double> perColumn;  // seconds of both directions per column, half and full width
   for (int c : {cols / 2, cols}) {
-    std::vector<double> plain, forth, back;
+    std::vector<double> plain, forth, back, plainCpu, forthCpu, backCpu, fill;
     for (int round = 0; round < rounds; ++round) {
       const std::string times = dir.file("toggle.txt");
       const ProcRun p = runFresh({"sh", "-c", "exec '" + self + "' toggle " + std::to_string(toggleRows) + " " +
                                                   std::to_string(c) + " '" + table + "' > '" + times + "'"});
-      ToggleTimes r{-1, -1, -1};
+      ToggleTimes r{-1, -1, -1, -1, -1, -1, -1};
       if (FILE* f = std::fopen(times.c_str(), "r")) {
-        if (p.status != 0 || std::fscanf(f, "%lf %lf %lf", &r.plain, &r.forth, &r.back) != 3) r = {-1, -1, -1};
+        if (p.status != 0 || std::fscanf(f, "%lf %lf %lf %lf %lf %lf %lf", &r.plain, &r.forth, &r.back, &r.plainCpu,
+                                         &r.forthCpu, &r.backCpu, &r.freshFill) != 7)
+          r.plain = -1;
         std::fclose(f);
       }
       if (r.plain < 0) continue;
       plain.push_back(r.plain);
       forth.push_back(r.forth);
       back.push_back(r.back);
+      plainCpu.push_back(r.plainCpu);
+      forthCpu.push_back(r.forthCpu);
+      backCpu.push_back(r.backCpu);
+      fill.push_back(r.freshFill);
     }
     const double tp = benchMedian(plain), tf = benchMedian(forth), tb = benchMedian(back);
+    const double cp = benchMedian(plainCpu), cf = benchMedian(forthCpu), cb = benchMedian(backCpu);
     std::printf("Toggle, force contiguous codons, %d x %d gapped: there %.3f s, back %.3f s; plain translation %.3f s"
                 " (%s)\n",
                 toggleRows, c, tf, tb, tp, benchLoadAverage().c_str());
+    std::printf("  processor: there %.3f s, back %.3f s; plain translation %.3f s\n", cf, cb, cp);
+    std::printf("  floor of turning on: filling fresh memory as large as the kept and shown texts it writes %.3f s\n",
+                benchMedian(fill));
     perColumn.push_back((tf + tb) / c);
     if (c == cols) {
       const std::string w = "force contiguous codons, " + std::to_string(toggleRows) + " x " + std::to_string(c) + " gapped, ";
@@ -203,6 +253,10 @@ int main(int argc, char** argv) {
                    benchFmt("plain %.3f s", tp));
       summaryBound(w + "turning back / plain translation", tp > 0 ? tb / tp : 0, "x", 2.0,
                    benchFmt("plain %.3f s", tp));
+      summaryBound(w + "turning on / plain translation, processor", cp > 0 ? cf / cp : 0, "x", 2.0,
+                   benchFmt("plain %.3f s", cp));
+      summaryBound(w + "turning back / plain translation, processor", cp > 0 ? cb / cp : 0, "x", 2.0,
+                   benchFmt("plain %.3f s", cp));
     }
   }
   // Linear: twice the columns, about twice the time (a quadratic part would give four).

@@ -199,8 +199,8 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
   for (int i = 0; i < doc.seqCount(); ++i) {
     const docs::seqStruct& s = doc[i];
     const int cls = s.data.residueClass;
-    in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, cls, s.selected, s.data.hasSelection,
-                     s.data.selStart,        s.data.selEnd,        s.gapsLocked};
+    in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, cls,           s.selected, s.data.hasSelection,
+                     s.data.selStart,        s.data.selEnd,        s.gapsLocked, &s.data.residues, &s.data.savedResidues};
     if (s.selected && cls < 2) {
       any = true;
       needTable = needTable || cls == docs::ClassNucleotide;
@@ -226,7 +226,7 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
   static const analysis::CodonTable kNoTable;
   std::vector<analysis::TranslationChange> changes =
       analysis::runTranslation(codonTable ? *codonTable : kNoTable, in, args);
-  in.clear();  // its views point into the texts about to change
+  in.clear();  // it points into the texts about to change
   if (changes.empty()) return;
 
   if (!modify) {

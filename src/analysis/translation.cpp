@@ -193,6 +193,82 @@ void forceInto(std::string_view in, std::string& out) {
   out.append(in.substr(i));
 }
 
+constexpr size_t kNoRoom = size_t(-1);
+
+// forceInto written to o, which has room for `room` bytes: the bytes written, or kNoRoom
+// should they not fit. Each step writes a whole slot, so the room is checked a slot at a
+// time; runs of bases are copied while they are searched.
+size_t forceRaw(std::string_view text, char* const out, size_t room) {
+  const char* const in = text.data();
+  const size_t n = text.size();
+  char* o = out;
+  char* const end = out + room;
+  size_t i = 0, t = 0;
+  while (t + (n - i) >= 3) {
+    if (t == 0) {
+      // Whole slots before the next gap stay as they are.
+      if (size_t(end - o) < n - i) {
+        size_t g = i;
+        while (g < n && !isCodonGap(in[g])) ++g;
+        const size_t whole = (g - i) / 3 * 3;
+        if (size_t(end - o) < whole) return kNoRoom;
+        std::memcpy(o, in + i, whole);
+        o += whole;
+        i += whole;
+      } else {
+        size_t g = i;
+        for (; g < n && !isCodonGap(in[g]); ++g) o[g - i] = in[g];
+        const size_t whole = (g - i) / 3 * 3;
+        o += whole;
+        i += whole;
+      }
+      if (n - i < 3) break;
+    }
+    if (end - o < 3) return kNoRoom;
+    if (t || isCodonGap(in[i])) {
+      // A slot that begins with a gap becomes three gap columns.
+      auto pop = [&] {
+        if (t) {
+          --t;
+          return '~';
+        }
+        return in[i++];
+      };
+      auto gapNext = [&] { return t || isCodonGap(in[i]); };
+      o[0] = pop();
+      o[1] = gapNext() ? pop() : '~';
+      o[2] = gapNext() ? pop() : '~';
+      o += 3;
+      continue;
+    }
+    *o++ = in[i++];
+    // A gap counts only while a column follows it.
+    size_t k = 0;
+    while (i + k + 1 < n && isCodonGap(in[i + k])) ++k;
+    i += k;
+    if (i + 1 < n) {
+      *o++ = in[i++];
+      size_t m = 0;
+      while (i + m + 1 < n && isCodonGap(in[i + m])) ++m;
+      i += m;
+      *o++ = in[i++];
+      t = k + m;
+    } else {
+      // One column follows the gaps: they stand behind it, the last one uncounted.
+      *o++ = in[i++];
+      if (k) {
+        *o++ = '~';
+        t = k - 1;
+      }
+    }
+  }
+  if (size_t(end - o) < t + (n - i)) return kNoRoom;
+  std::memset(o, '~', t);
+  o += t;
+  std::memcpy(o, in + i, n - i);
+  return size_t(o + (n - i) - out);
+}
+
 }  // namespace
 
 std::string forceContiguousCodons(std::string_view in) {
@@ -250,6 +326,18 @@ size_t restoreInto(std::string_view nuc, std::string_view protein, bool ignoreGa
     std::memcpy(o, s.data(), s.size());
     o += s.size();
   };
+  // A codon's three columns, or what is left of the text.
+  auto putCodon = [&](size_t x) {
+    if (x + 3 <= nuc.size()) {
+      o[0] = nuc[x];
+      o[1] = nuc[x + 1];
+      o[2] = nuc[x + 2];
+      o += 3;
+      return size_t(3);
+    }
+    put(nuc.substr(x));
+    return nuc.size() - x;
+  };
   size_t x = 0;
   if (!ignoreGaps) {
     // The kept text without its all-gap codons, read codon by codon as the protein asks.
@@ -264,15 +352,9 @@ size_t restoreInto(std::string_view nuc, std::string_view protein, bool ignoreGa
         continue;
       }
       skipGapCodons();
-      const size_t take = std::min<size_t>(3, nuc.size() - x);
-      put(nuc.substr(x, take));
-      x += take;
+      x += putCodon(x);
     }
-    for (skipGapCodons(); x < nuc.size(); skipGapCodons()) {
-      const size_t take = std::min<size_t>(3, nuc.size() - x);
-      put(nuc.substr(x, take));
-      x += take;
-    }
+    for (skipGapCodons(); x < nuc.size(); skipGapCodons()) x += putCodon(x);
     return size_t(o - out);
   }
   // Whole codons stay, all-gap codons go, split codons are stepped over with their gaps.
@@ -330,9 +412,10 @@ int selectedFrame(std::string_view text, int selStart) {
 
 namespace {
 
-// Runs body(j) for j in [0, n) in parts of about equal weight, side by side when the
-// whole is big; what a part threw is raised in order.
-void inParts(size_t n, const std::function<size_t(size_t)>& weight, const std::function<void(size_t)>& body) {
+// Runs body(from, to) over [0, n) cut into ranges of about equal weight, side by side when
+// the whole is big; what a range threw is raised in order.
+void inRanges(size_t n, const std::function<size_t(size_t)>& weight,
+              const std::function<void(size_t, size_t)>& body) {
   if (n == 0) return;
   size_t total = 0;
   for (size_t j = 0; j < n; ++j) total += weight(j);
@@ -343,12 +426,35 @@ void inParts(size_t n, const std::function<size_t(size_t)>& weight, const std::f
     if (sum * parts >= total * from.size()) from.push_back(j + 1);
   }
   from.push_back(n);
-  const std::vector<std::exception_ptr> failures = docs::fmt::runParts(from.size() - 1, [&](size_t k) {
-    for (size_t j = from[k]; j < from[k + 1]; ++j) body(j);
-  });
+  const std::vector<std::exception_ptr> failures =
+      docs::fmt::runParts(from.size() - 1, [&](size_t k) { body(from[k], from[k + 1]); });
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);
 }
+
+// Texts written front to back into a block of `room` bytes, or on their own should one
+// ever not fit.
+class TextWriter {
+ public:
+  explicit TextWriter(size_t room) : block_(room, false) {}
+  ~TextWriter() { block_.shrinkToFit(); }
+  // Room for `bytes` more at cursor(), or nullptr.
+  char* reserve(size_t bytes) {
+    if (bytes > block_.room()) return nullptr;
+    block_.prepare(bytes);
+    return block_.cursor();
+  }
+  docs::SharedText take(size_t bytes) { return block_.take(bytes); }
+  docs::SharedText put(std::string_view s) {
+    char* o = reserve(s.size());
+    if (!o) return docs::SharedText(s);
+    std::memcpy(o, s.data(), s.size());
+    return take(s.size());
+  }
+
+ private:
+  docs::TextBlock block_;
+};
 
 }  // namespace
 
@@ -367,24 +473,12 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
   };
   // Each record's text work is its own: the frames and the room of every result are
   // settled in order, then the texts are made in parts side by side. New residues go into
-  // one block the results share; what the fresh memory costs is most of the work.
+  // blocks the results share; what the fresh memory costs is most of the work.
+  // "Force contiguous codons" makes every nucleotide record's kept text anew: its length,
+  // and in the selected-frame mode its frame, are only known once it is made.
   const bool forcing = a.modify && a.toggle && a.forceContiguous;
-  std::vector<std::string> forced;
-  if (forcing) {
-    forced.resize(records.size());
-    auto forces = [&](size_t i) { return takesPart(records[i]) && records[i].residueClass == 1; };
-    inParts(
-        records.size(), [&](size_t i) { return forces(i) ? records[i].residues.size() : 0; },
-        [&](size_t i) {
-          if (!forces(i)) return;
-          forced[i].reserve(forcedRoom(records[i].residues.size()));
-          forceInto(records[i].residues, forced[i]);
-        });
-  }
-  auto text = [&](size_t i) -> std::string_view { return forced.empty() ? records[i].residues : forced[i]; };
-
-  std::vector<size_t> offsets;  // per change: where its new text goes in the block
-  size_t blockSize = 0;
+  bool anyForced = false;
+  std::vector<size_t> rooms;  // per change: room for its new residues (at most, when forced)
   int frame = std::clamp(a.frame, 1, 3);
   for (size_t i = 0; i < records.size(); ++i) {
     const TranslationInput& r = records[i];
@@ -399,12 +493,15 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     c.index = int(i);
     size_t room = 0;
     if (r.residueClass == 1) {
-      if (a.useSelectedFrame) frame = r.hasSelection ? selectedFrame(text(i), r.selStart) : 1;
+      const bool forced = forcing;
+      anyForced = anyForced || forced;
+      if (a.useSelectedFrame && !forced) frame = r.hasSelection ? selectedFrame(r.residues, r.selStart) : 1;
       if (a.modify) {
         c.textChanged = true;
-        room = plainLength(text(i).size(), frame);
+        room = forced ? plainLength(forcedRoom(r.residues.size()), 1) : plainLength(r.residues.size(), frame);
         c.residueClass = 0;
         c.typeText = "Protein";
+        if (a.toggle && !forced && r.residuesText) c.saved = *r.residuesText;
         if (a.toggle && r.hasSelection) {
           c.moveSelection = true;
           c.newSelStart = r.selStart / 3 + 1;
@@ -416,10 +513,12 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
       room = 3 * r.residues.size();
       c.residueClass = 1;
       c.typeText = "DNA";
+      if (r.savedText) c.saved = *r.savedText;
     } else if (a.modify && !r.saved.empty()) {
       c.textChanged = true;
       room = restoreRoom(r.saved, r.residues);
       c.residueClass = 1;
+      if (r.residuesText) c.saved = *r.residuesText;
       if (r.hasSelection) {
         c.moveSelection = true;
         c.newSelStart = 3 * r.selStart - 2;
@@ -429,51 +528,119 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     c.frame = frame;
     c.rangeStart = start;
     c.rangeEnd = end;
-    offsets.push_back(blockSize);
-    blockSize += room;
+    rooms.push_back(room);
     changes.push_back(std::move(c));
+  }
+
+  const CodonLookup lookup(t);
+  auto weight = [&](size_t j) {
+    const TranslationInput& r = records[size_t(changes[j].index)];
+    return r.residues.size() + r.saved.size();
+  };
+  // A protein back in nucleotides: the restored text written to o.
+  auto restore = [&](TranslationChange& c, const TranslationInput& r, char* o) {
+    const size_t n = restoreInto(r.saved, r.residues, a.ignoreGaps, a.restore, o);
+    bool rna = false;
+    for (size_t k = 0; k < n; ++k) rna |= (o[k] | 0x20) == 'u';
+    c.typeText = rna ? "RNA" : "DNA";
+    if (!r.residuesText) c.saved = docs::KeptText(r.residues);
+    return n;
+  };
+
+  if (anyForced) {
+    // Each range writes its kept texts and its shown texts front to back into two blocks of
+    // its own (so a protein kept after turning back holds no nucleotides), while each
+    // forced text is still in the cache to be translated.
+    inRanges(changes.size(), weight, [&](size_t from, size_t to) {
+      size_t keptRoom = 0, shownRoom = 0;
+      for (size_t j = from; j < to; ++j) {
+        const TranslationInput& r = records[size_t(changes[j].index)];
+        if (r.residueClass == 1) keptRoom += forcedRoom(r.residues.size());
+        shownRoom += rooms[j];
+      }
+      TextWriter kept(keptRoom), shown(shownRoom);
+      std::string forced;
+      for (size_t j = from; j < to; ++j) {
+        TranslationChange& c = changes[j];
+        const TranslationInput& r = records[size_t(c.index)];
+        if (r.residueClass == 1) {
+          // Forced straight into the block, and translated from there while in the cache.
+          const size_t room = forcedRoom(r.residues.size());
+          char* k = kept.reserve(room);
+          const size_t made = k ? forceRaw(r.residues, k, room) : kNoRoom;
+          std::string_view w;
+          if (made != kNoRoom) {
+            w = std::string_view(k, made);
+            c.saved = kept.take(made);
+          } else {
+            forced.reserve(room);
+            forceInto(r.residues, forced);
+            w = forced;
+            c.saved = kept.put(forced);
+          }
+          if (a.useSelectedFrame) c.frame = r.hasSelection ? selectedFrame(w, r.selStart) : 1;
+          const size_t most = plainLength(w.size(), c.frame);
+          if (char* o = shown.reserve(most))
+            c.residues = shown.take(translateInto(lookup, t, w, c.frame, a.ignoreGaps, 1, -1, o));
+          else
+            c.residues = translateText(t, w, c.frame, a.ignoreGaps);
+        } else if (c.textChanged) {
+          if (char* o = shown.reserve(rooms[j])) {
+            c.residues = shown.take(restore(c, r, o));
+          } else {
+            std::string back(rooms[j], '\0');
+            back.resize(restore(c, r, back.data()));
+            c.residues = std::move(back);
+          }
+        }
+      }
+    });
+    // The selected frame of a forced text holds for the records after it, as above.
+    if (a.useSelectedFrame) {
+      int f = std::clamp(a.frame, 1, 3);
+      for (TranslationChange& c : changes) {
+        const TranslationInput& r = records[size_t(c.index)];
+        if (!(a.fromSelection && r.hasSelection)) c.rangeStart = f;
+        selectionFrame(r, f);
+        if (r.residueClass == 1) f = c.frame;
+        c.frame = f;
+      }
+    }
+    return changes;
   }
 
   // Every new residue text in one block committed at once, instead of an allocation and
   // fresh pages per record.
+  std::vector<size_t> offsets(rooms.size());
+  size_t blockSize = 0;
+  for (size_t j = 0; j < rooms.size(); ++j) {
+    offsets[j] = blockSize;
+    blockSize += rooms[j];
+  }
   docs::TextBlock block(a.modify ? blockSize : 0);
   char* const base = block.base();
-  const CodonLookup lookup(t);
-  inParts(
-      changes.size(),
-      [&](size_t j) {
-        const TranslationInput& r = records[size_t(changes[j].index)];
-        return r.residues.size() + r.saved.size();
-      },
-      [&](size_t j) {
-        TranslationChange& c = changes[j];
-        const size_t i = size_t(c.index);
-        const TranslationInput& r = records[i];
-        char* const o = base + offsets[j];
-        if (r.residueClass == 1) {
-          const std::string_view w = text(i);
-          if (!a.modify) {
-            c.translation = translateText(t, w, c.frame, a.ignoreGaps, c.rangeStart, c.rangeEnd);
-            return;
-          }
-          c.residues = block.slice(offsets[j], translateInto(lookup, t, w, c.frame, a.ignoreGaps, 1, -1, o));
-          if (a.toggle) {
-            if (forcing) c.saved = std::move(forced[i]);
-            else c.saved.assign(w);
-          }
-        } else if (a.modify && !a.toggle) {
-          reverseInto(t, r.residues, a.lowerCaseLetters, o);
-          c.residues = block.slice(offsets[j], 3 * r.residues.size());
-          c.saved.assign(r.saved);
-        } else if (c.textChanged) {
-          const size_t n = restoreInto(r.saved, r.residues, a.ignoreGaps, a.restore, o);
-          c.residues = block.slice(offsets[j], n);
-          c.saved.assign(r.residues);
-          bool rna = false;
-          for (size_t k = 0; k < n; ++k) rna |= (o[k] | 0x20) == 'u';
-          c.typeText = rna ? "RNA" : "DNA";
+  inRanges(changes.size(), weight, [&](size_t from, size_t to) {
+    for (size_t j = from; j < to; ++j) {
+      TranslationChange& c = changes[j];
+      const size_t i = size_t(c.index);
+      const TranslationInput& r = records[i];
+      char* const o = base + offsets[j];
+      if (r.residueClass == 1) {
+        if (!a.modify) {
+          c.translation = translateText(t, r.residues, c.frame, a.ignoreGaps, c.rangeStart, c.rangeEnd);
+          continue;
         }
-      });
+        c.residues = block.slice(offsets[j], translateInto(lookup, t, r.residues, c.frame, a.ignoreGaps, 1, -1, o));
+        if (a.toggle && !r.residuesText) c.saved = docs::KeptText(r.residues);
+      } else if (a.modify && !a.toggle) {
+        reverseInto(t, r.residues, a.lowerCaseLetters, o);
+        c.residues = block.slice(offsets[j], 3 * r.residues.size());
+        if (!r.savedText) c.saved = docs::KeptText(r.saved);
+      } else if (c.textChanged) {
+        c.residues = block.slice(offsets[j], restore(c, r, o));
+      }
+    }
+  });
   return changes;
 }
 

@@ -79,6 +79,10 @@ struct TranslationInput {
   bool hasSelection = false;
   int selStart = 0, selEnd = 0;  // columns from 1
   bool gapsLocked = false;
+  // The same two texts as the shared texts the caller holds, where it has them: a change
+  // then keeps them as they are instead of a copy.
+  const docs::SharedText* residuesText = nullptr;
+  const docs::SharedText* savedText = nullptr;
 };
 
 struct TranslationChange {
@@ -86,7 +90,7 @@ struct TranslationChange {
   bool textChanged = false;  // residues, saved, class and type below apply
   // A permanent translation puts every record's protein in one block that the texts share.
   docs::SharedText residues;
-  std::string saved;
+  docs::KeptText saved;
   int residueClass = 1;
   std::string typeText;
   // Toggle of a record with a residue selection: its new columns (from 1).

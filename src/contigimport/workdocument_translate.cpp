@@ -26,7 +26,8 @@ void TAlignForm2::RunTranslation(bool inPlace, int frame, bool toggle, bool from
     for (int i = 0; i < rowCount(); ++i) {
       const seqStruct& s = row(i);
       in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, s.data.residueClass == 1 ? 1 : 0, s.selected,
-                       s.data.hasSelection, s.data.selStart, s.data.selEnd, s.gapsLocked};
+                       s.data.hasSelection,    s.data.selStart,     s.data.selEnd,
+                       s.gapsLocked,           &s.data.residues,    &s.data.savedResidues};
     }
     analysis::TranslationArgs args;
     args.frame = frame;

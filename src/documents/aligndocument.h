@@ -52,7 +52,9 @@ struct seqData {
   int32_t selViewEnd = 0;
   int32_t residueClass = ClassNucleotide;
   SharedText residues;       // residue letters and the gaps '-', '~', '.'
-  std::string savedResidues; // the nucleotides while a translation is shown
+  // The nucleotides while a translation is shown; a toggle keeps the text it turned into
+  // protein rather than a copy of it.
+  KeptText savedResidues;
   int32_t hitViewStart = 0;
   int32_t hitViewEnd = 0;
   int32_t selScroll = 0;

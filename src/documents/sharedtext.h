@@ -71,6 +71,25 @@ class SharedText {
   size_t size_ = 0;
 };
 
+// A shared text for fields that were plain strings and are still read as one: it converts
+// to std::string where one is asked for, and a letter written through [] makes it private
+// first. Copying it, as toggling a translation and taking an undo copy do, copies nothing.
+class KeptText : public SharedText {
+ public:
+  using SharedText::SharedText;
+  KeptText() = default;
+  KeptText(SharedText t) : SharedText(std::move(t)) {}  // NOLINT: shares the text
+
+  operator std::string() const { return str(); }  // NOLINT: read as the string it was
+  char operator[](size_t i) const { return view()[i]; }
+  char& operator[](size_t i) { return edit()[i]; }
+
+  template <class Stream>
+  friend auto operator<<(Stream& o, const KeptText& t) -> decltype(o << t.view()) {
+    return o << t.view();
+  }
+};
+
 // One block that a reader fills with the residue texts of many records, front to back or
 // in fixed slots. Its memory is reserved at once and committed in large steps (huge pages
 // where the system gives them), and the unused tail is given back at the end.

@@ -35,7 +35,7 @@ namespace {
 const char* const kTooBig = "The document is too big to allocate memory for undo function.\nUndo will be disbaled";
 
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(seqStruct) == 552 && sizeof(seqData) == 112 && sizeof(annotationStruct) == 96,
+static_assert(sizeof(seqStruct) == 560 && sizeof(seqData) == 120 && sizeof(annotationStruct) == 96,
               "a new record field must be frozen, compared and restored by the undo snapshot too");
 #endif
 
@@ -80,13 +80,15 @@ struct FrozenAnnotation {
   uint32_t descriptionSize, nameSize;
 };
 
-std::array<const std::string*, FrozenRecord::kTexts> textsOf(const seqStruct& s) {
-  return {&s.title,    &s.typeText, &s.data.savedResidues, &s.locus,  &s.definition, &s.accession, &s.pidNid,
-          &s.dbSource, &s.keywords, &s.source,             &s.reference, &s.features, &s.comment};
+std::array<std::string_view, FrozenRecord::kTexts> textsOf(const seqStruct& s) {
+  return {s.title,    s.typeText, s.data.savedResidues.view(), s.locus,     s.definition, s.accession, s.pidNid,
+          s.dbSource, s.keywords, s.source,                    s.reference, s.features,   s.comment};
 }
-std::array<std::string*, FrozenRecord::kTexts> textsOf(seqStruct& s) {
-  return {&s.title,    &s.typeText, &s.data.savedResidues, &s.locus,  &s.definition, &s.accession, &s.pidNid,
-          &s.dbSource, &s.keywords, &s.source,             &s.reference, &s.features, &s.comment};
+// The same texts to write to; the kept nucleotides (entry 2) are a shared text, set apart.
+constexpr int kSavedText = 2;
+std::array<std::string*, FrozenRecord::kTexts> stringsOf(seqStruct& s) {
+  return {&s.title,    &s.typeText, nullptr,   &s.locus,     &s.definition, &s.accession, &s.pidNid,
+          &s.dbSource, &s.keywords, &s.source, &s.reference, &s.features,   &s.comment};
 }
 
 constexpr size_t roundUp(size_t n) {
@@ -97,7 +99,7 @@ constexpr size_t roundUp(size_t n) {
 // Bytes the frozen copy of s takes in its block.
 size_t bytesFor(const seqStruct& s) {
   size_t n = sizeof(FrozenRecord) + s.annotations.size() * sizeof(FrozenAnnotation);
-  for (const std::string* t : textsOf(s)) n += t->size();
+  for (std::string_view t : textsOf(s)) n += t.size();
   for (const auto& a : s.annotations) n += a.description.size() + a.name.size();
   return roundUp(n);
 }
@@ -192,7 +194,7 @@ FrozenRecord* freezeAt(char* at, const seqStruct& s, const void* home) {
   char* out = reinterpret_cast<char*>(a + s.annotations.size());
   const auto texts = textsOf(s);
   for (int k = 0; k < FrozenRecord::kTexts; ++k) {
-    const std::string& t = *texts[size_t(k)];
+    const std::string_view t = texts[size_t(k)];
     r->textSize[size_t(k)] = uint32_t(t.size());
     std::memcpy(out, t.data(), t.size());
     out += t.size();
@@ -302,11 +304,11 @@ bool FrozenRecord::matches(const seqStruct& s) const {
     return false;
   const auto texts = textsOf(s);
   for (int k = 0; k < kTexts; ++k)
-    if (textSize[size_t(k)] != texts[size_t(k)]->size()) return false;
+    if (textSize[size_t(k)] != texts[size_t(k)].size()) return false;
   if (!data.residues.sharesWith(s.data.residues) && !(data.residues == s.data.residues)) return false;
   const char* at = charsOf(*this);
   for (int k = 0; k < kTexts; ++k) {
-    const std::string& t = *texts[size_t(k)];
+    const std::string_view t = texts[size_t(k)];
     if (std::memcmp(at, t.data(), t.size()) != 0) return false;
     at += t.size();
   }
@@ -345,9 +347,10 @@ void FrozenRecord::restoreInto(seqStruct& s) const {
   s.groupIndex = groupIndex;
   s.id = id;
   const char* at = charsOf(*this);
-  const auto texts = textsOf(s);
+  const auto texts = stringsOf(s);
   for (int k = 0; k < kTexts; ++k) {
-    texts[size_t(k)]->assign(at, textSize[size_t(k)]);
+    if (k == kSavedText) s.data.savedResidues = std::string_view(at, textSize[size_t(k)]);
+    else texts[size_t(k)]->assign(at, textSize[size_t(k)]);
     at += textSize[size_t(k)];
   }
   s.annotations.resize(annotationCount);

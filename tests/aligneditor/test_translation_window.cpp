@@ -1,6 +1,8 @@
 // Translation in a real alignment window offscreen: the commands through their menu items,
 // the report window, Undo after toggles, the save path and the translation toggle panel.
 #include "aligneditor/TSeqLabel.h"
+#include "aligneditor/model/residueedit.h"
+#include "aligneditor/model/seqclipboard.h"
 #include "analysis/translation.h"
 #include "savewindow_fixture.h"
 
@@ -266,6 +268,78 @@ TEST_F(TranslationWindow, PanelBoxesAreExclusiveAndSaved) {
   EXPECT_TRUE(w->toggleLabel->isHidden());
   EXPECT_FALSE(w->item("TranslationToggleControl1")->isChecked());
   EXPECT_TRUE(w->MILabel->isHidden());
+}
+
+// A toggle keeps the text it turned into protein instead of a copy, so the undo copy, the
+// clipboard, a gap typed into the protein and the save all meet storage that others share:
+// each step must give what it gave with copies of its own.
+TEST_F(TranslationWindow, ToggledTextsStayApartFromWhatSharesThem) {
+  struct Case {
+    const char* text;
+    bool force;
+    const char* shown;
+    const char* kept;
+    const char* edited;  // a gap typed after the first amino acid
+    const char* back;
+    const char* file;
+  } cases[] = {
+      {"ATGGCCAAG", false, "MAK", "ATGGCCAAG", "M-AK", "ATG---GCCAAG",
+       ">a\r\nATG---GCCAAG\r\n>b\r\nATGGCCAAG\r\n>a\r\nATGGCCAAG\r\n"},
+      {"AT-GGCC", true, "M~A", "ATG~~~GCC", "M-~A", "ATG------GCC",
+       ">a\r\nATG------GCC\r\n>b\r\nAT-GGCC\r\n>a\r\nATG---GCC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    w->doc.seqs.clear();
+    w->doc.undo = docs::UndoSnapshot{};
+    add("a", c.text);
+    add("b", c.text);
+    if (w->forceCheck->isChecked() != c.force) w->forceCheck->click();
+    select({0});
+    ASSERT_TRUE(w->doc.saveUndo());  // the snapshot holds the nucleotides the toggle keeps
+    trigger("ViewTranslation2");
+    ASSERT_EQ(text(0), c.shown);
+    EXPECT_EQ(w->doc[0].data.savedResidues, c.kept);
+    const seqclip::CopyBuffer clip = seqclip::copySelected(w->doc);
+
+    auto typeGap = [&] {
+      w->doc.cursorPlaced = true;
+      w->doc.cursorSeq = 0;
+      w->doc.cursorColumn = 1;
+      ASSERT_TRUE(w->doc.saveUndo());
+      alignedit::keyEdit(w->doc, alignedit::vk::OemMinus, false, false, false);
+      EXPECT_EQ(text(0), c.edited);
+    };
+    typeGap();
+    ASSERT_TRUE(w->doc.restoreUndo());
+    EXPECT_EQ(text(0), c.shown);
+    EXPECT_EQ(w->doc[0].data.savedResidues, c.kept);
+    typeGap();
+    // A letter of the kept text written in place reaches no other holder.
+    const char first = w->doc[0].data.savedResidues[0];
+    w->doc[0].data.savedResidues[0] = 'C';
+    EXPECT_EQ(clip[0].untranslated, c.kept);
+    EXPECT_EQ(text(1), c.text);
+    w->doc[0].data.savedResidues[0] = first;
+
+    select({0});
+    trigger("ViewTranslation2");
+    EXPECT_EQ(text(0), c.back);
+    EXPECT_EQ(w->doc[0].data.savedResidues, c.edited);
+    // The copied record comes back toggled, and the save turns it back too.
+    select({});
+    ASSERT_EQ(seqclip::pasteRecords(w->doc, clip), 1);
+    EXPECT_EQ(text(2), c.shown);
+    EXPECT_EQ(w->doc[2].data.savedResidues, c.kept);
+    w->UpdateAlignmentLength();
+    const std::string path = folders.root() + "/shared.fas";
+    w->doc.formatCode = docs::FormatFasta;
+    w->doc.fileName = path;
+    ASSERT_TRUE(w->SaveDocument());
+    EXPECT_EQ(testing_support::readText(path), c.file);
+    EXPECT_EQ(text(1), c.text);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace
