@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -45,11 +44,6 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     _exit(r == ace::FileRead::Read && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2);
   }
-  QCoreApplication app(argc, argv);
-  BenchTempDir dir;
-  // Empty settings for the program's own runs.
-  setenv("VELMORA_WINDIR", dir.file("settings").c_str(), 1);
-  const std::string path = dir.file("big.ace");
   acegen::Shape shape;
   shape.contigs = std::getenv("VELMORA_BENCH_ACE_CONTIGS") ? std::atoi(std::getenv("VELMORA_BENCH_ACE_CONTIGS")) : 40;
   shape.minConsensus = 20000;
@@ -59,12 +53,22 @@ int main(int argc, char** argv) {
   shape.minReadLength = 500;
   shape.maxReadLength = 900;
   shape.seed = 7;
-  {
-    const std::string text = acegen::generate(shape);
-    std::ofstream(path, std::ios::binary) << text;
+  if (argc == 3 && std::string(argv[1]) == "--generate") {
+    std::ofstream(argv[2], std::ios::binary) << acegen::generate(shape);
+    std::fflush(nullptr);
+    _exit(0);
   }
-  // A forked run starts as big as this process: its memory goes back first.
-  malloc_trim(0);
+  QCoreApplication app(argc, argv);
+  BenchTempDir dir;
+  // Empty settings for the program's own runs.
+  setenv("VELMORA_WINDIR", dir.file("settings").c_str(), 1);
+  const std::string path = dir.file("big.ace");
+  // The file is written by a process of its own: a run is started from this process and
+  // inherits its highest resident size as the floor of its own peak, so this one stays small.
+  if (runFresh({QCoreApplication::applicationFilePath().toStdString(), "--generate", path}).status != 0) {
+    std::printf("  the file could not be written\n");
+    return 1;
+  }
   std::ifstream sz(path, std::ios::binary | std::ios::ate);
   const double fileMb = double(sz.tellg()) / (1024.0 * 1024.0);
   std::printf("phrap .ace import: %d contigs, %.1f MB\n", shape.contigs, fileMb);

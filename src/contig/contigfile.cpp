@@ -116,10 +116,17 @@ bool readRow(Cursor& c, docs::TextBlock& block, ContigFileLayout layout, seqStru
   int32_t n;
   if (!c.count(n, kMinReadRecord)) return false;
   r.resizeReads(n);
+  // The compact text lists take each text from a scratch string.
+  std::string t;
+  auto listText = [&](TextList& list, size_t j) {
+    if (!c.text(t)) return false;
+    list.set(j, t);
+    return true;
+  };
   for (size_t j = 0; j < size_t(n); ++j) {
-    if (!c.text(r.readNames[j]) || !c.text(r.readSeqs[j]) || !c.text(r.readChem[j]) || !c.text(r.readDye[j]) ||
-        !c.text(r.readTime[j]) || !c.byte(r.readComplemented[j]) || !c.text(r.chromatFiles[j]) ||
-        !c.text(r.phdFiles[j]))
+    if (!listText(r.readNames, j) || !c.text(r.readSeqs[j]) || !listText(r.readChem, j) ||
+        !listText(r.readDye, j) || !listText(r.readTime, j) || !c.byte(r.readComplemented[j]) ||
+        !listText(r.chromatFiles, j) || !listText(r.phdFiles, j))
       return false;
     for (auto* v : {&r.qualClipStart, &r.qualClipEnd, &r.paddedStart, &r.paddedEnd, &r.alignClipStart, &r.alignClipEnd})
       if (!c.i32((*v)[j])) return false;
@@ -292,9 +299,9 @@ size_t estimatedSize(const ContigDocument& doc) {
     size += 64 + r.title.size() + 2 * r.seqData.sequence.size() + 2 * r.editTrack.size() +
             2 * r.assemblyConsensus.size() + r.sourceFile.size() + size_t(r.annotationCount()) * 64;
     for (int j = 0; j < r.readCount; ++j)
-      size += kMinReadRecord + r.readNames[size_t(j)].size() + r.readSeqs[size_t(j)].size() +
-              r.readChem[size_t(j)].size() + r.readDye[size_t(j)].size() + r.readTime[size_t(j)].size() +
-              r.chromatFiles[size_t(j)].size() + r.phdFiles[size_t(j)].size();
+      size += kMinReadRecord + r.readNames.sizeOf(size_t(j)) + r.readSeqs[size_t(j)].size() +
+              r.readChem.sizeOf(size_t(j)) + r.readDye.sizeOf(size_t(j)) + r.readTime.sizeOf(size_t(j)) +
+              r.chromatFiles.sizeOf(size_t(j)) + r.phdFiles.sizeOf(size_t(j));
   }
   return size;
 }
@@ -320,14 +327,20 @@ void writeContigFile(const ContigDocument& doc, Out& out) {
     out.push_back(char(r.joinLevel));
     putI32(out, r.readCount);
     for (size_t j = 0; j < size_t(r.readCount); ++j) {
-      putText(out, r.readNames[j]);
+      auto listText = [&](const TextList& list) {
+        if (list.isPrefixed(j))
+          putText(out, list.at(j));
+        else
+          putText(out, list.stored(j));
+      };
+      listText(r.readNames);
       putText(out, r.readSeqs[j]);
-      putText(out, r.readChem[j]);
-      putText(out, r.readDye[j]);
-      putText(out, r.readTime[j]);
+      listText(r.readChem);
+      listText(r.readDye);
+      listText(r.readTime);
       out.push_back(char(r.readComplemented[j]));
-      putText(out, r.chromatFiles[j]);
-      putText(out, r.phdFiles[j]);
+      listText(r.chromatFiles);
+      listText(r.phdFiles);
       for (auto* v : {&r.qualClipStart, &r.qualClipEnd, &r.paddedStart, &r.paddedEnd, &r.alignClipStart, &r.alignClipEnd})
         putI32(out, (*v)[j]);
     }

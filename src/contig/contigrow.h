@@ -7,6 +7,7 @@
 // has an element 0 that holds no data: it is one byte longer than its text.
 #include "documents/aligndocument.h"
 #include "documents/sharedtext.h"
+#include "contig/textlist.h"
 
 #include <array>
 #include <cstdint>
@@ -69,17 +70,18 @@ struct seqStruct {
   bool complemented = false;
   std::string sourceFile;
   int32_t readCount = 0;
-  std::vector<std::string> readNames;
+  // The reads' texts other than their bases are compact lists (textlist.h).
+  TextList readNames;
   std::vector<std::string> readSeqs;  // padded, '*' for pads
-  std::vector<std::string> readChem;
-  std::vector<std::string> readDye;
-  std::vector<std::string> readTime;
+  TextList readChem;
+  TextList readDye;
+  TextList readTime;
   std::vector<uint8_t> readComplemented;
   SharedText baseQualities;    // length of assemblyConsensus + 1
   SharedText trackQualities;   // length of editTrack + 1
   SharedText columnQualities;  // length of sequence + 1
-  std::vector<std::string> chromatFiles;
-  std::vector<std::string> phdFiles;
+  TextList chromatFiles;
+  TextList phdFiles;
   // Read coordinates are held in 32 bits: contigs longer than 32767 positions stay right.
   std::vector<int32_t> qualClipStart;
   std::vector<int32_t> qualClipEnd;

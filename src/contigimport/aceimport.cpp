@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -36,16 +37,40 @@ std::string titleOf(const std::string& path) {
 
 namespace {
 
+// Chemistry, dye and time repeat over the reads of a run: a text equal to one of the last
+// few different ones shares its bytes.
+class RecentTexts {
+ public:
+  explicit RecentTexts(contig::TextList& list) : list_(list) {}
+  void add(std::string_view s) {
+    for (size_t k = 0; k < count_; ++k)
+      if (list_.stored(at_[k]) == s) {
+        list_.pushSameAs(at_[k]);
+        return;
+      }
+    list_.push_back(s);
+    at_[next_] = list_.size() - 1;
+    next_ = (next_ + 1) % at_.size();
+    count_ = std::min(count_ + 1, at_.size());
+  }
+
+ private:
+  contig::TextList& list_;
+  std::array<size_t, 16> at_{};
+  size_t count_ = 0, next_ = 0;
+};
+
 // Takes the contig's texts; its tables stay with the parser for the next contig.
 std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, const std::string& path,
-                                         const std::string& folder, const ImportSettings& settings) {
+                                         const std::string& tracePrefix, const std::string& phdPrefix) {
   auto r = std::make_unique<contig::seqStruct>();
   r->title = title;
   r->typeName = "DNA";
   r->seqType = 1;
   r->seqData.type = 1;
-  r->seqData.sequence = docs::SharedText(c.consensus);
+  // The shown text starts as the consensus itself: shared until either is edited.
   r->assemblyConsensus = docs::SharedText(std::move(c.consensus));
+  r->seqData.sequence = r->assemblyConsensus;
   r->editTrack = docs::SharedText(std::move(c.paddedConsensus));
   r->complemented = c.complemented;
   r->sourceFile = path;
@@ -55,11 +80,34 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, co
   const int32_t n = int32_t(c.reads.size());
   r->resizeReads(n);
   r->readCount = n;
+  // The text lists are filled front to back, each in one block sized for it.
+  size_t nameBytes = 0, traceBytes = 0, phdBytes = 0;
+  for (const Read& rd : c.reads) {
+    nameBytes += rd.name.size();
+    traceBytes += rd.chromatFile.empty() ? 4 : rd.chromatFile.size();
+    phdBytes += rd.phdFile.empty() ? 4 : rd.phdFile.size();
+  }
+  for (contig::TextList* l : {&r->readNames, &r->readChem, &r->readDye, &r->readTime, &r->chromatFiles, &r->phdFiles})
+    l->clear();
+  r->readNames.reserve(size_t(n), nameBytes);
+  r->chromatFiles.reserve(size_t(n), traceBytes);
+  r->phdFiles.reserve(size_t(n), phdBytes);
+  r->chromatFiles.setPrefix(tracePrefix);
+  r->phdFiles.setPrefix(phdPrefix);
+  for (contig::TextList* l : {&r->readChem, &r->readDye, &r->readTime}) l->reserve(size_t(n), 0);
+  RecentTexts chem(r->readChem), dye(r->readDye), when(r->readTime);
+  // A missing file is "none", as joinReadPath gives it.
+  auto addPath = [](contig::TextList& list, const std::string& value) {
+    if (value.empty())
+      list.push_back("none");
+    else
+      list.pushPrefixed(value);
+  };
   for (int32_t i = 0; i < n; ++i) {
     Read& rd = c.reads[size_t(i)];
     const size_t k = size_t(i);
     r->paddedEnd[k] = rd.paddedEnd();
-    r->readNames[k] = std::move(rd.name);
+    r->readNames.push_back(rd.name);
     r->readComplemented[k] = rd.complemented ? 1 : 0;
     r->paddedStart[k] = rd.paddedStart;
     r->readSeqs[k] = std::move(rd.paddedText);
@@ -67,11 +115,11 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, co
     r->qualClipEnd[k] = rd.qualClipEnd;
     r->alignClipStart[k] = rd.alignClipStart;
     r->alignClipEnd[k] = rd.alignClipEnd;
-    r->chromatFiles[k] = joinReadPath(folder, settings.traceFolder, rd.chromatFile);
-    r->phdFiles[k] = joinReadPath(folder, settings.phdFolder, rd.phdFile);
-    r->readChem[k] = std::move(rd.chem);
-    r->readDye[k] = std::move(rd.dye);
-    r->readTime[k] = std::move(rd.time);
+    addPath(r->chromatFiles, rd.chromatFile);
+    addPath(r->phdFiles, rd.phdFile);
+    chem.add(rd.chem);
+    dye.add(rd.dye);
+    when.add(rd.time);
   }
   return r;
 }
@@ -133,11 +181,13 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
                   uint64_t bytes, Parse parse) {
   const std::string title = titleOf(path);
   const std::string folder = plat::folderOf(path);
+  const std::string tracePrefix = readPathPrefix(folder, settings.traceFolder);
+  const std::string phdPrefix = readPathPrefix(folder, settings.phdFolder);
   const int before = doc.rowCount();
   bool full = false;
   LargeHeapSteps heap(bytes);
   const std::optional<Result> result = parse([&](Contig&& c) {
-    const bool added = doc.addRow(rowOf(c, title, path, folder, settings));
+    const bool added = doc.addRow(rowOf(c, title, path, tracePrefix, phdPrefix));
     heap.advise();
     if (!added) {
       full = true;

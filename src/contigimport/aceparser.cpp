@@ -705,16 +705,19 @@ std::string message(const Result& r, const std::string& fileName) {
   return {};
 }
 
-std::string joinReadPath(std::string_view aceFolder, std::string_view relativeFolder, std::string_view value) {
-  if (value.empty()) return "none";
+std::string readPathPrefix(std::string_view aceFolder, std::string_view relativeFolder) {
   std::string p(aceFolder);
   if (!p.empty() && p.back() != '/') p += '/';
   if (!relativeFolder.empty()) {
     p += relativeFolder;
     if (p.back() != '/') p += '/';
   }
-  p += value;
   return p;
+}
+
+std::string joinReadPath(std::string_view aceFolder, std::string_view relativeFolder, std::string_view value) {
+  if (value.empty()) return "none";
+  return readPathPrefix(aceFolder, relativeFolder).append(value);
 }
 
 }  // namespace ace

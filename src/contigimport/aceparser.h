@@ -95,6 +95,8 @@ std::string message(const Result& r, const std::string& fileName);
 // The trace or phd path of a DS value: the .ace file's folder, the relative folder
 // setting (when not empty) and the value, joined with '/'; "none" for an empty value.
 std::string joinReadPath(std::string_view aceFolder, std::string_view relativeFolder, std::string_view value);
+// What joinReadPath puts before a value that is not empty.
+std::string readPathPrefix(std::string_view aceFolder, std::string_view relativeFolder);
 
 // A signed decimal number that fits 32 bits; false for anything else.
 bool toInt32(std::string_view s, int32_t& out);
