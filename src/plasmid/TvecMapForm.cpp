@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -226,25 +225,14 @@ void TvecMapForm::showEvent(QShowEvent* e) {
 }
 
 bool TvecMapForm::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::MouseButtonDblClick && watched == parentWidget()) {
-    auto* me = static_cast<QMouseEvent*>(e);
-    if (me->position().y() < y()) {
-      captionDoubleClick();
-      return true;
-    }
+  if (plat::isCaptionDoubleClick(*this, watched, e)) {
+    captionDoubleClick();
+    return true;
   }
   return plat::ChildForm::eventFilter(watched, e);
 }
 
-void TvecMapForm::captionDoubleClick() {
-  QWidget* win = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  if (win->height() <= 32) {
-    win->resize(win->width(), savedHeight);
-  } else {
-    win->setMinimumHeight(0);
-    win->resize(win->width(), 32);
-  }
-}
+void TvecMapForm::captionDoubleClick() { plat::rollUpOrDown(*this, savedHeight); }
 
 void TvecMapForm::formActivate() {
   TtoolForm::bind(this);

@@ -236,6 +236,9 @@ class TvecMapForm : public plat::ChildForm {
   void drawSelectionAt();
   void drawFrame(const plasmid::Rect& r);
   void endTextEntry();
+  // Adds a new object, draws it on the shown image and makes it the selection; false, after
+  // the message, when the map holds no more objects.
+  bool placeNewObject(plasmid::drawStruct object);
   void beginDrag();
   void showPointer(const char* format, int x, int y);
   void pressSelectTool();

@@ -178,11 +178,14 @@ void TvecMapForm::endTextEntry() {
   const plasmid::Point size{measureText(mouse.entryFont, text).x, textEditor()->height()};
   textEditor()->hide();
   textEditor()->clear();
-  const int32_t p =
-      plasmid::addObject(doc, plasmid::newText(text, at, size, mouse.entryFont, newLineColor));
+  placeNewObject(plasmid::newText(text, at, size, mouse.entryFont, newLineColor));
+}
+
+bool TvecMapForm::placeNewObject(plasmid::drawStruct object) {
+  const int32_t p = plasmid::addObject(doc, std::move(object));
   if (p < 0) {
     plat::showMessage(plasmid::kTooManyObjects);
-    return;
+    return false;
   }
   {
     plat::Canvas c(shownImage);
@@ -193,6 +196,7 @@ void TvecMapForm::endTextEntry() {
   DeselectAll();
   SetObjectSelected(p, kHandleSize, true);
   modified = true;
+  return true;
 }
 
 // ---- Press, move, release -------------------------------------------------------------------------
@@ -348,21 +352,7 @@ void TvecMapForm::vecImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x,
     // A line, rectangle or ellipse released on the row or column of its origin is not kept.
     if ((x != origin.x && y != origin.y) || currentTool == 10) {
       plasmid::NewObjectStyle style{newLineColor, newFillColor, newLineWidth, textFont};
-      const int32_t p = plasmid::addObject(doc, plasmid::newShape(currentTool, origin, {x, y}, style));
-      if (p < 0) {
-        plat::showMessage(plasmid::kTooManyObjects);
-      } else {
-        {
-          plat::Canvas c(shownImage);
-          plasmid::CanvasMapSink sink(c);
-          const plasmid::drawStruct& o = doc.objects[size_t(p)];
-          plasmid::drawObject(o, o.startPoint, o.endPoint, sink, plasmid::PaintTarget::mapImage());
-        }
-        DeselectAll();
-        SetObjectSelected(p, kHandleSize, true);
-        pressSelectTool();
-        modified = true;
-      }
+      if (placeNewObject(plasmid::newShape(currentTool, origin, {x, y}, style))) pressSelectTool();
     }
   }
   if (mouse.movingObjects) {

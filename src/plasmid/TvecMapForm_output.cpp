@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -89,7 +88,7 @@ void TvecMapForm::wireOutputCommands() {
 void TvecMapForm::resizeEvent(QResizeEvent* e) {
   plat::ChildForm::resizeEvent(e);
   // The scroll area keeps its own ranges; the caption double click needs the last height.
-  QWidget* win = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  QWidget* win = plat::outerWindow(*this);
   if (win->height() > 32) savedHeight = win->height();
 }
 

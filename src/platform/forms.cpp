@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 namespace plat {
 
@@ -58,6 +59,27 @@ bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
       guard(save);
       return !stillModified();
     default: return false;
+  }
+}
+
+QWidget* outerWindow(QWidget& form) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget())) return sub;
+  return &form;
+}
+
+bool isCaptionDoubleClick(const QWidget& form, const QObject* watched, const QEvent* e) {
+  if (e->type() != QEvent::MouseButtonDblClick || watched != form.parentWidget()) return false;
+  return static_cast<const QMouseEvent*>(e)->position().y() < form.y();
+}
+
+void rollUpOrDown(QWidget& form, int restoreHeight) {
+  constexpr int kRolledUp = 32;
+  QWidget* win = outerWindow(form);
+  if (win->height() <= kRolledUp) {
+    win->resize(win->width(), restoreHeight);
+  } else {
+    win->setMinimumHeight(0);
+    win->resize(win->width(), kRolledUp);
   }
 }
 

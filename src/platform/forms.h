@@ -63,4 +63,13 @@ class ChildForm : public QWidget {
 bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
                     const std::function<bool()>& stillModified);
 
+// The window the frame shows for a child form: its MDI sub-window, or the form itself.
+QWidget* outerWindow(QWidget& form);
+// A double click on the caption of the form's sub-window, as the form's filter on its parent
+// sees it (above the form's top edge).
+bool isCaptionDoubleClick(const QWidget& form, const QObject* watched, const QEvent* e);
+// The caption double click of a child window: rolled up to its caption bar, or, when rolled
+// up already, back down to restoreHeight.
+void rollUpOrDown(QWidget& form, int restoreHeight);
+
 }  // namespace plat

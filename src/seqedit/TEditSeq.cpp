@@ -27,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -503,8 +502,7 @@ void TEditSeq::InitEditPane() {
   const bool inColor = ini.readBool(kSection, kInColor, false);
   inColorCheck->setChecked(inColor);
   colorOn = inColor;
-  QWidget* win = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  savedHeight = win->height();
+  savedHeight = plat::outerWindow(*this)->height();
   paneActive = true;
   LayoutEditPane();
   editWinImageMouseDown(1, 2 * geo.lineHeight + 5, false);
@@ -749,15 +747,7 @@ void TEditSeq::inColorCheckClick() {
   PaintEditPane();
 }
 
-void TEditSeq::RollUp() {
-  QWidget* win = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  if (win->height() <= 32) {
-    win->resize(win->width(), savedHeight);
-  } else {
-    win->setMinimumHeight(0);
-    win->resize(win->width(), 32);
-  }
-}
+void TEditSeq::RollUp() { plat::rollUpOrDown(*this, savedHeight); }
 
 // ---------------------------------------------------------------- read-back
 
@@ -798,13 +788,9 @@ void TEditSeq::endReadBack() {
 // ---------------------------------------------------------------- events
 
 bool TEditSeq::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::MouseButtonDblClick && watched == parentWidget()) {
-    // The caption of the child window: roll up or back down.
-    auto* me = static_cast<QMouseEvent*>(e);
-    if (me->position().y() < y()) {
-      RollUp();
-      return true;
-    }
+  if (plat::isCaptionDoubleClick(*this, watched, e)) {
+    RollUp();
+    return true;
   }
   if (e->type() == QEvent::ShortcutOverride && watched == Edit2) {
     // The hidden edit only holds the focus: the Edit menu's keys are the pane's.
