@@ -100,10 +100,11 @@ class Lines {
 };
 
 void appendPrintable(std::string& out, std::string_view s) {
-  // Sequence lines are printable through and through: one append.
-  bool clean = true;
-  for (char c : s) clean &= printable(static_cast<unsigned char>(c));
-  if (clean) {
+  // Sequence lines are printable through and through: one append. The test is written as
+  // one branch-free sweep over the line so the compiler can take many bytes at a time.
+  unsigned char outside = 0;
+  for (char c : s) outside |= static_cast<unsigned char>(static_cast<unsigned char>(c - 33) > 93);
+  if (!outside) {
     out.append(s);
     return;
   }
@@ -263,34 +264,39 @@ bool dsKeyAt(std::string_view s, size_t b) {
 // The value behind key, wherever the key stands: blanks skipped, then printable characters
 // (wide = false) or characters 32..126 up to the next key (wide = true), with the blanks
 // before that key removed. Empty when the key is missing.
-std::string dsValue(std::string_view s, std::string_view key, bool wide) {
+// The value is assigned to out, which keeps its room from one read to the next.
+void dsValue(std::string_view s, std::string_view key, bool wide, std::string& out) {
   size_t k = s.find(key);
   while (k != std::string_view::npos && !dsKeyAt(s, k)) k = s.find(key, k + 1);
-  if (k == std::string_view::npos) return {};
+  if (k == std::string_view::npos) {
+    out.clear();
+    return;
+  }
   size_t p = k + key.size();
   while (p < s.size() && s[p] == ' ') ++p;
   const size_t b = p;
   if (!wide) {
     while (p < s.size() && printable(static_cast<unsigned char>(s[p]))) ++p;
-    return std::string(s.substr(b, p - b));
+    out.assign(s.substr(b, p - b));
+    return;
   }
   while (p < s.size() && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126 &&
          !(p > b && dsKeyAt(s, p)))
     ++p;
-  std::string v(s.substr(b, p - b));
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
-  return v;
+  std::string_view v = s.substr(b, p - b);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  out.assign(v);
 }
 
 // The DS values, each found by its key in whatever order the line gives them.
 void readDs(std::string_view s, Read& r, bool withChemistry) {
-  r.chromatFile = dsValue(s, "CHROMAT_FILE:", false);
-  r.phdFile = dsValue(s, "PHD_FILE:", false);
+  dsValue(s, "CHROMAT_FILE:", false, r.chromatFile);
+  dsValue(s, "PHD_FILE:", false, r.phdFile);
   if (withChemistry) {
-    r.chem = dsValue(s, "CHEM:", true);
-    r.dye = dsValue(s, "DYE:", true);
+    dsValue(s, "CHEM:", true, r.chem);
+    dsValue(s, "DYE:", true, r.dye);
   }
-  r.time = dsValue(s, "TIME:", true);
+  dsValue(s, "TIME:", true, r.time);
 }
 
 // The contig number of an old-layout header line's text: the characters from six past
@@ -376,7 +382,8 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     // Contigs keep the names the file gives them: after joins in an assembly editor the
     // numbers have gaps, and other assemblers name them as they like.
     sawContig = true;
-    contig.reads.clear();
+    // The read records stay too: their texts keep their room, except the bases the sink takes.
+    size_t placed = 0;
     contig.qualities.clear();
     contig.paddedConsensus.clear();
     contig.consensus.clear();
@@ -424,18 +431,22 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
         continue;
       }
       if (!startsWith(line, "AF ")) break;
-      Read r;
+      if (placed == contig.reads.size()) contig.reads.emplace_back();
+      Read& r = contig.reads[placed++];
+      r.complemented = false;
+      r.paddedStart = r.qualClipStart = r.qualClipEnd = r.alignClipStart = r.alignClipEnd = 0;
+      for (std::string* t : {&r.paddedText, &r.chromatFile, &r.phdFile, &r.chem, &r.dye, &r.time}) t->clear();
       const std::string_view a = line.substr(3);
       size_t p = 0;
       while (p < a.size() && a[p] != ' ') ++p;
-      r.name = naming.apply(a.substr(0, p));
+      naming.applyTo(a.substr(0, p), r.name);
       while (p < a.size() && a[p] == ' ') ++p;
       r.complemented = p < a.size() && a[p] == 'C';
       if (p < a.size()) ++p;
       if (!takeNumber(a, p, r.paddedStart, lines.lineNo(), "padded start", f)) return fail(f);
-      contig.reads.push_back(std::move(r));
       have = lines.next(line);
     }
+    contig.reads.resize(placed);
 
     // Read blocks, up to the next contig or the whole-assembly tags.
     size_t readBlocks = 0;
@@ -605,17 +616,22 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
 
 std::string NamingRule::apply(std::string_view token) const {
   std::string name;
+  applyTo(token, name);
+  return name;
+}
+
+void NamingRule::applyTo(std::string_view token, std::string& name) const {
+  name.clear();
   if (enabled) {
     const size_t l = token.find(left);
     if (l != std::string_view::npos) {
       const size_t b = l + left.size();
       const size_t r = token.find(right, b);
-      name = std::string(token.substr(b, (r == std::string_view::npos ? token.size() : r) - b));
+      name.assign(token.substr(b, (r == std::string_view::npos ? token.size() : r) - b));
     }
   }
-  if (name.empty()) name = std::string(token);
+  if (name.empty()) name.assign(token);
   if (name.empty()) name = "?????";
-  return name;
 }
 
 bool toInt32(std::string_view s, int32_t& out) {

@@ -45,6 +45,8 @@ struct NamingRule {
   std::string right = "_";
 
   std::string apply(std::string_view token) const;
+  // The same into name, which keeps its room.
+  void applyTo(std::string_view token, std::string& name) const;
 };
 
 enum class Outcome {
