@@ -417,12 +417,7 @@ void TtraceSummaryForm::ShowTracePanels(const std::vector<uint8_t>& flags) {
     }
     openReads.push_back(j);
     TtracePanelForm* p = panels[k];
-    p->showABI = showAbiCalls;
-    p->showPhred = showPhredCalls;
-    p->showContig = showContig;
-    p->showTitleBar = showTitleBar;
-    p->showQuality = showQualityBars;
-    p->numberingMode = numberingMode;
+    passOptionsTo(*p);
     p->setMinimumHeight(openReads.size() > 0 ? 80 : 0);
     splitter->addWidget(p);
     p->show();
@@ -654,15 +649,19 @@ void TtraceSummaryForm::ClearOtherSelections() {
   DrawContigMap();
 }
 
+void TtraceSummaryForm::passOptionsTo(TtracePanelForm& p) const {
+  p.showABI = showAbiCalls;
+  p.showPhred = showPhredCalls;
+  p.showContig = showContig;
+  p.showTitleBar = showTitleBar;
+  p.showQuality = showQualityBars;
+  p.numberingMode = numberingMode;
+}
+
 void TtraceSummaryForm::ApplyTraceOptions() {
   for (int r : openReads)
     if (TtracePanelForm* p = panels[size_t(r)]) {
-      p->showABI = showAbiCalls;
-      p->showPhred = showPhredCalls;
-      p->showContig = showContig;
-      p->showTitleBar = showTitleBar;
-      p->showQuality = showQualityBars;
-      p->numberingMode = numberingMode;
+      passOptionsTo(*p);
       p->LayoutStrips();
       p->DrawPanel();
     }
