@@ -417,7 +417,12 @@ void TtraceSummaryForm::ShowTracePanels(const std::vector<uint8_t>& flags) {
     }
     openReads.push_back(j);
     TtracePanelForm* p = panels[k];
-    passOptionsTo(*p);
+    p->showABI = showAbiCalls;
+    p->showPhred = showPhredCalls;
+    p->showContig = showContig;
+    p->showTitleBar = showTitleBar;
+    p->showQuality = showQualityBars;
+    p->numberingMode = numberingMode;
     p->setMinimumHeight(openReads.size() > 0 ? 80 : 0);
     splitter->addWidget(p);
     p->show();
@@ -649,19 +654,15 @@ void TtraceSummaryForm::ClearOtherSelections() {
   DrawContigMap();
 }
 
-void TtraceSummaryForm::passOptionsTo(TtracePanelForm& p) const {
-  p.showABI = showAbiCalls;
-  p.showPhred = showPhredCalls;
-  p.showContig = showContig;
-  p.showTitleBar = showTitleBar;
-  p.showQuality = showQualityBars;
-  p.numberingMode = numberingMode;
-}
-
 void TtraceSummaryForm::ApplyTraceOptions() {
   for (int r : openReads)
     if (TtracePanelForm* p = panels[size_t(r)]) {
-      passOptionsTo(*p);
+      p->showABI = showAbiCalls;
+      p->showPhred = showPhredCalls;
+      p->showContig = showContig;
+      p->showTitleBar = showTitleBar;
+      p->showQuality = showQualityBars;
+      p->numberingMode = numberingMode;
       p->LayoutStrips();
       p->DrawPanel();
     }

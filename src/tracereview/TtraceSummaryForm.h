@@ -90,8 +90,6 @@ class TtraceSummaryForm : public plat::ChildForm {
   void SyncPanelsToStrip();
   void ClearOtherSelections();
   void ApplyTraceOptions();
-  // The strip and numbering options a panel shows, as this window holds them.
-  void passOptionsTo(TtracePanelForm& p) const;
   // A display button clicked with no read open says why nothing changed.
   void sayWhenNoReadIsOpen();
   void RepaintTracePanels();
