@@ -2,8 +2,8 @@
 
 #include "aligneditor/TAlignForm.h"
 #include "app/TAlignMainForm.h"
-#include "app/fontsizebox.h"
 #include "app/TtextExpoForm.h"
+#include "app/textcontrols.h"
 #include "documents/aligndocument.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,17 +205,6 @@ void drawPage(QPainter& p, QTextDocument& laidOut, const QRect& rect, int page) 
 
 namespace {
 
-QScrollBar* verticalBar(QWidget* parent, const char* name, int min, int max, int step, int position) {
-  auto* s = new QScrollBar(Qt::Vertical, parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  s->setPageStep(step);
-  s->setValue(position);
-  s->setFixedSize(16, 24);
-  return s;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name, const QString& text, bool readOnly, int width) {
   auto* e = new QLineEdit(text, parent);
   e->setObjectName(QString::fromLatin1(name));
@@ -246,25 +234,6 @@ std::string decimalText(double v, char separator) {
     if (c == '.') c = separator;
   return s;
 }
-
-// The ruler panel: ticks at the tab stops of its caption, as in the text window.
-class PreviewRuler : public QWidget {
- public:
-  PreviewRuler(TprnForm* form, QWidget* parent) : QWidget(parent), form_(form) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    p.setPen(Qt::darkGray);
-    const int tabWidth = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('x')) * 8);
-    for (int x = tabWidth; x < width(); x += tabWidth) p.drawLine(x, height() - 8, x, height() - 3);
-  }
-  void resizeEvent(QResizeEvent*) override { form_->RulerResize(); }
-
- private:
-  TprnForm* form_;
-};
 
 }  // namespace
 
@@ -312,23 +281,10 @@ void TprnForm::buildControls() {
   CutButton = tool("CutButton", "Cut", "Cut");
   CopyButton = tool("CopyButton", "Copy", "Copy");
   PasteButton = tool("PasteButton", "Paste", "Paste");
-  FontName = new QComboBox(bar);
-  FontName->setObjectName(QStringLiteral("FontName"));
-  FontName->setEditable(true);
-  FontName->setInsertPolicy(QComboBox::NoInsert);
-  FontName->setMinimumWidth(150);
-  bl->addWidget(FontName);
-  FontSize = edit(bar, "FontSize", QStringLiteral("10"), false, 40);
-  bl->addWidget(FontSize);
-  UpDown1 = new QScrollBar(Qt::Vertical, bar);
-  UpDown1->setObjectName(QStringLiteral("UpDown1"));
-  UpDown1->setRange(1, 1638);
-  UpDown1->setValue(10);
-  UpDown1->setPageStep(1);
-  UpDown1->setInvertedAppearance(true);
-  UpDown1->setInvertedControls(true);
-  UpDown1->setFixedSize(16, 24);
-  bl->addWidget(UpDown1);
+  const FontBoxes fonts = addFontBoxes(bar, bl);
+  FontName = fonts.name;
+  FontSize = fonts.size;
+  UpDown1 = fonts.upDown;
   bl->addStretch(1);
   outer->addWidget(bar);
 
@@ -337,17 +293,12 @@ void TprnForm::buildControls() {
   panel->setObjectName(QStringLiteral("Panel1"));
   auto* g = new QGridLayout(panel);
   g->setContentsMargins(4, 2, 4, 2);
-  resRead = edit(panel, "resRead", QStringLiteral("50"), true, 40);
-  resScroll = verticalBar(panel, "resScroll", 20, 200, 10, 170);
-  titleRead = edit(panel, "titleRead", QStringLiteral("10"), false, 40);
-  titleScroll = verticalBar(panel, "titleScroll", 5, 30, 1, 25);
+  const LayoutBoxes boxes = addLayoutBoxes(panel, g, {"Residues per row", "Characters in titles", 50, true, 24});
+  resRead = boxes.resRead;
+  resScroll = boxes.resScroll;
+  titleRead = boxes.titleRead;
+  titleScroll = boxes.titleScroll;
   titleBox = edit(panel, "titleBox", QString(), false, 0);
-  g->addWidget(new QLabel(QStringLiteral("Residues per row"), panel), 0, 0);
-  g->addWidget(resRead, 0, 1);
-  g->addWidget(resScroll, 0, 2);
-  g->addWidget(new QLabel(QStringLiteral("Characters in titles"), panel), 1, 0);
-  g->addWidget(titleRead, 1, 1);
-  g->addWidget(titleScroll, 1, 2);
   g->addWidget(new QLabel(QStringLiteral("Title:"), panel), 2, 0);
   g->addWidget(titleBox, 2, 1, 1, 6);
   showRuler = check(panel, "showRuler", "Show Ruler", true);
@@ -386,7 +337,7 @@ void TprnForm::buildControls() {
   int row = 1;
   for (const M& m : ms) {
     *m.read = edit(panel, m.readName, QString(), false, 48);
-    *m.scroll = verticalBar(panel, m.scrollName, 20, 400, 1, 395);
+    *m.scroll = upDownBar(panel, m.scrollName, 20, 400, 1, 395, 24);
     margins->addWidget(new QLabel(QString::fromLatin1(m.label), panel), row, 0);
     margins->addWidget(*m.read, row, 1);
     margins->addWidget(*m.scroll, row, 2);
@@ -405,13 +356,9 @@ void TprnForm::buildControls() {
   g->addLayout(buttons, 0, 9, 3, 1);
   outer->addWidget(panel);
 
-  Ruler = new PreviewRuler(this, this);
-  Ruler->setObjectName(QStringLiteral("Ruler"));
-  Ruler->setFixedHeight(26);
-  RulerLine = new QFrame(Ruler);
-  RulerLine->setObjectName(QStringLiteral("RulerLine"));
-  RulerLine->setFrameShape(QFrame::HLine);
-  RulerLine->setGeometry(4, 10, 600, 2);
+  auto* ruler = new TextRuler(this);
+  Ruler = ruler;
+  RulerLine = ruler->line();
   outer->addWidget(Ruler);
 
   RichEdit1 = new plat::RichEdit(this);
@@ -423,17 +370,9 @@ void TprnForm::buildControls() {
 
   auto guarded = [](auto fn) { return [fn] { plat::guard(fn); }; };
   connect(PrintButton, &QToolButton::clicked, this, guarded([this] { FilePrintClick(); }));
-  connect(UndoButton, &QToolButton::clicked, this, guarded([this] { EditUndoClick(); }));
-  connect(CutButton, &QToolButton::clicked, this, guarded([this] { EditCutClick(); }));
-  connect(CopyButton, &QToolButton::clicked, this, guarded([this] { EditCopyClick(); }));
-  connect(PasteButton, &QToolButton::clicked, this, guarded([this] { EditPasteClick(); }));
+  wireEditButtons(UndoButton, CutButton, CopyButton, PasteButton, RichEdit1);
   connect(FontName, &QComboBox::currentTextChanged, this, guarded([this] { FontNameChange(); }));
   connect(FontSize, &QLineEdit::textChanged, this, guarded([this] { FontSizeChange(); }));
-  connect(UpDown1, &QScrollBar::valueChanged, this, [this](int v) {
-    if (FontSize->text() != QString::number(v)) FontSize->setText(QString::number(v));
-  });
-  connect(resScroll, &QScrollBar::valueChanged, this, [this] { resScrollChange(); });
-  connect(titleScroll, &QScrollBar::valueChanged, this, [this] { titleScrollChange(); });
   for (const M& m : ms) {
     QScrollBar* s = *m.scroll;
     QLineEdit* r = *m.read;
@@ -470,17 +409,7 @@ void TprnForm::buildMenu() {
   plat::buildMenuBar(MainMenu, {file, editMenu, format, help});
 }
 
-void TprnForm::FillFontList() {
-  const bool was = updating;
-  updating = true;
-  const QString text = FontName->currentText();
-  QStringList fams = QFontDatabase::families();
-  fams.sort(Qt::CaseInsensitive);
-  FontName->clear();
-  FontName->addItems(fams);
-  FontName->setEditText(text);
-  updating = was;
-}
+void TprnForm::FillFontList() { fillFontList(FontName, updating); }
 
 std::string TprnForm::outputFile() const {
   std::string folder = sourceWindow ? sourceWindow->tempDir : std::string();
@@ -660,10 +589,6 @@ void TprnForm::Pagesetup1Click() {
   if (plat::Printer::get().setup(this)) ApplyEditRect();
 }
 
-void TprnForm::resScrollChange() { resRead->setText(QString::number(220 - resScroll->value())); }
-
-void TprnForm::titleScrollChange() { titleRead->setText(QString::number(35 - titleScroll->value())); }
-
 void TprnForm::marginScrollChange(QScrollBar* scroll, QLineEdit* read) {
   read->setText(QString::fromStdString(decimalText((420 - scroll->value()) * 0.01, learnDecimalSeparator())));
 }
@@ -702,46 +627,21 @@ void TprnForm::SelectionChange() {
 }
 
 void TprnForm::FontSizeChange() {
-  if (updating) return;
-  const int now = checkedFontSize(FontSize, UpDown1);
-  if (now == 0) return;
-  QTextCharFormat f;
-  f.setFontPointSize(now);
   // With nothing selected the size goes to the whole text.
-  if (RichEdit1->selLength() == 0) {
-    const int caret = RichEdit1->selStart();
-    RichEdit1->selectAll();
-    RichEdit1->mergeSelAttributes(f);
-    RichEdit1->setSelection(caret, 0);
-  } else {
-    RichEdit1->mergeSelAttributes(f);
-  }
+  if (!updating) applyFontSize(FontSize, UpDown1, *RichEdit1, true);
 }
 
 void TprnForm::FontNameChange() {
-  if (updating) return;
-  const int i = FontName->findText(FontName->currentText(), Qt::MatchFixedString);
-  if (i < 0) return;
-  QTextCharFormat f;
-  f.setFontFamilies(QStringList{FontName->itemText(i)});
-  RichEdit1->mergeSelAttributes(f);
+  if (!updating) applyFontName(FontName, *RichEdit1);
 }
 
-void TprnForm::SelectFont() {
-  const auto chosen = plat::chooseFont(RichEdit1->selAttributes(), this);
-  if (chosen) RichEdit1->mergeSelAttributes(*chosen);
-  RichEdit1->setFocus();
-}
+void TprnForm::SelectFont() { chooseSelectionFont(*RichEdit1, this); }
 
 void TprnForm::SelectAll1Click() { RichEdit1->selectAll(); }
 void TprnForm::EditUndoClick() { RichEdit1->undo(); }
 void TprnForm::EditCutClick() { RichEdit1->cut(); }
 void TprnForm::EditCopyClick() { RichEdit1->copy(); }
 void TprnForm::EditPasteClick() { RichEdit1->paste(); }
-
-void TprnForm::RulerResize() {
-  if (RulerLine) RulerLine->setFixedWidth(std::max(0, Ruler->width() - 2 * RulerLine->x()));
-}
 
 void TprnForm::Contents1Click() {
   if (sourceWindow)

@@ -120,8 +120,6 @@ class TprnForm : public plat::ModalForm {
   void CloseItClick();
   void FileExitClick();
   void Pagesetup1Click();
-  void resScrollChange();
-  void titleScrollChange();
   void marginScrollChange(QScrollBar* scroll, QLineEdit* read);
   void FormShow();
   void SelectionChange();
@@ -133,7 +131,6 @@ class TprnForm : public plat::ModalForm {
   void EditCutClick();
   void EditCopyClick();
   void EditPasteClick();
-  void RulerResize();
   void Contents1Click();
   void HelpAboutClick();
 

@@ -1,5 +1,6 @@
 #include "app/TtextExpoForm.h"
 
+#include "app/textcontrols.h"
 #include "platform/text.h"
 
 #include <QGridLayout>
@@ -10,45 +11,18 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QScrollBar* verticalBar(QWidget* parent, const char* name, int min, int max, int step, int position) {
-  auto* s = new QScrollBar(Qt::Vertical, parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  s->setPageStep(step);
-  s->setValue(position);
-  s->setFixedSize(16, 40);
-  return s;
-}
-
-QLineEdit* readOnlyEdit(QWidget* parent, const char* name, const char* text) {
-  auto* e = new QLineEdit(QString::fromLatin1(text), parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setReadOnly(true);
-  e->setFixedWidth(40);
-  return e;
-}
-
-}  // namespace
-
 TtextExpoForm::TtextExpoForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName(QStringLiteral("textExpoForm"));
   setWindowTitle(QStringLiteral("Text Export of Alignment"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  resScroll = verticalBar(this, "resScroll", 20, 200, 10, 160);
-  resRead = readOnlyEdit(this, "resRead", "60");
-  titleScroll = verticalBar(this, "titleScroll", 5, 30, 1, 25);
-  titleRead = readOnlyEdit(this, "titleRead", "10");
-  grid->addWidget(new QLabel(QStringLiteral("Number of residues per row"), this), 0, 0);
-  grid->addWidget(resRead, 0, 1);
-  grid->addWidget(resScroll, 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Number of characters in titles"), this), 1, 0);
-  grid->addWidget(titleRead, 1, 1);
-  grid->addWidget(titleScroll, 1, 2);
+  const LayoutBoxes boxes =
+      addLayoutBoxes(this, grid, {"Number of residues per row", "Number of characters in titles", 60, false, 40});
+  resScroll = boxes.resScroll;
+  resRead = boxes.resRead;
+  titleScroll = boxes.titleScroll;
+  titleRead = boxes.titleRead;
   root->addLayout(grid);
   root->addWidget(new QLabel(QStringLiteral("Note: Text export is raw text"), this));
   root->addWidget(new QLabel(QStringLiteral("Character formatting must be done in a word processor"), this));
@@ -65,12 +39,7 @@ TtextExpoForm::TtextExpoForm(QWidget* owner) : plat::ModalForm(owner) {
 
   connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
   connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-  connect(resScroll, &QScrollBar::valueChanged, this, [this] { resScrollChange(); });
-  connect(titleScroll, &QScrollBar::valueChanged, this, [this] { titleScrollChange(); });
 }
-
-void TtextExpoForm::resScrollChange() { resRead->setText(QString::number(220 - resScroll->value())); }
-void TtextExpoForm::titleScrollChange() { titleRead->setText(QString::number(35 - titleScroll->value())); }
 
 void TtextExpoForm::OKClick() {
   residuesPerRow = plat::strToIntDef(plat::toDocText(resRead->text()), 60);

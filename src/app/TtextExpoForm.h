@@ -25,8 +25,6 @@ class TtextExpoForm : public plat::ModalForm {
 
   void OKClick();
   void CancelClick();
-  void resScrollChange();
-  void titleScrollChange();
 
   // Shows the dialog modally; false when cancelled, else the two values.
   static bool ask(QWidget* owner, int& residuesPerRow, int& titleCharacters);

@@ -1,7 +1,7 @@
 #include "app/textwindow.h"
 
 #include "app/TAlignMainForm.h"
-#include "app/fontsizebox.h"
+#include "app/textcontrols.h"
 #include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +29,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -39,33 +37,6 @@
 #include <cmath>
 
 namespace {
-
-// The ruler panel: tick marks at the tab stops of its caption; tells the form when resized.
-class RulerPanel : public QWidget {
- public:
-  RulerPanel(TMainForm* form, QWidget* parent) : QWidget(parent), form_(form) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    p.setPen(Qt::darkGray);
-    const std::string caption = form_->rulerCaption();
-    const int tabWidth = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('x')) * 8);
-    int x = 0;
-    for (char c : caption) {
-      if (c == '\t') {
-        x += tabWidth;
-        p.drawLine(x, height() - 8, x, height() - 3);
-      }
-      if (x > width()) break;
-    }
-  }
-  void resizeEvent(QResizeEvent*) override { form_->RulerResize(); }
-
- private:
-  TMainForm* form_;
-};
 
 QPixmap markerPixmap(bool pointsDown) {
   QPixmap pm(9, 8);
@@ -175,26 +146,11 @@ void TMainForm::buildControls() {
   CopyButton = toolButton("CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy"), false);
   PasteButton = toolButton("PasteButton", QStringLiteral("Paste"), QStringLiteral("Paste"), false);
 
-  FontName = new QComboBox(SpeedBar);
-  FontName->setObjectName(QStringLiteral("FontName"));
-  FontName->setEditable(true);
-  FontName->setInsertPolicy(QComboBox::NoInsert);
-  FontName->setMinimumWidth(150);
+  const FontBoxes fonts = addFontBoxes(SpeedBar, bar);
+  FontName = fonts.name;
+  FontSize = fonts.size;
+  UpDown1 = fonts.upDown;
   FontName->setEditText(QStringLiteral("Courier new"));
-  bar->addWidget(FontName);
-  FontSize = new QLineEdit(QStringLiteral("10"), SpeedBar);
-  FontSize->setObjectName(QStringLiteral("FontSize"));
-  FontSize->setFixedWidth(40);
-  bar->addWidget(FontSize);
-  UpDown1 = new QScrollBar(Qt::Vertical, SpeedBar);
-  UpDown1->setObjectName(QStringLiteral("UpDown1"));
-  UpDown1->setRange(1, 1638);
-  UpDown1->setValue(10);
-  UpDown1->setPageStep(1);
-  UpDown1->setInvertedAppearance(true);  // the upper arrow counts up
-  UpDown1->setInvertedControls(true);
-  UpDown1->setFixedSize(16, 24);
-  bar->addWidget(UpDown1);
 
   BoldButton = toolButton("BoldButton", QStringLiteral("B"), QStringLiteral("Bold"), true);
   QFont bf = BoldButton->font();
@@ -227,9 +183,9 @@ void TMainForm::buildControls() {
   bar->addStretch(1);
   outer->addWidget(SpeedBar);
 
-  Ruler = new RulerPanel(this, this);
-  Ruler->setObjectName(QStringLiteral("Ruler"));
-  Ruler->setFixedHeight(26);
+  auto* ruler = new TextRuler(this, [this] { return rulerCaption(); });
+  Ruler = ruler;
+  RulerLine = ruler->line();
   QFont rf(QStringLiteral("Arial"));
   rf.setPixelSize(12);
   Ruler->setFont(rf);
@@ -245,10 +201,6 @@ void TMainForm::buildControls() {
   RightInd->setObjectName(QStringLiteral("RightInd"));
   RightInd->setPixmap(markerPixmap(false));
   RightInd->setGeometry(600, 12, 9, 8);
-  RulerLine = new QFrame(Ruler);
-  RulerLine->setObjectName(QStringLiteral("RulerLine"));
-  RulerLine->setFrameShape(QFrame::HLine);
-  RulerLine->setGeometry(4, 10, 600, 2);
   for (QLabel* m : {FirstInd, LeftInd, RightInd}) m->installEventFilter(this);
   outer->addWidget(Ruler);
 
@@ -266,10 +218,7 @@ void TMainForm::buildControls() {
   auto guarded = [](auto fn) { return [fn] { plat::guard(fn); }; };
   connect(SaveButton, &QToolButton::clicked, this, guarded([this] { FileSave2Click(); }));
   connect(PrintButton, &QToolButton::clicked, this, guarded([this] { FilePrintClick(); }));
-  connect(UndoButton, &QToolButton::clicked, this, guarded([this] { EditUndoClick(); }));
-  connect(CutButton, &QToolButton::clicked, this, guarded([this] { EditCutClick(); }));
-  connect(CopyButton, &QToolButton::clicked, this, guarded([this] { EditCopyClick(); }));
-  connect(PasteButton, &QToolButton::clicked, this, guarded([this] { EditPasteClick(); }));
+  wireEditButtons(UndoButton, CutButton, CopyButton, PasteButton, RichEdit1);
   connect(BoldButton, &QToolButton::clicked, this, guarded([this] { BoldButtonClick(); }));
   connect(ItalicButton, &QToolButton::clicked, this, guarded([this] { ItalicButtonClick(); }));
   connect(UnderlineButton, &QToolButton::clicked, this, guarded([this] { UnderlineButtonClick(); }));
@@ -278,9 +227,6 @@ void TMainForm::buildControls() {
   connect(BulletsButton, &QToolButton::clicked, this, guarded([this] { BulletsButtonClick(); }));
   connect(FontName, &QComboBox::currentTextChanged, this, guarded([this] { FontNameChange(); }));
   connect(FontSize, &QLineEdit::textChanged, this, guarded([this] { FontSizeChange(); }));
-  connect(UpDown1, &QScrollBar::valueChanged, this, [this](int v) {
-    if (FontSize->text() != QString::number(v)) FontSize->setText(QString::number(v));
-  });
   connect(updateButton, &QPushButton::clicked, this, guarded([this] { updateButtonClick(); }));
   connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancelButtonClick(); }));
   connect(RichEdit1, &plat::RichEdit::selectionChanged, this, [this] { SelectionChange(); });
@@ -381,26 +327,11 @@ void TMainForm::FormCreate() {
   SelectionChange();
 }
 
-void TMainForm::FillFontList() {
-  const bool was = updating;
-  updating = true;
-  const QString text = FontName->currentText();
-  QStringList fams = QFontDatabase::families();
-  fams.sort(Qt::CaseInsensitive);
-  FontName->clear();
-  FontName->addItems(fams);
-  FontName->setEditText(text);
-  updating = was;
-}
+void TMainForm::FillFontList() { fillFontList(FontName, updating); }
 
 void TMainForm::BuildRuler() {
   rulerCaption_ = std::string(100, '\t') + "|";
   Ruler->update();
-}
-
-void TMainForm::RulerResize() {
-  if (!RulerLine) return;
-  RulerLine->setFixedWidth(std::max(0, Ruler->width() - 2 * RulerLine->x()));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -587,21 +518,11 @@ void TMainForm::BulletsButtonClick(QObject*) {
 }
 
 void TMainForm::FontNameChange(QObject*) {
-  if (updating) return;
-  const int i = FontName->findText(FontName->currentText(), Qt::MatchFixedString);
-  if (i < 0) return;
-  QTextCharFormat f;
-  f.setFontFamilies(QStringList{FontName->itemText(i)});
-  RichEdit1->mergeSelAttributes(f);
+  if (!updating) applyFontName(FontName, *RichEdit1);
 }
 
 void TMainForm::FontSizeChange(QObject*) {
-  if (updating) return;
-  const int now = checkedFontSize(FontSize, UpDown1);
-  if (now == 0) return;
-  QTextCharFormat f;
-  f.setFontPointSize(now);
-  RichEdit1->mergeSelAttributes(f);
+  if (!updating) applyFontSize(FontSize, UpDown1, *RichEdit1, false);
 }
 
 void TMainForm::updateButtonClick(QObject*) {
@@ -758,11 +679,7 @@ void TMainForm::FindDialog1Find(QObject*) {
   RichEdit1->ensureCursorVisible();
 }
 
-void TMainForm::Font1Click(QObject*) {
-  const auto chosen = plat::chooseFont(RichEdit1->selAttributes(), this);
-  if (chosen) RichEdit1->mergeSelAttributes(*chosen);
-  RichEdit1->setFocus();
-}
+void TMainForm::Font1Click(QObject*) { chooseSelectionFont(*RichEdit1, this); }
 
 void TMainForm::WordWrap1Click(QObject*) {
   QAction* a = item("WordWrap1");

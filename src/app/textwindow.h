@@ -136,7 +136,6 @@ class TMainForm : public plat::ChildForm {
   void FirstIndMouseUp();
   void LeftIndMouseUp();
   void RightIndMouseUp();
-  void RulerResize();
 
   // Close prompt; true when the window may close.
   bool AskSaveOnClose();

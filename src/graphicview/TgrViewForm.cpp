@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
@@ -323,46 +324,58 @@ void TgrViewForm::buildForm() {
   check("blockedCheck")->setChecked(true);
 
   // The colour panel: rows Normal, Identical, Similar, then canvas, titles and ruler.
-  auto colourButton = [this, guarded](const char* name, ColourSlot slot, int x, int y) {
+  // A colour: its button, and beside it a label that chooses it too.
+  struct Colour {
+    const char* button;
+    const char* lab;
+    const char* text;
+    ColourSlot slot;
+    QLabel** store;
+  };
+  auto colour = [this, guarded](const Colour& c, int x, int y, int labWidth) {
     auto* b = new QPushButton(Panel1);
-    b->setObjectName(name);
+    b->setObjectName(c.button);
     b->setGeometry(x, y, 14, 16);
+    const ColourSlot slot = c.slot;
     connect(b, &QPushButton::clicked, this, guarded([this, slot] { colourClick(slot); }));
-    return b;
+    auto* l = new ClickLabel(c.text, Panel1, [this, slot] { colourClick(slot); });
+    l->setObjectName(c.lab);
+    l->setGeometry(x + 16, y, labWidth, 16);
+    *c.store = l;
   };
-  auto colourLab = [this](const char* name, const char* text, ColourSlot slot, int x, int y, int w) {
-    auto* l = new ClickLabel(text, Panel1, [this, slot] { colourClick(slot); });
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, 16);
-    return l;
+  // Rows Normal, Identical and Similar: font and back colours, then their check boxes.
+  struct Row {
+    const char* caption;
+    Colour font, back;
+    const CheckDecl* checks[2];
   };
-  label(Panel1, "Normal", 0, 2);
-  colourButton("normColorButton", ColourSlot::Font, 56, 2);
-  normColorLab = colourLab("normColorLab", "Font", ColourSlot::Font, 72, 2, 40);
-  colourButton("backColorButton", ColourSlot::Background, 116, 2);
-  backColorLab = colourLab("backColorLab", "Back", ColourSlot::Background, 132, 2, 40);
-  box(kChecks[21], Panel1, 176, 1);
-  label(Panel1, "Identical", 0, 22);
-  colourButton("idForButton", ColourSlot::IdChar, 56, 22);
-  idForLab = colourLab("idForLab", "Font", ColourSlot::IdChar, 72, 22, 40);
-  colourButton("idBackButton", ColourSlot::IdShade, 116, 22);
-  idBackLab = colourLab("idBackLab", "Back", ColourSlot::IdShade, 132, 22, 40);
-  box(kChecks[22], Panel1, 176, 21);
-  box(kChecks[19], Panel1, 196, 21);
-  label(Panel1, "Similar", 0, 42);
-  colourButton("simForButton", ColourSlot::SimChar, 56, 42);
-  simForLab = colourLab("simForLab", "Font", ColourSlot::SimChar, 72, 42, 40);
-  colourButton("simBackButton", ColourSlot::SimShade, 116, 42);
-  simBackLab = colourLab("simBackLab", "Back", ColourSlot::SimShade, 132, 42, 40);
-  box(kChecks[23], Panel1, 176, 41);
-  box(kChecks[20], Panel1, 196, 41);
-  colourButton("canvasColorButton", ColourSlot::Canvas, 0, 64);
-  canvasColorLab = colourLab("canvasColorLab", "Canvas", ColourSlot::Canvas, 16, 64, 50);
+  const Row rows[] = {
+      {"Normal",
+       {"normColorButton", "normColorLab", "Font", ColourSlot::Font, &normColorLab},
+       {"backColorButton", "backColorLab", "Back", ColourSlot::Background, &backColorLab},
+       {&kChecks[21], nullptr}},
+      {"Identical",
+       {"idForButton", "idForLab", "Font", ColourSlot::IdChar, &idForLab},
+       {"idBackButton", "idBackLab", "Back", ColourSlot::IdShade, &idBackLab},
+       {&kChecks[22], &kChecks[19]}},
+      {"Similar",
+       {"simForButton", "simForLab", "Font", ColourSlot::SimChar, &simForLab},
+       {"simBackButton", "simBackLab", "Back", ColourSlot::SimShade, &simBackLab},
+       {&kChecks[23], &kChecks[20]}},
+  };
+  int y = 2;
+  for (const Row& r : rows) {
+    label(Panel1, r.caption, 0, y);
+    colour(r.font, 56, y, 40);
+    colour(r.back, 116, y, 40);
+    for (int k = 0; k < 2; ++k)
+      if (r.checks[k]) box(*r.checks[k], Panel1, 176 + 20 * k, y - 1);
+    y += 20;
+  }
+  colour({"canvasColorButton", "canvasColorLab", "Canvas", ColourSlot::Canvas, &canvasColorLab}, 0, 64, 50);
   box(kChecks[24], Panel1, 68, 63);
-  colourButton("titleColorButton", ColourSlot::Title, 90, 64);
-  titleColorLab = colourLab("titleColorLab", "Titles", ColourSlot::Title, 106, 64, 44);
-  colourButton("rulerColorButton", ColourSlot::Ruler, 156, 64);
-  rulerColorLab = colourLab("rulerColorLab", "Ruler", ColourSlot::Ruler, 172, 64, 44);
+  colour({"titleColorButton", "titleColorLab", "Titles", ColourSlot::Title, &titleColorLab}, 90, 64, 44);
+  colour({"rulerColorButton", "rulerColorLab", "Ruler", ColourSlot::Ruler, &rulerColorLab}, 156, 64, 44);
 
   Button1 = new QPushButton("Redraw", sp);
   Button1->setObjectName("Button1");
@@ -731,6 +744,19 @@ void TgrViewForm::rebuildScreenImage() {
     drawBM = QImage(std::max(1, geometry.imageWidth), std::max(1, geometry.imageHeight), QImage::Format_RGB32);
 }
 
+void TgrViewForm::refreshShading() {
+  model.selectMatrix(matBox->currentText().toStdString());
+  if (model.shadingStale && !model.featureView) {
+    const std::string ignored = model.computeShading();
+    if (!ignored.empty()) {
+      TresidueWarnForm form(this);
+      form.setIgnored(ignored);
+      form.showModal();
+      if (form.notifyCheck->isChecked()) model.warnIgnored = false;
+    }
+  }
+}
+
 void TgrViewForm::DrawPage(bool toPrinter, int pageIndex, bool toMetafile) {
   if (preparing) return;
   const ViewSettings& s = model.settings;
@@ -756,16 +782,7 @@ void TgrViewForm::DrawPage(bool toPrinter, int pageIndex, bool toMetafile) {
   screenDpiX = alPane->logicalDpiX();
   screenDpiY = alPane->logicalDpiY();
 
-  model.selectMatrix(matBox->currentText().toStdString());
-  if (model.shadingStale && !model.featureView) {
-    const std::string ignored = model.computeShading();
-    if (!ignored.empty()) {
-      TresidueWarnForm form(this);
-      form.setIgnored(ignored);
-      form.showModal();
-      if (form.notifyCheck->isChecked()) model.warnIgnored = false;
-    }
-  }
+  refreshShading();
 
   // The starting number: a bad one is told once per change, and numbering starts at 1.
   const std::string startText = plat::toCp1252(startAtBox->text());
@@ -941,22 +958,14 @@ void TgrViewForm::threshholdChange() {
 
 void TgrViewForm::inchBarChange(QScrollBar* bar, QLineEdit* field) {
   if (syncingInches) return;
-  syncingInches = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{syncingInches};
+  const QScopedValueRollback<bool> busy(syncingInches, true);
   field->setText(QString::fromStdString(
       inchText(bar->maximum() + bar->minimum() - bar->value(), model.decimalSeparator)));
 }
 
 void TgrViewForm::inchFieldChange(QLineEdit* field, QScrollBar* bar) {
   if (syncingInches) return;
-  syncingInches = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{syncingInches};
+  const QScopedValueRollback<bool> busy(syncingInches, true);
   const std::string t = plat::toCp1252(field->text());
   const auto v = plat::parseDouble(t, model.decimalSeparator);
   if (!v) throw plat::Error("'" + t + "' is not a valid floating point value");
@@ -988,18 +997,14 @@ void TgrViewForm::colourClick(ColourSlot slot) {
   redrawAndUpdate();
 }
 
-void TgrViewForm::shadingCheckClick() {
-  QCheckBox* other = check("alignmentColorShadedCheck");
-  if (check("shadingCheck")->isChecked()) {
-    if (other->isChecked()) model.shadingStale = true;
-    other->setChecked(false);
-  }
-  redrawAndUpdate();
-}
+void TgrViewForm::shadingCheckClick() { shadingKindClick("shadingCheck", "alignmentColorShadedCheck"); }
 
-void TgrViewForm::alignmentColorShadedCheckClick() {
-  QCheckBox* other = check("shadingCheck");
-  if (check("alignmentColorShadedCheck")->isChecked()) {
+void TgrViewForm::alignmentColorShadedCheckClick() { shadingKindClick("alignmentColorShadedCheck", "shadingCheck"); }
+
+void TgrViewForm::shadingKindClick(const char* clicked, const char* otherKind) {
+  // The two kinds of shading exclude each other; a change of kind shades again.
+  QCheckBox* other = check(otherKind);
+  if (check(clicked)->isChecked()) {
     if (other->isChecked()) model.shadingStale = true;
     other->setChecked(false);
   }

@@ -158,6 +158,7 @@ class TgrViewForm : public plat::ChildForm {
   void colourClick(ColourSlot slot);
   void shadingCheckClick();
   void alignmentColorShadedCheckClick();
+  void shadingKindClick(const char* clicked, const char* otherKind);
   void translationCheckClick(QCheckBox* box);
   void blockedCheckClick();
   void showTitleClick();  // the shared group of check boxes
@@ -203,6 +204,9 @@ class TgrViewForm : public plat::ChildForm {
   int panelBottom() const;
   graphicview::SourceReadings sourceReadings() const;
   std::optional<analysis::CodonTable> loadCodonTable();
+  // The matrix the box names; stale shading computed again, with the warning of residues
+  // the matrix does not know.
+  void refreshShading();
   graphicview::WinColor lastDialogColour = 0;  // the colour last chosen in the colour dialog
   std::string badStartText;  // the starting number last reported, so a redraw does not repeat it
   std::string lastProblem;   // the layout problem last reported

@@ -5,7 +5,6 @@
 
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TColorTable.h"
-#include "aligneditor/TresidueWarnForm.h"
 #include "aligneditor/alignmainwindow.h"
 #include "graphicview/pageoutput.h"
 #include "graphicview/rtfexport.h"
@@ -120,16 +119,7 @@ bool TgrViewForm::exportRichText(const std::string& path) {
   readChecksIntoSettings();
   if (s.oneLetterShown || s.threeLetterShown)
     model.translations([this] { return loadCodonTable(); }, plat::toCp1252(startCodonBox->currentText()));
-  model.selectMatrix(matBox->currentText().toStdString());
-  if (model.shadingStale && !model.featureView) {
-    const std::string ignored = model.computeShading();
-    if (!ignored.empty()) {
-      TresidueWarnForm form(this);
-      form.setIgnored(ignored);
-      form.showModal();
-      if (form.notifyCheck->isChecked()) model.warnIgnored = false;
-    }
-  }
+  refreshShading();
   RtfExportOptions o;
   // A bad starting number numbers from 1, as the page on screen does.
   if (const auto offset = numberingOffset(plat::toCp1252(startAtBox->text()))) {

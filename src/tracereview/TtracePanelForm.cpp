@@ -533,12 +533,8 @@ void TtracePanelForm::DrawPanel() {
   const uint32_t n0 = rawView ? trace.rawCounts[0] : trace.traceCounts[0];
   t.drawLine(leftMargin, plotBottom, int(leftMargin + n0 / xCompression * magnification), plotBottom);
   t.end();
-  traces::CurveScale cs;
-  cs.horizontalScale = xCompression;
-  cs.zoom = magnification;
-  cs.verticalScale = yScale;
-  cs.leftMargin = leftMargin;
-  cs.baselineY = plotBottom;
+  const traces::TraceView v = traceView();
+  const traces::CurveScale cs{v.horizontalScale, v.zoom, v.verticalScale, v.leftMargin, plotBottom};
   std::vector<traces::Point> pts;
   for (int k = 0; k < 4; ++k) {
     const auto& samples = rawView ? trace.rawTraces[size_t(k)] : trace.traces[size_t(k)];

@@ -15,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <string>
 
 class QAction;
