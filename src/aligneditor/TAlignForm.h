@@ -9,6 +9,8 @@
 // interplay); each other concern's members and state are in TAlignForm_<concern>.inc,
 // included inside the class below, so a reader sees which file may change what.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/seqwindowform.h"
+#include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
 #include "documents/aligndocument.h"
 #include "platform/canvas.h"
@@ -65,7 +67,8 @@ class TAlignForm : public plat::ChildForm,
                    public plat::CommandSink,
                    public plat::MotifSearchTarget,
                    public external::FeedSource,
-                   public treeview::TreeKeeper {
+                   public treeview::TreeKeeper,
+                   public seqwin::NamedParts {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -209,14 +212,8 @@ class TAlignForm : public plat::ChildForm,
   QComboBox* dotCharBox = nullptr;
   QLineEdit* rulerStartBox = nullptr;
 
-  // Controls and menu items by their form names.
-  QToolButton* button(const std::string& name) const;
-  QAction* item(const std::string& name) const;
-  QMenu* menu(const std::string& name) const;
-  QWidget* control(const std::string& name) const;
-  bool buttonDown(const std::string& name) const;
+  // Controls and menu items by their form names (seqwin::NamedParts), and the buttons' state.
   void setButtonDown(const std::string& name, bool down);
-  void setItemChecked(const std::string& name, bool checked);
 
   // ---- Display (defined by the display files) -------------------------------------
   void RepaintSequences();
@@ -235,10 +232,6 @@ class TAlignForm : public plat::ChildForm,
   // ---- Construction helpers -------------------------------------------------------
   void LoadAnalysisPreferences();
   void CustomizeMenuShortcuts1Click(QObject* sender = nullptr);
-  // "Add / Modify / Remove an Accessory Application": the main frame's definition dialog.
-  void AddModifyRemoveanAccessoryApplication1Click(QObject* = nullptr) {
-    if (mainWindow) mainWindow->accessorySetup(this);
-  }
   void LoadSimilarityMatrix();
   void FillFontBox();
   void TranslationToggleControl1Click(QObject* sender = nullptr);
@@ -307,8 +300,6 @@ class TAlignForm : public plat::ChildForm,
   void makeRecentFileItems();
   void applyMetrics();
 
-  std::map<std::string, QAction*> items_;
-  std::map<std::string, QWidget*> controls_;
   bool released_ = false;
 
  public:
@@ -960,24 +951,20 @@ class TAlignForm : public plat::ChildForm,
   bool confirmLockedMinimize();
   void sortText(int key);
   // web forms, browser and internet BLAST -----------------------------------------------------
-  // The World Wide Web menu's form pages and browser items, Help > Contents and the
-  // internet BLAST command (TAlignForm_web.cpp); the work is in src/web.
+  // The World Wide Web, Help, Accessory and Window menus are shared with the contig window
+  // (seqwindowmenus); this window gives them its place and its selected sequences
+  // (TAlignForm_web.cpp). The commands below run them directly.
  public:
   void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
   void RestrictionMapping1Click(QObject* sender = nullptr);
   void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
   void NCBIPSIBLAST1Click(QObject* sender = nullptr);
-  void PHIBlastsearch1Click(QObject* sender = nullptr);
-  void Prositeprofilescan1Click(QObject* sender = nullptr);
-  void Prositepatternscan1Click(QObject* sender = nullptr);
-  void nnPredictproteinsecondarystructureprediction1Click(QObject* sender = nullptr);
-  void WebBrowser1Click(QObject* sender = nullptr);  // "Open Web Browser"
-  void SpecifyExternalBrowser1Click(QObject* sender = nullptr);
-  void ViewBookmarks1Click(QObject* sender = nullptr);
-  void Contents1Click(QObject* sender = nullptr);
-  // Fills the form page of kind 1-6 with the one selected sequence and opens it.
-  void OpenWebForm(int kind, bool titleLine);
-  void OpenInBrowser(const std::string& address);
+
+ private:
+  seqwin::MenuHooks sharedMenuHooks();
+  seqwin::WebPlace webPlace();
+  // kind -1 internet BLAST, 0 the restriction map, 1-6 the other form pages.
+  seqwin::WebRows webRows(int kind);
   // display options and saved defaults ----------------------------------------------------
   // Colour, fonts, spacing, the colours of rows and titles, position hints, the control
   // bar, the conservation plot, the saved view defaults with the menu shortcuts and

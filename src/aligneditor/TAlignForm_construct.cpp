@@ -4,6 +4,7 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TSeqLabel.h"
 #include "aligneditor/menubuilders.h"
+#include "documents/featurekeys.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -37,16 +38,6 @@ constexpr const char* kIni = "Velmora.ini";
 constexpr const char* kView = "View Default";
 constexpr const char* kMode = "Default Mode";
 constexpr const char* kToggling = "Translation Toggling";
-
-const std::array<const char*, TAlignForm::kFeatureKeys> kKeyNames = {
-    "Undefined", "3'clip", "3'UTR", "5'clip", "5'UTR", "-10_signal", "-35_signal", "-", "allele", "attenuator",
-    "CDS", "C_region", "CAAT_signal", "conflict", "D-loop", "D_segment", "enhancer", "exon", "Gene", "iDNA",
-    "intron", "J_segment", "LTR", "mat_peptide", "misc_binding", "misc_difference", "misc_feature", "misc_recomb",
-    "misc_RNA", "misc_signal", "misc_structure", "modified_base", "mRNA", "mutation", "N_region", "old_sequence",
-    "polyA_signal", "polyA_site", "precursor_RNA", "prim_transcript", "primer_bind", "promoter", "Protein",
-    "protein_bind", "RBS", "Region", "repeat_region", "repeat_unit", "rep_origin", "rRNA", "S_region", "satellite",
-    "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
-    "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
 
 }  // namespace
 
@@ -117,7 +108,7 @@ TAlignForm::~TAlignForm() {
 
 void TAlignForm::constructSteps() {
   // 2. Feature-key names.
-  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = kKeyNames[size_t(i)];
+  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = docs::kFeatureKeyNames[size_t(i)];
   featureKeyCount = kFeatureKeys;
   // 3. The document and its snapshot start empty (a fresh AlignDocument).
   doc.formatCode = docs::FormatNone;
@@ -421,32 +412,6 @@ void TAlignForm::buildAccessoryItems() {
 
 void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("FileMenu"), recentFiles, recentFileItems); }
 
-QToolButton* TAlignForm::button(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : qobject_cast<QToolButton*>(it->second);
-}
-QAction* TAlignForm::item(const std::string& name) const {
-  auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
-QMenu* TAlignForm::menu(const std::string& name) const {
-  QAction* a = item(name);
-  return a ? a->menu() : nullptr;
-}
-QWidget* TAlignForm::control(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
-}
-bool TAlignForm::buttonDown(const std::string& name) const {
-  QToolButton* b = button(name);
-  return b && b->isChecked();
-}
 void TAlignForm::setButtonDown(const std::string& name, bool down) {
   if (QToolButton* b = button(name)) b->setChecked(down);
-}
-void TAlignForm::setItemChecked(const std::string& name, bool checked) {
-  if (QAction* a = item(name)) {
-    a->setCheckable(true);
-    a->setChecked(checked);
-  }
 }

@@ -3,9 +3,9 @@
 // files go in at File-menu position 28).
 #include "aligneditor/menubuilders.h"
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/seqwindowmenus.h"
 
 #include "platform/errors.h"
-#include "platform/mdiframe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,17 +24,9 @@
 
 namespace {
 
-plat::MenuDecl decl(const char* caption, const char* name, std::function<void()> handler = {}) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.handler = std::move(handler);
-  return d;
-}
-
-plat::MenuDecl sep(const char* name) { return decl("-", name); }
-
-plat::MenuDecl later(const char* caption, const char* name) { return plat::unwiredItem(caption, name); }
+using seqwin::decl;
+using seqwin::later;
+using seqwin::sep;
 
 // View and edit options whose handlers come with the display and editing work.
 plat::MenuDecl checkItem(const char* caption, const char* name) { return later(caption, name); }
@@ -119,33 +111,21 @@ void TAlignForm::buildMenus() {
   };
 
   MenuDecl view = decl("&View", "View1");
-  view.items = {checkItem("Sequences in &Color", "Color1"),
-                checkItem("Sequences in &Monochrome", "BlackWhite1"),
-                checkItem("&Bold", "Bold1"),
-                later("&Font", "Font1"),
-                sep("N19"),
-                later("&Background Color", "BackgroundColor1"),
-                later("&Sequence Color", "SequenceColor1"),
-                later("&Titles Background", "TitlesBackground1"),
-                later("Tit&le Color", "TitleColor1"),
-                sep("N20"),
-                checkItem("Normal View", "NormalView1"),
-                checkItem("Inverse (Background Colored)", "Inversebackgroundcolored1"),
-                checkItem("Strength of Alignment", "StrengthofAlignment1"),
-                checkItem("Strength of Alignment - Inverse", "StrengthofAlignmetInverse1"),
-                checkItem("Identity/Similarity shading", "IdentitySimilarityshading1"),
-                checkItem("Sequences and Graphical Features", "SequencesandGraphicalFeatures1"),
-                checkItem("Graphical Features", "GraphicalFeatures1"),
-                checkItem("RNA Base Pairs", "RNABasePairs1"),
-                checkItem("Conservation plot", "Conservationplot1"),
-                sep("N21"),
-                checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
-                checkItem("Mutual Information &Examiner", "MIExam"),
-                checkItem("Translation Toggle Control", "TranslationToggleControl1"),
-                later("Hide Control Bar", "ControlBar1"),
-                sep("N22"),
-                later("Split Window Horizontally", "SplitWindow1"),
-                later("Split Window Vertically", "SplitWindowVertically1")};
+  view.items = seqwin::viewMenuHead();
+  view.items.insert(view.items.end(),
+                    {checkItem("Identity/Similarity shading", "IdentitySimilarityshading1"),
+                     checkItem("Sequences and Graphical Features", "SequencesandGraphicalFeatures1"),
+                     checkItem("Graphical Features", "GraphicalFeatures1"),
+                     checkItem("RNA Base Pairs", "RNABasePairs1"),
+                     checkItem("Conservation plot", "Conservationplot1"),
+                     sep("N21"),
+                     checkItem("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
+                     checkItem("Mutual Information &Examiner", "MIExam"),
+                     checkItem("Translation Toggle Control", "TranslationToggleControl1"),
+                     later("Hide Control Bar", "ControlBar1"),
+                     sep("N22"),
+                     later("Split Window Horizontally", "SplitWindow1"),
+                     later("Split Window Vertically", "SplitWindowVertically1")});
 
   MenuDecl edit = decl("&Edit", "EditMenu");
   auto shortcut = [](plat::MenuDecl d, const char* keys) {
@@ -157,26 +137,10 @@ void TAlignForm::buildMenus() {
                 shortcut(later("&Copy", "EditCopy"), "Ctrl+C"),
                 shortcut(later("&Paste", "EditPaste"), "Ctrl+V"),
                 later("&Delete", "Delete1"),
-                later("Insert multiple gaps", "Insertgaps1"),
-                sep("N30"),
-                checkItem("Select / Slide Residues", "SlideResidues1"),
-                checkItem("Edit Residues", "EditResidues1"),
-                checkItem("Grab && Drag", "GrabDrag1"),
-                sep("N31"),
-                checkItem("Reverse mouse buttons for sequence manipulation",
-                          "ReverseMouseButtonsforSequenceManipulation1"),
-                checkItem("Insert gap with right mouse click", "Insertgapwithrightmouseclick1"),
-                checkItem("Delete gap with right mouse click", "Deletegapwithrightmouseclick1"),
-                checkItem("Insert gap in all other sequences with right mouse click",
-                          "Insertgapinallothersequenceswithrightmouseclick1"),
-                checkItem("Delete gap in all other sequences with right mouse click",
-                          "Deletegapinallothersequenceswithrightmouseclick1"),
-                checkItem("Move downstream sequence as a locked block", "Movedownstreamsequenceasalockedblock1"),
-                checkItem("Slide selected residues freely", "Slideselectedresiduesfreely1"),
-                sep("N32"),
-                checkItem("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
-                later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1"),
-                sep("N33"), later("Edit title", "Changetitle1"), renameMenuDecl(), searchMenuDecl()};
+                later("Insert multiple gaps", "Insertgaps1")};
+  for (plat::MenuDecl& d : seqwin::editModeItems()) edit.items.push_back(std::move(d));
+  edit.items.insert(edit.items.end(), {later("Customize Menu Shortcuts", "CustomizeMenuShortcuts1"), sep("N33"),
+                                       later("Edit title", "Changetitle1"), renameMenuDecl(), searchMenuDecl()});
 
   // Selecting sequences and residues.
   edit.items.insert(edit.items.end(),
@@ -202,71 +166,14 @@ void TAlignForm::buildMenus() {
                    later("View Color Table File", "ViewColorTableFile1"),
                    sep("N61")};
 
-  // Web forms, the browser and internet BLAST (TAlignForm_web.cpp).
-  auto webItem = [this](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    return decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
-  };
-  auto webForms = [&](const char* suffix) {
-    auto n = [suffix](std::string base) { return base + suffix; };
-    std::vector<MenuDecl> v = {
-        webItem("BLAST search", "NCBIBLASTontheWeb1", &TAlignForm::NCBIBLASTontheWeb1Click),
-        webItem("PSI-BLAST search", "NCBIPSIBLAST1", &TAlignForm::NCBIPSIBLAST1Click),
-        webItem("PHI-Blast search", "PHIBlastsearch1", &TAlignForm::PHIBlastsearch1Click),
-        webItem("Prosite profile scan", "Prositeprofilescan1", &TAlignForm::Prositeprofilescan1Click),
-        webItem("Prosite pattern scan", "Prositepatternscan1", &TAlignForm::Prositepatternscan1Click),
-        webItem("nnPredict protein secondary structure prediction ", "nnPredictproteinsecondarystructureprediction1",
-            &TAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
-    for (auto& d : v) d.name = n(d.name);
-    return v;
-  };
-  MenuDecl www = decl("World Wide We&b", "Internet1");
-  www.groupIndex = 3;
-  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TAlignForm::ViewBookmarks1Click), sep("N42"),
-               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TAlignForm::RestrictionMapping1Click)};
-  for (auto& d : webForms("")) www.items.push_back(d);
-  www.items.insert(www.items.end(),
-                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TAlignForm::WebBrowser1Click), sep("N44"),
-                    sep("N40"),
-                    webItem("Specify External Browser", "SpecifyBrowser1", &TAlignForm::SpecifyExternalBrowser1Click)});
-  MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
-  sequenceWww.items = webForms("a");
-  MenuDecl help = decl("&Help", "Help1");
-  help.groupIndex = 5;
-  help.items = {webItem("Contents", "Contents1", &TAlignForm::Contents1Click), sep("N45"),
-                decl("&About...", "About1", fwd(&AlignMainWindow::showAbout))};
-
-  MenuDecl acc = decl("&Accessory Application", "Accessory1");
-  acc.groupIndex = 3;
-  MenuDecl blast = blastMenuDecl();
-  blast.items.insert(blast.items.begin() + 1, webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
-                                                      &TAlignForm::NCBIBLASTovertheInternet1Click));
-  acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
-                    [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup"), blast, sep("NBlast1"),
-               decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
-                    [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
-               sep("NClustal1")};
-
-  // The frame's Tile and Cascade; while this window is active its list of windows goes here.
-  auto arrange = [this](bool tile) {
-    return [this, tile] {
-      auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr;
-      if (!frame) return;
-      if (tile)
-        frame->tile();
-      else
-        frame->cascade();
-    };
-  };
-  MenuDecl window = decl("&Window", "Window1");
-  window.groupIndex = 4;
-  window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
+  // World Wide Web, Help, Accessory Application and Window, shared with the contig window.
+  const seqwin::SharedMenus shared = seqwin::sharedMenus(sharedMenuHooks());
 
   // Comparing sequences: the Sequence menu's pairwise submenu and the Alignment menu's
   // identity matrix, consensus and identity-dot commands (the shading adds its matrices).
   MenuDecl sequenceMenu = decl("&Sequence", "Sequence1");
   sequenceMenu.items = {pairwiseMenuDecl(this), decl("Dot Plot (pairwise comparison)", "DotPlot1", [this] { DotPlot1Click(this); }),
-                        sequenceWww};
+                        shared.sequenceWww};
   MenuDecl alignmentMenu = decl("&Alignment", "Alignment1");
   alignmentMenu.items = alignmentCompareItems(this);
   alignmentMenu.items.push_back(decl("Positional Nucleotide Numerical Summary",
@@ -280,7 +187,8 @@ void TAlignForm::buildMenus() {
                              [this] { AutomaticallyannotatefromGenBankFields1Click(); })};
 
   items_ = plat::buildMenuBar(MainMenu, {file, edit, view, treeMenuDecl(this), alignmentMenu, sequenceMenu,
-                                         featuresMenu, rnaMenuDecl(this), options, www, acc, window, help});
+                                         featuresMenu, rnaMenuDecl(this), options, shared.www, shared.accessory,
+                                         shared.window, shared.help});
   // The last separator above Close stays; the "-" before the recent files is N6.
 }
 
@@ -300,30 +208,10 @@ plat::MenuDecl TAlignForm::rnaMenuDecl(TAlignForm* w) {
 }
 
 void TAlignForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = startForm(this, MainMenu);
   buildMenus();
 
-  auto named = [this](QWidget* w, const char* name) {
-    w->setObjectName(name);
-    controls_[name] = w;
-    return w;
-  };
-
-  SpeedBar = named(new QWidget(this), "SpeedBar");
-  auto* sb = new QHBoxLayout(SpeedBar);
-  sb->setContentsMargins(2, 1, 2, 1);
-  const menubuild::SpeedBarBoxes boxes = menubuild::buildSpeedBarBoxes(SpeedBar, named);
-  fontBox = boxes.fontBox;
-  fontSize = boxes.fontSize;
-  editMode = boxes.editMode;
-  editModeMode = boxes.editModeMode;
-  shadeBox = boxes.shadeBox;
-  dotCharBox = boxes.dotCharBox;
+  QHBoxLayout* sb = startSpeedBar(this, SpeedBar, {fontBox, fontSize, editMode, editModeMode, shadeBox, dotCharBox});
   rulerStartBox = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "rulerStartBox"));
   numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total sequences", SpeedBar), "numSeqsLabel"));
   maskLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "maskLabel"));
@@ -347,81 +235,31 @@ void TAlignForm::buildForm() {
   speed->setToolTip("Scroll speed");
   Edit1 = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "Edit1"));
   Edit1->setFixedHeight(0);
-  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
-                        "numSeqsLabel", "maskLabel", "mask2Label", "MILabel", "xLab", "xValue", "yLab", "yValue",
-                        "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "speedScroll", "Edit1"})
-    sb->addWidget(control(n));
-  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox",
-                        "xValue", "yValue", "MICalc", "maskNums"})
-    control(n)->setEnabled(false);
-  // The bars may be narrower than their controls: a tiled window keeps its rows in view.
-  SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  sb->addStretch(1);
-  root->addWidget(SpeedBar);
+  finishBar(root, SpeedBar, sb,
+            {"rulerStartBox", "numSeqsLabel", "maskLabel", "mask2Label", "MILabel", "xLab", "xValue", "yLab", "yValue",
+             "MICalc", "maskNums", "toggleLabel", "ignoreCheck", "forceCheck", "posLabel", "speedScroll", "Edit1"},
+            {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "rulerStartBox", "xValue",
+             "yValue", "MICalc", "maskNums"});
 
-  Panel3 = named(new QWidget(this), "Panel3");
-  auto* tb = new QHBoxLayout(Panel3);
-  tb->setContentsMargins(2, 1, 2, 1);
-  struct Btn { const char* name; const char* text; const char* hint; };
-  static const Btn buttons[] = {
-      {"PrintButton", "Prn", "Print"},
-      {"BoldButton", "B", "Sequences in bold type"},
-      {"inColorButton", "Col", "Sequences in color"},
-      {"monoButton", "B/W", "Monochrome"},
-      {"normalColorButton", "N", "Normal view mode"},
-      {"backColorButton", "Inv", "Back-colored view mode"},
-      {"alignButton", "Str", "Information-based column shading"},
-      {"backAlignButton", "StI", "Information-based background shading"},
+  static constexpr ToolButton print[] = {{"PrintButton", "Prn", "Print"}};
+  static constexpr ToolButton shading[] = {
       {"simIdButton", "Id", "Identity / similarity shading"},
       {"featSeqButton", "SF", "Show features and sequence"},
       {"featOnlyButton", "F", "Show features only (not sequence text)"},
       {"basePairBtn", "bp", "Color by base pairs"},
-      {"dotConsButton", ".", "View conservation by plotting identities to a  standard as a dot"},
-      {"reverseButton", "Rev", "Reverse mouse buttons"},
-      {"insertButton", "+", "Insert gap with right mouse click"},
-      {"deleteButton", "-", "Delete gap with right mouse click"},
-      {"insertOtherButton", "+o", "Insert gap in all other sequences"},
-      {"deleteOtherButton", "-o", "Delete gap in all other sequences"},
-      {"shiftDownButton", "Blk", "Move downstream sequence as a locked block"},
-      {"shiftUpButton", "Free", "Slide selected residues freely"},
-      {"GandD", "G&&D", "Grab & Drag"},
-      {"MIButton", "MI", "Mutual information examiner"},
-      {"ignoreAnchors", "Anc", "Ignore column anchors when aligning"},
-  };
-  for (const Btn& b : buttons) {
-    auto* t = new QToolButton(Panel3);
-    named(t, b.name);
-    t->setText(b.text);
-    t->setToolTip(b.hint);
-    t->setCheckable(true);
-    tb->addWidget(t);
-  }
+      {"dotConsButton", ".", "View conservation by plotting identities to a  standard as a dot"}};
+  static constexpr ToolButton examiner[] = {{"MIButton", "MI", "Mutual information examiner"},
+                                            {"ignoreAnchors", "Anc", "Ignore column anchors when aligning"}};
+  QHBoxLayout* tb = startToolBar(this, Panel3, {print, kStyleButtons, shading, kEditButtons, examiner});
   // Buttons whose commands come with later work stand disabled, showing their saved state.
-  for (const char* n : {"simIdButton", "basePairBtn", "dotConsButton", "reverseButton", "insertButton", "deleteButton",
-                        "insertOtherButton", "deleteOtherButton", "shiftDownButton", "shiftUpButton", "GandD",
-                        "MIButton", "ignoreAnchors", "PrintButton"})
-    control(n)->setEnabled(false);
-  tb->addStretch(1);
-  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  root->addWidget(Panel3);
+  finishBar(root, Panel3, tb, {},
+            {"simIdButton", "basePairBtn", "dotConsButton", "reverseButton", "insertButton", "deleteButton",
+             "insertOtherButton", "deleteOtherButton", "shiftDownButton", "shiftUpButton", "GandD", "MIButton",
+             "ignoreAnchors", "PrintButton"});
 
-  // The display area; its children are placed by the layout code in body coordinates.
-  body = named(new QWidget(this), "body");
-  root->addWidget(body, 1);
-  Panel1 = named(new QWidget(body), "Panel1");
-  Panel1->setGeometry(0, 0, 120, 300);
-  Panel2 = named(new QWidget(Panel1), "Panel2");
-  Panel2->setGeometry(0, 0, 120, 30);
-  namesHost = named(new QWidget(Panel1), "Names");
+  buildBody(this, root, 120,
+            {body, Panel1, Panel2, namesHost, NamesBar, rulerHost, gridHost, HorizontalBar, VerticalBar});
   namesHost->setGeometry(0, 30, 120, 250);
-  NamesBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, Panel1), "NamesBar"));
-  NamesBar->setRange(0, 800);
-  NamesBar->setSingleStep(5);
-  NamesBar->setPageStep(40);
-  rulerHost = named(new QWidget(body), "rulerHost");
-  gridHost = named(new QWidget(body), "gridHost");
-  HorizontalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, body), "HorizontalBar"));
-  VerticalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Vertical, body), "VerticalBar"));
   placeHolder = named(new QWidget(body), "placeHolder");
   named(new QWidget(body), "nameSplit")->setFixedWidth(3);
   named(new QToolButton(body), "splitButton");

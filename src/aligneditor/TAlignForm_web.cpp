@@ -1,83 +1,37 @@
-// The World Wide Web menu (form pages, browser, bookmarks), Help > Contents and the
-// internet BLAST command of the alignment window.
+// What the shared World Wide Web, Help and Accessory menus read from the alignment window:
+// its place (frame, folders) and its selected sequences; the commands are in seqwindowmenus.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/seqwindowmenus.h"
 
-#include "platform/dialogs.h"
-#include "web/blastclient.h"
-#include "web/blastquery.h"
-#include "web/webform.h"
-#include "web/webhost.h"
-
-namespace {
-
-QWidget* frameOf(AlignMainWindow* m) { return m ? m->frameWidget() : nullptr; }
-
-}  // namespace
-
-void TAlignForm::NCBIBLASTovertheInternet1Click(QObject*) {
-  std::vector<web::QueryEntry> selected;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected) selected.push_back({doc[i].title, doc[i].data.residues.str(), doc[i].data.residueClass});
-  web::Query q = web::buildQuery(selected);
-  if (!q.sameType) {
-    plat::showMessage(web::kTypeMismatch);
-    return;
-  }
-  web::internetBlastCommand(this, frameOf(mainWindow), programDir, tempDir, q.text, q.program);
+seqwin::MenuHooks TAlignForm::sharedMenuHooks() {
+  seqwin::MenuHooks h;
+  h.place = [this] { return webPlace(); };
+  h.rows = [this](int kind) { return webRows(kind); };
+  h.clustalW = [this] { ClustalWMultiplealignment1Click(this); };
+  h.blast = blastMenuDecl();
+  return h;
 }
 
-void TAlignForm::RestrictionMapping1Click(QObject*) {
-  int chosen = -1;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected || doc[i].data.residueClass != docs::ClassNucleotide) continue;
-    if (chosen >= 0) {
-      plat::showMessage("More than one nucleic acid sequence selected!");
-      return;
-    }
-    chosen = i;
-  }
-  std::string sequence = chosen >= 0 ? web::degapped(doc[chosen].data.residues.view()) : std::string();
-  std::string title = chosen >= 0 ? doc[chosen].title : std::string();
-  web::openWebForm(frameOf(mainWindow), programDir, tempDir, 0, sequence, title, chosen >= 0);
+seqwin::WebPlace TAlignForm::webPlace() { return {this, mainWindow, programDir, tempDir}; }
+
+// Internet BLAST takes every selected sequence, the restriction map one nucleotide
+// sequence, the other form pages one nucleotide or protein sequence.
+seqwin::WebRows TAlignForm::webRows(int kind) {
+  seqwin::WebRows rows;
+  rows.count = doc.seqCount();
+  rows.selected = [this, kind](int i) {
+    if (!doc[i].selected) return false;
+    if (kind == 0) return doc[i].data.residueClass == docs::ClassNucleotide;
+    return kind < 0 || doc[i].data.residueClass < 2;
+  };
+  rows.entry = [this](int i) {
+    return web::QueryEntry{doc[i].title, doc[i].data.residues.str(), doc[i].data.residueClass};
+  };
+  if (kind == 0) rows.tooMany = "More than one nucleic acid sequence selected!";
+  return rows;
 }
 
-void TAlignForm::OpenWebForm(int kind, bool titleLine) {
-  int chosen = -1;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected || doc[i].data.residueClass >= 2) continue;
-    if (chosen >= 0) {
-      plat::showMessage("More than one sequence selected!");
-      return;
-    }
-    chosen = i;
-  }
-  std::string sequence = chosen >= 0 ? web::degapped(doc[chosen].data.residues.view()) : std::string();
-  std::string title = chosen >= 0 ? doc[chosen].title : std::string();
-  // Without a sequence there is no title for the title line: the text area stays empty.
-  web::openWebForm(frameOf(mainWindow), programDir, tempDir, kind, sequence, title, titleLine && chosen >= 0);
-}
-
-void TAlignForm::NCBIBLASTontheWeb1Click(QObject*) { OpenWebForm(1, true); }
-void TAlignForm::NCBIPSIBLAST1Click(QObject*) { OpenWebForm(2, true); }
-void TAlignForm::PHIBlastsearch1Click(QObject*) { OpenWebForm(3, true); }
-void TAlignForm::Prositeprofilescan1Click(QObject*) { OpenWebForm(4, false); }
-void TAlignForm::Prositepatternscan1Click(QObject*) { OpenWebForm(5, false); }
-void TAlignForm::nnPredictproteinsecondarystructureprediction1Click(QObject*) { OpenWebForm(6, false); }
-
-void TAlignForm::WebBrowser1Click(QObject*) { web::openHomePage(frameOf(mainWindow), programDir); }
-
-void TAlignForm::SpecifyExternalBrowser1Click(QObject*) {
-  if (web::WebHost* host = web::webHost(frameOf(mainWindow))) host->changeExternalBrowser();
-}
-
-void TAlignForm::ViewBookmarks1Click(QObject*) {
-  if (web::WebHost* host = web::webHost(frameOf(mainWindow))) host->viewBookmarks();
-}
-
-void TAlignForm::Contents1Click(QObject*) {
-  if (mainWindow) mainWindow->helpContents();
-}
-
-void TAlignForm::OpenInBrowser(const std::string& address) {
-  if (web::WebHost* host = web::webHost(frameOf(mainWindow))) host->launchBrowser(address);
-}
+void TAlignForm::NCBIBLASTovertheInternet1Click(QObject*) { seqwin::internetBlast(webPlace(), webRows(-1)); }
+void TAlignForm::RestrictionMapping1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(0), 0); }
+void TAlignForm::NCBIBLASTontheWeb1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(1), 1); }
+void TAlignForm::NCBIPSIBLAST1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(2), 2); }

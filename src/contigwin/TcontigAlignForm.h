@@ -11,6 +11,8 @@
 // Each concern keeps its state in a small struct that its file owns.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/menubuilders.h"
+#include "aligneditor/seqwindowform.h"
+#include "aligneditor/seqwindowmenus.h"
 #include "analysis/translation.h"
 #include "contig/contigdocument.h"
 #include "contigimport/standardfeatures.h"
@@ -64,7 +66,8 @@ class TcontigAlignForm : public plat::ChildForm,
                          public contig::ContigHost,
                          public MainFrameChild,
                          public plat::CommandSink,
-                         public external::FeedSource {
+                         public external::FeedSource,
+                         public seqwin::NamedParts {
   Q_OBJECT
  public:
   using seqStruct = contig::seqStruct;
@@ -190,16 +193,10 @@ class TcontigAlignForm : public plat::ChildForm,
   QSpinBox* speedScroll = nullptr;
   QFont labelFont;
 
-  QToolButton* button(const std::string& name) const;
-  QAction* item(const std::string& name) const;
-  QMenu* menu(const std::string& name) const;
-  QWidget* control(const std::string& name) const;
-  bool buttonDown(const std::string& name) const;
-  // Presses or clears a tool button under its group's rule: a group that keeps one button
-  // down is not released by clearing, only by pressing another of its buttons.
+  // Controls and menu items by their form names (seqwin::NamedParts). A tool button is
+  // pressed or cleared under its group's rule: a group that keeps one button down is not
+  // released by clearing, only by pressing another of its buttons.
   void setButtonDown(const std::string& name, bool down);
-  void setItemChecked(const std::string& name, bool checked);
-  bool itemChecked(const std::string& name) const;
 
   // ---- Settings (TcontigAlignForm_settings.cpp) ------------------------------------------------
   void LoadCalculationCharacters();
@@ -207,10 +204,6 @@ class TcontigAlignForm : public plat::ChildForm,
   // "Save &Options as Default": the view keys of "phrap contig editor".
   void SaveOptionsasDefault1Click(QObject* sender = nullptr);
   void AutoUpdateOptions1Click(QObject* sender = nullptr);
-  // "Add / Modify / Remove an Accessory Application": the main frame's definition dialog.
-  void AddModifyRemoveanAccessoryApplication1Click(QObject* = nullptr) {
-    if (mainWindow) mainWindow->accessorySetup(this);
-  }
   void autoSaveOptions();
   // The quality levels again from the settings (the preferences dialog changed them).
   void LoadQualityShading();
@@ -527,22 +520,12 @@ class TcontigAlignForm : public plat::ChildForm,
   void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
   // ---- Web forms, browser and internet BLAST (TcontigAlignForm_web.cpp) -------------------------
+  // The World Wide Web, Help, Accessory and Window menus are shared with the alignment
+  // window (aligneditor/seqwindowmenus); this window gives them its place and selected rows.
   void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
-  void RestrictionMapping1Click(QObject* sender = nullptr);
-  void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
-  void NCBIPSIBLAST1Click(QObject* sender = nullptr);
-  void PHIBlastsearch1Click(QObject* sender = nullptr);
-  void Prositeprofilescan1Click(QObject* sender = nullptr);
-  void Prositepatternscan1Click(QObject* sender = nullptr);
-  void nnPredictproteinsecondarystructureprediction1Click(QObject* sender = nullptr);
-  void WebBrowser1Click(QObject* sender = nullptr);  // "Open Web Browser"
-  void SpecifyExternalBrowser1Click(QObject* sender = nullptr);
-  void ViewBookmarks1Click(QObject* sender = nullptr);
-  void Contents1Click(QObject* sender = nullptr);
-  // Fills the form page of kind 1-6 with the one selected row and opens it; kind 0 is the
-  // restriction map.
-  void OpenWebForm(int kind, bool titleLine);
-  void OpenInBrowser(const std::string& address);
+  seqwin::MenuHooks sharedMenuHooks();
+  seqwin::WebPlace webPlace();
+  seqwin::WebRows webRows();
 
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;
@@ -726,8 +709,6 @@ class TcontigAlignForm : public plat::ChildForm,
 
  private:
 
-  std::map<std::string, QAction*> items_;
-  std::map<std::string, QWidget*> controls_;
   // Button groups: members, and whether the group keeps one button down.
   struct ButtonGroup {
     std::vector<std::string> members;

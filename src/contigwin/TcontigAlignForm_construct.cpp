@@ -1,7 +1,6 @@
 // Construction of the contig window: its controls, the starting values of its fields, the
 // font metrics and the first placing of the panels. The settings and the menus have files
 // of their own; this file runs them in the constructor's order.
-#include "aligneditor/menubuilders.h"
 #include "contigwin/TcontigAlignForm.h"
 
 #include "aligneditor/TColorTable.h"
@@ -11,6 +10,7 @@
 #include "aligneditor/cellpaint.h"
 #include "contigwin/TSeqLabel2.h"
 #include "contigwin/contiglayout.h"
+#include "documents/featurekeys.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
@@ -28,20 +28,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const std::array<const char*, TcontigAlignForm::kFeatureKeys> kKeyNames = {
-    "Undefined", "3'clip", "3'UTR", "5'clip", "5'UTR", "-10_signal", "-35_signal", "-", "allele", "attenuator",
-    "CDS", "C_region", "CAAT_signal", "conflict", "D-loop", "D_segment", "enhancer", "exon", "Gene", "iDNA",
-    "intron", "J_segment", "LTR", "mat_peptide", "misc_binding", "misc_difference", "misc_feature", "misc_recomb",
-    "misc_RNA", "misc_signal", "misc_structure", "modified_base", "mRNA", "mutation", "N_region", "old_sequence",
-    "polyA_signal", "polyA_site", "precursor_RNA", "prim_transcript", "primer_bind", "promoter", "Protein",
-    "protein_bind", "RBS", "Region", "repeat_region", "repeat_unit", "rep_origin", "rRNA", "S_region", "satellite",
-    "scRNA", "SecStr", "sig_peptide", "Site", "snRNA", "source", "stem_loop ", "STS", "TATA_signal", "terminator",
-    "transit_peptide", "tRNA", "unsure", "V_region", "V_segment", "variation"};
-
-}  // namespace
 
 TcontigAlignForm::TcontigAlignForm(QWidget* owner, int slot, AlignMainWindow* main) : plat::ChildForm(nullptr) {
   // 1. The form with its controls and menus.
@@ -73,7 +59,7 @@ TcontigAlignForm::~TcontigAlignForm() {
 void TcontigAlignForm::constructSteps() {
   // 2.
   featureKeyCount = kFeatureKeys;
-  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = kKeyNames[size_t(i)];
+  for (int i = 0; i < kFeatureKeys; ++i) featureKeyNames[size_t(i)] = docs::kFeatureKeyNames[size_t(i)];
   view.crunchFactor = 1;
   life.constructing = true;
   defaultFeatureColor = 0xC0C0C0;
@@ -176,30 +162,10 @@ void TcontigAlignForm::applyMetrics() {
 }
 
 void TcontigAlignForm::buildForm() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  root->setMenuBar(MainMenu);
+  QVBoxLayout* root = startForm(this, MainMenu);
   buildMenus();
 
-  auto named = [this](QWidget* w, const char* name) {
-    w->setObjectName(name);
-    controls_[name] = w;
-    return w;
-  };
-
-  SpeedBar = named(new QWidget(this), "SpeedBar");
-  auto* sb = new QHBoxLayout(SpeedBar);
-  sb->setContentsMargins(2, 1, 2, 1);
-  const menubuild::SpeedBarBoxes boxes = menubuild::buildSpeedBarBoxes(SpeedBar, named);
-  fontBox = boxes.fontBox;
-  fontSize = boxes.fontSize;
-  editMode = boxes.editMode;
-  editModeMode = boxes.editModeMode;
-  shadeBox = boxes.shadeBox;
-  dotCharBox = boxes.dotCharBox;
+  QHBoxLayout* sb = startSpeedBar(this, SpeedBar, {fontBox, fontSize, editMode, editModeMode, shadeBox, dotCharBox});
   numSeqsLabel = static_cast<QLabel*>(named(new QLabel("0 total contigs", SpeedBar), "numSeqsLabel"));
   posLabel = static_cast<QLabel*>(named(new QLabel(SpeedBar), "posLabel"));
   speedScroll = static_cast<QSpinBox*>(named(new QSpinBox(SpeedBar), "speedScroll"));
@@ -208,58 +174,21 @@ void TcontigAlignForm::buildForm() {
   speedScroll->setToolTip("Scroll speed");
   Edit1 = static_cast<QLineEdit*>(named(new QLineEdit(SpeedBar), "Edit1"));
   Edit1->setFixedHeight(0);
-  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode", "shadeBox", "dotCharBox", "numSeqsLabel",
-                        "posLabel", "speedScroll", "Edit1"})
-    sb->addWidget(control(n));
-  // Font, edit-mode and shading boxes change the view with the commands that later work
-  // brings; they show the settings meanwhile.
-  for (const char* n : {"fontBox", "fontSize", "editMode", "editModeMode"})
-    control(n)->setEnabled(false);
-  SpeedBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  sb->addStretch(1);
-  root->addWidget(SpeedBar);
+  // Font and edit-mode boxes change the view with the commands that later work brings;
+  // they show the settings meanwhile.
+  finishBar(root, SpeedBar, sb, {"numSeqsLabel", "posLabel", "speedScroll", "Edit1"},
+            {"fontBox", "fontSize", "editMode", "editModeMode"});
 
-  Panel3 = named(new QWidget(this), "Panel3");
-  auto* tb = new QHBoxLayout(Panel3);
-  tb->setContentsMargins(2, 1, 2, 1);
-  struct Btn {
-    const char* name;
-    const char* text;
-    const char* hint;
-  };
-  static const Btn buttons[] = {
-      {"BoldButton", "B", "Sequences in bold type"},
-      {"inColorButton", "Col", "Sequences in color"},
-      {"monoButton", "B/W", "Monochrome"},
-      {"normalColorButton", "N", "Normal view mode"},
-      {"backColorButton", "Inv", "Back-colored view mode"},
-      {"alignButton", "Str", "Information-based column shading"},
-      {"backAlignButton", "StI", "Information-based background shading"},
+  static constexpr ToolButton shading[] = {
       {"phrapButton", "Q", "Shade by phrap quality"},
       {"simIdButton", "Id", "Identity / similarity shading"},
       {"featSeqButton", "SF", "Show features and sequence"},
       {"featOnlyButton", "F", "Show features only (not sequence text)"},
       {"dotConsButton", ".", "View identities to the standard as a dot"},
       {"stdNumButton", "Std", "Number the ruler by the standard's bases"},
-      {"colorButton", "Tab", "Edit the color table"},
-      {"reverseButton", "Rev", "Reverse mouse buttons"},
-      {"insertButton", "+", "Insert gap with right mouse click"},
-      {"deleteButton", "-", "Delete gap with right mouse click"},
-      {"insertOtherButton", "+o", "Insert gap in all other sequences"},
-      {"deleteOtherButton", "-o", "Delete gap in all other sequences"},
-      {"shiftDownButton", "Blk", "Move downstream sequence as a locked block"},
-      {"shiftUpButton", "Free", "Slide selected residues freely"},
-      {"GandD", "G&&D", "Grab & Drag"},
-      {"addRemoveFlagsButton", "Flag", "Add or remove marker flags"},
-  };
-  for (const Btn& b : buttons) {
-    auto* t = new QToolButton(Panel3);
-    named(t, b.name);
-    t->setText(b.text);
-    t->setToolTip(b.hint);
-    t->setCheckable(true);
-    tb->addWidget(t);
-  }
+      {"colorButton", "Tab", "Edit the color table"}};
+  static constexpr ToolButton flags[] = {{"addRemoveFlagsButton", "Flag", "Add or remove marker flags"}};
+  QHBoxLayout* tb = startToolBar(this, Panel3, {kStyleButtons, shading, kEditButtons, flags});
   buttonGroups_ = {
       {{"insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton"}, false},
       {{"shiftUpButton", "shiftDownButton"}, true},
@@ -269,30 +198,13 @@ void TcontigAlignForm::buildForm() {
   };
   // Gap, slide, flag and feature commands come with the editing work: their buttons show
   // the saved state and stand disabled.
-  for (const char* n : {"reverseButton", "insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton",
-                        "shiftDownButton", "shiftUpButton", "GandD", "addRemoveFlagsButton", "featSeqButton",
-                        "featOnlyButton"})
-    control(n)->setEnabled(false);
-  tb->addStretch(1);
-  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  root->addWidget(Panel3);
+  finishBar(root, Panel3, tb, {},
+            {"reverseButton", "insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton",
+             "shiftDownButton", "shiftUpButton", "GandD", "addRemoveFlagsButton", "featSeqButton", "featOnlyButton"});
 
   // The client area: its children are placed by the layout code in its coordinates.
-  body = named(new QWidget(this), "body");
-  root->addWidget(body, 1);
-  Panel1 = named(new QWidget(body), "Panel1");
-  Panel1->setGeometry(0, 0, 140, 300);
-  Panel2 = named(new QWidget(Panel1), "Panel2");
-  Panel2->setGeometry(0, 0, 140, 30);
-  namesHost = named(new QWidget(Panel1), "Names");
-  NamesBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, Panel1), "NamesBar"));
-  NamesBar->setRange(0, 800);
-  NamesBar->setSingleStep(5);
-  NamesBar->setPageStep(40);
-  rulerHost = named(new QWidget(body), "rulerHost");
-  gridHost = named(new QWidget(body), "gridHost");
-  HorizontalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Horizontal, body), "HorizontalBar"));
-  VerticalBar = static_cast<QScrollBar*>(named(new QScrollBar(Qt::Vertical, body), "VerticalBar"));
+  buildBody(this, root, 140,
+            {body, Panel1, Panel2, namesHost, NamesBar, rulerHost, gridHost, HorizontalBar, VerticalBar});
   nameSplit = named(new QWidget(body), "nameSplit");
   nameSplit->setFixedWidth(4);
   nameSplit->setCursor(Qt::SplitHCursor);
@@ -338,27 +250,7 @@ void TcontigAlignForm::buildForm() {
   autoScrollTimer->setInterval(60);
 }
 
-// ---- Controls by their form names --------------------------------------------------------------
-
-QToolButton* TcontigAlignForm::button(const std::string& name) const {
-  return qobject_cast<QToolButton*>(control(name));
-}
-QAction* TcontigAlignForm::item(const std::string& name) const {
-  auto it = items_.find(name);
-  return it == items_.end() ? nullptr : it->second;
-}
-QMenu* TcontigAlignForm::menu(const std::string& name) const {
-  QAction* a = item(name);
-  return a ? a->menu() : nullptr;
-}
-QWidget* TcontigAlignForm::control(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
-}
-bool TcontigAlignForm::buttonDown(const std::string& name) const {
-  QToolButton* b = button(name);
-  return b && b->isChecked();
-}
+// Presses or clears a tool button under its group's rule.
 void TcontigAlignForm::setButtonDown(const std::string& name, bool down) {
   QToolButton* b = button(name);
   if (!b) return;
@@ -374,14 +266,4 @@ void TcontigAlignForm::setButtonDown(const std::string& name, bool down) {
     break;
   }
   b->setChecked(down);
-}
-void TcontigAlignForm::setItemChecked(const std::string& name, bool checked) {
-  if (QAction* a = item(name)) {
-    a->setCheckable(true);
-    a->setChecked(checked);
-  }
-}
-bool TcontigAlignForm::itemChecked(const std::string& name) const {
-  QAction* a = item(name);
-  return a && a->isChecked();
 }

@@ -3,10 +3,10 @@
 // (the recent files go in at File-menu position 29).
 #include "contigwin/TcontigAlignForm.h"
 
+#include "aligneditor/seqwindowmenus.h"
 #include "contigwin/contigshading.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
-#include "platform/mdiframe.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,21 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-plat::MenuDecl decl(const char* caption, const char* name, std::function<void()> handler = {}) {
-  plat::MenuDecl d;
-  d.caption = caption;
-  d.name = name;
-  d.handler = std::move(handler);
-  return d;
-}
-
-plat::MenuDecl sep(const char* name) { return decl("-", name); }
-
-plat::MenuDecl later(const char* caption, const char* name) { return plat::unwiredItem(caption, name); }
-
-}  // namespace
+using seqwin::decl;
+using seqwin::later;
+using seqwin::sep;
 
 void TcontigAlignForm::buildMenus() {
   using plat::MenuDecl;
@@ -126,55 +114,29 @@ void TcontigAlignForm::buildMenus() {
                 later("Cu&t", "EditCut"),
                 later("&Copy", "EditCopy"),
                 later("&Paste", "EditPaste"),
-                later("&Delete", "Delete1"),
-                sep("N30"),
-                later("Select / Slide Residues", "SlideResidues1"),
-                later("Edit Residues", "EditResidues1"),
-                later("Grab && Drag", "GrabDrag1"),
-                sep("N31"),
-                later("Reverse mouse buttons for sequence manipulation", "ReverseMouseButtonsforSequenceManipulation1"),
-                later("Insert gap with right mouse click", "Insertgapwithrightmouseclick1"),
-                later("Delete gap with right mouse click", "Deletegapwithrightmouseclick1"),
-                later("Insert gap in all other sequences with right mouse click",
-                      "Insertgapinallothersequenceswithrightmouseclick1"),
-                later("Delete gap in all other sequences with right mouse click",
-                      "Deletegapinallothersequenceswithrightmouseclick1"),
-                later("Move downstream sequence as a locked block", "Movedownstreamsequenceasalockedblock1"),
-                later("Slide selected residues freely", "Slideselectedresiduesfreely1"),
-                sep("N32"),
-                later("Change Titles by clicking selected titles", "ChangeTitlesbyclickingselectedtitles1"),
-                sep("N33"),
-                later("Select &All Sequences", "SelectAll1"),
-                later("&Unselect All Sequences", "UnselectAll1"),
-                decl("Unselect All &Residues", "UnselectAllResidues1",
-                     guarded(&TcontigAlignForm::ClearResidueSelection)),
-                later("Select to End", "SelecttoEnd1"),
-                later("Select to Beginning", "Selecttobeginning1"),
-                later("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1"),
-                later("Select Positions", "Select1")};
+                later("&Delete", "Delete1")};
+  for (plat::MenuDecl& d : seqwin::editModeItems()) edit.items.push_back(std::move(d));
+  edit.items.insert(edit.items.end(),
+                    {sep("N33"),
+                     later("Select &All Sequences", "SelectAll1"),
+                     later("&Unselect All Sequences", "UnselectAll1"),
+                     decl("Unselect All &Residues", "UnselectAllResidues1",
+                          guarded(&TcontigAlignForm::ClearResidueSelection)),
+                     later("Select to End", "SelecttoEnd1"),
+                     later("Select to Beginning", "Selecttobeginning1"),
+                     later("Select Residues of Selected Sequences", "SelectResiduesofSelectedSequences1"),
+                     later("Select Positions", "Select1")});
 
   MenuDecl viewMenu = decl("&View", "View1");
-  viewMenu.items = {later("Sequences in &Color", "Color1"),
-                    later("Sequences in &Monochrome", "BlackWhite1"),
-                    later("&Bold", "Bold1"),
-                    later("&Font", "Font1"),
-                    sep("N19"),
-                    later("&Background Color", "BackgroundColor1"),
-                    later("&Sequence Color", "SequenceColor1"),
-                    later("&Titles Background", "TitlesBackground1"),
-                    later("Tit&le Color", "TitleColor1"),
-                    sep("N20"),
-                    later("Normal View", "NormalView1"),
-                    later("Inverse (Background Colored)", "Inversebackgroundcolored1"),
-                    later("Strength of Alignment", "StrengthofAlignment1"),
-                    later("Strength of Alignment - Inverse", "StrengthofAlignmetInverse1"),
-                    later("phrap quality shading", "phrapQualityShading1"),
-                    later("Identity/Similarity shading", "IdentitySimilarityshading1"),
-                    later("Number by standard", "StandardNumbering1"),
-                    sep("N21"),
-                    later("Toggle Color", "ToggleColor1"),
-                    later("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
-                    later("Hide Control Bar", "ControlBar1")};
+  viewMenu.items = seqwin::viewMenuHead();
+  viewMenu.items.insert(viewMenu.items.end(),
+                        {later("phrap quality shading", "phrapQualityShading1"),
+                         later("Identity/Similarity shading", "IdentitySimilarityshading1"),
+                         later("Number by standard", "StandardNumbering1"),
+                         sep("N21"),
+                         later("Toggle Color", "ToggleColor1"),
+                         later("Show sequence position by mouse arrow", "Showsequencepositionbymousearrow1"),
+                         later("Hide Control Bar", "ControlBar1")});
 
   MenuDecl sequence = decl("&Sequence", "Sequence1");
   sequence.items = {decl("View data traces", "Viewdatatraces1", [this] { plat::guard([&] { Viewdatatraces1Click(); }); }),
@@ -223,68 +185,12 @@ void TcontigAlignForm::buildMenus() {
                    fwd("View Codon File", "ViewCodonFile1", &AlignMainWindow::viewCodonTable),
                    fwd("View Color Table File", "ViewColorTableFile1", &AlignMainWindow::viewColorTable)};
 
-  // Web forms, the browser and internet BLAST (TcontigAlignForm_web.cpp).
-  auto webItem = [&](const char* caption, const char* name, void (TcontigAlignForm::*h)(QObject*)) {
-    return decl(caption, name, guarded(h));
-  };
-  auto webForms = [&](bool sequenceMenu) {
-    const std::string s = sequenceMenu ? "a" : "";
-    return std::vector<MenuDecl>{
-        webItem(sequenceMenu ? "Blast search" : "BLAST search", ("NCBIBLASTontheWeb1" + s).c_str(),
-            &TcontigAlignForm::NCBIBLASTontheWeb1Click),
-        webItem(sequenceMenu ? "PSI-Blast search" : "PSI-BLAST search", ("NCBIPSIBLAST1" + s).c_str(),
-            &TcontigAlignForm::NCBIPSIBLAST1Click),
-        webItem("PHI-Blast search", ("PHIBlastsearch1" + s).c_str(), &TcontigAlignForm::PHIBlastsearch1Click),
-        webItem("Prosite profile scan", ("Prositeprofilescan1" + s).c_str(), &TcontigAlignForm::Prositeprofilescan1Click),
-        webItem("Prosite pattern scan", ("Prositepatternscan1" + s).c_str(), &TcontigAlignForm::Prositepatternscan1Click),
-        webItem("nnPredict protein secondary structure prediction ",
-            ("nnPredictproteinsecondarystructureprediction1" + s).c_str(),
-            &TcontigAlignForm::nnPredictproteinsecondarystructureprediction1Click)};
-  };
-  MenuDecl www = decl("World Wide We&b", "Internet1");
-  www.groupIndex = 3;
-  www.items = {webItem("View Bookmarks", "ViewBookmarks2", &TcontigAlignForm::ViewBookmarks1Click), sep("N42"),
-               webItem("Webcutter Restriction Map", "RestrictionMapping1", &TcontigAlignForm::RestrictionMapping1Click)};
-  for (auto& d : webForms(false)) www.items.push_back(d);
-  www.items.insert(www.items.end(),
-                   {sep("N43"), webItem("Open Web Browser", "WebBrowser1", &TcontigAlignForm::WebBrowser1Click),
-                    sep("N44"), sep("N40"),
-                    webItem("Specify External Browser", "SpecifyBrowser1", &TcontigAlignForm::SpecifyExternalBrowser1Click)});
-  MenuDecl sequenceWww = decl("World Wide Web", "WorldWideWeb1");
-  sequenceWww.items = webForms(true);
-  sequence.items.push_back(sequenceWww);
-  MenuDecl help = decl("&Help", "Help1");
-  help.groupIndex = 5;
-  help.items = {webItem("Contents", "Contents1", &TcontigAlignForm::Contents1Click), sep("N45"),
-                fwd("&About...", "About1", &AlignMainWindow::showAbout)};
+  // World Wide Web, Help, Accessory Application and Window, shared with the alignment window.
+  const seqwin::SharedMenus shared = seqwin::sharedMenus(sharedMenuHooks());
+  sequence.items.push_back(shared.sequenceWww);
 
-  MenuDecl acc = decl("&Accessory Application", "Accessory1");
-  acc.groupIndex = 3;
-  MenuDecl blast = blastMenuDecl();
-  blast.items.insert(blast.items.begin() + 1, webItem("NCBI BLAST over the Internet", "NCBIBLASTovertheInternet1",
-                                                      &TcontigAlignForm::NCBIBLASTovertheInternet1Click));
-  acc.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
-                    [this] { AddModifyRemoveanAccessoryApplication1Click(); }),
-               sep("NAccSetup"), blast, sep("NBlast1"),
-               decl("ClustalW &Multiple alignment", "ClustalWMultiplealignment1",
-                    [this] { plat::guard([this] { ClustalWMultiplealignment1Click(this); }); }),
-               sep("NClustal1")};
-
-  auto arrange = [this](bool tile) {
-    return [this, tile] {
-      auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr;
-      if (!frame) return;
-      if (tile)
-        frame->tile();
-      else
-        frame->cascade();
-    };
-  };
-  MenuDecl window = decl("&Window", "Window1");
-  window.groupIndex = 4;
-  window.items = {decl("Tile", "Tile1", arrange(true)), decl("Cascade", "Cascade1", arrange(false))};
-
-  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, features, options, www, acc, window, help});
+  items_ = plat::buildMenuBar(MainMenu, {file, edit, viewMenu, sequence, jump, features, options, shared.www,
+                                         shared.accessory, shared.window, shared.help});
   // Hidden in the form: Revert to Saved, Print Window and the control-bar item.
   for (const char* n : {"RevertToSaved1", "Print1", "ControlBar1"})
     if (QAction* a = item(n)) a->setVisible(false);

@@ -3,6 +3,7 @@
 #include "contigwin/TcontigAlignForm.h"
 #include "contigwin/contiglayout.h"
 
+#include "aligneditor/TAlignForm.h"
 #include "aligneditor/TruleLab.h"
 #include "contig/contigfile.h"
 #include "harness/folders_fixture.h"
@@ -390,6 +391,35 @@ TEST_F(ContigWindowTest, MenuEntriesFromFilesAndTheForwardedCommand) {
   EXPECT_FALSE(w->commandMessage(plat::commandId(w->item("FileExitItem"))));
   EXPECT_EQ(main.opened, std::vector<std::string>{"/d/c.caf"});
   EXPECT_EQ(main.urls, std::vector<std::string>{"a=b"});
+}
+
+// The World Wide Web, Help, Accessory and Window menus are the alignment window's, item for
+// item and name for name; only the Sequence menu's form pages word BLAST otherwise.
+TEST_F(ContigWindowTest, SharedMenusMatchTheAlignmentWindow) {
+  make();
+  TAlignForm a(nullptr, -1, &main);
+  auto entries = [](QMenu* m) {
+    std::vector<std::string> out;
+    for (QAction* x : m->actions())
+      out.push_back((x->isSeparator() ? "-" : x->text().toStdString()) + " " + x->objectName().toStdString() +
+                    (x->isEnabled() ? "" : " (off)"));
+    return out;
+  };
+  for (const char* menu : {"Internet1", "Help1", "Accessory1", "BLAST1", "Window1"}) {
+    SCOPED_TRACE(menu);
+    ASSERT_TRUE(w->menu(menu) && a.menu(menu));
+    EXPECT_EQ(entries(w->menu(menu)), entries(a.menu(menu)));
+  }
+  const std::vector<std::string> rest = {"PHI-Blast search PHIBlastsearch1a", "Prosite profile scan Prositeprofilescan1a",
+                                         "Prosite pattern scan Prositepatternscan1a",
+                                         "nnPredict protein secondary structure prediction  "
+                                         "nnPredictproteinsecondarystructureprediction1a"};
+  std::vector<std::string> contigForms = {"Blast search NCBIBLASTontheWeb1a", "PSI-Blast search NCBIPSIBLAST1a"};
+  std::vector<std::string> alignForms = {"BLAST search NCBIBLASTontheWeb1a", "PSI-BLAST search NCBIPSIBLAST1a"};
+  contigForms.insert(contigForms.end(), rest.begin(), rest.end());
+  alignForms.insert(alignForms.end(), rest.begin(), rest.end());
+  EXPECT_EQ(entries(w->menu("WorldWideWeb1")), contigForms);
+  EXPECT_EQ(entries(a.menu("WorldWideWeb1")), alignForms);
 }
 
 // A ruler drag past an edge scrolls on a timer while the pointer stays there; the left
