@@ -1,14 +1,15 @@
 #pragma once
 // Folder src/aligneditor: the alignment window, its row painters and dialogs; editing operations in model/.
 // The alignment window: one document (AlignDocument) shown as a grid of residues with
-// a names panel and a ruler. Methods live in TAlignForm_*.cpp by concern:
-//   construct (constructor, view defaults, dynamic menus), open (reading by format
-//   label, masks, recent files), menus (the window's menu declaration), and the display
-//   files (layout, painting, view modes).
-// This header keeps what every file shares (document, settings, controls, frame
-// interplay); each other concern's members and state are in TAlignForm_<concern>.inc,
-// included inside the class below, so a reader sees which file may change what.
+// a names panel and a ruler. Methods live in TAlignForm_*.cpp by concern: construct
+// (constructor, view defaults, dynamic menus), open (reading by format label, masks,
+// recent files), menus (the window's menu declaration), the display files (layout,
+// painting, view modes) and one file per group of commands. Each block below names its
+// file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_mouse.h"
+#include "aligneditor/TAlignForm_mutualinfo.h"
+#include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
@@ -243,9 +244,6 @@ class TAlignForm : public plat::ChildForm,
   void OpenByFormat(const char* source, const std::string& label, int32_t code);
   // The same with the content as a view (a mapped file need not end in a NUL).
   void OpenByFormat(std::string_view source, const std::string& label, int32_t code);
-  // After a read that did not complete: untitled, code 0, and a message with the count read.
-  void openAsImported();
-  void FindMaskSequence();
   void FindStructureMask();
   void UpdateRecentFiles(TAlignForm* starter = nullptr);
 
@@ -294,11 +292,8 @@ class TAlignForm : public plat::ChildForm,
   void applyMenuShortcuts();
   // Writes every menu item's shortcut to its menu's section (the option saving runs it).
   void saveMenuShortcuts();
-  // Gives every other alignment window of the frame this window's menu shortcuts.
-  void shareMenuShortcuts();
   void wireShortcutCommands();
   void makeRecentFileItems();
-  void applyMetrics();
 
   bool released_ = false;
 
@@ -332,18 +327,10 @@ class TAlignForm : public plat::ChildForm,
   void RefreshRows(int first, int last);
   void ClearResidueSelection(TAlignForm* origin = nullptr);
   void ShiftSelectionToScroll(int index, int position);
-  void ComputeStrengthShading(int firstColumn, int columnCount);
   // Identity/similarity shading (TAlignForm_idsim.cpp).
   void ComputeColumnShading(int firstColumn, int columnCount);
   void simIdButtonClick(QObject* sender = nullptr);
-  void SimilarityMatrixClick(const std::string& name, QObject* sender = nullptr);
-  void CheckSimilarityMatrixItems(const std::string& name);
   void shadeBoxChange(int index);
-  void ViewSelectedshadingmatrix1Click(QObject* sender = nullptr);
-  // Shows the ignored-residue warning that the last shading computation left pending.
-  void ShowResidueWarning();
-  // False (after telling the user) when a protein document has no readable matrix.
-  bool MatrixReady();
   // After a file is read into a window whose saved view is the similarity shading.
   void CheckSavedShadingMatrix();
   bool matrixLoaded = false;
@@ -356,9 +343,6 @@ class TAlignForm : public plat::ChildForm,
   void NormalView1Click(QObject* sender = nullptr);
   void Color1Click(QObject* sender = nullptr);
   void BlackWhite1Click(QObject* sender = nullptr);
-  void Bold1Click(QObject* sender = nullptr);
-  void featSeqButtonClick(QObject* sender = nullptr);
-  void featOnlyButtonClick(QObject* sender = nullptr);
   void EditUndoClick(QObject* sender = nullptr);
   void setUndoEnabled(bool enabled) override;
   // The progress window of long reads (DocumentHost).
@@ -372,17 +356,15 @@ class TAlignForm : public plat::ChildForm,
   // The painters' shared state, refreshed before every paint pass.
   SeqPaintContext& paintContext();
   TColorTable* colorTable();
-
- private:
-  void setSequencesInColor(bool on, QObject* sender);
-  void showFeatures(bool only, QObject* sender);
+  // The display parts, the markers and the cell metrics, for the concern files.
+  void applyMetrics();
   struct DisplayParts;
   DisplayParts& display();
-  void ensureDisplayHosts();
-  void placeAreas();  // the names, ruler and row areas and the bars, in body coordinates
-  void createRowPair(int slot, int seq, int rowWidth);
-  void rebuildRuler(int numberLength);
   void placeMarkers();
+
+ private:
+  void ensureDisplayHosts();
+  void rebuildRuler(int numberLength);
   // A scroll by a few columns or rows moves the picture already painted and paints only
   // what it uncovers; anything else that changed falls back to painting it all.
   struct ScrollShot;
@@ -464,11 +446,7 @@ class TAlignForm : public plat::ChildForm,
   void MatrixPlotter1Click(QObject* sender = nullptr);
   void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
   void EntropyHxplot1Click(QObject* sender = nullptr);
-  struct MutualInfoState {
-    int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
-    std::string listFileName;  // SaveDialog2 shows the name last chosen in it
-    bool running = false;      // the window stays open and unchanged meanwhile
-  } mutualInfo;
+  AlignMutualInfoState mutualInfo;
 
   // Covariation, potential pairings and the positional nucleotide summary
   // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
@@ -489,15 +467,6 @@ class TAlignForm : public plat::ChildForm,
   void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
   void MergefromClipboard1Click(QObject* sender = nullptr);
   void MergeAlignmentFile(const std::string& fileName);
-  void MergeByReference(int currentRef, int importedRef, int n, bool cancelled);
-  void AppendAlignment1Click(QObject* sender = nullptr);
-  void AppendAlignmentFile(const std::string& fileName);
-  void ImportTree1Click(QObject* sender = nullptr);
-  int ReadTreeFile(const std::string& fileName);
-  void ViewTreeItemClick(QAction* item);
-  void RemoveTreeItemClick(QAction* item);
-  void RemoveTree(int position);
-  void ShowTree(int position);
   // A tree window's edit of a tree this document keeps.
   bool keepTreeEdit(const docs::Tree& tree) override;
   // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
@@ -515,13 +484,10 @@ class TAlignForm : public plat::ChildForm,
   };
   static ImportHooks& importHooks();
 
+  void mirrorToPartner();
+  std::vector<std::string> askImportFiles();
  private:
   // The open dialog of Import, Merge and Append; empty when cancelled.
-  std::vector<std::string> askImportFiles();
-  // Runs fn on a private temporary file that holds the clipboard text.
-  void withClipboardFile(const std::function<void(const std::string&)>& fn);
-  void readIntoThis(const std::string& fileName);
-  void mirrorToPartner();
   // mouse gestures ----------------------------------------------------------------------
   // Dispatch of the button and move messages, residue band selection and the pointer
   // readout (TAlignForm_mouse.cpp), the names panel's title gestures and the selection
@@ -551,29 +517,18 @@ class TAlignForm : public plat::ChildForm,
   void EditSequence1Click(QObject* sender = nullptr);
   void Openatcursorposition1Click(QObject* sender = nullptr);
   void NamesRightClick(int x, int y);
-  void reverseButtonClick(QObject* sender = nullptr);
-  // Ends the one-shot marker-flag and anchor modes in this window and its partner pane.
-  void EndOneShotModes();
   // The ruler lines: button 1 left, 2 right; x and y in the ruler line's coordinates.
   void tickLabelMouseDown(int button, bool shift, int x, int y);
   void tickLabelMouseMove(bool shift, int x, int y);
   void tickLabelMouseUp(int button, bool shift, int x, int y);
-  void RulerAutoScrollRight();
-  void RulerAutoScrollLeft();
   // Residue selection: offsets are 0-based view columns from scroll position `scroll`.
   void SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow);
   static void SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll);
   int ColumnToTruePos(int index, int column) const;
-  void AutoScrollRight();
-  void AutoScrollLeft();
-  void AutoScrollDown();
-  void AutoScrollUp();
   // Title selection, mirrored into the other pane when this window is the origin.
   void SelectSequence(int index, TAlignForm* origin);
   void UnselectSequence(int index, TAlignForm* origin);
   void UnselectAllSequences(TAlignForm* origin);
-  void nMoveUp();
-  void nMoveDown();
   void SelectAll1Click(QObject* sender = nullptr);
   void UnselectAll1Click(QObject* sender = nullptr);
   void UnselectAllResidues1Click(QObject* sender = nullptr);
@@ -586,10 +541,6 @@ class TAlignForm : public plat::ChildForm,
   int rowsTop() const { return rulerHeight; }
   int clientWidth() const;   // the display area
   int clientHeight() const;
-  // Outlines drawn over the display area (a band, dragged titles, a slide's blocks), in
-  // window coordinates; drawing new ones erases the old ones exactly.
-  void showOutlines(const std::vector<QRect>& frames, plat::WinColor colour);
-  void clearOutlines();
 
   // The dialog of Select Positions, installed by the main frame: false when cancelled;
   // else the two box texts and the "True Positions" check.
@@ -598,51 +549,30 @@ class TAlignForm : public plat::ChildForm,
   };
   static SelectHooks& selectHooks();
 
-  // Gesture state of the sequence area.
-  bool bandSelecting = false, sliding = false, newSelection = false, selectionMade = false;
-  int pressX = 0, pressY = 0, pressCol = 0, pressRow = 0;  // relative to the sequence area
-  int curX = 0, curY = 0, curCol = 0, curRow = 0;
-  int scrollShift = 0; // columns scrolled since the press of a slide (right lowers it)
-  int lastReadCol = -1, lastReadRow = -1;
+  // Gesture state of the sequence area; the rest of the pointer's state is in `pointer`.
+  AlignPointerState pointer;
+  bool bandSelecting = false, sliding = false;
+  int pressCol = 0, pressRow = 0;  // relative to the sequence area
   bool markerFlagMode = false, columnAnchorMode = false;
   int grabbedSeq = -1;
   // The ruler drag (0-based columns).
   bool rulerDragging = false;
-  // The names panel: press and release points in names-list pixels.
+  // The names panel's gesture and press row (names-list pixels).
   enum class NamesGesture { None, Band, Drag };
   NamesGesture namesGesture = NamesGesture::None;
-  int namesPressX = 0, namesPressY = 0, namesReleaseX = 0, namesReleaseY = 0;
-  int64_t lastTitleClick = 0;
+  int namesPressY = 0;
   int64_t tag = 0;  // the window's Tag: clock of an in-place title edit start, -2 after a drag
   // Set by every title release: a search starts again from the top.
   bool searchFromTop = false;
   std::string rowHint;  // the hint of the row under the pointer, with its features
 
  private:
-  void seqBandRelease(bool shift, bool ctrl);
-  void bandOneSequence(int k, bool ctrl, bool severalRows, int bandLeft, int bandRight, bool shift);
-  void setPosLabel(const QString& text);
   void readout(int x, int y);
-  void mirrorSelection(int k);
-  void drawBand(const QRect& r);
-  void applyTitleColours(int index);
-  void mirrorToOtherPane(const std::function<void(TAlignForm&)>& fn);
-  // The band being drawn (TAlignForm_mouse.cpp).
-  struct BandState {
-    QRect rect;          // window coordinates
-    QRect snapshotRect;  // the sequence area at the press
-    QWidget* outlineLayer = nullptr;
-  } band_;
-  // The ruler drag's columns (TAlignForm_ruler.cpp).
-  struct RulerDrag {
-    int selStart = 0, selEnd = 0;
-  } rulerDrag_;
   // gap editing with the mouse ------------------------------------------------------------
   // Gap clicks, column anchors and marker flags, slides and grab-and-drag
   // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
  public:
   void SeqRightClick(int x, int y, bool shift);
-  void SeqDragMove(int index, int x, int y, bool shift);
   // The option buttons, each also the handler of its menu item.
   void insertButtonClick(QObject* sender = nullptr);
   void deleteButtonClick(QObject* sender = nullptr);
@@ -656,31 +586,11 @@ class TAlignForm : public plat::ChildForm,
   void anchorButtonClick(QObject* sender = nullptr);
   // Adds the flag and anchor buttons and gives the option controls their handlers.
   void wireGapEditCommands();
-  // Gives the other pane of a split copies of this pane's features of one sequence.
-  void MirrorFeaturesToPartner(int index);
-  bool ignoringAnchors() const;
   int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
 
  private:
-  // Where the residue gestures hand over: the grab-and-drag press, a slide's or drag's
-  // move and release, and a release in the marker-flag or anchor mode (true when handled).
-  void SlidePress(int index, int x, int y);
-  void SlideMove(bool shift, int x, int y);
-  void SlideRelease(int x, int y, bool shift, bool ctrl);
-  bool MarkerAnchorRelease(int x, int y);
-  TAlignForm* gapPartner() const;
-  bool columnShadingOn() const;
-  bool freeMove(bool shift) const;  // Shift swaps free and locked block for one gesture
-  void gapBeep();
-  // After an edit of residue texts: caches, modified mark, length, repaint, other pane.
-  void afterTextEdit(const aledit::Changed& ch, bool repaintAll);
-  void mirrorRowsToPartner(const std::vector<int>& rows, bool selections);
   bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
   void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
-  void toggleGapMode(int which);
-  void setLockedBlock(bool on);
-  QRect markerFlagRect(const docs::Marker& m) const;
-  int anchorPictureLeft(const docs::Anchor& a) const;
   // cursor and keyboard editing -----------------------------------------------------------
   // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
   // (TAlignForm_edit.cpp); the work is done by model/residueedit.
@@ -691,7 +601,6 @@ class TAlignForm : public plat::ChildForm,
   void EditResidues1Click(QObject* sender = nullptr);
   void GrabDrag1Click(QObject* sender = nullptr);
   void editModeModeChange(QObject* sender = nullptr);
-  void editModeExit(QObject* sender = nullptr);
   void Timer1Timer(QObject* sender = nullptr);
   // key: a virtual key code of the US layout; returns true when the key was consumed.
   // caps: Caps Lock is on (read from the typed text at the widget edge).
@@ -709,8 +618,6 @@ class TAlignForm : public plat::ChildForm,
   void MarkselectedbasesasN1Click(QObject* sender = nullptr);
   void MarkENTIREselectionwith1Click(QObject* sender = nullptr);
   void Markseectedbasesas1Click(QObject* sender = nullptr);
-  void MoveSelectedBases(bool left);
-  void MarkSelectedBases(bool allColumns, char mark);
   // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
   void wireKeyCommands();
   QWidget* cursor = nullptr;  // the caret
@@ -727,9 +634,6 @@ class TAlignForm : public plat::ChildForm,
   static KeyEditHooks& keyEditHooks();
 
  private:
-  void refreshChanged(int firstRow, int lastRow, bool lengthChanged);
-  void scrollForCursorKey(int key);
-  void showPosition(const QString& text);
   // window commands -----------------------------------------------------------------------
   // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
   // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
@@ -737,17 +641,8 @@ class TAlignForm : public plat::ChildForm,
   void wireWindowCommands();
   void FileExitClick(QObject* sender = nullptr);   // "&Close": a partner pane closes its main pane
   void Print1Click(QObject* sender = nullptr);     // "Print &Window"
-  void GraphicPrintofAlignment1Click(QObject* sender = nullptr);
-  void MIExamClick(QObject* sender = nullptr);
-  void maskNumsClick(QObject* sender = nullptr);
-  void xValueClick(QObject* sender = nullptr);
-  void yValueClick(QObject* sender = nullptr);
-  void AnalysisPreferences1Click(QObject* sender = nullptr);
   void ColorTable1Click(QObject* sender = nullptr);
   void CodonTable1Click(QObject* sender = nullptr);
-  void ViewColorTableFile1Click(QObject* sender = nullptr);
-  void ViewCodonFile1Click(QObject* sender = nullptr);
-  void ViewRestrictionEnzymeTable1Click(QObject* sender = nullptr);
   // Windows of later subsystems, installed by them; their items stay disabled until then.
   struct WindowHooks {
     // The graphic view of the selected rows (docs::graphicViewRows), captioned
@@ -774,19 +669,9 @@ class TAlignForm : public plat::ChildForm,
   // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
   // on a selected title opens the box where it is.
   void StartTitleEdit(int index, bool scroll = true);
-  void nameEditEnter();
   // Commits a non-empty text; also run before scrolls and by a press in the names panel.
   void nameEditExit(QObject* sender = nullptr);
-  bool nameEditKeyPress(int key); // 13 Enter, 27 Esc; true when the key was used
-  bool nameEditKeyDown(int key);  // 40 Down, 38 Up
   void nameEditMouseUp();
-  void Changetitle1Click(QObject* sender = nullptr);
-  void withLOCUS1Click(QObject* sender = nullptr);
-  void withDEFINITION1Click(QObject* sender = nullptr);
-  void withACCESSION1Click(QObject* sender = nullptr);
-  void withPIDNID1Click(QObject* sender = nullptr);
-  void ChangeTitlesbyclickingselectedtitles1Click(QObject* sender = nullptr);
-  void rulerStartBoxChange();
   // Searches.
   plat::FindDialog* nameFind = nullptr;      // titles
   plat::FindDialog* searchDialog = nullptr;  // residues
@@ -804,16 +689,8 @@ class TAlignForm : public plat::ChildForm,
   void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
   void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
 
- private:
-  // The document whose undo snapshot a change takes (the primary pane's).
-  TAlignForm& primaryPane();
   TAlignForm* partnerPane() const;
-  // Stores a changed title in both panes, with the undo snapshot and the modified flag.
-  void storeTitle(int index, const std::string& title);
-  void renameFromHeader(int field);
-  void takeTitleRelease();
-  // Selects columns first..last of a record in both panes and brings them into view.
-  void showFoundRange(int seq, int first, int last);
+ private:
   // translation -----------------------------------------------------------------------------
   // The translation commands, the translation toggle panel's boxes and the engine behind them
   // (TAlignForm_translate.cpp); the core in analysis/translation does the work.
@@ -859,24 +736,9 @@ class TAlignForm : public plat::ChildForm,
  private:
   void composition(bool protein);
 
-  // protein profiles ---------------------------------------------------------------------------
-  // The nine hydrophobicity profile commands and the helical wheel (TAlignForm_profiles.cpp);
-  // the windows are analysis/ThydroForm and analysis/ThelicalWheelForm.
+  // The Protein submenu's profile commands and helical wheel (TAlignForm_profiles.cpp).
  public:
   void wireProfileCommands();
-  void hgh1Click(QObject* sender = nullptr);
-  void HoppsWoodsHydrophilicityProfile1Click(QObject* sender = nullptr);
-  void ParkerHPLCScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
-  void EisenbergScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
-  void CornetteScaleHydrophobicityProfile1Click(QObject* sender = nullptr);
-  void BoykoScaleHydrophilicityProfile1Click(QObject* sender = nullptr);
-  void EisenbergConsensusScaleHydrophobicity1Click(QObject* sender = nullptr);
-  void EisenbergScaleMeanHydrophobicMomentProfile1Click(QObject* sender = nullptr);
-  void HydrophobicMomentmatrixwithEisenbergconsensuscale1Click(QObject* sender = nullptr);
-  void HelicalWheelDiagram1Click(QObject* sender = nullptr);
-
- private:
-  void openProfileDialog(int scaleType, const char* caption);
 
   // reading frames ---------------------------------------------------------------------------
   // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
@@ -982,20 +844,12 @@ class TAlignForm : public plat::ChildForm,
   void SequenceColor1Click(QObject* sender = nullptr);
   void TitlesBackground1Click(QObject* sender = nullptr);
   void TitleColor1Click(QObject* sender = nullptr);
-  void Showsequencepositionbymousearrow1Click(QObject* sender = nullptr);
-  void ControlBar1Click(QObject* sender = nullptr);
-  void dotConsButtonClick(QObject* sender = nullptr);
-  void dotCharBoxChange(QObject* sender = nullptr);
   void SaveOptionsasDefault1Click(QObject* sender = nullptr);
-  void AutoUpdateOptions1Click(QObject* sender = nullptr);
-  void ToggleColor1Click(QObject* sender = nullptr);  // colour flag of the selected sequences
   // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
   void autoSaveOptions();
   QWidget* spacingUpDown = nullptr;
 
  private:
-  TAlignForm* optionsPartner() const;
-  void applyFontsToRows();
   // split window --------------------------------------------------------------------------
   // The split and unsplit commands, the second pane and the two splitters
   // (TAlignForm_split.cpp). Both panes hold the one document, and so one undo snapshot;
@@ -1009,15 +863,6 @@ class TAlignForm : public plat::ChildForm,
   void SplitWindowVertically1Click(QObject* sender = nullptr); // "Split Window Vertically", splitButton
   void CreateSplitPane();
   void RemoveSplitPane();
-  void SyncPaneSettings();
-  // Places a side-by-side pane and the splitter after the window changed size.
-  void LayoutSplitPartner();
-  // Panes one above the other: the second pane follows the first's frame window when it
-  // moves or changes size (keeping its own bottom edge on a resize), and the first takes the
-  // second's left and width and ends where the second begins. A maximized pane shares the
-  // frame's area with the other again, each in its half.
-  void FollowSplitPrimary(bool resized);
-  void LayoutSplitPrimary();
   void watchSplitFrames();  // both panes' frame windows report their moves and resizes
   // Drags of the two splitters; x in the splitter's own coordinates.
   void splitterMouseDown(int x);
@@ -1026,8 +871,6 @@ class TAlignForm : public plat::ChildForm,
   void nameSplitMouseDown(int x);
   void nameSplitMouseMove(int x);
   void nameSplitMouseUp(int x);
-  // The other pane of a split shows what this pane changed in the document.
-  void partnerShowsRows(int first, int last, bool lengthChanged);
   void partnerRepaints();
   bool sharesDocumentWith(const TAlignForm& other) const { return &doc == &other.doc; }
   // Overwrites one record after one undo snapshot; both panes show the new text.
@@ -1036,20 +879,11 @@ class TAlignForm : public plat::ChildForm,
 
  public:
   QWidget* splitter = nullptr;  // between side-by-side panes
+  AlignSplitState splitState;   // the splitter drags and frame watches
   bool closing = false;         // the window began to close
 
  private:
   void dropSplitLinks();
-  void splitPaneGone();
-  void splitDrag(int x, bool release);
-  void nameSplitDrag(int x, bool release);
-  void placeSplitPairInFrame();
-  // The splitter drags and frame watches of TAlignForm_split.cpp.
-  struct SplitState {
-    bool splitterDragging = false, nameSplitDragging = false;
-    bool following = false;  // one pane is placing the other
-    QPointer<QObject> frameWatch, partnerFrameWatch;
-  } split_;
   // comparing sequences -------------------------------------------------------------------
   // Identity and similarity of two sequences, the identity-dot copy, pairwise alignment, the
   // identity matrix and the consensus row (TAlignForm_compare.cpp); the work is done by
@@ -1095,9 +929,6 @@ class TAlignForm : public plat::ChildForm,
   void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
   void Updateannotationpositions1Click(QObject* sender = nullptr);
   void Sequencegroups1Click(QObject* sender = nullptr);
-  void crunchTrackChange(int position);
-  // A feature editor or command changed features: the document is modified, both panes redraw.
-  void FeaturesChanged();
   // RNA tools ---------------------------------------------------------------------------------
   // The examiner's "Calculate", the RNA structure mask commands and the CT export
   // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
@@ -1114,7 +945,6 @@ class TAlignForm : public plat::ChildForm,
   // window is plasmid/TvecMapForm. The last map opened, for tests.
  public:
   void wirePlasmidCommands();
-  void CreatePlasmidfromSequence1Click(QObject* sender = nullptr);
   QPointer<QWidget> plasmidWindow;
 
   // Local BLAST ---------------------------------------------------------------------------
@@ -1125,7 +955,6 @@ class TAlignForm : public plat::ChildForm,
   void LocalBLAST1Click(QObject* sender = nullptr);
   void Createalocaldatabasefile1Click(QObject* sender = nullptr);
   void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
-  void CreateLocalBlastDatabase(const std::string& proteinFlag);
 
   // rich text -------------------------------------------------------------------------------
   // Export > "Rich Text with current shaded view settings": every sequence through a hidden

@@ -7,6 +7,16 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+namespace {
+
+void CreateLocalBlastDatabase(TAlignForm& w, const std::string& proteinFlag);
+
+void CreateLocalBlastDatabase(TAlignForm& w, const std::string& proteinFlag) {
+  blast::CreateLocalBlastDatabase(proteinFlag == "T", w.databaseDir, w.tempDir, w.programDir);
+}
+
+}  // namespace
+
 plat::MenuDecl TAlignForm::blastMenuDecl() {
   return analysislaunch::blastMenu([this] { LocalBLAST1Click(nullptr); },
                                    [this] { Createalocaldatabasefile1Click(nullptr); },
@@ -41,10 +51,7 @@ void TAlignForm::LocalBLAST1Click(QObject*) {
   dlg.showModal();
 }
 
-void TAlignForm::Createalocaldatabasefile1Click(QObject*) { CreateLocalBlastDatabase("T"); }
+void TAlignForm::Createalocaldatabasefile1Click(QObject*) { CreateLocalBlastDatabase(*this, "T"); }
 
-void TAlignForm::Createalocalnucleotidedatabasefile1Click(QObject*) { CreateLocalBlastDatabase("F"); }
+void TAlignForm::Createalocalnucleotidedatabasefile1Click(QObject*) { CreateLocalBlastDatabase(*this, "F"); }
 
-void TAlignForm::CreateLocalBlastDatabase(const std::string& proteinFlag) {
-  blast::CreateLocalBlastDatabase(proteinFlag == "T", databaseDir, tempDir, programDir);
-}

@@ -19,6 +19,96 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace {
+
+void GraphicPrintofAlignment1Click(TAlignForm& w, QObject* sender = nullptr);
+void MIExamClick(TAlignForm& w, QObject* sender = nullptr);
+void maskNumsClick(TAlignForm& w, QObject* sender = nullptr);
+void xValueClick(TAlignForm& w, QObject* sender = nullptr);
+void yValueClick(TAlignForm& w, QObject* sender = nullptr);
+void AnalysisPreferences1Click(TAlignForm& w, QObject* sender = nullptr);
+void ViewColorTableFile1Click(TAlignForm& w, QObject* sender = nullptr);
+void ViewCodonFile1Click(TAlignForm& w, QObject* sender = nullptr);
+void ViewRestrictionEnzymeTable1Click(TAlignForm& w, QObject* sender = nullptr);
+
+void GraphicPrintofAlignment1Click(TAlignForm& w, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain) {
+    GraphicPrintofAlignment1Click(*w.splitMain, sender);
+    return;
+  }
+  bool any = false;
+  for (int i = 0; i < w.doc.seqCount() && !any; ++i) any = w.doc[i].selected;
+  if (!any) {
+    for (int i = 0; i < w.doc.seqCount(); ++i) w.doc[i].selected = true;
+    w.RepaintSequences();
+    if (w.hasSplitPartner && w.splitPartnerPane) {
+      for (int i = 0; i < w.splitPartnerPane->doc.seqCount(); ++i) w.splitPartnerPane->doc[i].selected = true;
+      w.splitPartnerPane->RepaintSequences();
+    }
+  }
+  if (const auto& view = TAlignForm::windowHooks().graphicView) view(w);
+}
+
+void MIExamClick(TAlignForm& w, QObject* sender) {
+  if (w.initializing) return;
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    MIExamClick(*w.splitMain, w.splitMain);
+    return;
+  }
+  static const char* const kExaminer[] = {"xLab", "xValue", "yValue", "yLab", "MICalc", "maskNums"};
+  if (!w.MILabel->isHidden()) {
+    w.MILabel->hide();
+    for (const char* n : kExaminer) w.control(n)->hide();
+    w.setItemChecked("MIExam", false);
+    w.setButtonDown("MIButton", false);
+    w.doc.showSequenceCount();
+    w.numSeqsLabel->show();
+  } else {
+    w.MILabel->show();
+    for (const char* n : kExaminer) w.control(n)->show();
+    w.setItemChecked("MIExam", true);
+    w.setButtonDown("MIButton", true);
+    w.numSeqsLabel->hide();
+    // The examiner and the translation-toggle controls share the control bar.
+    w.ignoreCheck->hide();
+    w.toggleLabel->hide();
+    w.forceCheck->hide();
+    w.setItemChecked("TranslationToggleControl1", false);
+  }
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) MIExamClick(*w.splitPartnerPane, w.splitPartnerPane);
+}
+
+void maskNumsClick(TAlignForm& w, QObject*) {
+  if (w.initializing) return;
+  // The check box keeps no focus: typed keys go on to the key-capture box.
+  QWidget* mask = w.control("maskNums");
+  if (mask && mask->isVisible()) mask->clearFocus();
+  if (w.Edit1 && w.Edit1->isVisible()) w.Edit1->setFocus();
+}
+
+void xValueClick(TAlignForm& w, QObject*) { w.doc.cursorPlaced = false; }
+
+void yValueClick(TAlignForm& w, QObject*) { w.doc.cursorPlaced = false; }
+
+void AnalysisPreferences1Click(TAlignForm& w, QObject*) {
+  if (w.mainWindow) w.mainWindow->preferences();
+}
+
+void ViewColorTableFile1Click(TAlignForm& w, QObject*) {
+  if (w.mainWindow) w.mainWindow->viewColorTable();
+}
+
+void ViewCodonFile1Click(TAlignForm& w, QObject*) {
+  if (w.mainWindow) w.mainWindow->viewCodonTable();
+}
+
+void ViewRestrictionEnzymeTable1Click(TAlignForm& w, QObject*) {
+  if (w.mainWindow) w.mainWindow->viewEnzymeFile();
+}
+
+}  // namespace
+
 TAlignForm::WindowHooks& TAlignForm::windowHooks() {
   static WindowHooks hooks;
   return hooks;
@@ -28,31 +118,34 @@ void TAlignForm::wireWindowCommands() {
   auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
     if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
   };
+  auto wireLocal = [this](const char* name, std::function<void()> run) {
+    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
+  };
   wire("FileExitItem", &TAlignForm::FileExitClick);
   wire("Print1", &TAlignForm::Print1Click);
-  wire("MIExam", &TAlignForm::MIExamClick);
+  wireLocal("MIExam", [this] { MIExamClick(*this, nullptr); });
   if (QAction* a = item("MIExam")) a->setCheckable(true);
-  wire("AnalysisPreferences1", &TAlignForm::AnalysisPreferences1Click);
+  wireLocal("AnalysisPreferences1", [this] { AnalysisPreferences1Click(*this, nullptr); });
   wire("ColorTable1", &TAlignForm::ColorTable1Click);
   wire("CodonTable1", &TAlignForm::CodonTable1Click);
-  wire("ViewColorTableFile1", &TAlignForm::ViewColorTableFile1Click);
-  wire("ViewCodonFile1", &TAlignForm::ViewCodonFile1Click);
-  wire("ViewRestrictionEnzymeTable1", &TAlignForm::ViewRestrictionEnzymeTable1Click);
-  if (windowHooks().graphicView) wire("GraphicPrintofAlignment1", &TAlignForm::GraphicPrintofAlignment1Click);
+  wireLocal("ViewColorTableFile1", [this] { ViewColorTableFile1Click(*this, nullptr); });
+  wireLocal("ViewCodonFile1", [this] { ViewCodonFile1Click(*this, nullptr); });
+  wireLocal("ViewRestrictionEnzymeTable1", [this] { ViewRestrictionEnzymeTable1Click(*this, nullptr); });
+  if (windowHooks().graphicView) wireLocal("GraphicPrintofAlignment1", [this] { GraphicPrintofAlignment1Click(*this, nullptr); });
   if (QToolButton* b = button("MIButton")) {
     b->setEnabled(true);
-    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { MIExamClick(); }); });
+    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { MIExamClick(*this); }); });
   }
   if (auto* c = static_cast<QCheckBox*>(control("maskNums"))) {
     c->setEnabled(true);
-    connect(c, &QCheckBox::clicked, this, [this] { plat::guard([this] { maskNumsClick(); }); });
+    connect(c, &QCheckBox::clicked, this, [this] { plat::guard([this] { maskNumsClick(*this); }); });
   }
   for (const char* n : {"xValue", "yValue"}) {
     auto* e = static_cast<QLineEdit*>(control(n));
     e->setEnabled(true);
     // Clicking into a column box must not place the edit cursor while the user types.
     const bool x = std::string(n) == "xValue";
-    connect(e, &QLineEdit::cursorPositionChanged, this, [this, x] { x ? xValueClick() : yValueClick(); });
+    connect(e, &QLineEdit::cursorPositionChanged, this, [this, x] { x ? xValueClick(*this) : yValueClick(*this); });
   }
 }
 
@@ -80,72 +173,9 @@ void TAlignForm::Print1Click(QObject*) {
 
 // ---- Graphic view ------------------------------------------------------------------------
 
-void TAlignForm::GraphicPrintofAlignment1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->GraphicPrintofAlignment1Click(sender);
-    return;
-  }
-  bool any = false;
-  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
-  if (!any) {
-    for (int i = 0; i < doc.seqCount(); ++i) doc[i].selected = true;
-    RepaintSequences();
-    if (hasSplitPartner && splitPartnerPane) {
-      for (int i = 0; i < splitPartnerPane->doc.seqCount(); ++i) splitPartnerPane->doc[i].selected = true;
-      splitPartnerPane->RepaintSequences();
-    }
-  }
-  if (const auto& view = windowHooks().graphicView) view(*this);
-}
-
 // ---- Mutual-information examiner -------------------------------------------------------------
 
-void TAlignForm::MIExamClick(QObject* sender) {
-  if (initializing) return;
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->MIExamClick(splitMain);
-    return;
-  }
-  static const char* const kExaminer[] = {"xLab", "xValue", "yValue", "yLab", "MICalc", "maskNums"};
-  if (!MILabel->isHidden()) {
-    MILabel->hide();
-    for (const char* n : kExaminer) control(n)->hide();
-    setItemChecked("MIExam", false);
-    setButtonDown("MIButton", false);
-    doc.showSequenceCount();
-    numSeqsLabel->show();
-  } else {
-    MILabel->show();
-    for (const char* n : kExaminer) control(n)->show();
-    setItemChecked("MIExam", true);
-    setButtonDown("MIButton", true);
-    numSeqsLabel->hide();
-    // The examiner and the translation-toggle controls share the control bar.
-    ignoreCheck->hide();
-    toggleLabel->hide();
-    forceCheck->hide();
-    setItemChecked("TranslationToggleControl1", false);
-  }
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->MIExamClick(splitPartnerPane);
-}
-
-void TAlignForm::maskNumsClick(QObject*) {
-  if (initializing) return;
-  // The check box keeps no focus: typed keys go on to the key-capture box.
-  QWidget* mask = control("maskNums");
-  if (mask && mask->isVisible()) mask->clearFocus();
-  if (Edit1 && Edit1->isVisible()) Edit1->setFocus();
-}
-
-void TAlignForm::xValueClick(QObject*) { doc.cursorPlaced = false; }
-void TAlignForm::yValueClick(QObject*) { doc.cursorPlaced = false; }
-
 // ---- The main frame's commands -------------------------------------------------------------
-
-void TAlignForm::AnalysisPreferences1Click(QObject*) {
-  if (mainWindow) mainWindow->preferences();
-}
 
 void TAlignForm::ColorTable1Click(QObject* sender) {
   if (isSplitPartner && splitMain) {
@@ -166,14 +196,3 @@ void TAlignForm::CodonTable1Click(QObject*) {
   translationSettingsLoaded = false;
 }
 
-void TAlignForm::ViewColorTableFile1Click(QObject*) {
-  if (mainWindow) mainWindow->viewColorTable();
-}
-
-void TAlignForm::ViewCodonFile1Click(QObject*) {
-  if (mainWindow) mainWindow->viewCodonTable();
-}
-
-void TAlignForm::ViewRestrictionEnzymeTable1Click(QObject*) {
-  if (mainWindow) mainWindow->viewEnzymeFile();
-}

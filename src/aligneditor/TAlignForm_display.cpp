@@ -32,6 +32,96 @@ class ResizeWatch : public QObject {
 
 void TAlignForm::DisplayPartsDeleter::operator()(DisplayParts* d) const { delete d; }
 
+namespace {
+
+void placeAreas(TAlignForm& win);
+void createRowPair(TAlignForm& w, int slot, int seq, int rowWidth);
+void ComputeStrengthShading(TAlignForm& w, int firstColumn, int columnCount);
+
+void placeAreas(TAlignForm& win) {
+  QWidget* client = win.body ? win.body : (&win);
+  const int ch = client->height();
+  // A pane beside this one covers the right of the display area.
+  const int cw = client->width() - (win.placeHolder ? win.placeHolder->width() : 0);
+  const int barExtent = win.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool vShown = win.VerticalBar && !win.VerticalBar->isHidden();
+  const bool hShown = win.HorizontalBar && !win.HorizontalBar->isHidden();
+  const int areaW = std::max(0, cw - win.namesWidth - (vShown ? barExtent + 1 : 0));
+  const int namesBarH = win.NamesBar ? barExtent : 0;
+  QWidget* split = win.control("splitButton");
+  const bool splitShown = split && !win.hasSplitPartner && !win.isSplitPartner;
+  if (split) {
+    split->setVisible(splitShown);
+    if (splitShown) split->setGeometry(cw - barExtent, 0, barExtent, barExtent);
+  }
+  if (win.Panel1) win.Panel1->setGeometry(0, 0, std::max(1, win.namesWidth - 1), ch);
+  const int band = win.Panel2 ? win.Panel2->height() : win.rulerHeight;
+  if (win.Panel2) win.Panel2->setGeometry(0, 0, std::max(1, win.namesWidth - 1), band);
+  if (win.namesHost) win.namesHost->setGeometry(0, band, std::max(1, win.namesWidth - 1), std::max(0, ch - band - namesBarH));
+  if (win.NamesBar) win.NamesBar->setGeometry(0, ch - namesBarH, std::max(1, win.namesWidth - 1), namesBarH);
+  if (QWidget* ns = win.control("nameSplit")) {
+    ns->setGeometry(win.namesWidth - ns->width(), 0, ns->width(), ch);
+    ns->raise();
+  }
+  if (win.rulerHost) win.rulerHost->setGeometry(win.namesWidth, 0, areaW, win.rulerHeight);
+  if (win.gridHost) win.gridHost->setGeometry(win.namesWidth, win.rulerHeight, areaW, std::max(0, ch - win.rulerHeight - namesBarH));
+  if (win.HorizontalBar) {
+    int w = win.isSplitPartner && win.splitSideBySide ? cw : cw - win.namesWidth;
+    win.HorizontalBar->setGeometry(win.isSplitPartner && win.splitSideBySide ? 0 : win.namesWidth, ch - barExtent, std::max(1, w), barExtent);
+  }
+  if (win.VerticalBar) {
+    int top = splitShown ? barExtent + 1 : 0;
+    int h = ch - top - (hShown ? barExtent + 1 : 0);
+    win.VerticalBar->setGeometry(cw - barExtent, top, barExtent, std::max(1, h));
+    win.VerticalBar->raise();
+  }
+  if (win.rowArea) {
+    QWidget* g = win.gridHost ? win.gridHost : (&win);
+    win.rowArea->setGeometry(0, 0, win.gridHost ? g->width() : areaW, win.gridHost ? g->height() : ch);
+  }
+  if (win.rulerArea) win.rulerArea->setGeometry(0, 0, win.rulerHost ? win.rulerHost->width() : areaW, win.rulerHeight);
+  if (win.Names && win.namesHost) win.Names->setGeometry(win.Names->x(), 0, win.namesWidth - win.Names->x(), win.namesHost->height());
+}
+
+void createRowPair(TAlignForm& w, int slot, int seq, int rowWidth) {
+  auto& d = w.display();
+  const auto& rec = w.doc[seq];
+  auto row = std::make_unique<TSeqLabel>(&d.ctx, w.hpos(), w.visibleColumns, rec.data.inColor, rec.data.residueClass,
+                                         w.colorTable());
+  row->form = (&w);
+  row->lineSpacing = w.spacing;
+  row->showHint = w.showPositionHint;
+  row->width = rowWidth;
+  row->height = std::max(1, int(alignview::CellMetrics::of(w.seqFont).fontHeight * w.spacing));
+  row->setHost(w.rowArea);
+  auto title = std::make_unique<TitleLabel>();
+  title->font = w.seqFont;
+  title->height = row->height;
+  title->setHost(w.Names);
+  w.seqRows[size_t(slot)] = row.get();
+  w.titleRows[size_t(slot)] = title.get();
+  d.rows.push_back(std::move(row));
+  d.titles.push_back(std::move(title));
+  ++w.rowPairCount;
+}
+
+void ComputeStrengthShading(TAlignForm& w, int first, int n) {
+  if (w.doc.seqCount() == 0) return;
+  auto& d = w.display();
+  const alignview::RowTexts rows = alignview::rowTexts(w.doc);
+  d.stats.sync(rows, w.paintContext().calc);
+  std::vector<int> levels;
+  if (!alignview::strengthLevels(rows, d.stats, first, n, levels)) return;
+  for (size_t k = 0; k < levels.size() && k < size_t(colortab::kShadeColumns); ++k) {
+    uint32_t g = uint32_t(levels[k]), inv = 255u - g;
+    d.shades[k] = g | (g << 8) | (g << 16);
+    d.inverseShades[k] = inv | (inv << 8) | (inv << 16);
+  }
+  w.ApplyViewSettings();
+}
+
+}  // namespace
+
 TAlignForm::DisplayParts& TAlignForm::display() {
   if (!display_) display_.reset(new DisplayParts);
   return *display_;
@@ -115,55 +205,10 @@ void TAlignForm::ensureDisplayHosts() {
     connect(NamesBar, &QScrollBar::valueChanged, this, [this] { NamesBarChange(NamesBar); });
   }
   d.connected = true;
-  placeAreas();
+  placeAreas(*this);
   rowArea->show();
   Names->show();
   rulerArea->show();
-}
-
-void TAlignForm::placeAreas() {
-  QWidget* client = body ? body : this;
-  const int ch = client->height();
-  // A pane beside this one covers the right of the display area.
-  const int cw = client->width() - (placeHolder ? placeHolder->width() : 0);
-  const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const bool vShown = VerticalBar && !VerticalBar->isHidden();
-  const bool hShown = HorizontalBar && !HorizontalBar->isHidden();
-  const int areaW = std::max(0, cw - namesWidth - (vShown ? barExtent + 1 : 0));
-  const int namesBarH = NamesBar ? barExtent : 0;
-  QWidget* split = control("splitButton");
-  const bool splitShown = split && !hasSplitPartner && !isSplitPartner;
-  if (split) {
-    split->setVisible(splitShown);
-    if (splitShown) split->setGeometry(cw - barExtent, 0, barExtent, barExtent);
-  }
-  if (Panel1) Panel1->setGeometry(0, 0, std::max(1, namesWidth - 1), ch);
-  const int band = Panel2 ? Panel2->height() : rulerHeight;
-  if (Panel2) Panel2->setGeometry(0, 0, std::max(1, namesWidth - 1), band);
-  if (namesHost) namesHost->setGeometry(0, band, std::max(1, namesWidth - 1), std::max(0, ch - band - namesBarH));
-  if (NamesBar) NamesBar->setGeometry(0, ch - namesBarH, std::max(1, namesWidth - 1), namesBarH);
-  if (QWidget* ns = control("nameSplit")) {
-    ns->setGeometry(namesWidth - ns->width(), 0, ns->width(), ch);
-    ns->raise();
-  }
-  if (rulerHost) rulerHost->setGeometry(namesWidth, 0, areaW, rulerHeight);
-  if (gridHost) gridHost->setGeometry(namesWidth, rulerHeight, areaW, std::max(0, ch - rulerHeight - namesBarH));
-  if (HorizontalBar) {
-    int w = isSplitPartner && splitSideBySide ? cw : cw - namesWidth;
-    HorizontalBar->setGeometry(isSplitPartner && splitSideBySide ? 0 : namesWidth, ch - barExtent, std::max(1, w), barExtent);
-  }
-  if (VerticalBar) {
-    int top = splitShown ? barExtent + 1 : 0;
-    int h = ch - top - (hShown ? barExtent + 1 : 0);
-    VerticalBar->setGeometry(cw - barExtent, top, barExtent, std::max(1, h));
-    VerticalBar->raise();
-  }
-  if (rowArea) {
-    QWidget* g = gridHost ? gridHost : this;
-    rowArea->setGeometry(0, 0, gridHost ? g->width() : areaW, gridHost ? g->height() : ch);
-  }
-  if (rulerArea) rulerArea->setGeometry(0, 0, rulerHost ? rulerHost->width() : areaW, rulerHeight);
-  if (Names && namesHost) Names->setGeometry(Names->x(), 0, namesWidth - Names->x(), namesHost->height());
 }
 
 void TAlignForm::UpdateLayout() {
@@ -223,7 +268,7 @@ void TAlignForm::UpdateLayout() {
     QSignalBlocker block(HorizontalBar);
     HorizontalBar->setValue(std::max(0, doc.alignLength - visibleColumns));
   }
-  placeAreas();
+  placeAreas(*this);
   inDisplayLayout_ = false;
 }
 
@@ -248,28 +293,6 @@ void TAlignForm::rebuildRuler(int numberLength) {
   Label2->Repaint();
 }
 
-void TAlignForm::createRowPair(int slot, int seq, int rowWidth) {
-  auto& d = display();
-  const auto& rec = doc[seq];
-  auto row = std::make_unique<TSeqLabel>(&d.ctx, hpos(), visibleColumns, rec.data.inColor, rec.data.residueClass,
-                                         colorTable());
-  row->form = this;
-  row->lineSpacing = spacing;
-  row->showHint = showPositionHint;
-  row->width = rowWidth;
-  row->height = std::max(1, int(alignview::CellMetrics::of(seqFont).fontHeight * spacing));
-  row->setHost(rowArea);
-  auto title = std::make_unique<TitleLabel>();
-  title->font = seqFont;
-  title->height = row->height;
-  title->setHost(Names);
-  seqRows[size_t(slot)] = row.get();
-  titleRows[size_t(slot)] = title.get();
-  d.rows.push_back(std::move(row));
-  d.titles.push_back(std::move(title));
-  ++rowPairCount;
-}
-
 void TAlignForm::RepaintSequences() {
   UpdateLayout();
   const int count = doc.seqCount();
@@ -281,11 +304,11 @@ void TAlignForm::RepaintSequences() {
     if (titleRows[size_t(k)]->visible) titleRows[size_t(k)]->setVisible(false);
   }
   rebuildRuler((visibleColumns / 10 + 1) * 20);
-  if (strengthShading || strengthInverseShading) ComputeStrengthShading(hp + 1, visibleColumns);
+  if (strengthShading || strengthInverseShading) ComputeStrengthShading(*this, hp + 1, visibleColumns);
 
   const int rowWidth = rowArea && rowArea->width() > 0 ? rowArea->width() : 1000;  // the parent's width
   for (int i = vp; i < endRow; ++i)
-    if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(i - vp, i, rowWidth);
+    if (i - vp >= rowPairCount && rowPairCount < kRowPairs) createRowPair(*this, i - vp, i, rowWidth);
   if (idSimShading && !strengthShading && !strengthInverseShading) ComputeColumnShading(hp + 1, visibleColumns);
 
   const QFont& tf = seqFont;
@@ -351,7 +374,7 @@ void TAlignForm::RefreshRow(int i) {
   if (i < vp || i >= vp + visibleRows || i >= doc.seqCount()) return;
   int k = i - vp;
   if (k > rowPairCount || k >= kRowPairs) return;
-  if (k == rowPairCount) createRowPair(k, i, rowArea && rowArea->width() > 0 ? rowArea->width() : 1000);
+  if (k == rowPairCount) createRowPair(*this, k, i, rowArea && rowArea->width() > 0 ? rowArea->width() : 1000);
   if (hp != display().shownH || vp != display().shownV) display().shownH = -1;
   auto& rec = doc[i];
   TSeqLabel* r = seqRows[size_t(k)];
@@ -423,7 +446,7 @@ void TAlignForm::UpdateAlignmentLength() {
 void TAlignForm::FormResize() {
   if (inDisplayLayout_) return;
   if (height() > 32) rememberedHeight = height();
-  LayoutSplitPartner();
+  alignform::LayoutSplitPartner(*this);
   UpdateLayout();
   QWidget* client = body ? body : this;
   if (rulerHeight < client->height()) RepaintSequences();
@@ -435,17 +458,3 @@ void TAlignForm::ResiduesChanged() {
   display().idStats.invalidate();
 }
 
-void TAlignForm::ComputeStrengthShading(int first, int n) {
-  if (doc.seqCount() == 0) return;
-  auto& d = display();
-  const alignview::RowTexts rows = alignview::rowTexts(doc);
-  d.stats.sync(rows, paintContext().calc);
-  std::vector<int> levels;
-  if (!alignview::strengthLevels(rows, d.stats, first, n, levels)) return;
-  for (size_t k = 0; k < levels.size() && k < size_t(colortab::kShadeColumns); ++k) {
-    uint32_t g = uint32_t(levels[k]), inv = 255u - g;
-    d.shades[k] = g | (g << 8) | (g << 16);
-    d.inverseShades[k] = inv | (inv << 8) | (inv << 16);
-  }
-  ApplyViewSettings();
-}

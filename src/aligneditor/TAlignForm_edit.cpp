@@ -1,6 +1,7 @@
 // The residue commands of the alignment window: Undo, Copy, Cut, Paste, Delete, Insert
 // multiple gaps and the base pop-up's moves and marks.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_keys.h"
 #include "aligneditor/model/residueedit.h"
 #include "aligneditor/titlebox.h"
 #include "platform/app.h"
@@ -11,6 +12,37 @@
 #include <QTimer>
 
 using namespace alignedit;
+
+namespace {
+
+void MoveSelectedBases(TAlignForm& w, bool left);
+void MarkSelectedBases(TAlignForm& w, bool allColumns, char mark);
+
+void MoveSelectedBases(TAlignForm& w, bool left) {
+  if (!pointsIntoSelection(w.doc, w.popupSeq, w.popupCol)) {
+    plat::showMessage("You did not point to a selected region");
+    return;
+  }
+  w.doc.saveUndo();
+  w.doc.modified = true;
+  moveSelectedBases(w.doc, left);
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  w.UpdateAlignmentLength();
+  w.partnerRepaints();  // the other pane of a split shows the same document
+}
+
+void MarkSelectedBases(TAlignForm& w, bool allColumns, char mark) {
+  w.doc.saveUndo();
+  w.doc.modified = true;
+  if (pointsIntoSelection(w.doc, w.popupSeq, w.popupCol)) markSelectedBases(w.doc, allColumns, mark);
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  w.UpdateAlignmentLength();
+  w.partnerRepaints();  // the other pane of a split shows the same document
+}
+
+}  // namespace
 
 void TAlignForm::Undo(TAlignForm* origin) {
   if (titlebox::editCommand(*this, titlebox::Undo)) return;
@@ -29,7 +61,7 @@ void TAlignForm::Undo(TAlignForm* origin) {
   }
   if (any) {
     RepaintSequences();
-    showPosition(range);
+    alignform::showPosition(*this, range);
   }
   if (doc.cursorPlaced) {
     PlaceCursor(doc.cursorSeq, doc.cursorColumn);
@@ -84,9 +116,9 @@ void TAlignForm::EditPasteClick(QObject* sender) {
   }
   ch.merge(insertText(doc, row, std::min(doc.cursorColumn, int(doc[row].data.residues.size())), text));
   doc.cursorColumn = clampedCursorColumn(doc);
-  refreshChanged(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+  alignform::refreshChanged(*this, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
   PlaceCursor(row, doc.cursorColumn);
-  partnerShowsRows(ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+  alignform::partnerShowsRows(*this, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
 }
 
 void TAlignForm::Insertgaps1Click(QObject*) {
@@ -120,30 +152,6 @@ void TAlignForm::Insertgaps1Click(QObject*) {
   partnerRepaints();
 }
 
-void TAlignForm::MoveSelectedBases(bool left) {
-  if (!pointsIntoSelection(doc, popupSeq, popupCol)) {
-    plat::showMessage("You did not point to a selected region");
-    return;
-  }
-  doc.saveUndo();
-  doc.modified = true;
-  moveSelectedBases(doc, left);
-  ResiduesChanged();
-  RepaintSequences();
-  UpdateAlignmentLength();
-  partnerRepaints();  // the other pane of a split shows the same document
-}
-
-void TAlignForm::MarkSelectedBases(bool allColumns, char mark) {
-  doc.saveUndo();
-  doc.modified = true;
-  if (pointsIntoSelection(doc, popupSeq, popupCol)) markSelectedBases(doc, allColumns, mark);
-  ResiduesChanged();
-  RepaintSequences();
-  UpdateAlignmentLength();
-  partnerRepaints();  // the other pane of a split shows the same document
-}
-
 void TAlignForm::Movebasestoleft1Click(QObject* sender) {
   if (isSplitPartner && splitMain && sender != splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
@@ -151,7 +159,7 @@ void TAlignForm::Movebasestoleft1Click(QObject* sender) {
     splitMain->popupCol = popupCol;
     return splitMain->Movebasestoleft1Click(nullptr);
   }
-  MoveSelectedBases(true);
+  MoveSelectedBases(*this, true);
 }
 
 void TAlignForm::Movebasestoright1Click(QObject* sender) {
@@ -161,7 +169,7 @@ void TAlignForm::Movebasestoright1Click(QObject* sender) {
     splitMain->popupCol = popupCol;
     return splitMain->Movebasestoright1Click(nullptr);
   }
-  MoveSelectedBases(false);
+  MoveSelectedBases(*this, false);
 }
 
 void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
@@ -171,7 +179,7 @@ void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
     splitMain->popupCol = popupCol;
     return splitMain->MarkselectedbasesasN1Click(nullptr);
   }
-  MarkSelectedBases(false, 'N');
+  MarkSelectedBases(*this, false, 'N');
 }
 
 void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
@@ -181,7 +189,7 @@ void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
     splitMain->popupCol = popupCol;
     return splitMain->MarkENTIREselectionwith1Click(nullptr);
   }
-  MarkSelectedBases(true, '?');
+  MarkSelectedBases(*this, true, '?');
 }
 
 void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
@@ -191,5 +199,5 @@ void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
     splitMain->popupCol = popupCol;
     return splitMain->Markseectedbasesas1Click(nullptr);
   }
-  MarkSelectedBases(false, '?');
+  MarkSelectedBases(*this, false, '?');
 }

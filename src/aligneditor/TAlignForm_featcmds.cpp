@@ -24,6 +24,11 @@
 #include <QToolButton>
 
 namespace {
+void FeaturesChanged(TAlignForm& w);
+void crunchTrackChange(TAlignForm& w, int position);
+}  // namespace
+
+namespace {
 
 // The editors see the window's records through this.
 class AlignFeatureOwner : public FeatureOwner {
@@ -36,7 +41,7 @@ class AlignFeatureOwner : public FeatureOwner {
   bool featureRowTakesSelection(int row) const override { return w_.doc[row].data.hasSelection; }
   int32_t featureDefaultColor() const override { return w_.defaultFeatureColor; }
   void featuresChanged(int) override { w_.doc.modified = true; }
-  void featuresRepaint() override { w_.FeaturesChanged(); }
+  void featuresRepaint() override { FeaturesChanged(w_); }
 
  private:
   TAlignForm& w_;
@@ -44,11 +49,27 @@ class AlignFeatureOwner : public FeatureOwner {
 
 }  // namespace
 
-void TAlignForm::FeaturesChanged() {
-  doc.modified = true;
-  RepaintSequences();
-  partnerRepaints();
+namespace {
+
+// A feature editor or command changed features: the document is modified, both panes redraw.
+void FeaturesChanged(TAlignForm& w) {
+  w.doc.modified = true;
+  w.RepaintSequences();
+  w.partnerRepaints();
 }
+
+void crunchTrackChange(TAlignForm& w, int position) {
+  auto* track = qobject_cast<QSlider*>(w.control("crunchTrack"));
+  const int max = track ? track->maximum() : 16;
+  w.crunchFactor = 1 << std::clamp(max - position, 0, 16);
+  if (auto* l = qobject_cast<QLabel*>(w.control("crunchLabel"))) l->setText("1:" + QString::number(w.crunchFactor));
+  if (position != max && w.rulerStartBox) w.rulerStartBox->setText("1");
+  // The scroll range and the ruler follow the factor.
+  w.UpdateLayout();
+  w.RepaintSequences();
+}
+
+}  // namespace
 
 void TAlignForm::EditFeatures1Click(QObject* sender) {
   if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditFeatures1Click(splitMain);
@@ -106,7 +127,7 @@ void TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click
     return;
   }
   if (!annotation::annotateFromFirstSequence(doc).empty())
-    FeaturesChanged();
+    FeaturesChanged(*this);
   else
     RepaintSequences();
 }
@@ -121,17 +142,6 @@ void TAlignForm::Sequencegroups1Click(QObject* sender) {
   // Titles take their group's colour.
   RepaintSequences();
   partnerRepaints();
-}
-
-void TAlignForm::crunchTrackChange(int position) {
-  auto* track = qobject_cast<QSlider*>(control("crunchTrack"));
-  const int max = track ? track->maximum() : 16;
-  crunchFactor = 1 << std::clamp(max - position, 0, 16);
-  if (auto* l = qobject_cast<QLabel*>(control("crunchLabel"))) l->setText("1:" + QString::number(crunchFactor));
-  if (position != max && rulerStartBox) rulerStartBox->setText("1");
-  // The scroll range and the ruler follow the factor.
-  UpdateLayout();
-  RepaintSequences();
 }
 
 void TAlignForm::wireFeatureCommands() {
@@ -159,7 +169,7 @@ void TAlignForm::wireFeatureCommands() {
     if (QToolButton* f = button("featOnlyButton")) at = bar->indexOf(f) + 1;
     bar->insertWidget(at, label);
     bar->insertWidget(at, track);
-    connect(track, &QSlider::valueChanged, this, [this](int v) { plat::guard([this, v] { crunchTrackChange(v); }); });
+    connect(track, &QSlider::valueChanged, this, [this](int v) { plat::guard([this, v] { crunchTrackChange(*this, v); }); });
     if (QToolButton* f = button("featOnlyButton"))
       connect(f, &QToolButton::toggled, this, [track, label](bool down) {
         track->setVisible(down);

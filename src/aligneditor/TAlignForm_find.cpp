@@ -14,6 +14,46 @@
 
 #include <algorithm>
 
+namespace {
+
+void showFoundRange(TAlignForm& win, int seq, int first, int last);
+void takeTitleRelease(TAlignForm& w);
+
+// Selects columns first..last of a record in both panes and brings them into view.
+void showFoundRange(TAlignForm& win, int seq, int first, int last) {
+  auto select = [&](TAlignForm& w) {
+    if (seq >= w.doc.seqCount()) return;
+    auto& d = w.doc[seq].data;
+    d.hasSelection = true;
+    d.selStart = first;
+    d.selEnd = last;
+    w.ShiftSelectionToScroll(seq, w.hpos());
+  };
+  select(win);
+  if (TAlignForm* o = win.partnerPane()) {
+    select(*o);
+    o->RefreshRow(seq);
+  }
+  // Into view: the columns when they lie outside, then the row.
+  const int h = win.hpos();
+  if (win.HorizontalBar && (h + win.visibleColumns < first || last + 1 < h)) {
+    const int was = win.HorizontalBar->value();
+    win.HorizontalBar->setValue(first - 1);
+    if (win.HorizontalBar->value() == was) win.HorizontalBarChange();
+  }
+  const int v = win.vpos();
+  if (win.VerticalBar && (seq < v || seq > v + win.visibleRows - 2)) win.VerticalBar->setValue(std::max(0, seq - 1));
+  win.RefreshRow(seq);
+}
+
+void takeTitleRelease(TAlignForm& w) {
+  // A release in the names panel changed what is selected: the search starts from the top.
+  if (w.searchFromTop) w.findRestart = true;
+  w.searchFromTop = false;
+}
+
+}  // namespace
+
 plat::MenuDecl TAlignForm::searchMenuDecl() {
   plat::MenuDecl search = plat::unwiredItem("&Search", "Search1");
   search.enabled = true;
@@ -48,38 +88,6 @@ void TAlignForm::wireSearchCommands() {
 }
 
 // ---- Selections -------------------------------------------------------------------------
-
-void TAlignForm::showFoundRange(int seq, int first, int last) {
-  auto select = [&](TAlignForm& w) {
-    if (seq >= w.doc.seqCount()) return;
-    auto& d = w.doc[seq].data;
-    d.hasSelection = true;
-    d.selStart = first;
-    d.selEnd = last;
-    w.ShiftSelectionToScroll(seq, w.hpos());
-  };
-  select(*this);
-  if (TAlignForm* o = partnerPane()) {
-    select(*o);
-    o->RefreshRow(seq);
-  }
-  // Into view: the columns when they lie outside, then the row.
-  const int h = hpos();
-  if (HorizontalBar && (h + visibleColumns < first || last + 1 < h)) {
-    const int was = HorizontalBar->value();
-    HorizontalBar->setValue(first - 1);
-    if (HorizontalBar->value() == was) HorizontalBarChange();
-  }
-  const int v = vpos();
-  if (VerticalBar && (seq < v || seq > v + visibleRows - 2)) VerticalBar->setValue(std::max(0, seq - 1));
-  RefreshRow(seq);
-}
-
-void TAlignForm::takeTitleRelease() {
-  // A release in the names panel changed what is selected: the search starts from the top.
-  if (searchFromTop) findRestart = true;
-  searchFromTop = false;
-}
 
 // ---- Titles -----------------------------------------------------------------------------
 
@@ -138,7 +146,7 @@ void TAlignForm::Find1Click(QObject* sender) {
 
 void TAlignForm::searchDialogFind() {
   searchDialog->hide();
-  takeTitleRelease();
+  takeTitleRelease(*this);
   if (findRestart) {
     findSeq = -1;
     for (int i = 0; i < doc.seqCount() && findSeq < 0; ++i)
@@ -156,7 +164,7 @@ void TAlignForm::searchDialogFind() {
 
 void TAlignForm::FindNext1Click(QObject* sender) {
   if (isSplitPartner && splitMain) return splitMain->FindNext1Click(sender);
-  takeTitleRelease();
+  takeTitleRelease(*this);
   if (findRestart) return Find1Click(sender);
   FindInSequences(plat::toDocText(searchDialog->findText()));
 }
@@ -172,7 +180,7 @@ void TAlignForm::FindInSequences(const std::string& what) {
       findSeq = hit->seq;
       findPos = hit->first + 1;  // the next search may find an overlapping match
       findRestart = false;
-      showFoundRange(hit->seq, hit->first, hit->last);
+      showFoundRange(*this, hit->seq, hit->first, hit->last);
     } else {
       findSeq = doc.seqCount();
       findRestart = true;
@@ -218,5 +226,5 @@ void TAlignForm::SearchMotif() {
   ClearResidueSelection(this);
   searchSeq = hit->seq;
   searchPos = hit->span.first + 1;
-  showFoundRange(hit->seq, hit->span.first, hit->span.last);
+  showFoundRange(*this, hit->seq, hit->span.first, hit->span.last);
 }

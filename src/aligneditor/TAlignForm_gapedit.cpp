@@ -3,6 +3,7 @@
 // (model/gapedit.h); here the window reads its modes, takes the undo snapshot, asks for
 // the edit and repaints what changed.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/markerpictures.h"
 
 #include "aligneditor/model/annotations.h"
@@ -28,6 +29,21 @@
 #include <cmath>
 
 namespace {
+TAlignForm* gapPartner(const TAlignForm& w);
+bool ignoringAnchors(const TAlignForm& w);
+bool columnShadingOn(const TAlignForm& w);
+void gapBeep(TAlignForm& w);
+void mirrorRowsToPartner(TAlignForm& w, const std::vector<int>& rows, bool selections);
+void afterTextEdit(TAlignForm& w, const aledit::Changed& ch, bool repaintAll);
+void toggleGapMode(TAlignForm& w, int which);
+void setLockedBlock(TAlignForm& w, bool on);
+QRect markerFlagRect(const TAlignForm& w, const docs::Marker& m);
+int anchorPictureLeft(const TAlignForm& w, const docs::Anchor& a);
+bool freeMove(const TAlignForm& w, bool shift);
+void SeqDragMove(TAlignForm& w, int index, int x, int y, bool shift);
+}  // namespace
+
+namespace {
 
 constexpr int kPictureSize = 12;
 
@@ -48,52 +64,304 @@ std::string anchorRefusal(int anchor, int column, bool insert) {
 
 // ---- Shared steps ---------------------------------------------------------------------
 
-TAlignForm* TAlignForm::gapPartner() const {
-  if (hasSplitPartner && splitPartnerPane) return splitPartnerPane;
-  if (isSplitPartner && splitMain) return splitMain;
+namespace alignform {
+
+// The panes of a split share the document, features included: the other pane repaints.
+void MirrorFeaturesToPartner(TAlignForm& w, int index) {
+  if (TAlignForm* o = gapPartner(w); o && index >= 0 && index < w.doc.seqCount()) o->RefreshRow(index);
+}
+
+bool MarkerAnchorRelease(TAlignForm& w, int x, int y) {
+  if (!w.markerFlagMode && !w.columnAnchorMode) return false;
+  TAlignForm* other = gapPartner(w);
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  if (w.markerFlagMode) {
+    bool removed = false;
+    for (size_t i = 0; i < w.doc.markers.size(); ++i) {
+      const QRect r = markerFlagRect(w, w.doc.markers[i]);
+      if (x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height()) {
+        w.doc.markers.erase(w.doc.markers.begin() + std::ptrdiff_t(i));
+        removed = true;
+        break;
+      }
+    }
+    if (!removed) {
+      docs::Marker m;
+      const int left = x - kPictureSize / 2, top = y - kPictureSize / 2;
+      m.hint = "Positional marker #" + std::to_string(w.doc.markers.size() + 1);
+      m.column = double(left - w.namesWidth) / cw + w.hpos();
+      m.inRuler = y < w.rowsTop();
+      // Counted in rows of the document, also on the ruler, where the picture keeps its
+      // place whatever the rows' scroll.
+      m.row = double(top - w.rowsTop()) / rh + w.vpos();
+      w.doc.markers.push_back(m);
+    }
+  } else {
+    bool removed = false;
+    for (size_t i = 0; i < w.doc.anchors.size(); ++i) {
+      const int left = anchorPictureLeft(w, w.doc.anchors[i]);
+      if (x >= left && x <= left + kPictureSize) {
+        w.doc.anchors.erase(w.doc.anchors.begin() + std::ptrdiff_t(i));
+        removed = true;
+        break;
+      }
+    }
+    // Left of the rows there is no column to anchor.
+    if (!removed && x >= w.namesWidth) {
+      docs::Anchor a;
+      const int c = (x - w.namesWidth) / cw;
+      a.hint = "Column Anchor #" + std::to_string(w.doc.anchors.size() + 1);
+      a.anchoredColumn = w.hpos() + c + 1;
+      a.placementColumn = a.anchoredColumn;  // the picture stands over the column it holds
+      w.doc.anchors.push_back(a);
+    }
+  }
+  w.placeMarkers();
+  if (other) other->placeMarkers();  // the flags and anchors are the shared document's
+  w.bandSelecting = w.sliding = false;
+  return true;
+}
+
+void SlideMove(TAlignForm& w, bool shift, int x, int y) {
+  const int cw = std::max(1, w.cellWidth);
+  const bool atLastColumn = !w.HorizontalBar || w.hpos() >= w.HorizontalBar->maximum();
+  if (!w.grabDrag) {
+    if (x >= w.clientWidth() - 2 && !atLastColumn)
+      alignform::AutoScrollRight(w);
+    else if (x <= w.namesWidth && w.hpos() > 0)
+      alignform::AutoScrollLeft(w);
+    // One outline per visible selected block, moved with the pointer; columns scrolled
+    // since the press count too.
+    const int shiftPx = (x - w.namesWidth) - w.pointer.pressX - w.pointer.scrollShift * cw;
+    std::vector<QRect> frames;
+    const int vp = w.vpos(), hp = w.hpos();
+    for (int i = vp; i < w.doc.seqCount() && i < vp + w.visibleRows; ++i) {
+      const auto& d = w.doc[i].data;
+      if (!d.hasSelection) continue;
+      const int left = w.namesWidth + (d.selStart - hp - 1) * cw + shiftPx;
+      frames.emplace_back(left, w.rowsTop() + (i - vp) * w.rowHeight, (d.selEnd - d.selStart + 1) * cw, w.rowHeight);
+    }
+    alignform::showOutlines(w, frames, w.sequenceColor);
+    return;
+  }
+  const int barWidth = w.VerticalBar ? w.VerticalBar->width() : 0;
+  if (x >= w.clientWidth() - barWidth && !atLastColumn)
+    alignform::AutoScrollRight(w);
+  else if (x <= w.namesWidth && w.hpos() > 0)
+    alignform::AutoScrollLeft(w);
+  w.pointer.curCol = (std::max(x, w.namesWidth) - w.namesWidth) / cw;
+  if (w.pointer.curCol > w.pressCol || (w.pointer.curCol < w.pressCol && !w.buttonDown("featOnlyButton"))) {
+    if (w.grabbedSeq >= 0 && w.grabbedSeq < w.doc.seqCount() && !w.doc[w.grabbedSeq].gapsLocked) SeqDragMove(w, w.grabbedSeq, x, y, shift);
+    w.pressCol = w.pointer.curCol;
+    w.pointer.pressX = w.pressCol * cw;
+  }
+}
+
+void SlideRelease(TAlignForm& w, int x, int y, bool shift, bool ctrl) {
+  if (w.grabDrag) return;  // a drag changed the rows step by step
+  const int cw = std::max(1, w.cellWidth);
+  const bool locked = !freeMove(w, shift);
+  alignform::clearOutlines(w);
+  w.pointer.pressX += w.pointer.scrollShift * cw;
+  const int d = w.pointer.curX / cw - w.pointer.pressX / cw;
+  if (d != 0 && !w.doc.anchors.empty() && !ignoringAnchors(w)) {
+    const aledit::SlideRefusal r = aledit::checkSlide(w.doc, d, locked);
+    if (r.kind != aledit::SlideRefusal::None) {
+      std::string text;
+      const auto& rec = w.doc[r.row];
+      const std::string who = "In sequence #" + std::to_string(r.row + 1) + " (" + rec.title + "):\n";
+      const int asked = std::abs(d);
+      if (r.kind == aledit::SlideRefusal::SpansAnchor) {
+        text = "Oops!  Your selection spans over a column anchor.\nEither select a different region or press the "
+               "\"ignore anchors\" toggle";
+      } else if (r.kind == aledit::SlideRefusal::LockedBlockAnchor) {
+        text = "This manipulation could move sequence across the next anchor to the right.\nPlease either take the "
+               "editor out of \"locked block\" mode\nor depress the \"ignore anchors\" toggle button.";
+      } else if (d > 0) {
+        text = "You have an anchor at position " + std::to_string(r.anchor) + ".\n" + who + "There are " +
+               std::to_string(r.gaps) + " unlocked gaps between positions " + std::to_string(r.edge) + " and " +
+               std::to_string(r.anchor) + "\n(The end of the selection and the right column anchor point.)\n" +
+               "You are trying to slide the segment " + std::to_string(asked) + " places.\n" +
+               "This manipulation would move " + std::to_string(asked - r.gaps) +
+               " residues across the next anchor point to the right.\nYou may either remove the anchor to the "
+               "right\nor depress the \"ignore anchors\" toggle button.";
+      } else {
+        text = "You have an anchor at position " + std::to_string(r.anchor) + ".\n" + who + "There are " +
+               std::to_string(r.gaps) + " unlocked gaps between positions " + std::to_string(r.edge) + " and " +
+               std::to_string(r.anchor) + "\n(The start of the selection and the left column anchor point.)\n" +
+               "You are trying to slide the segment " + std::to_string(asked) + " places.\n" +
+               "This manipulation would move " + std::to_string(asked - r.gaps) +
+               " residues across the next anchor point to the left.\nYou may either remove the anchor to the "
+               "left\nor depress the \"ignore anchors\" toggle button.";
+      }
+      gapBeep(w);
+      plat::showMessage(text);
+      w.bandSelecting = w.sliding = false;
+      w.pointer.scrollShift = 0;
+      return;
+    }
+  }
+  const aledit::Changed ch = aledit::slideSelection(w.doc, d, locked, w.hpos() + w.pointer.curCol - 1);
+  // Every moved block shows at its new place, in both panes.
+  std::vector<int> moved;
+  int shownFirst = 0, shownLast = 0;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    auto& rec = w.doc[i];
+    if (!rec.data.hasSelection) continue;
+    w.ShiftSelectionToScroll(i, w.hpos());
+    if (ch.has(i)) {
+      rec.changed = true;
+      moved.push_back(i);
+    }
+    shownFirst = rec.data.selStart;
+    shownLast = rec.data.selEnd;
+    w.RefreshRow(i);
+  }
+  if (d != 0 && shownFirst > 0)
+    alignform::setPosLabel(w, QString("%1 to %2").arg(shownFirst + w.rulerStart - 1).arg(shownLast + w.rulerStart - 1));
+  aledit::Changed all = ch;
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].data.hasSelection) all.add(i, w.doc[i].data.selStart);
+  afterTextEdit(w, aledit::Changed{}, false);
+  mirrorRowsToPartner(w, all.rows, true);
+}
+
+void SlidePress(TAlignForm& w, int index, int x, int y) {
+  w.sliding = true;
+  w.doc.saveUndo();
+  w.ClearResidueSelection((&w));
+  w.grabbedSeq = index;
+  // The rows that the steps will change get their own text with room to grow now, so that
+  // no step pays for copying them out of the undo snapshot or for growing them.
+  auto room = [](docs::seqStruct& rec) {
+    std::string& t = rec.data.residues.edit();
+    t.reserve(t.size() + 4096);
+  };
+  const int g = w.doc[index].groupIndex;
+  if (g >= 0 && g < int(w.doc.groups.size()) && w.doc.groups[size_t(g)].lockAlignment) {
+    for (docs::seqStruct* m : w.doc.groups[size_t(g)].members) room(*m);
+  } else {
+    room(w.doc[index]);
+  }
+  w.SetResidueSelection(index, w.pressCol, w.pressCol, w.hpos(), true);
+  alignform::mirrorSelection(w, index);
+  if (TAlignForm* o = gapPartner(w)) o->HorizontalBarChange(o);
+  const int column = w.hpos() + w.pressCol + 1 + w.rulerStart - 1;
+  alignform::setPosLabel(w, QString("%1 to %2").arg(column).arg(column));
+  w.bandSelecting = false;
+}
+
+}  // namespace alignform
+
+namespace {
+
+TAlignForm* gapPartner(const TAlignForm& w) {
+  if (w.hasSplitPartner && w.splitPartnerPane) return w.splitPartnerPane;
+  if (w.isSplitPartner && w.splitMain) return w.splitMain;
   return nullptr;
 }
 
-bool TAlignForm::ignoringAnchors() const { return buttonDown("ignoreAnchors"); }
+bool ignoringAnchors(const TAlignForm& w) { return w.buttonDown("ignoreAnchors"); }
 
-bool TAlignForm::columnShadingOn() const { return strengthShading || strengthInverseShading || idSimShading; }
+bool columnShadingOn(const TAlignForm& w) { return w.strengthShading || w.strengthInverseShading || w.idSimShading; }
 
-void TAlignForm::gapBeep() { QApplication::beep(); }
+void gapBeep(TAlignForm& w) { QApplication::beep(); }
 
-// The panes of a split share the document, features included: the other pane repaints.
-void TAlignForm::MirrorFeaturesToPartner(int index) {
-  if (TAlignForm* o = gapPartner(); o && index >= 0 && index < doc.seqCount()) o->RefreshRow(index);
-}
-
-void TAlignForm::mirrorRowsToPartner(const std::vector<int>& rows, bool selections) {
-  TAlignForm* o = gapPartner();
+void mirrorRowsToPartner(TAlignForm& w, const std::vector<int>& rows, bool selections) {
+  TAlignForm* o = gapPartner(w);
   if (!o || rows.empty()) return;
   o->ResiduesChanged();
   o->RepaintSequences();
 }
 
-void TAlignForm::afterTextEdit(const aledit::Changed& ch, bool repaintAll) {
-  ResiduesChanged();
+// After an edit of residue texts: caches, modified mark, length, repaint, other pane.
+void afterTextEdit(TAlignForm& w, const aledit::Changed& ch, bool repaintAll) {
+  w.ResiduesChanged();
   // The document stays marked even when no undo snapshot could be taken.
-  doc.modified = true;
+  w.doc.modified = true;
   int longest = 0;
-  for (int i = 0; i < doc.seqCount(); ++i) longest = std::max(longest, int(doc[i].data.residues.size()));
-  if (longest > doc.alignLength && HorizontalBar && !HorizontalBar->isHidden() && !hasSplitPartner &&
-      !isSplitPartner && !buttonDown("featOnlyButton")) {
+  for (int i = 0; i < w.doc.seqCount(); ++i) longest = std::max(longest, int(w.doc[i].data.residues.size()));
+  if (longest > w.doc.alignLength && w.HorizontalBar && !w.HorizontalBar->isHidden() && !w.hasSplitPartner &&
+      !w.isSplitPartner && !w.buttonDown("featOnlyButton")) {
     // A longer alignment that already scrolls only lengthens the bar's range: a drag step
     // does not lay the window out again.
-    doc.alignLength = longest;
-    const QSignalBlocker quiet(HorizontalBar);
-    HorizontalBar->setMaximum(longest - visibleColumns);
-  } else if (longest != doc.alignLength) {
-    UpdateAlignmentLength();
+    w.doc.alignLength = longest;
+    const QSignalBlocker quiet(w.HorizontalBar);
+    w.HorizontalBar->setMaximum(longest - w.visibleColumns);
+  } else if (longest != w.doc.alignLength) {
+    w.UpdateAlignmentLength();
   }
-  if (repaintAll || columnShadingOn())
-    RepaintSequences();
+  if (repaintAll || columnShadingOn(w))
+    w.RepaintSequences();
   else
-    for (int i : ch.rows) RefreshRow(i);
-  mirrorRowsToPartner(ch.rows, false);
+    for (int i : ch.rows) w.RefreshRow(i);
+  mirrorRowsToPartner(w, ch.rows, false);
 }
+
+void toggleGapMode(TAlignForm& w, int which) {
+  bool* modes[4] = {&w.insertGapMode, &w.deleteGapMode, &w.insertOthersMode, &w.deleteOthersMode};
+  const bool on = !*modes[which];
+  for (int k = 0; k < 4; ++k) {
+    if (k == which)
+      *modes[k] = on;
+    else if (on)
+      *modes[k] = false;
+    w.setButtonDown(kGapButtons[k], *modes[k]);
+    w.setItemChecked(kGapItems[k], *modes[k]);
+  }
+}
+
+void setLockedBlock(TAlignForm& w, bool on) {
+  w.lockedBlockMove = on;
+  w.setButtonDown("shiftDownButton", on);
+  w.setButtonDown("shiftUpButton", !on);
+  w.setItemChecked("Movedownstreamsequenceasalockedblock1", on);
+  w.setItemChecked("Slideselectedresiduesfreely1", !on);
+}
+
+QRect markerFlagRect(const TAlignForm& w, const docs::Marker& m) {
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  const int left = int(std::trunc(cw * m.column - w.hpos() * cw + w.namesWidth));
+  const int top = int(std::trunc(rh * m.row - w.vpos() * rh + w.rowsTop()));
+  if (m.inRuler)
+    if (const auto kept = markerpics::rulerFlagTop(w.body ? w.body : (&w), m))
+      return QRect(left, *kept, kPictureSize, kPictureSize);
+  return QRect(left, top, kPictureSize, kPictureSize);
+}
+
+int anchorPictureLeft(const TAlignForm& w, const docs::Anchor& a) {
+  const int cw = std::max(1, w.cellWidth);
+  return w.namesWidth + (a.placementColumn - 1 - w.hpos()) * cw + cw / 2 - kPictureSize / 2 + 1;
+}
+
+bool freeMove(const TAlignForm& w, bool shift) { return w.lockedBlockMove == shift; }
+
+void SeqDragMove(TAlignForm& w, int index, int x, int y, bool shift) {
+  if (index < 0 || index >= w.doc.seqCount()) return;
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  x = std::max(x, w.namesWidth);
+  y = std::max(y, w.rowsTop());
+  w.pointer.curX = x - w.namesWidth;
+  w.pointer.curY = y - w.rowsTop();
+  w.pointer.curCol = w.pointer.curX / cw;
+  w.pointer.curRow = w.pointer.curY / rh;
+  const int hp = w.hpos();
+  const aledit::DragResult r =
+      aledit::dragStep(w.doc, index, w.pointer.curCol - w.pressCol, !freeMove(w, shift), ignoringAnchors(w), hp + w.pointer.curCol - 1);
+  if (r.beep) gapBeep(w);
+  auto& rec = w.doc[index];
+  if (r.moved < 0 || (r.moved == 0 && w.pointer.curCol < w.pressCol)) w.pointer.curCol = rec.data.selStart - hp - 1;
+  w.ShiftSelectionToScroll(index, hp);
+  if (r.moved != 0) rec.changed = true;
+  // The rows of a group are refreshed one by one: only they changed.
+  afterTextEdit(w, r.changed, false);
+  if (!r.changed.has(index)) w.RefreshRow(index);  // the selection moved even where the text did not
+  alignform::mirrorSelection(w, index);
+  alignform::setPosLabel(w, QString("%1 to %2").arg(rec.data.selStart + w.rulerStart - 1).arg(rec.data.selEnd + w.rulerStart - 1));
+  if (TAlignForm* o = gapPartner(w)) o->HorizontalBarChange(o);
+}
+
+}  // namespace
 
 // ---- Gap clicks -----------------------------------------------------------------------
 
@@ -108,30 +376,30 @@ void TAlignForm::SeqRightClick(int x, int y, bool shift) {
   const bool featOnly = buttonDown("featOnlyButton");
 
   if ((insertGapMode || insertOthersMode) && !featOnly) {
-    if (!ignoringAnchors())
+    if (!ignoringAnchors(*this))
       if (int a = aledit::anchorAtOrAfter(doc, c)) {
-        gapBeep();
+        gapBeep(*this);
         plat::showMessage(anchorRefusal(a, c, true));
         return;
       }
     const bool self = (insertGapMode && !shift) || (insertOthersMode && shift);
     doc.saveUndo();
     const aledit::Changed ch = self ? aledit::insertGap(doc, s, c) : aledit::insertGapInOthers(doc, s, c);
-    afterTextEdit(ch, false);
+    afterTextEdit(*this, ch, false);
     return;
   }
   if ((deleteGapMode || deleteOthersMode) && !featOnly) {
     c = (x - namesWidth) / cw + hpos() + 1;  // the cell under the pointer
-    if (!ignoringAnchors())
+    if (!ignoringAnchors(*this))
       if (int a = aledit::anchorAtOrAfter(doc, c)) {
-        gapBeep();
+        gapBeep(*this);
         plat::showMessage(anchorRefusal(a, c, false));
         return;
       }
     const bool self = (deleteGapMode && !shift) || (deleteOthersMode && shift);
     doc.saveUndo();
     const aledit::Changed ch = self ? aledit::deleteGap(doc, s, c) : aledit::deleteGapInOthers(doc, s, c);
-    afterTextEdit(ch, !self);
+    afterTextEdit(*this, ch, !self);
     return;
   }
   if (auto* popup = findChild<QMenu*>("basePopUp")) popup->popup(QCursor::pos());
@@ -155,49 +423,28 @@ void TAlignForm::optionHandlerEnds(void (TAlignForm::*handler)(QObject*)) {
   if (hasSplitPartner && splitPartnerPane) (splitPartnerPane->*handler)(splitPartnerPane);
 }
 
-void TAlignForm::toggleGapMode(int which) {
-  bool* modes[4] = {&insertGapMode, &deleteGapMode, &insertOthersMode, &deleteOthersMode};
-  const bool on = !*modes[which];
-  for (int k = 0; k < 4; ++k) {
-    if (k == which)
-      *modes[k] = on;
-    else if (on)
-      *modes[k] = false;
-    setButtonDown(kGapButtons[k], *modes[k]);
-    setItemChecked(kGapItems[k], *modes[k]);
-  }
-}
-
 void TAlignForm::insertButtonClick(QObject* sender) {
   if (!optionHandlerStarts(&TAlignForm::insertButtonClick, sender)) return;
-  toggleGapMode(0);
+  toggleGapMode(*this, 0);
   optionHandlerEnds(&TAlignForm::insertButtonClick);
 }
 
 void TAlignForm::deleteButtonClick(QObject* sender) {
   if (!optionHandlerStarts(&TAlignForm::deleteButtonClick, sender)) return;
-  toggleGapMode(1);
+  toggleGapMode(*this, 1);
   optionHandlerEnds(&TAlignForm::deleteButtonClick);
 }
 
 void TAlignForm::insertOtherButtonClick(QObject* sender) {
   if (!optionHandlerStarts(&TAlignForm::insertOtherButtonClick, sender)) return;
-  toggleGapMode(2);
+  toggleGapMode(*this, 2);
   optionHandlerEnds(&TAlignForm::insertOtherButtonClick);
 }
 
 void TAlignForm::deleteOtherButtonClick(QObject* sender) {
   if (!optionHandlerStarts(&TAlignForm::deleteOtherButtonClick, sender)) return;
-  toggleGapMode(3);
+  toggleGapMode(*this, 3);
   optionHandlerEnds(&TAlignForm::deleteOtherButtonClick);
-}
-
-void TAlignForm::setLockedBlock(bool on) {
-  lockedBlockMove = on;
-  setButtonDown("shiftDownButton", on);
-  setButtonDown("shiftUpButton", !on);
-  setItemChecked("Movedownstreamsequenceasalockedblock1", on);
-  setItemChecked("Slideselectedresiduesfreely1", !on);
 }
 
 void TAlignForm::shiftUpButtonClick(QObject* sender) {
@@ -205,7 +452,7 @@ void TAlignForm::shiftUpButtonClick(QObject* sender) {
     setButtonDown("shiftUpButton", !lockedBlockMove);  // a click never raises the button
     return;
   }
-  setLockedBlock(false);
+  setLockedBlock(*this, false);
   optionHandlerEnds(&TAlignForm::shiftUpButtonClick);
 }
 
@@ -214,7 +461,7 @@ void TAlignForm::shiftDownButtonClick(QObject* sender) {
     setButtonDown("shiftDownButton", lockedBlockMove);
     return;
   }
-  setLockedBlock(true);
+  setLockedBlock(*this, true);
   optionHandlerEnds(&TAlignForm::shiftDownButtonClick);
 }
 
@@ -303,228 +550,7 @@ void TAlignForm::wireGapEditCommands() {
 
 // ---- Marker flags and column anchors --------------------------------------------------
 
-QRect TAlignForm::markerFlagRect(const docs::Marker& m) const {
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  const int left = int(std::trunc(cw * m.column - hpos() * cw + namesWidth));
-  const int top = int(std::trunc(rh * m.row - vpos() * rh + rowsTop()));
-  if (m.inRuler)
-    if (const auto kept = markerpics::rulerFlagTop(body ? body : this, m))
-      return QRect(left, *kept, kPictureSize, kPictureSize);
-  return QRect(left, top, kPictureSize, kPictureSize);
-}
-
-int TAlignForm::anchorPictureLeft(const docs::Anchor& a) const {
-  const int cw = std::max(1, cellWidth);
-  return namesWidth + (a.placementColumn - 1 - hpos()) * cw + cw / 2 - kPictureSize / 2 + 1;
-}
-
-bool TAlignForm::MarkerAnchorRelease(int x, int y) {
-  if (!markerFlagMode && !columnAnchorMode) return false;
-  TAlignForm* other = gapPartner();
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  if (markerFlagMode) {
-    bool removed = false;
-    for (size_t i = 0; i < doc.markers.size(); ++i) {
-      const QRect r = markerFlagRect(doc.markers[i]);
-      if (x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height()) {
-        doc.markers.erase(doc.markers.begin() + std::ptrdiff_t(i));
-        removed = true;
-        break;
-      }
-    }
-    if (!removed) {
-      docs::Marker m;
-      const int left = x - kPictureSize / 2, top = y - kPictureSize / 2;
-      m.hint = "Positional marker #" + std::to_string(doc.markers.size() + 1);
-      m.column = double(left - namesWidth) / cw + hpos();
-      m.inRuler = y < rowsTop();
-      // Counted in rows of the document, also on the ruler, where the picture keeps its
-      // place whatever the rows' scroll.
-      m.row = double(top - rowsTop()) / rh + vpos();
-      doc.markers.push_back(m);
-    }
-  } else {
-    bool removed = false;
-    for (size_t i = 0; i < doc.anchors.size(); ++i) {
-      const int left = anchorPictureLeft(doc.anchors[i]);
-      if (x >= left && x <= left + kPictureSize) {
-        doc.anchors.erase(doc.anchors.begin() + std::ptrdiff_t(i));
-        removed = true;
-        break;
-      }
-    }
-    // Left of the rows there is no column to anchor.
-    if (!removed && x >= namesWidth) {
-      docs::Anchor a;
-      const int c = (x - namesWidth) / cw;
-      a.hint = "Column Anchor #" + std::to_string(doc.anchors.size() + 1);
-      a.anchoredColumn = hpos() + c + 1;
-      a.placementColumn = a.anchoredColumn;  // the picture stands over the column it holds
-      doc.anchors.push_back(a);
-    }
-  }
-  placeMarkers();
-  if (other) other->placeMarkers();  // the flags and anchors are the shared document's
-  bandSelecting = sliding = false;
-  return true;
-}
-
 // ---- Slides ---------------------------------------------------------------------------
-
-bool TAlignForm::freeMove(bool shift) const { return lockedBlockMove == shift; }
-
-void TAlignForm::SlideMove(bool shift, int x, int y) {
-  const int cw = std::max(1, cellWidth);
-  const bool atLastColumn = !HorizontalBar || hpos() >= HorizontalBar->maximum();
-  if (!grabDrag) {
-    if (x >= clientWidth() - 2 && !atLastColumn)
-      AutoScrollRight();
-    else if (x <= namesWidth && hpos() > 0)
-      AutoScrollLeft();
-    // One outline per visible selected block, moved with the pointer; columns scrolled
-    // since the press count too.
-    const int shiftPx = (x - namesWidth) - pressX - scrollShift * cw;
-    std::vector<QRect> frames;
-    const int vp = vpos(), hp = hpos();
-    for (int i = vp; i < doc.seqCount() && i < vp + visibleRows; ++i) {
-      const auto& d = doc[i].data;
-      if (!d.hasSelection) continue;
-      const int left = namesWidth + (d.selStart - hp - 1) * cw + shiftPx;
-      frames.emplace_back(left, rowsTop() + (i - vp) * rowHeight, (d.selEnd - d.selStart + 1) * cw, rowHeight);
-    }
-    showOutlines(frames, sequenceColor);
-    return;
-  }
-  const int barWidth = VerticalBar ? VerticalBar->width() : 0;
-  if (x >= clientWidth() - barWidth && !atLastColumn)
-    AutoScrollRight();
-  else if (x <= namesWidth && hpos() > 0)
-    AutoScrollLeft();
-  curCol = (std::max(x, namesWidth) - namesWidth) / cw;
-  if (curCol > pressCol || (curCol < pressCol && !buttonDown("featOnlyButton"))) {
-    if (grabbedSeq >= 0 && grabbedSeq < doc.seqCount() && !doc[grabbedSeq].gapsLocked) SeqDragMove(grabbedSeq, x, y, shift);
-    pressCol = curCol;
-    pressX = pressCol * cw;
-  }
-}
-
-void TAlignForm::SlideRelease(int x, int y, bool shift, bool ctrl) {
-  if (grabDrag) return;  // a drag changed the rows step by step
-  const int cw = std::max(1, cellWidth);
-  const bool locked = !freeMove(shift);
-  clearOutlines();
-  pressX += scrollShift * cw;
-  const int d = curX / cw - pressX / cw;
-  if (d != 0 && !doc.anchors.empty() && !ignoringAnchors()) {
-    const aledit::SlideRefusal r = aledit::checkSlide(doc, d, locked);
-    if (r.kind != aledit::SlideRefusal::None) {
-      std::string text;
-      const auto& rec = doc[r.row];
-      const std::string who = "In sequence #" + std::to_string(r.row + 1) + " (" + rec.title + "):\n";
-      const int asked = std::abs(d);
-      if (r.kind == aledit::SlideRefusal::SpansAnchor) {
-        text = "Oops!  Your selection spans over a column anchor.\nEither select a different region or press the "
-               "\"ignore anchors\" toggle";
-      } else if (r.kind == aledit::SlideRefusal::LockedBlockAnchor) {
-        text = "This manipulation could move sequence across the next anchor to the right.\nPlease either take the "
-               "editor out of \"locked block\" mode\nor depress the \"ignore anchors\" toggle button.";
-      } else if (d > 0) {
-        text = "You have an anchor at position " + std::to_string(r.anchor) + ".\n" + who + "There are " +
-               std::to_string(r.gaps) + " unlocked gaps between positions " + std::to_string(r.edge) + " and " +
-               std::to_string(r.anchor) + "\n(The end of the selection and the right column anchor point.)\n" +
-               "You are trying to slide the segment " + std::to_string(asked) + " places.\n" +
-               "This manipulation would move " + std::to_string(asked - r.gaps) +
-               " residues across the next anchor point to the right.\nYou may either remove the anchor to the "
-               "right\nor depress the \"ignore anchors\" toggle button.";
-      } else {
-        text = "You have an anchor at position " + std::to_string(r.anchor) + ".\n" + who + "There are " +
-               std::to_string(r.gaps) + " unlocked gaps between positions " + std::to_string(r.edge) + " and " +
-               std::to_string(r.anchor) + "\n(The start of the selection and the left column anchor point.)\n" +
-               "You are trying to slide the segment " + std::to_string(asked) + " places.\n" +
-               "This manipulation would move " + std::to_string(asked - r.gaps) +
-               " residues across the next anchor point to the left.\nYou may either remove the anchor to the "
-               "left\nor depress the \"ignore anchors\" toggle button.";
-      }
-      gapBeep();
-      plat::showMessage(text);
-      bandSelecting = sliding = false;
-      scrollShift = 0;
-      return;
-    }
-  }
-  const aledit::Changed ch = aledit::slideSelection(doc, d, locked, hpos() + curCol - 1);
-  // Every moved block shows at its new place, in both panes.
-  std::vector<int> moved;
-  int shownFirst = 0, shownLast = 0;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    auto& rec = doc[i];
-    if (!rec.data.hasSelection) continue;
-    ShiftSelectionToScroll(i, hpos());
-    if (ch.has(i)) {
-      rec.changed = true;
-      moved.push_back(i);
-    }
-    shownFirst = rec.data.selStart;
-    shownLast = rec.data.selEnd;
-    RefreshRow(i);
-  }
-  if (d != 0 && shownFirst > 0)
-    setPosLabel(QString("%1 to %2").arg(shownFirst + rulerStart - 1).arg(shownLast + rulerStart - 1));
-  aledit::Changed all = ch;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].data.hasSelection) all.add(i, doc[i].data.selStart);
-  afterTextEdit(aledit::Changed{}, false);
-  mirrorRowsToPartner(all.rows, true);
-}
 
 // ---- Grab-and-drag --------------------------------------------------------------------
 
-void TAlignForm::SlidePress(int index, int x, int y) {
-  sliding = true;
-  doc.saveUndo();
-  ClearResidueSelection(this);
-  grabbedSeq = index;
-  // The rows that the steps will change get their own text with room to grow now, so that
-  // no step pays for copying them out of the undo snapshot or for growing them.
-  auto room = [](docs::seqStruct& rec) {
-    std::string& t = rec.data.residues.edit();
-    t.reserve(t.size() + 4096);
-  };
-  const int g = doc[index].groupIndex;
-  if (g >= 0 && g < int(doc.groups.size()) && doc.groups[size_t(g)].lockAlignment) {
-    for (docs::seqStruct* m : doc.groups[size_t(g)].members) room(*m);
-  } else {
-    room(doc[index]);
-  }
-  SetResidueSelection(index, pressCol, pressCol, hpos(), true);
-  mirrorSelection(index);
-  if (TAlignForm* o = gapPartner()) o->HorizontalBarChange(o);
-  const int column = hpos() + pressCol + 1 + rulerStart - 1;
-  setPosLabel(QString("%1 to %2").arg(column).arg(column));
-  bandSelecting = false;
-}
-
-void TAlignForm::SeqDragMove(int index, int x, int y, bool shift) {
-  if (index < 0 || index >= doc.seqCount()) return;
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  x = std::max(x, namesWidth);
-  y = std::max(y, rowsTop());
-  curX = x - namesWidth;
-  curY = y - rowsTop();
-  curCol = curX / cw;
-  curRow = curY / rh;
-  const int hp = hpos();
-  const aledit::DragResult r =
-      aledit::dragStep(doc, index, curCol - pressCol, !freeMove(shift), ignoringAnchors(), hp + curCol - 1);
-  if (r.beep) gapBeep();
-  auto& rec = doc[index];
-  if (r.moved < 0 || (r.moved == 0 && curCol < pressCol)) curCol = rec.data.selStart - hp - 1;
-  ShiftSelectionToScroll(index, hp);
-  if (r.moved != 0) rec.changed = true;
-  // The rows of a group are refreshed one by one: only they changed.
-  afterTextEdit(r.changed, false);
-  if (!r.changed.has(index)) RefreshRow(index);  // the selection moved even where the text did not
-  mirrorSelection(index);
-  setPosLabel(QString("%1 to %2").arg(rec.data.selStart + rulerStart - 1).arg(rec.data.selEnd + rulerStart - 1));
-  if (TAlignForm* o = gapPartner()) o->HorizontalBarChange(o);
-}

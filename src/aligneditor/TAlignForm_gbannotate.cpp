@@ -2,6 +2,7 @@
 // from the FEATURES texts their GenBank files gave them, through the shared options dialog
 // and parser.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_gapedit.h"
 
 #include "contigimport/TgbAnnotateForm.h"
 #include "contigimport/gbfeatureimport.h"
@@ -47,7 +48,7 @@ void TAlignForm::AutomaticallyannotatefromGenBankFields1Click(QObject* sender) {
     if (!doc[i].selected) continue;
     importFeatures(doc, i, options, &refused);
     RefreshRow(i);
-    MirrorFeaturesToPartner(i);
+    alignform::MirrorFeaturesToPartner(*this, i);
   }
   RepaintSequences();
   if (!refused.empty()) plat::showMessage(gbfeat::refusedMessage(refused));

@@ -52,6 +52,94 @@ QMenu* findOrMakeMenu(QMenuBar* bar, const char* caption, const char* name) {
 }
 }  // namespace
 
+namespace {
+
+bool MatrixReady(TAlignForm& w);
+void CheckSimilarityMatrixItems(TAlignForm& w, const std::string& name);
+void SimilarityMatrixClick(TAlignForm& w, const std::string& name, QObject* sender = nullptr);
+void ShowResidueWarning(TAlignForm& w);
+void ViewSelectedshadingmatrix1Click(TAlignForm& w, QObject* sender = nullptr);
+
+// False (after telling the user) when a protein document has no readable matrix.
+bool MatrixReady(TAlignForm& w) {
+  if (w.matrixLoaded || alignview::nucleotideDocument(w.doc)) return true;
+  const std::string tables = w.programDir + "/tables";
+  const std::string found = settings::similarityMatrixFile(tables, w.similarityMatrixName);
+  plat::messageBox(alignview::matrixNameAllowed(w.similarityMatrixName)
+                       ? "Could not read the similarity matrix file " +
+                             (found.empty() ? plat::joinPath(tables, w.similarityMatrixName) : found)
+                       : "The similarity matrix setting \"" + w.similarityMatrixName +
+                             "\" must name a file of the tables folder",
+                   "", plat::Ok, plat::Icon::Warning);
+  return false;
+}
+
+void CheckSimilarityMatrixItems(TAlignForm& w, const std::string& name) {
+  const std::string up = upper(name);
+  for (const char* m : alignview::kMatrixNames)
+    for (int which : {1, 2}) w.setItemChecked(itemName(m, which), up == m);
+}
+
+void SimilarityMatrixClick(TAlignForm& w, const std::string& name, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    SimilarityMatrixClick(*w.splitMain, name, w.splitMain);
+    return;
+  }
+  {
+    plat::IniFile ini(kIni);
+    ini.writeString(kView, "Similarity Matrix", name);
+  }
+  w.LoadSimilarityMatrix();
+  if (w.idSimShading && !MatrixReady(w)) {
+    w.NormalView1Click((&w));
+    return;
+  }
+  if (w.idSimShading) w.RepaintSequences();
+  if (w.hasSplitPartner && w.splitPartnerPane && w.splitPartnerPane->idSimShading) w.splitPartnerPane->RepaintSequences();
+}
+
+// Shows the ignored-residue warning that the last shading computation left pending.
+void ShowResidueWarning(TAlignForm& w) {
+  auto& d = w.display();
+  d.warnQueued = false;
+  if (w.pendingIgnored.empty() || !w.warnIgnoredResidues || w.residueWarningAsked || d.warnShowing) return;
+  const std::string chars = std::exchange(w.pendingIgnored, std::string());
+  // Asked once for these settings: every repaint finds the same characters again, and a
+  // dialog on each would block the window. Both panes of a split window are one window.
+  QPointer<TAlignForm> other = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+  w.residueWarningAsked = true;
+  if (other) {
+    other->residueWarningAsked = true;
+    other->pendingIgnored.clear();
+  }
+  d.warnShowing = true;
+  TresidueWarnForm form((&w));
+  form.setIgnored(chars);
+  form.showModal();
+  if (form.notifyCheck->isChecked()) {
+    w.warnIgnoredResidues = false;
+    if (other) other->warnIgnoredResidues = false;
+  }
+  d.warnShowing = false;
+}
+
+void ViewSelectedshadingmatrix1Click(TAlignForm& w, QObject*) {
+  plat::IniFile ini(kIni);
+  const std::string name = settings::readSimilarityMatrixName(ini);
+  if (!alignview::matrixNameAllowed(name)) {
+    plat::messageBox("The similarity matrix setting \"" + name + "\" must name a file of the tables folder", "",
+                     plat::Ok, plat::Icon::Warning);
+    return;
+  }
+  // The file as the shading finds it; a missing one is reported by the text window.
+  const std::string tables = w.programDir + "/tables";
+  std::string path = settings::similarityMatrixFile(tables, name);
+  if (path.empty()) path = plat::joinPath(tables, name);
+  if (w.mainWindow) w.mainWindow->showReadOnlyText(name + " matrix file", path);
+}
+
+}  // namespace
+
 void TAlignForm::wireShadingCommands() {
   using plat::MenuDecl;
   struct Sub {
@@ -77,7 +165,7 @@ void TAlignForm::wireShadingCommands() {
       d.caption = m;
       d.name = itemName(m, s.which);
       const std::string name = m;
-      d.handler = [this, name] { SimilarityMatrixClick(name); };
+      d.handler = [this, name] { SimilarityMatrixClick(*this, name); };
       QAction* a = plat::addMenuItem(sub, d);
       a->setCheckable(true);
       items_[d.name] = a;
@@ -87,7 +175,7 @@ void TAlignForm::wireShadingCommands() {
   MenuDecl view;
   view.caption = "View selected shading matrix";
   view.name = "ViewSelectedshadingmatrix1";
-  view.handler = [this] { ViewSelectedshadingmatrix1Click(); };
+  view.handler = [this] { ViewSelectedshadingmatrix1Click(*this); };
   items_[view.name] = plat::addMenuItem(options, view);
 
   if (QAction* a = item("IdentitySimilarityshading1")) plat::setHandler(a, [this] { simIdButtonClick(); });
@@ -115,7 +203,7 @@ void TAlignForm::LoadSimilarityMatrix() {
   matrixLoaded = alignview::loadSimMatrix(tables, similarityMatrixName, m);
   similarityMatrix = m.score;
   similarityIndex = m.index;
-  CheckSimilarityMatrixItems(similarityMatrixName);
+  CheckSimilarityMatrixItems(*this, similarityMatrixName);
   if (hasSplitPartner && splitPartnerPane) {
     auto& pm = splitPartnerPane->display().matrix;
     pm = m;
@@ -124,54 +212,17 @@ void TAlignForm::LoadSimilarityMatrix() {
     splitPartnerPane->similarityIndex = m.index;
     splitPartnerPane->idSimCutoff = idSimCutoff;
     splitPartnerPane->matrixLoaded = matrixLoaded;
-    splitPartnerPane->CheckSimilarityMatrixItems(similarityMatrixName);
+    CheckSimilarityMatrixItems(*splitPartnerPane, similarityMatrixName);
   }
 }
 
-bool TAlignForm::MatrixReady() {
-  if (matrixLoaded || alignview::nucleotideDocument(doc)) return true;
-  const std::string tables = programDir + "/tables";
-  const std::string found = settings::similarityMatrixFile(tables, similarityMatrixName);
-  plat::messageBox(alignview::matrixNameAllowed(similarityMatrixName)
-                       ? "Could not read the similarity matrix file " +
-                             (found.empty() ? plat::joinPath(tables, similarityMatrixName) : found)
-                       : "The similarity matrix setting \"" + similarityMatrixName +
-                             "\" must name a file of the tables folder",
-                   "", plat::Ok, plat::Icon::Warning);
-  return false;
-}
-
 void TAlignForm::CheckSavedShadingMatrix() {
-  if (!idSimShading || MatrixReady()) return;
+  if (!idSimShading || MatrixReady(*this)) return;
   // Identities alone would pass for the similarity shading: the window shows the normal
   // view instead, and the saved choice stays for when the matrix is back.
   const bool wasAuto = std::exchange(autoUpdate, false);
   NormalView1Click(this);
   autoUpdate = wasAuto;
-}
-
-void TAlignForm::CheckSimilarityMatrixItems(const std::string& name) {
-  const std::string up = upper(name);
-  for (const char* m : alignview::kMatrixNames)
-    for (int which : {1, 2}) setItemChecked(itemName(m, which), up == m);
-}
-
-void TAlignForm::SimilarityMatrixClick(const std::string& name, QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->SimilarityMatrixClick(name, splitMain);
-    return;
-  }
-  {
-    plat::IniFile ini(kIni);
-    ini.writeString(kView, "Similarity Matrix", name);
-  }
-  LoadSimilarityMatrix();
-  if (idSimShading && !MatrixReady()) {
-    NormalView1Click(this);
-    return;
-  }
-  if (idSimShading) RepaintSequences();
-  if (hasSplitPartner && splitPartnerPane && splitPartnerPane->idSimShading) splitPartnerPane->RepaintSequences();
 }
 
 void TAlignForm::shadeBoxChange(int index) {
@@ -192,7 +243,7 @@ void TAlignForm::simIdButtonClick(QObject* sender) {
     splitMain->simIdButtonClick(splitMain);
     return;
   }
-  if (!MatrixReady()) return;
+  if (!MatrixReady(*this)) return;
   crunchFactor = 1;
   if (QWidget* c = control("crunchTrack")) c->hide();
   if (QWidget* c = control("crunchLabel")) c->hide();
@@ -243,46 +294,8 @@ void TAlignForm::ComputeColumnShading(int first, int n) {
     pendingIgnored = ignored;
     if (!d.warnQueued) {
       d.warnQueued = true;
-      QTimer::singleShot(0, this, [this] { ShowResidueWarning(); });
+      QTimer::singleShot(0, this, [this] { ShowResidueWarning(*this); });
     }
   }
 }
 
-void TAlignForm::ShowResidueWarning() {
-  auto& d = display();
-  d.warnQueued = false;
-  if (pendingIgnored.empty() || !warnIgnoredResidues || residueWarningAsked || d.warnShowing) return;
-  const std::string chars = std::exchange(pendingIgnored, std::string());
-  // Asked once for these settings: every repaint finds the same characters again, and a
-  // dialog on each would block the window. Both panes of a split window are one window.
-  QPointer<TAlignForm> other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
-  residueWarningAsked = true;
-  if (other) {
-    other->residueWarningAsked = true;
-    other->pendingIgnored.clear();
-  }
-  d.warnShowing = true;
-  TresidueWarnForm form(this);
-  form.setIgnored(chars);
-  form.showModal();
-  if (form.notifyCheck->isChecked()) {
-    warnIgnoredResidues = false;
-    if (other) other->warnIgnoredResidues = false;
-  }
-  d.warnShowing = false;
-}
-
-void TAlignForm::ViewSelectedshadingmatrix1Click(QObject*) {
-  plat::IniFile ini(kIni);
-  const std::string name = settings::readSimilarityMatrixName(ini);
-  if (!alignview::matrixNameAllowed(name)) {
-    plat::messageBox("The similarity matrix setting \"" + name + "\" must name a file of the tables folder", "",
-                     plat::Ok, plat::Icon::Warning);
-    return;
-  }
-  // The file as the shading finds it; a missing one is reported by the text window.
-  const std::string tables = programDir + "/tables";
-  std::string path = settings::similarityMatrixFile(tables, name);
-  if (path.empty()) path = plat::joinPath(tables, name);
-  if (mainWindow) mainWindow->showReadOnlyText(name + " matrix file", path);
-}

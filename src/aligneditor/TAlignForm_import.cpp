@@ -23,6 +23,131 @@
 
 #include <algorithm>
 
+namespace {
+
+void withClipboardFile(TAlignForm& w, const std::function<void(const std::string&)>& fn);
+void readIntoThis(TAlignForm& w, const std::string& fileName);
+void MergeByReference(TAlignForm& w, int currentRef, int importedRef, int n, bool cancelled);
+void AppendAlignment1Click(TAlignForm& w, QObject* sender = nullptr);
+void AppendAlignmentFile(TAlignForm& w, const std::string& fileName);
+void ImportTree1Click(TAlignForm& w, QObject* sender = nullptr);
+int ReadTreeFile(TAlignForm& w, const std::string& fileName);
+void ViewTreeItemClick(TAlignForm& w, QAction* item);
+void ShowTree(TAlignForm& win, int position);
+void RemoveTreeItemClick(TAlignForm& w, QAction* item);
+void RemoveTree(TAlignForm& w, int position);
+
+// Runs fn on a private temporary file that holds the clipboard text.
+void withClipboardFile(TAlignForm& w, const std::function<void(const std::string&)>& fn) {
+  // A private folder of its own: nothing else can read, replace or race for the file.
+  plat::PrivateTempFile tmp(w.tempDir, "~out.tmp");
+  if (!tmp.write(w.ReadClipboardText())) throw plat::Error("Cannot create a temporary file for the clipboard text");
+  fn(tmp.path());
+}
+
+void readIntoThis(TAlignForm& w, const std::string& fileName) {
+  if (w.mainWindow) w.mainWindow->openFileByContent(fileName, true, w.slotIndex);
+  else docs::importFile(w.doc, fileName);
+}
+
+void MergeByReference(TAlignForm& w, int currentRef, int importedRef, int n, bool cancelled) {
+  docs::mergeByReference(w.doc, currentRef, importedRef, n, cancelled);
+  w.ResiduesChanged();
+  w.RefreshTreeMenus();
+  w.RepaintSequences();
+  w.mirrorToPartner();
+}
+
+void AppendAlignment1Click(TAlignForm& w, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain) return AppendAlignment1Click(*w.splitMain, sender);
+  const std::vector<std::string> files = w.askImportFiles();
+  if (files.empty()) return;
+  if (files.size() > 1) {
+    plat::showMessage("Only one file may be appended at a time");
+    return;
+  }
+  AppendAlignmentFile(w, files.front());
+}
+
+void AppendAlignmentFile(TAlignForm& w, const std::string& fileName) {
+  const int n = w.doc.seqCount();
+  w.doc.updateAlignmentLength();
+  const int32_t L = w.doc.alignLength;
+  w.doc.saveUndo();
+  readIntoThis(w, fileName);
+  w.mirrorToPartner();
+  docs::appendByPosition(w.doc, n, L);
+  w.ResiduesChanged();
+  w.RefreshTreeMenus();
+  w.RepaintSequences();
+  w.mirrorToPartner();
+}
+
+void ImportTree1Click(TAlignForm& w, QObject*) {
+  plat::FileRequest r;
+  r.filter = "phylip trees (*.phy)|*.phy|All Files (*.*)|*.*";
+  const std::vector<std::string> files = plat::dialogs().openFile(r).files;
+  if (files.empty()) return;
+  if (w.doc.trees.size() >= size_t(docs::kMaxTrees)) {
+    plat::showMessage("You can't have more than 50 trees associated with one document");
+    return;
+  }
+  plat::showMessage(
+      "WARNING: If any edits are made to this alignment after importing a tree\nthey will not be reflected in any "
+      "imported tree.\nYou will need to remove the tree and import a new one to correct for any editing.");
+  const size_t before = w.doc.trees.size();
+  const int added = ReadTreeFile(w, files.front());
+  if (added == 1) plat::showMessage("One phylogenetic tree was loaded.");
+  else if (added > 1) plat::showMessage(std::to_string(added) + " phylogenetic trees were loaded.");
+  else plat::showMessage("No phylogenetic trees were loaded.");
+  const std::string warning = docs::treeTitleWarning(w.doc, before);
+  if (!warning.empty()) plat::showMessage(warning);
+  w.RefreshTreeMenus();
+}
+
+int ReadTreeFile(TAlignForm& w, const std::string& fileName) { return docs::readTreeFile(w.doc, fileName); }
+
+void ViewTreeItemClick(TAlignForm& w, QAction* a) {
+  const auto it = std::find(w.viewTreeItems.begin(), w.viewTreeItems.end(), a);
+  if (it != w.viewTreeItems.end()) ShowTree(w, int(it - w.viewTreeItems.begin()));
+}
+
+void ShowTree(TAlignForm& win, int position) {
+  if (position < 0 || size_t(position) >= win.doc.trees.size()) return;
+  docs::Tree& record = win.doc.trees[size_t(position)];
+  if (!record.lengthsMissing && docs::lengthMissing(record)) record.lengthsMissing = true;
+  const std::string caption =
+      "Phylogenetic Tree " + std::to_string(position + 1) + ": " + plat::fileNameOf(win.doc.fileName);
+  // The window gets its own copy, so removing the tree or closing this window never pulls
+  // it away; it counts as associated from the start, and hands its edits back to this
+  // record by its id.
+  if (record.id == 0) record.id = docs::newTreeId();
+  auto* host = dynamic_cast<treeview::TreeHost*>(win.mainWindow);
+  auto* w = new TtreeForm(host);
+  if (!host) w->show();
+  w->associatedAlignment = (&win);
+  if (QAction* a = w->item("AssociateTreeWithAlignment1")) a->setEnabled(false);
+  w->SetTree(record, record.lengthsMissing, caption);
+}
+
+void RemoveTreeItemClick(TAlignForm& w, QAction* a) {
+  const auto it = std::find(w.removeTreeItems.begin(), w.removeTreeItems.end(), a);
+  if (it == w.removeTreeItems.end()) return;
+  const int position = int(it - w.removeTreeItems.begin());
+  if (plat::messageBox("Are you sure you want to delete tree " + std::to_string(position + 1) + "?", "Confirmation",
+                       plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+    return;
+  RemoveTree(w, position);
+}
+
+void RemoveTree(TAlignForm& w, int position) {
+  if (position < 0 || size_t(position) >= w.doc.trees.size()) return;
+  w.doc.trees.erase(w.doc.trees.begin() + position);
+  w.RefreshTreeMenus();
+}
+
+}  // namespace
+
 TAlignForm::ImportHooks& TAlignForm::importHooks() {
   static ImportHooks hooks;
   return hooks;
@@ -32,7 +157,7 @@ plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
   // A submenu needs an item to be made; the placeholders go when the trees are listed.
   return plat::subMenu(
       "Phylogenetic Tree", "PhylogeneticTree1", 0,
-      {plat::menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { w->ImportTree1Click(); }); }),
+      {plat::menuItem("Import Tree", "ImportTree1", [w] { plat::guard([w] { ImportTree1Click(*w); }); }),
        plat::subMenu("View Tree", "ViewTree1", 0, {plat::menuItem("-", "ViewTreeNone")}),
        plat::subMenu("Remove Tree", "RemoveTree1", 0, {plat::menuItem("-", "RemoveTreeNone")})});
 }
@@ -41,9 +166,12 @@ void TAlignForm::wireImportCommands() {
   auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
     if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
   };
+  auto wireRun = [this](const char* name, std::function<void()> run) {
+    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
+  };
   wire("Import1", &TAlignForm::Import1Click);
   wire("ImportfromClipboard1", &TAlignForm::ImportfromClipboard1Click);
-  wire("AppendAlignment1", &TAlignForm::AppendAlignment1Click);
+  wireRun("AppendAlignment1", [this] { AppendAlignment1Click(*this, nullptr); });
   wire("Mergeintoalignmentwithreferencesequence1", &TAlignForm::Mergeintoalignmentwithreferencesequence1Click);
   wire("MergefromClipboard1", &TAlignForm::MergefromClipboard1Click);
   RefreshTreeMenus();
@@ -52,18 +180,6 @@ void TAlignForm::wireImportCommands() {
 std::string TAlignForm::ReadClipboardText() { return plat::services().clipboardText(); }
 
 std::vector<std::string> TAlignForm::askImportFiles() { return importfiles::askImportFiles(); }
-
-void TAlignForm::withClipboardFile(const std::function<void(const std::string&)>& fn) {
-  // A private folder of its own: nothing else can read, replace or race for the file.
-  plat::PrivateTempFile tmp(tempDir, "~out.tmp");
-  if (!tmp.write(ReadClipboardText())) throw plat::Error("Cannot create a temporary file for the clipboard text");
-  fn(tmp.path());
-}
-
-void TAlignForm::readIntoThis(const std::string& fileName) {
-  if (mainWindow) mainWindow->openFileByContent(fileName, true, slotIndex);
-  else docs::importFile(doc, fileName);
-}
 
 // The panes of a split share the document: the other pane lays out and repaints.
 void TAlignForm::mirrorToPartner() { partnerRepaints(); }
@@ -75,7 +191,7 @@ void TAlignForm::Import1Click(QObject* sender) {
   const std::vector<std::string> files = askImportFiles();
   if (files.empty()) return;
   doc.saveUndo();
-  for (const std::string& f : files) plat::guard([&] { readIntoThis(f); });
+  for (const std::string& f : files) plat::guard([&] { readIntoThis(*this, f); });
   doc.updateAlignmentLength();
   ResiduesChanged();
   RefreshTreeMenus();
@@ -87,7 +203,7 @@ void TAlignForm::Import1Click(QObject* sender) {
 void TAlignForm::ImportfromClipboard1Click(QObject* sender) {
   if (isSplitPartner && splitMain) return splitMain->ImportfromClipboard1Click(sender);
   doc.saveUndo();
-  withClipboardFile([this](const std::string& path) { readIntoThis(path); });
+  withClipboardFile(*this, [this](const std::string& path) { readIntoThis(*this, path); });
   doc.updateAlignmentLength();
   ResiduesChanged();
   RefreshTreeMenus();
@@ -115,13 +231,13 @@ void TAlignForm::Mergeintoalignmentwithreferencesequence1Click(QObject* sender) 
 
 void TAlignForm::MergefromClipboard1Click(QObject* sender) {
   if (isSplitPartner && splitMain) return splitMain->MergefromClipboard1Click(sender);
-  withClipboardFile([this](const std::string& path) { MergeAlignmentFile(path); });
+  withClipboardFile(*this, [this](const std::string& path) { MergeAlignmentFile(path); });
 }
 
 void TAlignForm::MergeAlignmentFile(const std::string& fileName) {
   const int n = doc.seqCount();
   doc.saveUndo();
-  readIntoThis(fileName);
+  readIntoThis(*this, fileName);
   mirrorToPartner();
   if (doc.seqCount() == n) {
     plat::showMessage("No alignment to add");
@@ -137,69 +253,12 @@ void TAlignForm::MergeAlignmentFile(const std::string& fileName) {
     plat::showMessage("You must specify the reference sequence in both alignments");
     cancelled = true;
   }
-  MergeByReference(currentRow, n + importedRow, n, cancelled);
-}
-
-void TAlignForm::MergeByReference(int currentRef, int importedRef, int n, bool cancelled) {
-  docs::mergeByReference(doc, currentRef, importedRef, n, cancelled);
-  ResiduesChanged();
-  RefreshTreeMenus();
-  RepaintSequences();
-  mirrorToPartner();
+  MergeByReference(*this, currentRow, n + importedRow, n, cancelled);
 }
 
 // ---- Append ---------------------------------------------------------------------------
 
-void TAlignForm::AppendAlignment1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->AppendAlignment1Click(sender);
-  const std::vector<std::string> files = askImportFiles();
-  if (files.empty()) return;
-  if (files.size() > 1) {
-    plat::showMessage("Only one file may be appended at a time");
-    return;
-  }
-  AppendAlignmentFile(files.front());
-}
-
-void TAlignForm::AppendAlignmentFile(const std::string& fileName) {
-  const int n = doc.seqCount();
-  doc.updateAlignmentLength();
-  const int32_t L = doc.alignLength;
-  doc.saveUndo();
-  readIntoThis(fileName);
-  mirrorToPartner();
-  docs::appendByPosition(doc, n, L);
-  ResiduesChanged();
-  RefreshTreeMenus();
-  RepaintSequences();
-  mirrorToPartner();
-}
-
 // ---- Trees ----------------------------------------------------------------------------
-
-void TAlignForm::ImportTree1Click(QObject*) {
-  plat::FileRequest r;
-  r.filter = "phylip trees (*.phy)|*.phy|All Files (*.*)|*.*";
-  const std::vector<std::string> files = plat::dialogs().openFile(r).files;
-  if (files.empty()) return;
-  if (doc.trees.size() >= size_t(docs::kMaxTrees)) {
-    plat::showMessage("You can't have more than 50 trees associated with one document");
-    return;
-  }
-  plat::showMessage(
-      "WARNING: If any edits are made to this alignment after importing a tree\nthey will not be reflected in any "
-      "imported tree.\nYou will need to remove the tree and import a new one to correct for any editing.");
-  const size_t before = doc.trees.size();
-  const int added = ReadTreeFile(files.front());
-  if (added == 1) plat::showMessage("One phylogenetic tree was loaded.");
-  else if (added > 1) plat::showMessage(std::to_string(added) + " phylogenetic trees were loaded.");
-  else plat::showMessage("No phylogenetic trees were loaded.");
-  const std::string warning = docs::treeTitleWarning(doc, before);
-  if (!warning.empty()) plat::showMessage(warning);
-  RefreshTreeMenus();
-}
-
-int TAlignForm::ReadTreeFile(const std::string& fileName) { return docs::readTreeFile(doc, fileName); }
 
 void TAlignForm::RefreshTreeMenus() {
   QMenu* view = menu("ViewTree1");
@@ -219,8 +278,8 @@ void TAlignForm::RefreshTreeMenus() {
     QAction* v = plat::addMenuItem(view, d);
     d.groupIndex = 12;
     QAction* r = plat::addMenuItem(remove, d);
-    plat::setHandler(v, [this, v] { plat::guard([&] { ViewTreeItemClick(v); }); });
-    plat::setHandler(r, [this, r] { plat::guard([&] { RemoveTreeItemClick(r); }); });
+    plat::setHandler(v, [this, v] { plat::guard([&] { ViewTreeItemClick(*this, v); }); });
+    plat::setHandler(r, [this, r] { plat::guard([&] { RemoveTreeItemClick(*this, r); }); });
     viewTreeItems.push_back(v);
     removeTreeItems.push_back(r);
   }
@@ -230,43 +289,5 @@ void TAlignForm::RefreshTreeMenus() {
   remove->menuAction()->setEnabled(count > 0);
 }
 
-void TAlignForm::ViewTreeItemClick(QAction* a) {
-  const auto it = std::find(viewTreeItems.begin(), viewTreeItems.end(), a);
-  if (it != viewTreeItems.end()) ShowTree(int(it - viewTreeItems.begin()));
-}
-
-void TAlignForm::ShowTree(int position) {
-  if (position < 0 || size_t(position) >= doc.trees.size()) return;
-  docs::Tree& record = doc.trees[size_t(position)];
-  if (!record.lengthsMissing && docs::lengthMissing(record)) record.lengthsMissing = true;
-  const std::string caption =
-      "Phylogenetic Tree " + std::to_string(position + 1) + ": " + plat::fileNameOf(doc.fileName);
-  // The window gets its own copy, so removing the tree or closing this window never pulls
-  // it away; it counts as associated from the start, and hands its edits back to this
-  // record by its id.
-  if (record.id == 0) record.id = docs::newTreeId();
-  auto* host = dynamic_cast<treeview::TreeHost*>(mainWindow);
-  auto* w = new TtreeForm(host);
-  if (!host) w->show();
-  w->associatedAlignment = this;
-  if (QAction* a = w->item("AssociateTreeWithAlignment1")) a->setEnabled(false);
-  w->SetTree(record, record.lengthsMissing, caption);
-}
-
 bool TAlignForm::keepTreeEdit(const docs::Tree& tree) { return docs::replaceTree(doc, tree); }
 
-void TAlignForm::RemoveTreeItemClick(QAction* a) {
-  const auto it = std::find(removeTreeItems.begin(), removeTreeItems.end(), a);
-  if (it == removeTreeItems.end()) return;
-  const int position = int(it - removeTreeItems.begin());
-  if (plat::messageBox("Are you sure you want to delete tree " + std::to_string(position + 1) + "?", "Confirmation",
-                       plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
-    return;
-  RemoveTree(position);
-}
-
-void TAlignForm::RemoveTree(int position) {
-  if (position < 0 || size_t(position) >= doc.trees.size()) return;
-  doc.trees.erase(doc.trees.begin() + position);
-  RefreshTreeMenus();
-}

@@ -1,5 +1,6 @@
 // Edit modes, the cursor and keyboard editing of the alignment window.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_keys.h"
 #include "aligneditor/inputevents.h"
 #include "aligneditor/model/residueedit.h"
 #include "platform/dialogs.h"
@@ -58,18 +59,52 @@ class KeyPreview : public QObject {
 
 }  // namespace
 
-TAlignForm::KeyEditHooks& TAlignForm::keyEditHooks() {
-  static KeyEditHooks hooks;
-  return hooks;
-}
+namespace alignform {
 
-void TAlignForm::showPosition(const QString& text) {
-  if (auto* pos = qobject_cast<QLabel*>(control("posLabel"))) {
+void showPosition(TAlignForm& w, const QString& text) {
+  if (auto* pos = qobject_cast<QLabel*>(w.control("posLabel"))) {
     pos->setText(text);
     pos->repaint();
   }
-  if (isSplitPartner && splitMain)
-    if (auto* pos = qobject_cast<QLabel*>(splitMain->control("posLabel"))) pos->setText(text);
+  if (w.isSplitPartner && w.splitMain)
+    if (auto* pos = qobject_cast<QLabel*>(w.splitMain->control("posLabel"))) pos->setText(text);
+}
+
+void refreshChanged(TAlignForm& w, int firstRow, int lastRow, bool lengthChanged) {
+  w.ResiduesChanged();
+  if (lengthChanged) w.UpdateAlignmentLength();
+  const int vp = w.vpos();
+  const int a = std::max(firstRow, vp), b = std::min(lastRow, vp + w.visibleRows - 1);
+  // Column shading reads every row: a changed column repaints them all.
+  if (w.strengthShading || w.strengthInverseShading || w.idSimShading) w.RepaintSequences();
+  else
+    for (int i = a; i <= b; ++i) w.RefreshRow(i);
+}
+
+}  // namespace alignform
+
+namespace {
+
+void editModeExit(TAlignForm& w, QObject* sender = nullptr);
+void scrollForCursorKey(TAlignForm& w, int key);
+
+void editModeExit(TAlignForm& w, QObject*) {
+  if (w.Edit1 && w.Edit1->isVisible() && !w.initializing) w.Edit1->setFocus();
+}
+
+void scrollForCursorKey(TAlignForm& w, int key) {
+  const int row = w.doc.cursorSeq, col = w.doc.cursorColumn;
+  if (key == vk::Left && col < w.hpos()) w.HorizontalBar->setValue(col);
+  if (key == vk::Right && col >= w.hpos() + w.visibleColumns) w.HorizontalBar->setValue(col - w.visibleColumns);
+  if ((key == vk::Up || key == vk::Prior) && row < w.vpos()) w.VerticalBar->setValue(row);
+  if ((key == vk::Down || key == vk::Next) && row >= w.vpos() + w.visibleRows) w.VerticalBar->setValue(row - w.visibleRows + 1);
+}
+
+}  // namespace
+
+TAlignForm::KeyEditHooks& TAlignForm::keyEditHooks() {
+  static KeyEditHooks hooks;
+  return hooks;
 }
 
 void TAlignForm::PlaceCursor(int i, int c) {
@@ -98,7 +133,7 @@ void TAlignForm::PlaceCursor(int i, int c) {
   }
   doc.cursorSeq = i;
   doc.cursorColumn = c;
-  showPosition(QString::number(c + rulerStart));
+  alignform::showPosition(*this, QString::number(c + rulerStart));
 }
 
 void TAlignForm::Timer1Timer(QObject*) {
@@ -170,10 +205,6 @@ void TAlignForm::editModeModeChange(QObject*) {
   if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
 }
 
-void TAlignForm::editModeExit(QObject*) {
-  if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
-}
-
 bool TAlignForm::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps) {
   // Without an active window Qt names no focus widget; the key's own target stands for it.
   QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : keyTarget;
@@ -210,25 +241,6 @@ bool TAlignForm::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool cap
   return inEditMode() && noControl && !alt && !ctrl;
 }
 
-void TAlignForm::scrollForCursorKey(int key) {
-  const int row = doc.cursorSeq, col = doc.cursorColumn;
-  if (key == vk::Left && col < hpos()) HorizontalBar->setValue(col);
-  if (key == vk::Right && col >= hpos() + visibleColumns) HorizontalBar->setValue(col - visibleColumns);
-  if ((key == vk::Up || key == vk::Prior) && row < vpos()) VerticalBar->setValue(row);
-  if ((key == vk::Down || key == vk::Next) && row >= vpos() + visibleRows) VerticalBar->setValue(row - visibleRows + 1);
-}
-
-void TAlignForm::refreshChanged(int firstRow, int lastRow, bool lengthChanged) {
-  ResiduesChanged();
-  if (lengthChanged) UpdateAlignmentLength();
-  const int vp = vpos();
-  const int a = std::max(firstRow, vp), b = std::min(lastRow, vp + visibleRows - 1);
-  // Column shading reads every row: a changed column repaints them all.
-  if (strengthShading || strengthInverseShading || idSimShading) RepaintSequences();
-  else
-    for (int i = a; i <= b; ++i) RefreshRow(i);
-}
-
 void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps) {
   const bool replayed = origin != this;
   const bool placed = doc.cursorPlaced && doc.cursorSeq >= 0 && doc.cursorSeq < doc.seqCount();
@@ -241,7 +253,7 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
   bool changedLength = false;
   auto replay = [&] {
     if (replayed) return;
-    if (changedFirst >= 0) partnerShowsRows(changedFirst, changedLast, changedLength);
+    if (changedFirst >= 0) alignform::partnerShowsRows(*this, changedFirst, changedLast, changedLength);
     else if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
       if (o->inEditMode() && doc.cursorPlaced) o->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
   };
@@ -265,7 +277,7 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
       changedFirst = ch.empty() ? row : ch.firstRow;
       changedLast = ch.empty() ? row : ch.lastRow;
       changedLength = ch.lengthChanged;
-      refreshChanged(changedFirst, changedLast, ch.lengthChanged);
+      alignform::refreshChanged(*this, changedFirst, changedLast, ch.lengthChanged);
       if (doc[row].data.residueClass == docs::ClassStructureMask && buttonDown("basePairBtn")) RepaintSequences();
       const int col = doc.cursorColumn;
       const int before = plan.enter ? col - 1 : col;  // the column before the cursor moved on
@@ -278,7 +290,7 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
       if (!moveCursor(doc, plan.key.code, visibleRows, r, c)) break;
       doc.cursorSeq = r;
       doc.cursorColumn = c;
-      if (!replayed) scrollForCursorKey(plan.key.code);
+      if (!replayed) scrollForCursorKey(*this, plan.key.code);
       PlaceCursor(r, c);
       break;
     }
@@ -350,7 +362,7 @@ void TAlignForm::wireKeyCommands() {
   // Leaving a choice box hands the keys back to the rows.
   for (const char* n : {"fontBox", "fontSize", "shadeBox", "dotCharBox"})
     if (auto* box = qobject_cast<QComboBox*>(control(n)))
-      connect(box, &QComboBox::activated, this, [this] { editModeExit(nullptr); });
+      connect(box, &QComboBox::activated, this, [this] { editModeExit(*this, nullptr); });
   setFocusPolicy(Qt::StrongFocus);
   qApp->installEventFilter(new KeyPreview(this));
 }

@@ -1,6 +1,7 @@
 // Mouse dispatch of the alignment window, residue band selection, the edge scrolling of
 // a drag and the pointer readout.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 #include "aligneditor/outlinelayer.h"
 #include "aligneditor/model/mouseroute.h"
@@ -64,24 +65,255 @@ class FrameWatch : public QObject {
 
 // ---- Wiring ------------------------------------------------------------------------
 
+namespace {
+QPoint pointerIn(QWidget* client);  // the pointer in client coordinates
+}  // namespace
+
+namespace alignform {
+
+void showOutlines(TAlignForm& w, const std::vector<QRect>& frames, plat::WinColor colour) {
+  if (!w.pointer.band.outlineLayer) {
+    w.pointer.band.outlineLayer = new OutlineLayer(w.body ? w.body : (&w));
+    w.pointer.band.outlineLayer->setObjectName("outlineLayer");
+  }
+  QWidget* client = w.body ? w.body : (&w);
+  if (w.pointer.band.outlineLayer->geometry() != client->rect()) w.pointer.band.outlineLayer->setGeometry(client->rect());
+  w.pointer.band.outlineLayer->show();
+  w.pointer.band.outlineLayer->raise();
+  static_cast<OutlineLayer*>(w.pointer.band.outlineLayer)->setFrames(frames, plat::toQColor(colour));
+}
+
+void clearOutlines(TAlignForm& w) {
+  if (w.pointer.band.outlineLayer) static_cast<OutlineLayer*>(w.pointer.band.outlineLayer)->setFrames({}, Qt::black);
+}
+
+void setPosLabel(TAlignForm& win, const QString& text) {
+  TAlignForm* w = win.isSplitPartner && win.splitMain ? win.splitMain : (&win);
+  if (auto* pos = qobject_cast<QLabel*>(win.control("posLabel"))) {
+    pos->setText(text);
+    pos->repaint();
+  }
+  if (w != (&win))
+    if (auto* pos = qobject_cast<QLabel*>(w->control("posLabel"))) pos->setText(text);
+}
+
+void AutoScrollRight(TAlignForm& win) {
+  if (!win.HorizontalBar) return;
+  QWidget* client = win.body ? win.body : (&win);
+  for (;;) {
+    const int last = win.HorizontalBar->maximum();
+    if (win.hpos() >= last) return;
+    auto step = [&](int n) {
+      win.HorizontalBar->setValue(win.hpos() + n);  // runs HorizontalBarChange
+      win.pressCol -= n;
+      win.pointer.scrollShift -= n;
+    };
+    step(1);
+    if (win.rowArea) win.rowArea->repaint();
+    if (win.rulerArea) win.rulerArea->repaint();
+    const QPoint p = pointerIn(client);
+    const int w = win.clientWidth();
+    if (p.x() < w - 2) return;
+    if (p.x() > w + 20 && last - win.hpos() > 5) step(5);
+    if (p.x() > w + 30 && last - win.hpos() > 10) step(10);
+  }
+}
+
+void AutoScrollLeft(TAlignForm& w) {
+  if (!w.HorizontalBar) return;
+  QWidget* client = w.body ? w.body : (&w);
+  for (;;) {
+    if (w.hpos() <= 0) return;
+    auto step = [&](int n) {
+      w.HorizontalBar->setValue(w.hpos() - n);
+      w.pressCol += n;
+      w.pointer.scrollShift += n;
+    };
+    step(1);
+    if (w.rowArea) w.rowArea->repaint();
+    if (w.rulerArea) w.rulerArea->repaint();
+    const QPoint p = pointerIn(client);
+    if (p.x() > w.namesWidth) return;
+    if (p.x() < w.namesWidth - 20 && w.hpos() > 5) step(5);
+    if (p.x() < w.namesWidth - 30 && w.hpos() > 10) step(10);
+  }
+}
+
+void mirrorSelection(TAlignForm& w, int k) {
+  TAlignForm* other = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+  if (!other || k >= other->doc.seqCount()) return;
+  const auto& d = w.doc[k].data;
+  const int hp = w.hpos();
+  other->SetResidueSelection(k, d.selStart - hp - 1, d.selEnd - hp - 1, hp, false);
+}
+
+}  // namespace alignform
+
+namespace {
+
+void EndOneShotModes(TAlignForm& win);
+void reverseButtonClick(TAlignForm& w, QObject* sender = nullptr);
+void drawBand(TAlignForm& w, const QRect& r);
+void AutoScrollDown(TAlignForm& w);
+void AutoScrollUp(TAlignForm& w);
+void seqBandRelease(TAlignForm& w, bool shift, bool ctrl);
+void bandOneSequence(TAlignForm& w, int k, bool ctrl, bool severalRows, int bandLeft, int bandRight, bool shift);
+
+// Ends the one-shot marker-flag and anchor modes in this window and its partner pane.
+void EndOneShotModes(TAlignForm& win) {
+  auto end = [](TAlignForm& w) {
+    w.markerFlagMode = false;
+    w.columnAnchorMode = false;
+    w.setButtonDown("addRemoveFlagsButton", false);
+    w.setButtonDown("anchorButton", false);
+  };
+  end(win);
+  if (win.hasSplitPartner && win.splitPartnerPane) end(*win.splitPartnerPane);
+  if (win.isSplitPartner && win.splitMain) end(*win.splitMain);
+}
+
+void reverseButtonClick(TAlignForm& w, QObject* sender) {
+  if (w.initializing) return;
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    reverseButtonClick(*w.splitMain, w.splitMain);
+    return;
+  }
+  w.reverseButtons = !w.reverseButtons;
+  w.setButtonDown("reverseButton", w.reverseButtons);
+  w.setItemChecked("ReverseMouseButtonsforSequenceManipulation1", w.reverseButtons);
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) reverseButtonClick(*w.splitPartnerPane, w.splitPartnerPane);
+}
+
+void drawBand(TAlignForm& w, const QRect& r) {
+  plat::WinColor pen = w.sequenceColor == 0xFFFFFF ? 0 : w.sequenceColor;
+  alignform::showOutlines(w, {r}, pen);
+}
+
+void AutoScrollDown(TAlignForm& w) {
+  if (!w.VerticalBar || w.vpos() >= w.VerticalBar->maximum()) return;
+  w.VerticalBar->setValue(w.vpos() + 1);
+  --w.pressRow;
+}
+
+void AutoScrollUp(TAlignForm& w) {
+  if (!w.VerticalBar || w.vpos() <= 0) return;
+  w.VerticalBar->setValue(w.vpos() - 1);
+  ++w.pressRow;
+}
+
+void seqBandRelease(TAlignForm& w, bool shift, bool ctrl) {
+  alignform::clearOutlines(w);
+  if (!shift && !ctrl) w.ClearResidueSelection();
+  const int hp = w.hpos(), vp = w.vpos();
+  const int bandLeft = std::min(w.pointer.pressX, w.pointer.curX), bandRight = std::max(w.pointer.pressX, w.pointer.curX);
+  if (w.pointer.curX < w.pointer.pressX) std::swap(w.pressCol, w.pointer.curCol);
+  if (w.pointer.curY < w.pointer.pressY) std::swap(w.pressRow, w.pointer.curRow);
+  // Columns and rows that a drag scrolled past stay within the document.
+  const int lastColumn = std::max(1, w.doc.alignLength);
+  w.pressCol = std::clamp(w.pressCol, -hp, lastColumn - hp - 1);
+  w.pointer.curCol = std::clamp(w.pointer.curCol, w.pressCol, std::max(w.pressCol, lastColumn - hp - 1));
+  int first = std::max(0, vp + w.pressRow), last = vp + w.pointer.curRow;
+
+  if (shift) {
+    if (w.editModeIndex == 1 && w.doc.cursorPlaced && w.doc.cursorSeq >= 0 && w.doc.cursorSeq < w.doc.seqCount() &&
+        !w.doc[w.doc.cursorSeq].data.hasSelection) {
+      const int col = hp + w.pointer.curCol < w.doc.cursorColumn ? w.doc.cursorColumn : w.doc.cursorColumn + 1;
+      w.SetResidueSelection(w.doc.cursorSeq, col - hp - 1, col - hp - 1, hp, true);
+      alignform::mirrorSelection(w, w.doc.cursorSeq);
+    }
+    aledit::Band b{first, last, hp + w.pressCol + 1, hp + w.pointer.curCol + 1};
+    b = aledit::growBandToSelections(w.doc, b);
+    first = b.firstSeq;
+    last = b.lastSeq;
+    w.pressCol = b.firstCol - hp - 1;
+    w.pointer.curCol = b.lastCol - hp - 1;
+  }
+  w.pointer.selectionMade = false;
+  const bool several = last > first;
+  for (int k = first; k <= last && k < w.doc.seqCount(); ++k) {
+    if (several && k == first && w.editModeIndex == 1) {
+      w.PlaceCursor(k, hp + w.pressCol);
+      if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr)
+        o->PlaceCursor(k, hp + w.pressCol);
+    }
+    bandOneSequence(w, k, ctrl, several, bandLeft, bandRight, shift);
+    w.pointer.selectionMade = true;
+  }
+}
+
+void bandOneSequence(TAlignForm& w, int k, bool ctrl, bool several, int bandLeft, int bandRight, bool shift) {
+  const int hp = w.hpos();
+  auto& d = w.doc[k].data;
+  auto ctrlRemoval = [&] {
+    if (!(ctrl && d.hasSelection && hp + w.pressCol + 1 >= d.selStart && hp + w.pointer.curCol + 1 <= d.selEnd)) return false;
+    d.hasSelection = false;
+    d.selStart = d.selEnd = d.selViewStart = d.selViewEnd = 0;
+    w.RefreshRow(k);
+    if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr)
+      if (k < o->doc.seqCount()) {
+        o->doc[k].data.hasSelection = false;
+        o->RefreshRow(k);
+      }
+    return true;
+  };
+  auto select = [&] {
+    w.SetResidueSelection(k, w.pressCol, w.pointer.curCol, hp, true);
+    const int g = w.doc[k].groupIndex;
+    const bool locked = g >= 0 && g < int(w.doc.groups.size()) && w.doc.groups[size_t(g)].lockAlignment;
+    if (locked) {
+      for (docs::seqStruct* m : w.doc.groups[size_t(g)].members)
+        if (m != &w.doc[k]) TAlignForm::SetResidueSelectionForRecord(*m, w.pressCol, w.pointer.curCol, hp);
+      w.RepaintSequences();
+    }
+    if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr) {
+      if (k < o->doc.seqCount()) {
+        o->SetResidueSelection(k, w.pressCol, w.pointer.curCol, hp, false);
+        const int og = o->doc[k].groupIndex;
+        if (locked && og >= 0 && og < int(o->doc.groups.size()))
+          for (docs::seqStruct* m : o->doc.groups[size_t(og)].members)
+            if (m != &o->doc[k]) TAlignForm::SetResidueSelectionForRecord(*m, w.pressCol, w.pointer.curCol, hp);
+        o->RepaintSequences();
+      }
+    }
+  };
+  auto label = [&] {
+    alignform::setPosLabel(w, QString::number(hp + w.pressCol + w.rulerStart) + " to " + QString::number(hp + w.pointer.curCol + w.rulerStart));
+  };
+  auto placeCursor = [&] {
+    w.PlaceCursor(k, hp + w.pressCol);
+    if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr)
+      o->PlaceCursor(k, hp + w.pressCol);
+  };
+  if (several) {
+    if (!ctrlRemoval()) select();
+    label();
+    return;
+  }
+  const bool click = w.editModeIndex == 1 && bandRight - bandLeft < std::max(1, w.cellWidth) / 2;
+  if (click) {
+    const int slot = k - w.vpos();
+    const int shown = slot >= 0 && slot < w.rowPairCount ? int(w.seqRows[size_t(slot)]->text.size()) : 0;
+    if (shown >= bandRight / std::max(1, w.cellWidth)) {
+      placeCursor();
+      if (shift) {
+        select();
+        label();
+      }
+    }
+    ctrlRemoval();
+    w.RefreshRow(k);
+    return;
+  }
+  if (w.editModeIndex == 1) placeCursor();
+  if (!ctrlRemoval()) select();
+  label();
+}
+
+}  // namespace
+
 int TAlignForm::clientWidth() const { return body ? body->width() : width(); }
 int TAlignForm::clientHeight() const { return body ? body->height() : height(); }
-
-void TAlignForm::showOutlines(const std::vector<QRect>& frames, plat::WinColor colour) {
-  if (!band_.outlineLayer) {
-    band_.outlineLayer = new OutlineLayer(body ? body : this);
-    band_.outlineLayer->setObjectName("outlineLayer");
-  }
-  QWidget* client = body ? body : this;
-  if (band_.outlineLayer->geometry() != client->rect()) band_.outlineLayer->setGeometry(client->rect());
-  band_.outlineLayer->show();
-  band_.outlineLayer->raise();
-  static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames(frames, plat::toQColor(colour));
-}
-
-void TAlignForm::clearOutlines() {
-  if (band_.outlineLayer) static_cast<OutlineLayer*>(band_.outlineLayer)->setFrames({}, Qt::black);
-}
 
 TAlignForm::SelectHooks& TAlignForm::selectHooks() {
   static SelectHooks hooks;
@@ -131,16 +363,13 @@ void TAlignForm::wireMouseCommands() {
     }
   }
 
-  auto bind = [this](const char* name, void (TAlignForm::*fn)(QObject*)) {
-    if (QAction* a = item(name)) {
-      a->setEnabled(true);
-      plat::setHandler(a, [this, fn, a] { (this->*fn)(a); });
-    }
-  };
-  bind("ReverseMouseButtonsforSequenceManipulation1", &TAlignForm::reverseButtonClick);
+  if (QAction* a = item("ReverseMouseButtonsforSequenceManipulation1")) {
+    a->setEnabled(true);
+    plat::setHandler(a, [this, a] { reverseButtonClick(*this, a); });
+  }
   if (QToolButton* b = button("reverseButton")) {
     b->setEnabled(true);
-    connect(b, &QToolButton::clicked, this, [this, b] { plat::guard([&] { reverseButtonClick(b); }); });
+    connect(b, &QToolButton::clicked, this, [this, b] { plat::guard([&] { reverseButtonClick(*this, b); }); });
   }
 }
 
@@ -177,7 +406,7 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
     case H::SeqDblClick:
     case H::None: break;
   }
-  if (route.leftRelease) EndOneShotModes();
+  if (route.leftRelease) EndOneShotModes(*this);
   if (!route.defaultProcessing) defaultProcessing = false;
   switch (message) {
     case MsgCaptionDouble:
@@ -212,31 +441,6 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
   return defaultProcessing;
 }
 
-void TAlignForm::EndOneShotModes() {
-  auto end = [](TAlignForm& w) {
-    w.markerFlagMode = false;
-    w.columnAnchorMode = false;
-    w.setButtonDown("addRemoveFlagsButton", false);
-    w.setButtonDown("anchorButton", false);
-  };
-  end(*this);
-  if (hasSplitPartner && splitPartnerPane) end(*splitPartnerPane);
-  if (isSplitPartner && splitMain) end(*splitMain);
-}
-
-void TAlignForm::reverseButtonClick(QObject* sender) {
-  if (initializing) return;
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->reverseButtonClick(splitMain);
-    return;
-  }
-  reverseButtons = !reverseButtons;
-  setButtonDown("reverseButton", reverseButtons);
-  setItemChecked("ReverseMouseButtonsforSequenceManipulation1", reverseButtons);
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->reverseButtonClick(splitPartnerPane);
-}
-
 // ---- Residue selection -------------------------------------------------------------
 
 void TAlignForm::SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll) {
@@ -255,33 +459,18 @@ int TAlignForm::ColumnToTruePos(int index, int column) const {
   return aledit::columnToTruePos(doc[index].data.residues.view(), column);
 }
 
-void TAlignForm::setPosLabel(const QString& text) {
-  TAlignForm* w = isSplitPartner && splitMain ? splitMain : this;
-  if (auto* pos = qobject_cast<QLabel*>(control("posLabel"))) {
-    pos->setText(text);
-    pos->repaint();
-  }
-  if (w != this)
-    if (auto* pos = qobject_cast<QLabel*>(w->control("posLabel"))) pos->setText(text);
-}
-
-void TAlignForm::drawBand(const QRect& r) {
-  plat::WinColor pen = sequenceColor == 0xFFFFFF ? 0 : sequenceColor;
-  showOutlines({r}, pen);
-}
-
 // ---- Press -------------------------------------------------------------------------
 
 void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
-  scrollShift = 0;
+  pointer.scrollShift = 0;
   if (x < namesWidth || y < rowsTop()) return;
   if (QWidget* f = QApplication::focusWidget(); f && f != this && isAncestorOf(f)) setFocus();
-  pressX = x - namesWidth;
-  pressY = y - rowsTop();
+  pointer.pressX = x - namesWidth;
+  pointer.pressY = y - rowsTop();
   const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  pressCol = pressX / cw;
-  pressRow = pressY / rh;
-  band_.rect = QRect(x, y, 0, 0);
+  pressCol = pointer.pressX / cw;
+  pressRow = pointer.pressY / rh;
+  pointer.band.rect = QRect(x, y, 0, 0);
   if (markerFlagMode || columnAnchorMode) {
     bandSelecting = sliding = false;
     return;
@@ -290,10 +479,10 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
   const bool onSeq = index >= 0 && index < doc.seqCount();
   const bool featOnly = buttonDown("featOnlyButton");
   if (buttonDown("GandD") && onSeq && int(doc[index].data.residues.size()) >= hpos() + pressCol + 1 && !featOnly) {
-    SlidePress(index, x, y);
+    alignform::SlidePress(*this, index, x, y);
     return;
   }
-  band_.snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
+  pointer.band.snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
   if (doc.seqCount() > 0) {
     cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
     const auto& d = onSeq ? doc[index].data : docs::seqData{};
@@ -304,11 +493,11 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
     if (!onSeq) {
       bandSelecting = true;
       sliding = false;
-      newSelection = false;
+      pointer.newSelection = false;
     } else if (!inside) {
       bandSelecting = true;
       sliding = false;
-      newSelection = true;
+      pointer.newSelection = true;
     } else if (ctrl) {
       bandSelecting = true;
       sliding = false;
@@ -335,60 +524,6 @@ QPoint pointerIn(QWidget* client) {
 }
 }  // namespace
 
-void TAlignForm::AutoScrollRight() {
-  if (!HorizontalBar) return;
-  QWidget* client = body ? body : this;
-  for (;;) {
-    const int last = HorizontalBar->maximum();
-    if (hpos() >= last) return;
-    auto step = [&](int n) {
-      HorizontalBar->setValue(hpos() + n);  // runs HorizontalBarChange
-      pressCol -= n;
-      scrollShift -= n;
-    };
-    step(1);
-    if (rowArea) rowArea->repaint();
-    if (rulerArea) rulerArea->repaint();
-    const QPoint p = pointerIn(client);
-    const int w = clientWidth();
-    if (p.x() < w - 2) return;
-    if (p.x() > w + 20 && last - hpos() > 5) step(5);
-    if (p.x() > w + 30 && last - hpos() > 10) step(10);
-  }
-}
-
-void TAlignForm::AutoScrollLeft() {
-  if (!HorizontalBar) return;
-  QWidget* client = body ? body : this;
-  for (;;) {
-    if (hpos() <= 0) return;
-    auto step = [&](int n) {
-      HorizontalBar->setValue(hpos() - n);
-      pressCol += n;
-      scrollShift += n;
-    };
-    step(1);
-    if (rowArea) rowArea->repaint();
-    if (rulerArea) rulerArea->repaint();
-    const QPoint p = pointerIn(client);
-    if (p.x() > namesWidth) return;
-    if (p.x() < namesWidth - 20 && hpos() > 5) step(5);
-    if (p.x() < namesWidth - 30 && hpos() > 10) step(10);
-  }
-}
-
-void TAlignForm::AutoScrollDown() {
-  if (!VerticalBar || vpos() >= VerticalBar->maximum()) return;
-  VerticalBar->setValue(vpos() + 1);
-  --pressRow;
-}
-
-void TAlignForm::AutoScrollUp() {
-  if (!VerticalBar || vpos() <= 0) return;
-  VerticalBar->setValue(vpos() - 1);
-  ++pressRow;
-}
-
 // ---- Move --------------------------------------------------------------------------
 
 void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
@@ -397,30 +532,30 @@ void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
     const int w = clientWidth(), h = clientHeight();
     // Each edge scrolls on its own, so a corner scrolls both ways.
     if (x >= w - 8 && x < 20000 && HorizontalBar && hpos() < HorizontalBar->maximum()) {
-      AutoScrollRight();
+      alignform::AutoScrollRight(*this);
       if (rowArea) rowArea->repaint();
     }
     if (x <= namesWidth && hpos() > 0) {
-      AutoScrollLeft();
+      alignform::AutoScrollLeft(*this);
       if (rowArea) rowArea->repaint();
     }
     if (y >= h - 8 && VerticalBar && vpos() < VerticalBar->maximum()) {
-      AutoScrollDown();
+      AutoScrollDown(*this);
       if (rowArea) rowArea->repaint();
     }
-    if (y <= rowsTop() && vpos() > 0) AutoScrollUp();
+    if (y <= rowsTop() && vpos() > 0) AutoScrollUp(*this);
     const int fixedX = std::max(namesWidth, namesWidth + pressCol * cellWidth);
     const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
-    const int left = x < namesWidth + pressX ? x : fixedX, right = x < namesWidth + pressX ? fixedX : x;
-    const int top = y < rowsTop() + pressY ? y : fixedY, bottom = y < rowsTop() + pressY ? fixedY : y;
-    band_.rect = QRect(QPoint(left, top), QPoint(right, bottom));
-    curX = x - namesWidth;
-    curY = y - rowsTop();
-    drawBand(band_.rect);
+    const int left = x < namesWidth + pointer.pressX ? x : fixedX, right = x < namesWidth + pointer.pressX ? fixedX : x;
+    const int top = y < rowsTop() + pointer.pressY ? y : fixedY, bottom = y < rowsTop() + pointer.pressY ? fixedY : y;
+    pointer.band.rect = QRect(QPoint(left, top), QPoint(right, bottom));
+    pointer.curX = x - namesWidth;
+    pointer.curY = y - rowsTop();
+    drawBand(*this, pointer.band.rect);
     return;
   }
   if (sliding) {
-    SlideMove(shift, x, y);
+    alignform::SlideMove(*this, shift, x, y);
     return;
   }
   readout(x, y);
@@ -464,7 +599,7 @@ void TAlignForm::readout(int x, int y) {
     l->setText(plat::fromDocText(label));
     l->repaint();
   }
-  if (!onSeq || (c == lastReadCol && index == lastReadRow)) return;
+  if (!onSeq || (c == pointer.lastReadCol && index == pointer.lastReadRow)) return;
   const int slot = index - vpos();
   if (slot < rowPairCount) {
     QAction* update = item("Updateannotationpositions1");
@@ -490,150 +625,35 @@ void TAlignForm::readout(int x, int y) {
         QToolTip::showText(QCursor::pos(), text, rowArea);
     }
   }
-  lastReadCol = c;
-  lastReadRow = index;
+  pointer.lastReadCol = c;
+  pointer.lastReadRow = index;
 }
 
 // ---- Release -----------------------------------------------------------------------
 
 void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
-  if (MarkerAnchorRelease(x, y)) return;
+  if (alignform::MarkerAnchorRelease(*this, x, y)) return;
   if (x < namesWidth || x > 10000) x = namesWidth;
   if (y < rowsTop()) y = rowsTop();
   const bool hBar = HorizontalBar && !HorizontalBar->isHidden();
   const int bottom = hBar ? clientHeight() - HorizontalBar->height() : clientHeight();
   if (y > bottom) y = bottom - 1;
   const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  curX = x - namesWidth;
-  curY = y - rowsTop();
-  curCol = curX / cw;
-  curRow = curY / rh;
-  if (bandSelecting) seqBandRelease(shift, ctrl);
-  if (!selectionMade && !newSelection && !shift && !ctrl) {
+  pointer.curX = x - namesWidth;
+  pointer.curY = y - rowsTop();
+  pointer.curCol = pointer.curX / cw;
+  pointer.curRow = pointer.curY / rh;
+  if (bandSelecting) seqBandRelease(*this, shift, ctrl);
+  if (!pointer.selectionMade && !pointer.newSelection && !shift && !ctrl) {
     ClearResidueSelection();
     doc.cursorPlaced = false;
     if (auto* blink = findChild<QTimer*>("Timer1")) blink->stop();  // the cursor's blink
   }
-  if (sliding) SlideRelease(x, y, shift, ctrl);
+  if (sliding) alignform::SlideRelease(*this, x, y, shift, ctrl);
   bandSelecting = sliding = false;
-  clearOutlines();
+  alignform::clearOutlines(*this);
   if (hasSplitPartner && splitPartnerPane) splitPartnerPane->HorizontalBarChange(splitPartnerPane);
   else if (isSplitPartner && splitMain) splitMain->HorizontalBarChange(splitMain);
-  scrollShift = 0;
+  pointer.scrollShift = 0;
 }
 
-void TAlignForm::mirrorSelection(int k) {
-  TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
-  if (!other || k >= other->doc.seqCount()) return;
-  const auto& d = doc[k].data;
-  const int hp = hpos();
-  other->SetResidueSelection(k, d.selStart - hp - 1, d.selEnd - hp - 1, hp, false);
-}
-
-void TAlignForm::seqBandRelease(bool shift, bool ctrl) {
-  clearOutlines();
-  if (!shift && !ctrl) ClearResidueSelection();
-  const int hp = hpos(), vp = vpos();
-  const int bandLeft = std::min(pressX, curX), bandRight = std::max(pressX, curX);
-  if (curX < pressX) std::swap(pressCol, curCol);
-  if (curY < pressY) std::swap(pressRow, curRow);
-  // Columns and rows that a drag scrolled past stay within the document.
-  const int lastColumn = std::max(1, doc.alignLength);
-  pressCol = std::clamp(pressCol, -hp, lastColumn - hp - 1);
-  curCol = std::clamp(curCol, pressCol, std::max(pressCol, lastColumn - hp - 1));
-  int first = std::max(0, vp + pressRow), last = vp + curRow;
-
-  if (shift) {
-    if (editModeIndex == 1 && doc.cursorPlaced && doc.cursorSeq >= 0 && doc.cursorSeq < doc.seqCount() &&
-        !doc[doc.cursorSeq].data.hasSelection) {
-      const int col = hp + curCol < doc.cursorColumn ? doc.cursorColumn : doc.cursorColumn + 1;
-      SetResidueSelection(doc.cursorSeq, col - hp - 1, col - hp - 1, hp, true);
-      mirrorSelection(doc.cursorSeq);
-    }
-    aledit::Band b{first, last, hp + pressCol + 1, hp + curCol + 1};
-    b = aledit::growBandToSelections(doc, b);
-    first = b.firstSeq;
-    last = b.lastSeq;
-    pressCol = b.firstCol - hp - 1;
-    curCol = b.lastCol - hp - 1;
-  }
-  selectionMade = false;
-  const bool several = last > first;
-  for (int k = first; k <= last && k < doc.seqCount(); ++k) {
-    if (several && k == first && editModeIndex == 1) {
-      PlaceCursor(k, hp + pressCol);
-      if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
-        o->PlaceCursor(k, hp + pressCol);
-    }
-    bandOneSequence(k, ctrl, several, bandLeft, bandRight, shift);
-    selectionMade = true;
-  }
-}
-
-void TAlignForm::bandOneSequence(int k, bool ctrl, bool several, int bandLeft, int bandRight, bool shift) {
-  const int hp = hpos();
-  auto& d = doc[k].data;
-  auto ctrlRemoval = [&] {
-    if (!(ctrl && d.hasSelection && hp + pressCol + 1 >= d.selStart && hp + curCol + 1 <= d.selEnd)) return false;
-    d.hasSelection = false;
-    d.selStart = d.selEnd = d.selViewStart = d.selViewEnd = 0;
-    RefreshRow(k);
-    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
-      if (k < o->doc.seqCount()) {
-        o->doc[k].data.hasSelection = false;
-        o->RefreshRow(k);
-      }
-    return true;
-  };
-  auto select = [&] {
-    SetResidueSelection(k, pressCol, curCol, hp, true);
-    const int g = doc[k].groupIndex;
-    const bool locked = g >= 0 && g < int(doc.groups.size()) && doc.groups[size_t(g)].lockAlignment;
-    if (locked) {
-      for (docs::seqStruct* m : doc.groups[size_t(g)].members)
-        if (m != &doc[k]) SetResidueSelectionForRecord(*m, pressCol, curCol, hp);
-      RepaintSequences();
-    }
-    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) {
-      if (k < o->doc.seqCount()) {
-        o->SetResidueSelection(k, pressCol, curCol, hp, false);
-        const int og = o->doc[k].groupIndex;
-        if (locked && og >= 0 && og < int(o->doc.groups.size()))
-          for (docs::seqStruct* m : o->doc.groups[size_t(og)].members)
-            if (m != &o->doc[k]) SetResidueSelectionForRecord(*m, pressCol, curCol, hp);
-        o->RepaintSequences();
-      }
-    }
-  };
-  auto label = [&] {
-    setPosLabel(QString::number(hp + pressCol + rulerStart) + " to " + QString::number(hp + curCol + rulerStart));
-  };
-  auto placeCursor = [&] {
-    PlaceCursor(k, hp + pressCol);
-    if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
-      o->PlaceCursor(k, hp + pressCol);
-  };
-  if (several) {
-    if (!ctrlRemoval()) select();
-    label();
-    return;
-  }
-  const bool click = editModeIndex == 1 && bandRight - bandLeft < std::max(1, cellWidth) / 2;
-  if (click) {
-    const int slot = k - vpos();
-    const int shown = slot >= 0 && slot < rowPairCount ? int(seqRows[size_t(slot)]->text.size()) : 0;
-    if (shown >= bandRight / std::max(1, cellWidth)) {
-      placeCursor();
-      if (shift) {
-        select();
-        label();
-      }
-    }
-    ctrlRemoval();
-    RefreshRow(k);
-    return;
-  }
-  if (editModeIndex == 1) placeCursor();
-  if (!ctrlRemoval()) select();
-  label();
-}

@@ -27,26 +27,50 @@ TAlignForm* otherPane(TAlignForm& w) {
 
 // ---- Title selection ---------------------------------------------------------------
 
-void TAlignForm::applyTitleColours(int index) {
-  const int k = index - vpos();
-  if (k < 0 || k >= rowPairCount || k >= visibleRows || index >= doc.seqCount()) return;
-  const auto& rec = doc[index];
-  TitleLabel* t = titleRows[size_t(k)];
+namespace {
+
+void applyTitleColours(TAlignForm& w, int index);
+void nMoveUp(TAlignForm& w);
+void nMoveDown(TAlignForm& w);
+
+void applyTitleColours(TAlignForm& w, int index) {
+  const int k = index - w.vpos();
+  if (k < 0 || k >= w.rowPairCount || k >= w.visibleRows || index >= w.doc.seqCount()) return;
+  const auto& rec = w.doc[index];
+  TitleLabel* t = w.titleRows[size_t(k)];
   if (rec.selected) {
-    t->color = titleColor;
-    t->fontColor = namesColor;
+    t->color = w.titleColor;
+    t->fontColor = w.namesColor;
   } else {
     const int g = rec.groupIndex;
-    t->color = g >= 0 && g < int(doc.groups.size()) ? plat::WinColor(doc.groups[size_t(g)].color) : namesColor;
-    t->fontColor = titleColor;
+    t->color = g >= 0 && g < int(w.doc.groups.size()) ? plat::WinColor(w.doc.groups[size_t(g)].color) : w.namesColor;
+    t->fontColor = w.titleColor;
   }
   t->Repaint();
 }
 
+void nMoveUp(TAlignForm& w) {
+  if (!w.VerticalBar) return;
+  const int before = w.vpos();
+  w.VerticalBar->setValue(before - 5);
+  w.namesPressY += (before - w.vpos()) * w.rowHeight;
+  w.RepaintSequences();
+}
+
+void nMoveDown(TAlignForm& w) {
+  if (!w.VerticalBar) return;
+  const int before = w.vpos();
+  w.VerticalBar->setValue(before + 5);
+  w.namesPressY -= (w.vpos() - before) * w.rowHeight;
+  w.RepaintSequences();
+}
+
+}  // namespace
+
 void TAlignForm::SelectSequence(int i, TAlignForm* origin) {
   if (i < 0 || i >= doc.seqCount()) return;
   doc[i].selected = true;
-  applyTitleColours(i);
+  applyTitleColours(*this, i);
   if (origin == this)
     if (TAlignForm* o = otherPane(*this)) o->SelectSequence(i, this);
 }
@@ -54,7 +78,7 @@ void TAlignForm::SelectSequence(int i, TAlignForm* origin) {
 void TAlignForm::UnselectSequence(int i, TAlignForm* origin) {
   if (i < 0 || i >= doc.seqCount()) return;
   doc[i].selected = false;
-  applyTitleColours(i);
+  applyTitleColours(*this, i);
   if (origin == this)
     if (TAlignForm* o = otherPane(*this)) o->UnselectSequence(i, this);
 }
@@ -63,7 +87,7 @@ void TAlignForm::UnselectAllSequences(TAlignForm* origin) {
   for (int i = 0; i < doc.seqCount(); ++i)
     if (doc[i].selected) {
       doc[i].selected = false;
-      applyTitleColours(i);
+      applyTitleColours(*this, i);
     }
   if (origin == this)
     if (TAlignForm* o = otherPane(*this)) o->UnselectAllSequences(this);
@@ -72,7 +96,7 @@ void TAlignForm::UnselectAllSequences(TAlignForm* origin) {
 // ---- Names panel gestures ----------------------------------------------------------
 
 void TAlignForm::NamesMouseDown(int x, int y, bool extend) {
-  namesPressX = x;
+  pointer.namesPressX = x;
   namesPressY = y;
   const int rh = std::max(1, rowHeight);
   const int row = floorDiv(y, rh) + vpos();
@@ -90,36 +114,20 @@ void TAlignForm::NamesMouseDown(int x, int y, bool extend) {
   }
 }
 
-void TAlignForm::nMoveUp() {
-  if (!VerticalBar) return;
-  const int before = vpos();
-  VerticalBar->setValue(before - 5);
-  namesPressY += (before - vpos()) * rowHeight;
-  RepaintSequences();
-}
-
-void TAlignForm::nMoveDown() {
-  if (!VerticalBar) return;
-  const int before = vpos();
-  VerticalBar->setValue(before + 5);
-  namesPressY -= (vpos() - before) * rowHeight;
-  RepaintSequences();
-}
-
 void TAlignForm::NamesMouseMove(int x, int y) {
   if (!Names) return;
   x = std::clamp(x, 0, Names->width());
   if (namesGesture == NamesGesture::None) return;
   if (VerticalBar) {
-    if (y < 0 && vpos() > 4) nMoveUp();
-    else if (y > Names->height() && vpos() < VerticalBar->maximum() - 4) nMoveDown();
+    if (y < 0 && vpos() > 4) nMoveUp(*this);
+    else if (y > Names->height() && vpos() < VerticalBar->maximum() - 4) nMoveDown(*this);
   }
   QWidget* client = body ? body : this;
   const QPoint origin = Names->mapTo(client, QPoint(0, 0));
   const int top0 = origin.y();
   std::vector<QRect> frames;
   if (namesGesture == NamesGesture::Band) {
-    const int left = std::min(namesPressX, x) + origin.x(), right = std::max(namesPressX, x) + origin.x();
+    const int left = std::min(pointer.namesPressX, x) + origin.x(), right = std::max(pointer.namesPressX, x) + origin.x();
     const int top = std::max(top0, std::min(namesPressY, y) + top0), bottom = std::max(namesPressY, y) + top0;
     frames.push_back(QRect(QPoint(left, top), QPoint(right, std::max(top, bottom))));
   } else {
@@ -130,13 +138,13 @@ void TAlignForm::NamesMouseMove(int x, int y) {
       frames.push_back(QRect(origin.x(), top, Names->width(), rowHeight));
     }
   }
-  showOutlines(frames, 0);
+  alignform::showOutlines(*this, frames, 0);
 }
 
 void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
-  namesReleaseX = x;
-  namesReleaseY = y;
-  clearOutlines();
+  pointer.namesReleaseX = x;
+  pointer.namesReleaseY = y;
+  alignform::clearOutlines(*this);
   const int rh = std::max(1, rowHeight);
   searchFromTop = true;
   const NamesGesture gesture = namesGesture;
@@ -157,13 +165,13 @@ void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
       if (ctrl && doc[i].selected) UnselectSequence(i, this);
       else SelectSequence(i, this);
     }
-    if (first == last && !shift && !ctrl) lastTitleClick = plat::services().millisecondsSinceEpoch();
+    if (first == last && !shift && !ctrl) pointer.lastTitleClick = plat::services().millisecondsSinceEpoch();
   } else if (gesture == NamesGesture::Drag) {
     const int pressRowOffset = floorDiv(namesPressY, rh), releaseRowOffset = floorDiv(y, rh);
     const int delta = releaseRowOffset - pressRowOffset;
     doc.saveUndo();
     const int64_t now = plat::services().millisecondsSinceEpoch();
-    if (delta == 0 && now - lastTitleClick > 1000 && changeTitlesByClick) {
+    if (delta == 0 && now - pointer.lastTitleClick > 1000 && changeTitlesByClick) {
       StartTitleEdit(pressRowOffset + vp, false);
       tag = now;
     } else {
@@ -242,7 +250,7 @@ void TAlignForm::SelecttoEnd1Click(QObject*) {
     const int len = int(doc[c].data.residues.size());
     if (doc.cursorColumn + 1 <= len) {
       SetResidueSelection(c, doc.cursorColumn - hp, len - hp - 1, hp, true);
-      mirrorSelection(c);
+      alignform::mirrorSelection(*this, c);
     }
     return;
   }
@@ -251,7 +259,7 @@ void TAlignForm::SelecttoEnd1Click(QObject*) {
     if (!d.hasSelection) continue;
     const int len = int(d.residues.size());
     SetResidueSelection(i, d.selStart - hp - 1, std::max(len, d.selStart) - hp - 1, hp, true);
-    mirrorSelection(i);
+    alignform::mirrorSelection(*this, i);
   }
 }
 
@@ -261,7 +269,7 @@ void TAlignForm::Selecttobeginning1Click(QObject*) {
   if (editModeIndex == 1 && c >= 0 && c < doc.seqCount() && !doc[c].data.hasSelection) {
     if (doc.cursorColumn >= 1) {
       SetResidueSelection(c, -hp, doc.cursorColumn - hp - 1, hp, true);
-      mirrorSelection(c);
+      alignform::mirrorSelection(*this, c);
     }
     PlaceCursor(c, 0);
     return;
@@ -272,7 +280,7 @@ void TAlignForm::Selecttobeginning1Click(QObject*) {
     if (!d.hasSelection) continue;
     if (firstSelected < 0) firstSelected = i;
     SetResidueSelection(i, -hp, d.selEnd - hp - 1, hp, true);
-    mirrorSelection(i);
+    alignform::mirrorSelection(*this, i);
   }
   if (editModeIndex == 1 && firstSelected >= 0) PlaceCursor(firstSelected, 0);
 }
@@ -284,7 +292,7 @@ void TAlignForm::SelectResiduesofSelectedSequences1Click(QObject*) {
     const int len = int(doc[i].data.residues.size());
     if (len < 1) continue;
     SetResidueSelection(i, -hp, len - hp - 1, hp, true);
-    mirrorSelection(i);
+    alignform::mirrorSelection(*this, i);
   }
 }
 
@@ -307,10 +315,10 @@ void TAlignForm::Select1Click(QObject*) {
         SetResidueSelection(i, a - 1, b - 1, 0, true);
         ShiftSelectionToScroll(i, hpos());
         RefreshRow(i);
-        mirrorSelection(i);
+        alignform::mirrorSelection(*this, i);
       });
   if (remembered < 0) return;
-  setPosLabel(QString::number(first + rulerStart - 1) + " to " + QString::number(last + rulerStart - 1));
+  alignform::setPosLabel(*this, QString::number(first + rulerStart - 1) + " to " + QString::number(last + rulerStart - 1));
   const auto& d = doc[remembered].data;
   if (HorizontalBar && (d.selStart > hpos() + visibleColumns || d.selEnd < hpos()))
     HorizontalBar->setValue(std::max(0, d.selStart - 2));

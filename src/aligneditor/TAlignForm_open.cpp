@@ -33,6 +33,41 @@ void showMaskTitles(TAlignForm& w) {
 
 }  // namespace
 
+namespace {
+
+void openAsImported(TAlignForm& win);
+void FindMaskSequence(TAlignForm& w);
+
+// After a read that did not complete: untitled, code 0, and a message with the count read.
+void openAsImported(TAlignForm& win) {
+  // A read that did not complete must not let Save replace the file with what was read:
+  // the document becomes untitled and imported, as a converted file opens.
+  const std::string file = win.doc.fileName;
+  int untitled = 0;
+  if (win.mainWindow && win.mainWindow->frameWidget())
+    for (const TAlignForm* w : win.mainWindow->frameWidget()->findChildren<TAlignForm*>())
+      if (w != (&win) && !w->isSplitPartner && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
+  win.doc.fileName = untitled == 0 ? "Untitled" : "Untitled" + std::to_string(untitled);
+  win.doc.formatCode = docs::FormatNone;
+  win.setWindowTitle(plat::fromDocText(win.doc.fileName));
+  const int n = win.doc.seqCount();
+  plat::showMessage("The file " + file + " was not read completely: " + std::to_string(n) +
+                    (n == 1 ? " record was" : " records were") +
+                    " read. The document opens untitled, so saving it cannot overwrite the file.");
+}
+
+void FindMaskSequence(TAlignForm& w) {
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    if (plat::upper(w.doc[i].title) != "MASK") continue;
+    w.doc.seqMaskIndex = w.doc.numberingMaskIndex = i;
+    w.maskLabel->setText(plat::fromDocText(w.doc[i].title));
+    w.mask2Label->setText(plat::fromDocText(w.doc[i].title));
+    return;
+  }
+}
+
+}  // namespace
+
 void TAlignForm::OpenByFormat(const char* source, const std::string& label, int32_t code) {
   // Path labels take the text as it stands; content labels stop at the first NUL.
   OpenByFormat(untilNul(source), label, code);
@@ -69,12 +104,12 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
       docs::readRaw(doc, path());
     }
   } catch (...) {
-    openAsImported();
+    openAsImported(*this);
     throw;
   }
   if (!stays) return;
-  if (doc.readStopped) openAsImported();
-  if (label != "GenBank" && label != "Tervala") FindMaskSequence();
+  if (doc.readStopped) openAsImported(*this);
+  if (label != "GenBank" && label != "Tervala") FindMaskSequence(*this);
   else showMaskTitles(*this);
   if (label != "Tervala") FindStructureMask();
   CheckSavedShadingMatrix();
@@ -82,33 +117,6 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
   // An imported document (code 0: a converted or temporary file) has no file of its own
   // to come back to, so it does not enter the recent files.
   if (doc.formatCode != docs::FormatNone) UpdateRecentFiles(this);
-}
-
-void TAlignForm::openAsImported() {
-  // A read that did not complete must not let Save replace the file with what was read:
-  // the document becomes untitled and imported, as a converted file opens.
-  const std::string file = doc.fileName;
-  int untitled = 0;
-  if (mainWindow && mainWindow->frameWidget())
-    for (const TAlignForm* w : mainWindow->frameWidget()->findChildren<TAlignForm*>())
-      if (w != this && !w->isSplitPartner && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
-  doc.fileName = untitled == 0 ? "Untitled" : "Untitled" + std::to_string(untitled);
-  doc.formatCode = docs::FormatNone;
-  setWindowTitle(plat::fromDocText(doc.fileName));
-  const int n = doc.seqCount();
-  plat::showMessage("The file " + file + " was not read completely: " + std::to_string(n) +
-                    (n == 1 ? " record was" : " records were") +
-                    " read. The document opens untitled, so saving it cannot overwrite the file.");
-}
-
-void TAlignForm::FindMaskSequence() {
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (plat::upper(doc[i].title) != "MASK") continue;
-    doc.seqMaskIndex = doc.numberingMaskIndex = i;
-    maskLabel->setText(plat::fromDocText(doc[i].title));
-    mask2Label->setText(plat::fromDocText(doc[i].title));
-    return;
-  }
 }
 
 void TAlignForm::FindStructureMask() {

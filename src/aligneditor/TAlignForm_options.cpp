@@ -41,21 +41,113 @@ std::string spacingText(double v) {
 }
 }  // namespace
 
+namespace {
+
+TAlignForm* optionsPartner(const TAlignForm& w);
+void applyFontsToRows(TAlignForm& w);
+void Showsequencepositionbymousearrow1Click(TAlignForm& win, QObject* sender = nullptr);
+void ControlBar1Click(TAlignForm& w, QObject* sender = nullptr);
+void dotConsButtonClick(TAlignForm& w, QObject* sender = nullptr);
+void dotCharBoxChange(TAlignForm& w, QObject* sender = nullptr);
+void ToggleColor1Click(TAlignForm& w, QObject* sender = nullptr);
+void AutoUpdateOptions1Click(TAlignForm& w, QObject* sender = nullptr);
+
+TAlignForm* optionsPartner(const TAlignForm& w) {
+  return w.hasSplitPartner && w.splitPartnerPane ? w.splitPartnerPane : nullptr;
+}
+
+void applyFontsToRows(TAlignForm& w) {
+  w.tickFont = w.numberFont = w.seqFont;
+  w.applyMetrics();
+  w.UpdateLayout();
+}
+
+void Showsequencepositionbymousearrow1Click(TAlignForm& win, QObject*) {
+  win.showPositionHint = !win.showPositionHint;
+  auto apply = [on = win.showPositionHint](TAlignForm* w) {
+    w->showPositionHint = on;
+    w->setItemChecked("Showsequencepositionbymousearrow1", on);
+    for (int k = 0; k < w->rowPairCount; ++k) w->seqRows[size_t(k)]->showHint = on;
+  };
+  apply((&win));
+  if (TAlignForm* p = optionsPartner(win)) apply(p);
+  if (win.isSplitPartner && win.splitMain) apply(win.splitMain);
+  win.autoSaveOptions();
+}
+
+void ControlBar1Click(TAlignForm& w, QObject*) {
+  w.showControlBars = !w.showControlBars;
+  if (QAction* a = w.item("ControlBar1")) a->setText(w.showControlBars ? "Hide Control Bar" : "Show Control Bar");
+  if (w.showControlBars) {
+    w.Panel3->show();
+    w.SpeedBar->show();
+  } else {
+    w.SpeedBar->hide();
+    w.Panel3->hide();
+  }
+  w.FormResize();
+  w.autoSaveOptions();
+}
+
+void dotConsButtonClick(TAlignForm& w, QObject* sender) {
+  if (w.initializing) return;
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    dotConsButtonClick(*w.splitMain, w.splitMain);
+    return;
+  }
+  w.conservationPlot = !w.conservationPlot;
+  w.setButtonDown("dotConsButton", w.conservationPlot);
+  w.setItemChecked("Conservationplot1", w.conservationPlot);
+  w.dotCharBox->setVisible(w.conservationPlot);
+  w.RepaintSequences();
+  w.autoSaveOptions();
+  if (TAlignForm* p = optionsPartner(w)) dotConsButtonClick(*p, p);
+}
+
+void dotCharBoxChange(TAlignForm& w, QObject*) {
+  if (w.initializing) return;
+  w.autoSaveOptions();
+  w.RepaintSequences();
+}
+
+void ToggleColor1Click(TAlignForm& w, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    ToggleColor1Click(*w.splitMain, w.splitMain);
+    return;
+  }
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected) {
+      w.doc[i].data.inColor = !w.doc[i].data.inColor;
+      w.RefreshRow(i);
+    }
+  // The flag is the shared record's: the second pane only repaints.
+  if (TAlignForm* p = optionsPartner(w)) p->RepaintSequences();
+}
+
+void AutoUpdateOptions1Click(TAlignForm& w, QObject*) {
+  if (w.isSplitPartner && w.splitMain) {
+    AutoUpdateOptions1Click(*w.splitMain, w.splitMain);
+    return;
+  }
+  w.autoUpdate = !w.autoUpdate;
+  w.setItemChecked("AutoUpdateOptions1", w.autoUpdate);
+  if (QAction* a = w.item("SaveOptionsasDefault1")) a->setVisible(!w.autoUpdate);
+  if (w.autoUpdate) w.SaveOptionsasDefault1Click((&w));
+}
+
+}  // namespace
+
 plat::WinColor TAlignForm::ContrastColor(plat::WinColor c) { return alignview::contrastColour(c); }
 
 void TAlignForm::autoSaveOptions() {
   if (autoUpdate && !initializing) SaveOptionsasDefault1Click(this);
 }
 
-TAlignForm* TAlignForm::optionsPartner() const {
-  return hasSplitPartner && splitPartnerPane ? splitPartnerPane : nullptr;
-}
-
 void TAlignForm::wireOptionCommands() {
   struct Command {
     const char* item;
     const char* button;
-    void (TAlignForm::*handler)(QObject*);
+    std::function<void(TAlignForm&, QObject*)> handler;
   };
   static const Command commands[] = {
       {"Font1", nullptr, &TAlignForm::Font1Click},
@@ -63,18 +155,18 @@ void TAlignForm::wireOptionCommands() {
       {"SequenceColor1", nullptr, &TAlignForm::SequenceColor1Click},
       {"TitlesBackground1", nullptr, &TAlignForm::TitlesBackground1Click},
       {"TitleColor1", nullptr, &TAlignForm::TitleColor1Click},
-      {"Showsequencepositionbymousearrow1", nullptr, &TAlignForm::Showsequencepositionbymousearrow1Click},
-      {"ControlBar1", nullptr, &TAlignForm::ControlBar1Click},
-      {"Conservationplot1", "dotConsButton", &TAlignForm::dotConsButtonClick},
+      {"Showsequencepositionbymousearrow1", nullptr, &Showsequencepositionbymousearrow1Click},
+      {"ControlBar1", nullptr, &ControlBar1Click},
+      {"Conservationplot1", "dotConsButton", &dotConsButtonClick},
       {"SaveOptionsasDefault1", nullptr, &TAlignForm::SaveOptionsasDefault1Click},
-      {"AutoUpdateOptions1", nullptr, &TAlignForm::AutoUpdateOptions1Click},
+      {"AutoUpdateOptions1", nullptr, &AutoUpdateOptions1Click},
   };
   for (const Command& c : commands) {
-    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
+    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { h(*this, nullptr); });
     if (c.button)
       if (QToolButton* b = button(c.button)) {
         b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+        connect(b, &QToolButton::clicked, this, [this, h = c.handler] { plat::guard([this, h] { h(*this, nullptr); }); });
       }
   }
   for (const char* n : {"Showsequencepositionbymousearrow1", "Conservationplot1", "AutoUpdateOptions1"})
@@ -87,7 +179,7 @@ void TAlignForm::wireOptionCommands() {
   connect(fontSize, qOverload<int>(&QComboBox::activated), this,
           [this](int) { plat::guard([this] { fontSizeChange(nullptr); }); });
   connect(dotCharBox, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { plat::guard([this] { dotCharBoxChange(nullptr); }); });
+          [this](int) { plat::guard([this] { dotCharBoxChange(*this, nullptr); }); });
 
   // The tool button of "Edit &ColorTable" (the Options menu item is declared with the menus).
   {
@@ -107,7 +199,7 @@ void TAlignForm::wireOptionCommands() {
       plat::MenuDecl d;
       d.caption = "Toggle Color";
       d.name = "ToggleColor1";
-      d.handler = [this] { ToggleColor1Click(nullptr); };
+      d.handler = [this] { ToggleColor1Click(*this, nullptr); };
       items_[d.name] = plat::addMenuItem(a->menu(), d);
       break;
     }
@@ -133,12 +225,6 @@ void TAlignForm::wireOptionCommands() {
 
 // ---- Colour or monochrome, bold: TAlignForm_viewmodes.cpp; the rest here --------------
 
-void TAlignForm::applyFontsToRows() {
-  tickFont = numberFont = seqFont;
-  applyMetrics();
-  UpdateLayout();
-}
-
 void TAlignForm::fontSizeChange(QObject*) {
   if (initializing) return;
   bool ok = false;
@@ -146,11 +232,11 @@ void TAlignForm::fontSizeChange(QObject*) {
   if (!ok || size < 1) return;
   seqFont.setPointSize(size);
   titleFont.setPointSize(size);
-  applyFontsToRows();
+  applyFontsToRows(*this);
   RepaintSequences();
   if (spacingUpDown) spacingUpDown->move(2, std::max(0, (Panel2->height() - spacingUpDown->height()) / 2));
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) {
+  if (TAlignForm* p = optionsPartner(*this)) {
     QSignalBlocker block(p->fontSize);
     p->fontSize->setCurrentIndex(fontSize->currentIndex());
     p->fontSizeChange(p);
@@ -168,7 +254,7 @@ void TAlignForm::fontBoxChange(QObject*) {
   if (face.isEmpty()) return;
   seqFont.setFamily(face);
   titleFont.setFamily(face);
-  applyFontsToRows();
+  applyFontsToRows(*this);
   {
     // The size command finishes the change: metrics, layout and the repaint.
     const bool wasAuto = autoUpdate;
@@ -177,7 +263,7 @@ void TAlignForm::fontBoxChange(QObject*) {
     autoUpdate = wasAuto;
   }
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) {
+  if (TAlignForm* p = optionsPartner(*this)) {
     QSignalBlocker block(p->fontBox);
     p->fontBox->setCurrentText(face);
     p->fontBoxChange(p);
@@ -241,7 +327,7 @@ void TAlignForm::Font1Click(QObject* sender) {
     autoUpdate = wasAuto;
   }
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->Font1Click(p);
+  if (TAlignForm* p = optionsPartner(*this)) p->Font1Click(p);
 }
 
 void TAlignForm::spacingUpDownClick(int position, QObject* sender) {
@@ -254,7 +340,7 @@ void TAlignForm::spacingUpDownClick(int position, QObject* sender) {
   applyMetrics();
   RepaintSequences();
   if (sender != this) {
-    TAlignForm* other = optionsPartner() ? optionsPartner() : isSplitPartner ? splitMain : nullptr;
+    TAlignForm* other = optionsPartner(*this) ? optionsPartner(*this) : isSplitPartner ? splitMain : nullptr;
     if (other) {
       other->spacing = spacing;
       other->applyMetrics();
@@ -285,7 +371,7 @@ void TAlignForm::BackgroundColor1Click(QObject* sender) {
   if (rowArea) rowArea->invalidate(rowArea->rect());
   if (rulerArea) rulerArea->invalidate(rulerArea->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->BackgroundColor1Click(p);
+  if (TAlignForm* p = optionsPartner(*this)) p->BackgroundColor1Click(p);
 }
 
 void TAlignForm::SequenceColor1Click(QObject* sender) {
@@ -303,7 +389,7 @@ void TAlignForm::SequenceColor1Click(QObject* sender) {
   RepaintSequences();
   if (rowArea) rowArea->invalidate(rowArea->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->SequenceColor1Click(p);
+  if (TAlignForm* p = optionsPartner(*this)) p->SequenceColor1Click(p);
 }
 
 void TAlignForm::TitlesBackground1Click(QObject* sender) {
@@ -322,7 +408,7 @@ void TAlignForm::TitlesBackground1Click(QObject* sender) {
   RepaintSequences();
   if (Names) Names->invalidate(Names->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->TitlesBackground1Click(p);
+  if (TAlignForm* p = optionsPartner(*this)) p->TitlesBackground1Click(p);
 }
 
 void TAlignForm::TitleColor1Click(QObject* sender) {
@@ -339,69 +425,7 @@ void TAlignForm::TitleColor1Click(QObject* sender) {
   }
   RepaintSequences();
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->TitleColor1Click(p);
-}
-
-void TAlignForm::Showsequencepositionbymousearrow1Click(QObject*) {
-  showPositionHint = !showPositionHint;
-  auto apply = [on = showPositionHint](TAlignForm* w) {
-    w->showPositionHint = on;
-    w->setItemChecked("Showsequencepositionbymousearrow1", on);
-    for (int k = 0; k < w->rowPairCount; ++k) w->seqRows[size_t(k)]->showHint = on;
-  };
-  apply(this);
-  if (TAlignForm* p = optionsPartner()) apply(p);
-  if (isSplitPartner && splitMain) apply(splitMain);
-  autoSaveOptions();
-}
-
-void TAlignForm::ControlBar1Click(QObject*) {
-  showControlBars = !showControlBars;
-  if (QAction* a = item("ControlBar1")) a->setText(showControlBars ? "Hide Control Bar" : "Show Control Bar");
-  if (showControlBars) {
-    Panel3->show();
-    SpeedBar->show();
-  } else {
-    SpeedBar->hide();
-    Panel3->hide();
-  }
-  FormResize();
-  autoSaveOptions();
-}
-
-void TAlignForm::dotConsButtonClick(QObject* sender) {
-  if (initializing) return;
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->dotConsButtonClick(splitMain);
-    return;
-  }
-  conservationPlot = !conservationPlot;
-  setButtonDown("dotConsButton", conservationPlot);
-  setItemChecked("Conservationplot1", conservationPlot);
-  dotCharBox->setVisible(conservationPlot);
-  RepaintSequences();
-  autoSaveOptions();
-  if (TAlignForm* p = optionsPartner()) p->dotConsButtonClick(p);
-}
-
-void TAlignForm::dotCharBoxChange(QObject*) {
-  if (initializing) return;
-  autoSaveOptions();
-  RepaintSequences();
-}
-
-void TAlignForm::ToggleColor1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->ToggleColor1Click(splitMain);
-    return;
-  }
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected) {
-      doc[i].data.inColor = !doc[i].data.inColor;
-      RefreshRow(i);
-    }
-  // The flag is the shared record's: the second pane only repaints.
-  if (TAlignForm* p = optionsPartner()) p->RepaintSequences();
+  if (TAlignForm* p = optionsPartner(*this)) p->TitleColor1Click(p);
 }
 
 // ---- Saved defaults ------------------------------------------------------------------
@@ -460,13 +484,3 @@ void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
   saveMenuShortcuts();
 }
 
-void TAlignForm::AutoUpdateOptions1Click(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->AutoUpdateOptions1Click(splitMain);
-    return;
-  }
-  autoUpdate = !autoUpdate;
-  setItemChecked("AutoUpdateOptions1", autoUpdate);
-  if (QAction* a = item("SaveOptionsasDefault1")) a->setVisible(!autoUpdate);
-  if (autoUpdate) SaveOptionsasDefault1Click(this);
-}

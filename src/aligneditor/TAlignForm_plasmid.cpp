@@ -11,24 +11,18 @@
 #include <QAction>
 #include <QMenu>
 
-void TAlignForm::wirePlasmidCommands() {
-  QMenu* na = menu("NucleicAcid1");
-  if (!na) return;
-  plat::MenuDecl d;
-  d.caption = "Create Plasmid from Sequence";
-  d.name = "CreatePlasmidfromSequence1";
-  d.handler = [this] { plat::guard([this] { CreatePlasmidfromSequence1Click(nullptr); }); };
-  items_[d.name] = plat::addMenuItem(na, d);
-}
+namespace {
 
-void TAlignForm::CreatePlasmidfromSequence1Click(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->CreatePlasmidfromSequence1Click(splitMain);
+void CreatePlasmidfromSequence1Click(TAlignForm& w, QObject* sender = nullptr);
+
+void CreatePlasmidfromSequence1Click(TAlignForm& w, QObject*) {
+  if (w.isSplitPartner && w.splitMain) {
+    CreatePlasmidfromSequence1Click(*w.splitMain, w.splitMain);
     return;
   }
   int found = -1, counted = 0;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected && doc[i].data.residueClass < 2) {
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) {
       ++counted;
       if (found < 0) found = i;
     }
@@ -40,11 +34,24 @@ void TAlignForm::CreatePlasmidfromSequence1Click(QObject*) {
     plat::showMessage("No sequence is selected!");
     return;
   }
-  const docs::seqStruct& r = doc[found];
+  const docs::seqStruct& r = w.doc[found];
   if (r.data.residueClass == 0) {
     plat::showMessage("This sequence type is " + r.typeText);
     return;
   }
-  plasmidWindow = TvecMapForm::CreateFromSequence(r.data.residues.view(), r.title, chartHost(mainWindow), programDir,
+  w.plasmidWindow = TvecMapForm::CreateFromSequence(r.data.residues.view(), r.title, chartHost(w.mainWindow), w.programDir,
                                                   plat::settingsFolder());
 }
+
+}  // namespace
+
+void TAlignForm::wirePlasmidCommands() {
+  QMenu* na = menu("NucleicAcid1");
+  if (!na) return;
+  plat::MenuDecl d;
+  d.caption = "Create Plasmid from Sequence";
+  d.name = "CreatePlasmidfromSequence1";
+  d.handler = [this] { plat::guard([this] { CreatePlasmidfromSequence1Click(*this, nullptr); }); };
+  items_[d.name] = plat::addMenuItem(na, d);
+}
+

@@ -14,118 +14,86 @@
 #include <QMenu>
 #include <algorithm>
 
-void TAlignForm::wireProfileCommands() {
-  QMenu* protein = menu("Protein1");
-  if (!protein) return;
-  auto add = [this, protein](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    plat::MenuDecl d;
-    d.caption = caption;
-    d.name = name;
-    d.handler = [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
-    items_[name] = plat::addMenuItem(protein, d);
-  };
-  add("&Kyte && Doolittle Mean Hydrophobicity Profile", "hgh1", &TAlignForm::hgh1Click);
-  add("&Hopp && Woods Scale Mean Hydrophilicity", "HoppsWoodsHydrophilicityProfile1",
-      &TAlignForm::HoppsWoodsHydrophilicityProfile1Click);
-  add("&Parker HPLC Scale Mean Hydrophilicity Profile", "ParkerHPLCScaleHydrophobicityProfile1",
-      &TAlignForm::ParkerHPLCScaleHydrophobicityProfile1Click);
-  add("&Eisenberg Scale Mean Hydrophobicity Profile", "EisenbergScaleHydrophobicityProfile1",
-      &TAlignForm::EisenbergScaleHydrophobicityProfile1Click);
-  add("&Cornette Scale Mean Hydrophobicity Profile", "CornetteScaleHydrophobicityProfile1",
-      &TAlignForm::CornetteScaleHydrophobicityProfile1Click);
-  add("&Boyko Scale Mean Hydrophilicity Profile", "BoykoScaleHydrophilicityProfile1",
-      &TAlignForm::BoykoScaleHydrophilicityProfile1Click);
-  add("&Eisenberg Hydrophobic Moment Profile", "EisenbergConsensusScaleHydrophobicity1",
-      &TAlignForm::EisenbergConsensusScaleHydrophobicity1Click);
-  add("&Mean Eisenberg Hydrophobic Moment Profile", "EisenbergScaleMeanHydrophobicMomentProfile1",
-      &TAlignForm::EisenbergScaleMeanHydrophobicMomentProfile1Click);
-  add("Hydrophobic Moment matrix with Eisenberg consensus scale",
-      "HydrophobicMomentmatrixwithEisenbergconsensuscale1",
-      &TAlignForm::HydrophobicMomentmatrixwithEisenbergconsensuscale1Click);
-  add("Helical Wheel Diagram", "HelicalWheelDiagram1", &TAlignForm::HelicalWheelDiagram1Click);
-}
+namespace {
 
-// In the second pane of a split view each profile command runs in the first pane.
-#define PROFILE_HAND_OVER(handler)                      \
-  if (isSplitPartner && splitMain) {                    \
-    splitMain->handler(splitMain);                      \
-    return;                                             \
-  }
-
-void TAlignForm::hgh1Click(QObject*) {
-  PROFILE_HAND_OVER(hgh1Click);
-  openProfileDialog(1, nullptr);
-}
-void TAlignForm::HoppsWoodsHydrophilicityProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(HoppsWoodsHydrophilicityProfile1Click);
-  openProfileDialog(2, "Hopp & Woods Mean Hydrophobilicity");
-}
-void TAlignForm::ParkerHPLCScaleHydrophobicityProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(ParkerHPLCScaleHydrophobicityProfile1Click);
-  openProfileDialog(3, "Parker Scale Mean Hydrophilicity");
-}
-void TAlignForm::EisenbergScaleHydrophobicityProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(EisenbergScaleHydrophobicityProfile1Click);
-  openProfileDialog(4, "Eisenberg Scale Mean Hydrophobicity");
-}
-void TAlignForm::CornetteScaleHydrophobicityProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(CornetteScaleHydrophobicityProfile1Click);
-  openProfileDialog(5, "Cornette Scale Mean Hydrophobicity");
-}
-void TAlignForm::BoykoScaleHydrophilicityProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(BoykoScaleHydrophilicityProfile1Click);
-  openProfileDialog(6, "Boyko Scale Mean Hydrophilicity");
-}
-void TAlignForm::EisenbergConsensusScaleHydrophobicity1Click(QObject*) {
-  PROFILE_HAND_OVER(EisenbergConsensusScaleHydrophobicity1Click);
-  openProfileDialog(7, "Eisenberg Hydrophobic Moment");
-}
-void TAlignForm::EisenbergScaleMeanHydrophobicMomentProfile1Click(QObject*) {
-  PROFILE_HAND_OVER(EisenbergScaleMeanHydrophobicMomentProfile1Click);
-  openProfileDialog(8, "Eisenberg Mean Hydrophobic Moment");
-}
-
-void TAlignForm::HydrophobicMomentmatrixwithEisenbergconsensuscale1Click(QObject*) {
-  PROFILE_HAND_OVER(HydrophobicMomentmatrixwithEisenbergconsensuscale1Click);
-  int counted = 0;
-  for (int i = 0; i < doc.seqCount(); ++i) counted += doc[i].selected && doc[i].data.residueClass < 2 ? 1 : 0;
-  if (counted == 0) {
-    plat::showMessage("No sequence selected");
-    return;
-  }
-  if (counted > 1) {
-    plat::showMessage("This analysis may be run on a single sequence only");
-    return;
-  }
-  openProfileDialog(9, "Hydrophobic Moment matrix");
-}
-
-void TAlignForm::openProfileDialog(int scaleType, const char* caption) {
-  ThydroForm form(this, scaleType);
+void openProfileDialog(TAlignForm& w, int scaleType, const char* caption) {
+  ThydroForm form(&w, scaleType);
   ThydroForm::Source& src = form.source;
-  src.rows = [this] {
+  docs::AlignDocument& doc = w.doc;
+  src.rows = [&doc] {
     std::vector<ThydroForm::Row> rows;
     rows.reserve(size_t(doc.seqCount()));
     for (int i = 0; i < doc.seqCount(); ++i)
       rows.push_back({doc[i].title, doc[i].selected, doc[i].data.residueClass, doc[i].data.residues.view()});
     return rows;
   };
-  src.selectAll = [this] { SelectAll1Click(this); };
-  src.tempDir = tempDir;
-  src.decimalSeparator = decimalSeparator;
-  src.chartHost = chartHost(mainWindow);
-  src.chartOpened = [this](TcForm* chart) {
-    if (chartOpened) chartOpened(chart);
+  src.selectAll = [&w] { w.SelectAll1Click(&w); };
+  src.tempDir = w.tempDir;
+  src.decimalSeparator = w.decimalSeparator;
+  src.chartHost = chartHost(w.mainWindow);
+  src.chartOpened = [&w](TcForm* chart) {
+    if (w.chartOpened) w.chartOpened(chart);
   };
-  if (mainWindow) {
-    AlignMainWindow* mw = mainWindow;
+  if (w.mainWindow) {
+    AlignMainWindow* mw = w.mainWindow;
     src.openFileByContent = [mw](const std::string& path) { mw->openFileByContent(path, false, 0); };
   }
   if (caption) form.setWindowTitle(caption);
   form.showModal();
 }
 
-void TAlignForm::HelicalWheelDiagram1Click(QObject*) {
+// The moment matrix takes exactly one selected sequence.
+bool oneSequenceSelected(const TAlignForm& w) {
+  int counted = 0;
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    counted += w.doc[i].selected && w.doc[i].data.residueClass < 2 ? 1 : 0;
+  if (counted == 0) {
+    plat::showMessage("No sequence selected");
+    return false;
+  }
+  if (counted > 1) {
+    plat::showMessage("This analysis may be run on a single sequence only");
+    return false;
+  }
+  return true;
+}
+
+struct ProfileCommand {
+  const char* caption;  // the menu item
+  const char* name;
+  int scaleType;
+  const char* title;  // the dialog's caption (nullptr: its own)
+};
+
+constexpr ProfileCommand kProfiles[] = {
+    {"&Kyte && Doolittle Mean Hydrophobicity Profile", "hgh1", 1, nullptr},
+    {"&Hopp && Woods Scale Mean Hydrophilicity", "HoppsWoodsHydrophilicityProfile1", 2,
+     "Hopp & Woods Mean Hydrophobilicity"},
+    {"&Parker HPLC Scale Mean Hydrophilicity Profile", "ParkerHPLCScaleHydrophobicityProfile1", 3,
+     "Parker Scale Mean Hydrophilicity"},
+    {"&Eisenberg Scale Mean Hydrophobicity Profile", "EisenbergScaleHydrophobicityProfile1", 4,
+     "Eisenberg Scale Mean Hydrophobicity"},
+    {"&Cornette Scale Mean Hydrophobicity Profile", "CornetteScaleHydrophobicityProfile1", 5,
+     "Cornette Scale Mean Hydrophobicity"},
+    {"&Boyko Scale Mean Hydrophilicity Profile", "BoykoScaleHydrophilicityProfile1", 6,
+     "Boyko Scale Mean Hydrophilicity"},
+    {"&Eisenberg Hydrophobic Moment Profile", "EisenbergConsensusScaleHydrophobicity1", 7,
+     "Eisenberg Hydrophobic Moment"},
+    {"&Mean Eisenberg Hydrophobic Moment Profile", "EisenbergScaleMeanHydrophobicMomentProfile1", 8,
+     "Eisenberg Mean Hydrophobic Moment"},
+    {"Hydrophobic Moment matrix with Eisenberg consensus scale", "HydrophobicMomentmatrixwithEisenbergconsensuscale1",
+     9, "Hydrophobic Moment matrix"},
+};
+
+// In the second pane of a split view each profile command runs in the first pane.
+void runProfile(TAlignForm& pane, const ProfileCommand& c) {
+  TAlignForm& w = pane.isSplitPartner && pane.splitMain ? *pane.splitMain : pane;
+  if (c.scaleType == 9 && !oneSequenceSelected(w)) return;
+  openProfileDialog(w, c.scaleType, c.title);
+}
+
+void helicalWheel(TAlignForm& w) {
+  const docs::AlignDocument& doc = w.doc;
   int found = -1;
   for (int i = 0; i < doc.seqCount(); ++i) {
     const docs::seqStruct& r = doc[i];
@@ -155,7 +123,7 @@ void TAlignForm::HelicalWheelDiagram1Click(QObject*) {
       return;
     }
   }
-  auto* wheel = new ThelicalWheelForm(nullptr, chartHost(mainWindow), mainWindow ? mainWindow->versionText() : "");
+  auto* wheel = new ThelicalWheelForm(nullptr, chartHost(w.mainWindow), w.mainWindow ? w.mainWindow->versionText() : "");
   std::string caption = "Helcal Wheel Diagram: " + r.title;
   if (r.data.hasSelection) caption += ": " + std::to_string(first) + " to " + std::to_string(last);
   wheel->setWindowTitle(plat::fromDocText(caption));
@@ -168,5 +136,21 @@ void TAlignForm::HelicalWheelDiagram1Click(QObject*) {
   wheel->BuildWheelImage();
   wheel->DrawWheelOnImage();
   wheel->FormResize();
-  if (chartOpened) chartOpened(wheel);
+  if (w.chartOpened) w.chartOpened(wheel);
+}
+
+}  // namespace
+
+void TAlignForm::wireProfileCommands() {
+  QMenu* protein = menu("Protein1");
+  if (!protein) return;
+  auto add = [this, protein](const char* caption, const char* name, std::function<void()> run) {
+    plat::MenuDecl d;
+    d.caption = caption;
+    d.name = name;
+    d.handler = [run = std::move(run)] { plat::guard(run); };
+    items_[name] = plat::addMenuItem(protein, d);
+  };
+  for (const ProfileCommand& c : kProfiles) add(c.caption, c.name, [this, &c] { runProfile(*this, c); });
+  add("Helical Wheel Diagram", "HelicalWheelDiagram1", [this] { helicalWheel(*this); });
 }

@@ -8,6 +8,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+void RulerAutoScrollRight(TAlignForm& w);
+void RulerAutoScrollLeft(TAlignForm& w);
+
+// The ruler's edge scrolling is the band's, without a press column to carry along.
+void RulerAutoScrollRight(TAlignForm& w) {
+  const int col = w.pressCol, shift = w.pointer.scrollShift;
+  alignform::AutoScrollRight(w);
+  w.pressCol = col;
+  w.pointer.scrollShift = shift;
+}
+
+void RulerAutoScrollLeft(TAlignForm& w) {
+  const int col = w.pressCol, shift = w.pointer.scrollShift;
+  alignform::AutoScrollLeft(w);
+  w.pressCol = col;
+  w.pointer.scrollShift = shift;
+}
+
+}  // namespace
+
 void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
   (void)y;
   if (columnAnchorMode) return;
@@ -15,7 +37,7 @@ void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
   const int lastColumn = std::max(0, doc.alignLength - 1);
   if (button == 1) {
     rulerDragging = true;
-    rulerDrag_.selStart = std::clamp(x / cw + hpos(), 0, lastColumn);
+    pointer.rulerDrag.selStart = std::clamp(x / cw + hpos(), 0, lastColumn);
     return;
   }
   if (button != 2 || buttonDown("featOnlyButton")) return;
@@ -46,11 +68,11 @@ void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
 
 void TAlignForm::tickLabelMouseMove(bool shift, int x, int y) {
   if (!rulerDragging) return;
-  if (x > clientWidth() - namesWidth) RulerAutoScrollRight();
-  else if (x < 0) RulerAutoScrollLeft();
-  const int start = rulerDrag_.selStart;
+  if (x > clientWidth() - namesWidth) RulerAutoScrollRight(*this);
+  else if (x < 0) RulerAutoScrollLeft(*this);
+  const int start = pointer.rulerDrag.selStart;
   tickLabelMouseUp(1, shift, x, y);
-  rulerDrag_.selStart = start;
+  pointer.rulerDrag.selStart = start;
   rulerDragging = true;
 }
 
@@ -59,42 +81,28 @@ void TAlignForm::tickLabelMouseUp(int, bool shift, int x, int) {
   rulerDragging = false;
   const int hp = hpos(), cw = std::max(1, cellWidth);
   const int lastColumn = std::max(0, doc.alignLength - 1);
-  rulerDrag_.selEnd = std::clamp(x / cw + hp, 0, lastColumn);
-  if (rulerDrag_.selEnd < rulerDrag_.selStart) std::swap(rulerDrag_.selStart, rulerDrag_.selEnd);
+  pointer.rulerDrag.selEnd = std::clamp(x / cw + hp, 0, lastColumn);
+  if (pointer.rulerDrag.selEnd < pointer.rulerDrag.selStart) std::swap(pointer.rulerDrag.selStart, pointer.rulerDrag.selEnd);
   if (shift) {
     for (int i = 0; i < doc.seqCount(); ++i) {
       const auto& d = doc[i].data;
       if (!d.hasSelection) continue;
-      rulerDrag_.selStart = std::min(rulerDrag_.selStart, d.selStart - 1);
-      rulerDrag_.selEnd = std::max(rulerDrag_.selEnd, d.selEnd - 1);
+      pointer.rulerDrag.selStart = std::min(pointer.rulerDrag.selStart, d.selStart - 1);
+      pointer.rulerDrag.selEnd = std::max(pointer.rulerDrag.selEnd, d.selEnd - 1);
     }
   } else {
     ClearResidueSelection();
   }
   TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
   for (int i = 0; i < doc.seqCount(); ++i) {
-    SetResidueSelection(i, rulerDrag_.selStart - hp, rulerDrag_.selEnd - hp, hp, true);
-    if (other && i < other->doc.seqCount()) other->SetResidueSelection(i, rulerDrag_.selStart - hp, rulerDrag_.selEnd - hp, hp, false);
+    SetResidueSelection(i, pointer.rulerDrag.selStart - hp, pointer.rulerDrag.selEnd - hp, hp, true);
+    if (other && i < other->doc.seqCount()) other->SetResidueSelection(i, pointer.rulerDrag.selStart - hp, pointer.rulerDrag.selEnd - hp, hp, false);
   }
-  setPosLabel(QString::number(rulerDrag_.selStart + rulerStart) + " to " + QString::number(rulerDrag_.selEnd + rulerStart));
+  alignform::setPosLabel(*this, QString::number(pointer.rulerDrag.selStart + rulerStart) + " to " + QString::number(pointer.rulerDrag.selEnd + rulerStart));
   if (editModeIndex == 1) {
-    PlaceCursor(0, rulerDrag_.selStart);
-    if (other) other->PlaceCursor(0, rulerDrag_.selStart);
+    PlaceCursor(0, pointer.rulerDrag.selStart);
+    if (other) other->PlaceCursor(0, pointer.rulerDrag.selStart);
   }
   if (other) other->HorizontalBarChange(other);
 }
 
-// The ruler's edge scrolling is the band's, without a press column to carry along.
-void TAlignForm::RulerAutoScrollRight() {
-  const int col = pressCol, shift = scrollShift;
-  AutoScrollRight();
-  pressCol = col;
-  scrollShift = shift;
-}
-
-void TAlignForm::RulerAutoScrollLeft() {
-  const int col = pressCol, shift = scrollShift;
-  AutoScrollLeft();
-  pressCol = col;
-  scrollShift = shift;
-}

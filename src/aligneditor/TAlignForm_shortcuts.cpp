@@ -16,6 +16,29 @@
 
 using menubuild::forEachShortcutItem;
 
+namespace {
+
+void shareMenuShortcuts(TAlignForm& win);
+
+// Gives every other alignment window of the frame this window's menu shortcuts.
+void shareMenuShortcuts(TAlignForm& win) {
+  std::map<std::pair<std::string, std::string>, std::string> keys;
+  forEachShortcutItem(win.MainMenu, win.item("FileMenu"), [&](const std::string& section, QAction* a) {
+    keys.emplace(std::make_pair(section, plat::toDocText(a->text())), plat::shortcutToText(a));
+  });
+  QWidget* frame = win.mainWindow ? win.mainWindow->frameWidget() : nullptr;
+  if (!frame) return;
+  for (TAlignForm* w : frame->findChildren<TAlignForm*>()) {
+    if (w == (&win)) continue;
+    forEachShortcutItem(w->MainMenu, w->item("FileMenu"), [&](const std::string& section, QAction* a) {
+      auto it = keys.find({section, plat::toDocText(a->text())});
+      if (it != keys.end()) plat::setShortcutText(a, it->second);
+    });
+  }
+}
+
+}  // namespace
+
 void TAlignForm::wireShortcutCommands() {
   if (QAction* a = item("CustomizeMenuShortcuts1"))
     plat::setHandler(a, [this] { CustomizeMenuShortcuts1Click(nullptr); });
@@ -32,22 +55,6 @@ void TAlignForm::saveMenuShortcuts() {
   });
 }
 
-void TAlignForm::shareMenuShortcuts() {
-  std::map<std::pair<std::string, std::string>, std::string> keys;
-  forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    keys.emplace(std::make_pair(section, plat::toDocText(a->text())), plat::shortcutToText(a));
-  });
-  QWidget* frame = mainWindow ? mainWindow->frameWidget() : nullptr;
-  if (!frame) return;
-  for (TAlignForm* w : frame->findChildren<TAlignForm*>()) {
-    if (w == this) continue;
-    forEachShortcutItem(w->MainMenu, w->item("FileMenu"), [&](const std::string& section, QAction* a) {
-      auto it = keys.find({section, plat::toDocText(a->text())});
-      if (it != keys.end()) plat::setShortcutText(a, it->second);
-    });
-  }
-}
-
 void TAlignForm::CustomizeMenuShortcuts1Click(QObject*) {
   if (isSplitPartner && splitMain) {
     splitMain->CustomizeMenuShortcuts1Click(nullptr);
@@ -59,6 +66,6 @@ void TAlignForm::CustomizeMenuShortcuts1Click(QObject*) {
     dlg.showModal();
   }
   // Every open window answers to the keys just chosen, not only this one.
-  shareMenuShortcuts();
+  shareMenuShortcuts(*this);
   autoSaveOptions();
 }

@@ -78,6 +78,223 @@ class FrameWatch : public QObject {
 
 }  // namespace
 
+namespace alignform {
+
+void LayoutSplitPartner(TAlignForm& w) {
+  if (!w.hasSplitPartner || !w.splitPartnerPane || !w.splitSideBySide || !w.body) return;
+  TAlignForm* p = w.splitPartnerPane;
+  const int cw = w.body->width(), ch = w.body->height();
+  const int left = std::clamp(p->x(), w.namesWidth + kSplitterWidth, std::max(w.namesWidth + kSplitterWidth, cw));
+  p->setGeometry(left, 0, std::max(0, cw - left), ch);
+  w.placeHolder->resize(std::max(0, cw - left + kSplitterWidth), w.placeHolder->height());
+  w.splitter->setGeometry(left - kSplitterWidth, 0, kSplitterWidth, ch);
+  w.splitter->raise();
+}
+
+void partnerShowsRows(TAlignForm& w, int first, int last, bool lengthChanged) {
+  TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+  if (!o) return;
+  o->ResiduesChanged();
+  // A new length was laid out in both panes already (UpdateAlignmentLength).
+  (void)lengthChanged;
+  if (o->strengthShading || o->strengthInverseShading || o->idSimShading) {
+    o->RepaintSequences();
+  } else {
+    for (int i = std::max(first, o->vpos()); i <= last && i < o->vpos() + o->visibleRows; ++i) o->RefreshRow(i);
+  }
+  if (o->inEditMode() && w.doc.cursorPlaced) o->PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
+}
+
+}  // namespace alignform
+
+namespace {
+
+void SyncPaneSettings(TAlignForm& w);
+void splitPaneGone(TAlignForm& w);
+void FollowSplitPrimary(TAlignForm& w, bool resized);
+void LayoutSplitPrimary(TAlignForm& w);
+void placeSplitPairInFrame(TAlignForm& w);
+void splitDrag(TAlignForm& w, int x, bool release);
+void nameSplitDrag(TAlignForm& w, int x, bool release);
+
+
+void SyncPaneSettings(TAlignForm& w) {
+  TAlignForm* p = w.hasSplitPartner ? w.splitPartnerPane : nullptr;
+  if (!p) return;
+  // The fonts and sizes.
+  p->seqFont = w.seqFont;
+  p->titleFont = w.titleFont;
+  p->spacing = w.spacing;
+  for (auto [from, to] : {std::pair{w.fontBox, p->fontBox}, std::pair{w.fontSize, p->fontSize}}) {
+    QSignalBlocker block(to);
+    to->setCurrentIndex(from->currentIndex());
+  }
+  // The edit mode and the gap and slide modes.
+  p->editModeIndex = w.editModeIndex;
+  p->overwriteMode = w.overwriteMode;
+  {
+    QSignalBlocker b1(p->editMode), b2(p->editModeMode);
+    p->editMode->setCurrentIndex(w.editMode->currentIndex());
+    p->editModeMode->setCurrentIndex(w.editModeMode->currentIndex());
+  }
+  p->editModeMode->setVisible(w.editModeIndex == 1);
+  for (const char* n : {"SlideResidues1", "EditResidues1", "GrabDrag1"})
+    if (QAction* a = w.item(n)) p->setItemChecked(n, a->isChecked());
+  p->insertGapMode = w.insertGapMode;
+  p->deleteGapMode = w.deleteGapMode;
+  p->insertOthersMode = w.insertOthersMode;
+  p->deleteOthersMode = w.deleteOthersMode;
+  p->lockedBlockMove = w.lockedBlockMove;
+  p->grabDrag = w.grabDrag;
+  p->reverseButtons = w.reverseButtons;
+  for (const char* n : {"insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton", "GandD",
+                        "shiftUpButton", "shiftDownButton", "normalColorButton", "backColorButton", "alignButton",
+                        "backAlignButton", "simIdButton", "featSeqButton", "featOnlyButton", "reverseButton",
+                        "inColorButton", "monoButton", "BoldButton", "basePairBtn", "dotConsButton", "ignoreAnchors"})
+    p->setButtonDown(n, w.buttonDown(n));
+  // The view modes and their shading.
+  p->inverseShading = w.inverseShading;
+  p->strengthShading = w.strengthShading;
+  p->strengthInverseShading = w.strengthInverseShading;
+  p->idSimShading = w.idSimShading;
+  p->conservationPlot = w.conservationPlot;
+  p->similarityMatrixName = w.similarityMatrixName;
+  p->similarityMatrix = w.similarityMatrix;
+  p->similarityIndex = w.similarityIndex;
+  p->matrixLoaded = w.matrixLoaded;
+  p->idSimCutoff = w.idSimCutoff;
+  p->referenceSeq = w.referenceSeq;
+  for (const char* n : {"NormalView1", "Inversebackgroundcolored1", "StrengthofAlignment1",
+                        "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "Color1", "BlackWhite1", "Bold1",
+                        "SequencesandGraphicalFeatures1", "GraphicalFeatures1", "Conservationplot1"})
+    if (QAction* a = w.item(n)) p->setItemChecked(n, a->isChecked());
+  p->windowColor = w.windowColor;
+  p->namesColor = w.namesColor;
+  p->sequenceColor = w.sequenceColor;
+  p->titleColor = w.titleColor;
+  p->rulerStart = w.rulerStart;
+  p->crunchFactor = w.crunchFactor;
+  p->BuildRulerTexts();
+  if (w.HorizontalBar && p->HorizontalBar) p->HorizontalBar->setSingleStep(w.HorizontalBar->singleStep());
+  p->ignoreCheck->setChecked(w.ignoreCheck->isChecked());
+  p->forceCheck->setChecked(w.forceCheck->isChecked());
+  p->applyMetrics();
+  if (w.splitSideBySide) {
+    p->namesWidth = 0;
+    QSignalBlocker block(p->VerticalBar);
+    p->VerticalBar->setValue(w.vpos());
+  }
+  // The cursor, the selections and the masks are the document's own: the pane shows them.
+  p->ApplyViewSettings();
+  p->UpdateLayout();
+  if (w.editModeIndex == 1 && w.doc.cursorPlaced) p->PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
+  p->RepaintSequences();
+  p->update();
+}
+
+// The primary stands alone again (the pane was removed, or closed by its own close box).
+void splitPaneGone(TAlignForm& w) {
+  w.setItemChecked("SplitWindow1", false);
+  w.setItemChecked("SplitWindowVertically1", false);
+  if (w.placeHolder) w.placeHolder->resize(0, w.placeHolder->height());
+  if (w.closing) return;
+  w.setWindowTitle(plat::fromDocText(w.doc.fileName));
+  if (w.splitter) w.splitter->hide();
+  w.UpdateLayout();
+  w.RepaintSequences();
+}
+
+// Panes one above the other: the second pane follows the first's frame window when it
+// moves or changes size (keeping its own bottom edge on a resize), and the first takes the
+// second's left and width and ends where the second begins. A maximized pane shares the
+// frame's area with the other again, each in its half.
+void FollowSplitPrimary(TAlignForm& w, bool resized) {
+  if (w.splitState.following || !w.hasSplitPartner || w.splitSideBySide || !w.splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(w.splitPartnerPane->parentWidget());
+  if (!sub || !psub || sub->isMinimized()) return;
+  if (sub->isMaximized()) {
+    // Restored at once would fight the maximizing still under way: after it.
+    QTimer::singleShot(0, (&w), [&w = w] { placeSplitPairInFrame(w); });
+    return;
+  }
+  w.splitState.following = true;
+  const int top = sub->y() + sub->height();
+  // A resize keeps the second pane's bottom edge; a move carries the whole pane along.
+  const int height = resized ? std::max(psub->minimumSizeHint().height(), psub->y() + psub->height() - top)
+                             : psub->height();
+  psub->setGeometry(sub->x(), top, sub->width(), height);
+  w.splitState.following = false;
+}
+
+void LayoutSplitPrimary(TAlignForm& w) {
+  if (!w.isSplitPartner || w.splitSideBySide || !w.splitMain || w.splitMain->splitState.following) return;
+  auto* psub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.splitMain->parentWidget());
+  if (!sub || !psub || psub->isMinimized()) return;
+  TAlignForm* primary = w.splitMain;
+  if (psub->isMaximized()) {
+    QTimer::singleShot(0, primary, [primary] { placeSplitPairInFrame(*primary); });
+    return;
+  }
+  primary->splitState.following = true;
+  sub->setGeometry(psub->x(), sub->y(), psub->width(), std::max(sub->minimumSizeHint().height(), psub->y() - sub->y()));
+  primary->splitState.following = false;
+}
+
+// The two panes share the frame's area again, this one in the upper half.
+void placeSplitPairInFrame(TAlignForm& w) {
+  if (!w.hasSplitPartner || w.splitSideBySide || !w.splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(w.splitPartnerPane->parentWidget());
+  if (!sub || !psub || !sub->mdiArea()) return;
+  w.splitState.following = true;
+  const QSize c = sub->mdiArea()->viewport()->size();
+  sub->showNormal();
+  psub->showNormal();
+  const int h = std::max(60, (c.height() - 4) / 2);
+  sub->setGeometry(4, 4, std::max(100, c.width() - 8), h);
+  psub->setGeometry(4, 4 + h, sub->width(), std::max(20, c.height() - 4 - h - 4));
+  w.splitState.following = false;
+}
+
+void splitDrag(TAlignForm& w, int x, bool release) {
+  if (!w.hasSplitPartner || !w.splitPartnerPane || !w.body) return;
+  const int cw = w.body->width();
+  const int at = std::clamp(x + w.splitter->x(), w.namesWidth, cw);
+  w.splitter->move(at - kSplitterWidth / 2, w.splitter->y());
+  TAlignForm* p = w.splitPartnerPane;
+  const int left = w.splitter->x() + kSplitterWidth;
+  p->setGeometry(left, p->y(), std::max(0, cw - left), p->height());
+  w.placeHolder->resize(std::max(0, cw - left + kSplitterWidth), w.placeHolder->height());
+  w.UpdateLayout();
+  if (!release) return;
+  // Dragged nearly to the right edge: the split goes.
+  if (p->width() < 26) w.SplitWindowVertically1Click((&w));
+  else {
+    w.UpdateLayout();
+    w.RepaintSequences();
+    p->UpdateLayout();
+    p->RepaintSequences();
+  }
+}
+
+void nameSplitDrag(TAlignForm& w, int x, bool release) {
+  QWidget* ns = w.control("nameSplit");
+  if (!ns || !w.body) return;
+  const int cw = w.body->width();
+  const int at = std::clamp(x + ns->x(), 12, std::max(12, cw - 12));
+  if (!release && at == ns->x() + 2) return;
+  ns->move(at - 2, ns->y());
+  w.namesWidth = ns->x() + 4;
+  w.FormResize();
+  w.NamesBarChange((&w));
+  if (w.spacingUpDown) w.spacingUpDown->move(std::max(0, w.namesWidth - 1 - w.spacingUpDown->width()), w.spacingUpDown->y());
+  w.update();
+}
+
+}  // namespace
+
 void TAlignForm::wireSplitCommands() {
   auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
     if (QAction* a = item(name)) {
@@ -209,86 +426,12 @@ void TAlignForm::CreateSplitPane() {
   pane->applyMetrics();
   UpdateLayout();
   doc.showSequenceCount();
-  SyncPaneSettings();
+  SyncPaneSettings(*this);
   pane->cellWidth = cellWidth;
   pane->rowHeight = rowHeight;
   pane->UpdateLayout();
   pane->RepaintSequences();
   formActivate();
-}
-
-void TAlignForm::SyncPaneSettings() {
-  TAlignForm* p = hasSplitPartner ? splitPartnerPane : nullptr;
-  if (!p) return;
-  // The fonts and sizes.
-  p->seqFont = seqFont;
-  p->titleFont = titleFont;
-  p->spacing = spacing;
-  for (auto [from, to] : {std::pair{fontBox, p->fontBox}, std::pair{fontSize, p->fontSize}}) {
-    QSignalBlocker block(to);
-    to->setCurrentIndex(from->currentIndex());
-  }
-  // The edit mode and the gap and slide modes.
-  p->editModeIndex = editModeIndex;
-  p->overwriteMode = overwriteMode;
-  {
-    QSignalBlocker b1(p->editMode), b2(p->editModeMode);
-    p->editMode->setCurrentIndex(editMode->currentIndex());
-    p->editModeMode->setCurrentIndex(editModeMode->currentIndex());
-  }
-  p->editModeMode->setVisible(editModeIndex == 1);
-  for (const char* n : {"SlideResidues1", "EditResidues1", "GrabDrag1"})
-    if (QAction* a = item(n)) p->setItemChecked(n, a->isChecked());
-  p->insertGapMode = insertGapMode;
-  p->deleteGapMode = deleteGapMode;
-  p->insertOthersMode = insertOthersMode;
-  p->deleteOthersMode = deleteOthersMode;
-  p->lockedBlockMove = lockedBlockMove;
-  p->grabDrag = grabDrag;
-  p->reverseButtons = reverseButtons;
-  for (const char* n : {"insertButton", "deleteButton", "insertOtherButton", "deleteOtherButton", "GandD",
-                        "shiftUpButton", "shiftDownButton", "normalColorButton", "backColorButton", "alignButton",
-                        "backAlignButton", "simIdButton", "featSeqButton", "featOnlyButton", "reverseButton",
-                        "inColorButton", "monoButton", "BoldButton", "basePairBtn", "dotConsButton", "ignoreAnchors"})
-    p->setButtonDown(n, buttonDown(n));
-  // The view modes and their shading.
-  p->inverseShading = inverseShading;
-  p->strengthShading = strengthShading;
-  p->strengthInverseShading = strengthInverseShading;
-  p->idSimShading = idSimShading;
-  p->conservationPlot = conservationPlot;
-  p->similarityMatrixName = similarityMatrixName;
-  p->similarityMatrix = similarityMatrix;
-  p->similarityIndex = similarityIndex;
-  p->matrixLoaded = matrixLoaded;
-  p->idSimCutoff = idSimCutoff;
-  p->referenceSeq = referenceSeq;
-  for (const char* n : {"NormalView1", "Inversebackgroundcolored1", "StrengthofAlignment1",
-                        "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "Color1", "BlackWhite1", "Bold1",
-                        "SequencesandGraphicalFeatures1", "GraphicalFeatures1", "Conservationplot1"})
-    if (QAction* a = item(n)) p->setItemChecked(n, a->isChecked());
-  p->windowColor = windowColor;
-  p->namesColor = namesColor;
-  p->sequenceColor = sequenceColor;
-  p->titleColor = titleColor;
-  p->rulerStart = rulerStart;
-  p->crunchFactor = crunchFactor;
-  p->BuildRulerTexts();
-  if (HorizontalBar && p->HorizontalBar) p->HorizontalBar->setSingleStep(HorizontalBar->singleStep());
-  p->ignoreCheck->setChecked(ignoreCheck->isChecked());
-  p->forceCheck->setChecked(forceCheck->isChecked());
-  p->applyMetrics();
-  if (splitSideBySide) {
-    p->namesWidth = 0;
-    QSignalBlocker block(p->VerticalBar);
-    p->VerticalBar->setValue(vpos());
-  }
-  // The cursor, the selections and the masks are the document's own: the pane shows them.
-  p->ApplyViewSettings();
-  p->UpdateLayout();
-  if (editModeIndex == 1 && doc.cursorPlaced) p->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
-  p->RepaintSequences();
-  p->update();
 }
 
 void TAlignForm::RemoveSplitPane() {
@@ -304,7 +447,7 @@ void TAlignForm::RemoveSplitPane() {
       pane->deleteLater();
     }
   }
-  splitPaneGone();
+  splitPaneGone(*this);
 }
 
 // The links between the panes are cut from either side before a pane goes.
@@ -321,31 +464,8 @@ void TAlignForm::dropSplitLinks() {
     splitMain = nullptr;
     primary->hasSplitPartner = false;
     primary->splitPartnerPane = nullptr;
-    primary->splitPaneGone();
+    splitPaneGone(*primary);
   }
-}
-
-// The primary stands alone again (the pane was removed, or closed by its own close box).
-void TAlignForm::splitPaneGone() {
-  setItemChecked("SplitWindow1", false);
-  setItemChecked("SplitWindowVertically1", false);
-  if (placeHolder) placeHolder->resize(0, placeHolder->height());
-  if (closing) return;
-  setWindowTitle(plat::fromDocText(doc.fileName));
-  if (splitter) splitter->hide();
-  UpdateLayout();
-  RepaintSequences();
-}
-
-void TAlignForm::LayoutSplitPartner() {
-  if (!hasSplitPartner || !splitPartnerPane || !splitSideBySide || !body) return;
-  TAlignForm* p = splitPartnerPane;
-  const int cw = body->width(), ch = body->height();
-  const int left = std::clamp(p->x(), namesWidth + kSplitterWidth, std::max(namesWidth + kSplitterWidth, cw));
-  p->setGeometry(left, 0, std::max(0, cw - left), ch);
-  placeHolder->resize(std::max(0, cw - left + kSplitterWidth), placeHolder->height());
-  splitter->setGeometry(left - kSplitterWidth, 0, kSplitterWidth, ch);
-  splitter->raise();
 }
 
 void TAlignForm::watchSplitFrames() {
@@ -353,78 +473,14 @@ void TAlignForm::watchSplitFrames() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
   if (!sub || !psub) return;
-  delete split_.frameWatch;
-  delete split_.partnerFrameWatch;
-  split_.frameWatch = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(resized); });
+  delete splitState.frameWatch;
+  delete splitState.partnerFrameWatch;
+  splitState.frameWatch = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(*this, resized); });
   TAlignForm* pane = splitPartnerPane;
-  split_.partnerFrameWatch = new FrameWatch(psub, [pane](bool) { pane->LayoutSplitPrimary(); });
-}
-
-void TAlignForm::FollowSplitPrimary(bool resized) {
-  if (split_.following || !hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
-  if (!sub || !psub || sub->isMinimized()) return;
-  if (sub->isMaximized()) {
-    // Restored at once would fight the maximizing still under way: after it.
-    QTimer::singleShot(0, this, [this] { placeSplitPairInFrame(); });
-    return;
-  }
-  split_.following = true;
-  const int top = sub->y() + sub->height();
-  // A resize keeps the second pane's bottom edge; a move carries the whole pane along.
-  const int height = resized ? std::max(psub->minimumSizeHint().height(), psub->y() + psub->height() - top)
-                             : psub->height();
-  psub->setGeometry(sub->x(), top, sub->width(), height);
-  split_.following = false;
-}
-
-void TAlignForm::LayoutSplitPrimary() {
-  if (!isSplitPartner || splitSideBySide || !splitMain || splitMain->split_.following) return;
-  auto* psub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  auto* sub = qobject_cast<QMdiSubWindow*>(splitMain->parentWidget());
-  if (!sub || !psub || psub->isMinimized()) return;
-  TAlignForm* primary = splitMain;
-  if (psub->isMaximized()) {
-    QTimer::singleShot(0, primary, [primary] { primary->placeSplitPairInFrame(); });
-    return;
-  }
-  primary->split_.following = true;
-  sub->setGeometry(psub->x(), sub->y(), psub->width(), std::max(sub->minimumSizeHint().height(), psub->y() - sub->y()));
-  primary->split_.following = false;
-}
-
-// The two panes share the frame's area again, this one in the upper half.
-void TAlignForm::placeSplitPairInFrame() {
-  if (!hasSplitPartner || splitSideBySide || !splitPartnerPane) return;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
-  if (!sub || !psub || !sub->mdiArea()) return;
-  split_.following = true;
-  const QSize c = sub->mdiArea()->viewport()->size();
-  sub->showNormal();
-  psub->showNormal();
-  const int h = std::max(60, (c.height() - 4) / 2);
-  sub->setGeometry(4, 4, std::max(100, c.width() - 8), h);
-  psub->setGeometry(4, 4 + h, sub->width(), std::max(20, c.height() - 4 - h - 4));
-  split_.following = false;
+  splitState.partnerFrameWatch = new FrameWatch(psub, [pane](bool) { LayoutSplitPrimary(*pane); });
 }
 
 // ---- Showing a change in the other pane ------------------------------------------------------
-
-void TAlignForm::partnerShowsRows(int first, int last, bool lengthChanged) {
-  TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
-  if (!o) return;
-  o->ResiduesChanged();
-  // A new length was laid out in both panes already (UpdateAlignmentLength).
-  (void)lengthChanged;
-  if (o->strengthShading || o->strengthInverseShading || o->idSimShading) {
-    o->RepaintSequences();
-  } else {
-    for (int i = std::max(first, o->vpos()); i <= last && i < o->vpos() + o->visibleRows; ++i) o->RefreshRow(i);
-  }
-  if (o->inEditMode() && doc.cursorPlaced) o->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
-}
 
 void TAlignForm::partnerRepaints() {
   TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
@@ -437,63 +493,28 @@ void TAlignForm::partnerRepaints() {
 
 // ---- The splitters -------------------------------------------------------------------------
 
-void TAlignForm::splitterMouseDown(int) { split_.splitterDragging = true; }
+void TAlignForm::splitterMouseDown(int) { splitState.splitterDragging = true; }
 
 void TAlignForm::splitterMouseMove(int x) {
-  if (split_.splitterDragging) splitDrag(x, false);
+  if (splitState.splitterDragging) splitDrag(*this, x, false);
 }
 
 void TAlignForm::splitterMouseUp(int x) {
-  if (!split_.splitterDragging) return;
-  splitDrag(x, true);
-  split_.splitterDragging = false;
+  if (!splitState.splitterDragging) return;
+  splitDrag(*this, x, true);
+  splitState.splitterDragging = false;
 }
 
-void TAlignForm::splitDrag(int x, bool release) {
-  if (!hasSplitPartner || !splitPartnerPane || !body) return;
-  const int cw = body->width();
-  const int at = std::clamp(x + splitter->x(), namesWidth, cw);
-  splitter->move(at - kSplitterWidth / 2, splitter->y());
-  TAlignForm* p = splitPartnerPane;
-  const int left = splitter->x() + kSplitterWidth;
-  p->setGeometry(left, p->y(), std::max(0, cw - left), p->height());
-  placeHolder->resize(std::max(0, cw - left + kSplitterWidth), placeHolder->height());
-  UpdateLayout();
-  if (!release) return;
-  // Dragged nearly to the right edge: the split goes.
-  if (p->width() < 26) SplitWindowVertically1Click(this);
-  else {
-    UpdateLayout();
-    RepaintSequences();
-    p->UpdateLayout();
-    p->RepaintSequences();
-  }
-}
-
-void TAlignForm::nameSplitMouseDown(int) { split_.nameSplitDragging = true; }
+void TAlignForm::nameSplitMouseDown(int) { splitState.nameSplitDragging = true; }
 
 void TAlignForm::nameSplitMouseMove(int x) {
-  if (split_.nameSplitDragging) nameSplitDrag(x, false);
+  if (splitState.nameSplitDragging) nameSplitDrag(*this, x, false);
 }
 
 void TAlignForm::nameSplitMouseUp(int x) {
-  if (!split_.nameSplitDragging) return;
-  nameSplitDrag(x, true);
-  split_.nameSplitDragging = false;
-}
-
-void TAlignForm::nameSplitDrag(int x, bool release) {
-  QWidget* ns = control("nameSplit");
-  if (!ns || !body) return;
-  const int cw = body->width();
-  const int at = std::clamp(x + ns->x(), 12, std::max(12, cw - 12));
-  if (!release && at == ns->x() + 2) return;
-  ns->move(at - 2, ns->y());
-  namesWidth = ns->x() + 4;
-  FormResize();
-  NamesBarChange(this);
-  if (spacingUpDown) spacingUpDown->move(std::max(0, namesWidth - 1 - spacingUpDown->width()), spacingUpDown->y());
-  update();
+  if (!splitState.nameSplitDragging) return;
+  nameSplitDrag(*this, x, true);
+  splitState.nameSplitDragging = false;
 }
 
 // ---- Replacing a record ----------------------------------------------------------------------

@@ -20,6 +20,22 @@
 #include <algorithm>
 
 namespace {
+TAlignForm& primaryPane(TAlignForm& w);
+void storeTitle(TAlignForm& w, int index, const std::string& title);
+void nameEditEnter(TAlignForm& w);
+bool nameEditKeyPress(TAlignForm& w, int key);
+bool nameEditKeyDown(TAlignForm& w, int key);
+void Changetitle1Click(TAlignForm& w, QObject* sender = nullptr);
+void renameFromHeader(TAlignForm& w, int field);
+void withLOCUS1Click(TAlignForm& w, QObject* sender = nullptr);
+void withDEFINITION1Click(TAlignForm& w, QObject* sender = nullptr);
+void withACCESSION1Click(TAlignForm& w, QObject* sender = nullptr);
+void withPIDNID1Click(TAlignForm& w, QObject* sender = nullptr);
+void ChangeTitlesbyclickingselectedtitles1Click(TAlignForm& w, QObject* sender = nullptr);
+void rulerStartBoxChange(TAlignForm& w);
+}  // namespace
+
+namespace {
 
 // Turns the box's events into the editor's handlers, as the form wired them.
 class NameEditEvents : public QObject {
@@ -33,15 +49,15 @@ class NameEditEvents : public QObject {
         const int key = static_cast<QKeyEvent*>(e)->key();
         bool used = false;
         plat::guard([&] {
-          if (key == Qt::Key_Return || key == Qt::Key_Enter) used = w_->nameEditKeyPress(13);
-          else if (key == Qt::Key_Escape) used = w_->nameEditKeyPress(27);
-          else if (key == Qt::Key_Down) used = w_->nameEditKeyDown(40);
-          else if (key == Qt::Key_Up) used = w_->nameEditKeyDown(38);
+          if (key == Qt::Key_Return || key == Qt::Key_Enter) used = nameEditKeyPress(*w_, 13);
+          else if (key == Qt::Key_Escape) used = nameEditKeyPress(*w_, 27);
+          else if (key == Qt::Key_Down) used = nameEditKeyDown(*w_, 40);
+          else if (key == Qt::Key_Up) used = nameEditKeyDown(*w_, 38);
         });
         if (used) return true;
         break;
       }
-      case QEvent::FocusIn: plat::guard([this] { w_->nameEditEnter(); }); break;
+      case QEvent::FocusIn: plat::guard([this] { nameEditEnter(*w_); }); break;
       case QEvent::FocusOut: {
         // Another application or a menu taking the keyboard is not leaving the box.
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
@@ -61,6 +77,122 @@ class NameEditEvents : public QObject {
 
 }  // namespace
 
+namespace {
+
+// The document whose undo snapshot a change takes (the primary pane's).
+TAlignForm& primaryPane(TAlignForm& w) { return w.isSplitPartner && w.splitMain ? *w.splitMain : w; }
+
+// Stores a changed title in both panes, with the undo snapshot and the modified flag.
+void storeTitle(TAlignForm& w, int index, const std::string& title) {
+  if (index < 0 || index >= w.doc.seqCount() || w.doc[index].title == title) return;
+  // A changed title is an edit like any other: it can be undone and is asked about on close.
+  primaryPane(w).doc.saveUndo();
+  w.doc[index].title = title;
+  w.doc.modified = true;
+  if (TAlignForm* o = w.partnerPane(); o && index < o->doc.seqCount()) {
+    o->doc[index].title = title;
+    o->doc.modified = true;
+    o->RepaintSequences();
+  }
+}
+
+void nameEditEnter(TAlignForm& w) {
+  w.keyPreview = false;
+  if (w.nameEdit && w.rowHeight > 0) w.nameEditTag = w.nameEdit->y() / w.rowHeight + w.vpos();
+}
+
+bool nameEditKeyPress(TAlignForm& w, int key) {
+  if (!w.nameEditOpen || !w.nameEdit) return false;
+  if (key == 13) {
+    w.nameEditOpen = false;
+    storeTitle(w, w.nameEditTag, plat::toDocText(w.nameEdit->text()));  // even an empty one
+    w.nameEdit->hide();
+    w.RepaintSequences();
+    w.keyPreview = true;
+    return true;
+  }
+  if (key == 27) {
+    w.nameEditOpen = false;
+    w.nameEdit->hide();
+    w.keyPreview = true;
+    return true;
+  }
+  return false;
+}
+
+bool nameEditKeyDown(TAlignForm& w, int key) {
+  if (!w.nameEditOpen || !w.nameEdit || (key != 40 && key != 38)) return false;
+  const int tag = w.nameEditTag;
+  w.nameEditOpen = false;
+  storeTitle(w, tag, plat::toDocText(w.nameEdit->text()));
+  w.nameEdit->hide();
+  w.RepaintSequences();
+  w.keyPreview = true;
+  const int next = key == 40 ? tag + 1 : tag - 1;
+  if (tag >= 0 && next >= 0 && next < w.doc.seqCount()) {
+    w.StartTitleEdit(next);
+    w.UnselectAllSequences((&w));
+    w.SelectSequence(next, (&w));
+  }
+  return true;
+}
+
+void Changetitle1Click(TAlignForm& w, QObject*) {
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected) return w.StartTitleEdit(i);
+  plat::showMessage("No sequence selected");
+}
+
+void renameFromHeader(TAlignForm& w, int field) {
+  const auto f = titles::HeaderField(field);
+  bool any = false;
+  for (int i = 0; i < w.doc.seqCount() && !any; ++i) any = w.doc[i].selected && titles::titleFromHeader(w.doc[i], f);
+  if (!any) return;
+  primaryPane(w).doc.saveUndo();
+  const std::vector<int> renamed = titles::renameFromHeader(w.doc, f);
+  w.doc.modified = true;
+  if (TAlignForm* o = w.partnerPane()) {
+    for (int i : renamed)
+      if (i < o->doc.seqCount()) o->doc[i].title = w.doc[i].title;
+    o->doc.modified = true;
+    o->RepaintSequences();
+  }
+  w.RepaintSequences();
+}
+
+void withLOCUS1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::Locus)); }
+
+void withDEFINITION1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::Definition)); }
+
+void withACCESSION1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::Accession)); }
+
+void withPIDNID1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::PidNid)); }
+
+void ChangeTitlesbyclickingselectedtitles1Click(TAlignForm& w, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) return ChangeTitlesbyclickingselectedtitles1Click(*w.splitMain, sender);
+  w.changeTitlesByClick = !w.changeTitlesByClick;
+  w.setItemChecked("ChangeTitlesbyclickingselectedtitles1", w.changeTitlesByClick);
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) ChangeTitlesbyclickingselectedtitles1Click(*w.splitPartnerPane, w.splitPartnerPane);
+}
+
+void rulerStartBoxChange(TAlignForm& w) {
+  if (w.initializing) return;
+  const std::string text = plat::toDocText(w.rulerStartBox->text());
+  const titles::RulerStartText r = titles::parseRulerStart(text);
+  if (r.kind == titles::RulerStartText::Wait) return;
+  if (r.kind == titles::RulerStartText::Invalid) {
+    plat::showMessage(text + " is not a valid integer");
+    return;
+  }
+  w.rulerStart = r.value;
+  w.BuildRulerTexts();
+  w.HorizontalBarChange();
+  w.RepaintSequences();
+}
+
+}  // namespace
+
 plat::MenuDecl TAlignForm::renameMenuDecl() {
   plat::MenuDecl rename = plat::unwiredItem("Rename", "Rename1");
   rename.enabled = true;
@@ -70,41 +202,26 @@ plat::MenuDecl TAlignForm::renameMenuDecl() {
 }
 
 void TAlignForm::wireTitleCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+  auto wireRun = [this](const char* name, std::function<void()> run) {
+    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
   };
-  wire("Changetitle1", &TAlignForm::Changetitle1Click);
-  wire("withLOCUS1", &TAlignForm::withLOCUS1Click);
-  wire("withDEFINITION1", &TAlignForm::withDEFINITION1Click);
-  wire("withACCESSION1", &TAlignForm::withACCESSION1Click);
-  wire("withPIDNID1", &TAlignForm::withPIDNID1Click);
-  wire("ChangeTitlesbyclickingselectedtitles1", &TAlignForm::ChangeTitlesbyclickingselectedtitles1Click);
+  wireRun("Changetitle1", [this] { Changetitle1Click(*this, nullptr); });
+  wireRun("withLOCUS1", [this] { withLOCUS1Click(*this, nullptr); });
+  wireRun("withDEFINITION1", [this] { withDEFINITION1Click(*this, nullptr); });
+  wireRun("withACCESSION1", [this] { withACCESSION1Click(*this, nullptr); });
+  wireRun("withPIDNID1", [this] { withPIDNID1Click(*this, nullptr); });
+  wireRun("ChangeTitlesbyclickingselectedtitles1", [this] { ChangeTitlesbyclickingselectedtitles1Click(*this, nullptr); });
   if (QAction* a = item("ChangeTitlesbyclickingselectedtitles1")) a->setCheckable(true);
   rulerStartBox->setEnabled(true);
-  connect(rulerStartBox, &QLineEdit::textChanged, this, [this] { plat::guard([this] { rulerStartBoxChange(); }); });
+  connect(rulerStartBox, &QLineEdit::textChanged, this, [this] { plat::guard([this] { rulerStartBoxChange(*this); }); });
 }
 
 // ---- Panes ------------------------------------------------------------------------------
-
-TAlignForm& TAlignForm::primaryPane() { return isSplitPartner && splitMain ? *splitMain : *this; }
 
 TAlignForm* TAlignForm::partnerPane() const {
   if (hasSplitPartner) return splitPartnerPane;
   if (isSplitPartner) return splitMain;
   return nullptr;
-}
-
-void TAlignForm::storeTitle(int index, const std::string& title) {
-  if (index < 0 || index >= doc.seqCount() || doc[index].title == title) return;
-  // A changed title is an edit like any other: it can be undone and is asked about on close.
-  primaryPane().doc.saveUndo();
-  doc[index].title = title;
-  doc.modified = true;
-  if (TAlignForm* o = partnerPane(); o && index < o->doc.seqCount()) {
-    o->doc[index].title = title;
-    o->doc.modified = true;
-    o->RepaintSequences();
-  }
 }
 
 // ---- The box ----------------------------------------------------------------------------
@@ -139,56 +256,15 @@ void TAlignForm::StartTitleEdit(int index, bool scroll) {
   nameEdit->setFocus();
 }
 
-void TAlignForm::nameEditEnter() {
-  keyPreview = false;
-  if (nameEdit && rowHeight > 0) nameEditTag = nameEdit->y() / rowHeight + vpos();
-}
-
 void TAlignForm::nameEditExit(QObject*) {
   if (!nameEditOpen || !nameEdit) return;
   nameEditOpen = false;
   // Leaving the box keeps the old title when the text was emptied.
   const std::string text = plat::toDocText(nameEdit->text());
-  if (!text.empty()) storeTitle(nameEditTag, text);
+  if (!text.empty()) storeTitle(*this, nameEditTag, text);
   nameEdit->hide();
   RepaintSequences();
   keyPreview = true;
-}
-
-bool TAlignForm::nameEditKeyPress(int key) {
-  if (!nameEditOpen || !nameEdit) return false;
-  if (key == 13) {
-    nameEditOpen = false;
-    storeTitle(nameEditTag, plat::toDocText(nameEdit->text()));  // even an empty one
-    nameEdit->hide();
-    RepaintSequences();
-    keyPreview = true;
-    return true;
-  }
-  if (key == 27) {
-    nameEditOpen = false;
-    nameEdit->hide();
-    keyPreview = true;
-    return true;
-  }
-  return false;
-}
-
-bool TAlignForm::nameEditKeyDown(int key) {
-  if (!nameEditOpen || !nameEdit || (key != 40 && key != 38)) return false;
-  const int tag = nameEditTag;
-  nameEditOpen = false;
-  storeTitle(tag, plat::toDocText(nameEdit->text()));
-  nameEdit->hide();
-  RepaintSequences();
-  keyPreview = true;
-  const int next = key == 40 ? tag + 1 : tag - 1;
-  if (tag >= 0 && next >= 0 && next < doc.seqCount()) {
-    StartTitleEdit(next);
-    UnselectAllSequences(this);
-    SelectSequence(next, this);
-  }
-  return true;
 }
 
 void TAlignForm::nameEditMouseUp() {
@@ -232,53 +308,3 @@ bool titlebox::editCommand(TAlignForm& w, Command command) {
 
 // ---- Commands ---------------------------------------------------------------------------
 
-void TAlignForm::Changetitle1Click(QObject*) {
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected) return StartTitleEdit(i);
-  plat::showMessage("No sequence selected");
-}
-
-void TAlignForm::renameFromHeader(int field) {
-  const auto f = titles::HeaderField(field);
-  bool any = false;
-  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected && titles::titleFromHeader(doc[i], f);
-  if (!any) return;
-  primaryPane().doc.saveUndo();
-  const std::vector<int> renamed = titles::renameFromHeader(doc, f);
-  doc.modified = true;
-  if (TAlignForm* o = partnerPane()) {
-    for (int i : renamed)
-      if (i < o->doc.seqCount()) o->doc[i].title = doc[i].title;
-    o->doc.modified = true;
-    o->RepaintSequences();
-  }
-  RepaintSequences();
-}
-
-void TAlignForm::withLOCUS1Click(QObject*) { renameFromHeader(int(titles::HeaderField::Locus)); }
-void TAlignForm::withDEFINITION1Click(QObject*) { renameFromHeader(int(titles::HeaderField::Definition)); }
-void TAlignForm::withACCESSION1Click(QObject*) { renameFromHeader(int(titles::HeaderField::Accession)); }
-void TAlignForm::withPIDNID1Click(QObject*) { renameFromHeader(int(titles::HeaderField::PidNid)); }
-
-void TAlignForm::ChangeTitlesbyclickingselectedtitles1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) return splitMain->ChangeTitlesbyclickingselectedtitles1Click(sender);
-  changeTitlesByClick = !changeTitlesByClick;
-  setItemChecked("ChangeTitlesbyclickingselectedtitles1", changeTitlesByClick);
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->ChangeTitlesbyclickingselectedtitles1Click(splitPartnerPane);
-}
-
-void TAlignForm::rulerStartBoxChange() {
-  if (initializing) return;
-  const std::string text = plat::toDocText(rulerStartBox->text());
-  const titles::RulerStartText r = titles::parseRulerStart(text);
-  if (r.kind == titles::RulerStartText::Wait) return;
-  if (r.kind == titles::RulerStartText::Invalid) {
-    plat::showMessage(text + " is not a valid integer");
-    return;
-  }
-  rulerStart = r.value;
-  BuildRulerTexts();
-  HorizontalBarChange();
-  RepaintSequences();
-}

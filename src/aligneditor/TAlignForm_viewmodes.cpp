@@ -80,6 +80,91 @@ static void runViewMode(TAlignForm& w, QObject* sender, Mode mode) {
   w.autoSaveOptions();
 }
 
+namespace {
+
+void setSequencesInColor(TAlignForm& w, bool on, QObject* sender);
+void Bold1Click(TAlignForm& w, QObject* sender = nullptr);
+void featSeqButtonClick(TAlignForm& w, QObject* sender = nullptr);
+void featOnlyButtonClick(TAlignForm& w, QObject* sender = nullptr);
+void showFeatures(TAlignForm& w, bool only, QObject* sender);
+
+void setSequencesInColor(TAlignForm& w, bool on, QObject* sender) {
+  if (w.initializing) return;
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    setSequencesInColor(*w.splitMain, on, w.splitMain);
+    return;
+  }
+  w.doc.sequencesInColor = on;
+  w.setItemChecked("Color1", on);
+  w.setItemChecked("BlackWhite1", !on);
+  w.setButtonDown("inColorButton", on);
+  w.setButtonDown("monoButton", !on);
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    w.doc[i].data.inColor = on;
+    w.RefreshRow(i);
+  }
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) setSequencesInColor(*w.splitPartnerPane, on, w.splitPartnerPane);
+}
+
+void Bold1Click(TAlignForm& w, QObject* sender) {
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    Bold1Click(*w.splitMain, w.splitMain);
+    return;
+  }
+  QAction* a = w.item("Bold1");
+  const bool bold = !(a && a->isChecked());
+  w.setItemChecked("Bold1", bold);
+  w.setButtonDown("BoldButton", bold);
+  for (QFont* f : {&w.seqFont, &w.titleFont, &w.numberFont, &w.tickFont}) f->setBold(bold);
+  w.applyMetrics();
+  w.UpdateLayout();
+  w.RepaintSequences();
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) Bold1Click(*w.splitPartnerPane, w.splitPartnerPane);
+}
+
+// The two graphical-feature views: they leave the shading modes and redraw at once.
+void featSeqButtonClick(TAlignForm& w, QObject* sender) { showFeatures(w, false, sender); }
+
+void featOnlyButtonClick(TAlignForm& w, QObject* sender) { showFeatures(w, true, sender); }
+
+void showFeatures(TAlignForm& w, bool only, QObject* sender) {
+  if (w.initializing) return;
+  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+    showFeatures(*w.splitMain, only, w.splitMain);
+    return;
+  }
+  if (!only) {
+    // The features and residues view starts the zoom over at 1:1.
+    w.crunchFactor = 1;
+    if (auto* track = qobject_cast<QSlider*>(w.control("crunchTrack"))) {
+      const QSignalBlocker quiet(track);
+      track->setValue(track->maximum());
+    }
+    if (auto* l = qobject_cast<QLabel*>(w.control("crunchLabel"))) l->setText("1:1");
+  }
+  for (const char* n : {"Inversebackgroundcolored1", "StrengthofAlignment1", "RNABasePairs1",
+                        "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "NormalView1"})
+    w.setItemChecked(n, false);
+  w.inverseShading = w.strengthShading = w.strengthInverseShading = false;
+  for (int i = 0; i < 8; ++i) w.setButtonDown(kModeButtons[i], false);
+  w.setButtonDown(only ? "featOnlyButton" : "featSeqButton", true);
+  w.setItemChecked("SequencesandGraphicalFeatures1", !only);
+  w.setItemChecked("GraphicalFeatures1", only);
+  w.idSimShading = false;
+  for (int k = 0; k < w.rowPairCount; ++k) w.seqRows[size_t(k)]->idSimShading = false;
+  if (w.shadeBox) w.shadeBox->hide();
+  w.ApplyViewSettings();
+  // The features-only view changes the scroll range and the ruler as well.
+  w.UpdateLayout();
+  w.RepaintSequences();
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) showFeatures(*w.splitPartnerPane, only, w.splitPartnerPane);
+}
+
+}  // namespace
+
 void TAlignForm::NormalView1Click(QObject* sender) { runViewMode(*this, sender, Mode::Normal); }
 void TAlignForm::Inversebackgroundcolored1Click(QObject* sender) { runViewMode(*this, sender, Mode::Inverse); }
 void TAlignForm::StrengthofAlignment1Click(QObject* sender) { runViewMode(*this, sender, Mode::Strength); }
@@ -89,82 +174,8 @@ void TAlignForm::StrengthofAlignmetInverse1Click(QObject* sender) {
 void TAlignForm::basePairBtnClick(QObject* sender) { runViewMode(*this, sender, Mode::BasePair); }
 
 // Sequences in colour or monochrome: the two buttons form a group of their own.
-void TAlignForm::Color1Click(QObject* sender) { setSequencesInColor(true, sender); }
-void TAlignForm::BlackWhite1Click(QObject* sender) { setSequencesInColor(false, sender); }
-
-void TAlignForm::setSequencesInColor(bool on, QObject* sender) {
-  if (initializing) return;
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->setSequencesInColor(on, splitMain);
-    return;
-  }
-  doc.sequencesInColor = on;
-  setItemChecked("Color1", on);
-  setItemChecked("BlackWhite1", !on);
-  setButtonDown("inColorButton", on);
-  setButtonDown("monoButton", !on);
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    doc[i].data.inColor = on;
-    RefreshRow(i);
-  }
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setSequencesInColor(on, splitPartnerPane);
-}
-
-void TAlignForm::Bold1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->Bold1Click(splitMain);
-    return;
-  }
-  QAction* a = item("Bold1");
-  const bool bold = !(a && a->isChecked());
-  setItemChecked("Bold1", bold);
-  setButtonDown("BoldButton", bold);
-  for (QFont* f : {&seqFont, &titleFont, &numberFont, &tickFont}) f->setBold(bold);
-  applyMetrics();
-  UpdateLayout();
-  RepaintSequences();
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->Bold1Click(splitPartnerPane);
-}
-
-// The two graphical-feature views: they leave the shading modes and redraw at once.
-void TAlignForm::featSeqButtonClick(QObject* sender) { showFeatures(false, sender); }
-void TAlignForm::featOnlyButtonClick(QObject* sender) { showFeatures(true, sender); }
-
-void TAlignForm::showFeatures(bool only, QObject* sender) {
-  if (initializing) return;
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->showFeatures(only, splitMain);
-    return;
-  }
-  if (!only) {
-    // The features and residues view starts the zoom over at 1:1.
-    crunchFactor = 1;
-    if (auto* track = qobject_cast<QSlider*>(control("crunchTrack"))) {
-      const QSignalBlocker quiet(track);
-      track->setValue(track->maximum());
-    }
-    if (auto* l = qobject_cast<QLabel*>(control("crunchLabel"))) l->setText("1:1");
-  }
-  for (const char* n : {"Inversebackgroundcolored1", "StrengthofAlignment1", "RNABasePairs1",
-                        "StrengthofAlignmetInverse1", "IdentitySimilarityshading1", "NormalView1"})
-    setItemChecked(n, false);
-  inverseShading = strengthShading = strengthInverseShading = false;
-  for (int i = 0; i < 8; ++i) setButtonDown(kModeButtons[i], false);
-  setButtonDown(only ? "featOnlyButton" : "featSeqButton", true);
-  setItemChecked("SequencesandGraphicalFeatures1", !only);
-  setItemChecked("GraphicalFeatures1", only);
-  idSimShading = false;
-  for (int k = 0; k < rowPairCount; ++k) seqRows[size_t(k)]->idSimShading = false;
-  if (shadeBox) shadeBox->hide();
-  ApplyViewSettings();
-  // The features-only view changes the scroll range and the ruler as well.
-  UpdateLayout();
-  RepaintSequences();
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->showFeatures(only, splitPartnerPane);
-}
+void TAlignForm::Color1Click(QObject* sender) { setSequencesInColor(*this, true, sender); }
+void TAlignForm::BlackWhite1Click(QObject* sender) { setSequencesInColor(*this, false, sender); }
 
 void TAlignForm::setUndoEnabled(bool enabled) {
   if (QAction* undo = item("EditUndo")) undo->setEnabled(enabled);
@@ -192,7 +203,7 @@ void TAlignForm::wireViewCommands() {
   struct Command {
     const char* item;
     const char* button;
-    void (TAlignForm::*handler)(QObject*);
+    std::function<void(TAlignForm&, QObject*)> handler;
   };
   static const Command commands[] = {
       {"NormalView1", "normalColorButton", &TAlignForm::NormalView1Click},
@@ -204,14 +215,14 @@ void TAlignForm::wireViewCommands() {
   static const Command more[] = {
       {"Color1", "inColorButton", &TAlignForm::Color1Click},
       {"BlackWhite1", "monoButton", &TAlignForm::BlackWhite1Click},
-      {"Bold1", "BoldButton", &TAlignForm::Bold1Click},
-      {"SequencesandGraphicalFeatures1", "featSeqButton", &TAlignForm::featSeqButtonClick},
-      {"GraphicalFeatures1", "featOnlyButton", &TAlignForm::featOnlyButtonClick},
+      {"Bold1", "BoldButton", &Bold1Click},
+      {"SequencesandGraphicalFeatures1", "featSeqButton", &featSeqButtonClick},
+      {"GraphicalFeatures1", "featOnlyButton", &featOnlyButtonClick},
       {"EditUndo", nullptr, &TAlignForm::EditUndoClick},
   };
   auto wire = [this](const Command& c) {
-    auto run = [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); };
-    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
+    auto run = [this, h = c.handler] { plat::guard([this, h] { h(*this, nullptr); }); };
+    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { h(*this, nullptr); });
     if (c.button)
       if (QToolButton* b = button(c.button)) connect(b, &QToolButton::clicked, this, run);
   };
