@@ -196,7 +196,7 @@ FrozenRecord* freezeAt(char* at, const seqStruct& s, const void* home) {
   for (int k = 0; k < FrozenRecord::kTexts; ++k) {
     const std::string_view t = texts[size_t(k)];
     r->textSize[size_t(k)] = uint32_t(t.size());
-    std::memcpy(out, t.data(), t.size());
+    if (!t.empty()) std::memcpy(out, t.data(), t.size());  // an empty shared text has no bytes at all
     out += t.size();
   }
   for (const auto& from : s.annotations) {
@@ -309,7 +309,7 @@ bool FrozenRecord::matches(const seqStruct& s) const {
   const char* at = charsOf(*this);
   for (int k = 0; k < kTexts; ++k) {
     const std::string_view t = texts[size_t(k)];
-    if (std::memcmp(at, t.data(), t.size()) != 0) return false;
+    if (!t.empty() && std::memcmp(at, t.data(), t.size()) != 0) return false;
     at += t.size();
   }
   const FrozenAnnotation* a = annotationsOf(*this);

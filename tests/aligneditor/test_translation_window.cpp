@@ -284,9 +284,9 @@ TEST_F(TranslationWindow, ToggledTextsStayApartFromWhatSharesThem) {
     const char* file;
   } cases[] = {
       {"ATGGCCAAG", false, "MAK", "ATGGCCAAG", "M-AK", "ATG---GCCAAG",
-       ">a\r\nATG---GCCAAG\r\n>b\r\nATGGCCAAG\r\n>a\r\nATGGCCAAG\r\n"},
+       ">a\nATG---GCCAAG\n>b\nATGGCCAAG\n>a\nATGGCCAAG\n"},
       {"AT-GGCC", true, "M~A", "ATG~~~GCC", "M-~A", "ATG------GCC",
-       ">a\r\nATG------GCC\r\n>b\r\nAT-GGCC\r\n>a\r\nATG---GCC\r\n"},
+       ">a\nATG------GCC\n>b\nAT-GGCC\n>a\nATG---GCC\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
