@@ -19,24 +19,20 @@ struct ProcRun {
   int status = -1;
 };
 
-// Resident size of this process in KB.
-inline long ownResidentKb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// The highest resident size this process has had, in KB.
+inline long ownPeakKb() {
+  rusage ru{};
+  return getrusage(RUSAGE_SELF, &ru) == 0 ? ru.ru_maxrss : 0;
 }
 
 inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true) {
-  // The kernel counts the peak of the memory a process had when it started another program,
-  // so a child started by a bench that holds a large input would report the bench's size:
-  // then GNU time, itself small, starts it and reports its own peak.
+  // The kernel gives a program started by posix_spawn the peak the parent had reached, so a
+  // child of a bench that has ever held a large input would report the bench's size: then
+  // GNU time, itself small, starts it and reports its own peak.
   std::vector<std::string> run = argv;
   char peakFile[] = "/tmp/velmora-peak-XXXXXX";
   int peakFd = -1;
-  if (ownResidentKb() > 32 * 1024 && access("/usr/bin/time", X_OK) == 0 && (peakFd = mkstemp(peakFile)) >= 0) {
+  if (ownPeakKb() > 32 * 1024 && access("/usr/bin/time", X_OK) == 0 && (peakFd = mkstemp(peakFile)) >= 0) {
     close(peakFd);
     run.insert(run.begin(), {"/usr/bin/time", "-q", "-f", "%M", "-o", peakFile});
   }
