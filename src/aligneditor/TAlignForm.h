@@ -9,6 +9,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
+#include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
@@ -69,7 +70,8 @@ class TAlignForm : public plat::ChildForm,
                    public plat::MotifSearchTarget,
                    public external::FeedSource,
                    public treeview::TreeKeeper,
-                   public seqwin::NamedParts {
+                   public seqwin::NamedParts,
+                   public alignform::SequenceCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -761,57 +763,6 @@ class TAlignForm : public plat::ChildForm,
   void RestrictionMap1Click(QObject* sender = nullptr);
   void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
 
-  // whole-sequence commands ----------------------------------------------------------------
-  // Gap locks and masks, case and strand manipulations, degapping, gap-column removal,
-  // sorting (TAlignForm_sequence.cpp) and the sequence clipboard between windows
-  // (TAlignForm_seqclip.cpp); the work is done by the functions in model/.
- public:
-  void wireSequenceCommands();
-  void LockGaps1Click(QObject* sender = nullptr);
-  void UnlockGaps1Click(QObject* sender = nullptr);
-  void UnlockedClick(QObject* sender = nullptr);  // tool button: lock every gap
-  void LockedClick(QObject* sender = nullptr);    // tool button: unlock every gap
-  void SetasMask1Click(QObject* sender = nullptr);
-  void SetasNumberingMask1Click(QObject* sender = nullptr);
-  void ClearMask1Click(QObject* sender = nullptr);
-  void CreateNewMask1Click(QObject* sender = nullptr);
-  void ToggleMask1Click(QObject* sender = nullptr);
-  void Minimizetomask1Click(QObject* sender = nullptr);
-  void ShowMaskLabels();
-  void lowercase1Click(QObject* sender = nullptr);
-  void UPPERCASE1Click(QObject* sender = nullptr);
-  void Reverse1Click(QObject* sender = nullptr);
-  void Removenumbers1Click(QObject* sender = nullptr);
-  void Complement1Click(QObject* sender = nullptr);
-  void ReverseComplement1Click(QObject* sender = nullptr);
-  void DNARNA1Click(QObject* sender = nullptr);
-  void RNADNA1Click(QObject* sender = nullptr);
-  void Degap1Click(QObject* sender = nullptr);
-  void MinimizeAlignment1Click(QObject* sender = nullptr);
-  void Stipcolumnscontaininggaps1Click(QObject* sender = nullptr);
-  void ByTitle1Click(QObject* sender = nullptr);
-  void ByLocus1Click(QObject* sender = nullptr);
-  void ByDefinition1Click(QObject* sender = nullptr);
-  void ByAccession1Click(QObject* sender = nullptr);
-  void ByPIDorNID1Click(QObject* sender = nullptr);
-  void ByReference1Click(QObject* sender = nullptr);
-  void By1Click(QObject* sender = nullptr);  // "By Comment"
-  void ByFrequencyinselectedcolumns1Click(QObject* sender = nullptr);
-  void CopySequences1Click(QObject* sender = nullptr);
-  void CutSequences1Click(QObject* sender = nullptr);
-  void PasteSequences1Click(QObject* sender = nullptr);
-  void DeleteSequences1Click(QObject* sender = nullptr);
-  // The main frame's sequence buffer (a buffer of the process when there is no frame).
-  std::vector<seqclip::copyStruct>& sequenceBuffer();
-
- private:
-  // Undo snapshot, the model's change, then the changed rows repainted and the partner pane
-  // brought in step.
-  void runRowCommand(const std::function<void()>& change, bool lengthChanges);
-  void afterRecordsMoved();
-  // The locked-sequences question of the column removals; true to go on.
-  bool confirmLockedMinimize();
-  void sortText(int key);
   // web forms, browser and internet BLAST -----------------------------------------------------
   // The World Wide Web, Help, Accessory and Window menus are shared with the contig window
   // (seqwindowmenus); this window gives them its place and its selected sequences
@@ -963,3 +914,15 @@ class TAlignForm : public plat::ChildForm,
   void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
   static std::function<void(TAlignForm& source)>& richTextHook();
 };
+
+namespace alignform {
+// The window a part belongs to: each part is a base of TAlignForm and of nothing else.
+template <class Part>
+TAlignForm& formOf(Part* part) {
+  return static_cast<TAlignForm&>(*part);
+}
+template <class Part>
+const TAlignForm& formOf(const Part* part) {
+  return static_cast<const TAlignForm&>(*part);
+}
+}  // namespace alignform

@@ -6,17 +6,19 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 
-std::vector<seqclip::copyStruct>& TAlignForm::sequenceBuffer() {
-  if (mainWindow)
-    if (auto* b = mainWindow->sequenceBuffer()) return *b;
+std::vector<seqclip::copyStruct>& alignform::SequenceCommands::sequenceBuffer() {
+  auto& w = alignform::formOf(this);
+  if (w.mainWindow)
+    if (auto* b = w.mainWindow->sequenceBuffer()) return *b;
   static seqclip::CopyBuffer own;  // windows made without a frame share this one
   return own;
 }
 
-void TAlignForm::CopySequences1Click(QObject*) {
-  const auto selected = seqclip::selectedIndices(doc);
+void alignform::SequenceCommands::CopySequences1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const auto selected = seqclip::selectedIndices(w.doc);
   if (selected.empty()) return;
-  seqclip::CopyBuffer copied = seqclip::copySelected(doc);
+  seqclip::CopyBuffer copied = seqclip::copySelected(w.doc);
   if (int(selected.size()) > seqclip::kClipboardLimit)
     plat::showMessage(seqclip::kTooManyForClipboard);
   else
@@ -24,25 +26,27 @@ void TAlignForm::CopySequences1Click(QObject*) {
   sequenceBuffer() = std::move(copied);
 }
 
-void TAlignForm::CutSequences1Click(QObject* sender) {
+void alignform::SequenceCommands::CutSequences1Click(QObject* sender) {
   CopySequences1Click(sender);
   DeleteSequences1Click(sender);
 }
 
-void TAlignForm::DeleteSequences1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->DeleteSequences1Click(splitMain);
-  doc.saveUndo();
-  seqclip::deleteSelected(doc);
-  doc.updateAlignmentLength();
+void alignform::SequenceCommands::DeleteSequences1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->DeleteSequences1Click(w.splitMain);
+  w.doc.saveUndo();
+  seqclip::deleteSelected(w.doc);
+  w.doc.updateAlignmentLength();
   afterRecordsMoved();
 }
 
-void TAlignForm::PasteSequences1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->PasteSequences1Click(splitMain);
+void alignform::SequenceCommands::PasteSequences1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->PasteSequences1Click(w.splitMain);
   const seqclip::CopyBuffer& buffer = sequenceBuffer();
   if (buffer.empty()) return;
-  doc.saveUndo();
-  seqclip::pasteRecords(doc, buffer);
-  doc.updateAlignmentLength();
+  w.doc.saveUndo();
+  seqclip::pasteRecords(w.doc, buffer);
+  w.doc.updateAlignmentLength();
   afterRecordsMoved();
 }

@@ -31,13 +31,14 @@ QMenu* topMenu(QMenuBar* bar, const char* caption, const char* name) {
 
 }  // namespace
 
-void TAlignForm::wireSequenceCommands() {
+void alignform::SequenceCommands::wireSequenceCommands() {
+  auto& w = alignform::formOf(this);
   using plat::MenuDecl;
-  auto cmd = [this](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+  auto cmd = [&w](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
     MenuDecl d;
     d.caption = caption;
     d.name = name;
-    if (h) d.handler = [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
+    if (h) d.handler = [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
     else d.enabled = false;
     return d;
   };
@@ -48,18 +49,18 @@ void TAlignForm::wireSequenceCommands() {
     d.items = std::move(items);
     return d;
   };
-  auto add = [this](QMenu* m, const MenuDecl& d) {
+  auto add = [&w](QMenu* m, const MenuDecl& d) {
     QAction* a = plat::addMenuItem(m, d);
-    if (!d.name.empty()) items_[d.name] = a;
+    if (!d.name.empty()) w.items_[d.name] = a;
     for (const MenuDecl& c : d.items) {
       QAction* ca = plat::addMenuItem(a->menu(), c);
-      if (!c.name.empty()) items_[c.name] = ca;
+      if (!c.name.empty()) w.items_[c.name] = ca;
     }
   };
   MenuDecl sep;
   sep.caption = "-";
 
-  if (QMenu* edit = menu("EditMenu")) {
+  if (QMenu* edit = w.menu("EditMenu")) {
     add(edit, sep);
     for (const MenuDecl& d : {cmd("Cop&y Sequence(s)", "CopySequences1", &TAlignForm::CopySequences1Click),
                               cmd("Cut Sequence(s)", "CutSequences1", &TAlignForm::CutSequences1Click),
@@ -68,7 +69,7 @@ void TAlignForm::wireSequenceCommands() {
       add(edit, d);
   }
 
-  QMenu* seq = topMenu(MainMenu, "&Sequence", "Sequence1");
+  QMenu* seq = topMenu(w.MainMenu, "&Sequence", "Sequence1");
   // The single-sequence editor's openers.
   add(seq, cmd("&New Sequence", "NewSequence1", &TAlignForm::NewSequence1Click));
   add(seq, cmd("&Edit Sequence", "EditSequence1", &TAlignForm::EditSequence1Click));
@@ -105,271 +106,298 @@ void TAlignForm::wireSequenceCommands() {
                     &TAlignForm::ByFrequencyinselectedcolumns1Click)}));
   add(seq, cmd("Sequence groups (or families)", "Sequencegroups1", &TAlignForm::Sequencegroups1Click));
 
-  QMenu* align = topMenu(MainMenu, "&Alignment", "Alignment1");
+  QMenu* align = topMenu(w.MainMenu, "&Alignment", "Alignment1");
   add(align, cmd("&Minimize Alignment", "MinimizeAlignment1", &TAlignForm::MinimizeAlignment1Click));
   add(align, cmd("Strip columns containing gaps", "Stipcolumnscontaininggaps1",
                  &TAlignForm::Stipcolumnscontaininggaps1Click));
   add(align, cmd("Minimize alignment to mask", "Minimizetomask1", &TAlignForm::Minimizetomask1Click));
 
   // The two whole-alignment gap buttons; one of them shows at a time.
-  if (auto* bar = qobject_cast<QHBoxLayout*>(Panel3->layout())) {
-    const gaplock::Buttons b = gaplock::addButtons(Panel3, bar, true, this, [this] { UnlockedClick(nullptr); },
-                                                   [this] { LockedClick(nullptr); });
-    controls_["Unlocked"] = b.unlocked;
-    controls_["Locked"] = b.locked;
+  if (auto* bar = qobject_cast<QHBoxLayout*>(w.Panel3->layout())) {
+    const gaplock::Buttons b = gaplock::addButtons(w.Panel3, bar, true, &w, [&w] { w.UnlockedClick(nullptr); },
+                                                   [&w] { w.LockedClick(nullptr); });
+    w.controls_["Unlocked"] = b.unlocked;
+    w.controls_["Locked"] = b.locked;
   }
   ShowMaskLabels();
 }
 
 // ---- Shared flow ----------------------------------------------------------------------------
 
-void TAlignForm::runRowCommand(const std::function<void()>& change, bool lengthChanges) {
-  doc.saveUndo();
+void alignform::SequenceCommands::runRowCommand(const std::function<void()>& change, bool lengthChanges) {
+  auto& w = alignform::formOf(this);
+  w.doc.saveUndo();
   change();
-  ResiduesChanged();
-  if (lengthChanges) UpdateAlignmentLength();
-  RepaintSequences();
-  mirrorToPartner();
+  w.ResiduesChanged();
+  if (lengthChanges) w.UpdateAlignmentLength();
+  w.RepaintSequences();
+  w.mirrorToPartner();
 }
 
-void TAlignForm::afterRecordsMoved() {
-  ResiduesChanged();
-  doc.showSequenceCount();
-  UpdateLayout();
-  RepaintSequences();
+void alignform::SequenceCommands::afterRecordsMoved() {
+  auto& w = alignform::formOf(this);
+  w.ResiduesChanged();
+  w.doc.showSequenceCount();
+  w.UpdateLayout();
+  w.RepaintSequences();
   ShowMaskLabels();
-  mirrorToPartner();
+  w.mirrorToPartner();
 }
 
-bool TAlignForm::confirmLockedMinimize() {
-  if (!seqcmd::anyLockedSequence(doc)) return true;
+bool alignform::SequenceCommands::confirmLockedMinimize() {
+  auto& w = alignform::formOf(this);
+  if (!seqcmd::anyLockedSequence(w.doc)) return true;
   return plat::messageBox("There are locked sequences in this alignment.\nDo you want to go ahead with the "
                           "minimization anyway?\nNote: Even the locked sequences may be affected.",
                           "Confirmation", plat::Yes | plat::No, plat::Icon::Question) == plat::Yes;
 }
 
-void TAlignForm::ShowMaskLabels() {
-  auto title = [this](int i) {
-    return i >= 0 && i < doc.seqCount() ? plat::fromDocText(doc[i].title) : QStringLiteral("None");
+void alignform::SequenceCommands::ShowMaskLabels() {
+  auto& w = alignform::formOf(this);
+  auto title = [&w](int i) {
+    return i >= 0 && i < w.doc.seqCount() ? plat::fromDocText(w.doc[i].title) : QStringLiteral("None");
   };
-  maskLabel->setText(title(doc.seqMaskIndex));
-  mask2Label->setText(title(doc.numberingMaskIndex));
+  w.maskLabel->setText(title(w.doc.seqMaskIndex));
+  w.mask2Label->setText(title(w.doc.numberingMaskIndex));
 }
 
 // A second pane hands the command to the primary pane, which keeps both in step.
-#define HAND_OVER(handler)                     \
-  if (isSplitPartner && splitMain) {           \
-    splitMain->handler(splitMain);             \
-    return;                                    \
+#define HAND_OVER(handler)                                                         \
+  if (auto& form = alignform::formOf(this); form.isSplitPartner && form.splitMain) { \
+    form.splitMain->handler(form.splitMain);                                        \
+    return;                                                                         \
   }
 
 // ---- Gap locks ------------------------------------------------------------------------------
 
-void TAlignForm::LockGaps1Click(QObject*) {
+void alignform::SequenceCommands::LockGaps1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(LockGaps1Click);
-  runRowCommand([this] { seqcmd::lockGaps(doc, true); }, true);
+  runRowCommand([&w] { seqcmd::lockGaps(w.doc, true); }, true);
 }
 
-void TAlignForm::UnlockGaps1Click(QObject*) {
+void alignform::SequenceCommands::UnlockGaps1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(UnlockGaps1Click);
-  runRowCommand([this] { seqcmd::lockGaps(doc, false); }, true);
+  runRowCommand([&w] { seqcmd::lockGaps(w.doc, false); }, true);
 }
 
-void TAlignForm::UnlockedClick(QObject*) {
+void alignform::SequenceCommands::UnlockedClick(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(UnlockedClick);
   // No undo snapshot: the buttons only convert gap characters back and forth.
-  seqcmd::convertAllGaps(doc, true);
-  ResiduesChanged();
-  RepaintSequences();
-  control("Unlocked")->hide();
-  control("Locked")->show();
-  mirrorToPartner();
+  seqcmd::convertAllGaps(w.doc, true);
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  w.control("Unlocked")->hide();
+  w.control("Locked")->show();
+  w.mirrorToPartner();
 }
 
-void TAlignForm::LockedClick(QObject*) {
-  if (initializing) return;
+void alignform::SequenceCommands::LockedClick(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return;
   HAND_OVER(LockedClick);
-  seqcmd::convertAllGaps(doc, false);
-  ResiduesChanged();
-  RepaintSequences();
-  control("Locked")->hide();
-  control("Unlocked")->show();
-  mirrorToPartner();
+  seqcmd::convertAllGaps(w.doc, false);
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  w.control("Locked")->hide();
+  w.control("Unlocked")->show();
+  w.mirrorToPartner();
 }
 
 // ---- Masks ----------------------------------------------------------------------------------
 
-void TAlignForm::SetasMask1Click(QObject*) {
+void alignform::SequenceCommands::SetasMask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(SetasMask1Click);
-  const seqcmd::TitlePick p = seqcmd::pickSelectedTitle(doc);
+  const seqcmd::TitlePick p = seqcmd::pickSelectedTitle(w.doc);
   if (p.count > 1) {
-    doc.seqMaskIndex = -1;
+    w.doc.seqMaskIndex = -1;
     plat::showMessage("More than one sequence selected");
   } else if (p.count == 1) {
-    doc.seqMaskIndex = p.index;
-    maskLabel->setText(plat::fromDocText(doc[p.index].title));
+    w.doc.seqMaskIndex = p.index;
+    w.maskLabel->setText(plat::fromDocText(w.doc[p.index].title));
   } else {
-    doc.seqMaskIndex = -1;
+    w.doc.seqMaskIndex = -1;
     plat::showMessage("No Mask Applied");
   }
-  mirrorToPartner();
+  w.mirrorToPartner();
 }
 
-void TAlignForm::SetasNumberingMask1Click(QObject*) {
+void alignform::SequenceCommands::SetasNumberingMask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(SetasNumberingMask1Click);
-  const seqcmd::TitlePick p = seqcmd::pickSelectedTitle(doc);
+  const seqcmd::TitlePick p = seqcmd::pickSelectedTitle(w.doc);
   if (p.count > 1) {
-    doc.numberingMaskIndex = -1;
+    w.doc.numberingMaskIndex = -1;
     plat::showMessage("More than one sequence selected");
   } else if (p.count == 1) {
-    doc.numberingMaskIndex = p.index;
-    mask2Label->setText(plat::fromDocText(doc[p.index].title));
+    w.doc.numberingMaskIndex = p.index;
+    w.mask2Label->setText(plat::fromDocText(w.doc[p.index].title));
   } else {
-    doc.numberingMaskIndex = -1;
+    w.doc.numberingMaskIndex = -1;
     plat::showMessage("No sequence selected");
   }
-  mirrorToPartner();
+  w.mirrorToPartner();
 }
 
-void TAlignForm::ClearMask1Click(QObject*) {
+void alignform::SequenceCommands::ClearMask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(ClearMask1Click);
-  doc.seqMaskIndex = doc.numberingMaskIndex = -1;
+  w.doc.seqMaskIndex = w.doc.numberingMaskIndex = -1;
   ShowMaskLabels();
-  mirrorToPartner();
+  w.mirrorToPartner();
 }
 
-void TAlignForm::CreateNewMask1Click(QObject*) {
+void alignform::SequenceCommands::CreateNewMask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(CreateNewMask1Click);
-  doc.saveUndo();
-  const int top = vpos();
-  seqcmd::createMask(doc);
-  if (VerticalBar) VerticalBar->setValue(top);
+  w.doc.saveUndo();
+  const int top = w.vpos();
+  seqcmd::createMask(w.doc);
+  if (w.VerticalBar) w.VerticalBar->setValue(top);
   afterRecordsMoved();
 }
 
-void TAlignForm::ToggleMask1Click(QObject*) {
+void alignform::SequenceCommands::ToggleMask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(ToggleMask1Click);
-  if (!seqcmd::validMask(doc)) {
+  if (!seqcmd::validMask(w.doc)) {
     plat::showMessage("There is no mask!");
     return;
   }
-  if (!doc[doc.seqMaskIndex].data.hasSelection) return;
-  runRowCommand([this] { seqcmd::toggleMask(doc); }, false);
+  if (!w.doc[w.doc.seqMaskIndex].data.hasSelection) return;
+  runRowCommand([&w] { seqcmd::toggleMask(w.doc); }, false);
 }
 
-void TAlignForm::Minimizetomask1Click(QObject*) {
+void alignform::SequenceCommands::Minimizetomask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Minimizetomask1Click);
   if (!confirmLockedMinimize()) return;
-  if (!seqcmd::validMask(doc)) {
+  if (!seqcmd::validMask(w.doc)) {
     plat::showMessage("There is no mask set");
     return;
   }
   plat::BusyCursor busy;
-  doc.saveUndo();
-  RevertToggledTranslations();
-  seqcmd::minimizeToMask(doc);
-  ResiduesChanged();
-  UpdateAlignmentLength();
-  RepaintSequences();
-  mirrorToPartner();
+  w.doc.saveUndo();
+  w.RevertToggledTranslations();
+  seqcmd::minimizeToMask(w.doc);
+  w.ResiduesChanged();
+  w.UpdateAlignmentLength();
+  w.RepaintSequences();
+  w.mirrorToPartner();
 }
 
 // ---- Manipulations --------------------------------------------------------------------------
 
-void TAlignForm::lowercase1Click(QObject*) {
+void alignform::SequenceCommands::lowercase1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(lowercase1Click);
-  runRowCommand([this] { seqcmd::changeCase(doc, false); }, true);
+  runRowCommand([&w] { seqcmd::changeCase(w.doc, false); }, true);
 }
 
-void TAlignForm::UPPERCASE1Click(QObject*) {
+void alignform::SequenceCommands::UPPERCASE1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(UPPERCASE1Click);
-  runRowCommand([this] { seqcmd::changeCase(doc, true); }, true);
+  runRowCommand([&w] { seqcmd::changeCase(w.doc, true); }, true);
 }
 
-void TAlignForm::Reverse1Click(QObject*) {
+void alignform::SequenceCommands::Reverse1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Reverse1Click);
-  runRowCommand([this] { seqcmd::reverseSequences(doc); }, true);
+  runRowCommand([&w] { seqcmd::reverseSequences(w.doc); }, true);
 }
 
-void TAlignForm::Removenumbers1Click(QObject*) {
+void alignform::SequenceCommands::Removenumbers1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Removenumbers1Click);
-  runRowCommand([this] { seqcmd::removeNumbers(doc); }, true);
+  runRowCommand([&w] { seqcmd::removeNumbers(w.doc); }, true);
 }
 
-void TAlignForm::Complement1Click(QObject*) {
+void alignform::SequenceCommands::Complement1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Complement1Click);
-  runRowCommand([this] { seqcmd::complementSequences(doc, false); }, true);
+  runRowCommand([&w] { seqcmd::complementSequences(w.doc, false); }, true);
 }
 
-void TAlignForm::ReverseComplement1Click(QObject*) {
+void alignform::SequenceCommands::ReverseComplement1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(ReverseComplement1Click);
-  runRowCommand([this] { seqcmd::complementSequences(doc, true); }, true);
+  runRowCommand([&w] { seqcmd::complementSequences(w.doc, true); }, true);
 }
 
-void TAlignForm::DNARNA1Click(QObject*) {
+void alignform::SequenceCommands::DNARNA1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(DNARNA1Click);
-  runRowCommand([this] { seqcmd::convertNucleicAcid(doc, true); }, false);
+  runRowCommand([&w] { seqcmd::convertNucleicAcid(w.doc, true); }, false);
 }
 
-void TAlignForm::RNADNA1Click(QObject*) {
+void alignform::SequenceCommands::RNADNA1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(RNADNA1Click);
-  runRowCommand([this] { seqcmd::convertNucleicAcid(doc, false); }, false);
+  runRowCommand([&w] { seqcmd::convertNucleicAcid(w.doc, false); }, false);
 }
 
-void TAlignForm::Degap1Click(QObject*) {
+void alignform::SequenceCommands::Degap1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Degap1Click);
   seqcmd::Changed ch;
-  runRowCommand([this, &ch] { ch = seqcmd::degap(doc); }, true);
+  runRowCommand([&w, &ch] { ch = seqcmd::degap(w.doc); }, true);
   // Rows as read from a file hold locked gaps only: say why nothing went.
-  if (!ch.any() && seqcmd::lockedGapsInDegapScope(doc)) plat::showMessage(seqcmd::kDegapLockedGaps);
+  if (!ch.any() && seqcmd::lockedGapsInDegapScope(w.doc)) plat::showMessage(seqcmd::kDegapLockedGaps);
 }
 
-void TAlignForm::MinimizeAlignment1Click(QObject*) {
+void alignform::SequenceCommands::MinimizeAlignment1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(MinimizeAlignment1Click);
   if (!confirmLockedMinimize()) return;
   plat::BusyCursor busy;
-  runRowCommand([this] { seqcmd::minimizeAlignment(doc); }, true);
+  runRowCommand([&w] { seqcmd::minimizeAlignment(w.doc); }, true);
 }
 
-void TAlignForm::Stipcolumnscontaininggaps1Click(QObject*) {
+void alignform::SequenceCommands::Stipcolumnscontaininggaps1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   HAND_OVER(Stipcolumnscontaininggaps1Click);
   if (!confirmLockedMinimize()) return;
   plat::BusyCursor busy;
   runRowCommand(
-      [this] {
-        RevertToggledTranslations();
-        seqcmd::stripGapColumns(doc);
+      [&w] {
+        w.RevertToggledTranslations();
+        seqcmd::stripGapColumns(w.doc);
       },
       true);
 }
 
 // ---- Sorting --------------------------------------------------------------------------------
 
-void TAlignForm::sortText(int key) {
-  doc.saveUndo();
+void alignform::SequenceCommands::sortText(int key) {
+  auto& w = alignform::formOf(this);
+  w.doc.saveUndo();
   plat::BusyCursor busy;
   plat::processMessages();
-  seqsort::sortByText(doc, seqsort::TextKey(key));
-  ResiduesChanged();
-  RepaintSequences();
+  seqsort::sortByText(w.doc, seqsort::TextKey(key));
+  w.ResiduesChanged();
+  w.RepaintSequences();
   ShowMaskLabels();
   // The panes of a split hold one document and so one order: the other pane shows it too.
-  partnerRepaints();
+  w.partnerRepaints();
 }
 
-void TAlignForm::ByTitle1Click(QObject*) { sortText(int(seqsort::TextKey::Title)); }
-void TAlignForm::ByLocus1Click(QObject*) { sortText(int(seqsort::TextKey::Locus)); }
-void TAlignForm::ByDefinition1Click(QObject*) { sortText(int(seqsort::TextKey::Definition)); }
-void TAlignForm::ByAccession1Click(QObject*) { sortText(int(seqsort::TextKey::Accession)); }
-void TAlignForm::ByPIDorNID1Click(QObject*) { sortText(int(seqsort::TextKey::PidNid)); }
-void TAlignForm::ByReference1Click(QObject*) { sortText(int(seqsort::TextKey::Reference)); }
-void TAlignForm::By1Click(QObject*) { sortText(int(seqsort::TextKey::Comment)); }
+void alignform::SequenceCommands::ByTitle1Click(QObject*) { sortText(int(seqsort::TextKey::Title)); }
+void alignform::SequenceCommands::ByLocus1Click(QObject*) { sortText(int(seqsort::TextKey::Locus)); }
+void alignform::SequenceCommands::ByDefinition1Click(QObject*) { sortText(int(seqsort::TextKey::Definition)); }
+void alignform::SequenceCommands::ByAccession1Click(QObject*) { sortText(int(seqsort::TextKey::Accession)); }
+void alignform::SequenceCommands::ByPIDorNID1Click(QObject*) { sortText(int(seqsort::TextKey::PidNid)); }
+void alignform::SequenceCommands::ByReference1Click(QObject*) { sortText(int(seqsort::TextKey::Reference)); }
+void alignform::SequenceCommands::By1Click(QObject*) { sortText(int(seqsort::TextKey::Comment)); }
 
-void TAlignForm::ByFrequencyinselectedcolumns1Click(QObject*) {
+void alignform::SequenceCommands::ByFrequencyinselectedcolumns1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   plat::BusyCursor busy;
   plat::processMessages();
   int first = 0, last = 0;
-  switch (seqsort::selectedColumns(doc, first, last)) {
+  switch (seqsort::selectedColumns(w.doc, first, last)) {
     case seqsort::ColumnCheck::NonSymmetric:
       plat::showMessage("There seems to be a non-symetric selection.\nPlease select the same range in all "
                         "sequences.\nYou can do this by selecting on the ruler.");
@@ -379,10 +407,10 @@ void TAlignForm::ByFrequencyinselectedcolumns1Click(QObject*) {
       return;
     case seqsort::ColumnCheck::Ok: break;
   }
-  doc.saveUndo();
-  seqsort::sortByFrequency(doc, first, last, nucleotideIncluded, aminoIncluded);
-  ResiduesChanged();
-  RepaintSequences();
+  w.doc.saveUndo();
+  seqsort::sortByFrequency(w.doc, first, last, w.nucleotideIncluded, w.aminoIncluded);
+  w.ResiduesChanged();
+  w.RepaintSequences();
   ShowMaskLabels();
-  partnerRepaints();
+  w.partnerRepaints();
 }

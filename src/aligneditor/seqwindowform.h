@@ -75,6 +75,8 @@ class NamedParts {
   };
   void buildBody(QWidget* form, QVBoxLayout* root, int namesWidth, Body parts);
 
+ public:
+  // By name; the window's command parts add the items and buttons they build.
   std::map<std::string, QAction*> items_;
   std::map<std::string, QWidget*> controls_;
 };
