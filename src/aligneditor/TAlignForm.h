@@ -9,7 +9,9 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
+#include "aligneditor/TAlignForm_options.h"
 #include "aligneditor/TAlignForm_sequence.h"
+#include "aligneditor/TAlignForm_web.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
@@ -71,8 +73,15 @@ class TAlignForm : public plat::ChildForm,
                    public external::FeedSource,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
-                   public alignform::SequenceCommands {
+                   public alignform::SequenceCommands,
+                   public alignform::WebCommands,
+                   public alignform::OptionCommands,
+                   public alignform::SplitCommands {
   Q_OBJECT
+  // Parts that reach the window's own construction state.
+  friend class alignform::SplitCommands;
+  friend class alignform::OptionCommands;
+
  public:
   using seqStruct = docs::seqStruct;
   using seqData = docs::seqData;
@@ -763,78 +772,11 @@ class TAlignForm : public plat::ChildForm,
   void RestrictionMap1Click(QObject* sender = nullptr);
   void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
 
-  // web forms, browser and internet BLAST -----------------------------------------------------
-  // The World Wide Web, Help, Accessory and Window menus are shared with the contig window
-  // (seqwindowmenus); this window gives them its place and its selected sequences
-  // (TAlignForm_web.cpp). The commands below run them directly.
- public:
-  void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
-  void RestrictionMapping1Click(QObject* sender = nullptr);
-  void NCBIBLASTontheWeb1Click(QObject* sender = nullptr);
-  void NCBIPSIBLAST1Click(QObject* sender = nullptr);
-
- private:
-  seqwin::MenuHooks sharedMenuHooks();
-  seqwin::WebPlace webPlace();
-  // kind -1 internet BLAST, 0 the restriction map, 1-6 the other form pages.
-  seqwin::WebRows webRows(int kind);
-  // display options and saved defaults ----------------------------------------------------
-  // Colour, fonts, spacing, the colours of rows and titles, position hints, the control
-  // bar, the conservation plot, the saved view defaults with the menu shortcuts and
-  // auto-update (TAlignForm_options.cpp).
- public:
-  // Text colour that stands out on a background colour.
-  static plat::WinColor ContrastColor(plat::WinColor background);
-  void wireOptionCommands();
-  void Font1Click(QObject* sender = nullptr);
-  void fontBoxChange(QObject* sender = nullptr);
-  void fontSizeChange(QObject* sender = nullptr);
-  // position: where the up-down control stood after the click (10 at rest).
-  void spacingUpDownClick(int position, QObject* sender = nullptr);
-  void BackgroundColor1Click(QObject* sender = nullptr);
-  void SequenceColor1Click(QObject* sender = nullptr);
-  void TitlesBackground1Click(QObject* sender = nullptr);
-  void TitleColor1Click(QObject* sender = nullptr);
-  void SaveOptionsasDefault1Click(QObject* sender = nullptr);
-  // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
-  void autoSaveOptions();
-  QWidget* spacingUpDown = nullptr;
-
- private:
-  // split window --------------------------------------------------------------------------
-  // The split and unsplit commands, the second pane and the two splitters
-  // (TAlignForm_split.cpp). Both panes hold the one document, and so one undo snapshot;
-  // each pane keeps its own view (scroll positions, fonts, cells). A command changes the
-  // document once, in one pane, and both panes repaint what changed.
- public:
-  // shared: the document of the pane this one joins (nullptr: a document of its own).
+  // The second pane: shared is the document of the pane this one joins (nullptr: a document
+  // of its own).
   TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow, std::shared_ptr<docs::AlignDocument> shared);
-  void wireSplitCommands();
-  void SplitWindow1Click(QObject* sender = nullptr);           // "Split Window Horizontally"
-  void SplitWindowVertically1Click(QObject* sender = nullptr); // "Split Window Vertically", splitButton
-  void CreateSplitPane();
-  void RemoveSplitPane();
-  void watchSplitFrames();  // both panes' frame windows report their moves and resizes
-  // Drags of the two splitters; x in the splitter's own coordinates.
-  void splitterMouseDown(int x);
-  void splitterMouseMove(int x);
-  void splitterMouseUp(int x);
-  void nameSplitMouseDown(int x);
-  void nameSplitMouseMove(int x);
-  void nameSplitMouseUp(int x);
-  void partnerRepaints();
-  bool sharesDocumentWith(const TAlignForm& other) const { return &doc == &other.doc; }
-  // Overwrites one record after one undo snapshot; both panes show the new text.
-  void ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
-                       int32_t residueClass, docs::HeaderTexts headers = {});
+  bool closing = false;  // the window began to close
 
- public:
-  QWidget* splitter = nullptr;  // between side-by-side panes
-  AlignSplitState splitState;   // the splitter drags and frame watches
-  bool closing = false;         // the window began to close
-
- private:
-  void dropSplitLinks();
   // comparing sequences -------------------------------------------------------------------
   // Identity and similarity of two sequences, the identity-dot copy, pairwise alignment, the
   // identity matrix and the consensus row (TAlignForm_compare.cpp); the work is done by

@@ -91,7 +91,7 @@ void ControlBar1Click(TAlignForm& w, QObject*) {
 
 void dotConsButtonClick(TAlignForm& w, QObject* sender) {
   if (w.initializing) return;
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     dotConsButtonClick(*w.splitMain, w.splitMain);
     return;
   }
@@ -111,7 +111,7 @@ void dotCharBoxChange(TAlignForm& w, QObject*) {
 }
 
 void ToggleColor1Click(TAlignForm& w, QObject* sender) {
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     ToggleColor1Click(*w.splitMain, w.splitMain);
     return;
   }
@@ -132,18 +132,20 @@ void AutoUpdateOptions1Click(TAlignForm& w, QObject*) {
   w.autoUpdate = !w.autoUpdate;
   w.setItemChecked("AutoUpdateOptions1", w.autoUpdate);
   if (QAction* a = w.item("SaveOptionsasDefault1")) a->setVisible(!w.autoUpdate);
-  if (w.autoUpdate) w.SaveOptionsasDefault1Click((&w));
+  if (w.autoUpdate) w.SaveOptionsasDefault1Click(&w);
 }
 
 }  // namespace
 
-plat::WinColor TAlignForm::ContrastColor(plat::WinColor c) { return alignview::contrastColour(c); }
+plat::WinColor alignform::OptionCommands::ContrastColor(plat::WinColor c) { return alignview::contrastColour(c); }
 
-void TAlignForm::autoSaveOptions() {
-  if (autoUpdate && !initializing) SaveOptionsasDefault1Click(this);
+void alignform::OptionCommands::autoSaveOptions() {
+  auto& w = alignform::formOf(this);
+  if (w.autoUpdate && !w.initializing) SaveOptionsasDefault1Click(&w);
 }
 
-void TAlignForm::wireOptionCommands() {
+void alignform::OptionCommands::wireOptionCommands() {
+  auto& w = alignform::formOf(this);
   struct Command {
     const char* item;
     const char* button;
@@ -162,50 +164,51 @@ void TAlignForm::wireOptionCommands() {
       {"AutoUpdateOptions1", nullptr, &AutoUpdateOptions1Click},
   };
   for (const Command& c : commands) {
-    if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { h(*this, nullptr); });
+    if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w, h = c.handler] { h(w, nullptr); });
     if (c.button)
-      if (QToolButton* b = button(c.button)) {
+      if (QToolButton* b = w.button(c.button)) {
         b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, [this, h = c.handler] { plat::guard([this, h] { h(*this, nullptr); }); });
+        QObject::connect(b, &QToolButton::clicked, &w,
+                         [&w, h = c.handler] { plat::guard([&w, h] { h(w, nullptr); }); });
       }
   }
   for (const char* n : {"Showsequencepositionbymousearrow1", "Conservationplot1", "AutoUpdateOptions1"})
-    if (QAction* a = item(n)) a->setCheckable(true);
-  fontBox->setEnabled(true);
-  fontSize->setEnabled(true);
-  dotCharBox->setEnabled(true);
-  connect(fontBox, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { plat::guard([this] { fontBoxChange(nullptr); }); });
-  connect(fontSize, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { plat::guard([this] { fontSizeChange(nullptr); }); });
-  connect(dotCharBox, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { plat::guard([this] { dotCharBoxChange(*this, nullptr); }); });
+    if (QAction* a = w.item(n)) a->setCheckable(true);
+  w.fontBox->setEnabled(true);
+  w.fontSize->setEnabled(true);
+  w.dotCharBox->setEnabled(true);
+  QObject::connect(w.fontBox, qOverload<int>(&QComboBox::activated), &w,
+          [&w](int) { plat::guard([&w] { w.fontBoxChange(nullptr); }); });
+  QObject::connect(w.fontSize, qOverload<int>(&QComboBox::activated), &w,
+          [&w](int) { plat::guard([&w] { w.fontSizeChange(nullptr); }); });
+  QObject::connect(w.dotCharBox, qOverload<int>(&QComboBox::activated), &w,
+          [&w](int) { plat::guard([&w] { dotCharBoxChange(w, nullptr); }); });
 
   // The tool button of "Edit &ColorTable" (the Options menu item is declared with the menus).
   {
-    auto* b = new QToolButton(Panel3);
+    auto* b = new QToolButton(w.Panel3);
     b->setObjectName("colorButton");
     b->setText("Tab");
     b->setToolTip("Edit Color Table");
     b->setCheckable(true);
-    controls_["colorButton"] = b;
-    if (auto* lay = qobject_cast<QHBoxLayout*>(Panel3->layout())) lay->insertWidget(std::max(0, lay->count() - 1), b);
-    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { ColorTable1Click(nullptr); }); });
+    w.controls_["colorButton"] = b;
+    if (auto* lay = qobject_cast<QHBoxLayout*>(w.Panel3->layout())) lay->insertWidget(std::max(0, lay->count() - 1), b);
+    QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { w.ColorTable1Click(nullptr); }); });
   }
 
   // "Toggle Color" in the Sequence menu.
-  for (QAction* a : MainMenu->actions())
+  for (QAction* a : w.MainMenu->actions())
     if (a->menu() && (a->objectName() == "Sequence1" || a->menu()->objectName() == "Sequence1")) {
       plat::MenuDecl d;
       d.caption = "Toggle Color";
       d.name = "ToggleColor1";
-      d.handler = [this] { ToggleColor1Click(*this, nullptr); };
-      items_[d.name] = plat::addMenuItem(a->menu(), d);
+      d.handler = [&w] { ToggleColor1Click(w, nullptr); };
+      w.items_[d.name] = plat::addMenuItem(a->menu(), d);
       break;
     }
 
   // The up-down control of the row spacing above the names; it rests at position 10.
-  spacingUpDown = new QWidget(Panel2);
+  spacingUpDown = new QWidget(w.Panel2);
   spacingUpDown->setObjectName("spacingUpDown");
   auto* lay = new QVBoxLayout(spacingUpDown);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -218,80 +221,84 @@ void TAlignForm::wireOptionCommands() {
     b->setFixedSize(14, 9);
     lay->addWidget(b);
     // The up arrow takes the position above 10, which narrows the rows.
-    connect(b, &QToolButton::clicked, this, [this, up] { plat::guard([this, up] { spacingUpDownClick(up ? 11 : 9); }); });
+    QObject::connect(b, &QToolButton::clicked, &w,
+                     [&w, up] { plat::guard([&w, up] { w.spacingUpDownClick(up ? 11 : 9); }); });
   }
   spacingUpDown->setGeometry(2, 0, 14, 18);
 }
 
 // ---- Colour or monochrome, bold: TAlignForm_viewmodes.cpp; the rest here --------------
 
-void TAlignForm::fontSizeChange(QObject*) {
-  if (initializing) return;
+void alignform::OptionCommands::fontSizeChange(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return;
   bool ok = false;
-  int size = fontSize->currentText().toInt(&ok);
+  int size = w.fontSize->currentText().toInt(&ok);
   if (!ok || size < 1) return;
-  seqFont.setPointSize(size);
-  titleFont.setPointSize(size);
-  applyFontsToRows(*this);
-  RepaintSequences();
-  if (spacingUpDown) spacingUpDown->move(2, std::max(0, (Panel2->height() - spacingUpDown->height()) / 2));
+  w.seqFont.setPointSize(size);
+  w.titleFont.setPointSize(size);
+  applyFontsToRows(w);
+  w.RepaintSequences();
+  if (spacingUpDown) spacingUpDown->move(2, std::max(0, (w.Panel2->height() - spacingUpDown->height()) / 2));
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) {
+  if (TAlignForm* p = optionsPartner(w)) {
     QSignalBlocker block(p->fontSize);
-    p->fontSize->setCurrentIndex(fontSize->currentIndex());
+    p->fontSize->setCurrentIndex(w.fontSize->currentIndex());
     p->fontSizeChange(p);
   }
-  FormResize();
-  if (!isSplitPartner) {
-    fontSize->clearFocus();
-    if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
+  w.FormResize();
+  if (!w.isSplitPartner) {
+    w.fontSize->clearFocus();
+    if (w.Edit1 && w.Edit1->isVisible() && !w.initializing) w.Edit1->setFocus();
   }
 }
 
-void TAlignForm::fontBoxChange(QObject*) {
-  if (initializing) return;
-  const QString face = fontBox->currentText();
+void alignform::OptionCommands::fontBoxChange(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return;
+  const QString face = w.fontBox->currentText();
   if (face.isEmpty()) return;
-  seqFont.setFamily(face);
-  titleFont.setFamily(face);
-  applyFontsToRows(*this);
+  w.seqFont.setFamily(face);
+  w.titleFont.setFamily(face);
+  applyFontsToRows(w);
   {
     // The size command finishes the change: metrics, layout and the repaint.
-    const bool wasAuto = autoUpdate;
-    autoUpdate = false;
-    fontSizeChange(this);
-    autoUpdate = wasAuto;
+    const bool wasAuto = w.autoUpdate;
+    w.autoUpdate = false;
+    fontSizeChange(&w);
+    w.autoUpdate = wasAuto;
   }
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) {
+  if (TAlignForm* p = optionsPartner(w)) {
     QSignalBlocker block(p->fontBox);
     p->fontBox->setCurrentText(face);
     p->fontBoxChange(p);
   }
-  FormResize();
-  if (!isSplitPartner) {
-    fontBox->clearFocus();
-    if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
+  w.FormResize();
+  if (!w.isSplitPartner) {
+    w.fontBox->clearFocus();
+    if (w.Edit1 && w.Edit1->isVisible() && !w.initializing) w.Edit1->setFocus();
   }
 }
 
-void TAlignForm::Font1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->Font1Click(splitMain);
+void alignform::OptionCommands::Font1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->Font1Click(w.splitMain);
     return;
   }
-  QFont chosen = seqFont;
-  QColor colour = plat::toQColor(sequenceColor);
-  if (isSplitPartner && splitMain) {
-    chosen = splitMain->seqFont;
-    colour = plat::toQColor(splitMain->sequenceColor);
+  QFont chosen = w.seqFont;
+  QColor colour = plat::toQColor(w.sequenceColor);
+  if (w.isSplitPartner && w.splitMain) {
+    chosen = w.splitMain->seqFont;
+    colour = plat::toQColor(w.splitMain->sequenceColor);
   } else {
     QTextCharFormat start;
-    start.setFont(seqFont);
-    start.setFontFamilies(QStringList{seqFont.family()});
-    start.setFontPointSize(seqFont.pointSizeF() > 0 ? seqFont.pointSizeF() : 11);
+    start.setFont(w.seqFont);
+    start.setFontFamilies(QStringList{w.seqFont.family()});
+    start.setFontPointSize(w.seqFont.pointSizeF() > 0 ? w.seqFont.pointSizeF() : 11);
     start.setForeground(colour);
-    auto picked = plat::chooseFont(start, this);
+    auto picked = plat::chooseFont(start, &w);
     if (!picked) return;
     const QStringList fams = picked->fontFamilies().toStringList();
     if (!fams.isEmpty()) chosen.setFamily(fams.front());
@@ -305,44 +312,45 @@ void TAlignForm::Font1Click(QObject* sender) {
   // The size list runs from 5 to 25.
   const int size = std::clamp(int(chosen.pointSizeF() + 0.5), kMinFontSize, kMaxFontSize);
   chosen.setPointSize(size);
-  seqFont = chosen;
-  titleFont = chosen;
+  w.seqFont = chosen;
+  w.titleFont = chosen;
   // The dialog's colour is the font's: titles take it as the residues do.
-  sequenceColor = plat::WinColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
-  titleColor = sequenceColor;
-  setItemChecked("Bold1", chosen.bold());
-  setButtonDown("BoldButton", chosen.bold());
+  w.sequenceColor = plat::WinColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+  w.titleColor = w.sequenceColor;
+  w.setItemChecked("Bold1", chosen.bold());
+  w.setButtonDown("BoldButton", chosen.bold());
   {
-    QSignalBlocker b1(fontBox), b2(fontSize);
-    fontBox->setCurrentText(chosen.family());
-    fontSize->setCurrentIndex(size - kMinFontSize);
+    QSignalBlocker b1(w.fontBox), b2(w.fontSize);
+    w.fontBox->setCurrentText(chosen.family());
+    w.fontSize->setCurrentIndex(size - kMinFontSize);
   }
   {
-    const bool wasAuto = autoUpdate;
-    autoUpdate = false;
-    const bool wasInit = initializing;
-    initializing = false;
-    fontSizeChange(this);
-    initializing = wasInit;
-    autoUpdate = wasAuto;
+    const bool wasAuto = w.autoUpdate;
+    w.autoUpdate = false;
+    const bool wasInit = w.initializing;
+    w.initializing = false;
+    fontSizeChange(&w);
+    w.initializing = wasInit;
+    w.autoUpdate = wasAuto;
   }
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) p->Font1Click(p);
+  if (TAlignForm* p = optionsPartner(w)) p->Font1Click(p);
 }
 
-void TAlignForm::spacingUpDownClick(int position, QObject* sender) {
+void alignform::OptionCommands::spacingUpDownClick(int position, QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (position <= 10)
-    spacing += 0.05;
+    w.spacing += 0.05;
   else {
-    spacing -= 0.05;
-    if (spacing < 0.45) spacing = 0.45;
+    w.spacing -= 0.05;
+    if (w.spacing < 0.45) w.spacing = 0.45;
   }
-  applyMetrics();
-  RepaintSequences();
-  if (sender != this) {
-    TAlignForm* other = optionsPartner(*this) ? optionsPartner(*this) : isSplitPartner ? splitMain : nullptr;
+  w.applyMetrics();
+  w.RepaintSequences();
+  if (sender != &w) {
+    TAlignForm* other = optionsPartner(w) ? optionsPartner(w) : w.isSplitPartner ? w.splitMain : nullptr;
     if (other) {
-      other->spacing = spacing;
+      other->spacing = w.spacing;
       other->applyMetrics();
       other->RepaintSequences();
     }
@@ -350,91 +358,96 @@ void TAlignForm::spacingUpDownClick(int position, QObject* sender) {
   autoSaveOptions();
 }
 
-void TAlignForm::BackgroundColor1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->BackgroundColor1Click(splitMain);
+void alignform::OptionCommands::BackgroundColor1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->BackgroundColor1Click(w.splitMain);
     return;
   }
   plat::WinColor c;
-  if (isSplitPartner && splitMain) {
-    c = splitMain->windowColor;
+  if (w.isSplitPartner && w.splitMain) {
+    c = w.splitMain->windowColor;
   } else {
-    auto picked = plat::dialogs().chooseColor(windowColor);
+    auto picked = plat::dialogs().chooseColor(w.windowColor);
     if (!picked) return;
     c = plat::WinColor(*picked);
   }
-  windowColor = c;
-  sequenceColor = ContrastColor(c);
-  colorTable()->background = windowColor;
-  ApplyViewSettings();
-  RepaintSequences();
-  if (rowArea) rowArea->invalidate(rowArea->rect());
-  if (rulerArea) rulerArea->invalidate(rulerArea->rect());
+  w.windowColor = c;
+  w.sequenceColor = ContrastColor(c);
+  w.colorTable()->background = w.windowColor;
+  w.ApplyViewSettings();
+  w.RepaintSequences();
+  if (w.rowArea) w.rowArea->invalidate(w.rowArea->rect());
+  if (w.rulerArea) w.rulerArea->invalidate(w.rulerArea->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) p->BackgroundColor1Click(p);
+  if (TAlignForm* p = optionsPartner(w)) p->BackgroundColor1Click(p);
 }
 
-void TAlignForm::SequenceColor1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->SequenceColor1Click(splitMain);
+void alignform::OptionCommands::SequenceColor1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->SequenceColor1Click(w.splitMain);
     return;
   }
-  if (isSplitPartner && splitMain) {
-    sequenceColor = splitMain->sequenceColor;
+  if (w.isSplitPartner && w.splitMain) {
+    w.sequenceColor = w.splitMain->sequenceColor;
   } else {
-    auto picked = plat::dialogs().chooseColor(sequenceColor);
+    auto picked = plat::dialogs().chooseColor(w.sequenceColor);
     if (!picked) return;
-    sequenceColor = plat::WinColor(*picked);
+    w.sequenceColor = plat::WinColor(*picked);
   }
-  RepaintSequences();
-  if (rowArea) rowArea->invalidate(rowArea->rect());
+  w.RepaintSequences();
+  if (w.rowArea) w.rowArea->invalidate(w.rowArea->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) p->SequenceColor1Click(p);
+  if (TAlignForm* p = optionsPartner(w)) p->SequenceColor1Click(p);
 }
 
-void TAlignForm::TitlesBackground1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->TitlesBackground1Click(splitMain);
+void alignform::OptionCommands::TitlesBackground1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->TitlesBackground1Click(w.splitMain);
     return;
   }
-  if (isSplitPartner && splitMain) {
-    namesColor = splitMain->namesColor;
+  if (w.isSplitPartner && w.splitMain) {
+    w.namesColor = w.splitMain->namesColor;
   } else {
-    auto picked = plat::dialogs().chooseColor(namesColor);
+    auto picked = plat::dialogs().chooseColor(w.namesColor);
     if (!picked) return;
-    namesColor = plat::WinColor(*picked);
+    w.namesColor = plat::WinColor(*picked);
   }
-  titleColor = ContrastColor(namesColor);
-  RepaintSequences();
-  if (Names) Names->invalidate(Names->rect());
+  w.titleColor = ContrastColor(w.namesColor);
+  w.RepaintSequences();
+  if (w.Names) w.Names->invalidate(w.Names->rect());
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) p->TitlesBackground1Click(p);
+  if (TAlignForm* p = optionsPartner(w)) p->TitlesBackground1Click(p);
 }
 
-void TAlignForm::TitleColor1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->TitleColor1Click(splitMain);
+void alignform::OptionCommands::TitleColor1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->TitleColor1Click(w.splitMain);
     return;
   }
-  if (isSplitPartner && splitMain) {
-    titleColor = splitMain->titleColor;
+  if (w.isSplitPartner && w.splitMain) {
+    w.titleColor = w.splitMain->titleColor;
   } else {
-    auto picked = plat::dialogs().chooseColor(titleColor);
+    auto picked = plat::dialogs().chooseColor(w.titleColor);
     if (!picked) return;
-    titleColor = plat::WinColor(*picked);
+    w.titleColor = plat::WinColor(*picked);
   }
-  RepaintSequences();
+  w.RepaintSequences();
   autoSaveOptions();
-  if (TAlignForm* p = optionsPartner(*this)) p->TitleColor1Click(p);
+  if (TAlignForm* p = optionsPartner(w)) p->TitleColor1Click(p);
 }
 
 // ---- Saved defaults ------------------------------------------------------------------
 
-void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->show();
-    splitMain->raise();
-    splitMain->SaveOptionsasDefault1Click(splitMain);
+void alignform::OptionCommands::SaveOptionsasDefault1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->show();
+    w.splitMain->raise();
+    w.splitMain->SaveOptionsasDefault1Click(w.splitMain);
     return;
   }
   plat::IniFile ini(kIni);
@@ -443,44 +456,44 @@ void TAlignForm::SaveOptionsasDefault1Click(QObject*) {
   auto vb = [&](const char* key, bool v) { ini.writeBool(kView, key, v); };
   auto vi = [&](const char* key, long long v) { ini.writeInteger(kView, key, int(v)); };
   auto shown = [](const QWidget* w) { return w && !w->isHidden(); };
-  vb("Show Control Bars", showControlBars);                                          // 1
-  vb("Color", doc.sequencesInColor);                                                 // 2
-  vb("Bold", item("Bold1") && item("Bold1")->isChecked());                           // 3
-  vi("Size", seqFont.pointSize() > 0 ? seqFont.pointSize() : 11);                    // 4
-  ini.writeString(kView, "Spacing", spacingText(spacing));                           // 5
-  ini.writeInteger(kMode, "Mode", editMode->currentIndex());                         // 6
-  ini.writeBool(kMode, "Overwrite Mode", overwriteMode);                             // 7
-  vi("Background Color", windowColor);                                               // 8
-  vi("Title Background Color", namesColor);                                          // 9
-  vi("Sequence Color", sequenceColor);                                               // 10
-  vi("Title Color", titleColor);                                                     // 11
-  vb("Mutual Information Examiner", shown(MILabel));                                 // 12
-  ini.writeString(kView, "Font", plat::toDocText(seqFont.family()));                  // 13
-  vb("Translation Toggle Control", shown(toggleLabel));                              // 14
-  ini.writeBool(kToggling, "Ignore gaps in codons", ignoreCheck->isChecked());       // 15
-  ini.writeBool(kToggling, "Force contiguous codons", forceCheck->isChecked());      // 16
-  vb("Insert", buttonDown("insertButton"));                                          // 17
-  vb("Delete", buttonDown("deleteButton"));                                          // 18
-  vb("Insert Others", buttonDown("insertOtherButton"));                              // 19
-  vb("Delete Others", buttonDown("deleteOtherButton"));                              // 20
-  vb("shift up", !lockedBlockMove);                                                  // 21
-  vb("shift down", lockedBlockMove);                                                 // 22
-  vb("Normal Color", buttonDown("normalColorButton"));                               // 23
-  vb("Back Color", buttonDown("backColorButton"));                                   // 24
-  vb("Align", buttonDown("alignButton"));                                            // 25
-  vb("Align Back", buttonDown("backAlignButton"));                                   // 26
-  vb("Similarity/Identity shading", buttonDown("simIdButton"));                      // 27
-  vb("Sequences and Features", buttonDown("featSeqButton"));                         // 28
-  vb("Features only", buttonDown("featOnlyButton"));                                 // 29
-  vb("Conservation plot", buttonDown("dotConsButton"));                              // 30
-  ini.writeString(kView, "Conservation default character", plat::toCp1252(dotCharBox->currentText()));  // 31
-  vb("In Color", buttonDown("inColorButton"));                                       // 32
-  vb("Monochrome", buttonDown("monoButton"));                                        // 33
-  vb("Auto-Update", autoUpdate);                                                     // 34
-  vb("Show sequence position by mouse", showPositionHint);                           // 35
-  vb("Change titles with mouse click", changeTitlesByClick);                         // 36
-  vb("Reverse Buttons", reverseButtons);                                             // 37
-  vb("Ignore column anchors when aligning", buttonDown("ignoreAnchors"));            // 38
-  saveMenuShortcuts();
+  vb("Show Control Bars", w.showControlBars);                                          // 1
+  vb("Color", w.doc.sequencesInColor);                                                 // 2
+  vb("Bold", w.item("Bold1") && w.item("Bold1")->isChecked());                           // 3
+  vi("Size", w.seqFont.pointSize() > 0 ? w.seqFont.pointSize() : 11);                    // 4
+  ini.writeString(kView, "Spacing", spacingText(w.spacing));                           // 5
+  ini.writeInteger(kMode, "Mode", w.editMode->currentIndex());                         // 6
+  ini.writeBool(kMode, "Overwrite Mode", w.overwriteMode);                             // 7
+  vi("Background Color", w.windowColor);                                               // 8
+  vi("Title Background Color", w.namesColor);                                          // 9
+  vi("Sequence Color", w.sequenceColor);                                               // 10
+  vi("Title Color", w.titleColor);                                                     // 11
+  vb("Mutual Information Examiner", shown(w.MILabel));                                 // 12
+  ini.writeString(kView, "Font", plat::toDocText(w.seqFont.family()));                  // 13
+  vb("Translation Toggle Control", shown(w.toggleLabel));                              // 14
+  ini.writeBool(kToggling, "Ignore gaps in codons", w.ignoreCheck->isChecked());       // 15
+  ini.writeBool(kToggling, "Force contiguous codons", w.forceCheck->isChecked());      // 16
+  vb("Insert", w.buttonDown("insertButton"));                                          // 17
+  vb("Delete", w.buttonDown("deleteButton"));                                          // 18
+  vb("Insert Others", w.buttonDown("insertOtherButton"));                              // 19
+  vb("Delete Others", w.buttonDown("deleteOtherButton"));                              // 20
+  vb("shift up", !w.lockedBlockMove);                                                  // 21
+  vb("shift down", w.lockedBlockMove);                                                 // 22
+  vb("Normal Color", w.buttonDown("normalColorButton"));                               // 23
+  vb("Back Color", w.buttonDown("backColorButton"));                                   // 24
+  vb("Align", w.buttonDown("alignButton"));                                            // 25
+  vb("Align Back", w.buttonDown("backAlignButton"));                                   // 26
+  vb("Similarity/Identity shading", w.buttonDown("simIdButton"));                      // 27
+  vb("Sequences and Features", w.buttonDown("featSeqButton"));                         // 28
+  vb("Features only", w.buttonDown("featOnlyButton"));                                 // 29
+  vb("Conservation plot", w.buttonDown("dotConsButton"));                              // 30
+  ini.writeString(kView, "Conservation default character", plat::toCp1252(w.dotCharBox->currentText()));  // 31
+  vb("In Color", w.buttonDown("inColorButton"));                                       // 32
+  vb("Monochrome", w.buttonDown("monoButton"));                                        // 33
+  vb("Auto-Update", w.autoUpdate);                                                     // 34
+  vb("Show sequence position by mouse", w.showPositionHint);                           // 35
+  vb("Change titles with mouse click", w.changeTitlesByClick);                         // 36
+  vb("Reverse Buttons", w.reverseButtons);                                             // 37
+  vb("Ignore column anchors when aligning", w.buttonDown("ignoreAnchors"));            // 38
+  w.saveMenuShortcuts();
 }
 

@@ -215,7 +215,7 @@ void FollowSplitPrimary(TAlignForm& w, bool resized) {
   if (!sub || !psub || sub->isMinimized()) return;
   if (sub->isMaximized()) {
     // Restored at once would fight the maximizing still under way: after it.
-    QTimer::singleShot(0, (&w), [&w = w] { placeSplitPairInFrame(w); });
+    QTimer::singleShot(0, &w, [&w = w] { placeSplitPairInFrame(w); });
     return;
   }
   w.splitState.following = true;
@@ -270,7 +270,7 @@ void splitDrag(TAlignForm& w, int x, bool release) {
   w.UpdateLayout();
   if (!release) return;
   // Dragged nearly to the right edge: the split goes.
-  if (p->width() < 26) w.SplitWindowVertically1Click((&w));
+  if (p->width() < 26) w.SplitWindowVertically1Click(&w);
   else {
     w.UpdateLayout();
     w.RepaintSequences();
@@ -288,84 +288,90 @@ void nameSplitDrag(TAlignForm& w, int x, bool release) {
   ns->move(at - 2, ns->y());
   w.namesWidth = ns->x() + 4;
   w.FormResize();
-  w.NamesBarChange((&w));
-  if (w.spacingUpDown) w.spacingUpDown->move(std::max(0, w.namesWidth - 1 - w.spacingUpDown->width()), w.spacingUpDown->y());
+  w.NamesBarChange(&w);
+  if (w.spacingUpDown)
+    w.spacingUpDown->move(std::max(0, w.namesWidth - 1 - w.spacingUpDown->width()), w.spacingUpDown->y());
   w.update();
 }
 
 }  // namespace
 
-void TAlignForm::wireSplitCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) {
+void alignform::SplitCommands::wireSplitCommands() {
+  auto& w = alignform::formOf(this);
+  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) {
       a->setEnabled(true);
       a->setCheckable(true);
-      plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+      plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
     }
   };
   wire("SplitWindow1", &TAlignForm::SplitWindow1Click);
   wire("SplitWindowVertically1", &TAlignForm::SplitWindowVertically1Click);
-  if (QToolButton* b = button("splitButton")) {
+  if (QToolButton* b = w.button("splitButton")) {
     b->setText("|");
     b->setToolTip("Split Window Vertically");
     b->setCheckable(true);
-    connect(b, &QToolButton::clicked, this, [this, b] { plat::guard([this, b] { SplitWindowVertically1Click(b); }); });
+    QObject::connect(b, &QToolButton::clicked, &w,
+                     [&w, b] { plat::guard([&w, b] { w.SplitWindowVertically1Click(b); }); });
   }
-  splitter = new QWidget(body ? body : this);
+  splitter = new QWidget(w.body ? w.body : &w);
   splitter->setObjectName("splitter");
   splitter->setCursor(Qt::SplitHCursor);
   splitter->setAutoFillBackground(true);
   splitter->setBackgroundRole(QPalette::Mid);
   splitter->hide();
-  controls_["splitter"] = splitter;
-  new BarDrag(splitter, [this](int x) { splitterMouseDown(x); }, [this](int x) { splitterMouseMove(x); },
-              [this](int x) { splitterMouseUp(x); });
-  if (QWidget* ns = control("nameSplit")) {
+  w.controls_["splitter"] = splitter;
+  new BarDrag(splitter, [&w](int x) { w.splitterMouseDown(x); }, [&w](int x) { w.splitterMouseMove(x); },
+              [&w](int x) { w.splitterMouseUp(x); });
+  if (QWidget* ns = w.control("nameSplit")) {
     ns->setCursor(Qt::SplitHCursor);
-    new BarDrag(ns, [this](int x) { nameSplitMouseDown(x); }, [this](int x) { nameSplitMouseMove(x); },
-                [this](int x) { nameSplitMouseUp(x); });
+    new BarDrag(ns, [&w](int x) { w.nameSplitMouseDown(x); }, [&w](int x) { w.nameSplitMouseMove(x); },
+                [&w](int x) { w.nameSplitMouseUp(x); });
   }
 }
 
 // ---- The split commands ------------------------------------------------------------------
 
-void TAlignForm::SplitWindow1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->SplitWindow1Click(splitMain);
-  if (hasSplitPartner) {
-    setItemChecked("SplitWindow1", false);
-    setItemChecked("SplitWindowVertically1", false);
-    const bool wasSideBySide = splitSideBySide;
+void alignform::SplitCommands::SplitWindow1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->SplitWindow1Click(w.splitMain);
+  if (w.hasSplitPartner) {
+    w.setItemChecked("SplitWindow1", false);
+    w.setItemChecked("SplitWindowVertically1", false);
+    const bool wasSideBySide = w.splitSideBySide;
     RemoveSplitPane();
     if (!wasSideBySide) return;  // the item works as a toggle
   }
-  setItemChecked("SplitWindow1", true);
-  splitSideBySide = false;
+  w.setItemChecked("SplitWindow1", true);
+  w.splitSideBySide = false;
   CreateSplitPane();
 }
 
-void TAlignForm::SplitWindowVertically1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->SplitWindowVertically1Click(splitMain);
-  const bool wasSplit = hasSplitPartner;
-  if (hasSplitPartner) {
-    setItemChecked("SplitWindow1", false);
-    setItemChecked("SplitWindowVertically1", false);
-    const bool wasSideBySide = splitSideBySide;
+void alignform::SplitCommands::SplitWindowVertically1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->SplitWindowVertically1Click(w.splitMain);
+  const bool wasSplit = w.hasSplitPartner;
+  if (w.hasSplitPartner) {
+    w.setItemChecked("SplitWindow1", false);
+    w.setItemChecked("SplitWindowVertically1", false);
+    const bool wasSideBySide = w.splitSideBySide;
     RemoveSplitPane();
     if (wasSideBySide) {
-      setButtonDown("splitButton", false);
+      w.setButtonDown("splitButton", false);
       return;
     }
   }
-  setItemChecked("SplitWindowVertically1", true);
-  splitSideBySide = true;
-  if (!wasSplit) setButtonDown("splitButton", false);
+  w.setItemChecked("SplitWindowVertically1", true);
+  w.splitSideBySide = true;
+  if (!wasSplit) w.setButtonDown("splitButton", false);
   CreateSplitPane();
 }
 
-void TAlignForm::CreateSplitPane() {
-  auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!splitSideBySide && sub && sub->mdiArea()) {
+void alignform::SplitCommands::CreateSplitPane() {
+  auto& w = alignform::formOf(this);
+  auto* frame = w.mainWindow ? qobject_cast<plat::MdiFrame*>(w.mainWindow->frameWidget()) : nullptr;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  if (!w.splitSideBySide && sub && sub->mdiArea()) {
     // One above the other: this window takes the upper half of the frame's client area.
     QMdiArea* area = sub->mdiArea();
     const QSize c = area->viewport()->size();
@@ -373,40 +379,40 @@ void TAlignForm::CreateSplitPane() {
     sub->setGeometry(4, 4, std::max(100, (15 * c.width() - 120) / 16), std::max(60, (c.height() - 4) / 2));
   }
   // The new pane joins this window's document; its owner is this window.
-  auto* pane = new TAlignForm(this, slotIndex, mainWindow, docHolder_);
+  auto* pane = new TAlignForm(&w, w.slotIndex, w.mainWindow, w.docHolder_);
   pane->isSplitPartner = true;
-  pane->splitMain = this;
-  pane->splitSideBySide = splitSideBySide;
-  hasSplitPartner = true;
-  splitPartnerPane = pane;
+  pane->splitMain = &w;
+  pane->splitSideBySide = w.splitSideBySide;
+  w.hasSplitPartner = true;
+  w.splitPartnerPane = pane;
   // A second pane has no control bar and no tool bar: its ruler and rows start at the top.
   pane->SpeedBar->hide();
   pane->Panel3->hide();
   pane->showControlBars = false;
-  if (QAction* undo = item("EditUndo")) pane->setUndoEnabled(undo->isEnabled());  // the one snapshot
-  pane->showPositionHint = showPositionHint;
-  pane->setItemChecked("Showsequencepositionbymousearrow1", showPositionHint);
+  if (QAction* undo = w.item("EditUndo")) pane->setUndoEnabled(undo->isEnabled());  // the one snapshot
+  pane->showPositionHint = w.showPositionHint;
+  pane->setItemChecked("Showsequencepositionbymousearrow1", w.showPositionHint);
 
-  const QString name = plat::fromDocText(doc.fileName);
-  if (splitSideBySide) {
+  const QString name = plat::fromDocText(w.doc.fileName);
+  if (w.splitSideBySide) {
     // A plain child of this window's display area, right of the splitter, without titles.
     pane->MainMenu->hide();
-    pane->setParent(body);
+    pane->setParent(w.body);
     pane->setWindowFlags(Qt::Widget);
     pane->setItemChecked("SplitWindowVertically1", true);
-    const int left = body->width() / 2;
-    pane->setGeometry(left, 0, body->width() - left, body->height());
+    const int left = w.body->width() / 2;
+    pane->setGeometry(left, 0, w.body->width() - left, w.body->height());
     pane->namesWidth = 0;
     pane->Panel1->hide();
-    placeHolder->resize(body->width() - left + kSplitterWidth, placeHolder->height());
-    splitter->setGeometry(left - kSplitterWidth, 0, kSplitterWidth, body->height());
+    w.placeHolder->resize(w.body->width() - left + kSplitterWidth, w.placeHolder->height());
+    splitter->setGeometry(left - kSplitterWidth, 0, kSplitterWidth, w.body->height());
     splitter->show();
     splitter->raise();
-    HorizontalBar->raise();
+    w.HorizontalBar->raise();
     pane->show();
   } else {
     pane->setWindowTitle("Bottom pane for " + name);
-    setWindowTitle("Top pane for " + name);
+    w.setWindowTitle("Top pane for " + name);
     pane->setItemChecked("SplitWindow1", true);
     if (frame && sub && sub->mdiArea()) {
       QMdiSubWindow* psub = frame->addChild(pane);
@@ -417,25 +423,26 @@ void TAlignForm::CreateSplitPane() {
       psub->setGeometry(sub->x(), top, sub->width(), std::max(20, room));
       watchSplitFrames();
     } else {
-      pane->resize(width(), std::max(60, height()));
-      pane->move(x(), y() + height());
+      pane->resize(w.width(), std::max(60, w.height()));
+      pane->move(w.x(), w.y() + w.height());
     }
     pane->show();
   }
   // The pane is laid out from its own metrics first, then takes this window's settings.
   pane->applyMetrics();
-  UpdateLayout();
-  doc.showSequenceCount();
-  SyncPaneSettings(*this);
-  pane->cellWidth = cellWidth;
-  pane->rowHeight = rowHeight;
+  w.UpdateLayout();
+  w.doc.showSequenceCount();
+  SyncPaneSettings(w);
+  pane->cellWidth = w.cellWidth;
+  pane->rowHeight = w.rowHeight;
   pane->UpdateLayout();
   pane->RepaintSequences();
-  formActivate();
+  w.formActivate();
 }
 
-void TAlignForm::RemoveSplitPane() {
-  TAlignForm* pane = splitPartnerPane;
+void alignform::SplitCommands::RemoveSplitPane() {
+  auto& w = alignform::formOf(this);
+  TAlignForm* pane = w.splitPartnerPane;
   dropSplitLinks();
   if (pane) {
     // Released once the messages pending for it are handled: the command may come from it.
@@ -447,73 +454,80 @@ void TAlignForm::RemoveSplitPane() {
       pane->deleteLater();
     }
   }
-  splitPaneGone(*this);
+  splitPaneGone(w);
 }
 
 // The links between the panes are cut from either side before a pane goes.
-void TAlignForm::dropSplitLinks() {
-  if (hasSplitPartner && splitPartnerPane) {
-    splitPartnerPane->isSplitPartner = false;
-    splitPartnerPane->splitMain = nullptr;
+void alignform::SplitCommands::dropSplitLinks() {
+  auto& w = alignform::formOf(this);
+  if (w.hasSplitPartner && w.splitPartnerPane) {
+    w.splitPartnerPane->isSplitPartner = false;
+    w.splitPartnerPane->splitMain = nullptr;
   }
-  hasSplitPartner = false;
-  splitPartnerPane = nullptr;
-  if (isSplitPartner && splitMain) {
-    TAlignForm* primary = splitMain;
-    isSplitPartner = false;
-    splitMain = nullptr;
+  w.hasSplitPartner = false;
+  w.splitPartnerPane = nullptr;
+  if (w.isSplitPartner && w.splitMain) {
+    TAlignForm* primary = w.splitMain;
+    w.isSplitPartner = false;
+    w.splitMain = nullptr;
     primary->hasSplitPartner = false;
     primary->splitPartnerPane = nullptr;
     splitPaneGone(*primary);
   }
 }
 
-void TAlignForm::watchSplitFrames() {
-  if (!hasSplitPartner || !splitPartnerPane) return;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  auto* psub = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget());
+void alignform::SplitCommands::watchSplitFrames() {
+  auto& w = alignform::formOf(this);
+  if (!w.hasSplitPartner || !w.splitPartnerPane) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  auto* psub = qobject_cast<QMdiSubWindow*>(w.splitPartnerPane->parentWidget());
   if (!sub || !psub) return;
   delete splitState.frameWatch;
   delete splitState.partnerFrameWatch;
-  splitState.frameWatch = new FrameWatch(sub, [this](bool resized) { FollowSplitPrimary(*this, resized); });
-  TAlignForm* pane = splitPartnerPane;
+  splitState.frameWatch = new FrameWatch(sub, [&w](bool resized) { FollowSplitPrimary(w, resized); });
+  TAlignForm* pane = w.splitPartnerPane;
   splitState.partnerFrameWatch = new FrameWatch(psub, [pane](bool) { LayoutSplitPrimary(*pane); });
 }
 
 // ---- Showing a change in the other pane ------------------------------------------------------
 
-void TAlignForm::partnerRepaints() {
-  TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
+void alignform::SplitCommands::partnerRepaints() {
+  auto& w = alignform::formOf(this);
+  TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
   if (!o) return;
   o->ResiduesChanged();
   o->UpdateLayout();
   o->RepaintSequences();
-  if (o->inEditMode() && doc.cursorPlaced) o->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+  if (o->inEditMode() && w.doc.cursorPlaced) o->PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
 }
 
 // ---- The splitters -------------------------------------------------------------------------
 
-void TAlignForm::splitterMouseDown(int) { splitState.splitterDragging = true; }
+void alignform::SplitCommands::splitterMouseDown(int) { splitState.splitterDragging = true; }
 
-void TAlignForm::splitterMouseMove(int x) {
-  if (splitState.splitterDragging) splitDrag(*this, x, false);
+void alignform::SplitCommands::splitterMouseMove(int x) {
+  auto& w = alignform::formOf(this);
+  if (splitState.splitterDragging) splitDrag(w, x, false);
 }
 
-void TAlignForm::splitterMouseUp(int x) {
+void alignform::SplitCommands::splitterMouseUp(int x) {
+  auto& w = alignform::formOf(this);
   if (!splitState.splitterDragging) return;
-  splitDrag(*this, x, true);
+  splitDrag(w, x, true);
   splitState.splitterDragging = false;
 }
 
-void TAlignForm::nameSplitMouseDown(int) { splitState.nameSplitDragging = true; }
+void alignform::SplitCommands::nameSplitMouseDown(int) { splitState.nameSplitDragging = true; }
 
-void TAlignForm::nameSplitMouseMove(int x) {
-  if (splitState.nameSplitDragging) nameSplitDrag(*this, x, false);
+void alignform::SplitCommands::nameSplitMouseMove(int x) {
+  auto& w = alignform::formOf(this);
+  if (splitState.nameSplitDragging) nameSplitDrag(w, x, false);
 }
 
-void TAlignForm::nameSplitMouseUp(int x) {
+void alignform::SplitCommands::nameSplitMouseUp(int x) {
+  auto& w = alignform::formOf(this);
   if (!splitState.nameSplitDragging) return;
-  nameSplitDrag(*this, x, true);
+  nameSplitDrag(w, x, true);
   splitState.nameSplitDragging = false;
 }
 
@@ -521,15 +535,20 @@ void TAlignForm::nameSplitMouseUp(int x) {
 
 // Whichever pane it starts in, the one document takes one snapshot before the record
 // changes, so Undo in either pane brings the replaced record back.
-void TAlignForm::ReplaceSequence(int index, std::string title, docs::SharedText residues, std::string typeText,
-                                 int32_t residueClass, docs::HeaderTexts headers) {
-  if (index < 0 || index >= doc.seqCount()) return;
-  doc.saveUndo();
-  doc.replaceSequence(index, std::move(title), std::move(residues), std::move(typeText), residueClass,
+void alignform::SplitCommands::ReplaceSequence(int index, std::string title, docs::SharedText residues,
+                                               std::string typeText, int32_t residueClass, docs::HeaderTexts headers) {
+  auto& w = alignform::formOf(this);
+  if (index < 0 || index >= w.doc.seqCount()) return;
+  w.doc.saveUndo();
+  w.doc.replaceSequence(index, std::move(title), std::move(residues), std::move(typeText), residueClass,
                       std::move(headers));
-  doc.modified = true;
-  ResiduesChanged();
-  UpdateAlignmentLength();
-  RepaintSequences();
+  w.doc.modified = true;
+  w.ResiduesChanged();
+  w.UpdateAlignmentLength();
+  w.RepaintSequences();
   partnerRepaints();
+}
+
+bool alignform::SplitCommands::sharesDocumentWith(const TAlignForm& other) const {
+  return &formOf(this).doc == &other.doc;
 }

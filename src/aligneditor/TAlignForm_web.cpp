@@ -3,35 +3,40 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/seqwindowmenus.h"
 
-seqwin::MenuHooks TAlignForm::sharedMenuHooks() {
+seqwin::MenuHooks alignform::WebCommands::sharedMenuHooks() {
+  auto& w = alignform::formOf(this);
   seqwin::MenuHooks h;
-  h.place = [this] { return webPlace(); };
-  h.rows = [this](int kind) { return webRows(kind); };
-  h.clustalW = [this] { ClustalWMultiplealignment1Click(this); };
-  h.blast = blastMenuDecl();
+  h.place = [&w] { return w.webPlace(); };
+  h.rows = [&w](int kind) { return w.webRows(kind); };
+  h.clustalW = [&w] { w.ClustalWMultiplealignment1Click(&w); };
+  h.blast = w.blastMenuDecl();
   return h;
 }
 
-seqwin::WebPlace TAlignForm::webPlace() { return {this, mainWindow, programDir, tempDir}; }
+seqwin::WebPlace alignform::WebCommands::webPlace() {
+  auto& w = alignform::formOf(this); return {(&w), w.mainWindow, w.programDir, w.tempDir}; }
 
 // Internet BLAST takes every selected sequence, the restriction map one nucleotide
 // sequence, the other form pages one nucleotide or protein sequence.
-seqwin::WebRows TAlignForm::webRows(int kind) {
+seqwin::WebRows alignform::WebCommands::webRows(int kind) {
+  auto& w = alignform::formOf(this);
   seqwin::WebRows rows;
-  rows.count = doc.seqCount();
-  rows.selected = [this, kind](int i) {
-    if (!doc[i].selected) return false;
-    if (kind == 0) return doc[i].data.residueClass == docs::ClassNucleotide;
-    return kind < 0 || doc[i].data.residueClass < 2;
+  rows.count = w.doc.seqCount();
+  rows.selected = [&w, kind](int i) {
+    if (!w.doc[i].selected) return false;
+    if (kind == 0) return w.doc[i].data.residueClass == docs::ClassNucleotide;
+    return kind < 0 || w.doc[i].data.residueClass < 2;
   };
-  rows.entry = [this](int i) {
-    return web::QueryEntry{doc[i].title, doc[i].data.residues.str(), doc[i].data.residueClass};
+  rows.entry = [&w](int i) {
+    return web::QueryEntry{w.doc[i].title, w.doc[i].data.residues.str(), w.doc[i].data.residueClass};
   };
   if (kind == 0) rows.tooMany = "More than one nucleic acid sequence selected!";
   return rows;
 }
 
-void TAlignForm::NCBIBLASTovertheInternet1Click(QObject*) { seqwin::internetBlast(webPlace(), webRows(-1)); }
-void TAlignForm::RestrictionMapping1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(0), 0); }
-void TAlignForm::NCBIBLASTontheWeb1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(1), 1); }
-void TAlignForm::NCBIPSIBLAST1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(2), 2); }
+void alignform::WebCommands::NCBIBLASTovertheInternet1Click(QObject*) {
+  seqwin::internetBlast(webPlace(), webRows(-1));
+}
+void alignform::WebCommands::RestrictionMapping1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(0), 0); }
+void alignform::WebCommands::NCBIBLASTontheWeb1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(1), 1); }
+void alignform::WebCommands::NCBIPSIBLAST1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(2), 2); }
