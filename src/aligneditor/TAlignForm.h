@@ -7,6 +7,7 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_sequence.h"
@@ -71,7 +72,8 @@ class TAlignForm : public plat::ChildForm,
                    public external::FeedSource,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
-                   public alignform::SequenceCommands {
+                   public alignform::SequenceCommands,
+                   public alignform::GapEditCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -570,29 +572,6 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   void readout(int x, int y);
-  // gap editing with the mouse ------------------------------------------------------------
-  // Gap clicks, column anchors and marker flags, slides and grab-and-drag
-  // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
- public:
-  void SeqRightClick(int x, int y, bool shift);
-  // The option buttons, each also the handler of its menu item.
-  void insertButtonClick(QObject* sender = nullptr);
-  void deleteButtonClick(QObject* sender = nullptr);
-  void insertOtherButtonClick(QObject* sender = nullptr);
-  void deleteOtherButtonClick(QObject* sender = nullptr);
-  void shiftUpButtonClick(QObject* sender = nullptr);
-  void shiftDownButtonClick(QObject* sender = nullptr);
-  void ignoreAnchorsClick(QObject* sender = nullptr);
-  void GandDClick(QObject* sender = nullptr);
-  void addRemoveFlagsButtonClick(QObject* sender = nullptr);
-  void anchorButtonClick(QObject* sender = nullptr);
-  // Adds the flag and anchor buttons and gives the option controls their handlers.
-  void wireGapEditCommands();
-  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
-
- private:
-  bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
-  void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
   // cursor and keyboard editing -----------------------------------------------------------
   // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
   // (TAlignForm_edit.cpp); the work is done by model/residueedit.
