@@ -8,6 +8,7 @@
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_gapedit.h"
+#include "aligneditor/TAlignForm_keys.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_sequence.h"
@@ -73,7 +74,8 @@ class TAlignForm : public plat::ChildForm,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
-                   public alignform::GapEditCommands {
+                   public alignform::GapEditCommands,
+                   public alignform::KeyCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -572,47 +574,11 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   void readout(int x, int y);
-  // cursor and keyboard editing -----------------------------------------------------------
-  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
-  // (TAlignForm_edit.cpp); the work is done by model/residueedit.
+  // The edit mode and the caret, which many concerns read; the cursor and keyboard editing
+  // part (TAlignForm_keys.h) places the caret.
  public:
-  void PlaceCursor(int index, int column);
-  void editModeChange(QObject* sender = nullptr);
-  void SlideResidues1Click(QObject* sender = nullptr);
-  void EditResidues1Click(QObject* sender = nullptr);
-  void GrabDrag1Click(QObject* sender = nullptr);
-  void editModeModeChange(QObject* sender = nullptr);
-  void Timer1Timer(QObject* sender = nullptr);
-  // key: a virtual key code of the US layout; returns true when the key was consumed.
-  // caps: Caps Lock is on (read from the typed text at the widget edge).
-  bool FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps = false);
-  void KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps = false);
   bool inEditMode() const { return editModeIndex == 1; }
-  void Undo(TAlignForm* origin);
-  void EditCopyClick(QObject* sender = nullptr);
-  void EditCutClick(QObject* sender = nullptr);
-  void Delete1Click(QObject* sender = nullptr);
-  void EditPasteClick(QObject* sender = nullptr);
-  void Insertgaps1Click(QObject* sender = nullptr);
-  void Movebasestoleft1Click(QObject* sender = nullptr);
-  void Movebasestoright1Click(QObject* sender = nullptr);
-  void MarkselectedbasesasN1Click(QObject* sender = nullptr);
-  void MarkENTIREselectionwith1Click(QObject* sender = nullptr);
-  void Markseectedbasesas1Click(QObject* sender = nullptr);
-  // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
-  void wireKeyCommands();
   QWidget* cursor = nullptr;  // the caret
-  QTimer* Timer1 = nullptr;   // its blink
-  QMenu* basePopUp = nullptr;
-  QWidget* keyTarget = nullptr;  // the control a previewed key was sent to
-  // Commands of other concerns and dialogs of the main frame, installed from outside.
-  struct KeyEditHooks {
-    // Insert Gaps: false when cancelled; else the choice and the two box texts.
-    std::function<bool(QWidget* owner, bool& inSequences, std::string& at, std::string& count)> askInsertGaps;
-    // The whole-sequence clipboard commands that Copy, Cut and Paste fall back on.
-    std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
-  };
-  static KeyEditHooks& keyEditHooks();
 
  private:
   // window commands -----------------------------------------------------------------------
