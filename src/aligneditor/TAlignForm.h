@@ -13,6 +13,7 @@
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
+#include "aligneditor/TAlignForm_titles.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
@@ -75,7 +76,9 @@ class TAlignForm : public plat::ChildForm,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
                    public alignform::GapEditCommands,
-                   public alignform::KeyCommands {
+                   public alignform::KeyCommands,
+                   public alignform::TitleCommands,
+                   public alignform::FindCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -597,46 +600,11 @@ class TAlignForm : public plat::ChildForm,
     std::function<void(TAlignForm& source)> graphicView;
   };
   static WindowHooks& windowHooks();
-  // titles and searching ------------------------------------------------------------------
-  // The in-place title editor, the Rename commands and the ruler start box
-  // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
-  // The work is done by the functions in model/titles.h, model/find.h and model/motif.h.
+  // The motif dialog's "Find Next" with this window as its target (TAlignForm_find.cpp); the
+  // titles and searches themselves are parts (TAlignForm_titles.h).
  public:
-  void wireTitleCommands();
-  void wireSearchCommands();
-  static plat::MenuDecl renameMenuDecl();
-  static plat::MenuDecl searchMenuDecl();
-  // The title editor: a box laid over one title row of the names list.
-  QLineEdit* nameEdit = nullptr;
-  bool nameEditOpen = false;      // the box is shown
-  int nameEditTag = -1;           // the sequence being edited
-  // A click in the box within 400 ms of the window's Tag (tag, set by the title release
-  // that opened it), or at -2, counts as the second click of a double click.
-  bool keyPreview = true;         // the window's keys are off while the box has the focus
-  // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
-  // on a selected title opens the box where it is.
-  void StartTitleEdit(int index, bool scroll = true);
-  // Commits a non-empty text; also run before scrolls and by a press in the names panel.
-  void nameEditExit(QObject* sender = nullptr);
-  void nameEditMouseUp();
-  // Searches.
-  plat::FindDialog* nameFind = nullptr;      // titles
-  plat::FindDialog* searchDialog = nullptr;  // residues
-  bool titleFindNext = false;                // "Find in Next Title" rather than "Find in Titles"
-  int findSeq = 0;                           // residue search: record and column where it goes on
-  int findPos = 1;
-  bool findRestart = true;                   // the next residue search starts from the top
-  void FindinTitle1Click(QObject* sender = nullptr);
-  void FindinNextTitle1Click(QObject* sender = nullptr);
-  void nameFindFind();
-  void Find1Click(QObject* sender = nullptr);
-  void searchDialogFind();
-  void FindNext1Click(QObject* sender = nullptr);
-  void FindInSequences(const std::string& what);
-  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
-  void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
+  void SearchMotif() override;
 
-  TAlignForm* partnerPane() const;
  private:
   // translation -----------------------------------------------------------------------------
   // The translation commands, the translation toggle panel's boxes and the engine behind them
