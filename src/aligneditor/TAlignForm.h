@@ -7,12 +7,15 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_gapedit.h"
+#include "aligneditor/TAlignForm_keys.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_options.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_web.h"
 #include "aligneditor/TAlignForm_split.h"
+#include "aligneditor/TAlignForm_titles.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
@@ -76,7 +79,12 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::SequenceCommands,
                    public alignform::WebCommands,
                    public alignform::OptionCommands,
-                   public alignform::SplitCommands {
+                   public alignform::SplitCommands,
+                   public alignform::MouseCommands,
+                   public alignform::GapEditCommands,
+                   public alignform::KeyCommands,
+                   public alignform::TitleCommands,
+                   public alignform::FindCommands {
   Q_OBJECT
   // Parts that reach the window's own construction state.
   friend class alignform::SplitCommands;
@@ -499,152 +507,15 @@ class TAlignForm : public plat::ChildForm,
   std::vector<std::string> askImportFiles();
  private:
   // The open dialog of Import, Merge and Append; empty when cancelled.
-  // mouse gestures ----------------------------------------------------------------------
-  // Dispatch of the button and move messages, residue band selection and the pointer
-  // readout (TAlignForm_mouse.cpp), the names panel's title gestures and the selection
-  // commands (TAlignForm_names.cpp), and the ruler's gestures (TAlignForm_ruler.cpp).
-  // Positions are in the coordinates of the display area `body` (the names panel left of
-  // namesWidth, the ruler above rowsTop()); a position left of or above it is negative.
+  // What many concerns read of the mouse gestures and of the cursor and keyboard editing;
+  // those two are parts (TAlignForm_mouse.h, TAlignForm_keys.h).
  public:
-  // Message codes as the dispatch reads them (left down 0x0201 ...).
-  enum MouseMessage { MsgMove = 0x0200, MsgLeftDown = 0x0201, MsgLeftUp = 0x0202, MsgLeftDouble = 0x0203,
-                      MsgRightDown = 0x0204, MsgRightUp = 0x0205, MsgCaptionDouble = 0x00A3, MsgMoved = 0x0003 };
-  // One mouse message: keys is the key-state word (1 left, 2 right, 4 Shift, 8 Ctrl, compared
-  // as whole values) or a names-panel marker (25, 26, 27); x and y are window coordinates
-  // (16-bit values above 32767 read as negative). Returns false when default processing
-  // must not follow.
-  bool MouseDispatch(int message, int keys, int x, int y);
-  // When set, the dispatch reports each handler it calls with its arguments ("SeqMouseDown 5 6 1").
-  std::function<void(const std::string&)> dispatchTrace;
-  void SeqMouseDown(int x, int y, bool ctrl);
-  void SeqMouseMove(bool shift, int x, int y);
-  void SeqMouseUp(int x, int y, bool shift, bool ctrl);
-  void NamesMouseDown(int x, int y, bool shiftOrCtrl);
-  void NamesMouseMove(int x, int y);
-  void NamesMouseUp(int x, int y, bool shift, bool ctrl);
-  void NamesDblClick(int x, int y);
-  // Openers of the single-sequence editor (the frame makes it).
-  void NewSequence1Click(QObject* sender = nullptr);
-  void EditSequence1Click(QObject* sender = nullptr);
-  void Openatcursorposition1Click(QObject* sender = nullptr);
-  void NamesRightClick(int x, int y);
-  // The ruler lines: button 1 left, 2 right; x and y in the ruler line's coordinates.
-  void tickLabelMouseDown(int button, bool shift, int x, int y);
-  void tickLabelMouseMove(bool shift, int x, int y);
-  void tickLabelMouseUp(int button, bool shift, int x, int y);
-  // Residue selection: offsets are 0-based view columns from scroll position `scroll`.
-  void SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow);
-  static void SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll);
-  int ColumnToTruePos(int index, int column) const;
-  // Title selection, mirrored into the other pane when this window is the origin.
-  void SelectSequence(int index, TAlignForm* origin);
-  void UnselectSequence(int index, TAlignForm* origin);
-  void UnselectAllSequences(TAlignForm* origin);
-  void SelectAll1Click(QObject* sender = nullptr);
-  void UnselectAll1Click(QObject* sender = nullptr);
-  void UnselectAllResidues1Click(QObject* sender = nullptr);
-  void SelecttoEnd1Click(QObject* sender = nullptr);
-  void Selecttobeginning1Click(QObject* sender = nullptr);
-  void SelectResiduesofSelectedSequences1Click(QObject* sender = nullptr);
-  void Select1Click(QObject* sender = nullptr);
-  // Gives the selection items, the reverse-buttons option and the mouse input their handlers.
-  void wireMouseCommands();
-  int rowsTop() const { return rulerHeight; }
-  int clientWidth() const;   // the display area
-  int clientHeight() const;
-
-  // The dialog of Select Positions, installed by the main frame: false when cancelled;
-  // else the two box texts and the "True Positions" check.
-  struct SelectHooks {
-    std::function<bool(QWidget* owner, std::string& from, std::string& to, bool& truePositions)> askPositions;
-  };
-  static SelectHooks& selectHooks();
-
-  // Gesture state of the sequence area; the rest of the pointer's state is in `pointer`.
-  AlignPointerState pointer;
-  bool bandSelecting = false, sliding = false;
-  int pressCol = 0, pressRow = 0;  // relative to the sequence area
-  bool markerFlagMode = false, columnAnchorMode = false;
-  int grabbedSeq = -1;
-  // The ruler drag (0-based columns).
-  bool rulerDragging = false;
-  // The names panel's gesture and press row (names-list pixels).
-  enum class NamesGesture { None, Band, Drag };
-  NamesGesture namesGesture = NamesGesture::None;
-  int namesPressY = 0;
-  int64_t tag = 0;  // the window's Tag: clock of an in-place title edit start, -2 after a drag
-  // Set by every title release: a search starts again from the top.
-  bool searchFromTop = false;
-  std::string rowHint;  // the hint of the row under the pointer, with its features
-
- private:
-  void readout(int x, int y);
-  // gap editing with the mouse ------------------------------------------------------------
-  // Gap clicks, column anchors and marker flags, slides and grab-and-drag
-  // (TAlignForm_gapedit.cpp); the work is done by the functions in model/.
- public:
-  void SeqRightClick(int x, int y, bool shift);
-  // The option buttons, each also the handler of its menu item.
-  void insertButtonClick(QObject* sender = nullptr);
-  void deleteButtonClick(QObject* sender = nullptr);
-  void insertOtherButtonClick(QObject* sender = nullptr);
-  void deleteOtherButtonClick(QObject* sender = nullptr);
-  void shiftUpButtonClick(QObject* sender = nullptr);
-  void shiftDownButtonClick(QObject* sender = nullptr);
-  void ignoreAnchorsClick(QObject* sender = nullptr);
-  void GandDClick(QObject* sender = nullptr);
-  void addRemoveFlagsButtonClick(QObject* sender = nullptr);
-  void anchorButtonClick(QObject* sender = nullptr);
-  // Adds the flag and anchor buttons and gives the option controls their handlers.
-  void wireGapEditCommands();
-  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
-
- private:
-  bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
-  void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
-  // cursor and keyboard editing -----------------------------------------------------------
-  // Edit modes, the cursor and key editing (TAlignForm_keys.cpp) and the residue commands
-  // (TAlignForm_edit.cpp); the work is done by model/residueedit.
- public:
-  void PlaceCursor(int index, int column);
-  void editModeChange(QObject* sender = nullptr);
-  void SlideResidues1Click(QObject* sender = nullptr);
-  void EditResidues1Click(QObject* sender = nullptr);
-  void GrabDrag1Click(QObject* sender = nullptr);
-  void editModeModeChange(QObject* sender = nullptr);
-  void Timer1Timer(QObject* sender = nullptr);
-  // key: a virtual key code of the US layout; returns true when the key was consumed.
-  // caps: Caps Lock is on (read from the typed text at the widget edge).
-  bool FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps = false);
-  void KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps = false);
+  int rowsTop() const { return rulerHeight; }  // the rows begin below the ruler
   bool inEditMode() const { return editModeIndex == 1; }
-  void Undo(TAlignForm* origin);
-  void EditCopyClick(QObject* sender = nullptr);
-  void EditCutClick(QObject* sender = nullptr);
-  void Delete1Click(QObject* sender = nullptr);
-  void EditPasteClick(QObject* sender = nullptr);
-  void Insertgaps1Click(QObject* sender = nullptr);
-  void Movebasestoleft1Click(QObject* sender = nullptr);
-  void Movebasestoright1Click(QObject* sender = nullptr);
-  void MarkselectedbasesasN1Click(QObject* sender = nullptr);
-  void MarkENTIREselectionwith1Click(QObject* sender = nullptr);
-  void Markseectedbasesas1Click(QObject* sender = nullptr);
-  // Menu items, the blink timer, the caret and the key preview; the constructor runs it.
-  void wireKeyCommands();
   QWidget* cursor = nullptr;  // the caret
-  QTimer* Timer1 = nullptr;   // its blink
-  QMenu* basePopUp = nullptr;
-  QWidget* keyTarget = nullptr;  // the control a previewed key was sent to
-  // Commands of other concerns and dialogs of the main frame, installed from outside.
-  struct KeyEditHooks {
-    // Insert Gaps: false when cancelled; else the choice and the two box texts.
-    std::function<bool(QWidget* owner, bool& inSequences, std::string& at, std::string& count)> askInsertGaps;
-    // The whole-sequence clipboard commands that Copy, Cut and Paste fall back on.
-    std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
-  };
-  static KeyEditHooks& keyEditHooks();
 
  private:
+  friend class alignform::MouseCommands;  // its wiring makes the display hosts first
   // window commands -----------------------------------------------------------------------
   // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
   // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
@@ -661,46 +532,11 @@ class TAlignForm : public plat::ChildForm,
     std::function<void(TAlignForm& source)> graphicView;
   };
   static WindowHooks& windowHooks();
-  // titles and searching ------------------------------------------------------------------
-  // The in-place title editor, the Rename commands and the ruler start box
-  // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
-  // The work is done by the functions in model/titles.h, model/find.h and model/motif.h.
+  // The motif dialog's "Find Next" with this window as its target (TAlignForm_find.cpp); the
+  // titles and searches themselves are parts (TAlignForm_titles.h).
  public:
-  void wireTitleCommands();
-  void wireSearchCommands();
-  static plat::MenuDecl renameMenuDecl();
-  static plat::MenuDecl searchMenuDecl();
-  // The title editor: a box laid over one title row of the names list.
-  QLineEdit* nameEdit = nullptr;
-  bool nameEditOpen = false;      // the box is shown
-  int nameEditTag = -1;           // the sequence being edited
-  // A click in the box within 400 ms of the window's Tag (tag, set by the title release
-  // that opened it), or at -2, counts as the second click of a double click.
-  bool keyPreview = true;         // the window's keys are off while the box has the focus
-  // scroll: move the rows by one when the row lies outside them (the arrow keys); a click
-  // on a selected title opens the box where it is.
-  void StartTitleEdit(int index, bool scroll = true);
-  // Commits a non-empty text; also run before scrolls and by a press in the names panel.
-  void nameEditExit(QObject* sender = nullptr);
-  void nameEditMouseUp();
-  // Searches.
-  plat::FindDialog* nameFind = nullptr;      // titles
-  plat::FindDialog* searchDialog = nullptr;  // residues
-  bool titleFindNext = false;                // "Find in Next Title" rather than "Find in Titles"
-  int findSeq = 0;                           // residue search: record and column where it goes on
-  int findPos = 1;
-  bool findRestart = true;                   // the next residue search starts from the top
-  void FindinTitle1Click(QObject* sender = nullptr);
-  void FindinNextTitle1Click(QObject* sender = nullptr);
-  void nameFindFind();
-  void Find1Click(QObject* sender = nullptr);
-  void searchDialogFind();
-  void FindNext1Click(QObject* sender = nullptr);
-  void FindInSequences(const std::string& what);
-  void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
-  void SearchMotif() override;  // the motif dialog's "Find Next" with this window as its target
+  void SearchMotif() override;
 
-  TAlignForm* partnerPane() const;
  private:
   // translation -----------------------------------------------------------------------------
   // The translation commands, the translation toggle panel's boxes and the engine behind them

@@ -44,160 +44,171 @@ void MarkSelectedBases(TAlignForm& w, bool allColumns, char mark) {
 
 }  // namespace
 
-void TAlignForm::Undo(TAlignForm* origin) {
-  if (titlebox::editCommand(*this, titlebox::Undo)) return;
-  if (isSplitPartner && splitMain) return splitMain->Undo(splitMain);
-  if (doc.undo.disabled || !doc.undo.available || !doc.modified) return;
-  EditUndoClick(this);
+void alignform::KeyCommands::Undo(TAlignForm* origin) {
+  auto& w = alignform::formOf(this);
+  if (titlebox::editCommand(w, titlebox::Undo)) return;
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Undo(w.splitMain);
+  if (w.doc.undo.disabled || !w.doc.undo.available || !w.doc.modified) return;
+  w.EditUndoClick(&w);
   // The restored selections and cursor are shown where the view now stands.
   QString range;
   bool any = false;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const auto& d = w.doc[i].data;
     if (!d.hasSelection) continue;
-    ShiftSelectionToScroll(i, hpos());
-    range = QString("%1 to %2").arg(d.selStart + rulerStart - 1).arg(d.selEnd + rulerStart - 1);
+    w.ShiftSelectionToScroll(i, w.hpos());
+    range = QString("%1 to %2").arg(d.selStart + w.rulerStart - 1).arg(d.selEnd + w.rulerStart - 1);
     any = true;
   }
   if (any) {
-    RepaintSequences();
-    alignform::showPosition(*this, range);
+    w.RepaintSequences();
+    alignform::showPosition(w, range);
   }
-  if (doc.cursorPlaced) {
-    PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+  if (w.doc.cursorPlaced) {
+    PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
   } else {
-    if (cursor) cursor->hide();
+    if (w.cursor) w.cursor->hide();
     if (Timer1) Timer1->stop();
   }
 }
 
-void TAlignForm::EditCopyClick(QObject*) {
-  if (titlebox::editCommand(*this, titlebox::Copy)) return;
-  if (!hasResidueSelection(doc)) {
-    if (keyEditHooks().copySequences) keyEditHooks().copySequences(*this);
+void alignform::KeyCommands::EditCopyClick(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (titlebox::editCommand(w, titlebox::Copy)) return;
+  if (!hasResidueSelection(w.doc)) {
+    if (keyEditHooks().copySequences) keyEditHooks().copySequences(w);
     return;
   }
-  plat::services().setClipboardText(selectedResidues(doc));
+  plat::services().setClipboardText(selectedResidues(w.doc));
 }
 
-void TAlignForm::EditCutClick(QObject*) {
-  if (titlebox::editCommand(*this, titlebox::Cut)) return;
+void alignform::KeyCommands::EditCutClick(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (titlebox::editCommand(w, titlebox::Cut)) return;
   EditCopyClick(nullptr);
-  if (!hasResidueSelection(doc) && keyEditHooks().deleteSequences) keyEditHooks().deleteSequences(*this);
+  if (!hasResidueSelection(w.doc) && keyEditHooks().deleteSequences) keyEditHooks().deleteSequences(w);
   Delete1Click(nullptr);
 }
 
-void TAlignForm::Delete1Click(QObject*) {
-  if (titlebox::editCommand(*this, titlebox::Delete)) return;
-  KeyEdit(vk::Delete, false, false, false, this);
+void alignform::KeyCommands::Delete1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (titlebox::editCommand(w, titlebox::Delete)) return;
+  KeyEdit(vk::Delete, false, false, false, &w);
 }
 
-void TAlignForm::EditPasteClick(QObject* sender) {
-  if (titlebox::editCommand(*this, titlebox::Paste)) return;
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditPasteClick(splitMain);
-  if (!inEditMode()) {
-    if (keyEditHooks().pasteSequences) keyEditHooks().pasteSequences(*this);
+void alignform::KeyCommands::EditPasteClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (titlebox::editCommand(w, titlebox::Paste)) return;
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->EditPasteClick(w.splitMain);
+  if (!w.inEditMode()) {
+    if (keyEditHooks().pasteSequences) keyEditHooks().pasteSequences(w);
     return;
   }
-  if (!doc.cursorPlaced || doc.cursorSeq < 0 || doc.cursorSeq >= doc.seqCount()) return;
-  const int row = doc.cursorSeq;
-  if (doc.cursorColumn < hpos() || doc.cursorColumn > hpos() + visibleColumns)
-    HorizontalBar->setValue(doc.cursorColumn - 1);
-  const std::string text = filterPasteText(ReadClipboardText(), doc[row].consensusRow);
-  const bool selected = doc[row].data.hasSelection;
+  if (!w.doc.cursorPlaced || w.doc.cursorSeq < 0 || w.doc.cursorSeq >= w.doc.seqCount()) return;
+  const int row = w.doc.cursorSeq;
+  if (w.doc.cursorColumn < w.hpos() || w.doc.cursorColumn > w.hpos() + w.visibleColumns)
+    w.HorizontalBar->setValue(w.doc.cursorColumn - 1);
+  const std::string text = filterPasteText(w.ReadClipboardText(), w.doc[row].consensusRow);
+  const bool selected = w.doc[row].data.hasSelection;
   if (text.empty() && !selected) return;
   // The snapshot comes before the selection's columns go, so Undo brings them back.
-  doc.saveUndo();
-  doc.modified = true;
+  w.doc.saveUndo();
+  w.doc.modified = true;
   Changed ch;
   if (selected) {
-    ch.merge(removeSelectionOf(doc, row));
-    ClearResidueSelection(this);
+    ch.merge(removeSelectionOf(w.doc, row));
+    w.ClearResidueSelection(&w);
   }
-  ch.merge(insertText(doc, row, std::min(doc.cursorColumn, int(doc[row].data.residues.size())), text));
-  doc.cursorColumn = clampedCursorColumn(doc);
-  alignform::refreshChanged(*this, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
-  PlaceCursor(row, doc.cursorColumn);
-  alignform::partnerShowsRows(*this, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+  ch.merge(insertText(w.doc, row, std::min(w.doc.cursorColumn, int(w.doc[row].data.residues.size())), text));
+  w.doc.cursorColumn = clampedCursorColumn(w.doc);
+  alignform::refreshChanged(w, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
+  PlaceCursor(row, w.doc.cursorColumn);
+  alignform::partnerShowsRows(w, ch.empty() ? row : ch.firstRow, ch.empty() ? row : ch.lastRow, ch.lengthChanged);
 }
 
-void TAlignForm::Insertgaps1Click(QObject*) {
+void alignform::KeyCommands::Insertgaps1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   bool inSequences = false;
   std::string at, count;
-  if (!keyEditHooks().askInsertGaps || !keyEditHooks().askInsertGaps(this, inSequences, at, count)) return;
+  if (!keyEditHooks().askInsertGaps || !keyEditHooks().askInsertGaps(&w, inSequences, at, count)) return;
   std::vector<std::string> messages;
   if (!validGapCount(count, messages)) {
     for (const auto& m : messages) plat::showMessage(m);
     return;
   }
-  doc.saveUndo();
+  w.doc.saveUndo();
   bool stopped = false;
   Changed ch;
   try {
-    ch = insertGapsCommand(doc, inSequences, at, count, messages, stopped);
+    ch = insertGapsCommand(w.doc, inSequences, at, count, messages, stopped);
   } catch (...) {
     // A box that holds no number: what was inserted before stays and is shown.
-    RepaintSequences();
-    partnerRepaints();
+    w.RepaintSequences();
+    w.partnerRepaints();
     throw;
   }
-  if (!ch.empty()) doc.modified = true;
+  if (!ch.empty()) w.doc.modified = true;
   for (const auto& m : messages) plat::showMessage(m);
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].data.hasSelection) ShiftSelectionToScroll(i, hpos());
-  ResiduesChanged();
-  UpdateAlignmentLength();
-  RepaintSequences();
-  if (doc.cursorPlaced && inEditMode()) PlaceCursor(doc.cursorSeq, doc.cursorColumn);
-  partnerRepaints();
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].data.hasSelection) w.ShiftSelectionToScroll(i, w.hpos());
+  w.ResiduesChanged();
+  w.UpdateAlignmentLength();
+  w.RepaintSequences();
+  if (w.doc.cursorPlaced && w.inEditMode()) PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
+  w.partnerRepaints();
 }
 
-void TAlignForm::Movebasestoleft1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::KeyCommands::Movebasestoleft1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->Movebasestoleft1Click(nullptr);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->Movebasestoleft1Click(nullptr);
   }
-  MoveSelectedBases(*this, true);
+  MoveSelectedBases(w, true);
 }
 
-void TAlignForm::Movebasestoright1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::KeyCommands::Movebasestoright1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->Movebasestoright1Click(nullptr);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->Movebasestoright1Click(nullptr);
   }
-  MoveSelectedBases(*this, false);
+  MoveSelectedBases(w, false);
 }
 
-void TAlignForm::MarkselectedbasesasN1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::KeyCommands::MarkselectedbasesasN1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->MarkselectedbasesasN1Click(nullptr);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->MarkselectedbasesasN1Click(nullptr);
   }
-  MarkSelectedBases(*this, false, 'N');
+  MarkSelectedBases(w, false, 'N');
 }
 
-void TAlignForm::MarkENTIREselectionwith1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::KeyCommands::MarkENTIREselectionwith1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->MarkENTIREselectionwith1Click(nullptr);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->MarkENTIREselectionwith1Click(nullptr);
   }
-  MarkSelectedBases(*this, true, '?');
+  MarkSelectedBases(w, true, '?');
 }
 
-void TAlignForm::Markseectedbasesas1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::KeyCommands::Markseectedbasesas1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->Markseectedbasesas1Click(nullptr);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->Markseectedbasesas1Click(nullptr);
   }
-  MarkSelectedBases(*this, false, '?');
+  MarkSelectedBases(w, false, '?');
 }

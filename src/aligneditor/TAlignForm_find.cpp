@@ -54,7 +54,7 @@ void takeTitleRelease(TAlignForm& w) {
 
 }  // namespace
 
-plat::MenuDecl TAlignForm::searchMenuDecl() {
+plat::MenuDecl alignform::FindCommands::searchMenuDecl() {
   plat::MenuDecl search = plat::unwiredItem("&Search", "Search1");
   search.enabled = true;
   search.items = {plat::unwiredItem("Find in Titles", "FindinTitle1"),
@@ -69,45 +69,49 @@ plat::MenuDecl TAlignForm::searchMenuDecl() {
   return search;
 }
 
-void TAlignForm::wireSearchCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+void alignform::FindCommands::wireSearchCommands() {
+  auto& w = alignform::formOf(this);
+  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
   };
   wire("FindinTitle1", &TAlignForm::FindinTitle1Click);
   wire("FindinNextTitle1", &TAlignForm::FindinNextTitle1Click);
   wire("Find1", &TAlignForm::Find1Click);
   wire("FindNext1", &TAlignForm::FindNext1Click);
   wire("Searchforuserdefinedmotif1", &TAlignForm::Searchforuserdefinedmotif1Click);
-  nameFind = new plat::FindDialog(this);
+  nameFind = new plat::FindDialog(&w);
   nameFind->setObjectName("nameFind");
   nameFind->setWindowTitle("Find in Titles");
-  connect(nameFind, &plat::FindDialog::find, this, [this] { plat::guard([this] { nameFindFind(); }); });
-  searchDialog = new plat::FindDialog(this);
+  QObject::connect(nameFind, &plat::FindDialog::find, &w, [&w] { plat::guard([&w] { w.nameFindFind(); }); });
+  searchDialog = new plat::FindDialog(&w);
   searchDialog->setObjectName("searchDialog");
-  connect(searchDialog, &plat::FindDialog::find, this, [this] { plat::guard([this] { searchDialogFind(); }); });
+  QObject::connect(searchDialog, &plat::FindDialog::find, &w, [&w] { plat::guard([&w] { w.searchDialogFind(); }); });
 }
 
 // ---- Selections -------------------------------------------------------------------------
 
 // ---- Titles -----------------------------------------------------------------------------
 
-void TAlignForm::FindinTitle1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->FindinTitle1Click(sender);
+void alignform::FindCommands::FindinTitle1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->FindinTitle1Click(sender);
   titleFindNext = false;
   nameFind->setDirectionHidden(true);
   nameFind->setDirectionDisabled(true);
   nameFind->execute();
 }
 
-void TAlignForm::FindinNextTitle1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->FindinNextTitle1Click(sender);
+void alignform::FindCommands::FindinNextTitle1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->FindinNextTitle1Click(sender);
   titleFindNext = true;
   nameFind->setDirectionHidden(false);
   nameFind->setDirectionDisabled(false);
   nameFind->execute();
 }
 
-void TAlignForm::nameFindFind() {
+void alignform::FindCommands::nameFindFind() {
+  auto& w = alignform::formOf(this);
   const std::string what = plat::toDocText(nameFind->findText());
   if (what.empty()) return;
   textsearch::TitleQuery q;
@@ -116,21 +120,21 @@ void TAlignForm::nameFindFind() {
   q.matchCase = nameFind->matchCase();
   q.nextMode = titleFindNext;
   q.down = nameFind->down();
-  if (!titleFindNext) UnselectAllSequences(this);
-  const std::vector<int> hits = textsearch::findTitles(doc, q);
+  if (!titleFindNext) w.UnselectAllSequences(&w);
+  const std::vector<int> hits = textsearch::findTitles(w.doc, q);
   for (int i : hits) {
-    if (titleFindNext) UnselectAllSequences(this);
-    SelectSequence(i, this);
+    if (titleFindNext) w.UnselectAllSequences(&w);
+    w.SelectSequence(i, &w);
   }
-  if (!hits.empty() && VerticalBar) {
+  if (!hits.empty() && w.VerticalBar) {
     // The (last) title found becomes the bottom row.
-    const int was = VerticalBar->value();
-    VerticalBar->setValue(std::max(0, hits.back() - visibleRows + 1));
-    if (VerticalBar->value() == was) RepaintSequences();
+    const int was = w.VerticalBar->value();
+    w.VerticalBar->setValue(std::max(0, hits.back() - w.visibleRows + 1));
+    if (w.VerticalBar->value() == was) w.RepaintSequences();
   } else {
-    RepaintSequences();
+    w.RepaintSequences();
   }
-  if (TAlignForm* o = partnerPane()) o->RepaintSequences();
+  if (TAlignForm* o = w.partnerPane()) o->RepaintSequences();
   if (hits.empty())
     plat::showMessage(titleFindNext ? "No more occurrences found in titles" : "No occurrences found in titles");
   if (!titleFindNext) nameFind->hide();
@@ -138,51 +142,55 @@ void TAlignForm::nameFindFind() {
 
 // ---- Residues ---------------------------------------------------------------------------
 
-void TAlignForm::Find1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->Find1Click(sender);
+void alignform::FindCommands::Find1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Find1Click(sender);
   findRestart = true;
   searchDialog->execute();
 }
 
-void TAlignForm::searchDialogFind() {
+void alignform::FindCommands::searchDialogFind() {
+  auto& w = alignform::formOf(this);
   searchDialog->hide();
-  takeTitleRelease(*this);
+  takeTitleRelease(w);
   if (findRestart) {
     findSeq = -1;
-    for (int i = 0; i < doc.seqCount() && findSeq < 0; ++i)
-      if (doc[i].selected) findSeq = i;
+    for (int i = 0; i < w.doc.seqCount() && findSeq < 0; ++i)
+      if (w.doc[i].selected) findSeq = i;
     if (findSeq < 0) {
       // Nothing selected: every sequence is searched.
-      for (int i = 0; i < doc.seqCount(); ++i) SelectSequence(i, this);
+      for (int i = 0; i < w.doc.seqCount(); ++i) w.SelectSequence(i, &w);
       findSeq = 0;
     }
     findPos = 1;
   }
-  ClearResidueSelection(this);
+  w.ClearResidueSelection(&w);
   FindInSequences(plat::toDocText(searchDialog->findText()));
 }
 
-void TAlignForm::FindNext1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->FindNext1Click(sender);
-  takeTitleRelease(*this);
+void alignform::FindCommands::FindNext1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->FindNext1Click(sender);
+  takeTitleRelease(w);
   if (findRestart) return Find1Click(sender);
   FindInSequences(plat::toDocText(searchDialog->findText()));
 }
 
-void TAlignForm::FindInSequences(const std::string& what) {
+void alignform::FindCommands::FindInSequences(const std::string& what) {
+  auto& w = alignform::formOf(this);
   if (what.empty()) return;
   {
     plat::BusyCursor busy;
     plat::processMessages();
-    const auto hit = textsearch::findInSelected(doc, what, findSeq, findPos, searchDialog->matchCase());
+    const auto hit = textsearch::findInSelected(w.doc, what, findSeq, findPos, searchDialog->matchCase());
     if (hit) {
-      ClearResidueSelection(this);
+      w.ClearResidueSelection(&w);
       findSeq = hit->seq;
       findPos = hit->first + 1;  // the next search may find an overlapping match
       findRestart = false;
-      showFoundRange(*this, hit->seq, hit->first, hit->last);
+      showFoundRange(w, hit->seq, hit->first, hit->last);
     } else {
-      findSeq = doc.seqCount();
+      findSeq = w.doc.seqCount();
       findRestart = true;
     }
   }
@@ -190,18 +198,19 @@ void TAlignForm::FindInSequences(const std::string& what) {
     plat::showMessage(
         "No more occurrences found in selected sequences\nOnly selected sequences are searched\nTo search all "
         "sequences, select or unselect ALL titles");
-  if (TAlignForm* o = partnerPane()) o->HorizontalBarChange();
+  if (TAlignForm* o = w.partnerPane()) o->HorizontalBarChange();
 }
 
 // ---- Motifs -----------------------------------------------------------------------------
 
-void TAlignForm::Searchforuserdefinedmotif1Click(QObject*) {
+void alignform::FindCommands::Searchforuserdefinedmotif1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   plat::MotifSearch* m = plat::motifSearch();
   if (!m) return;
-  m->setTarget(this);
+  m->setTarget(&w);
   if (m->isShown()) return;
-  searchSeq = 0;
-  searchPos = 1;
+  w.searchSeq = 0;
+  w.searchPos = 1;
   m->showModeless();
 }
 

@@ -365,159 +365,172 @@ void SeqDragMove(TAlignForm& w, int index, int x, int y, bool shift) {
 
 // ---- Gap clicks -----------------------------------------------------------------------
 
-void TAlignForm::SeqRightClick(int x, int y, bool shift) {
-  if (y < rowsTop() || x < namesWidth) return;
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  const int s = vpos() + (y - rowsTop()) / rh;
+void alignform::GapEditCommands::SeqRightClick(int x, int y, bool shift) {
+  auto& w = alignform::formOf(this);
+  if (y < w.rowsTop() || x < w.namesWidth) return;
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  const int s = w.vpos() + (y - w.rowsTop()) / rh;
   // The column right of the cell border nearest the pointer: a new gap becomes that column.
-  const double v = double(x - namesWidth) / cw + hpos();
+  const double v = double(x - w.namesWidth) / cw + w.hpos();
   int c = int(std::trunc(v)) + (v - std::trunc(v) < 0.5 ? 1 : 2);
-  if (s < 0 || s >= doc.seqCount() || int(doc[s].data.residues.size()) < c) return;
-  const bool featOnly = buttonDown("featOnlyButton");
+  if (s < 0 || s >= w.doc.seqCount() || int(w.doc[s].data.residues.size()) < c) return;
+  const bool featOnly = w.buttonDown("featOnlyButton");
 
-  if ((insertGapMode || insertOthersMode) && !featOnly) {
-    if (!ignoringAnchors(*this))
-      if (int a = aledit::anchorAtOrAfter(doc, c)) {
-        gapBeep(*this);
+  if ((w.insertGapMode || w.insertOthersMode) && !featOnly) {
+    if (!ignoringAnchors(w))
+      if (int a = aledit::anchorAtOrAfter(w.doc, c)) {
+        gapBeep(w);
         plat::showMessage(anchorRefusal(a, c, true));
         return;
       }
-    const bool self = (insertGapMode && !shift) || (insertOthersMode && shift);
-    doc.saveUndo();
-    const aledit::Changed ch = self ? aledit::insertGap(doc, s, c) : aledit::insertGapInOthers(doc, s, c);
-    afterTextEdit(*this, ch, false);
+    const bool self = (w.insertGapMode && !shift) || (w.insertOthersMode && shift);
+    w.doc.saveUndo();
+    const aledit::Changed ch = self ? aledit::insertGap(w.doc, s, c) : aledit::insertGapInOthers(w.doc, s, c);
+    afterTextEdit(w, ch, false);
     return;
   }
-  if ((deleteGapMode || deleteOthersMode) && !featOnly) {
-    c = (x - namesWidth) / cw + hpos() + 1;  // the cell under the pointer
-    if (!ignoringAnchors(*this))
-      if (int a = aledit::anchorAtOrAfter(doc, c)) {
-        gapBeep(*this);
+  if ((w.deleteGapMode || w.deleteOthersMode) && !featOnly) {
+    c = (x - w.namesWidth) / cw + w.hpos() + 1;  // the cell under the pointer
+    if (!ignoringAnchors(w))
+      if (int a = aledit::anchorAtOrAfter(w.doc, c)) {
+        gapBeep(w);
         plat::showMessage(anchorRefusal(a, c, false));
         return;
       }
-    const bool self = (deleteGapMode && !shift) || (deleteOthersMode && shift);
-    doc.saveUndo();
-    const aledit::Changed ch = self ? aledit::deleteGap(doc, s, c) : aledit::deleteGapInOthers(doc, s, c);
-    afterTextEdit(*this, ch, !self);
+    const bool self = (w.deleteGapMode && !shift) || (w.deleteOthersMode && shift);
+    w.doc.saveUndo();
+    const aledit::Changed ch = self ? aledit::deleteGap(w.doc, s, c) : aledit::deleteGapInOthers(w.doc, s, c);
+    afterTextEdit(w, ch, !self);
     return;
   }
-  if (auto* popup = findChild<QMenu*>("basePopUp")) popup->popup(QCursor::pos());
+  if (auto* popup = w.findChild<QMenu*>("basePopUp")) popup->popup(QCursor::pos());
   popupCol = c;
   popupSeq = s;
 }
 
 // ---- Option buttons -------------------------------------------------------------------
 
-bool TAlignForm::optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender) {
-  if (initializing) return false;
-  if (isSplitPartner && splitMain && sender != this) {
-    (splitMain->*handler)(splitMain);
+bool alignform::GapEditCommands::optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return false;
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    (w.splitMain->*handler)(w.splitMain);
     return false;
   }
   return true;
 }
 
-void TAlignForm::optionHandlerEnds(void (TAlignForm::*handler)(QObject*)) {
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) (splitPartnerPane->*handler)(splitPartnerPane);
+void alignform::GapEditCommands::optionHandlerEnds(void (TAlignForm::*handler)(QObject*)) {
+  auto& w = alignform::formOf(this);
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) (w.splitPartnerPane->*handler)(w.splitPartnerPane);
 }
 
-void TAlignForm::insertButtonClick(QObject* sender) {
+void alignform::GapEditCommands::insertButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::insertButtonClick, sender)) return;
-  toggleGapMode(*this, 0);
+  toggleGapMode(w, 0);
   optionHandlerEnds(&TAlignForm::insertButtonClick);
 }
 
-void TAlignForm::deleteButtonClick(QObject* sender) {
+void alignform::GapEditCommands::deleteButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::deleteButtonClick, sender)) return;
-  toggleGapMode(*this, 1);
+  toggleGapMode(w, 1);
   optionHandlerEnds(&TAlignForm::deleteButtonClick);
 }
 
-void TAlignForm::insertOtherButtonClick(QObject* sender) {
+void alignform::GapEditCommands::insertOtherButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::insertOtherButtonClick, sender)) return;
-  toggleGapMode(*this, 2);
+  toggleGapMode(w, 2);
   optionHandlerEnds(&TAlignForm::insertOtherButtonClick);
 }
 
-void TAlignForm::deleteOtherButtonClick(QObject* sender) {
+void alignform::GapEditCommands::deleteOtherButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::deleteOtherButtonClick, sender)) return;
-  toggleGapMode(*this, 3);
+  toggleGapMode(w, 3);
   optionHandlerEnds(&TAlignForm::deleteOtherButtonClick);
 }
 
-void TAlignForm::shiftUpButtonClick(QObject* sender) {
+void alignform::GapEditCommands::shiftUpButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::shiftUpButtonClick, sender)) {
-    setButtonDown("shiftUpButton", !lockedBlockMove);  // a click never raises the button
+    w.setButtonDown("shiftUpButton", !w.lockedBlockMove);  // a click never raises the button
     return;
   }
-  setLockedBlock(*this, false);
+  setLockedBlock(w, false);
   optionHandlerEnds(&TAlignForm::shiftUpButtonClick);
 }
 
-void TAlignForm::shiftDownButtonClick(QObject* sender) {
+void alignform::GapEditCommands::shiftDownButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
   if (!optionHandlerStarts(&TAlignForm::shiftDownButtonClick, sender)) {
-    setButtonDown("shiftDownButton", lockedBlockMove);
+    w.setButtonDown("shiftDownButton", w.lockedBlockMove);
     return;
   }
-  setLockedBlock(*this, true);
+  setLockedBlock(w, true);
   optionHandlerEnds(&TAlignForm::shiftDownButtonClick);
 }
 
-void TAlignForm::ignoreAnchorsClick(QObject* sender) {
+void alignform::GapEditCommands::ignoreAnchorsClick(QObject* sender) {
   // The button keeps its own down state in each pane.
   if (!optionHandlerStarts(&TAlignForm::ignoreAnchorsClick, sender)) return;
   optionHandlerEnds(&TAlignForm::ignoreAnchorsClick);
 }
 
-void TAlignForm::GandDClick(QObject* sender) {
-  if (initializing) return;
-  grabDrag = !grabDrag;
-  setButtonDown("GandD", grabDrag);
-  if (editMode) {
-    const QSignalBlocker quiet(editMode);
-    editMode->setCurrentIndex(grabDrag ? 2 : 0);
+void alignform::GapEditCommands::GandDClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return;
+  w.grabDrag = !w.grabDrag;
+  w.setButtonDown("GandD", w.grabDrag);
+  if (w.editMode) {
+    const QSignalBlocker quiet(w.editMode);
+    w.editMode->setCurrentIndex(w.grabDrag ? 2 : 0);
   }
-  editModeIndex = grabDrag ? 2 : 0;
-  if (grabDrag) {
+  w.editModeIndex = w.grabDrag ? 2 : 0;
+  if (w.grabDrag) {
     // Grab & Drag has no caret: it goes from the screen and no longer counts as placed.
-    if (Timer1) Timer1->stop();
-    if (cursor) cursor->hide();
-    doc.cursorPlaced = false;
-    setFocus();
+    if (w.Timer1) w.Timer1->stop();
+    if (w.cursor) w.cursor->hide();
+    w.doc.cursorPlaced = false;
+    w.setFocus();
   }
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->GandDClick(splitPartnerPane);
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->GandDClick(w.splitPartnerPane);
 }
 
-void TAlignForm::addRemoveFlagsButtonClick(QObject* sender) {
-  markerFlagMode = !markerFlagMode;
-  setButtonDown("addRemoveFlagsButton", markerFlagMode);
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->markerFlagMode = markerFlagMode;
+void alignform::GapEditCommands::addRemoveFlagsButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  w.markerFlagMode = !w.markerFlagMode;
+  w.setButtonDown("addRemoveFlagsButton", w.markerFlagMode);
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->markerFlagMode = w.markerFlagMode;
 }
 
-void TAlignForm::anchorButtonClick(QObject* sender) {
-  columnAnchorMode = !columnAnchorMode;
-  setButtonDown("anchorButton", columnAnchorMode);
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->columnAnchorMode = columnAnchorMode;
+void alignform::GapEditCommands::anchorButtonClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  w.columnAnchorMode = !w.columnAnchorMode;
+  w.setButtonDown("anchorButton", w.columnAnchorMode);
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->columnAnchorMode = w.columnAnchorMode;
 }
 
-void TAlignForm::wireGapEditCommands() {
+void alignform::GapEditCommands::wireGapEditCommands() {
+  auto& w = alignform::formOf(this);
   // The two one-shot buttons stand after the gap buttons.
-  if (Panel3 && !button("addRemoveFlagsButton")) {
-    auto* row = qobject_cast<QHBoxLayout*>(Panel3->layout());
+  if (w.Panel3 && !w.button("addRemoveFlagsButton")) {
+    auto* row = qobject_cast<QHBoxLayout*>(w.Panel3->layout());
     struct Btn { const char* name; const char* text; const char* hint; };
     const Btn extra[] = {{"addRemoveFlagsButton", "Flag", "Add / Remove a marker flag"},
                          {"anchorButton", "Anch", "Add / Remove a column anchor"}};
-    int at = row ? row->indexOf(button("ignoreAnchors")) + 1 : -1;
+    int at = row ? row->indexOf(w.button("ignoreAnchors")) + 1 : -1;
     for (const Btn& b : extra) {
-      auto* t = new QToolButton(Panel3);
+      auto* t = new QToolButton(w.Panel3);
       t->setObjectName(b.name);
       t->setText(b.text);
       t->setToolTip(b.hint);
       t->setCheckable(true);
-      controls_[b.name] = t;
+      w.controls_[b.name] = t;
       if (row) row->insertWidget(at++, t);
     }
   }
@@ -539,12 +552,13 @@ void TAlignForm::wireGapEditCommands() {
       {"anchorButton", nullptr, &TAlignForm::anchorButtonClick},
   };
   for (const Command& c : commands) {
-    if (QToolButton* b = button(c.button)) {
+    if (QToolButton* b = w.button(c.button)) {
       b->setEnabled(true);
-      connect(b, &QToolButton::clicked, this, [this, h = c.handler] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+      QObject::connect(b, &QToolButton::clicked, &w,
+                       [&w, h = c.handler] { plat::guard([&w, h] { (w.*h)(nullptr); }); });
     }
     if (c.item)
-      if (QAction* a = item(c.item)) plat::setHandler(a, [this, h = c.handler] { (this->*h)(nullptr); });
+      if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w, h = c.handler] { (w.*h)(nullptr); });
   }
 }
 

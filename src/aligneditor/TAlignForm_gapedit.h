@@ -1,10 +1,38 @@
 #pragma once
 // Gap editing with the mouse in the alignment window (TAlignForm_gapedit.cpp): where the
 // residue gestures of TAlignForm_mouse.cpp hand over a slide, a drag or a release in the
-// marker-flag or anchor mode.
+// marker-flag or anchor mode. The gap clicks and the option buttons form
+// alignform::GapEditCommands, a part of the window.
+class QObject;
 class TAlignForm;
 
 namespace alignform {
+
+// A part of TAlignForm: the window derives from it, so the mouse dispatch, the contig window
+// and the tests name these commands on the window itself.
+class GapEditCommands {
+ public:
+  void SeqRightClick(int x, int y, bool shift);
+  // The option buttons, each also the handler of its menu item.
+  void insertButtonClick(QObject* sender = nullptr);
+  void deleteButtonClick(QObject* sender = nullptr);
+  void insertOtherButtonClick(QObject* sender = nullptr);
+  void deleteOtherButtonClick(QObject* sender = nullptr);
+  void shiftUpButtonClick(QObject* sender = nullptr);
+  void shiftDownButtonClick(QObject* sender = nullptr);
+  void ignoreAnchorsClick(QObject* sender = nullptr);
+  void GandDClick(QObject* sender = nullptr);
+  void addRemoveFlagsButtonClick(QObject* sender = nullptr);
+  void anchorButtonClick(QObject* sender = nullptr);
+  // Adds the flag and anchor buttons and gives the option controls their handlers.
+  void wireGapEditCommands();
+  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
+
+ private:
+  bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
+  void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
+};
+
 // Gives the other pane of a split copies of this pane's features of one sequence.
 void MirrorFeaturesToPartner(TAlignForm& w, int index);
 bool MarkerAnchorRelease(TAlignForm& w, int x, int y);

@@ -102,133 +102,141 @@ void scrollForCursorKey(TAlignForm& w, int key) {
 
 }  // namespace
 
-TAlignForm::KeyEditHooks& TAlignForm::keyEditHooks() {
+TAlignForm::KeyEditHooks& alignform::KeyCommands::keyEditHooks() {
   static KeyEditHooks hooks;
   return hooks;
 }
 
-void TAlignForm::PlaceCursor(int i, int c) {
-  if (i < 0 || i >= doc.seqCount()) {
-    doc.cursorPlaced = false;
+void alignform::KeyCommands::PlaceCursor(int i, int c) {
+  auto& w = alignform::formOf(this);
+  if (i < 0 || i >= w.doc.seqCount()) {
+    w.doc.cursorPlaced = false;
     if (Timer1) Timer1->stop();
-    if (cursor) cursor->hide();
+    if (w.cursor) w.cursor->hide();
     return;
   }
-  const int vp = vpos();
-  if (i < vp || i >= vp + visibleRows) {
-    if (cursor) cursor->hide();
-  } else if (cursor) {
-    const int top = (gridHost ? gridHost->y() : rulerHeight) + (i - vp) * rowHeight;
-    const int left = (c - hpos()) * cellWidth + namesWidth;
-    cursor->setGeometry(left, top, 2, rowHeight);
-    QPalette pal = cursor->palette();
-    pal.setColor(QPalette::Window, plat::toQColor(sequenceColor));
-    cursor->setPalette(pal);
+  const int vp = w.vpos();
+  if (i < vp || i >= vp + w.visibleRows) {
+    if (w.cursor) w.cursor->hide();
+  } else if (w.cursor) {
+    const int top = (w.gridHost ? w.gridHost->y() : w.rulerHeight) + (i - vp) * w.rowHeight;
+    const int left = (c - w.hpos()) * w.cellWidth + w.namesWidth;
+    w.cursor->setGeometry(left, top, 2, w.rowHeight);
+    QPalette pal = w.cursor->palette();
+    pal.setColor(QPalette::Window, plat::toQColor(w.sequenceColor));
+    w.cursor->setPalette(pal);
     // A caret left of the rows would stand over the names.
-    cursor->setVisible(left >= namesWidth);
-    cursor->raise();
-    doc.cursorPlaced = true;
+    w.cursor->setVisible(left >= w.namesWidth);
+    w.cursor->raise();
+    w.doc.cursorPlaced = true;
     if (Timer1 && !Timer1->isActive()) Timer1->start();
-    RefreshRow(i);
+    w.RefreshRow(i);
   }
-  doc.cursorSeq = i;
-  doc.cursorColumn = c;
-  alignform::showPosition(*this, QString::number(c + rulerStart));
+  w.doc.cursorSeq = i;
+  w.doc.cursorColumn = c;
+  alignform::showPosition(w, QString::number(c + w.rulerStart));
 }
 
-void TAlignForm::Timer1Timer(QObject*) {
-  if (!doc.cursorPlaced || !cursor) return;
+void alignform::KeyCommands::Timer1Timer(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (!w.doc.cursorPlaced || !w.cursor) return;
   // A caret scrolled out of this view stays hidden (the other pane of a split may show it).
-  const int left = (doc.cursorColumn - hpos()) * cellWidth + namesWidth;
-  const bool inView = doc.cursorSeq >= vpos() && doc.cursorSeq < vpos() + visibleRows && left >= namesWidth;
-  cursor->setVisible(inView && !cursor->isVisible());
+  const int left = (w.doc.cursorColumn - w.hpos()) * w.cellWidth + w.namesWidth;
+  const bool inView = w.doc.cursorSeq >= w.vpos() && w.doc.cursorSeq < w.vpos() + w.visibleRows && left >= w.namesWidth;
+  w.cursor->setVisible(inView && !w.cursor->isVisible());
 }
 
-void TAlignForm::editModeChange(QObject*) {
-  if (initializing || !editMode) return;
-  const int mode = editMode->currentIndex();
-  editModeIndex = mode;
+void alignform::KeyCommands::editModeChange(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing || !w.editMode) return;
+  const int mode = w.editMode->currentIndex();
+  w.editModeIndex = mode;
   if (mode != 1) {
-    if (cursor) cursor->hide();
-    doc.cursorPlaced = false;
+    if (w.cursor) w.cursor->hide();
+    w.doc.cursorPlaced = false;
     if (Timer1) Timer1->stop();
-    if (editModeMode) editModeMode->hide();
-    setFocus();
-  } else if (!isSplitPartner) {
-    if (editModeMode) editModeMode->show();
-    if (Edit1 && Edit1->isVisible()) Edit1->setFocus();
+    if (w.editModeMode) w.editModeMode->hide();
+    w.setFocus();
+  } else if (!w.isSplitPartner) {
+    if (w.editModeMode) w.editModeMode->show();
+    if (w.Edit1 && w.Edit1->isVisible()) w.Edit1->setFocus();
   }
-  grabDrag = mode == 2;
-  setButtonDown("GandD", grabDrag);
-  autoSaveOptions();
-  setItemChecked("SlideResidues1", mode == 0);
-  setItemChecked("EditResidues1", mode == 1);
-  setItemChecked("GrabDrag1", mode == 2);
+  w.grabDrag = mode == 2;
+  w.setButtonDown("GandD", w.grabDrag);
+  w.autoSaveOptions();
+  w.setItemChecked("SlideResidues1", mode == 0);
+  w.setItemChecked("EditResidues1", mode == 1);
+  w.setItemChecked("GrabDrag1", mode == 2);
   if (mode == 1) {
-    for (int i = 0; i < doc.seqCount(); ++i)
-      if (doc[i].data.hasSelection) {
-        PlaceCursor(i, std::max(0, doc[i].data.selStart - 1));
+    for (int i = 0; i < w.doc.seqCount(); ++i)
+      if (w.doc[i].data.hasSelection) {
+        PlaceCursor(i, std::max(0, w.doc[i].data.selStart - 1));
         break;
       }
   }
-  if (hasSplitPartner && splitPartnerPane && splitPartnerPane->editMode) {
-    QSignalBlocker block(splitPartnerPane->editMode);
-    splitPartnerPane->editMode->setCurrentIndex(mode);
-    splitPartnerPane->editModeChange(splitPartnerPane);
+  if (w.hasSplitPartner && w.splitPartnerPane && w.splitPartnerPane->editMode) {
+    QSignalBlocker block(w.splitPartnerPane->editMode);
+    w.splitPartnerPane->editMode->setCurrentIndex(mode);
+    w.splitPartnerPane->editModeChange(w.splitPartnerPane);
   }
-  if (Edit1 && Edit1->isVisible() && !initializing && mode == 1) Edit1->setFocus();
+  if (w.Edit1 && w.Edit1->isVisible() && !w.initializing && mode == 1) w.Edit1->setFocus();
 }
 
-void TAlignForm::SlideResidues1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->SlideResidues1Click(nullptr);
-  if (editMode) editMode->setCurrentIndex(0);
+void alignform::KeyCommands::SlideResidues1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->SlideResidues1Click(nullptr);
+  if (w.editMode) w.editMode->setCurrentIndex(0);
   editModeChange(sender);
 }
 
-void TAlignForm::EditResidues1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditResidues1Click(nullptr);
-  if (editMode) editMode->setCurrentIndex(1);
+void alignform::KeyCommands::EditResidues1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->EditResidues1Click(nullptr);
+  if (w.editMode) w.editMode->setCurrentIndex(1);
   editModeChange(sender);
 }
 
-void TAlignForm::GrabDrag1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->GrabDrag1Click(nullptr);
-  if (editMode) editMode->setCurrentIndex(2);
+void alignform::KeyCommands::GrabDrag1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->GrabDrag1Click(nullptr);
+  if (w.editMode) w.editMode->setCurrentIndex(2);
   editModeChange(sender);
 }
 
-void TAlignForm::editModeModeChange(QObject*) {
-  if (initializing || !editModeMode) return;
-  overwriteMode = editModeMode->currentIndex() == 1;
-  autoSaveOptions();
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->overwriteMode = overwriteMode;
-  if (Edit1 && Edit1->isVisible() && !initializing) Edit1->setFocus();
+void alignform::KeyCommands::editModeModeChange(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing || !w.editModeMode) return;
+  w.overwriteMode = w.editModeMode->currentIndex() == 1;
+  w.autoSaveOptions();
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->overwriteMode = w.overwriteMode;
+  if (w.Edit1 && w.Edit1->isVisible() && !w.initializing) w.Edit1->setFocus();
 }
 
-bool TAlignForm::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps) {
+bool alignform::KeyCommands::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool caps) {
+  auto& w = alignform::formOf(this);
   // Without an active window Qt names no focus widget; the key's own target stands for it.
   QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : keyTarget;
-  const bool noControl = !focus || focus == this || focus == Edit1 || focus == body || focus == gridHost ||
-                         focus == rowArea;
-  if (!inEditMode() && noControl) {
-    QScrollBar* h = HorizontalBar;
-    QScrollBar* v = VerticalBar;
+  const bool noControl = !focus || focus == &w || focus == w.Edit1 || focus == w.body || focus == w.gridHost ||
+                         focus == w.rowArea;
+  if (!w.inEditMode() && noControl) {
+    QScrollBar* h = w.HorizontalBar;
+    QScrollBar* v = w.VerticalBar;
     auto step = [&](QScrollBar* bar, int delta) { bar->setValue(bar->value() + delta); };
     bool done = true;
     switch (key) {
       case vk::Right:
-        if (h->value() < h->maximum()) step(h, ctrl ? visibleColumns : h->singleStep());
+        if (h->value() < h->maximum()) step(h, ctrl ? w.visibleColumns : h->singleStep());
         else done = false;
         break;
-      case vk::Left: step(h, -(ctrl ? visibleColumns : h->singleStep())); break;
+      case vk::Left: step(h, -(ctrl ? w.visibleColumns : h->singleStep())); break;
       case vk::Down:
-        if (v->value() < v->maximum()) step(v, ctrl ? visibleRows : 1);
+        if (v->value() < v->maximum()) step(v, ctrl ? w.visibleRows : 1);
         else done = false;
         break;
-      case vk::Up: step(v, -(ctrl ? visibleRows : 1)); break;
-      case vk::Prior: step(v, -visibleRows); break;
+      case vk::Up: step(v, -(ctrl ? w.visibleRows : 1)); break;
+      case vk::Prior: step(v, -w.visibleRows); break;
       case vk::Next:
-        if (v->value() < v->maximum()) step(v, visibleRows);
+        if (v->value() < v->maximum()) step(v, w.visibleRows);
         else done = false;
         break;
       default: done = false;
@@ -236,61 +244,62 @@ bool TAlignForm::FormKeyDown(int& key, bool shift, bool alt, bool ctrl, bool cap
     if (done) key = 0;
     return done;
   }
-  KeyEdit(key, shift, alt, ctrl, this, caps);
+  KeyEdit(key, shift, alt, ctrl, &w, caps);
   // In Edit mode the invisible focus box never receives what was typed.
-  return inEditMode() && noControl && !alt && !ctrl;
+  return w.inEditMode() && noControl && !alt && !ctrl;
 }
 
-void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps) {
-  const bool replayed = origin != this;
-  const bool placed = doc.cursorPlaced && doc.cursorSeq >= 0 && doc.cursorSeq < doc.seqCount();
-  if (placed && doc[doc.cursorSeq].gapsLocked) return;
+void alignform::KeyCommands::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* origin, bool caps) {
+  auto& w = alignform::formOf(this);
+  const bool replayed = origin != &w;
+  const bool placed = w.doc.cursorPlaced && w.doc.cursorSeq >= 0 && w.doc.cursorSeq < w.doc.seqCount();
+  if (placed && w.doc[w.doc.cursorSeq].gapsLocked) return;
   if (alt || ctrl) return;
-  if (QApplication::focusWidget() && QApplication::focusWidget() == rulerStartBox) return;
+  if (QApplication::focusWidget() && QApplication::focusWidget() == w.rulerStartBox) return;
   // The other pane of a split holds the same document: the key is not typed there again,
   // the pane shows the rows it changed and the cursor where it went.
   int changedFirst = -1, changedLast = -1;
   bool changedLength = false;
   auto replay = [&] {
     if (replayed) return;
-    if (changedFirst >= 0) alignform::partnerShowsRows(*this, changedFirst, changedLast, changedLength);
-    else if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr)
-      if (o->inEditMode() && doc.cursorPlaced) o->PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+    if (changedFirst >= 0) alignform::partnerShowsRows(w, changedFirst, changedLast, changedLength);
+    else if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr)
+      if (o->inEditMode() && w.doc.cursorPlaced) o->PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
   };
-  if (!inEditMode() || !placed) return replay();
+  if (!w.inEditMode() || !placed) return replay();
 
   // A cursor scrolled out of view comes back into view first.
   if (!replayed && key != vk::Shift && key != vk::Control) {
-    const int left = (doc.cursorColumn - hpos()) * cellWidth + namesWidth;
-    if (left < namesWidth) HorizontalBar->setValue(doc.cursorColumn);
-    else if (left > width() - 8) HorizontalBar->setValue(doc.cursorColumn - visibleColumns + 1);
+    const int left = (w.doc.cursorColumn - w.hpos()) * w.cellWidth + w.namesWidth;
+    if (left < w.namesWidth) w.HorizontalBar->setValue(w.doc.cursorColumn);
+    else if (left > w.width() - 8) w.HorizontalBar->setValue(w.doc.cursorColumn - w.visibleColumns + 1);
   }
 
-  const KeyPlan plan = planKey(doc, key, shift, caps);
+  const KeyPlan plan = planKey(w.doc, key, shift, caps);
   switch (plan.action) {
     case KeyAction::Ignore: break;
     case KeyAction::Refuse: plat::showMessage(kToggledRefusal); return;
     case KeyAction::Edit: {
-      if (!replayed) doc.saveUndo();
-      const int row = doc.cursorSeq;
-      const Changed ch = applyKeyEdit(doc, plan, overwriteMode);
+      if (!replayed) w.doc.saveUndo();
+      const int row = w.doc.cursorSeq;
+      const Changed ch = applyKeyEdit(w.doc, plan, w.overwriteMode);
       changedFirst = ch.empty() ? row : ch.firstRow;
       changedLast = ch.empty() ? row : ch.lastRow;
       changedLength = ch.lengthChanged;
-      alignform::refreshChanged(*this, changedFirst, changedLast, ch.lengthChanged);
-      if (doc[row].data.residueClass == docs::ClassStructureMask && buttonDown("basePairBtn")) RepaintSequences();
-      const int col = doc.cursorColumn;
+      alignform::refreshChanged(w, changedFirst, changedLast, ch.lengthChanged);
+      if (w.doc[row].data.residueClass == docs::ClassStructureMask && w.buttonDown("basePairBtn")) w.RepaintSequences();
+      const int col = w.doc.cursorColumn;
       const int before = plan.enter ? col - 1 : col;  // the column before the cursor moved on
-      if (!replayed && before >= hpos() + visibleColumns - 1) HorizontalBar->setValue(hpos() + 1);
+      if (!replayed && before >= w.hpos() + w.visibleColumns - 1) w.HorizontalBar->setValue(w.hpos() + 1);
       PlaceCursor(row, col);
       break;
     }
     case KeyAction::Move: {
       int r = 0, c = 0;
-      if (!moveCursor(doc, plan.key.code, visibleRows, r, c)) break;
-      doc.cursorSeq = r;
-      doc.cursorColumn = c;
-      if (!replayed) scrollForCursorKey(*this, plan.key.code);
+      if (!moveCursor(w.doc, plan.key.code, w.visibleRows, r, c)) break;
+      w.doc.cursorSeq = r;
+      w.doc.cursorColumn = c;
+      if (!replayed) scrollForCursorKey(w, plan.key.code);
       PlaceCursor(r, c);
       break;
     }
@@ -298,22 +307,24 @@ void TAlignForm::KeyEdit(int key, bool shift, bool alt, bool ctrl, TAlignForm* o
   replay();
 }
 
-void TAlignForm::wireKeyCommands() {
-  cursor = new QWidget(body ? body : this);
-  cursor->setObjectName("cursor");
-  cursor->setAutoFillBackground(true);
-  cursor->setAttribute(Qt::WA_TransparentForMouseEvents);
-  cursor->hide();
-  Timer1 = new QTimer(this);
+void alignform::KeyCommands::wireKeyCommands() {
+  auto& w = alignform::formOf(this);
+  w.cursor = new QWidget(w.body ? w.body : &w);
+  w.cursor->setObjectName("cursor");
+  w.cursor->setAutoFillBackground(true);
+  w.cursor->setAttribute(Qt::WA_TransparentForMouseEvents);
+  w.cursor->hide();
+  Timer1 = new QTimer(&w);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+  QObject::connect(Timer1, &QTimer::timeout, &w, [&w] { w.Timer1Timer(w.Timer1); });
 
-  for (QComboBox* box : {editMode, editModeMode})
+  for (QComboBox* box : {w.editMode, w.editModeMode})
     if (box) box->setEnabled(true);
-  connect(editMode, &QComboBox::activated, this, [this] { plat::guard([this] { editModeChange(editMode); }); });
-  connect(editModeMode, &QComboBox::activated, this,
-          [this] { plat::guard([this] { editModeModeChange(editModeMode); }); });
+  QObject::connect(w.editMode, &QComboBox::activated, &w,
+                   [&w] { plat::guard([&w] { w.editModeChange(w.editMode); }); });
+  QObject::connect(w.editModeMode, &QComboBox::activated, &w,
+          [&w] { plat::guard([&w] { w.editModeModeChange(w.editModeMode); }); });
   struct Item {
     const char* name;
     void (TAlignForm::*handler)(QObject*);
@@ -329,17 +340,17 @@ void TAlignForm::wireKeyCommands() {
       {"Insertgaps1", &TAlignForm::Insertgaps1Click},
   };
   for (const Item& i : items)
-    if (QAction* a = item(i.name)) {
+    if (QAction* a = w.item(i.name)) {
       a->setEnabled(true);
-      plat::setHandler(a, [this, h = i.handler] { (this->*h)(nullptr); });
+      plat::setHandler(a, [&w, h = i.handler] { (w.*h)(nullptr); });
     }
-  if (QAction* a = item("EditUndo")) {
-    plat::setHandler(a, [this] { Undo(this); });
-    setUndoEnabled(false);  // until the first snapshot
+  if (QAction* a = w.item("EditUndo")) {
+    plat::setHandler(a, [&w] { w.Undo(&w); });
+    w.setUndoEnabled(false);  // until the first snapshot
   }
 
   // The base pop-up's residue commands; the right click in the rows opens it.
-  basePopUp = new QMenu(this);
+  basePopUp = new QMenu(&w);
   basePopUp->setObjectName("basePopUp");
   static const std::pair<const char*, void (TAlignForm::*)(QObject*)> popup[] = {
       {"Move selected bases to left", &TAlignForm::Movebasestoleft1Click},
@@ -350,19 +361,19 @@ void TAlignForm::wireKeyCommands() {
   };
   for (const auto& [caption, handler] : popup) {
     QAction* a = basePopUp->addAction(QString::fromLatin1(caption));
-    connect(a, &QAction::triggered, this, [this, h = handler] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+    QObject::connect(a, &QAction::triggered, &w, [&w, h = handler] { plat::guard([&w, h] { (w.*h)(nullptr); }); });
   }
 
   // The caret follows the view; a row scrolled away hides it until it returns.
-  for (QScrollBar* bar : {HorizontalBar, VerticalBar})
+  for (QScrollBar* bar : {w.HorizontalBar, w.VerticalBar})
     if (bar)
-      connect(bar, &QScrollBar::valueChanged, this, [this] {
-        if (doc.cursorPlaced) PlaceCursor(doc.cursorSeq, doc.cursorColumn);
+      QObject::connect(bar, &QScrollBar::valueChanged, &w, [&w] {
+        if (w.doc.cursorPlaced) w.PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
       });
   // Leaving a choice box hands the keys back to the rows.
   for (const char* n : {"fontBox", "fontSize", "shadeBox", "dotCharBox"})
-    if (auto* box = qobject_cast<QComboBox*>(control(n)))
-      connect(box, &QComboBox::activated, this, [this] { editModeExit(*this, nullptr); });
-  setFocusPolicy(Qt::StrongFocus);
-  qApp->installEventFilter(new KeyPreview(this));
+    if (auto* box = qobject_cast<QComboBox*>(w.control(n)))
+      QObject::connect(box, &QComboBox::activated, &w, [&w] { editModeExit(w, nullptr); });
+  w.setFocusPolicy(Qt::StrongFocus);
+  qApp->installEventFilter(new KeyPreview(&w));
 }

@@ -76,7 +76,7 @@ void showOutlines(TAlignForm& w, const std::vector<QRect>& frames, plat::WinColo
     w.pointer.band.outlineLayer = new OutlineLayer(w.body ? w.body : (&w));
     w.pointer.band.outlineLayer->setObjectName("outlineLayer");
   }
-  QWidget* client = w.body ? w.body : (&w);
+  QWidget* client = w.body ? w.body : &w;
   if (w.pointer.band.outlineLayer->geometry() != client->rect()) w.pointer.band.outlineLayer->setGeometry(client->rect());
   w.pointer.band.outlineLayer->show();
   w.pointer.band.outlineLayer->raise();
@@ -121,7 +121,7 @@ void AutoScrollRight(TAlignForm& win) {
 
 void AutoScrollLeft(TAlignForm& w) {
   if (!w.HorizontalBar) return;
-  QWidget* client = w.body ? w.body : (&w);
+  QWidget* client = w.body ? w.body : &w;
   for (;;) {
     if (w.hpos() <= 0) return;
     auto step = [&](int n) {
@@ -312,89 +312,97 @@ void bandOneSequence(TAlignForm& w, int k, bool ctrl, bool several, int bandLeft
 
 }  // namespace
 
-int TAlignForm::clientWidth() const { return body ? body->width() : width(); }
-int TAlignForm::clientHeight() const { return body ? body->height() : height(); }
+int alignform::MouseCommands::clientWidth() const {
+  auto& w = alignform::formOf(this);
+  return w.body ? w.body->width() : w.width();
+}
+int alignform::MouseCommands::clientHeight() const {
+  auto& w = alignform::formOf(this);
+  return w.body ? w.body->height() : w.height();
+}
 
-TAlignForm::SelectHooks& TAlignForm::selectHooks() {
+TAlignForm::SelectHooks& alignform::MouseCommands::selectHooks() {
   static SelectHooks hooks;
   return hooks;
 }
 
-void TAlignForm::wireMouseCommands() {
-  ensureDisplayHosts();
-  QWidget* client = body ? body : this;
-  rowArea->mouse = [this, client](QMouseEvent* e, int kind) {
+void alignform::MouseCommands::wireMouseCommands() {
+  auto& w = alignform::formOf(this);
+  w.ensureDisplayHosts();
+  QWidget* client = w.body ? w.body : &w;
+  w.rowArea->mouse = [&w, client](QMouseEvent* e, int kind) {
     const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
-    const QPoint p = rowArea->mapTo(client, e->position().toPoint());
-    MouseDispatch(msg, aledit::keyState(e), p.x(), p.y());
+    const QPoint p = w.rowArea->mapTo(client, e->position().toPoint());
+    w.MouseDispatch(msg, aledit::keyState(e), p.x(), p.y());
   };
-  rulerArea->mouse = [this, client](QMouseEvent* e, int kind) {
+  w.rulerArea->mouse = [&w, client](QMouseEvent* e, int kind) {
     const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint local = e->position().toPoint();
-    const QPoint p = rulerArea->mapTo(client, local);
+    const QPoint p = w.rulerArea->mapTo(client, local);
     // The window sees the message first; the ruler line's own handlers follow.
-    if (!MouseDispatch(msg, aledit::keyState(e), p.x(), p.y())) return;
+    if (!w.MouseDispatch(msg, aledit::keyState(e), p.x(), p.y())) return;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
-    const int y = Label2 && local.y() >= Label2->top ? local.y() - Label2->top : local.y();
-    if (kind == 0 && button) tickLabelMouseDown(button, shift, local.x(), y);
-    else if (kind == 1) tickLabelMouseMove(shift, local.x(), y);
-    else if (kind == 2 && button) tickLabelMouseUp(button, shift, local.x(), y);
+    const int y = w.Label2 && local.y() >= w.Label2->top ? local.y() - w.Label2->top : local.y();
+    if (kind == 0 && button) w.tickLabelMouseDown(button, shift, local.x(), y);
+    else if (kind == 1) w.tickLabelMouseMove(shift, local.x(), y);
+    else if (kind == 2 && button) w.tickLabelMouseUp(button, shift, local.x(), y);
   };
-  Names->forward = [this](TNames::Message m, int k, QPoint p) {
+  w.Names->forward = [&w](TNames::Message m, int k, QPoint p) {
     const int msg = TNames::windowMessage(m);
     if (!msg) return;
-    MouseDispatch(msg, k, p.x(), p.y());
+    w.MouseDispatch(msg, k, p.x(), p.y());
   };
-  installEventFilter(new FrameWatch(this));
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->installEventFilter(findChild<FrameWatch*>());
+  w.installEventFilter(new FrameWatch(&w));
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget())) sub->installEventFilter(w.findChild<FrameWatch*>());
 
   // The pointer readout beside the position label.
-  if (!control("pos2Label") && SpeedBar) {
-    auto* l = new QLabel(SpeedBar);
+  if (!w.control("pos2Label") && w.SpeedBar) {
+    auto* l = new QLabel(w.SpeedBar);
     l->setObjectName("pos2Label");
-    controls_["pos2Label"] = l;
-    if (auto* box = qobject_cast<QBoxLayout*>(SpeedBar->layout())) {
-      QWidget* pos = control("posLabel");
+    w.controls_["pos2Label"] = l;
+    if (auto* box = qobject_cast<QBoxLayout*>(w.SpeedBar->layout())) {
+      QWidget* pos = w.control("posLabel");
       int at = pos ? box->indexOf(pos) : -1;
       box->insertWidget(at >= 0 ? at + 1 : box->count(), l);
     }
   }
 
-  if (QAction* a = item("ReverseMouseButtonsforSequenceManipulation1")) {
+  if (QAction* a = w.item("ReverseMouseButtonsforSequenceManipulation1")) {
     a->setEnabled(true);
-    plat::setHandler(a, [this, a] { reverseButtonClick(*this, a); });
+    plat::setHandler(a, [&w, a] { reverseButtonClick(w, a); });
   }
-  if (QToolButton* b = button("reverseButton")) {
+  if (QToolButton* b = w.button("reverseButton")) {
     b->setEnabled(true);
-    connect(b, &QToolButton::clicked, this, [this, b] { plat::guard([&] { reverseButtonClick(*this, b); }); });
+    QObject::connect(b, &QToolButton::clicked, &w, [&w, b] { plat::guard([&] { reverseButtonClick(w, b); }); });
   }
 }
 
 // ---- Dispatch ----------------------------------------------------------------------
 
-bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
+bool alignform::MouseCommands::MouseDispatch(int message, int keys, int x, int y) {
+  auto& w = alignform::formOf(this);
   x = aledit::signed16(x);
   y = aledit::signed16(y);
   auto trace = [&](const char* name, std::initializer_list<int> args) {
-    if (!dispatchTrace) return;
+    if (!w.dispatchTrace) return;
     std::string s = name;
     for (int a : args) {
       s += ' ';
       s += std::to_string(a);
     }
-    dispatchTrace(s);
+    w.dispatchTrace(s);
   };
   bool defaultProcessing = true;
-  const aledit::MouseRoute route = aledit::routeMouse(message, keys, reverseButtons, false);
+  const aledit::MouseRoute route = aledit::routeMouse(message, keys, w.reverseButtons, false);
   using H = aledit::MouseHandler;
   switch (route.handler) {
     case H::NamesMouseDown: trace("NamesMouseDown", {x, y, route.a}); NamesMouseDown(x, y, route.a); break;
     case H::SeqMouseDown: trace("SeqMouseDown", {x, y, route.a}); SeqMouseDown(x, y, route.a); break;
     case H::NamesRightClick: trace("NamesRightClick", {x, y}); NamesRightClick(x, y); break;
-    case H::SeqRightClick: trace("SeqRightClick", {x, y, route.a}); SeqRightClick(x, y, route.a); break;
+    case H::SeqRightClick: trace("SeqRightClick", {x, y, route.a}); w.SeqRightClick(x, y, route.a); break;
     case H::SeqMouseUp: trace("SeqMouseUp", {x, y, route.a, route.b}); SeqMouseUp(x, y, route.a, route.b); break;
     case H::NamesMouseUp:
       trace("NamesMouseUp", {x, y, route.a, route.b});
@@ -406,32 +414,32 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
     case H::SeqDblClick:
     case H::None: break;
   }
-  if (route.leftRelease) EndOneShotModes(*this);
+  if (route.leftRelease) EndOneShotModes(w);
   if (!route.defaultProcessing) defaultProcessing = false;
   switch (message) {
     case MsgCaptionDouble:
       // Rolled up to the caption, or back to the remembered height; never maximised.
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget())) {
         if (sub->isShaded() || sub->height() <= 32) {
           sub->showNormal();
-          if (rememberedHeight > 32) sub->resize(sub->width(), rememberedHeight);
+          if (w.rememberedHeight > 32) sub->resize(sub->width(), w.rememberedHeight);
         } else {
           sub->showShaded();
         }
       } else {
-        if (layout()) layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        setMinimumHeight(0);
-        if (height() > 32) resize(width(), 32);
-        else if (rememberedHeight > 0) resize(width(), rememberedHeight);
+        if (w.layout()) w.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        w.setMinimumHeight(0);
+        if (w.height() > 32) w.resize(w.width(), 32);
+        else if (w.rememberedHeight > 0) w.resize(w.width(), w.rememberedHeight);
       }
       defaultProcessing = false;
       break;
     case MsgMoved:
-      if (hasSplitPartner && !splitSideBySide && splitPartnerPane) {
-        QWidget* mine = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        QWidget* other = qobject_cast<QMdiSubWindow*>(splitPartnerPane->parentWidget())
-                             ? splitPartnerPane->parentWidget()
-                             : static_cast<QWidget*>(splitPartnerPane);
+      if (w.hasSplitPartner && !w.splitSideBySide && w.splitPartnerPane) {
+        QWidget* mine = qobject_cast<QMdiSubWindow*>(w.parentWidget()) ? w.parentWidget() : &w;
+        QWidget* other = qobject_cast<QMdiSubWindow*>(w.splitPartnerPane->parentWidget())
+                             ? w.splitPartnerPane->parentWidget()
+                             : static_cast<QWidget*>(w.splitPartnerPane);
         if (other != mine && other->parentWidget() == mine->parentWidget())
           other->setGeometry(mine->x(), mine->y() + mine->height(), mine->width(), other->height());
       }
@@ -443,31 +451,37 @@ bool TAlignForm::MouseDispatch(int message, int keys, int x, int y) {
 
 // ---- Residue selection -------------------------------------------------------------
 
-void TAlignForm::SetResidueSelectionForRecord(seqStruct& rec, int firstOffset, int lastOffset, int scroll) {
+void alignform::MouseCommands::SetResidueSelectionForRecord(docs::seqStruct& rec, int firstOffset, int lastOffset,
+                                                            int scroll) {
   aledit::setResidueSelection(rec, firstOffset, lastOffset, scroll);
 }
 
-void TAlignForm::SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll, bool showNow) {
-  if (index < 0 || index >= doc.seqCount()) return;
-  aledit::setResidueSelection(doc[index], firstOffset, lastOffset, scroll);
-  const int k = index - vpos();
-  if (k >= 0 && k < rowPairCount && k < visibleRows) seqRows[size_t(k)]->SelectCells(firstOffset, lastOffset, scroll, showNow);
+void alignform::MouseCommands::SetResidueSelection(int index, int firstOffset, int lastOffset, int scroll,
+                                                   bool showNow) {
+  auto& w = alignform::formOf(this);
+  if (index < 0 || index >= w.doc.seqCount()) return;
+  aledit::setResidueSelection(w.doc[index], firstOffset, lastOffset, scroll);
+  const int k = index - w.vpos();
+  if (k >= 0 && k < w.rowPairCount && k < w.visibleRows)
+    w.seqRows[size_t(k)]->SelectCells(firstOffset, lastOffset, scroll, showNow);
 }
 
-int TAlignForm::ColumnToTruePos(int index, int column) const {
-  if (index < 0 || index >= doc.seqCount()) return 0;
-  return aledit::columnToTruePos(doc[index].data.residues.view(), column);
+int alignform::MouseCommands::ColumnToTruePos(int index, int column) const {
+  auto& w = alignform::formOf(this);
+  if (index < 0 || index >= w.doc.seqCount()) return 0;
+  return aledit::columnToTruePos(w.doc[index].data.residues.view(), column);
 }
 
 // ---- Press -------------------------------------------------------------------------
 
-void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
+void alignform::MouseCommands::SeqMouseDown(int x, int y, bool ctrl) {
+  auto& w = alignform::formOf(this);
   pointer.scrollShift = 0;
-  if (x < namesWidth || y < rowsTop()) return;
-  if (QWidget* f = QApplication::focusWidget(); f && f != this && isAncestorOf(f)) setFocus();
-  pointer.pressX = x - namesWidth;
-  pointer.pressY = y - rowsTop();
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
+  if (x < w.namesWidth || y < w.rowsTop()) return;
+  if (QWidget* f = QApplication::focusWidget(); f && f != &w && w.isAncestorOf(f)) w.setFocus();
+  pointer.pressX = x - w.namesWidth;
+  pointer.pressY = y - w.rowsTop();
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
   pressCol = pointer.pressX / cw;
   pressRow = pointer.pressY / rh;
   pointer.band.rect = QRect(x, y, 0, 0);
@@ -475,19 +489,20 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
     bandSelecting = sliding = false;
     return;
   }
-  const int index = vpos() + pressRow;
-  const bool onSeq = index >= 0 && index < doc.seqCount();
-  const bool featOnly = buttonDown("featOnlyButton");
-  if (buttonDown("GandD") && onSeq && int(doc[index].data.residues.size()) >= hpos() + pressCol + 1 && !featOnly) {
-    alignform::SlidePress(*this, index, x, y);
+  const int index = w.vpos() + pressRow;
+  const bool onSeq = index >= 0 && index < w.doc.seqCount();
+  const bool featOnly = w.buttonDown("featOnlyButton");
+  if (w.buttonDown("GandD") && onSeq && int(w.doc[index].data.residues.size()) >= w.hpos() + pressCol + 1 &&
+      !featOnly) {
+    alignform::SlidePress(w, index, x, y);
     return;
   }
-  pointer.band.snapshotRect = QRect(namesWidth, 0, std::max(0, clientWidth() - namesWidth), clientHeight());
-  if (doc.seqCount() > 0) {
-    cellWidth = std::max(1, alignview::CellMetrics::of(seqFont).cellWidth);
-    const auto& d = onSeq ? doc[index].data : docs::seqData{};
+  pointer.band.snapshotRect = QRect(w.namesWidth, 0, std::max(0, clientWidth() - w.namesWidth), clientHeight());
+  if (w.doc.seqCount() > 0) {
+    w.cellWidth = std::max(1, alignview::CellMetrics::of(w.seqFont).cellWidth);
+    const auto& d = onSeq ? w.doc[index].data : docs::seqData{};
     // From this pane's scroll position: the other pane of a split may have scrolled last.
-    const int hp0 = hpos();
+    const int hp0 = w.hpos();
     const bool inside =
         onSeq && d.hasSelection && pressCol + 1 >= d.selStart - hp0 && pressCol + 1 <= d.selEnd - hp0;
     if (!onSeq) {
@@ -506,10 +521,10 @@ void TAlignForm::SeqMouseDown(int x, int y, bool ctrl) {
     } else {
       bandSelecting = false;
       sliding = true;
-      doc.saveUndo();
+      w.doc.saveUndo();
     }
   }
-  if (editModeIndex == 1) {
+  if (w.editModeIndex == 1) {
     bandSelecting = true;
     sliding = false;
   }
@@ -526,103 +541,108 @@ QPoint pointerIn(QWidget* client) {
 
 // ---- Move --------------------------------------------------------------------------
 
-void TAlignForm::SeqMouseMove(bool shift, int x, int y) {
+void alignform::MouseCommands::SeqMouseMove(bool shift, int x, int y) {
+  auto& w = alignform::formOf(this);
   if (x < -50 || x > 10000) x = -50;
   if (bandSelecting) {
-    const int w = clientWidth(), h = clientHeight();
+    const int width = clientWidth(), h = clientHeight();
     // Each edge scrolls on its own, so a corner scrolls both ways.
-    if (x >= w - 8 && x < 20000 && HorizontalBar && hpos() < HorizontalBar->maximum()) {
-      alignform::AutoScrollRight(*this);
-      if (rowArea) rowArea->repaint();
+    if (x >= width - 8 && x < 20000 && w.HorizontalBar && w.hpos() < w.HorizontalBar->maximum()) {
+      alignform::AutoScrollRight(w);
+      if (w.rowArea) w.rowArea->repaint();
     }
-    if (x <= namesWidth && hpos() > 0) {
-      alignform::AutoScrollLeft(*this);
-      if (rowArea) rowArea->repaint();
+    if (x <= w.namesWidth && w.hpos() > 0) {
+      alignform::AutoScrollLeft(w);
+      if (w.rowArea) w.rowArea->repaint();
     }
-    if (y >= h - 8 && VerticalBar && vpos() < VerticalBar->maximum()) {
-      AutoScrollDown(*this);
-      if (rowArea) rowArea->repaint();
+    if (y >= h - 8 && w.VerticalBar && w.vpos() < w.VerticalBar->maximum()) {
+      AutoScrollDown(w);
+      if (w.rowArea) w.rowArea->repaint();
     }
-    if (y <= rowsTop() && vpos() > 0) AutoScrollUp(*this);
-    const int fixedX = std::max(namesWidth, namesWidth + pressCol * cellWidth);
-    const int fixedY = std::max(rowsTop(), rowsTop() + pressRow * rowHeight);
-    const int left = x < namesWidth + pointer.pressX ? x : fixedX, right = x < namesWidth + pointer.pressX ? fixedX : x;
-    const int top = y < rowsTop() + pointer.pressY ? y : fixedY, bottom = y < rowsTop() + pointer.pressY ? fixedY : y;
+    if (y <= w.rowsTop() && w.vpos() > 0) AutoScrollUp(w);
+    const int fixedX = std::max(w.namesWidth, w.namesWidth + pressCol * w.cellWidth);
+    const int fixedY = std::max(w.rowsTop(), w.rowsTop() + pressRow * w.rowHeight);
+    const int left = x < w.namesWidth + pointer.pressX ? x : fixedX,
+              right = x < w.namesWidth + pointer.pressX ? fixedX : x;
+    const int top = y < w.rowsTop() + pointer.pressY ? y : fixedY,
+              bottom = y < w.rowsTop() + pointer.pressY ? fixedY : y;
     pointer.band.rect = QRect(QPoint(left, top), QPoint(right, bottom));
-    pointer.curX = x - namesWidth;
-    pointer.curY = y - rowsTop();
-    drawBand(*this, pointer.band.rect);
+    pointer.curX = x - w.namesWidth;
+    pointer.curY = y - w.rowsTop();
+    drawBand(w, pointer.band.rect);
     return;
   }
   if (sliding) {
-    alignform::SlideMove(*this, shift, x, y);
+    alignform::SlideMove(w, shift, x, y);
     return;
   }
   readout(x, y);
 }
 
-void TAlignForm::readout(int x, int y) {
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  const int index = vpos() + (y - rowsTop()) / rh;
-  const bool onSeq = y >= rowsTop() && index >= 0 && index < doc.seqCount();
-  const bool featOnly = buttonDown("featOnlyButton");
-  const int crunch = std::max(1, crunchFactor);
-  const int offset = (x - namesWidth) / cw;
+void alignform::MouseCommands::readout(int x, int y) {
+  auto& w = alignform::formOf(this);
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  const int index = w.vpos() + (y - w.rowsTop()) / rh;
+  const bool onSeq = y >= w.rowsTop() && index >= 0 && index < w.doc.seqCount();
+  const bool featOnly = w.buttonDown("featOnlyButton");
+  const int crunch = std::max(1, w.crunchFactor);
+  const int offset = (x - w.namesWidth) / cw;
   int c;
   if (featOnly) {
-    c = int(std::trunc(double(x - namesWidth) / cw * crunch + double(hpos()) * crunch + 1));
+    c = int(std::trunc(double(x - w.namesWidth) / cw * crunch + double(w.hpos()) * crunch + 1));
     if (c == 0) c = 1;
   } else {
-    c = hpos() + offset + 1;
+    c = w.hpos() + offset + 1;
   }
   std::string label, hint;
   if (onSeq) {
-    const auto& rec = doc[index];
+    const auto& rec = w.doc[index];
     label = std::to_string(index + 1) + ": " + rec.title.substr(0, 20) + " ";
     hint = std::to_string(index + 1) + ": " + rec.title + " ";
     std::string_view t = rec.data.residues.view();
     if (c >= 1 && int(t.size()) >= c && !isGap(t[size_t(c - 1)])) {
-      std::string n = c > 199999 ? ">" + std::to_string(200000 + rulerStart)
-                                 : std::to_string(ColumnToTruePos(index, c) + rulerStart - 1);
+      std::string n = c > 199999 ? ">" + std::to_string(200000 + w.rulerStart)
+                                 : std::to_string(ColumnToTruePos(index, c) + w.rulerStart - 1);
       label += n;
       hint += n;
     }
   }
-  if (y < rowsTop()) label += std::to_string(offset * crunch + (hpos() + rulerStart) * crunch);
+  if (y < w.rowsTop()) label += std::to_string(offset * crunch + (w.hpos() + w.rulerStart) * crunch);
   auto kindName = [&](int rc) -> const char* {
     return rc == 2 ? "Comment" : rc == 3 ? "Sequence Mask" : rc == 4 ? "RNA Structure Mask" : nullptr;
   };
-  const char* kind = onSeq ? kindName(doc[index].data.residueClass) : nullptr;
+  const char* kind = onSeq ? kindName(w.doc[index].data.residueClass) : nullptr;
   if (kind) label = kind;
-  TAlignForm* w = isSplitPartner && splitMain ? splitMain : this;
-  if (auto* l = qobject_cast<QLabel*>(w->control("pos2Label"))) {
+  TAlignForm* main = w.isSplitPartner && w.splitMain ? w.splitMain : &w;
+  if (auto* l = qobject_cast<QLabel*>(main->control("pos2Label"))) {
     l->setText(plat::fromDocText(label));
     l->repaint();
   }
   if (!onSeq || (c == pointer.lastReadCol && index == pointer.lastReadRow)) return;
-  const int slot = index - vpos();
-  if (slot < rowPairCount) {
-    QAction* update = item("Updateannotationpositions1");
+  const int slot = index - w.vpos();
+  if (slot < w.rowPairCount) {
+    QAction* update = w.item("Updateannotationpositions1");
     if (update) update->setVisible(false);
     int matched = 0;
-    for (const auto& a : doc[index].annotations) {
+    for (const auto& a : w.doc[index].annotations) {
       const int lo = std::min(a.alignStart, a.alignEnd), hi = std::max(a.alignStart, a.alignEnd);
       if (c < lo || c > hi) continue;
       ++matched;
       hint += "\n" + a.name + "\n" + a.description + "\nstart: " + std::to_string(a.alignStart) +
               ", end: " + std::to_string(a.alignEnd) + "\ntrue start: " + std::to_string(a.trueStart) +
               ", true end: " + std::to_string(a.trueEnd) + "\nFeature type: " +
-              (a.keyIndex >= 0 && a.keyIndex < kFeatureKeys ? featureKeyNames[size_t(a.keyIndex)] : std::string());
+              (a.keyIndex >= 0 && a.keyIndex < TAlignForm::kFeatureKeys ? w.featureKeyNames[size_t(a.keyIndex)]
+                                                                        : std::string());
     }
     if (update && matched == 1) update->setVisible(true);
     if (kind) hint = kind;
     rowHint = hint;
-    if (showPositionHint && rowArea) {
+    if (w.showPositionHint && w.rowArea) {
       const QString text = plat::fromDocText(hint);
-      rowArea->setToolTip(text);
+      w.rowArea->setToolTip(text);
       // The new hint shows at once, without waiting for another move.
-      if (rowArea->isVisible() && rowArea->underMouse())
-        QToolTip::showText(QCursor::pos(), text, rowArea);
+      if (w.rowArea->isVisible() && w.rowArea->underMouse())
+        QToolTip::showText(QCursor::pos(), text, w.rowArea);
     }
   }
   pointer.lastReadCol = c;
@@ -631,29 +651,30 @@ void TAlignForm::readout(int x, int y) {
 
 // ---- Release -----------------------------------------------------------------------
 
-void TAlignForm::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
-  if (alignform::MarkerAnchorRelease(*this, x, y)) return;
-  if (x < namesWidth || x > 10000) x = namesWidth;
-  if (y < rowsTop()) y = rowsTop();
-  const bool hBar = HorizontalBar && !HorizontalBar->isHidden();
-  const int bottom = hBar ? clientHeight() - HorizontalBar->height() : clientHeight();
+void alignform::MouseCommands::SeqMouseUp(int x, int y, bool shift, bool ctrl) {
+  auto& w = alignform::formOf(this);
+  if (alignform::MarkerAnchorRelease(w, x, y)) return;
+  if (x < w.namesWidth || x > 10000) x = w.namesWidth;
+  if (y < w.rowsTop()) y = w.rowsTop();
+  const bool hBar = w.HorizontalBar && !w.HorizontalBar->isHidden();
+  const int bottom = hBar ? clientHeight() - w.HorizontalBar->height() : clientHeight();
   if (y > bottom) y = bottom - 1;
-  const int cw = std::max(1, cellWidth), rh = std::max(1, rowHeight);
-  pointer.curX = x - namesWidth;
-  pointer.curY = y - rowsTop();
+  const int cw = std::max(1, w.cellWidth), rh = std::max(1, w.rowHeight);
+  pointer.curX = x - w.namesWidth;
+  pointer.curY = y - w.rowsTop();
   pointer.curCol = pointer.curX / cw;
   pointer.curRow = pointer.curY / rh;
-  if (bandSelecting) seqBandRelease(*this, shift, ctrl);
+  if (bandSelecting) seqBandRelease(w, shift, ctrl);
   if (!pointer.selectionMade && !pointer.newSelection && !shift && !ctrl) {
-    ClearResidueSelection();
-    doc.cursorPlaced = false;
-    if (auto* blink = findChild<QTimer*>("Timer1")) blink->stop();  // the cursor's blink
+    w.ClearResidueSelection();
+    w.doc.cursorPlaced = false;
+    if (auto* blink = w.findChild<QTimer*>("Timer1")) blink->stop();  // the cursor's blink
   }
-  if (sliding) alignform::SlideRelease(*this, x, y, shift, ctrl);
+  if (sliding) alignform::SlideRelease(w, x, y, shift, ctrl);
   bandSelecting = sliding = false;
-  alignform::clearOutlines(*this);
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->HorizontalBarChange(splitPartnerPane);
-  else if (isSplitPartner && splitMain) splitMain->HorizontalBarChange(splitMain);
+  alignform::clearOutlines(w);
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->HorizontalBarChange(w.splitPartnerPane);
+  else if (w.isSplitPartner && w.splitMain) w.splitMain->HorizontalBarChange(w.splitMain);
   pointer.scrollShift = 0;
 }
 

@@ -67,63 +67,68 @@ void nMoveDown(TAlignForm& w) {
 
 }  // namespace
 
-void TAlignForm::SelectSequence(int i, TAlignForm* origin) {
-  if (i < 0 || i >= doc.seqCount()) return;
-  doc[i].selected = true;
-  applyTitleColours(*this, i);
-  if (origin == this)
-    if (TAlignForm* o = otherPane(*this)) o->SelectSequence(i, this);
+void alignform::MouseCommands::SelectSequence(int i, TAlignForm* origin) {
+  auto& w = alignform::formOf(this);
+  if (i < 0 || i >= w.doc.seqCount()) return;
+  w.doc[i].selected = true;
+  applyTitleColours(w, i);
+  if (origin == &w)
+    if (TAlignForm* o = otherPane(w)) o->SelectSequence(i, &w);
 }
 
-void TAlignForm::UnselectSequence(int i, TAlignForm* origin) {
-  if (i < 0 || i >= doc.seqCount()) return;
-  doc[i].selected = false;
-  applyTitleColours(*this, i);
-  if (origin == this)
-    if (TAlignForm* o = otherPane(*this)) o->UnselectSequence(i, this);
+void alignform::MouseCommands::UnselectSequence(int i, TAlignForm* origin) {
+  auto& w = alignform::formOf(this);
+  if (i < 0 || i >= w.doc.seqCount()) return;
+  w.doc[i].selected = false;
+  applyTitleColours(w, i);
+  if (origin == &w)
+    if (TAlignForm* o = otherPane(w)) o->UnselectSequence(i, &w);
 }
 
-void TAlignForm::UnselectAllSequences(TAlignForm* origin) {
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected) {
-      doc[i].selected = false;
-      applyTitleColours(*this, i);
+void alignform::MouseCommands::UnselectAllSequences(TAlignForm* origin) {
+  auto& w = alignform::formOf(this);
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected) {
+      w.doc[i].selected = false;
+      applyTitleColours(w, i);
     }
-  if (origin == this)
-    if (TAlignForm* o = otherPane(*this)) o->UnselectAllSequences(this);
+  if (origin == &w)
+    if (TAlignForm* o = otherPane(w)) o->UnselectAllSequences(&w);
 }
 
 // ---- Names panel gestures ----------------------------------------------------------
 
-void TAlignForm::NamesMouseDown(int x, int y, bool extend) {
+void alignform::MouseCommands::NamesMouseDown(int x, int y, bool extend) {
+  auto& w = alignform::formOf(this);
   pointer.namesPressX = x;
   namesPressY = y;
-  const int rh = std::max(1, rowHeight);
-  const int row = floorDiv(y, rh) + vpos();
-  if (row < 0 || row >= doc.seqCount()) {
-    if (!extend) UnselectAllSequences(this);
-    nameEditExit(this);
+  const int rh = std::max(1, w.rowHeight);
+  const int row = floorDiv(y, rh) + w.vpos();
+  if (row < 0 || row >= w.doc.seqCount()) {
+    if (!extend) UnselectAllSequences(&w);
+    w.nameEditExit(&w);
     namesGesture = NamesGesture::None;
     return;
   }
-  if (!doc[row].selected || extend) {
+  if (!w.doc[row].selected || extend) {
     namesGesture = NamesGesture::Band;
-    if (!extend) UnselectAllSequences(this);
+    if (!extend) UnselectAllSequences(&w);
   } else {
     namesGesture = NamesGesture::Drag;
   }
 }
 
-void TAlignForm::NamesMouseMove(int x, int y) {
-  if (!Names) return;
-  x = std::clamp(x, 0, Names->width());
+void alignform::MouseCommands::NamesMouseMove(int x, int y) {
+  auto& w = alignform::formOf(this);
+  if (!w.Names) return;
+  x = std::clamp(x, 0, w.Names->width());
   if (namesGesture == NamesGesture::None) return;
-  if (VerticalBar) {
-    if (y < 0 && vpos() > 4) nMoveUp(*this);
-    else if (y > Names->height() && vpos() < VerticalBar->maximum() - 4) nMoveDown(*this);
+  if (w.VerticalBar) {
+    if (y < 0 && w.vpos() > 4) nMoveUp(w);
+    else if (y > w.Names->height() && w.vpos() < w.VerticalBar->maximum() - 4) nMoveDown(w);
   }
-  QWidget* client = body ? body : this;
-  const QPoint origin = Names->mapTo(client, QPoint(0, 0));
+  QWidget* client = w.body ? w.body : &w;
+  const QPoint origin = w.Names->mapTo(client, QPoint(0, 0));
   const int top0 = origin.y();
   std::vector<QRect> frames;
   if (namesGesture == NamesGesture::Band) {
@@ -131,25 +136,26 @@ void TAlignForm::NamesMouseMove(int x, int y) {
     const int top = std::max(top0, std::min(namesPressY, y) + top0), bottom = std::max(namesPressY, y) + top0;
     frames.push_back(QRect(QPoint(left, top), QPoint(right, std::max(top, bottom))));
   } else {
-    const int vp = vpos();
-    for (int i = vp; i < vp + visibleRows && i < doc.seqCount(); ++i) {
-      if (!doc[i].selected) continue;
-      const int top = std::max(top0, (y - namesPressY) + (i - vp) * rowHeight + top0);
-      frames.push_back(QRect(origin.x(), top, Names->width(), rowHeight));
+    const int vp = w.vpos();
+    for (int i = vp; i < vp + w.visibleRows && i < w.doc.seqCount(); ++i) {
+      if (!w.doc[i].selected) continue;
+      const int top = std::max(top0, (y - namesPressY) + (i - vp) * w.rowHeight + top0);
+      frames.push_back(QRect(origin.x(), top, w.Names->width(), w.rowHeight));
     }
   }
-  alignform::showOutlines(*this, frames, 0);
+  alignform::showOutlines(w, frames, 0);
 }
 
-void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
+void alignform::MouseCommands::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
+  auto& w = alignform::formOf(this);
   pointer.namesReleaseX = x;
   pointer.namesReleaseY = y;
-  alignform::clearOutlines(*this);
-  const int rh = std::max(1, rowHeight);
+  alignform::clearOutlines(w);
+  const int rh = std::max(1, w.rowHeight);
   searchFromTop = true;
   const NamesGesture gesture = namesGesture;
   namesGesture = NamesGesture::None;
-  const int vp = vpos(), count = doc.seqCount();
+  const int vp = w.vpos(), count = w.doc.seqCount();
   if (gesture == NamesGesture::Band) {
     // A release above the list stays above it (its row is negative).
     int first = floorDiv(std::min(namesPressY, y), rh) + vp;
@@ -157,171 +163,186 @@ void TAlignForm::NamesMouseUp(int x, int y, bool shift, bool ctrl) {
     first = std::max(first, 0);
     if (shift)
       for (int i = 0; i < count; ++i)
-        if (doc[i].selected) {
+        if (w.doc[i].selected) {
           first = std::min(first, i);
           last = std::max(last, i);
         }
     for (int i = first; i <= last; ++i) {
-      if (ctrl && doc[i].selected) UnselectSequence(i, this);
-      else SelectSequence(i, this);
+      if (ctrl && w.doc[i].selected) UnselectSequence(i, &w);
+      else SelectSequence(i, &w);
     }
     if (first == last && !shift && !ctrl) pointer.lastTitleClick = plat::services().millisecondsSinceEpoch();
   } else if (gesture == NamesGesture::Drag) {
     const int pressRowOffset = floorDiv(namesPressY, rh), releaseRowOffset = floorDiv(y, rh);
     const int delta = releaseRowOffset - pressRowOffset;
-    doc.saveUndo();
+    w.doc.saveUndo();
     const int64_t now = plat::services().millisecondsSinceEpoch();
-    if (delta == 0 && now - pointer.lastTitleClick > 1000 && changeTitlesByClick) {
-      StartTitleEdit(pressRowOffset + vp, false);
+    if (delta == 0 && now - pointer.lastTitleClick > 1000 && w.changeTitlesByClick) {
+      w.StartTitleEdit(pressRowOffset + vp, false);
       tag = now;
     } else {
       tag = -2;
     }
-    std::vector<int> order = aledit::moveSelectedSequences(doc, delta);
+    std::vector<int> order = aledit::moveSelectedSequences(w.doc, delta);
     (void)order;
-    if (TAlignForm* o = otherPane(*this)) o->RepaintSequences();  // the same records, moved once
-    doc.modified = true;
-    RepaintSequences();
+    if (TAlignForm* o = otherPane(w)) o->RepaintSequences();  // the same records, moved once
+    w.doc.modified = true;
+    w.RepaintSequences();
   }
 }
 
-void TAlignForm::NamesRightClick(int, int y) {
-  if (!conservationPlot) return;
-  const int row = floorDiv(y, std::max(1, rowHeight)) + vpos();
-  if (row < 0 || row >= doc.seqCount()) return;
-  referenceSeq = row;
-  RepaintSequences();
+void alignform::MouseCommands::NamesRightClick(int, int y) {
+  auto& w = alignform::formOf(this);
+  if (!w.conservationPlot) return;
+  const int row = floorDiv(y, std::max(1, w.rowHeight)) + w.vpos();
+  if (row < 0 || row >= w.doc.seqCount()) return;
+  w.referenceSeq = row;
+  w.RepaintSequences();
 }
 
-void TAlignForm::NamesDblClick(int, int y) {
-  const int row = floorDiv(y, std::max(1, rowHeight)) + vpos();
-  if (row < 0 || row >= doc.seqCount() || !doc[row].selected) return;
-  if (doc[row].consensusRow) {
+void alignform::MouseCommands::NamesDblClick(int, int y) {
+  auto& w = alignform::formOf(this);
+  const int row = floorDiv(y, std::max(1, w.rowHeight)) + w.vpos();
+  if (row < 0 || row >= w.doc.seqCount() || !w.doc[row].selected) return;
+  if (w.doc[row].consensusRow) {
     plat::showMessage(
         "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
     return;
   }
-  if (mainWindow) mainWindow->openSequenceEditor(*this, row, false);
+  if (w.mainWindow) w.mainWindow->openSequenceEditor(w, row, false);
 }
 
-void TAlignForm::NewSequence1Click(QObject*) {
-  if (mainWindow) mainWindow->openSequenceEditor(*this, -1, false);
+void alignform::MouseCommands::NewSequence1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.mainWindow) w.mainWindow->openSequenceEditor(w, -1, false);
 }
 
-void TAlignForm::EditSequence1Click(QObject*) {
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected) continue;
-    if (doc[i].consensusRow) {
+void alignform::MouseCommands::EditSequence1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    if (!w.doc[i].selected) continue;
+    if (w.doc[i].consensusRow) {
       plat::showMessage(
           "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
       return;
     }
-    if (mainWindow) mainWindow->openSequenceEditor(*this, i, false);
+    if (w.mainWindow) w.mainWindow->openSequenceEditor(w, i, false);
     return;
   }
   plat::showMessage("There is no sequence selected.");
 }
 
-void TAlignForm::Openatcursorposition1Click(QObject*) {
-  if (!inEditMode() || !doc.cursorPlaced || doc.cursorSeq < 0 || doc.cursorSeq >= doc.seqCount()) return;
-  if (mainWindow) mainWindow->openSequenceEditor(*this, doc.cursorSeq, true);
+void alignform::MouseCommands::Openatcursorposition1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (!w.inEditMode() || !w.doc.cursorPlaced || w.doc.cursorSeq < 0 || w.doc.cursorSeq >= w.doc.seqCount()) return;
+  if (w.mainWindow) w.mainWindow->openSequenceEditor(w, w.doc.cursorSeq, true);
 }
 
 // ---- Selection commands ------------------------------------------------------------
 
-void TAlignForm::SelectAll1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != this) {
-    splitMain->SelectAll1Click(splitMain);
+void alignform::MouseCommands::SelectAll1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
+    w.splitMain->SelectAll1Click(w.splitMain);
     return;
   }
-  for (int i = 0; i < doc.seqCount(); ++i) SelectSequence(i, this);
+  for (int i = 0; i < w.doc.seqCount(); ++i) SelectSequence(i, &w);
 }
 
-void TAlignForm::UnselectAll1Click(QObject*) {
-  for (int i = 0; i < doc.seqCount(); ++i) UnselectSequence(i, this);
+void alignform::MouseCommands::UnselectAll1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  for (int i = 0; i < w.doc.seqCount(); ++i) UnselectSequence(i, &w);
 }
 
-void TAlignForm::UnselectAllResidues1Click(QObject*) { ClearResidueSelection(this); }
+void alignform::MouseCommands::UnselectAllResidues1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  w.ClearResidueSelection(&w);
+}
 
-void TAlignForm::SelecttoEnd1Click(QObject*) {
-  const int hp = hpos();
-  const int c = doc.cursorSeq;
-  if (editModeIndex == 1 && c >= 0 && c < doc.seqCount() && !doc[c].data.hasSelection) {
-    const int len = int(doc[c].data.residues.size());
-    if (doc.cursorColumn + 1 <= len) {
-      SetResidueSelection(c, doc.cursorColumn - hp, len - hp - 1, hp, true);
-      alignform::mirrorSelection(*this, c);
+void alignform::MouseCommands::SelecttoEnd1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const int hp = w.hpos();
+  const int c = w.doc.cursorSeq;
+  if (w.editModeIndex == 1 && c >= 0 && c < w.doc.seqCount() && !w.doc[c].data.hasSelection) {
+    const int len = int(w.doc[c].data.residues.size());
+    if (w.doc.cursorColumn + 1 <= len) {
+      SetResidueSelection(c, w.doc.cursorColumn - hp, len - hp - 1, hp, true);
+      alignform::mirrorSelection(w, c);
     }
     return;
   }
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const auto& d = w.doc[i].data;
     if (!d.hasSelection) continue;
     const int len = int(d.residues.size());
     SetResidueSelection(i, d.selStart - hp - 1, std::max(len, d.selStart) - hp - 1, hp, true);
-    alignform::mirrorSelection(*this, i);
+    alignform::mirrorSelection(w, i);
   }
 }
 
-void TAlignForm::Selecttobeginning1Click(QObject*) {
-  const int hp = hpos();
-  const int c = doc.cursorSeq;
-  if (editModeIndex == 1 && c >= 0 && c < doc.seqCount() && !doc[c].data.hasSelection) {
-    if (doc.cursorColumn >= 1) {
-      SetResidueSelection(c, -hp, doc.cursorColumn - hp - 1, hp, true);
-      alignform::mirrorSelection(*this, c);
+void alignform::MouseCommands::Selecttobeginning1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const int hp = w.hpos();
+  const int c = w.doc.cursorSeq;
+  if (w.editModeIndex == 1 && c >= 0 && c < w.doc.seqCount() && !w.doc[c].data.hasSelection) {
+    if (w.doc.cursorColumn >= 1) {
+      SetResidueSelection(c, -hp, w.doc.cursorColumn - hp - 1, hp, true);
+      alignform::mirrorSelection(w, c);
     }
-    PlaceCursor(c, 0);
+    w.PlaceCursor(c, 0);
     return;
   }
   int firstSelected = -1;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const auto& d = doc[i].data;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const auto& d = w.doc[i].data;
     if (!d.hasSelection) continue;
     if (firstSelected < 0) firstSelected = i;
     SetResidueSelection(i, -hp, d.selEnd - hp - 1, hp, true);
-    alignform::mirrorSelection(*this, i);
+    alignform::mirrorSelection(w, i);
   }
-  if (editModeIndex == 1 && firstSelected >= 0) PlaceCursor(firstSelected, 0);
+  if (w.editModeIndex == 1 && firstSelected >= 0) w.PlaceCursor(firstSelected, 0);
 }
 
-void TAlignForm::SelectResiduesofSelectedSequences1Click(QObject*) {
-  const int hp = hpos();
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected) continue;
-    const int len = int(doc[i].data.residues.size());
+void alignform::MouseCommands::SelectResiduesofSelectedSequences1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const int hp = w.hpos();
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    if (!w.doc[i].selected) continue;
+    const int len = int(w.doc[i].data.residues.size());
     if (len < 1) continue;
     SetResidueSelection(i, -hp, len - hp - 1, hp, true);
-    alignform::mirrorSelection(*this, i);
+    alignform::mirrorSelection(w, i);
   }
 }
 
-void TAlignForm::Select1Click(QObject*) {
-  auto selected = aledit::selectedSequences(doc);
+void alignform::MouseCommands::Select1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  auto selected = aledit::selectedSequences(w.doc);
   int from = 0, to = 0;
   if (!selected.empty()) {
-    const auto& d = doc[selected.front()].data;
+    const auto& d = w.doc[selected.front()].data;
     if (d.hasSelection) {
       from = d.selStart;
       to = d.selEnd;
     }
   } else {
-    SelectAll1Click(this);
-    selected = aledit::selectedSequences(doc);
+    SelectAll1Click(&w);
+    selected = aledit::selectedSequences(w.doc);
   }
   const auto [remembered, first, last] = sharedcmd::selectPositions(
-      this, from, to, selected, [this](int i) { return doc[i].data.residues.view(); },
-      [this](int i, int a, int b) {
-        SetResidueSelection(i, a - 1, b - 1, 0, true);
-        ShiftSelectionToScroll(i, hpos());
-        RefreshRow(i);
-        alignform::mirrorSelection(*this, i);
+      &w, from, to, selected, [&w](int i) { return w.doc[i].data.residues.view(); },
+      [&w](int i, int a, int b) {
+        w.SetResidueSelection(i, a - 1, b - 1, 0, true);
+        w.ShiftSelectionToScroll(i, w.hpos());
+        w.RefreshRow(i);
+        alignform::mirrorSelection(w, i);
       });
   if (remembered < 0) return;
-  alignform::setPosLabel(*this, QString::number(first + rulerStart - 1) + " to " + QString::number(last + rulerStart - 1));
-  const auto& d = doc[remembered].data;
-  if (HorizontalBar && (d.selStart > hpos() + visibleColumns || d.selEnd < hpos()))
-    HorizontalBar->setValue(std::max(0, d.selStart - 2));
-  if (VerticalBar && (remembered < vpos() || remembered > vpos() + visibleRows))
-    VerticalBar->setValue(std::max(0, remembered - 1));
+  alignform::setPosLabel(w,
+                         QString::number(first + w.rulerStart - 1) + " to " + QString::number(last + w.rulerStart - 1));
+  const auto& d = w.doc[remembered].data;
+  if (w.HorizontalBar && (d.selStart > w.hpos() + w.visibleColumns || d.selEnd < w.hpos()))
+    w.HorizontalBar->setValue(std::max(0, d.selStart - 2));
+  if (w.VerticalBar && (remembered < w.vpos() || remembered > w.vpos() + w.visibleRows))
+    w.VerticalBar->setValue(std::max(0, remembered - 1));
 }

@@ -30,77 +30,81 @@ void RulerAutoScrollLeft(TAlignForm& w) {
 
 }  // namespace
 
-void TAlignForm::tickLabelMouseDown(int button, bool shift, int x, int y) {
+void alignform::MouseCommands::tickLabelMouseDown(int button, bool shift, int x, int y) {
+  auto& w = alignform::formOf(this);
   (void)y;
   if (columnAnchorMode) return;
-  const int cw = std::max(1, cellWidth);
-  const int lastColumn = std::max(0, doc.alignLength - 1);
+  const int cw = std::max(1, w.cellWidth);
+  const int lastColumn = std::max(0, w.doc.alignLength - 1);
   if (button == 1) {
     rulerDragging = true;
-    pointer.rulerDrag.selStart = std::clamp(x / cw + hpos(), 0, lastColumn);
+    pointer.rulerDrag.selStart = std::clamp(x / cw + w.hpos(), 0, lastColumn);
     return;
   }
-  if (button != 2 || buttonDown("featOnlyButton")) return;
-  const double at = double(x) / cw + hpos();
+  if (button != 2 || w.buttonDown("featOnlyButton")) return;
+  const double at = double(x) / cw + w.hpos();
   const int p = int(std::trunc(at)) + (at - std::trunc(at) >= 0.5 ? 1 : 0) + 1;
-  const bool insert = (insertGapMode && !shift) || (insertOthersMode && shift);
-  const bool remove = !insert && ((deleteGapMode && !shift) || (deleteOthersMode && shift));
+  const bool insert = (w.insertGapMode && !shift) || (w.insertOthersMode && shift);
+  const bool remove = !insert && ((w.deleteGapMode && !shift) || (w.deleteOthersMode && shift));
   if (!insert && !remove) return;
-  const int e = x / cw + hpos() + 1;
+  const int e = x / cw + w.hpos() + 1;
   if ((insert && p < 1) || (remove && e < 1)) return;
-  doc.saveUndo();
-  doc.modified = true;
+  w.doc.saveUndo();
+  w.doc.modified = true;
   auto apply = [&](TAlignForm& w) {
     if (insert) aledit::insertGapColumn(w.doc, p);
     else aledit::deleteGapColumn(w.doc, e);
     w.ResiduesChanged();
     w.doc.modified = true;
   };
-  apply(*this);  // the panes of a split share the document: once is for both
-  UpdateAlignmentLength();
+  apply(w);  // the panes of a split share the document: once is for both
+  w.UpdateAlignmentLength();
   auto refresh = [](TAlignForm& w) {
     if (w.strengthShading || w.strengthInverseShading || w.idSimShading) w.RepaintSequences();
     else w.RefreshRows(w.vpos(), w.vpos() + w.visibleRows - 1);
   };
-  refresh(*this);
-  if (TAlignForm* o = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr) refresh(*o);
+  refresh(w);
+  if (TAlignForm* o = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr) refresh(*o);
 }
 
-void TAlignForm::tickLabelMouseMove(bool shift, int x, int y) {
+void alignform::MouseCommands::tickLabelMouseMove(bool shift, int x, int y) {
+  auto& w = alignform::formOf(this);
   if (!rulerDragging) return;
-  if (x > clientWidth() - namesWidth) RulerAutoScrollRight(*this);
-  else if (x < 0) RulerAutoScrollLeft(*this);
+  if (x > clientWidth() - w.namesWidth) RulerAutoScrollRight(w);
+  else if (x < 0) RulerAutoScrollLeft(w);
   const int start = pointer.rulerDrag.selStart;
   tickLabelMouseUp(1, shift, x, y);
   pointer.rulerDrag.selStart = start;
   rulerDragging = true;
 }
 
-void TAlignForm::tickLabelMouseUp(int, bool shift, int x, int) {
+void alignform::MouseCommands::tickLabelMouseUp(int, bool shift, int x, int) {
+  auto& w = alignform::formOf(this);
   if (!rulerDragging) return;
   rulerDragging = false;
-  const int hp = hpos(), cw = std::max(1, cellWidth);
-  const int lastColumn = std::max(0, doc.alignLength - 1);
+  const int hp = w.hpos(), cw = std::max(1, w.cellWidth);
+  const int lastColumn = std::max(0, w.doc.alignLength - 1);
   pointer.rulerDrag.selEnd = std::clamp(x / cw + hp, 0, lastColumn);
   if (pointer.rulerDrag.selEnd < pointer.rulerDrag.selStart) std::swap(pointer.rulerDrag.selStart, pointer.rulerDrag.selEnd);
   if (shift) {
-    for (int i = 0; i < doc.seqCount(); ++i) {
-      const auto& d = doc[i].data;
+    for (int i = 0; i < w.doc.seqCount(); ++i) {
+      const auto& d = w.doc[i].data;
       if (!d.hasSelection) continue;
       pointer.rulerDrag.selStart = std::min(pointer.rulerDrag.selStart, d.selStart - 1);
       pointer.rulerDrag.selEnd = std::max(pointer.rulerDrag.selEnd, d.selEnd - 1);
     }
   } else {
-    ClearResidueSelection();
+    w.ClearResidueSelection();
   }
-  TAlignForm* other = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
-  for (int i = 0; i < doc.seqCount(); ++i) {
+  TAlignForm* other = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
     SetResidueSelection(i, pointer.rulerDrag.selStart - hp, pointer.rulerDrag.selEnd - hp, hp, true);
     if (other && i < other->doc.seqCount()) other->SetResidueSelection(i, pointer.rulerDrag.selStart - hp, pointer.rulerDrag.selEnd - hp, hp, false);
   }
-  alignform::setPosLabel(*this, QString::number(pointer.rulerDrag.selStart + rulerStart) + " to " + QString::number(pointer.rulerDrag.selEnd + rulerStart));
-  if (editModeIndex == 1) {
-    PlaceCursor(0, pointer.rulerDrag.selStart);
+  alignform::setPosLabel(w, QString::number(pointer.rulerDrag.selStart + w.rulerStart) + " to " +
+                                QString::number(pointer.rulerDrag.selEnd + w.rulerStart));
+  if (w.editModeIndex == 1) {
+    w.PlaceCursor(0, pointer.rulerDrag.selStart);
     if (other) other->PlaceCursor(0, pointer.rulerDrag.selStart);
   }
   if (other) other->HorizontalBarChange(other);

@@ -193,7 +193,7 @@ void rulerStartBoxChange(TAlignForm& w) {
 
 }  // namespace
 
-plat::MenuDecl TAlignForm::renameMenuDecl() {
+plat::MenuDecl alignform::TitleCommands::renameMenuDecl() {
   plat::MenuDecl rename = plat::unwiredItem("Rename", "Rename1");
   rename.enabled = true;
   rename.items = {plat::unwiredItem("with LOCUS", "withLOCUS1"), plat::unwiredItem("with DEFINITION", "withDEFINITION1"),
@@ -201,50 +201,54 @@ plat::MenuDecl TAlignForm::renameMenuDecl() {
   return rename;
 }
 
-void TAlignForm::wireTitleCommands() {
-  auto wireRun = [this](const char* name, std::function<void()> run) {
-    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
+void alignform::TitleCommands::wireTitleCommands() {
+  auto& w = alignform::formOf(this);
+  auto wireRun = [&w](const char* name, std::function<void()> run) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
-  wireRun("Changetitle1", [this] { Changetitle1Click(*this, nullptr); });
-  wireRun("withLOCUS1", [this] { withLOCUS1Click(*this, nullptr); });
-  wireRun("withDEFINITION1", [this] { withDEFINITION1Click(*this, nullptr); });
-  wireRun("withACCESSION1", [this] { withACCESSION1Click(*this, nullptr); });
-  wireRun("withPIDNID1", [this] { withPIDNID1Click(*this, nullptr); });
-  wireRun("ChangeTitlesbyclickingselectedtitles1", [this] { ChangeTitlesbyclickingselectedtitles1Click(*this, nullptr); });
-  if (QAction* a = item("ChangeTitlesbyclickingselectedtitles1")) a->setCheckable(true);
-  rulerStartBox->setEnabled(true);
-  connect(rulerStartBox, &QLineEdit::textChanged, this, [this] { plat::guard([this] { rulerStartBoxChange(*this); }); });
+  wireRun("Changetitle1", [&w] { Changetitle1Click(w, nullptr); });
+  wireRun("withLOCUS1", [&w] { withLOCUS1Click(w, nullptr); });
+  wireRun("withDEFINITION1", [&w] { withDEFINITION1Click(w, nullptr); });
+  wireRun("withACCESSION1", [&w] { withACCESSION1Click(w, nullptr); });
+  wireRun("withPIDNID1", [&w] { withPIDNID1Click(w, nullptr); });
+  wireRun("ChangeTitlesbyclickingselectedtitles1", [&w] { ChangeTitlesbyclickingselectedtitles1Click(w, nullptr); });
+  if (QAction* a = w.item("ChangeTitlesbyclickingselectedtitles1")) a->setCheckable(true);
+  w.rulerStartBox->setEnabled(true);
+  QObject::connect(w.rulerStartBox, &QLineEdit::textChanged, &w,
+                   [&w] { plat::guard([&w] { rulerStartBoxChange(w); }); });
 }
 
 // ---- Panes ------------------------------------------------------------------------------
 
-TAlignForm* TAlignForm::partnerPane() const {
-  if (hasSplitPartner) return splitPartnerPane;
-  if (isSplitPartner) return splitMain;
+TAlignForm* alignform::TitleCommands::partnerPane() const {
+  auto& w = alignform::formOf(this);
+  if (w.hasSplitPartner) return w.splitPartnerPane;
+  if (w.isSplitPartner) return w.splitMain;
   return nullptr;
 }
 
 // ---- The box ----------------------------------------------------------------------------
 
-void TAlignForm::StartTitleEdit(int index, bool scroll) {
-  if (index < 0 || index >= doc.seqCount() || !Names || rowHeight <= 0) return;
-  if (scroll && VerticalBar) {
+void alignform::TitleCommands::StartTitleEdit(int index, bool scroll) {
+  auto& w = alignform::formOf(this);
+  if (index < 0 || index >= w.doc.seqCount() || !w.Names || w.rowHeight <= 0) return;
+  if (scroll && w.VerticalBar) {
     // One row at most: the box follows the arrow keys.
-    const int top = (index - vpos()) * rowHeight;
-    if (top < 0) VerticalBar->setValue(vpos() - 1);
-    else if (top + rowHeight > Names->height()) VerticalBar->setValue(vpos() + 1);
+    const int top = (index - w.vpos()) * w.rowHeight;
+    if (top < 0) w.VerticalBar->setValue(w.vpos() - 1);
+    else if (top + w.rowHeight > w.Names->height()) w.VerticalBar->setValue(w.vpos() + 1);
   }
   if (!nameEdit) {
-    nameEdit = new QLineEdit(Names);
+    nameEdit = new QLineEdit(w.Names);
     nameEdit->setObjectName("nameEdit");
     nameEdit->setFrame(true);
-    nameEdit->installEventFilter(new NameEditEvents(this, nameEdit));
+    nameEdit->installEventFilter(new NameEditEvents(&w, nameEdit));
     nameEdit->hide();
   }
-  const int top = (index - vpos()) * rowHeight;
-  nameEdit->setGeometry(1, top, std::max(1, Panel1->width() - 1), rowHeight + 2);
-  nameEdit->setFont(seqFont);
-  const QString title = plat::fromDocText(doc[index].title);
+  const int top = (index - w.vpos()) * w.rowHeight;
+  nameEdit->setGeometry(1, top, std::max(1, w.Panel1->width() - 1), w.rowHeight + 2);
+  nameEdit->setFont(w.seqFont);
+  const QString title = plat::fromDocText(w.doc[index].title);
   nameEdit->setText(title);
   // The whole title selected, as the box shows it: typing replaces all of it.
   nameEdit->setSelection(0, int(title.size()));
@@ -256,27 +260,29 @@ void TAlignForm::StartTitleEdit(int index, bool scroll) {
   nameEdit->setFocus();
 }
 
-void TAlignForm::nameEditExit(QObject*) {
+void alignform::TitleCommands::nameEditExit(QObject*) {
+  auto& w = alignform::formOf(this);
   if (!nameEditOpen || !nameEdit) return;
   nameEditOpen = false;
   // Leaving the box keeps the old title when the text was emptied.
   const std::string text = plat::toDocText(nameEdit->text());
-  if (!text.empty()) storeTitle(*this, nameEditTag, text);
+  if (!text.empty()) storeTitle(w, nameEditTag, text);
   nameEdit->hide();
-  RepaintSequences();
+  w.RepaintSequences();
   keyPreview = true;
 }
 
-void TAlignForm::nameEditMouseUp() {
+void alignform::TitleCommands::nameEditMouseUp() {
+  auto& w = alignform::formOf(this);
   if (!nameEditOpen || !nameEdit) return;
   const int64_t now = plat::services().millisecondsSinceEpoch();
-  if (tag != -2 && now - tag >= 400) return;  // a click in the text
+  if (w.tag != -2 && now - w.tag >= 400) return;  // a click in the text
   // The second click of a double click on the title that the first click opened.
   nameEditOpen = false;
   const int y = nameEdit->y() + 2;
   nameEdit->hide();
   keyPreview = true;
-  NamesDblClick(1, y);
+  w.NamesDblClick(1, y);
 }
 
 bool titlebox::editCommand(TAlignForm& w, Command command) {
