@@ -7,6 +7,7 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_import.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_save.h"
@@ -73,7 +74,8 @@ class TAlignForm : public plat::ChildForm,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
-                   public alignform::SaveCommands {
+                   public alignform::SaveCommands,
+                   public alignform::ImportCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -401,39 +403,10 @@ class TAlignForm : public plat::ChildForm,
   void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
  private:
-  // importing, merging, appending and trees --------------------------------------------
-  // Import, the clipboard commands, merge by a reference sequence, append and the
-  // associated trees (TAlignForm_import.cpp); the work is done by the document functions.
+  // A tree window's edit of a tree this document keeps (TAlignForm_import.cpp).
  public:
-  void wireImportCommands();
-  static plat::MenuDecl treeMenuDecl(TAlignForm* w);
-  void Import1Click(QObject* sender = nullptr);
-  void ImportfromClipboard1Click(QObject* sender = nullptr);
-  void NewfromClipboard1Click(QObject* sender = nullptr);
-  void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
-  void MergefromClipboard1Click(QObject* sender = nullptr);
-  void MergeAlignmentFile(const std::string& fileName);
-  // A tree window's edit of a tree this document keeps.
   bool keepTreeEdit(const docs::Tree& tree) override;
-  // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
-  void RefreshTreeMenus();
-  // The clipboard's plain text, empty when it holds none.
-  std::string ReadClipboardText();
-  std::vector<QAction*> viewTreeItems, removeTreeItems;
 
-  // Dialogs and windows of the main-frame subsystem, installed by the main frame.
-  struct ImportHooks {
-    // The merge dialog: false on Cancel; else the chosen lines (-1: none chosen).
-    std::function<bool(QWidget* owner, const std::vector<std::string>& current,
-                       const std::vector<std::string>& imported, int& currentRow, int& importedRow)>
-        askReference;
-  };
-  static ImportHooks& importHooks();
-
-  void mirrorToPartner();
-  std::vector<std::string> askImportFiles();
- private:
-  // The open dialog of Import, Merge and Append; empty when cancelled.
   // mouse gestures ----------------------------------------------------------------------
   // Dispatch of the button and move messages, residue band selection and the pointer
   // readout (TAlignForm_mouse.cpp), the names panel's title gestures and the selection
