@@ -7,6 +7,7 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_commands.h"
 #include "aligneditor/TAlignForm_import.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
@@ -75,7 +76,8 @@ class TAlignForm : public plat::ChildForm,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
                    public alignform::SaveCommands,
-                   public alignform::ImportCommands {
+                   public alignform::ImportCommands,
+                   public alignform::WindowCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -553,22 +555,6 @@ class TAlignForm : public plat::ChildForm,
   static KeyEditHooks& keyEditHooks();
 
  private:
-  // window commands -----------------------------------------------------------------------
-  // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
-  // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
- public:
-  void wireWindowCommands();
-  void FileExitClick(QObject* sender = nullptr);   // "&Close": a partner pane closes its main pane
-  void Print1Click(QObject* sender = nullptr);     // "Print &Window"
-  void ColorTable1Click(QObject* sender = nullptr);
-  void CodonTable1Click(QObject* sender = nullptr);
-  // Windows of later subsystems, installed by them; their items stay disabled until then.
-  struct WindowHooks {
-    // The graphic view of the selected rows (docs::graphicViewRows), captioned
-    // "Graphic Print: " + file name; it stays open as a window of its own.
-    std::function<void(TAlignForm& source)> graphicView;
-  };
-  static WindowHooks& windowHooks();
   // titles and searching ------------------------------------------------------------------
   // The in-place title editor, the Rename commands and the ruler start box
   // (TAlignForm_titles.cpp); the title, residue and motif searches (TAlignForm_find.cpp).
