@@ -9,6 +9,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_commands.h"
 #include "aligneditor/TAlignForm_import.h"
+#include "aligneditor/TAlignForm_launch.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_save.h"
@@ -77,7 +78,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::SequenceCommands,
                    public alignform::SaveCommands,
                    public alignform::ImportCommands,
-                   public alignform::WindowCommands {
+                   public alignform::WindowCommands,
+                   public alignform::LaunchCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -272,18 +274,9 @@ class TAlignForm : public plat::ChildForm,
   // Closes the window (its MDI frame when it has one), as the close box does.
   void closeForm();
 
-  // ---- ClustalW and auto-feed (TAlignForm_clustal.cpp) ----
-  void ClustalWMultiplealignment1Click(QObject* sender = nullptr);
-  // The selected protein and nucleotide records, for an accessory that is fed sequences.
+  // The selected protein and nucleotide records, for an accessory that is fed sequences
+  // (TAlignForm_clustal.cpp).
   external::FeedSet feedSet() const override;
-  // The ClustalW command of a window: the options dialog, then `gather`'s sequences sent
-  // under numbers, the result in a new alignment window in their order, and `restore`
-  // putting back what they had: sentOf[r] is the sent sequence that result record r is
-  // (-1: none, as the consensus row). contig: the contig window's wording.
-  static void runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir, bool contig,
-                          const std::function<external::FeedSet()>& gather,
-                          const std::function<void(TAlignForm& result, const external::FeedSet& sent,
-                                                   const std::vector<int>& sentOf)>& restore);
 
  protected:
   // The wheel scrolls the rows; with Shift (or a sideways wheel) the columns.
@@ -800,22 +793,6 @@ class TAlignForm : public plat::ChildForm,
  public:
   void wirePlasmidCommands();
   QPointer<QWidget> plasmidWindow;
-
-  // Local BLAST ---------------------------------------------------------------------------
-  // The Accessory menu's BLAST submenu: the search dialog and database creation
-  // (TAlignForm_blast.cpp; the work is in blast/).
- public:
-  plat::MenuDecl blastMenuDecl();
-  void LocalBLAST1Click(QObject* sender = nullptr);
-  void Createalocaldatabasefile1Click(QObject* sender = nullptr);
-  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
-
-  // rich text -------------------------------------------------------------------------------
-  // Export > "Rich Text with current shaded view settings": every sequence through a hidden
-  // graphic view, whose library installs the hook (TAlignForm_richtext.cpp).
- public:
-  void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
-  static std::function<void(TAlignForm& source)>& richTextHook();
 };
 
 namespace alignform {
