@@ -9,9 +9,13 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/TAlignForm_keys.h"
+#include "aligneditor/TAlignForm_commands.h"
+#include "aligneditor/TAlignForm_import.h"
+#include "aligneditor/TAlignForm_launch.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_options.h"
+#include "aligneditor/TAlignForm_save.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_web.h"
 #include "aligneditor/TAlignForm_split.h"
@@ -84,7 +88,11 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::GapEditCommands,
                    public alignform::KeyCommands,
                    public alignform::TitleCommands,
-                   public alignform::FindCommands {
+                   public alignform::FindCommands,
+                   public alignform::SaveCommands,
+                   public alignform::ImportCommands,
+                   public alignform::WindowCommands,
+                   public alignform::LaunchCommands {
   Q_OBJECT
   // Parts that reach the window's own construction state.
   friend class alignform::SplitCommands;
@@ -283,18 +291,9 @@ class TAlignForm : public plat::ChildForm,
   // Closes the window (its MDI frame when it has one), as the close box does.
   void closeForm();
 
-  // ---- ClustalW and auto-feed (TAlignForm_clustal.cpp) ----
-  void ClustalWMultiplealignment1Click(QObject* sender = nullptr);
-  // The selected protein and nucleotide records, for an accessory that is fed sequences.
+  // The selected protein and nucleotide records, for an accessory that is fed sequences
+  // (TAlignForm_clustal.cpp).
   external::FeedSet feedSet() const override;
-  // The ClustalW command of a window: the options dialog, then `gather`'s sequences sent
-  // under numbers, the result in a new alignment window in their order, and `restore`
-  // putting back what they had: sentOf[r] is the sent sequence that result record r is
-  // (-1: none, as the consensus row). contig: the contig window's wording.
-  static void runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir, bool contig,
-                          const std::function<external::FeedSet()>& gather,
-                          const std::function<void(TAlignForm& result, const external::FeedSet& sent,
-                                                   const std::vector<int>& sentOf)>& restore);
 
  protected:
   // The wheel scrolls the rows; with Shift (or a sideways wheel) the columns.
@@ -394,69 +393,11 @@ class TAlignForm : public plat::ChildForm,
   };
   std::unique_ptr<DisplayParts, DisplayPartsDeleter> display_;
   bool inDisplayLayout_ = false;
-  // saving and exporting ------------------------------------------------------------
-  // Save, Save As, the close question, Revert to Saved (TAlignForm_save.cpp) and the
-  // readseq export and print command (TAlignForm_export.cpp).
+  // The view and shading commands' wiring (TAlignForm_viewmodes.cpp, TAlignForm_idsim.cpp).
  public:
-  // Gives the File-menu items and the Save tool button their handlers; the constructor runs it.
-  void wireSaveCommands();
   void wireViewCommands();
   void wireShadingCommands();
-  void Save1Click(QObject* sender = nullptr);        // "&Save": a partner pane hands over first
-  void FileSaveClick(QObject* sender = nullptr);     // Save
-  void FileSaveAsClick(QObject* sender = nullptr);   // "Save &As..."
-  // Save and Save As; true only when a file was written.
-  bool SaveDocument();
-  bool SaveAlignmentAs();
-  // The question about unsaved changes; true when the window may close. The close
-  // handler asks it for a modified main pane.
-  bool AskSaveChanges();
-  void RevertToggledTranslations();
-  void ReverttoSaved1Click(QObject* sender = nullptr);
-  // The formatted-text layout, its two values asked in the text export dialog; true when written.
-  bool WriteFormattedText(const std::string& path);
-  void Export1Click(QObject* sender = nullptr);                // export through readseq
-  // "Raw Text": the formatted text layout to a file the user names.
-  void RawText1Click(QObject* sender = nullptr);
-  void PrintAlignmentasText1Click(QObject* sender = nullptr);  // the print preview
-  // "&Automatically annotate from GenBank Feature Fields" (TAlignForm_gbannotate.cpp): the
-  // options dialog, then every selected sequence's features from its FEATURES text.
-  void AutomaticallyannotatefromGenBankFields1Click(QObject* sender = nullptr);
-  // Replaces the sequence's features by those its FEATURES text gives, when it gives any.
-  void ImportGenBankFeatures(int index, const gbfeat::Options& options);
-  // The feature exports (TAlignForm_features.cpp): the true-positions table, GenBank with
-  // the features as FEATURES tables, and the spliced and translated alignments.
-  void TrueSequencepositionsofselectedsequences1Click(QObject* sender = nullptr);
-  void GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender = nullptr);
-  bool WriteGenBankFeatures(const std::string& path);
-  void Splicedalignment1Click(QObject* sender = nullptr);
-  void Translatedalignment1Click(QObject* sender = nullptr);
-  // The exports themselves (filter index of the Save As types); true when the file was written.
-  bool ExportSplicedAlignment(const std::string& path, int filterIndex);
-  bool ExportTranslatedAlignment(const std::string& path, int filterIndex);
-  // A document written in the Save As type `filterIndex` (1..7); false when nothing was written.
-  bool writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path);
-  // The Save As types as a dialog filter.
-  static std::string saveTypesFilter();
-  // The chosen name with the extension of Save As type `filterIndex` added when it has
-  // none of its own; empty when the name is a folder.
-  static std::string completeSaveName(const std::string& name, int filterIndex);
 
-  // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
-  // installs them at start-up.
-  struct SaveHooks {
-    // The text export dialog: false when cancelled, else the residues per row and title characters.
-    std::function<bool(QWidget* owner, int& residuesPerRow, int& titleChars)> askTextLayout;
-    // The print preview of the window's document, with its printing.
-    std::function<void(TAlignForm& source)> printAsText;
-  };
-  static SaveHooks& saveHooks();
-
- private:
-  bool writeByCode(int32_t code, const std::string& path);
-  bool writeTest(const std::string& path);
-  void afterWrite();
-  bool revertFromFile();
   // RNA commands -----------------------------------------------------------------------
   // Whole-alignment mutual information and the plot openers (TAlignForm_mutualinfo.cpp).
  public:
@@ -474,39 +415,11 @@ class TAlignForm : public plat::ChildForm,
   void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
  private:
-  // importing, merging, appending and trees --------------------------------------------
-  // Import, the clipboard commands, merge by a reference sequence, append and the
-  // associated trees (TAlignForm_import.cpp); the work is done by the document functions.
+  // A tree window's edit of a tree this document keeps (TAlignForm_import.cpp).
  public:
-  void wireImportCommands();
-  static plat::MenuDecl treeMenuDecl(TAlignForm* w);
-  void Import1Click(QObject* sender = nullptr);
-  void ImportfromClipboard1Click(QObject* sender = nullptr);
-  void NewfromClipboard1Click(QObject* sender = nullptr);
-  void Mergeintoalignmentwithreferencesequence1Click(QObject* sender = nullptr);
-  void MergefromClipboard1Click(QObject* sender = nullptr);
-  void MergeAlignmentFile(const std::string& fileName);
-  // A tree window's edit of a tree this document keeps.
   bool keepTreeEdit(const docs::Tree& tree) override;
-  // Rebuilds the "View Tree" and "Remove Tree" items from the document's trees.
-  void RefreshTreeMenus();
-  // The clipboard's plain text, empty when it holds none.
-  std::string ReadClipboardText();
-  std::vector<QAction*> viewTreeItems, removeTreeItems;
 
-  // Dialogs and windows of the main-frame subsystem, installed by the main frame.
-  struct ImportHooks {
-    // The merge dialog: false on Cancel; else the chosen lines (-1: none chosen).
-    std::function<bool(QWidget* owner, const std::vector<std::string>& current,
-                       const std::vector<std::string>& imported, int& currentRow, int& importedRow)>
-        askReference;
-  };
-  static ImportHooks& importHooks();
 
-  void mirrorToPartner();
-  std::vector<std::string> askImportFiles();
- private:
-  // The open dialog of Import, Merge and Append; empty when cancelled.
   // What many concerns read of the mouse gestures and of the cursor and keyboard editing;
   // those two are parts (TAlignForm_mouse.h, TAlignForm_keys.h).
  public:
@@ -516,22 +429,6 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   friend class alignform::MouseCommands;  // its wiring makes the display hosts first
-  // window commands -----------------------------------------------------------------------
-  // Close, Print Window, the examiner's controls, the graphic view hand-over and the items
-  // that run the main frame's Options and Window commands (TAlignForm_commands.cpp).
- public:
-  void wireWindowCommands();
-  void FileExitClick(QObject* sender = nullptr);   // "&Close": a partner pane closes its main pane
-  void Print1Click(QObject* sender = nullptr);     // "Print &Window"
-  void ColorTable1Click(QObject* sender = nullptr);
-  void CodonTable1Click(QObject* sender = nullptr);
-  // Windows of later subsystems, installed by them; their items stay disabled until then.
-  struct WindowHooks {
-    // The graphic view of the selected rows (docs::graphicViewRows), captioned
-    // "Graphic Print: " + file name; it stays open as a window of its own.
-    std::function<void(TAlignForm& source)> graphicView;
-  };
-  static WindowHooks& windowHooks();
   // The motif dialog's "Find Next" with this window as its target (TAlignForm_find.cpp); the
   // titles and searches themselves are parts (TAlignForm_titles.h).
  public:
@@ -675,22 +572,6 @@ class TAlignForm : public plat::ChildForm,
  public:
   void wirePlasmidCommands();
   QPointer<QWidget> plasmidWindow;
-
-  // Local BLAST ---------------------------------------------------------------------------
-  // The Accessory menu's BLAST submenu: the search dialog and database creation
-  // (TAlignForm_blast.cpp; the work is in blast/).
- public:
-  plat::MenuDecl blastMenuDecl();
-  void LocalBLAST1Click(QObject* sender = nullptr);
-  void Createalocaldatabasefile1Click(QObject* sender = nullptr);
-  void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
-
-  // rich text -------------------------------------------------------------------------------
-  // Export > "Rich Text with current shaded view settings": every sequence through a hidden
-  // graphic view, whose library installs the hook (TAlignForm_richtext.cpp).
- public:
-  void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
-  static std::function<void(TAlignForm& source)>& richTextHook();
 };
 
 namespace alignform {

@@ -17,17 +17,19 @@ void CreateLocalBlastDatabase(TAlignForm& w, const std::string& proteinFlag) {
 
 }  // namespace
 
-plat::MenuDecl TAlignForm::blastMenuDecl() {
-  return analysislaunch::blastMenu([this] { LocalBLAST1Click(nullptr); },
-                                   [this] { Createalocaldatabasefile1Click(nullptr); },
-                                   [this] { Createalocalnucleotidedatabasefile1Click(nullptr); });
+plat::MenuDecl alignform::LaunchCommands::blastMenuDecl() {
+  auto& w = alignform::formOf(this);
+  return analysislaunch::blastMenu([&w] { w.LocalBLAST1Click(nullptr); },
+                                   [&w] { w.Createalocaldatabasefile1Click(nullptr); },
+                                   [&w] { w.Createalocalnucleotidedatabasefile1Click(nullptr); });
 }
 
-void TAlignForm::LocalBLAST1Click(QObject*) {
+void alignform::LaunchCommands::LocalBLAST1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   std::vector<blast::QueryRecord> query;
   int firstClass = -1;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const docs::seqStruct& s = doc[i];
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const docs::seqStruct& s = w.doc[i];
     const int cls = s.data.residueClass;
     if (!s.selected || (cls != docs::ClassProtein && cls != docs::ClassNucleotide)) continue;
     if (query.size() == 1 &&
@@ -38,10 +40,10 @@ void TAlignForm::LocalBLAST1Click(QObject*) {
     if (query.empty()) firstClass = cls;
     query.push_back({s.title, s.data.residues.view()});
   }
-  blast::TLBForm dlg(this);
-  dlg.programDir = programDir;
-  dlg.tempDir = tempDir;
-  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(mainWindow);
+  blast::TLBForm dlg(&w);
+  dlg.programDir = w.programDir;
+  dlg.tempDir = w.tempDir;
+  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(w.mainWindow);
   dlg.setQuery("");
   if (!query.empty()) {
     dlg.selectProgram(firstClass == docs::ClassNucleotide ? "blastn" : "blastp");
@@ -51,7 +53,10 @@ void TAlignForm::LocalBLAST1Click(QObject*) {
   dlg.showModal();
 }
 
-void TAlignForm::Createalocaldatabasefile1Click(QObject*) { CreateLocalBlastDatabase(*this, "T"); }
+void alignform::LaunchCommands::Createalocaldatabasefile1Click(QObject*) {
+  CreateLocalBlastDatabase(alignform::formOf(this), "T");
+}
 
-void TAlignForm::Createalocalnucleotidedatabasefile1Click(QObject*) { CreateLocalBlastDatabase(*this, "F"); }
-
+void alignform::LaunchCommands::Createalocalnucleotidedatabasefile1Click(QObject*) {
+  CreateLocalBlastDatabase(alignform::formOf(this), "F");
+}

@@ -20,10 +20,10 @@ external::FeedSet TAlignForm::feedSet() const {
   return set;
 }
 
-void TAlignForm::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir, bool contig,
-                             const std::function<external::FeedSet()>& gather,
-                             const std::function<void(TAlignForm& result, const external::FeedSet& sent,
-                                                      const std::vector<int>& sentOf)>& restore) {
+void alignform::LaunchCommands::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir,
+                                            bool contig, const std::function<external::FeedSet()>& gather,
+                                            const std::function<void(TAlignForm& result, const external::FeedSet& sent,
+                                                                     const std::vector<int>& sentOf)>& restore) {
   auto* host = mainWindow ? dynamic_cast<external::AccessoryHost*>(mainWindow->frameWidget()) : nullptr;
   external::TclustalForm form(owner, programDir, host);
   form.showModal();
@@ -86,14 +86,15 @@ void TAlignForm::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const 
   if (restored < set.seqs.size()) plat::showMessage(external::kClustalShortResultMessage);
 }
 
-void TAlignForm::ClustalWMultiplealignment1Click(QObject*) {
-  const bool any = !feedSet().seqs.empty();
-  if (!any) SelectAll1Click(this);
-  runClustalW(this, mainWindow, programDir, false, [this] { return feedSet(); },
-              [this](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
+void alignform::LaunchCommands::ClustalWMultiplealignment1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const bool any = !w.feedSet().seqs.empty();
+  if (!any) w.SelectAll1Click(&w);
+  runClustalW(&w, w.mainWindow, w.programDir, false, [&w] { return w.feedSet(); },
+              [&w](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
                 for (size_t r = 0; r < sentOf.size(); ++r)
                   if (sentOf[r] >= 0)
-                    docs::copyRecordHeader(doc, sent.seqs[size_t(sentOf[r])].index, result.doc, int(r));
-                docs::copyGroups(doc, result.doc);
+                    docs::copyRecordHeader(w.doc, sent.seqs[size_t(sentOf[r])].index, result.doc, int(r));
+                docs::copyGroups(w.doc, result.doc);
               });
 }

@@ -109,66 +109,70 @@ void ViewRestrictionEnzymeTable1Click(TAlignForm& w, QObject*) {
 
 }  // namespace
 
-TAlignForm::WindowHooks& TAlignForm::windowHooks() {
+alignform::WindowCommands::WindowHooks& alignform::WindowCommands::windowHooks() {
   static WindowHooks hooks;
   return hooks;
 }
 
-void TAlignForm::wireWindowCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+void alignform::WindowCommands::wireWindowCommands() {
+  auto& w = alignform::formOf(this);
+  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
   };
-  auto wireLocal = [this](const char* name, std::function<void()> run) {
-    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
+  auto wireLocal = [&w](const char* name, std::function<void()> run) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
   wire("FileExitItem", &TAlignForm::FileExitClick);
   wire("Print1", &TAlignForm::Print1Click);
-  wireLocal("MIExam", [this] { MIExamClick(*this, nullptr); });
-  if (QAction* a = item("MIExam")) a->setCheckable(true);
-  wireLocal("AnalysisPreferences1", [this] { AnalysisPreferences1Click(*this, nullptr); });
+  wireLocal("MIExam", [&w] { MIExamClick(w, nullptr); });
+  if (QAction* a = w.item("MIExam")) a->setCheckable(true);
+  wireLocal("AnalysisPreferences1", [&w] { AnalysisPreferences1Click(w, nullptr); });
   wire("ColorTable1", &TAlignForm::ColorTable1Click);
   wire("CodonTable1", &TAlignForm::CodonTable1Click);
-  wireLocal("ViewColorTableFile1", [this] { ViewColorTableFile1Click(*this, nullptr); });
-  wireLocal("ViewCodonFile1", [this] { ViewCodonFile1Click(*this, nullptr); });
-  wireLocal("ViewRestrictionEnzymeTable1", [this] { ViewRestrictionEnzymeTable1Click(*this, nullptr); });
-  if (windowHooks().graphicView) wireLocal("GraphicPrintofAlignment1", [this] { GraphicPrintofAlignment1Click(*this, nullptr); });
-  if (QToolButton* b = button("MIButton")) {
+  wireLocal("ViewColorTableFile1", [&w] { ViewColorTableFile1Click(w, nullptr); });
+  wireLocal("ViewCodonFile1", [&w] { ViewCodonFile1Click(w, nullptr); });
+  wireLocal("ViewRestrictionEnzymeTable1", [&w] { ViewRestrictionEnzymeTable1Click(w, nullptr); });
+  if (windowHooks().graphicView)
+    wireLocal("GraphicPrintofAlignment1", [&w] { GraphicPrintofAlignment1Click(w, nullptr); });
+  if (QToolButton* b = w.button("MIButton")) {
     b->setEnabled(true);
-    connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { MIExamClick(*this); }); });
+    QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { MIExamClick(w); }); });
   }
-  if (auto* c = static_cast<QCheckBox*>(control("maskNums"))) {
+  if (auto* c = static_cast<QCheckBox*>(w.control("maskNums"))) {
     c->setEnabled(true);
-    connect(c, &QCheckBox::clicked, this, [this] { plat::guard([this] { maskNumsClick(*this); }); });
+    QObject::connect(c, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { maskNumsClick(w); }); });
   }
   for (const char* n : {"xValue", "yValue"}) {
-    auto* e = static_cast<QLineEdit*>(control(n));
+    auto* e = static_cast<QLineEdit*>(w.control(n));
     e->setEnabled(true);
     // Clicking into a column box must not place the edit cursor while the user types.
     const bool x = std::string(n) == "xValue";
-    connect(e, &QLineEdit::cursorPositionChanged, this, [this, x] { x ? xValueClick(*this) : yValueClick(*this); });
+    QObject::connect(e, &QLineEdit::cursorPositionChanged, &w, [&w, x] { x ? xValueClick(w) : yValueClick(w); });
   }
 }
 
 // ---- Close and print -------------------------------------------------------------------
 
-void TAlignForm::FileExitClick(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->closeForm();
+void alignform::WindowCommands::FileExitClick(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->closeForm();
     return;
   }
-  closeForm();
+  w.closeForm();
 }
 
-void TAlignForm::Print1Click(QObject*) {
+void alignform::WindowCommands::Print1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   plat::Printer& printer = plat::Printer::get();
   {
-    const plat::DocumentFolderHint beside(doc.fileName);
-    if (!printer.choose(this)) return;
+    const plat::DocumentFolderHint beside(w.doc.fileName);
+    if (!printer.choose(&w)) return;
   }
   // The window's image as the user sees it, at the size it has on screen, reduced to fit the page.
-  const QImage image = grab().toImage();
+  const QImage image = w.grab().toImage();
   plat::BusyCursor busy;
-  printer.printImage(image, plat::toDocText(windowTitle()), logicalDpiX());
+  printer.printImage(image, plat::toDocText(w.windowTitle()), w.logicalDpiX());
 }
 
 // ---- Graphic view ------------------------------------------------------------------------
@@ -177,22 +181,24 @@ void TAlignForm::Print1Click(QObject*) {
 
 // ---- The main frame's commands -------------------------------------------------------------
 
-void TAlignForm::ColorTable1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->ColorTable1Click(sender);
+void alignform::WindowCommands::ColorTable1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->ColorTable1Click(sender);
     return;
   }
-  if (mainWindow) mainWindow->editColorTable();
-  setButtonDown("colorButton", false);
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->ApplyViewSettings();
+  if (w.mainWindow) w.mainWindow->editColorTable();
+  w.setButtonDown("colorButton", false);
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->ApplyViewSettings();
 }
 
-void TAlignForm::CodonTable1Click(QObject*) {
-  if (!mainWindow) return;
-  mainWindow->selectCodonTable();
+void alignform::WindowCommands::CodonTable1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (!w.mainWindow) return;
+  w.mainWindow->selectCodonTable();
   // Every alignment window reads the table again at its next translation.
-  if (QWidget* frame = mainWindow->frameWidget())
-    for (TAlignForm* w : frame->findChildren<TAlignForm*>()) w->translationSettingsLoaded = false;
-  translationSettingsLoaded = false;
+  if (QWidget* frame = w.mainWindow->frameWidget())
+    for (TAlignForm* form : frame->findChildren<TAlignForm*>()) form->translationSettingsLoaded = false;
+  w.translationSettingsLoaded = false;
 }
 

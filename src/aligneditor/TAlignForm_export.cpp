@@ -8,33 +8,35 @@
 
 #include <QDir>
 
-void TAlignForm::Export1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->Export1Click(sender);
+void alignform::SaveCommands::Export1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->Export1Click(sender);
     return;
   }
   plat::FileRequest r;
   r.filter = readseqexport::filter();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
-  const std::string folder = tempDir.empty() ? QDir::tempPath().toStdString() : tempDir;
-  readseqexport::run(programDir, folder, a.files.front(), a.filterIndex, [this](const std::string& input) {
+  const std::string folder = w.tempDir.empty() ? QDir::tempPath().toStdString() : w.tempDir;
+  readseqexport::run(w.programDir, folder, a.files.front(), a.filterIndex, [&w](const std::string& input) {
     // The temporary copy must not change what the document is saved as, nor whether it
     // counts as modified. A declined consensus question or a failed write ends the export.
-    const std::string name = doc.fileName;
-    const int32_t code = doc.formatCode;
-    const bool modified = doc.modified;
-    const bool written = docs::writeFasta(doc, input);
-    doc.fileName = name;
-    doc.formatCode = code;
-    doc.modified = modified;
+    const std::string name = w.doc.fileName;
+    const int32_t code = w.doc.formatCode;
+    const bool modified = w.doc.modified;
+    const bool written = docs::writeFasta(w.doc, input);
+    w.doc.fileName = name;
+    w.doc.formatCode = code;
+    w.doc.modified = modified;
     return written;
   });
 }
 
-void TAlignForm::RawText1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->RawText1Click(sender);
+void alignform::SaveCommands::RawText1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->RawText1Click(sender);
     return;
   }
   plat::FileRequest r;
@@ -44,10 +46,11 @@ void TAlignForm::RawText1Click(QObject* sender) {
   WriteFormattedText(a.files.front());
 }
 
-void TAlignForm::PrintAlignmentasText1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->PrintAlignmentasText1Click(sender);
+void alignform::SaveCommands::PrintAlignmentasText1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->PrintAlignmentasText1Click(sender);
     return;
   }
-  if (const auto& print = saveHooks().printAsText) print(*this);
+  if (const auto& print = saveHooks().printAsText) print(w);
 }

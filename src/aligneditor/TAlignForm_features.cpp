@@ -27,13 +27,14 @@ bool writeExport(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-void TAlignForm::TrueSequencepositionsofselectedsequences1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->TrueSequencepositionsofselectedsequences1Click(sender);
+void alignform::SaveCommands::TrueSequencepositionsofselectedsequences1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->TrueSequencepositionsofselectedsequences1Click(sender);
     return;
   }
   bool any = false;
-  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+  for (int i = 0; i < w.doc.seqCount() && !any; ++i) any = w.doc[i].selected;
   if (!any) {
     plat::showMessage("There are no selected sequences.");
     return;
@@ -49,14 +50,15 @@ void TAlignForm::TrueSequencepositionsofselectedsequences1Click(QObject* sender)
   std::string table;
   {
     plat::BusyCursor busy;
-    table = annotation::truePositionsTable(doc, separator);
+    table = annotation::truePositionsTable(w.doc, separator);
   }
   writeExport(a.files.front(), table);
 }
 
-void TAlignForm::GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(sender);
+void alignform::SaveCommands::GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(sender);
     return;
   }
   plat::FileRequest r;
@@ -67,10 +69,11 @@ void TAlignForm::GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(QObj
   WriteGenBankFeatures(a.files.front());
 }
 
-bool TAlignForm::WriteGenBankFeatures(const std::string& path) {
-  if (!docs::fmt::consensusQuestion(doc)) return false;
+bool alignform::SaveCommands::WriteGenBankFeatures(const std::string& path) {
+  auto& w = alignform::formOf(this);
+  if (!docs::fmt::consensusQuestion(w.doc)) return false;
   plat::BusyCursor busy;
-  return writeExport(path, docs::genBankText(doc, true));
+  return writeExport(path, docs::genBankText(w.doc, true));
 }
 
 namespace {
@@ -94,27 +97,29 @@ std::optional<plat::FileAnswer> askSplicedTarget() {
 
 }  // namespace
 
-void TAlignForm::Splicedalignment1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->Splicedalignment1Click(sender);
+void alignform::SaveCommands::Splicedalignment1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->Splicedalignment1Click(sender);
     return;
   }
   const auto a = askSplicedTarget();
   if (!a) return;
   // Only a file this export wrote is opened: never an older one of the same name.
-  if (ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
-    mainWindow->openFileByContent(a->files.front(), false, 0);
+  if (ExportSplicedAlignment(a->files.front(), a->filterIndex) && w.mainWindow)
+    w.mainWindow->openFileByContent(a->files.front(), false, 0);
 }
 
-void TAlignForm::Translatedalignment1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->Translatedalignment1Click(sender);
+void alignform::SaveCommands::Translatedalignment1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->Translatedalignment1Click(sender);
     return;
   }
   const auto a = askSplicedTarget();
   if (!a) return;
-  if (ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
-    mainWindow->openFileByContent(a->files.front(), false, 0);
+  if (ExportTranslatedAlignment(a->files.front(), a->filterIndex) && w.mainWindow)
+    w.mainWindow->openFileByContent(a->files.front(), false, 0);
 }
 
 namespace {
@@ -152,10 +157,12 @@ bool exportSpliced(TAlignForm& form, docs::AlignDocument& source, const std::str
 
 }  // namespace
 
-bool TAlignForm::ExportSplicedAlignment(const std::string& path, int filterIndex) {
-  return exportSpliced(*this, doc, path, filterIndex, SplicedKind::Exons);
+bool alignform::SaveCommands::ExportSplicedAlignment(const std::string& path, int filterIndex) {
+  auto& w = alignform::formOf(this);
+  return exportSpliced(w, w.doc, path, filterIndex, SplicedKind::Exons);
 }
 
-bool TAlignForm::ExportTranslatedAlignment(const std::string& path, int filterIndex) {
-  return exportSpliced(*this, doc, path, filterIndex, SplicedKind::TranslatedCds);
+bool alignform::SaveCommands::ExportTranslatedAlignment(const std::string& path, int filterIndex) {
+  auto& w = alignform::formOf(this);
+  return exportSpliced(w, w.doc, path, filterIndex, SplicedKind::TranslatedCds);
 }

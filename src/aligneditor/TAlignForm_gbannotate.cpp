@@ -34,26 +34,28 @@ void importFeatures(docs::AlignDocument& doc, int index, const gbfeat::Options& 
 
 }  // namespace
 
-void TAlignForm::AutomaticallyannotatefromGenBankFields1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->AutomaticallyannotatefromGenBankFields1Click(sender);
+void alignform::SaveCommands::AutomaticallyannotatefromGenBankFields1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->AutomaticallyannotatefromGenBankFields1Click(sender);
     return;
   }
-  TgbAnnotateForm dialog(this);
-  dialog.setSwatchColour(defaultFeatureColor);
+  TgbAnnotateForm dialog(&w);
+  dialog.setSwatchColour(w.defaultFeatureColor);
   if (dialog.showModal() != plat::mrOk || dialog.includeItemsBox->count() == 0) return;
   const gbfeat::Options options = dialog.options();
   std::vector<std::string> refused;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    if (!doc[i].selected) continue;
-    importFeatures(doc, i, options, &refused);
-    RefreshRow(i);
-    alignform::MirrorFeaturesToPartner(*this, i);
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    if (!w.doc[i].selected) continue;
+    importFeatures(w.doc, i, options, &refused);
+    w.RefreshRow(i);
+    alignform::MirrorFeaturesToPartner(w, i);
   }
-  RepaintSequences();
+  w.RepaintSequences();
   if (!refused.empty()) plat::showMessage(gbfeat::refusedMessage(refused));
 }
 
-void TAlignForm::ImportGenBankFeatures(int index, const gbfeat::Options& given) {
-  importFeatures(doc, index, given, nullptr);
+void alignform::SaveCommands::ImportGenBankFeatures(int index, const gbfeat::Options& given) {
+  auto& w = alignform::formOf(this);
+  importFeatures(w.doc, index, given, nullptr);
 }

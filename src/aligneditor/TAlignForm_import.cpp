@@ -148,12 +148,12 @@ void RemoveTree(TAlignForm& w, int position) {
 
 }  // namespace
 
-TAlignForm::ImportHooks& TAlignForm::importHooks() {
+alignform::ImportCommands::ImportHooks& alignform::ImportCommands::importHooks() {
   static ImportHooks hooks;
   return hooks;
 }
 
-plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
+plat::MenuDecl alignform::ImportCommands::treeMenuDecl(TAlignForm* w) {
   // A submenu needs an item to be made; the placeholders go when the trees are listed.
   return plat::subMenu(
       "Phylogenetic Tree", "PhylogeneticTree1", 0,
@@ -162,64 +162,69 @@ plat::MenuDecl TAlignForm::treeMenuDecl(TAlignForm* w) {
        plat::subMenu("Remove Tree", "RemoveTree1", 0, {plat::menuItem("-", "RemoveTreeNone")})});
 }
 
-void TAlignForm::wireImportCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+void alignform::ImportCommands::wireImportCommands() {
+  auto& w = alignform::formOf(this);
+  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
   };
-  auto wireRun = [this](const char* name, std::function<void()> run) {
-    if (QAction* a = item(name)) plat::setHandler(a, std::move(run));
+  auto wireRun = [&w](const char* name, std::function<void()> run) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
   wire("Import1", &TAlignForm::Import1Click);
   wire("ImportfromClipboard1", &TAlignForm::ImportfromClipboard1Click);
-  wireRun("AppendAlignment1", [this] { AppendAlignment1Click(*this, nullptr); });
+  wireRun("AppendAlignment1", [&w] { AppendAlignment1Click(w, nullptr); });
   wire("Mergeintoalignmentwithreferencesequence1", &TAlignForm::Mergeintoalignmentwithreferencesequence1Click);
   wire("MergefromClipboard1", &TAlignForm::MergefromClipboard1Click);
   RefreshTreeMenus();
 }
 
-std::string TAlignForm::ReadClipboardText() { return plat::services().clipboardText(); }
+std::string alignform::ImportCommands::ReadClipboardText() { return plat::services().clipboardText(); }
 
-std::vector<std::string> TAlignForm::askImportFiles() { return importfiles::askImportFiles(); }
+std::vector<std::string> alignform::ImportCommands::askImportFiles() { return importfiles::askImportFiles(); }
 
 // The panes of a split share the document: the other pane lays out and repaints.
-void TAlignForm::mirrorToPartner() { partnerRepaints(); }
+void alignform::ImportCommands::mirrorToPartner() { alignform::formOf(this).partnerRepaints(); }
 
 // ---- Import ---------------------------------------------------------------------------
 
-void TAlignForm::Import1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->Import1Click(sender);
+void alignform::ImportCommands::Import1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Import1Click(sender);
   const std::vector<std::string> files = askImportFiles();
   if (files.empty()) return;
-  doc.saveUndo();
-  for (const std::string& f : files) plat::guard([&] { readIntoThis(*this, f); });
-  doc.updateAlignmentLength();
-  ResiduesChanged();
+  w.doc.saveUndo();
+  for (const std::string& f : files) plat::guard([&] { readIntoThis(w, f); });
+  w.doc.updateAlignmentLength();
+  w.ResiduesChanged();
   RefreshTreeMenus();
-  RepaintSequences();
+  w.RepaintSequences();
   mirrorToPartner();
-  if (mainWindow) mainWindow->releaseSharedTraceWindow();
+  if (w.mainWindow) w.mainWindow->releaseSharedTraceWindow();
 }
 
-void TAlignForm::ImportfromClipboard1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->ImportfromClipboard1Click(sender);
-  doc.saveUndo();
-  withClipboardFile(*this, [this](const std::string& path) { readIntoThis(*this, path); });
-  doc.updateAlignmentLength();
-  ResiduesChanged();
+void alignform::ImportCommands::ImportfromClipboard1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->ImportfromClipboard1Click(sender);
+  w.doc.saveUndo();
+  withClipboardFile(w, [&w](const std::string& path) { readIntoThis(w, path); });
+  w.doc.updateAlignmentLength();
+  w.ResiduesChanged();
   RefreshTreeMenus();
-  RepaintSequences();
+  w.RepaintSequences();
   mirrorToPartner();
 }
 
-void TAlignForm::NewfromClipboard1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->NewfromClipboard1Click(sender);
-  if (mainWindow) mainWindow->newFromClipboard();
+void alignform::ImportCommands::NewfromClipboard1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->NewfromClipboard1Click(sender);
+  if (w.mainWindow) w.mainWindow->newFromClipboard();
 }
 
 // ---- Merge ----------------------------------------------------------------------------
 
-void TAlignForm::Mergeintoalignmentwithreferencesequence1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->Mergeintoalignmentwithreferencesequence1Click(sender);
+void alignform::ImportCommands::Mergeintoalignmentwithreferencesequence1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Mergeintoalignmentwithreferencesequence1Click(sender);
   const std::vector<std::string> files = askImportFiles();
   if (files.empty()) return;
   if (files.size() > 1) {
@@ -229,40 +234,43 @@ void TAlignForm::Mergeintoalignmentwithreferencesequence1Click(QObject* sender) 
   MergeAlignmentFile(files.front());
 }
 
-void TAlignForm::MergefromClipboard1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) return splitMain->MergefromClipboard1Click(sender);
-  withClipboardFile(*this, [this](const std::string& path) { MergeAlignmentFile(path); });
+void alignform::ImportCommands::MergefromClipboard1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->MergefromClipboard1Click(sender);
+  withClipboardFile(w, [&w](const std::string& path) { w.MergeAlignmentFile(path); });
 }
 
-void TAlignForm::MergeAlignmentFile(const std::string& fileName) {
-  const int n = doc.seqCount();
-  doc.saveUndo();
-  readIntoThis(*this, fileName);
+void alignform::ImportCommands::MergeAlignmentFile(const std::string& fileName) {
+  auto& w = alignform::formOf(this);
+  const int n = w.doc.seqCount();
+  w.doc.saveUndo();
+  readIntoThis(w, fileName);
   mirrorToPartner();
-  if (doc.seqCount() == n) {
+  if (w.doc.seqCount() == n) {
     plat::showMessage("No alignment to add");
     return;
   }
   std::vector<std::string> current, imported;
-  for (int i = 0; i < doc.seqCount(); ++i) (i < n ? current : imported).push_back(doc[i].title);
+  for (int i = 0; i < w.doc.seqCount(); ++i) (i < n ? current : imported).push_back(w.doc[i].title);
   int currentRow = -1, importedRow = -1;
   bool ok = false;
-  if (const auto& ask = importHooks().askReference) ok = ask(this, current, imported, currentRow, importedRow);
+  if (const auto& ask = importHooks().askReference) ok = ask(&w, current, imported, currentRow, importedRow);
   bool cancelled = !ok;
   if (ok && (currentRow < 0 || importedRow < 0)) {
     plat::showMessage("You must specify the reference sequence in both alignments");
     cancelled = true;
   }
-  MergeByReference(*this, currentRow, n + importedRow, n, cancelled);
+  MergeByReference(w, currentRow, n + importedRow, n, cancelled);
 }
 
 // ---- Append ---------------------------------------------------------------------------
 
 // ---- Trees ----------------------------------------------------------------------------
 
-void TAlignForm::RefreshTreeMenus() {
-  QMenu* view = menu("ViewTree1");
-  QMenu* remove = menu("RemoveTree1");
+void alignform::ImportCommands::RefreshTreeMenus() {
+  auto& w = alignform::formOf(this);
+  QMenu* view = w.menu("ViewTree1");
+  QMenu* remove = w.menu("RemoveTree1");
   if (!view || !remove) return;
   for (QAction* a : viewTreeItems) delete a;
   for (QAction* a : removeTreeItems) delete a;
@@ -270,7 +278,7 @@ void TAlignForm::RefreshTreeMenus() {
   removeTreeItems.clear();
   for (QAction* a : view->actions()) a->setVisible(false);  // the placeholder
   for (QAction* a : remove->actions()) a->setVisible(false);
-  const size_t count = std::min(doc.trees.size(), size_t(docs::kMaxTrees));
+  const size_t count = std::min(w.doc.trees.size(), size_t(docs::kMaxTrees));
   for (size_t k = 0; k < count; ++k) {
     plat::MenuDecl d;
     d.caption = std::to_string(k + 1);
@@ -278,8 +286,8 @@ void TAlignForm::RefreshTreeMenus() {
     QAction* v = plat::addMenuItem(view, d);
     d.groupIndex = 12;
     QAction* r = plat::addMenuItem(remove, d);
-    plat::setHandler(v, [this, v] { plat::guard([&] { ViewTreeItemClick(*this, v); }); });
-    plat::setHandler(r, [this, r] { plat::guard([&] { RemoveTreeItemClick(*this, r); }); });
+    plat::setHandler(v, [&w, v] { plat::guard([&] { ViewTreeItemClick(w, v); }); });
+    plat::setHandler(r, [&w, r] { plat::guard([&] { RemoveTreeItemClick(w, r); }); });
     viewTreeItems.push_back(v);
     removeTreeItems.push_back(r);
   }

@@ -2,17 +2,18 @@
 // run over every sequence on a view that the user does not see.
 #include "aligneditor/TAlignForm.h"
 
-std::function<void(TAlignForm& source)>& TAlignForm::richTextHook() {
+std::function<void(TAlignForm& source)>& alignform::LaunchCommands::richTextHook() {
   static std::function<void(TAlignForm&)> hook;
   return hook;
 }
 
-void TAlignForm::RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->RichTextwithcurrentshadedviewsettingspreferences1Click(sender);
+void alignform::LaunchCommands::RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->RichTextwithcurrentshadedviewsettingspreferences1Click(sender);
     return;
   }
   // The export takes every sequence, not only those selected before.
-  SelectAll1Click();
-  if (const auto& hook = richTextHook()) hook(*this);
+  w.SelectAll1Click();
+  if (const auto& hook = richTextHook()) hook(w);
 }

@@ -62,14 +62,15 @@ bool featuresQuestion(const docs::AlignDocument& doc) {
 
 }  // namespace
 
-TAlignForm::SaveHooks& TAlignForm::saveHooks() {
+alignform::SaveCommands::SaveHooks& alignform::SaveCommands::saveHooks() {
   static SaveHooks hooks;
   return hooks;
 }
 
-void TAlignForm::wireSaveCommands() {
-  auto wire = [this](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
+void alignform::SaveCommands::wireSaveCommands() {
+  auto& w = alignform::formOf(this);
+  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
   };
   wire("FileSave", &TAlignForm::Save1Click);
   wire("FileSaveAs", &TAlignForm::FileSaveAsClick);
@@ -77,37 +78,40 @@ void TAlignForm::wireSaveCommands() {
   wire("ExportReadseq1", &TAlignForm::Export1Click);
   if (saveHooks().printAsText) {
     wire("PrintAlignmentasText1", &TAlignForm::PrintAlignmentasText1Click);
-    if (QToolButton* b = button("PrintButton")) {
+    if (QToolButton* b = w.button("PrintButton")) {
       b->setCheckable(false);
       b->setEnabled(true);
-      connect(b, &QToolButton::clicked, this, [this] { plat::guard([this] { PrintAlignmentasText1Click(); }); });
+      QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { w.PrintAlignmentasText1Click(); }); });
     }
   }
 }
 
 // ---- Save ---------------------------------------------------------------------------
 
-void TAlignForm::Save1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->Save1Click(sender);
+void alignform::SaveCommands::Save1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->Save1Click(sender);
     return;
   }
   FileSaveClick(sender);
 }
 
-void TAlignForm::FileSaveClick(QObject*) { SaveDocument(); }
+void alignform::SaveCommands::FileSaveClick(QObject*) { SaveDocument(); }
 
-void TAlignForm::FileSaveAsClick(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->FileSaveAsClick();
+void alignform::SaveCommands::FileSaveAsClick(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->FileSaveAsClick();
     return;
   }
   SaveAlignmentAs();
 }
 
-bool TAlignForm::SaveDocument() {
+bool alignform::SaveCommands::SaveDocument() {
+  auto& w = alignform::formOf(this);
   bool written = false;
-  switch (doc.formatCode) {
+  switch (w.doc.formatCode) {
     case docs::FormatNone:
       written = SaveAlignmentAs();
       break;
@@ -120,11 +124,11 @@ bool TAlignForm::SaveDocument() {
       break;
     default: {
       RevertToggledTranslations();
-      if (plat::fileExists(doc.fileName) && !writeTest(doc.fileName)) return false;
+      if (plat::fileExists(w.doc.fileName) && !writeTest(w.doc.fileName)) return false;
       plat::BusyCursor busy;
-      written = writeByCode(doc.formatCode, doc.fileName);
+      written = writeByCode(w.doc.formatCode, w.doc.fileName);
       if (written)
-        if (QAction* undo = item("EditUndo")) {
+        if (QAction* undo = w.item("EditUndo")) {
           undo->setEnabled(false);
           undo->setText(QStringLiteral("Undo last change"));
         }
@@ -133,11 +137,12 @@ bool TAlignForm::SaveDocument() {
   // A cancelled dialog or a failed write leaves the marks and recent files as they were.
   if (!written) return false;
   afterWrite();
-  UpdateRecentFiles(this);
+  w.UpdateRecentFiles(&w);
   return true;
 }
 
-bool TAlignForm::SaveAlignmentAs() {
+bool alignform::SaveCommands::SaveAlignmentAs() {
+  auto& w = alignform::formOf(this);
   for (;;) {
     plat::FileRequest r;
     {
@@ -146,11 +151,11 @@ bool TAlignForm::SaveAlignmentAs() {
       r.filter = savetypes::filter();
       r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
       // A document read from a folder is saved beside itself unless the user goes elsewhere.
-      const std::string own = plat::folderOf(doc.fileName);
-      r.initialDir = !own.empty() && own != doc.fileName && plat::folderExists(own)
+      const std::string own = plat::folderOf(w.doc.fileName);
+      r.initialDir = !own.empty() && own != w.doc.fileName && plat::folderExists(own)
                          ? own
                          : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
-      r.fileName = savetypes::nameForType(plat::fileNameOf(doc.fileName), r.filterIndex);
+      r.fileName = savetypes::nameForType(plat::fileNameOf(w.doc.fileName), r.filterIndex);
     }
     const plat::FileAnswer a = plat::dialogs().saveFile(r);
     if (a.files.empty()) return false;
@@ -176,11 +181,11 @@ bool TAlignForm::SaveAlignmentAs() {
       continue;
     if (plat::fileExists(name) && !writeTest(name)) return false;
     // GenBank (1) and the project file (7) keep the features; the others cannot.
-    if (filter > 1 && filter < 7 && !featuresQuestion(doc)) return false;
-    if (!writeByFilter(doc, filter, name)) return false;
+    if (filter > 1 && filter < 7 && !featuresQuestion(w.doc)) return false;
+    if (!writeByFilter(w.doc, filter, name)) return false;
     // The caption names the file only once it holds the document.
-    setWindowTitle(plat::fromDocText(name));
-    if (QAction* undo = item("EditUndo")) {
+    w.setWindowTitle(plat::fromDocText(name));
+    if (QAction* undo = w.item("EditUndo")) {
       undo->setEnabled(false);
       undo->setText(QStringLiteral("Undo last change"));
     }
@@ -189,78 +194,85 @@ bool TAlignForm::SaveAlignmentAs() {
   }
 }
 
-bool TAlignForm::writeByCode(int32_t code, const std::string& path) {
-  if (code != docs::FormatGenBank && code != docs::FormatProject && !featuresQuestion(doc)) return false;
+bool alignform::SaveCommands::writeByCode(int32_t code, const std::string& path) {
+  auto& w = alignform::formOf(this);
+  if (code != docs::FormatGenBank && code != docs::FormatProject && !featuresQuestion(w.doc)) return false;
   switch (code) {
-    case docs::FormatGenBank: return docs::writeGenBank(doc, path);
-    case docs::FormatPhylip4: return docs::writePhylip4(doc, path);
-    case docs::FormatPhylip3: return docs::writePhylip3(doc, path);
-    case docs::FormatFasta: return docs::writeFasta(doc, path);
-    case docs::FormatPir: return docs::writePir(doc, path);
-    case docs::FormatProject: return docs::writeProject(doc, path);
+    case docs::FormatGenBank: return docs::writeGenBank(w.doc, path);
+    case docs::FormatPhylip4: return docs::writePhylip4(w.doc, path);
+    case docs::FormatPhylip3: return docs::writePhylip3(w.doc, path);
+    case docs::FormatFasta: return docs::writeFasta(w.doc, path);
+    case docs::FormatPir: return docs::writePir(w.doc, path);
+    case docs::FormatProject: return docs::writeProject(w.doc, path);
     default: return false;
   }
 }
 
-bool TAlignForm::writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path) {
-  return savetypes::writeAlignment(this, d, filterIndex, path);
+bool alignform::SaveCommands::writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path) {
+  auto& w = alignform::formOf(this);
+  return savetypes::writeAlignment(&w, d, filterIndex, path);
 }
 
-std::string TAlignForm::saveTypesFilter() { return savetypes::filter(); }
+std::string alignform::SaveCommands::saveTypesFilter() { return savetypes::filter(); }
 
-std::string TAlignForm::completeSaveName(const std::string& name, int filterIndex) {
+std::string alignform::SaveCommands::completeSaveName(const std::string& name, int filterIndex) {
   return savetypes::completeName(name, filterIndex);
 }
 
-bool TAlignForm::WriteFormattedText(const std::string& path) {
-  return writeByFilter(doc, savetypes::kTextFilter, path);
+bool alignform::SaveCommands::WriteFormattedText(const std::string& path) {
+  auto& w = alignform::formOf(this);
+  return writeByFilter(w.doc, savetypes::kTextFilter, path);
 }
 
-bool TAlignForm::writeTest(const std::string& path) { return savetypes::openableForWriting(path); }
+bool alignform::SaveCommands::writeTest(const std::string& path) { return savetypes::openableForWriting(path); }
 
-void TAlignForm::afterWrite() {
-  for (auto& s : doc.seqs) s->changed = false;
+void alignform::SaveCommands::afterWrite() {
+  auto& w = alignform::formOf(this);
+  for (auto& s : w.doc.seqs) s->changed = false;
   // The second pane shows the same document: only its caption follows the new name.
-  if (hasSplitPartner && splitPartnerPane && !splitSideBySide)
-    splitPartnerPane->setWindowTitle("Bottom pane for " + plat::fromDocText(doc.fileName));
+  if (w.hasSplitPartner && w.splitPartnerPane && !w.splitSideBySide)
+    w.splitPartnerPane->setWindowTitle("Bottom pane for " + plat::fromDocText(w.doc.fileName));
 }
 
 // ---- Unsaved changes ----------------------------------------------------------------
 
-bool TAlignForm::AskSaveChanges() {
-  if (!doc.modified) return true;
-  const plat::Button b = plat::messageBox("Save Changes to file " + doc.fileName + "?", "Confirmation",
+bool alignform::SaveCommands::AskSaveChanges() {
+  auto& w = alignform::formOf(this);
+  if (!w.doc.modified) return true;
+  const plat::Button b = plat::messageBox("Save Changes to file " + w.doc.fileName + "?", "Confirmation",
                                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::No) return true;
   if (b == plat::Yes) {
     // Only a document that reached its file may go; otherwise its changes stay on screen.
     bool saved = false;
-    plat::guard([&] { saved = SaveDocument(); });
+    plat::guard([&] { saved = w.SaveDocument(); });
     return saved;
   }
-  if (hasSplitPartner && splitPartnerPane) splitPartnerPane->setWindowState(Qt::WindowNoState);
+  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->setWindowState(Qt::WindowNoState);
   return false;
 }
 
 // ---- Toggled translations -----------------------------------------------------------
 
-void TAlignForm::RevertToggledTranslations() {
+void alignform::SaveCommands::RevertToggledTranslations() {
+  auto& w = alignform::formOf(this);
   std::vector<int> toggled;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].data.residueClass == docs::ClassProtein && !doc[i].data.savedResidues.empty()) toggled.push_back(i);
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].data.residueClass == docs::ClassProtein && !w.doc[i].data.savedResidues.empty()) toggled.push_back(i);
   if (toggled.empty()) return;
   // Exactly the toggled records selected, then the toggle turns them back: gaps put into
   // the protein while it was shown come back into the nucleotides.
-  UnselectAll1Click(this);
-  for (int i : toggled) SelectSequence(i, this);
-  RunTranslation(true, 1, true, false, false);
+  w.UnselectAll1Click(&w);
+  for (int i : toggled) w.SelectSequence(i, &w);
+  w.RunTranslation(true, 1, true, false, false);
 }
 
 // ---- Revert to Saved ----------------------------------------------------------------
 
-void TAlignForm::ReverttoSaved1Click(QObject* sender) {
-  if (isSplitPartner && splitMain) {
-    splitMain->ReverttoSaved1Click(sender);
+void alignform::SaveCommands::ReverttoSaved1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->ReverttoSaved1Click(sender);
     return;
   }
   {
@@ -273,10 +285,11 @@ void TAlignForm::ReverttoSaved1Click(QObject* sender) {
   revertFromFile();
 }
 
-bool TAlignForm::revertFromFile() {
+bool alignform::SaveCommands::revertFromFile() {
+  auto& w = alignform::formOf(this);
   // An untitled or imported document has no file of its own to go back to.
-  if (doc.formatCode == docs::FormatNone) return false;
-  const std::string path = doc.fileName;
+  if (w.doc.formatCode == docs::FormatNone) return false;
+  const std::string path = w.doc.fileName;
   std::error_code ec;
   std::string bytes;
   {
@@ -294,14 +307,14 @@ bool TAlignForm::revertFromFile() {
 
   // Read into a fresh document; the window's own changes only go once the file is in.
   docs::AlignDocument fresh;
-  RevertHost host(*this, fresh);
+  RevertHost host(w, fresh);
   fresh.setHost(&host);
-  const int oldV = VerticalBar ? VerticalBar->value() : 0;
-  const int oldH = HorizontalBar ? HorizontalBar->value() : 0;
+  const int oldV = w.VerticalBar ? w.VerticalBar->value() : 0;
+  const int oldH = w.HorizontalBar ? w.HorizontalBar->value() : 0;
   const docs::FileKind kind = docs::detectFileKind(bytes);
   std::string_view text(bytes.data(), std::min(bytes.size(), bytes.find('\0')));
   bool read = true;
-  doc.loading = true;  // a close meanwhile stops the read instead of freeing the window under it
+  w.doc.loading = true;  // a close meanwhile stops the read instead of freeing the window under it
   try {
     using K = docs::FileKind;
     switch (kind) {
@@ -315,56 +328,56 @@ bool TAlignForm::revertFromFile() {
       case K::Gcg: read = docs::readGcg(fresh, text); break;
       case K::Raw: docs::readRaw(fresh, path); break;
       default:
-        doc.loading = false;
+        w.doc.loading = false;
         plat::showMessage("Unknown file format");
         return false;
     }
   } catch (...) {
-    doc.loading = false;
+    w.doc.loading = false;
     fresh.setHost(nullptr);
     throw;
   }
-  const bool closeAsked = !doc.loading || host.stopped;
-  doc.loading = false;
+  const bool closeAsked = !w.doc.loading || host.stopped;
+  w.doc.loading = false;
   fresh.setHost(nullptr);
   if (closeAsked) {
     // The user closed the window during the read: the document stays as it was and the
     // close goes on, with its question about unsaved changes.
-    closeForm();
+    w.closeForm();
     return false;
   }
   if (!read || fresh.readStopped) return false;  // a partial read never replaces the document
 
   // The document before the revert stays one Undo away, as after deleting every record.
-  doc.saveUndo();
-  const bool project = doc.formatCode == docs::FormatProject;
-  doc.seqs = std::move(fresh.seqs);
-  doc.alignLength = fresh.alignLength;
-  doc.seqMaskIndex = fresh.seqMaskIndex;
-  doc.numberingMaskIndex = fresh.numberingMaskIndex;
-  doc.structureMask = fresh.structureMask;
-  doc.cursorPlaced = false;
+  w.doc.saveUndo();
+  const bool project = w.doc.formatCode == docs::FormatProject;
+  w.doc.seqs = std::move(fresh.seqs);
+  w.doc.alignLength = fresh.alignLength;
+  w.doc.seqMaskIndex = fresh.seqMaskIndex;
+  w.doc.numberingMaskIndex = fresh.numberingMaskIndex;
+  w.doc.structureMask = fresh.structureMask;
+  w.doc.cursorPlaced = false;
   if (project) {
     // A project file keeps its own groups, markers, anchors and trees.
-    doc.groups = std::move(fresh.groups);
-    doc.markers = std::move(fresh.markers);
-    doc.anchors = std::move(fresh.anchors);
-    doc.trees = std::move(fresh.trees);
-    RefreshTreeMenus();
+    w.doc.groups = std::move(fresh.groups);
+    w.doc.markers = std::move(fresh.markers);
+    w.doc.anchors = std::move(fresh.anchors);
+    w.doc.trees = std::move(fresh.trees);
+    w.RefreshTreeMenus();
   }
-  doc.rebuildGroupMembers();
-  if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount())
-    maskLabel->setText(plat::fromDocText(doc[doc.seqMaskIndex].title));
-  if (doc.numberingMaskIndex >= 0 && doc.numberingMaskIndex < doc.seqCount())
-    mask2Label->setText(plat::fromDocText(doc[doc.numberingMaskIndex].title));
+  w.doc.rebuildGroupMembers();
+  if (w.doc.seqMaskIndex >= 0 && w.doc.seqMaskIndex < w.doc.seqCount())
+    w.maskLabel->setText(plat::fromDocText(w.doc[w.doc.seqMaskIndex].title));
+  if (w.doc.numberingMaskIndex >= 0 && w.doc.numberingMaskIndex < w.doc.seqCount())
+    w.mask2Label->setText(plat::fromDocText(w.doc[w.doc.numberingMaskIndex].title));
   // As after every read into an open window, the document counts as changed.
-  doc.modified = true;
-  doc.showSequenceCount();
-  doc.updateAlignmentLength();
-  ResiduesChanged();
-  RepaintSequences();
-  if (VerticalBar) VerticalBar->setValue(std::min(oldV, VerticalBar->maximum()));
-  if (HorizontalBar) HorizontalBar->setValue(std::min(oldH, HorizontalBar->maximum()));
-  partnerRepaints();
+  w.doc.modified = true;
+  w.doc.showSequenceCount();
+  w.doc.updateAlignmentLength();
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  if (w.VerticalBar) w.VerticalBar->setValue(std::min(oldV, w.VerticalBar->maximum()));
+  if (w.HorizontalBar) w.HorizontalBar->setValue(std::min(oldH, w.HorizontalBar->maximum()));
+  w.partnerRepaints();
   return true;
 }
