@@ -11,6 +11,7 @@
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
+#include "aligneditor/TAlignForm_translate.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
@@ -71,7 +72,8 @@ class TAlignForm : public plat::ChildForm,
                    public external::FeedSource,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
-                   public alignform::SequenceCommands {
+                   public alignform::SequenceCommands,
+                   public alignform::TranslationCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -693,36 +695,6 @@ class TAlignForm : public plat::ChildForm,
 
   TAlignForm* partnerPane() const;
  private:
-  // translation -----------------------------------------------------------------------------
-  // The translation commands, the translation toggle panel's boxes and the engine behind them
-  // (TAlignForm_translate.cpp); the core in analysis/translation does the work.
- public:
-  void wireTranslationCommands();
-  // modify false: the report; toggle: keep the nucleotides to turn back into.
-  void RunTranslation(bool modify, int frame, bool toggle, bool fromSelection, bool useSelectedFrame);
-  void Simple1Click(QObject* sender = nullptr);
-  void Translateinselectedframepermanent1Click(QObject* sender = nullptr);
-  void ViewTranslation2Click(QObject* sender = nullptr);
-  void ToggleTranslation1Click(QObject* sender = nullptr);
-  void ViewTranslation1Click(QObject* sender = nullptr);
-  void Frame11Click(QObject* sender = nullptr);
-  void Frame21Click(QObject* sender = nullptr);
-  void Frame31Click(QObject* sender = nullptr);
-  void Selection1Click(QObject* sender = nullptr);
-  void ignoreCheckClick(QObject* sender = nullptr);
-  void forceCheckClick(QObject* sender = nullptr);
-  // Loaded at the first translation, until translationSettingsLoaded is cleared.
-  std::shared_ptr<const analysis::CodonTable> codonTable;
-  struct TranslationOptions {
-    bool selectedOnly = false;
-    bool threeLetter = true;
-    bool codonUsage = true;
-  } translationOptions;
-
- private:
-  bool loadTranslationSettings();
-  void translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender);
-
   // charts and column analyses ----------------------------------------------------------------
   // Composition, the entropy plot and the conserved-regions search (TAlignForm_composition.cpp);
   // the models are analysis/composition, entropy and conserved, the window analysis/TcForm.
