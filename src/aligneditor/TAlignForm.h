@@ -73,7 +73,8 @@ class TAlignForm : public plat::ChildForm,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
-                   public alignform::TranslationCommands {
+                   public alignform::TranslationCommands,
+                   public alignform::MutualInfoCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -442,21 +443,9 @@ class TAlignForm : public plat::ChildForm,
   bool writeTest(const std::string& path);
   void afterWrite();
   bool revertFromFile();
-  // RNA commands -----------------------------------------------------------------------
-  // Whole-alignment mutual information and the plot openers (TAlignForm_mutualinfo.cpp).
+  // The RNA menu (TAlignForm_menus.cpp); its commands are alignform::MutualInfoCommands.
  public:
   static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
-  void mutualinfoClick(QObject* sender = nullptr);
-  void MatrixPlotter1Click(QObject* sender = nullptr);
-  void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
-  void EntropyHxplot1Click(QObject* sender = nullptr);
-  AlignMutualInfoState mutualInfo;
-
-  // Covariation, potential pairings and the positional nucleotide summary
-  // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
-  void Covariation1Click(QObject* sender = nullptr);
-  void PotentialPairings1Click(QObject* sender = nullptr);
-  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
  private:
   // importing, merging, appending and trees --------------------------------------------
