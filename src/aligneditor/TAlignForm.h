@@ -7,6 +7,7 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_composition.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_sequence.h"
@@ -74,7 +75,8 @@ class TAlignForm : public plat::ChildForm,
                    public seqwin::NamedParts,
                    public alignform::SequenceCommands,
                    public alignform::TranslationCommands,
-                   public alignform::MutualInfoCommands {
+                   public alignform::MutualInfoCommands,
+                   public alignform::ChartCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -684,25 +686,6 @@ class TAlignForm : public plat::ChildForm,
 
   TAlignForm* partnerPane() const;
  private:
-  // charts and column analyses ----------------------------------------------------------------
-  // Composition, the entropy plot and the conserved-regions search (TAlignForm_composition.cpp);
-  // the models are analysis/composition, entropy and conserved, the window analysis/TcForm.
- public:
-  void wireChartCommands();
-  void AminoAcidComposition1Click(QObject* sender = nullptr);
-  void NucleotideComposition1Click(QObject* sender = nullptr);
-  void FindConservedRegions1Click(QObject* sender = nullptr);
-  void openEntropyChart();
-  // Tests take the chart and helical wheel windows a command opened.
-  std::function<void(QWidget* chartWindow)> chartOpened;
-
- private:
-  void composition(bool protein);
-
-  // The Protein submenu's profile commands and helical wheel (TAlignForm_profiles.cpp).
- public:
-  void wireProfileCommands();
-
   // reading frames ---------------------------------------------------------------------------
   // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
   // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.
