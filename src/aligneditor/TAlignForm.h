@@ -10,6 +10,7 @@
 #include "aligneditor/TAlignForm_composition.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
+#include "aligneditor/TAlignForm_readingframes.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/TAlignForm_translate.h"
@@ -76,7 +77,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::SequenceCommands,
                    public alignform::TranslationCommands,
                    public alignform::MutualInfoCommands,
-                   public alignform::ChartCommands {
+                   public alignform::ChartCommands,
+                   public alignform::ReadingFrameCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -687,18 +689,11 @@ class TAlignForm : public plat::ChildForm,
   TAlignForm* partnerPane() const;
  private:
   // reading frames ---------------------------------------------------------------------------
-  // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
-  // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.
+  // The menu items of alignform::ReadingFrameCommands (TAlignForm_menus.cpp).
  public:
   void wireReadingFrameCommands();
-  void Sixframetranslation1Click(QObject* sender = nullptr);
-  void UnsortedSixFrameTranslation1Click(QObject* sender = nullptr);
-  void FindnextORF1Click(QObject* sender = nullptr);
-  void FindNextORF();
 
  private:
-  void sixFrameTranslation(bool sorted);
-  void showOrf(int row, int first, int last);
   // restriction maps ------------------------------------------------------------------------
   // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser
   // (TAlignForm_restmap.cpp); the map window itself is src/maps, opened through the frame.
