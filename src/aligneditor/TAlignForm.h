@@ -11,6 +11,7 @@
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_readingframes.h"
+#include "aligneditor/TAlignForm_restmap.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/TAlignForm_translate.h"
@@ -78,7 +79,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::TranslationCommands,
                    public alignform::MutualInfoCommands,
                    public alignform::ChartCommands,
-                   public alignform::ReadingFrameCommands {
+                   public alignform::ReadingFrameCommands,
+                   public alignform::MapCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -694,14 +696,6 @@ class TAlignForm : public plat::ChildForm,
   void wireReadingFrameCommands();
 
  private:
-  // restriction maps ------------------------------------------------------------------------
-  // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser
-  // (TAlignForm_restmap.cpp); the map window itself is src/maps, opened through the frame.
- public:
-  void wireRestMapCommands();
-  void RestrictionMap1Click(QObject* sender = nullptr);
-  void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
-
   // web forms, browser and internet BLAST -----------------------------------------------------
   // The World Wide Web, Help, Accessory and Window menus are shared with the contig window
   // (seqwindowmenus); this window gives them its place and its selected sequences
@@ -830,12 +824,6 @@ class TAlignForm : public plat::ChildForm,
   void SetasRNAstructuremask1Click(QObject* sender = nullptr);
   void Pairendsofselection1Click(QObject* sender = nullptr);
   void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
-  // plasmid maps ------------------------------------------------------------------------------
-  // "Create Plasmid from Sequence" in the Nucleic Acid submenu (TAlignForm_plasmid.cpp); the
-  // window is plasmid/TvecMapForm. The last map opened, for tests.
- public:
-  void wirePlasmidCommands();
-  QPointer<QWidget> plasmidWindow;
 
   // Local BLAST ---------------------------------------------------------------------------
   // The Accessory menu's BLAST submenu: the search dialog and database creation
