@@ -7,6 +7,7 @@
 // painting, view modes) and one file per group of commands. Each block below names its
 // file; a command or helper that only its own file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/TAlignForm_compare.h"
 #include "aligneditor/TAlignForm_composition.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
@@ -80,7 +81,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::MutualInfoCommands,
                    public alignform::ChartCommands,
                    public alignform::ReadingFrameCommands,
-                   public alignform::MapCommands {
+                   public alignform::MapCommands,
+                   public alignform::CompareCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -768,41 +770,6 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   void dropSplitLinks();
-  // comparing sequences -------------------------------------------------------------------
-  // Identity and similarity of two sequences, the identity-dot copy, pairwise alignment, the
-  // identity matrix and the consensus row (TAlignForm_compare.cpp); the work is done by
-  // analysis/pairwise, analysis/identitymatrix and analysis/consensus.
- public:
-  static plat::MenuDecl pairwiseMenuDecl(TAlignForm* w);                // Sequence menu
-  static std::vector<plat::MenuDecl> alignmentCompareItems(TAlignForm* w);  // Alignment menu
-  double PairIdentity(std::string_view a, std::string_view b) const;
-  double PairSimilarity(std::string_view a, std::string_view b) const;  // the shading matrix
-  void ShowPairSummary(bool pairwise, bool global, const std::string& matrixName, double similarity, double identity,
-                       const std::string& title2, const std::string& title1, int64_t score);
-  void Calculateidentitysimilarityfortwosequences1Click(QObject* sender = nullptr);
-  void Plotidentitiestofirstsequencewithadot1Click(QObject* sender = nullptr);
-  void AligntwosequencesoptimalGLOBALalignment1Click(QObject* sender = nullptr);
-  void Aligntwosequenceallowendstoslide1Click(QObject* sender = nullptr);
-  void AlignSelectedPair(bool global);
-  // False (after telling the user) when the pair does not fit in the memory available.
-  bool ComputePairAlignment(std::string_view a, std::string_view b, int residueClass, int match, int mismatch,
-                            int gapInitiate, int gapExtend, bool global, std::string& alignedA, std::string& alignedB,
-                            int64_t& score);
-  void SequenceSimilarityMatrix1Click(QObject* sender = nullptr);
-  void ComputeIdentityMatrix();
-  void CreateConsensusSequence1Click(QObject* sender = nullptr);
-  // Text windows of the main-frame subsystem, installed by the main frame.
-  struct CompareHooks {
-    // The summary: a text window with these lines, normal state, 400 x 350, no word wrap.
-    std::function<void(const std::string& caption, const std::vector<std::string>& lines)> showSummary;
-    // The identity matrix report: the saved file in a maximised text window, no word wrap.
-    std::function<void(const std::string& caption, const std::string& path)> showReport;
-  };
-  static CompareHooks& compareHooks();
-
- private:
-  // The first two selected sequences of class below 2 in record order (false after the message).
-  bool selectedPair(int& first, int& second);
   // feature commands ------------------------------------------------------------------------
   // The Features menu, the residue pop-up's feature items, the features-only zoom and the
   // groups dialog (TAlignForm_featcmds.cpp); the editors are annotation/TseqFeaturesForm.
