@@ -9,6 +9,7 @@
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_compare.h"
 #include "aligneditor/TAlignForm_composition.h"
+#include "aligneditor/TAlignForm_featcmds.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_readingframes.h"
@@ -82,7 +83,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::ChartCommands,
                    public alignform::ReadingFrameCommands,
                    public alignform::MapCommands,
-                   public alignform::CompareCommands {
+                   public alignform::CompareCommands,
+                   public alignform::FeatureCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -770,16 +772,6 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   void dropSplitLinks();
-  // feature commands ------------------------------------------------------------------------
-  // The Features menu, the residue pop-up's feature items, the features-only zoom and the
-  // groups dialog (TAlignForm_featcmds.cpp); the editors are annotation/TseqFeaturesForm.
- public:
-  void wireFeatureCommands();
-  void EditFeatures1Click(QObject* sender = nullptr);
-  void AnnotateSelection1Click(QObject* sender = nullptr);
-  void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
-  void Updateannotationpositions1Click(QObject* sender = nullptr);
-  void Sequencegroups1Click(QObject* sender = nullptr);
   // RNA tools ---------------------------------------------------------------------------------
   // The examiner's "Calculate", the RNA structure mask commands and the CT export
   // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
