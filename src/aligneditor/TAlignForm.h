@@ -14,6 +14,7 @@
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_readingframes.h"
 #include "aligneditor/TAlignForm_restmap.h"
+#include "aligneditor/TAlignForm_rnatools.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/TAlignForm_translate.h"
@@ -84,7 +85,8 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::ReadingFrameCommands,
                    public alignform::MapCommands,
                    public alignform::CompareCommands,
-                   public alignform::FeatureCommands {
+                   public alignform::FeatureCommands,
+                   public alignform::RnaToolCommands {
   Q_OBJECT
  public:
   using seqStruct = docs::seqStruct;
@@ -772,18 +774,6 @@ class TAlignForm : public plat::ChildForm,
 
  private:
   void dropSplitLinks();
-  // RNA tools ---------------------------------------------------------------------------------
-  // The examiner's "Calculate", the RNA structure mask commands and the CT export
-  // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
-  // model/rnamask.h.
- public:
-  void wireRnaToolCommands();
-  void MICalcClick(QObject* sender = nullptr);
-  void CreateNewRNAStructureDefinition1Click(QObject* sender = nullptr);
-  void SetasRNAstructuremask1Click(QObject* sender = nullptr);
-  void Pairendsofselection1Click(QObject* sender = nullptr);
-  void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
-
   // Local BLAST ---------------------------------------------------------------------------
   // The Accessory menu's BLAST submenu: the search dialog and database creation
   // (TAlignForm_blast.cpp; the work is in blast/).
