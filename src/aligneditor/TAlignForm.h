@@ -29,7 +29,6 @@
 #include "platform/menus.h"
 #include "treeview/treehost.h"
 
-#include <QPointer>
 #include <QFont>
 #include <array>
 #include <functional>
@@ -59,9 +58,6 @@ class TProgMeter;
 struct SeqPaintContext;
 namespace plat {
 class WindowlessHost;
-}
-namespace analysis {
-struct CodonTable;
 }
 namespace aledit {
 struct Changed;
