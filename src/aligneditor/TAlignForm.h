@@ -12,14 +12,21 @@
 #include "aligneditor/TAlignForm_commands.h"
 #include "aligneditor/TAlignForm_import.h"
 #include "aligneditor/TAlignForm_launch.h"
+#include "aligneditor/TAlignForm_compare.h"
+#include "aligneditor/TAlignForm_composition.h"
+#include "aligneditor/TAlignForm_featcmds.h"
 #include "aligneditor/TAlignForm_mouse.h"
 #include "aligneditor/TAlignForm_mutualinfo.h"
 #include "aligneditor/TAlignForm_options.h"
 #include "aligneditor/TAlignForm_save.h"
+#include "aligneditor/TAlignForm_readingframes.h"
+#include "aligneditor/TAlignForm_restmap.h"
+#include "aligneditor/TAlignForm_rnatools.h"
 #include "aligneditor/TAlignForm_sequence.h"
 #include "aligneditor/TAlignForm_web.h"
 #include "aligneditor/TAlignForm_split.h"
 #include "aligneditor/TAlignForm_titles.h"
+#include "aligneditor/TAlignForm_translate.h"
 #include "aligneditor/seqwindowform.h"
 #include "aligneditor/seqwindowmenus.h"
 #include "external/feed.h"
@@ -31,7 +38,6 @@
 #include "platform/menus.h"
 #include "treeview/treehost.h"
 
-#include <QPointer>
 #include <QFont>
 #include <array>
 #include <functional>
@@ -62,9 +68,6 @@ struct SeqPaintContext;
 namespace plat {
 class WindowlessHost;
 }
-namespace analysis {
-struct CodonTable;
-}
 namespace aledit {
 struct Changed;
 }
@@ -92,7 +95,15 @@ class TAlignForm : public plat::ChildForm,
                    public alignform::SaveCommands,
                    public alignform::ImportCommands,
                    public alignform::WindowCommands,
-                   public alignform::LaunchCommands {
+                   public alignform::LaunchCommands,
+                   public alignform::TranslationCommands,
+                   public alignform::MutualInfoCommands,
+                   public alignform::ChartCommands,
+                   public alignform::ReadingFrameCommands,
+                   public alignform::MapCommands,
+                   public alignform::CompareCommands,
+                   public alignform::FeatureCommands,
+                   public alignform::RnaToolCommands {
   Q_OBJECT
   // Parts that reach the window's own construction state.
   friend class alignform::SplitCommands;
@@ -398,21 +409,9 @@ class TAlignForm : public plat::ChildForm,
   void wireViewCommands();
   void wireShadingCommands();
 
-  // RNA commands -----------------------------------------------------------------------
-  // Whole-alignment mutual information and the plot openers (TAlignForm_mutualinfo.cpp).
+  // The RNA menu (TAlignForm_menus.cpp); its commands are alignform::MutualInfoCommands.
  public:
   static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
-  void mutualinfoClick(QObject* sender = nullptr);
-  void MatrixPlotter1Click(QObject* sender = nullptr);
-  void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
-  void EntropyHxplot1Click(QObject* sender = nullptr);
-  AlignMutualInfoState mutualInfo;
-
-  // Covariation, potential pairings and the positional nucleotide summary
-  // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
-  void Covariation1Click(QObject* sender = nullptr);
-  void PotentialPairings1Click(QObject* sender = nullptr);
-  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
 
  private:
   // A tree window's edit of a tree this document keeps (TAlignForm_import.cpp).
@@ -435,143 +434,25 @@ class TAlignForm : public plat::ChildForm,
   void SearchMotif() override;
 
  private:
-  // translation -----------------------------------------------------------------------------
-  // The translation commands, the translation toggle panel's boxes and the engine behind them
-  // (TAlignForm_translate.cpp); the core in analysis/translation does the work.
- public:
-  void wireTranslationCommands();
-  // modify false: the report; toggle: keep the nucleotides to turn back into.
-  void RunTranslation(bool modify, int frame, bool toggle, bool fromSelection, bool useSelectedFrame);
-  void Simple1Click(QObject* sender = nullptr);
-  void Translateinselectedframepermanent1Click(QObject* sender = nullptr);
-  void ViewTranslation2Click(QObject* sender = nullptr);
-  void ToggleTranslation1Click(QObject* sender = nullptr);
-  void ViewTranslation1Click(QObject* sender = nullptr);
-  void Frame11Click(QObject* sender = nullptr);
-  void Frame21Click(QObject* sender = nullptr);
-  void Frame31Click(QObject* sender = nullptr);
-  void Selection1Click(QObject* sender = nullptr);
-  void ignoreCheckClick(QObject* sender = nullptr);
-  void forceCheckClick(QObject* sender = nullptr);
-  // Loaded at the first translation, until translationSettingsLoaded is cleared.
-  std::shared_ptr<const analysis::CodonTable> codonTable;
-  struct TranslationOptions {
-    bool selectedOnly = false;
-    bool threeLetter = true;
-    bool codonUsage = true;
-  } translationOptions;
-
- private:
-  bool loadTranslationSettings();
-  void translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender);
-
-  // charts and column analyses ----------------------------------------------------------------
-  // Composition, the entropy plot and the conserved-regions search (TAlignForm_composition.cpp);
-  // the models are analysis/composition, entropy and conserved, the window analysis/TcForm.
- public:
-  void wireChartCommands();
-  void AminoAcidComposition1Click(QObject* sender = nullptr);
-  void NucleotideComposition1Click(QObject* sender = nullptr);
-  void FindConservedRegions1Click(QObject* sender = nullptr);
-  void openEntropyChart();
-  // Tests take the chart and helical wheel windows a command opened.
-  std::function<void(QWidget* chartWindow)> chartOpened;
-
- private:
-  void composition(bool protein);
-
-  // The Protein submenu's profile commands and helical wheel (TAlignForm_profiles.cpp).
- public:
-  void wireProfileCommands();
-
   // reading frames ---------------------------------------------------------------------------
-  // The six-frame translation listings and Find next ORF (TAlignForm_readingframes.cpp); the
-  // scans are analysis/sixframe and model/orfsearch. Their menu items: TAlignForm_menus.cpp.
+  // The menu items of alignform::ReadingFrameCommands (TAlignForm_menus.cpp).
  public:
   void wireReadingFrameCommands();
-  void Sixframetranslation1Click(QObject* sender = nullptr);
-  void UnsortedSixFrameTranslation1Click(QObject* sender = nullptr);
-  void FindnextORF1Click(QObject* sender = nullptr);
-  void FindNextORF();
 
  private:
-  void sixFrameTranslation(bool sorted);
-  void showOrf(int row, int first, int last);
-  // restriction maps ------------------------------------------------------------------------
-  // "Restriction &Map" of the Nucleic Acid submenu and the Options menu's enzyme browser
-  // (TAlignForm_restmap.cpp); the map window itself is src/maps, opened through the frame.
  public:
-  void wireRestMapCommands();
-  void RestrictionMap1Click(QObject* sender = nullptr);
-  void ViewRestrictionEnzymesbyCompany1Click(QObject* sender = nullptr);
 
   // The second pane: shared is the document of the pane this one joins (nullptr: a document
   // of its own).
   TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow, std::shared_ptr<docs::AlignDocument> shared);
   bool closing = false;  // the window began to close
 
-  // comparing sequences -------------------------------------------------------------------
-  // Identity and similarity of two sequences, the identity-dot copy, pairwise alignment, the
-  // identity matrix and the consensus row (TAlignForm_compare.cpp); the work is done by
-  // analysis/pairwise, analysis/identitymatrix and analysis/consensus.
  public:
-  static plat::MenuDecl pairwiseMenuDecl(TAlignForm* w);                // Sequence menu
-  static std::vector<plat::MenuDecl> alignmentCompareItems(TAlignForm* w);  // Alignment menu
-  double PairIdentity(std::string_view a, std::string_view b) const;
-  double PairSimilarity(std::string_view a, std::string_view b) const;  // the shading matrix
-  void ShowPairSummary(bool pairwise, bool global, const std::string& matrixName, double similarity, double identity,
-                       const std::string& title2, const std::string& title1, int64_t score);
-  void Calculateidentitysimilarityfortwosequences1Click(QObject* sender = nullptr);
-  void Plotidentitiestofirstsequencewithadot1Click(QObject* sender = nullptr);
-  void AligntwosequencesoptimalGLOBALalignment1Click(QObject* sender = nullptr);
-  void Aligntwosequenceallowendstoslide1Click(QObject* sender = nullptr);
-  void AlignSelectedPair(bool global);
-  // False (after telling the user) when the pair does not fit in the memory available.
-  bool ComputePairAlignment(std::string_view a, std::string_view b, int residueClass, int match, int mismatch,
-                            int gapInitiate, int gapExtend, bool global, std::string& alignedA, std::string& alignedB,
-                            int64_t& score);
-  void SequenceSimilarityMatrix1Click(QObject* sender = nullptr);
-  void ComputeIdentityMatrix();
-  void CreateConsensusSequence1Click(QObject* sender = nullptr);
-  // Text windows of the main-frame subsystem, installed by the main frame.
-  struct CompareHooks {
-    // The summary: a text window with these lines, normal state, 400 x 350, no word wrap.
-    std::function<void(const std::string& caption, const std::vector<std::string>& lines)> showSummary;
-    // The identity matrix report: the saved file in a maximised text window, no word wrap.
-    std::function<void(const std::string& caption, const std::string& path)> showReport;
-  };
-  static CompareHooks& compareHooks();
 
  private:
-  // The first two selected sequences of class below 2 in record order (false after the message).
-  bool selectedPair(int& first, int& second);
-  // feature commands ------------------------------------------------------------------------
-  // The Features menu, the residue pop-up's feature items, the features-only zoom and the
-  // groups dialog (TAlignForm_featcmds.cpp); the editors are annotation/TseqFeaturesForm.
  public:
-  void wireFeatureCommands();
-  void EditFeatures1Click(QObject* sender = nullptr);
-  void AnnotateSelection1Click(QObject* sender = nullptr);
-  void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
-  void Updateannotationpositions1Click(QObject* sender = nullptr);
-  void Sequencegroups1Click(QObject* sender = nullptr);
-  // RNA tools ---------------------------------------------------------------------------------
-  // The examiner's "Calculate", the RNA structure mask commands and the CT export
-  // (TAlignForm_rnatools.cpp); the work is in rna/miexaminer.h, rna/ctexport.h and
-  // model/rnamask.h.
  public:
-  void wireRnaToolCommands();
-  void MICalcClick(QObject* sender = nullptr);
-  void CreateNewRNAStructureDefinition1Click(QObject* sender = nullptr);
-  void SetasRNAstructuremask1Click(QObject* sender = nullptr);
-  void Pairendsofselection1Click(QObject* sender = nullptr);
-  void CTStructurefileforselectedRNAsequences1Click(QObject* sender = nullptr);
-  // plasmid maps ------------------------------------------------------------------------------
-  // "Create Plasmid from Sequence" in the Nucleic Acid submenu (TAlignForm_plasmid.cpp); the
-  // window is plasmid/TvecMapForm. The last map opened, for tests.
  public:
-  void wirePlasmidCommands();
-  QPointer<QWidget> plasmidWindow;
 };
 
 namespace alignform {

@@ -45,12 +45,12 @@ std::string stripGaps(std::string_view s) {
 
 }  // namespace
 
-TAlignForm::CompareHooks& TAlignForm::compareHooks() {
+alignform::CompareCommands::CompareHooks& alignform::CompareCommands::compareHooks() {
   static CompareHooks hooks;
   return hooks;
 }
 
-plat::MenuDecl TAlignForm::pairwiseMenuDecl(TAlignForm* w) {
+plat::MenuDecl alignform::CompareCommands::pairwiseMenuDecl(TAlignForm* w) {
   return plat::subMenu(
       "Pairwise alignment", "Pairwisealignment1", 0,
       {compareItem("Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
@@ -61,7 +61,7 @@ plat::MenuDecl TAlignForm::pairwiseMenuDecl(TAlignForm* w) {
                    [w] { w->Calculateidentitysimilarityfortwosequences1Click(w); })});
 }
 
-std::vector<plat::MenuDecl> TAlignForm::alignmentCompareItems(TAlignForm* w) {
+std::vector<plat::MenuDecl> alignform::CompareCommands::alignmentCompareItems(TAlignForm* w) {
   return {compareItem("&Sequence Identity Matrix", "SequenceSimilarityMatrix1", [w] { w->SequenceSimilarityMatrix1Click(w); }),
           compareItem("Create &Consensus Sequence", "CreateConsensusSequence1", [w] { w->CreateConsensusSequence1Click(w); }),
           compareItem("Plot identities to first sequence with a dot", "Plotidentitiestofirstsequencewithadot1",
@@ -70,17 +70,21 @@ std::vector<plat::MenuDecl> TAlignForm::alignmentCompareItems(TAlignForm* w) {
 
 // ---- Identity and similarity of two sequences -----------------------------------------------
 
-double TAlignForm::PairIdentity(std::string_view a, std::string_view b) const { return analysis::pairIdentity(a, b); }
-
-double TAlignForm::PairSimilarity(std::string_view a, std::string_view b) const {
-  return analysis::pairSimilarity(a, b, analysis::matrixScores(similarityMatrix, similarityIndex));
+double alignform::CompareCommands::PairIdentity(std::string_view a, std::string_view b) const {
+  return analysis::pairIdentity(a, b);
 }
 
-bool TAlignForm::selectedPair(int& first, int& second) {
+double alignform::CompareCommands::PairSimilarity(std::string_view a, std::string_view b) const {
+  auto& w = alignform::formOf(this);
+  return analysis::pairSimilarity(a, b, analysis::matrixScores(w.similarityMatrix, w.similarityIndex));
+}
+
+bool alignform::CompareCommands::selectedPair(int& first, int& second) {
+  auto& w = alignform::formOf(this);
   int found[3] = {-1, -1, -1};
   int n = 0;
-  for (int i = 0; i < doc.seqCount() && n < 3; ++i)
-    if (doc[i].selected && doc[i].data.residueClass < 2) found[n++] = i;
+  for (int i = 0; i < w.doc.seqCount() && n < 3; ++i)
+    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) found[n++] = i;
   if (n < 2) {
     plat::showMessage("Less than two sequences are selected");
     return false;
@@ -89,7 +93,7 @@ bool TAlignForm::selectedPair(int& first, int& second) {
     plat::showMessage("More than two sequences are selected");
     return false;
   }
-  if (doc[found[0]].data.residueClass != doc[found[1]].data.residueClass) {
+  if (w.doc[found[0]].data.residueClass != w.doc[found[1]].data.residueClass) {
     plat::showMessage("The two sequences are not indicated to be of the same type (nucleic acids / protein)");
     return false;
   }
@@ -98,9 +102,10 @@ bool TAlignForm::selectedPair(int& first, int& second) {
   return true;
 }
 
-void TAlignForm::ShowPairSummary(bool pairwise, bool global, const std::string& matrixName, double similarity,
-                                 double identity, const std::string& title2, const std::string& title1,
-                                 int64_t score) {
+void alignform::CompareCommands::ShowPairSummary(bool pairwise, bool global, const std::string& matrixName,
+                                                 double similarity, double identity, const std::string& title2,
+                                                 const std::string& title1, int64_t score) {
+  auto& w = alignform::formOf(this);
   std::vector<std::string> lines{" "};
   std::string caption;
   if (pairwise) {
@@ -113,51 +118,55 @@ void TAlignForm::ShowPairSummary(bool pairwise, bool global, const std::string& 
     lines.insert(lines.end(), {"Sequence 1: " + title1, "Sequence 2: " + title2});
   }
   lines.push_back(" ");
-  lines.push_back("Identities:   " + plat::formatFloat("0.00", identity, decimalSeparator));
+  lines.push_back("Identities:   " + plat::formatFloat("0.00", identity, w.decimalSeparator));
   if (similarity != -1) {
-    lines.push_back("Similarities: " + plat::formatFloat("0.00", similarity, decimalSeparator));
+    lines.push_back("Similarities: " + plat::formatFloat("0.00", similarity, w.decimalSeparator));
     lines.push_back("Similarity Matrix: " + matrixName);
   }
   if (const auto& show = compareHooks().showSummary) show(caption, lines);
 }
 
-void TAlignForm::Calculateidentitysimilarityfortwosequences1Click(QObject*) {
+void alignform::CompareCommands::Calculateidentitysimilarityfortwosequences1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   int a = 0, b = 0;
   if (!selectedPair(a, b)) return;
-  const std::string ta = doc[a].data.residues.str(), tb = doc[b].data.residues.str();
+  const std::string ta = w.doc[a].data.residues.str(), tb = w.doc[b].data.residues.str();
   const double identity = PairIdentity(ta, tb);
-  const double similarity = doc[a].data.residueClass == docs::ClassNucleotide ? -1 : PairSimilarity(ta, tb);
+  const double similarity = w.doc[a].data.residueClass == docs::ClassNucleotide ? -1 : PairSimilarity(ta, tb);
   const std::string matrix = settings::readSimilarityMatrixName(plat::IniFile(kIni));
-  ShowPairSummary(false, false, matrix, similarity, identity, doc[b].title, doc[a].title, 0);
+  ShowPairSummary(false, false, matrix, similarity, identity, w.doc[b].title, w.doc[a].title, 0);
 }
 
-void TAlignForm::Plotidentitiestofirstsequencewithadot1Click(QObject*) {
-  if (doc.seqCount() == 0) {
+void alignform::CompareCommands::Plotidentitiestofirstsequencewithadot1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.doc.seqCount() == 0) {
     plat::showMessage("Empty document");
     return;
   }
-  const std::string first = doc[0].data.residues.str();
-  std::string text = ">" + doc[0].title + "\n" + first + "\n";
-  for (int i = 1; i < doc.seqCount(); ++i) {
-    text += ">" + doc[i].title + "\n";
-    text += analysis::identityDotLine(first, doc[i].data.residues.str());
+  const std::string first = w.doc[0].data.residues.str();
+  std::string text = ">" + w.doc[0].title + "\n" + first + "\n";
+  for (int i = 1; i < w.doc.seqCount(); ++i) {
+    text += ">" + w.doc[i].title + "\n";
+    text += analysis::identityDotLine(first, w.doc[i].data.residues.str());
     text += '\n';
   }
   // A private folder: nothing else can read, replace or race for the file; gone afterwards.
-  plat::PrivateTempFile tmp(tempDir, "~out.tmp");
+  plat::PrivateTempFile tmp(w.tempDir, "~out.tmp");
   if (!tmp.write(text)) throw plat::Error("Cannot create a temporary file for the identity plot");
-  if (mainWindow) mainWindow->openFileByContent(tmp.path(), false, -1);
+  if (w.mainWindow) w.mainWindow->openFileByContent(tmp.path(), false, -1);
 }
 
 // ---- Pairwise alignment -----------------------------------------------------------------------
 
-void TAlignForm::AligntwosequencesoptimalGLOBALalignment1Click(QObject*) { AlignSelectedPair(true); }
+void alignform::CompareCommands::AligntwosequencesoptimalGLOBALalignment1Click(QObject*) { AlignSelectedPair(true); }
 
-void TAlignForm::Aligntwosequenceallowendstoslide1Click(QObject*) { AlignSelectedPair(false); }
+void alignform::CompareCommands::Aligntwosequenceallowendstoslide1Click(QObject*) { AlignSelectedPair(false); }
 
-bool TAlignForm::ComputePairAlignment(std::string_view a, std::string_view b, int residueClass, int match,
-                                      int mismatch, int gapInitiate, int gapExtend, bool global,
-                                      std::string& alignedA, std::string& alignedB, int64_t& score) {
+bool alignform::CompareCommands::ComputePairAlignment(std::string_view a, std::string_view b, int residueClass,
+                                                      int match, int mismatch, int gapInitiate, int gapExtend,
+                                                      bool global, std::string& alignedA, std::string& alignedB,
+                                                      int64_t& score) {
+  auto& w = alignform::formOf(this);
   // The moves take four bits a cell; a pair that would not fit is refused before anything
   // is allocated, with half the memory left to everything else.
   const uint64_t need = analysis::pairAlignBytes(a.size(), b.size());
@@ -170,7 +179,7 @@ bool TAlignForm::ComputePairAlignment(std::string_view a, std::string_view b, in
   }
   const analysis::PairScores scores = residueClass == docs::ClassNucleotide
                                           ? analysis::nucleotideScores(match, mismatch)
-                                          : analysis::matrixScores(similarityMatrix, similarityIndex);
+                                          : analysis::matrixScores(w.similarityMatrix, w.similarityIndex);
   analysis::PairAlignment r = analysis::alignPair(a, b, scores, gapInitiate, gapExtend, global);
   alignedA = std::move(r.a);
   alignedB = std::move(r.b);
@@ -178,10 +187,11 @@ bool TAlignForm::ComputePairAlignment(std::string_view a, std::string_view b, in
   return true;
 }
 
-void TAlignForm::AlignSelectedPair(bool global) {
+void alignform::CompareCommands::AlignSelectedPair(bool global) {
+  auto& w = alignform::formOf(this);
   int a = 0, b = 0;
   if (!selectedPair(a, b)) return;
-  const int cls = doc[a].data.residueClass;
+  const int cls = w.doc[a].data.residueClass;
   plat::IniFile ini(kIni);
   namespace k = settings::keys;
   const bool nuc = cls == docs::ClassNucleotide;
@@ -189,19 +199,19 @@ void TAlignForm::AlignSelectedPair(bool global) {
   const int mismatch = nuc ? settings::readInt(ini, k::NucleotideMismatchPenalty) : 0;
   const int gi = settings::readInt(ini, nuc ? k::NucleotideGapInitiatePenalty : k::AminoGapInitiatePenalty);
   const int gx = settings::readInt(ini, nuc ? k::NucleotideGapExtendPenalty : k::AminoGapExtendPenalty);
-  const std::string ta = stripGaps(doc[a].data.residues.str()), tb = stripGaps(doc[b].data.residues.str());
+  const std::string ta = stripGaps(w.doc[a].data.residues.str()), tb = stripGaps(w.doc[b].data.residues.str());
   std::string alignedA, alignedB;
   int64_t score = 0;
   {
     plat::BusyCursor busy;
     if (!ComputePairAlignment(ta, tb, cls, match, mismatch, gi, gx, global, alignedA, alignedB, score)) return;
   }
-  const std::string titleA = doc[a].title, titleB = doc[b].title;
+  const std::string titleA = w.doc[a].title, titleB = w.doc[b].title;
   {
-    plat::PrivateTempFile tmp(tempDir, "~out.tmp");
+    plat::PrivateTempFile tmp(w.tempDir, "~out.tmp");
     if (!tmp.write(">" + titleA + "\n" + alignedA + "\n>" + titleB + "\n" + alignedB + "\n"))
       throw plat::Error("Cannot create a temporary file for the pairwise alignment");
-    if (mainWindow) mainWindow->openFileByContent(tmp.path(), false, -1);
+    if (w.mainWindow) w.mainWindow->openFileByContent(tmp.path(), false, -1);
   }
   const double identity = PairIdentity(alignedA, alignedB);
   const double similarity = nuc ? -1 : PairSimilarity(alignedA, alignedB);
@@ -210,18 +220,20 @@ void TAlignForm::AlignSelectedPair(bool global) {
 
 // ---- Identity matrix --------------------------------------------------------------------------
 
-void TAlignForm::SequenceSimilarityMatrix1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->SequenceSimilarityMatrix1Click(splitMain);
+void alignform::CompareCommands::SequenceSimilarityMatrix1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->SequenceSimilarityMatrix1Click(w.splitMain);
   ComputeIdentityMatrix();
 }
 
-void TAlignForm::ComputeIdentityMatrix() {
+void alignform::CompareCommands::ComputeIdentityMatrix() {
+  auto& w = alignform::formOf(this);
   int selected = 0;
-  for (int i = 0; i < doc.seqCount() && selected < docs::kMaxSequences; ++i)
-    if (doc[i].selected) ++selected;
+  for (int i = 0; i < w.doc.seqCount() && selected < docs::kMaxSequences; ++i)
+    if (w.doc[i].selected) ++selected;
   if (selected == 0) {
-    SelectAll1Click(this);
-    selected = doc.seqCount();
+    w.SelectAll1Click(&w);
+    selected = w.doc.seqCount();
   }
   if (selected < 2) {
     plat::showMessage("Less than two sequences are selected!");
@@ -230,47 +242,48 @@ void TAlignForm::ComputeIdentityMatrix() {
   plat::BusyCursor busy;
   analysis::IdentityInput in;
   analysis::IdentityReport report;
-  for (int i = 0; i < doc.seqCount() && int(in.texts.size()) < docs::kMaxSequences; ++i) {
-    const seqStruct& s = doc[i];
+  for (int i = 0; i < w.doc.seqCount() && int(in.texts.size()) < docs::kMaxSequences; ++i) {
+    const TAlignForm::seqStruct& s = w.doc[i];
     if (!s.selected || s.data.residueClass >= 2) continue;
     report.titles.push_back(s.title);
     in.texts.push_back(s.data.residues.view());
     in.classes.push_back(s.data.residueClass);
   }
-  in.nucleotideSet = nucleotideIncluded;
-  in.aminoSet = aminoIncluded;
+  in.nucleotideSet = w.nucleotideIncluded;
+  in.aminoSet = w.aminoIncluded;
 
-  report.fileName = doc.fileName;
-  report.decimal = decimalSeparator;
-  const std::string path = sharedcmd::writeIdentityMatrixFile(this, in, report);
+  report.fileName = w.doc.fileName;
+  report.decimal = w.decimalSeparator;
+  const std::string path = sharedcmd::writeIdentityMatrixFile(&w, in, report);
   if (path.empty()) return;
-  if (const auto& show = compareHooks().showReport) show("Identity Matrix: " + doc.fileName, path);
+  if (const auto& show = compareHooks().showReport) show("Identity Matrix: " + w.doc.fileName, path);
 }
 
 // ---- Consensus --------------------------------------------------------------------------------
 
-void TAlignForm::CreateConsensusSequence1Click(QObject*) {
+void alignform::CompareCommands::CreateConsensusSequence1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   // The panes share one document: the row is appended once, flagged, and both panes show it.
-  if (isSplitPartner && splitMain) return splitMain->CreateConsensusSequence1Click(splitMain);
-  if (doc.seqCount() == 0) return;
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->CreateConsensusSequence1Click(w.splitMain);
+  if (w.doc.seqCount() == 0) return;
   analysis::ConsensusSettings s = analysislaunch::consensusSettings();
-  s.nucleotideSet = nucleotideIncluded;
-  s.aminoSet = aminoIncluded;
+  s.nucleotideSet = w.nucleotideIncluded;
+  s.aminoSet = w.aminoIncluded;
   bool any = false;
-  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
-  if (!any) SelectAll1Click(this);
+  for (int i = 0; i < w.doc.seqCount() && !any; ++i) any = w.doc[i].selected;
+  if (!any) w.SelectAll1Click(&w);
   std::vector<analysis::ConsensusRow> rows;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected) rows.push_back({doc[i].data.residues.view(), doc[i].data.residueClass});
-  doc.updateAlignmentLength();
-  std::string text = analysis::consensusText(rows, doc.alignLength, s);
-  if (doc.seqCount() >= docs::kMaxSequences) return;
-  const seqStruct& first = doc[0];
-  seqStruct& rec = doc.addSequence("Consensus", docs::SharedText(std::move(text)), first.typeText,
-                                   first.data.residueClass, {}, true);
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected) rows.push_back({w.doc[i].data.residues.view(), w.doc[i].data.residueClass});
+  w.doc.updateAlignmentLength();
+  std::string text = analysis::consensusText(rows, w.doc.alignLength, s);
+  if (w.doc.seqCount() >= docs::kMaxSequences) return;
+  const TAlignForm::seqStruct& first = w.doc[0];
+  TAlignForm::seqStruct& rec = w.doc.addSequence("Consensus", docs::SharedText(std::move(text)), first.typeText,
+                                                 first.data.residueClass, {}, true);
   rec.consensusRow = true;
-  UpdateAlignmentLength();
-  RepaintSequences();
-  if (VerticalBar && VerticalBar->isVisible()) VerticalBar->setValue(VerticalBar->maximum());
-  partnerRepaints();
+  w.UpdateAlignmentLength();
+  w.RepaintSequences();
+  if (w.VerticalBar && w.VerticalBar->isVisible()) w.VerticalBar->setValue(w.VerticalBar->maximum());
+  w.partnerRepaints();
 }

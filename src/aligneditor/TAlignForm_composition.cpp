@@ -63,64 +63,68 @@ ChartHost chartHost(AlignMainWindow* mw) {
   return h;
 }
 
-void TAlignForm::wireChartCommands() {
-  auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    items_[name] = analysislaunch::addCommand(m, caption, name, [this, h] { (this->*h)(nullptr); });
+void alignform::ChartCommands::wireChartCommands() {
+  auto& w = alignform::formOf(this);
+  auto add = [&w](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w, h] { (w.*h)(nullptr); });
   };
-  if (QMenu* seq = menu("Sequence1")) {
+  if (QMenu* seq = w.menu("Sequence1")) {
     QMenu* protein = analysislaunch::subMenu(seq, "Protein", "Protein1");
-    items_["Protein1"] = protein->menuAction();
+    w.items_["Protein1"] = protein->menuAction();
     add(protein, "&Amino Acid Composition", "AminoAcidComposition1", &TAlignForm::AminoAcidComposition1Click);
   }
-  if (QMenu* na = menu("NucleicAcid1"))
+  if (QMenu* na = w.menu("NucleicAcid1"))
     add(na, "N&ucleotide Composition", "NucleotideComposition1", &TAlignForm::NucleotideComposition1Click);
-  if (QMenu* align = menu("Alignment1")) {
+  if (QMenu* align = w.menu("Alignment1")) {
     add(align, "&Entropy (H(x)) plot", "EntropyHxplot1", &TAlignForm::EntropyHxplot1Click);
     add(align, "Find Conserved Regions", "FindConservedRegions1", &TAlignForm::FindConservedRegions1Click);
   }
 }
 
-void TAlignForm::AminoAcidComposition1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->AminoAcidComposition1Click(this);
+void alignform::ChartCommands::AminoAcidComposition1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->AminoAcidComposition1Click(&w);
   composition(true);
 }
 
-void TAlignForm::NucleotideComposition1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->NucleotideComposition1Click(this);
+void alignform::ChartCommands::NucleotideComposition1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->NucleotideComposition1Click(&w);
   composition(false);
 }
 
-void TAlignForm::composition(bool protein) {
+void alignform::ChartCommands::composition(bool protein) {
+  auto& w = alignform::formOf(this);
   std::vector<int> records;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected && doc[i].data.residueClass < 2) records.push_back(i);
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) records.push_back(i);
   if (records.empty()) {
     plat::showMessage("No Sequence is selected");
     return;
   }
   plat::BusyCursor busy;
-  TColorTable* colours = mainWindow ? mainWindow->sharedColorTable() : nullptr;
+  TColorTable* colours = w.mainWindow ? w.mainWindow->sharedColorTable() : nullptr;
   const bool charts = records.size() < 6;
   std::string report;
   for (int index : records) {
-    const docs::seqStruct& rec = doc[index];
+    const docs::seqStruct& rec = w.doc[index];
     const std::string_view residues = rec.data.residues.view();
     std::vector<std::string> block;
     TcForm* chart = nullptr;
     if (charts) {
-      chart = new TcForm(nullptr, chartHost(mainWindow));
+      chart = new TcForm(nullptr, chartHost(w.mainWindow));
       chart->setWindowTitle(plat::fromDocText((protein ? "Amino Acid Composition: " : "Nucleotide Composition: ") +
                                               rec.title));
     }
     if (protein) {
       const comp::ProteinComposition c = comp::aminoAcidComposition(residues);
-      block = comp::proteinBlock(rec.title, c, decimalSeparator);
+      block = comp::proteinBlock(rec.title, c, w.decimalSeparator);
       if (chart) {
         chart->showComposition("Amino Acid Composition\n" + rec.title, "Mol %", "Amino Acid");
         showLabel(chart->xPosLabel, "Protein: " + rec.title);
         showLabel(chart->yPosLabel, "Length: " + std::to_string(c.aminoAcids) + " amino acids");
         showLabel(chart->valLabel,
-                  "Molecular weight: " + plat::formatFloat("0.00", c.weight, decimalSeparator) + " Daltons");
+                  "Molecular weight: " + plat::formatFloat("0.00", c.weight, w.decimalSeparator) + " Daltons");
         chart->chart().left.automatic = false;
         chart->chart().left.minimum = 0;
         chart->chart().left.maximum = 1.15 * c.maxPercent();
@@ -132,7 +136,7 @@ void TAlignForm::composition(bool protein) {
       }
     } else {
       const comp::NucleotideComposition c = comp::nucleotideComposition(residues, rec.typeText == "RNA");
-      block = comp::nucleotideBlock(rec.title, c, decimalSeparator);
+      block = comp::nucleotideBlock(rec.title, c, w.decimalSeparator);
       if (chart) {
         const std::string kind = c.rna ? "RNA" : "DNA", unit = c.rna ? " bases" : " base pairs";
         chart->showComposition("Nucleotide Composition\n" + rec.title, "Mol %", "Nucleotide");
@@ -142,9 +146,9 @@ void TAlignForm::composition(bool protein) {
                   "Molecular weight: " + std::to_string(c.singleStrand) + " Daltons, single stranded");
         showLabel(chart->extraLab,
                   "Molecular weight: " + std::to_string(c.doubleStrand()) + " Daltons, double stranded");
-        showLabel(chart->gcLab, "G+C content: " + plat::formatFloat("0.00", c.gc() * 100, decimalSeparator) + "%");
+        showLabel(chart->gcLab, "G+C content: " + plat::formatFloat("0.00", c.gc() * 100, w.decimalSeparator) + "%");
         showLabel(chart->auLab, std::string("A+") + (c.rna ? 'U' : 'T') + " content: " +
-                                    plat::formatFloat("0.00", c.at() * 100, decimalSeparator) + "%");
+                                    plat::formatFloat("0.00", c.at() * 100, w.decimalSeparator) + "%");
         chart->chart().left.automatic = false;
         chart->chart().left.minimum = 0;
         chart->chart().left.maximum = 1.15 * c.maxPercent();
@@ -162,32 +166,33 @@ void TAlignForm::composition(bool protein) {
       if (chartOpened) chartOpened(chart);
     }
   }
-  if (mainWindow)
-    mainWindow->showTextReport((protein ? "Amino Acid Composition: " : "Nucleotide Composition: ") + doc.fileName,
-                               report);
+  if (w.mainWindow)
+    w.mainWindow->showTextReport((protein ? "Amino Acid Composition: " : "Nucleotide Composition: ") + w.doc.fileName,
+                                 report);
 }
 
-void TAlignForm::openEntropyChart() {
-  auto* chart = new TcForm(nullptr, chartHost(mainWindow));
-  chart->setWindowTitle(plat::fromDocText("Entropy plot: " + doc.fileName));
+void alignform::ChartCommands::openEntropyChart() {
+  auto& w = alignform::formOf(this);
+  auto* chart = new TcForm(nullptr, chartHost(w.mainWindow));
+  chart->setWindowTitle(plat::fromDocText("Entropy plot: " + w.doc.fileName));
   // The alignment window owns its entropy chart: the chart goes when it goes.
-  connect(this, &QObject::destroyed, chart, &QWidget::close);
+  QObject::connect(&w, &QObject::destroyed, chart, &QWidget::close);
   TcForm::EntropySource src;
-  src.sequenceCount = doc.seqCount();
-  src.documentName = doc.fileName;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    src.length = std::max(src.length, int(doc[i].data.residues.size()));
-    if (doc[i].selected) src.rows.push_back(doc[i].data.residues.view());
+  src.sequenceCount = w.doc.seqCount();
+  src.documentName = w.doc.fileName;
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    src.length = std::max(src.length, int(w.doc[i].data.residues.size()));
+    if (w.doc[i].selected) src.rows.push_back(w.doc[i].data.residues.view());
   }
   entropy::MaskInfo mask;
-  if (doc.seqMaskIndex >= 0 && doc.seqMaskIndex < doc.seqCount()) {
-    mask.mask = doc[doc.seqMaskIndex].data.residues.view();
-    mask.maskTitle = doc[doc.seqMaskIndex].title;
-    if (doc.numberingMaskIndex >= 0 && doc.numberingMaskIndex < doc.seqCount()) {
+  if (w.doc.seqMaskIndex >= 0 && w.doc.seqMaskIndex < w.doc.seqCount()) {
+    mask.mask = w.doc[w.doc.seqMaskIndex].data.residues.view();
+    mask.maskTitle = w.doc[w.doc.seqMaskIndex].title;
+    if (w.doc.numberingMaskIndex >= 0 && w.doc.numberingMaskIndex < w.doc.seqCount()) {
       mask.numbering = true;
-      mask.numberingTitle = doc[doc.numberingMaskIndex].title;
-      const int numbering = doc.numberingMaskIndex;
-      mask.truePosition = [this, numbering](int column) { return ColumnToTruePos(numbering, column); };
+      mask.numberingTitle = w.doc[w.doc.numberingMaskIndex].title;
+      const int numbering = w.doc.numberingMaskIndex;
+      mask.truePosition = [&w, numbering](int column) { return w.ColumnToTruePos(numbering, column); };
     }
     src.mask = &mask;
   }
@@ -195,25 +200,26 @@ void TAlignForm::openEntropyChart() {
   if (chart->PlotPositionalEntropy(src) && guardChart && chartOpened) chartOpened(chart);
 }
 
-void TAlignForm::FindConservedRegions1Click(QObject*) {
+void alignform::ChartCommands::FindConservedRegions1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   int selected = 0;
-  for (int i = 0; i < doc.seqCount(); ++i) selected += doc[i].selected ? 1 : 0;
+  for (int i = 0; i < w.doc.seqCount(); ++i) selected += w.doc[i].selected ? 1 : 0;
   if (selected == 1) {
     plat::showMessage("Less than two sequences are selected");
     return;
   }
-  if (selected == 0) SelectAll1Click(this);
-  TconservedForm form(this);
+  if (selected == 0) w.SelectAll1Click(&w);
+  TconservedForm form(&w);
   TconservedForm::Source& src = form.source;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    src.length = std::max(src.length, int(doc[i].data.residues.size()));
-    if (!doc[i].selected) continue;
-    src.titles.push_back(doc[i].title);
-    src.residues.push_back(doc[i].data.residues.view());
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    src.length = std::max(src.length, int(w.doc[i].data.residues.size()));
+    if (!w.doc[i].selected) continue;
+    src.titles.push_back(w.doc[i].title);
+    src.residues.push_back(w.doc[i].data.residues.view());
   }
-  src.fileName = doc.fileName;
-  if (mainWindow) {
-    AlignMainWindow* mw = mainWindow;
+  src.fileName = w.doc.fileName;
+  if (w.mainWindow) {
+    AlignMainWindow* mw = w.mainWindow;
     src.versionText = mw->versionText();
     src.showReport = [mw](const std::string& caption, const std::string& text) { mw->showTextReport(caption, text); };
     src.openFasta = [mw](const std::string& text) { return mw->openAlignmentText(text, "Fasta", 4, "Untitled"); };

@@ -156,52 +156,56 @@ std::map<std::string, std::string> settingsOf(TAlignForm& w, std::string_view se
 
 }  // namespace
 
-void TAlignForm::Covariation1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->Covariation1Click(this);
+void alignform::MutualInfoCommands::Covariation1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Covariation1Click(&w);
   if (mutualInfo.running) return;
   std::vector<docs::SharedText> work;
-  if (!takingPart(*this, work)) return;
+  if (!takingPart(w, work)) return;
   plat::BusyCursor busy;
-  const rna::CovSettings s = rna::covSettingsFromValues(settingsOf(*this, settings::sections::Covariation));
+  const rna::CovSettings s = rna::covSettingsFromValues(settingsOf(w, settings::sections::Covariation));
   if (!s.list && !s.table) return;
   RnaRequest r{"Covariation", "Save Covariation List As ...", "Save Covariation Matrix As ...", "Covariation "};
   r.list = s.list, r.table = s.table, r.mac = s.mac;
-  runAnalysis(*this, r, work,
+  runAnalysis(w, r, work,
               [&](const rna::RnaPrep& p, const rna::RnaHeader& h, rna::Out* list, rna::Out* table,
                   const rna::StepFn& step) { return rna::runCovariation(p, s, h, list, table, step); });
 }
 
-void TAlignForm::PotentialPairings1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->PotentialPairings1Click(this);
+void alignform::MutualInfoCommands::PotentialPairings1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->PotentialPairings1Click(&w);
   if (mutualInfo.running) return;
   std::vector<docs::SharedText> work;
-  if (!takingPart(*this, work)) return;
+  if (!takingPart(w, work)) return;
   plat::BusyCursor busy;
-  const rna::PpSettings s = rna::ppSettingsFromValues(settingsOf(*this, settings::sections::PotentialPairings));
+  const rna::PpSettings s = rna::ppSettingsFromValues(settingsOf(w, settings::sections::PotentialPairings));
   if (!s.list && !s.table) return;
   RnaRequest r{"Potential Pairings", "Save Potential Pairings List As ...", "Save Potential Pairings Matrix As ...",
                "Potential Pairings: "};
   r.list = s.list, r.table = s.table, r.mac = s.mac;
-  runAnalysis(*this, r, work,
+  runAnalysis(w, r, work,
               [&](const rna::RnaPrep& p, const rna::RnaHeader& h, rna::Out* list, rna::Out* table,
                   const rna::StepFn& step) { return rna::runPairings(p, s, h, list, table, step); });
 }
 
-void TAlignForm::PositionalNucleotideNumericalSummary1Click(QObject*) {
+void alignform::MutualInfoCommands::PositionalNucleotideNumericalSummary1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   bool any = false;
-  for (const auto& s : doc.seqs) any |= s->selected && s->data.residueClass < 2;
-  if (!any) SelectAll1Click(this);
+  for (const auto& s : w.doc.seqs) any |= s->selected && s->data.residueClass < 2;
+  if (!any) w.SelectAll1Click(&w);
   plat::BusyCursor busy;
   std::vector<std::string_view> rows;
-  for (const auto& s : doc.seqs)
+  for (const auto& s : w.doc.seqs)
     if (s->selected) rows.push_back(s->data.residues.view());
   rna::NtSummaryInput in;
-  in.fileName = doc.fileName;
-  in.seqMask = maskOf(*this, doc.seqMaskIndex, &in.seqMaskTitle);
-  in.numberingMask = maskOf(*this, doc.numberingMaskIndex, &in.numberingMaskTitle);
-  const std::string text = rna::alignmentNtSummary(in, rna::nucleotideCounts(rows, doc.alignLength));
+  in.fileName = w.doc.fileName;
+  in.seqMask = maskOf(w, w.doc.seqMaskIndex, &in.seqMaskTitle);
+  in.numberingMask = maskOf(w, w.doc.numberingMaskIndex, &in.numberingMaskTitle);
+  const std::string text = rna::alignmentNtSummary(in, rna::nucleotideCounts(rows, w.doc.alignLength));
   // A private folder of its own, removed once the window has read the file.
-  plat::PrivateTempFile file(tempDir, "~out.tmp");
+  plat::PrivateTempFile file(w.tempDir, "~out.tmp");
   if (!file.write(text)) throw plat::Error("Cannot create a temporary file for the summary");
-  if (mainWindow) mainWindow->showReportFile("Nucleotide numerical information summary " + doc.fileName, file.path());
+  if (w.mainWindow)
+    w.mainWindow->showReportFile("Nucleotide numerical information summary " + w.doc.fileName, file.path());
 }

@@ -17,19 +17,20 @@
 #include <QLabel>
 #include <memory>
 
-void TAlignForm::DotPlot1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->DotPlot1Click(this);
+void alignform::MutualInfoCommands::DotPlot1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->DotPlot1Click(&w);
   int found[3] = {-1, -1, -1};
   int n = 0;
-  for (int i = 0; i < doc.seqCount() && n < 3; ++i)
-    if (doc[i].selected && doc[i].data.residueClass < 2) found[n++] = i;
+  for (int i = 0; i < w.doc.seqCount() && n < 3; ++i)
+    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) found[n++] = i;
   if (n > 2) return plat::showMessage("More than two sequences are selected");
   if (n < 2) return plat::showMessage("Less than two sequences are selected");
-  const seqStruct &a = doc[found[0]], &b = doc[found[1]];
+  const TAlignForm::seqStruct &a = w.doc[found[0]], &b = w.doc[found[1]];
   if (a.data.residueClass != b.data.residueClass)
     return plat::showMessage("Sequences are not of the same type (nucleic acid vs protein)");
 
-  TdotPlotForm dlg(this);
+  TdotPlotForm dlg(&w);
   if (a.data.residueClass == 0) dlg.showProteinOptions();
   dlg.seq1Label->setText(plat::fromDocText(a.title + " will be on the X-axis"));
   dlg.seq2Label->setText(plat::fromDocText(b.title + " will be on the Y-axis"));
@@ -43,7 +44,7 @@ void TAlignForm::DotPlot1Click(QObject*) {
     // The chosen matrix is used in memory: the user's settings are left as they are.
     alignview::SimMatrix m;
     const std::string name = plat::toDocText(dlg.matBox->currentText());
-    if (!alignview::loadSimMatrix(programDir + "/tables", name, m))
+    if (!alignview::loadSimMatrix(w.programDir + "/tables", name, m))
       return plat::showMessage("The similarity matrix " + name + " could not be read");
     o.similar.assign(65536, 0);
     for (int x = 0; x < 256; ++x)
@@ -61,7 +62,7 @@ void TAlignForm::DotPlot1Click(QObject*) {
   {
     plat::BusyCursor busy;
     const mplot::DotPlotScores scores = mplot::dotPlot(s1, s2, o);
-    const std::string version = mainWindow ? mainWindow->versionText() : std::string();
+    const std::string version = w.mainWindow ? w.mainWindow->versionText() : std::string();
     table = mplot::dotPlotTable(scores, version, a.title, b.title);
   }
   // Unless the user named a file, the table goes to a file of its own in a private folder,
@@ -69,7 +70,7 @@ void TAlignForm::DotPlot1Click(QObject*) {
   std::string path = dlg.outputFile;
   std::shared_ptr<plat::PrivateTempFile> temp;
   if (path.empty()) {
-    temp = std::make_shared<plat::PrivateTempFile>(tempDir, "~dot.tmp");
+    temp = std::make_shared<plat::PrivateTempFile>(w.tempDir, "~dot.tmp");
     if (!temp->ok() || !temp->write(table))
       return plat::showMessage("The file " + (temp->ok() ? temp->path() : std::string("~dot.tmp")) +
                                " could not be written");
@@ -80,7 +81,7 @@ void TAlignForm::DotPlot1Click(QObject*) {
       return plat::showMessage("The file " + path + " could not be written" + (reason.empty() ? "" : ": " + reason));
   }
 
-  auto* plot = new TdPlotForm(nullptr, chartHost(mainWindow));
+  auto* plot = new TdPlotForm(nullptr, chartHost(w.mainWindow));
   plot->setWindowTitle("Dot plot pairwise sequence comparison");
   plot->colourMode = false;
   if (temp) QObject::connect(plot, &QObject::destroyed, [temp] {});

@@ -71,83 +71,91 @@ void crunchTrackChange(TAlignForm& w, int position) {
 
 }  // namespace
 
-void TAlignForm::EditFeatures1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->EditFeatures1Click(splitMain);
-  const int row = featcmd::singleSelectedRow(doc.seqCount(), [this](int i) { return doc[i].selected; });
+void alignform::FeatureCommands::EditFeatures1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->EditFeatures1Click(w.splitMain);
+  const int row = featcmd::singleSelectedRow(w.doc.seqCount(), [&w](int i) { return w.doc[i].selected; });
   if (row < 0) return;
-  AlignFeatureOwner owner(*this);
-  TseqFeaturesForm form(this);
+  AlignFeatureOwner owner(w);
+  TseqFeaturesForm form(&w);
   featcmd::editFeatures(form, owner, row);
   // The list mode changes features button by button: show what it left.
-  RepaintSequences();
-  partnerRepaints();
+  w.RepaintSequences();
+  w.partnerRepaints();
 }
 
-void TAlignForm::AnnotateSelection1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->AnnotateSelection1Click(splitMain);
+void alignform::FeatureCommands::AnnotateSelection1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain)
+    return w.splitMain->AnnotateSelection1Click(w.splitMain);
   int seq = -1;
-  for (int i = 0; i < doc.seqCount() && seq < 0; ++i)
-    if (doc[i].data.hasSelection) seq = i;
+  for (int i = 0; i < w.doc.seqCount() && seq < 0; ++i)
+    if (w.doc[i].data.hasSelection) seq = i;
   if (seq < 0) {
     plat::showMessage("There are no current selections.");
     return;
   }
-  AlignFeatureOwner owner(*this);
-  TseqFeaturesForm form(this);
-  const auto& d = doc[seq].data;
-  featcmd::annotateSelection(form, owner, seq, d.selStart, d.selEnd, defaultFeatureColor,
+  AlignFeatureOwner owner(w);
+  TseqFeaturesForm form(&w);
+  const auto& d = w.doc[seq].data;
+  featcmd::annotateSelection(form, owner, seq, d.selStart, d.selEnd, w.defaultFeatureColor,
                              [&form] { form.nameBox->clear(); });
 }
 
-void TAlignForm::Updateannotationpositions1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) {
+void alignform::FeatureCommands::Updateannotationpositions1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) {
     // The pop-up opened over this pane: the primary acts where it was opened.
-    splitMain->popupSeq = popupSeq;
-    splitMain->popupCol = popupCol;
-    return splitMain->Updateannotationpositions1Click(splitMain);
+    w.splitMain->popupSeq = w.popupSeq;
+    w.splitMain->popupCol = w.popupCol;
+    return w.splitMain->Updateannotationpositions1Click(w.splitMain);
   }
-  const int seq = popupSeq, col = popupCol;
-  const int index = featcmd::featureToUpdate(seq >= 0 && seq < doc.seqCount() ? &doc[seq].annotations : nullptr, col);
+  const int seq = w.popupSeq, col = w.popupCol;
+  const int index =
+      featcmd::featureToUpdate(seq >= 0 && seq < w.doc.seqCount() ? &w.doc[seq].annotations : nullptr, col);
   if (index < 0) return;
-  AlignFeatureOwner owner(*this);
-  TseqFeaturesForm form(this);
-  const auto& d = doc[seq].data;
+  AlignFeatureOwner owner(w);
+  TseqFeaturesForm form(&w);
+  const auto& d = w.doc[seq].data;
   featcmd::updateAnnotation(form, owner, seq, index, d.hasSelection, d.selStart, d.selEnd);
 }
 
-void TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain)
-    return splitMain->Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(splitMain);
-  if (doc.seqCount() == 0) return;
+void alignform::FeatureCommands::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain)
+    return w.splitMain->Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(w.splitMain);
+  if (w.doc.seqCount() == 0) return;
   bool any = false;
-  for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;
+  for (int i = 0; i < w.doc.seqCount() && !any; ++i) any = w.doc[i].selected;
   if (!any) plat::showMessage("There are no sequences selected.");
-  if (doc[0].annotations.empty()) {
+  if (w.doc[0].annotations.empty()) {
     plat::showMessage("The first sequence does not have any annotations.");
     return;
   }
-  if (!annotation::annotateFromFirstSequence(doc).empty())
-    FeaturesChanged(*this);
+  if (!annotation::annotateFromFirstSequence(w.doc).empty())
+    FeaturesChanged(w);
   else
-    RepaintSequences();
+    w.RepaintSequences();
 }
 
-void TAlignForm::Sequencegroups1Click(QObject* sender) {
-  if (isSplitPartner && splitMain && sender != splitMain) return splitMain->Sequencegroups1Click(splitMain);
-  TseqGroupForm form(this, doc, [this] { doc.modified = true; }, [this] {
-    RepaintSequences();
-    partnerRepaints();
+void alignform::FeatureCommands::Sequencegroups1Click(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->Sequencegroups1Click(w.splitMain);
+  TseqGroupForm form(&w, w.doc, [&w] { w.doc.modified = true; }, [&w] {
+    w.RepaintSequences();
+    w.partnerRepaints();
   });
   form.showModal();
   // Titles take their group's colour.
-  RepaintSequences();
-  partnerRepaints();
+  w.RepaintSequences();
+  w.partnerRepaints();
 }
 
-void TAlignForm::wireFeatureCommands() {
+void alignform::FeatureCommands::wireFeatureCommands() {
+  auto& w = alignform::formOf(this);
   // The zoom of the features-only view: shown while its button is down.
-  if (auto* bar = qobject_cast<QBoxLayout*>(Panel3 ? Panel3->layout() : nullptr)) {
-    auto* track = new QSlider(Qt::Horizontal, Panel3);
+  if (auto* bar = qobject_cast<QBoxLayout*>(w.Panel3 ? w.Panel3->layout() : nullptr)) {
+    auto* track = new QSlider(Qt::Horizontal, w.Panel3);
     track->setObjectName("crunchTrack");
     track->setRange(0, 16);
     track->setSingleStep(1);
@@ -157,47 +165,48 @@ void TAlignForm::wireFeatureCommands() {
     track->setValue(16);
     track->setFixedWidth(120);
     track->hide();
-    auto* label = new QLabel("1:1", Panel3);
+    auto* label = new QLabel("1:1", w.Panel3);
     label->setObjectName("crunchLabel");
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     label->hide();
-    controls_["crunchTrack"] = track;
-    controls_["crunchLabel"] = label;
+    w.controls_["crunchTrack"] = track;
+    w.controls_["crunchLabel"] = label;
     int at = bar->count();
-    if (QToolButton* f = button("featOnlyButton")) at = bar->indexOf(f) + 1;
+    if (QToolButton* f = w.button("featOnlyButton")) at = bar->indexOf(f) + 1;
     bar->insertWidget(at, label);
     bar->insertWidget(at, track);
-    connect(track, &QSlider::valueChanged, this, [this](int v) { plat::guard([this, v] { crunchTrackChange(*this, v); }); });
-    if (QToolButton* f = button("featOnlyButton"))
-      connect(f, &QToolButton::toggled, this, [track, label](bool down) {
+    QObject::connect(track, &QSlider::valueChanged, &w,
+                     [&w](int v) { plat::guard([&w, v] { crunchTrackChange(w, v); }); });
+    if (QToolButton* f = w.button("featOnlyButton"))
+      QObject::connect(f, &QToolButton::toggled, &w, [track, label](bool down) {
         track->setVisible(down);
         label->setVisible(down);
       });
   }
 
-  auto run = [this](void (TAlignForm::*h)(QObject*)) {
-    return [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
+  auto run = [&w](void (TAlignForm::*h)(QObject*)) {
+    return [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
   };
   // The Features menu stands before the RNA menu; the feature import adds to it as well.
-  QMenu* features = featcmd::featuresMenu(MainMenu, "&Features", item("RNA1"));
-  featcmd::addItems(this, features,
+  QMenu* features = featcmd::featuresMenu(w.MainMenu, "&Features", w.item("RNA1"));
+  featcmd::addItems(&w, features,
                     {{"&Edit Features", "EditFeatures1", run(&TAlignForm::EditFeatures1Click)},
                      {"Annotate Selection", "AnnotateSelection1", run(&TAlignForm::AnnotateSelection1Click)},
                      {"Annotate selected sequences using the first sequence as a template",
                       "Annotateselectedsequencesusingthefirstsequenceasatemplate1",
                       run(&TAlignForm::Annotateselectedsequencesusingthefirstsequenceasatemplate1Click)}},
-                    items_);
-  if (basePopUp) {
-    QAction* annotate = basePopUp->addAction("Annotate Selection");
+                    w.items_);
+  if (w.basePopUp) {
+    QAction* annotate = w.basePopUp->addAction("Annotate Selection");
     annotate->setObjectName("AnnotateSelection2");
-    connect(annotate, &QAction::triggered, this, run(&TAlignForm::AnnotateSelection1Click));
+    QObject::connect(annotate, &QAction::triggered, &w, run(&TAlignForm::AnnotateSelection1Click));
     // Shown by the mouse read-out while the pointer rests over exactly one feature.
-    QAction* update = basePopUp->addAction("Update annotation");
+    QAction* update = w.basePopUp->addAction("Update annotation");
     update->setObjectName("Updateannotationpositions1");
     update->setVisible(false);
-    items_["Updateannotationpositions1"] = update;
-    connect(update, &QAction::triggered, this, run(&TAlignForm::Updateannotationpositions1Click));
+    w.items_["Updateannotationpositions1"] = update;
+    QObject::connect(update, &QAction::triggered, &w, run(&TAlignForm::Updateannotationpositions1Click));
   }
 }

@@ -67,14 +67,15 @@ std::map<std::string, std::string> AlignMainWindow::preferenceValues(const std::
   return iniValues(section);
 }
 
-void TAlignForm::mutualinfoClick(QObject*) {
+void alignform::MutualInfoCommands::mutualinfoClick(QObject*) {
+  auto& w = alignform::formOf(this);
   if (mutualInfo.running) return;
   // 1-2: the selected nucleic-acid sequences; none selected means all.
   bool any = false;
-  for (const auto& s : doc.seqs) any |= s->selected;
-  if (!any) SelectAll1Click(this);
+  for (const auto& s : w.doc.seqs) any |= s->selected;
+  if (!any) w.SelectAll1Click(&w);
   std::vector<docs::SharedText> work;  // shared with the document, which stays unchanged
-  for (const auto& s : doc.seqs)
+  for (const auto& s : w.doc.seqs)
     if (s->selected && s->data.residueClass == docs::ClassNucleotide) work.push_back(s->data.residues);
   if (work.size() < 2) {
     plat::showMessage("Less than two nucleic acid sequences are selected!");
@@ -91,18 +92,18 @@ void TAlignForm::mutualinfoClick(QObject*) {
   plat::BusyCursor busy;
   const std::string section(settings::sections::MutualInformation);
   const rna::MiSettings s = rna::miSettingsFromValues(
-      mainWindow ? mainWindow->preferenceValues(section, this) : iniValues(section));
+      w.mainWindow ? w.mainWindow->preferenceValues(section, &w) : iniValues(section));
   if (!s.saveTable && !s.pbest && !s.nbest) return;
 
   // 5: column flags and position numbers from the masks.
   auto maskOf = [&](int index, std::string* title) -> std::optional<std::string_view> {
-    if (index < 0 || index >= doc.seqCount()) return std::nullopt;
-    *title = doc[index].title;
-    return doc[index].data.residues.view();
+    if (index < 0 || index >= w.doc.seqCount()) return std::nullopt;
+    *title = w.doc[index].title;
+    return w.doc[index].data.residues.view();
   };
   std::string seqMaskTitle, numberingMaskTitle;
-  const auto seqMask = maskOf(doc.seqMaskIndex, &seqMaskTitle);
-  const auto numberingMask = maskOf(doc.numberingMaskIndex, &numberingMaskTitle);
+  const auto seqMask = maskOf(w.doc.seqMaskIndex, &seqMaskTitle);
+  const auto numberingMask = maskOf(w.doc.numberingMaskIndex, &numberingMaskTitle);
   const std::vector<uint8_t> included = rna::columnFlags(seqMask ? &*seqMask : nullptr, L);
   const std::vector<int> positions =
       rna::positionNumbers(rna::columnFlags(numberingMask ? &*numberingMask : nullptr, L), s.alignmentNumbering);
@@ -111,7 +112,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
   std::string tablePath, pbestPath, nbestPath;
   char tableSep = '\t';
   if (s.saveTable) {
-    const rna::TableName def = rna::defaultTableName(doc.fileName, mutualInfo.tableFilter, decimalSeparator);
+    const rna::TableName def = rna::defaultTableName(w.doc.fileName, mutualInfo.tableFilter, w.decimalSeparator);
     const plat::FileAnswer a = askSave(
         "Save Mxy Table ...",
         "Text File (*.txt) (tab delimited)|*.txt|Comma Delimited Table (*.csv)|*.csv|All Files (*.*)|*.*", def.filter,
@@ -119,7 +120,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
     if (a.files.empty()) return;
     mutualInfo.tableFilter = a.filterIndex;
     if (a.filterIndex == 2) {
-      if (decimalSeparator == ',') {
+      if (w.decimalSeparator == ',') {
         plat::showMessage(rna::kCommaTableWarning);
         return;
       }
@@ -147,12 +148,12 @@ void TAlignForm::mutualinfoClick(QObject*) {
     }
 
   rna::MiHeader h;
-  h.versionText = mainWindow ? mainWindow->versionText() : std::string();
+  h.versionText = w.mainWindow ? w.mainWindow->versionText() : std::string();
   h.dateTime = QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")).toStdString();
-  h.fileName = doc.fileName;
+  h.fileName = w.doc.fileName;
   h.hasSeqMask = seqMask.has_value(), h.seqMaskTitle = seqMaskTitle;
   h.hasNumberingMask = numberingMask.has_value(), h.numberingMaskTitle = numberingMaskTitle;
-  h.decimalSeparator = decimalSeparator;
+  h.decimalSeparator = w.decimalSeparator;
   h.tableSeparator = tableSep;
   rna::MiOutputs out(s, h, included, positions);
   if (const std::string bad = out.open(tablePath, pbestPath, nbestPath); !bad.empty()) {
@@ -166,7 +167,7 @@ void TAlignForm::mutualinfoClick(QObject*) {
 
   // 8-9: the row loop. While it lets events run, both panes stay disabled and open, so
   // the document cannot change or go.
-  QPointer<TAlignForm> partner = splitPartnerPane ? splitPartnerPane : splitMain;
+  QPointer<TAlignForm> partner = w.splitPartnerPane ? w.splitPartnerPane : w.splitMain;
   struct Running {
     TAlignForm* w;
     QPointer<TAlignForm> partner;
@@ -181,11 +182,11 @@ void TAlignForm::mutualinfoClick(QObject*) {
       if (partner) partner->setEnabled(true);
     }
   };
-  auto* prog = new TProgMeter(this);
+  auto* prog = new TProgMeter(&w);
   std::vector<int> rowsDone;
   bool cancelled = false;
   {
-    Running running(this, partner);
+    Running running(&w, partner);
     prog->setEnabled(true);  // a window of its own: its Cancel stays usable
     prog->start("Calculating ... Please be patient");
     cancelled = rna::runToFiles(
@@ -224,22 +225,22 @@ void TAlignForm::mutualinfoClick(QObject*) {
     }
   }
   bool windowOpened = false;
-  if (s.openInMatrixPlotter && s.saveTable && mainWindow && failed != tablePath) {
-    mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
-                               "Matrix Plotter: opened from " + doc.fileName, nullptr, tablePath);
+  if (s.openInMatrixPlotter && s.saveTable && w.mainWindow && failed != tablePath) {
+    w.mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
+                                 "Matrix Plotter: opened from " + w.doc.fileName, nullptr, tablePath);
     tableShown = windowOpened = true;
   }
-  if (s.pbest && mainWindow && failed != pbestPath) {
-    mainWindow->showReportFile("Mutual Information, pBest: " + doc.fileName, pbestPath);
+  if (s.pbest && w.mainWindow && failed != pbestPath) {
+    w.mainWindow->showReportFile("Mutual Information, pBest: " + w.doc.fileName, pbestPath);
     windowOpened = true;
   }
-  if (s.nbest && mainWindow && failed != nbestPath) {
-    mainWindow->showReportFile("Mutual Information, nBest: " + doc.fileName, nbestPath);
+  if (s.nbest && w.mainWindow && failed != nbestPath) {
+    w.mainWindow->showReportFile("Mutual Information, nBest: " + w.doc.fileName, nbestPath);
     windowOpened = true;
   }
   // Disabled during the run, this window lost the focus to another one: with no result
   // window to show, it comes back to the front.
-  if (!windowOpened) activateInFrame();
+  if (!windowOpened) w.activateInFrame();
   if (cancelled)
     plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone, L) +
                       " of " + std::to_string(L) + " were calculated.");
@@ -247,19 +248,21 @@ void TAlignForm::mutualinfoClick(QObject*) {
     plat::showMessage("The Mxy table was saved as " + tablePath + ".\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter.");
 }
 
-void TAlignForm::MatrixPlotter1Click(QObject*) {
+void alignform::MutualInfoCommands::MatrixPlotter1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   // From the second pane the window that was split opens it.
-  if (isSplitPartner && splitMain) return splitMain->MatrixPlotter1Click(this);
-  if (mainWindow)
-    mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
-                               "Matrix Plotter: opened from " + doc.fileName, nullptr, "");
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->MatrixPlotter1Click(&w);
+  if (w.mainWindow)
+    w.mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
+                                 "Matrix Plotter: opened from " + w.doc.fileName, nullptr, "");
 }
 
-void TAlignForm::EntropyHxplot1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->EntropyHxplot1Click(this);
+void alignform::MutualInfoCommands::EntropyHxplot1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->EntropyHxplot1Click(&w);
   plat::BusyCursor busy;
   bool any = false;
-  for (const auto& s : doc.seqs) any |= s->selected && s->data.residueClass < 2;
-  if (!any) SelectAll1Click(this);
-  openEntropyChart();
+  for (const auto& s : w.doc.seqs) any |= s->selected && s->data.residueClass < 2;
+  if (!any) w.SelectAll1Click(&w);
+  w.openEntropyChart();
 }

@@ -1,10 +1,35 @@
 #pragma once
-// What the alignment window keeps between runs of its mutual-information, covariation and
-// pairing commands (TAlignForm_mutualinfo.cpp, TAlignForm_covariation.cpp).
+// The RNA commands of the alignment window: whole-alignment mutual information and the plot
+// openers (TAlignForm_mutualinfo.cpp), the pairwise dot plot (TAlignForm_dotplot.cpp), and
+// covariation, potential pairings and the positional nucleotide summary
+// (TAlignForm_covariation.cpp). What the window keeps between runs is AlignMutualInfoState.
 #include <string>
+
+class QObject;
 
 struct AlignMutualInfoState {
   int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
   std::string listFileName;  // SaveDialog2 shows the name last chosen in it
   bool running = false;      // the window stays open and unchanged meanwhile
 };
+
+namespace alignform {
+
+// A part of TAlignForm: the window derives from it, so the menus, the contig window and
+// the tests name these commands on the window itself.
+class MutualInfoCommands {
+ public:
+  void mutualinfoClick(QObject* sender = nullptr);
+  void MatrixPlotter1Click(QObject* sender = nullptr);
+  void DotPlot1Click(QObject* sender = nullptr);  // TAlignForm_dotplot.cpp
+  void EntropyHxplot1Click(QObject* sender = nullptr);
+  AlignMutualInfoState mutualInfo;
+
+  // Covariation, potential pairings and the positional nucleotide summary
+  // (TAlignForm_covariation.cpp); a run sets mutualInfo.running as well.
+  void Covariation1Click(QObject* sender = nullptr);
+  void PotentialPairings1Click(QObject* sender = nullptr);
+  void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
+};
+
+}  // namespace alignform

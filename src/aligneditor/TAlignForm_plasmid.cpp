@@ -45,13 +45,14 @@ void CreatePlasmidfromSequence1Click(TAlignForm& w, QObject*) {
 
 }  // namespace
 
-void TAlignForm::wirePlasmidCommands() {
-  QMenu* na = menu("NucleicAcid1");
+void alignform::MapCommands::wirePlasmidCommands() {
+  auto& w = alignform::formOf(this);
+  QMenu* na = w.menu("NucleicAcid1");
   if (!na) return;
   plat::MenuDecl d;
   d.caption = "Create Plasmid from Sequence";
   d.name = "CreatePlasmidfromSequence1";
-  d.handler = [this] { plat::guard([this] { CreatePlasmidfromSequence1Click(*this, nullptr); }); };
-  items_[d.name] = plat::addMenuItem(na, d);
+  d.handler = [&w] { plat::guard([&w] { CreatePlasmidfromSequence1Click(w, nullptr); }); };
+  w.items_[d.name] = plat::addMenuItem(na, d);
 }
 

@@ -141,16 +141,17 @@ void helicalWheel(TAlignForm& w) {
 
 }  // namespace
 
-void TAlignForm::wireProfileCommands() {
-  QMenu* protein = menu("Protein1");
+void alignform::ChartCommands::wireProfileCommands() {
+  auto& w = alignform::formOf(this);
+  QMenu* protein = w.menu("Protein1");
   if (!protein) return;
-  auto add = [this, protein](const char* caption, const char* name, std::function<void()> run) {
+  auto add = [&w, protein](const char* caption, const char* name, std::function<void()> run) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
     d.handler = [run = std::move(run)] { plat::guard(run); };
-    items_[name] = plat::addMenuItem(protein, d);
+    w.items_[name] = plat::addMenuItem(protein, d);
   };
-  for (const ProfileCommand& c : kProfiles) add(c.caption, c.name, [this, &c] { runProfile(*this, c); });
-  add("Helical Wheel Diagram", "HelicalWheelDiagram1", [this] { helicalWheel(*this); });
+  for (const ProfileCommand& c : kProfiles) add(c.caption, c.name, [&w, &c] { runProfile(w, c); });
+  add("Helical Wheel Diagram", "HelicalWheelDiagram1", [&w] { helicalWheel(w); });
 }

@@ -14,26 +14,27 @@
 #include <QScrollBar>
 
 // A second pane hands the command to the primary pane.
-#define READING_FRAME_HAND_OVER(handler) \
-  if (isSplitPartner && splitMain) {     \
-    splitMain->handler(splitMain);       \
-    return;                              \
+#define READING_FRAME_HAND_OVER(handler)                                    \
+  if (auto& f = alignform::formOf(this); f.isSplitPartner && f.splitMain) { \
+    f.splitMain->handler(f.splitMain);                                      \
+    return;                                                                 \
   }
 
-void TAlignForm::Sixframetranslation1Click(QObject*) {
+void alignform::ReadingFrameCommands::Sixframetranslation1Click(QObject*) {
   READING_FRAME_HAND_OVER(Sixframetranslation1Click);
   sixFrameTranslation(true);
 }
 
-void TAlignForm::UnsortedSixFrameTranslation1Click(QObject*) {
+void alignform::ReadingFrameCommands::UnsortedSixFrameTranslation1Click(QObject*) {
   READING_FRAME_HAND_OVER(UnsortedSixFrameTranslation1Click);
   sixFrameTranslation(false);
 }
 
-void TAlignForm::sixFrameTranslation(bool sorted) {
+void alignform::ReadingFrameCommands::sixFrameTranslation(bool sorted) {
+  auto& w = alignform::formOf(this);
   std::vector<int> rows;
-  for (int i = 0; i < doc.seqCount(); ++i)
-    if (doc[i].selected && doc[i].data.residueClass < 2) rows.push_back(i);
+  for (int i = 0; i < w.doc.seqCount(); ++i)
+    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) rows.push_back(i);
   if (rows.empty()) {
     plat::showMessage("No sequence selected");
     return;
@@ -43,19 +44,20 @@ void TAlignForm::sixFrameTranslation(bool sorted) {
     return;
   }
   std::vector<sharedcmd::NamedText> texts;
-  for (int i : rows) texts.push_back({doc[i].data.residues.view(), doc[i].title});
-  sharedcmd::sixFrameTranslation(this, mainWindow, programDir, texts, sorted, doc.fileName);
+  for (int i : rows) texts.push_back({w.doc[i].data.residues.view(), w.doc[i].title});
+  sharedcmd::sixFrameTranslation(&w, w.mainWindow, w.programDir, texts, sorted, w.doc.fileName);
 }
 
 // ---- Find next ORF --------------------------------------------------------------------------
 
-void TAlignForm::FindnextORF1Click(QObject*) { FindNextORF(); }
+void alignform::ReadingFrameCommands::FindnextORF1Click(QObject*) { FindNextORF(); }
 
-void TAlignForm::FindNextORF() {
+void alignform::ReadingFrameCommands::FindNextORF() {
+  auto& w = alignform::formOf(this);
   const orfsearch::Settings s = analysislaunch::orfSettings();
-  std::vector<orfsearch::Row> rows(size_t(doc.seqCount()));
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const docs::seqStruct& r = doc[i];
+  std::vector<orfsearch::Row> rows(size_t(w.doc.seqCount()));
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const docs::seqStruct& r = w.doc[i];
     rows[size_t(i)] = {r.data.residues.view(), r.selected, r.data.residueClass, r.data.hasSelection, r.data.selStart};
   }
   const orfsearch::Result found = orfsearch::findNextOrf(rows, s);
@@ -63,10 +65,11 @@ void TAlignForm::FindNextORF() {
   showOrf(found.row, found.first, found.last);
 }
 
-void TAlignForm::showOrf(int row, int first, int last) {
-  ClearResidueSelection(this);
+void alignform::ReadingFrameCommands::showOrf(int row, int first, int last) {
+  auto& w = alignform::formOf(this);
+  w.ClearResidueSelection(&w);
   // Numbered as the ruler numbers the columns.
-  const std::string range = std::to_string(rulerStart + first - 1) + " to " + std::to_string(rulerStart + last - 1);
+  const std::string range = std::to_string(w.rulerStart + first - 1) + " to " + std::to_string(w.rulerStart + last - 1);
   auto select = [&](TAlignForm& w) {
     if (row >= w.doc.seqCount()) return;
     auto& d = w.doc[row].data;
@@ -75,18 +78,18 @@ void TAlignForm::showOrf(int row, int first, int last) {
     d.selEnd = last;
     if (auto* pos = qobject_cast<QLabel*>(w.control("posLabel"))) pos->setText(QString::fromStdString(range));
   };
-  select(*this);
+  select(w);
   // Column `first` becomes the first one shown.
-  if (HorizontalBar) {
-    const int was = HorizontalBar->value();
-    HorizontalBar->setValue(std::min(first - 1, HorizontalBar->maximum()));
-    if (HorizontalBar->value() == was) HorizontalBarChange();
+  if (w.HorizontalBar) {
+    const int was = w.HorizontalBar->value();
+    w.HorizontalBar->setValue(std::min(first - 1, w.HorizontalBar->maximum()));
+    if (w.HorizontalBar->value() == was) w.HorizontalBarChange();
   }
-  ShiftSelectionToScroll(row, hpos());
-  const int v = vpos();
-  if (VerticalBar && (row < v || row > v + visibleRows - 2)) VerticalBar->setValue(std::max(0, row - 1));
-  RefreshRow(row);
-  if (TAlignForm* o = partnerPane()) {
+  w.ShiftSelectionToScroll(row, w.hpos());
+  const int v = w.vpos();
+  if (w.VerticalBar && (row < v || row > v + w.visibleRows - 2)) w.VerticalBar->setValue(std::max(0, row - 1));
+  w.RefreshRow(row);
+  if (TAlignForm* o = w.partnerPane()) {
     select(*o);
     o->HorizontalBarChange();
     o->ShiftSelectionToScroll(row, o->hpos());

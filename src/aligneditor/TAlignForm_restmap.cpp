@@ -11,34 +11,38 @@
 #include <QAction>
 #include <QMenu>
 
-void TAlignForm::wireRestMapCommands() {
-  if (QMenu* na = menu("NucleicAcid1"))
-    items_["RestrictionMap1"] = analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1",
-                                                           [this] { RestrictionMap1Click(); });
-  if (QAction* a = item("ViewRestrictionEnzymesbyCompany1"))
-    plat::setHandler(a, [this] { plat::guard([this] { ViewRestrictionEnzymesbyCompany1Click(); }); });
+void alignform::MapCommands::wireRestMapCommands() {
+  auto& w = alignform::formOf(this);
+  if (QMenu* na = w.menu("NucleicAcid1"))
+    w.items_["RestrictionMap1"] =
+        analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1", [&w] { w.RestrictionMap1Click(); });
+  if (QAction* a = w.item("ViewRestrictionEnzymesbyCompany1"))
+    plat::setHandler(a, [&w] { plat::guard([&w] { w.ViewRestrictionEnzymesbyCompany1Click(); }); });
 }
 
-void TAlignForm::RestrictionMap1Click(QObject*) {
-  if (isSplitPartner && splitMain) {
-    splitMain->RestrictionMap1Click(splitMain);
+void alignform::MapCommands::RestrictionMap1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) {
+    w.splitMain->RestrictionMap1Click(w.splitMain);
     return;
   }
   const int chosen = analysislaunch::oneSelectedRow(
-      doc.seqCount(), [this](int i) { return doc[i].selected && doc[i].data.residueClass < 2; });
+      w.doc.seqCount(), [&w](int i) { return w.doc[i].selected && w.doc[i].data.residueClass < 2; });
   if (chosen == analysislaunch::kRefused) return;
   if (chosen < 0) {
     plat::showMessage("No sequence is selected");
     return;
   }
-  const docs::seqStruct& r = doc[chosen];
+  const docs::seqStruct& r = w.doc[chosen];
   if (r.data.residueClass == 0) {
     plat::showMessage("This sequence type is " + r.typeText);
     return;
   }
-  if (mainWindow) mainWindow->openRestrictionMap(this, r.title, std::string(r.data.residues.view()), doc.fileName, true);
+  if (w.mainWindow)
+    w.mainWindow->openRestrictionMap(&w, r.title, std::string(r.data.residues.view()), w.doc.fileName, true);
 }
 
-void TAlignForm::ViewRestrictionEnzymesbyCompany1Click(QObject*) {
-  if (mainWindow) mainWindow->viewEnzymesByCompany();
+void alignform::MapCommands::ViewRestrictionEnzymesbyCompany1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.mainWindow) w.mainWindow->viewEnzymesByCompany();
 }

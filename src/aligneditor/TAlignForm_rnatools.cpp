@@ -22,9 +22,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-void TAlignForm::wireRnaToolCommands() {
-  auto run = [this](void (TAlignForm::*h)(QObject*)) { return [this, h] { (this->*h)(nullptr); }; };
-  if (QMenu* mask = menu("Mask1")) {
+void alignform::RnaToolCommands::wireRnaToolCommands() {
+  auto& w = alignform::formOf(this);
+  auto run = [&w](void (TAlignForm::*h)(QObject*)) { return [&w, h] { (w.*h)(nullptr); }; };
+  if (QMenu* mask = w.menu("Mask1")) {
     plat::MenuDecl create;
     create.caption = "Create New RNA Structure Definition Mask";
     create.name = "CreateNewRNAStructureDefinition1";
@@ -33,26 +34,28 @@ void TAlignForm::wireRnaToolCommands() {
     set.caption = "Set as RNA structure mask";
     set.name = "SetasRNAstructuremask1";
     set.handler = run(&TAlignForm::SetasRNAstructuremask1Click);
-    for (const plat::MenuDecl& d : {create, set}) items_[d.name] = plat::addMenuItem(mask, d);
+    for (const plat::MenuDecl& d : {create, set}) w.items_[d.name] = plat::addMenuItem(mask, d);
   }
-  if (QMenu* exportMenu = menu("Export1")) {
+  if (QMenu* exportMenu = w.menu("Export1")) {
     plat::MenuDecl ct;
     ct.caption = "CT Structure file for selected RNA sequence";
     ct.name = "CTStructurefileforselectedRNAsequences1";
     ct.handler = run(&TAlignForm::CTStructurefileforselectedRNAsequences1Click);
-    items_[ct.name] = plat::addMenuItem(exportMenu, ct);
+    w.items_[ct.name] = plat::addMenuItem(exportMenu, ct);
   }
-  if (QAction* pair = item("Pairendsofselection1")) plat::setHandler(pair, run(&TAlignForm::Pairendsofselection1Click));
-  if (auto* calc = qobject_cast<QPushButton*>(control("MICalc"))) {
+  if (QAction* pair = w.item("Pairendsofselection1"))
+    plat::setHandler(pair, run(&TAlignForm::Pairendsofselection1Click));
+  if (auto* calc = qobject_cast<QPushButton*>(w.control("MICalc"))) {
     calc->setText("Calculate");
     calc->setEnabled(true);
-    connect(calc, &QPushButton::clicked, this, [this] { plat::guard([this] { MICalcClick(); }); });
+    QObject::connect(calc, &QPushButton::clicked, &w, [&w] { plat::guard([&w] { w.MICalcClick(); }); });
   }
 }
 
 // ---- Mutual-information examiner ------------------------------------------------------------
 
-void TAlignForm::MICalcClick(QObject*) {
+void alignform::RnaToolCommands::MICalcClick(QObject*) {
+  auto& w = alignform::formOf(this);
   // 1. The report's columns.
   std::map<std::string, std::string> values;
   {
@@ -66,7 +69,7 @@ void TAlignForm::MICalcClick(QObject*) {
   std::vector<std::string_view> seqs;
   auto included = [&] {
     seqs.clear();
-    for (const auto& s : doc.seqs)
+    for (const auto& s : w.doc.seqs)
       if (s->selected && s->data.residueClass == docs::ClassNucleotide) seqs.push_back(s->data.residues.view());
     if (seqs.size() >= 2) return true;
     plat::showMessage("Less than two nucleic acid sequences are selected!");
@@ -75,8 +78,8 @@ void TAlignForm::MICalcClick(QObject*) {
   if (!included()) return;
 
   // 3. The two fields.
-  auto* xEdit = qobject_cast<QLineEdit*>(control("xValue"));
-  auto* yEdit = qobject_cast<QLineEdit*>(control("yValue"));
+  auto* xEdit = qobject_cast<QLineEdit*>(w.control("xValue"));
+  auto* yEdit = qobject_cast<QLineEdit*>(w.control("yValue"));
   const std::string xText = xEdit ? plat::toDocText(xEdit->text()) : std::string();
   const std::string yText = yEdit ? plat::toDocText(yEdit->text()) : std::string();
   for (const auto& [text, axis] : {std::pair(&xText, "X"), std::pair(&yText, "Y")}) {
@@ -94,17 +97,17 @@ void TAlignForm::MICalcClick(QObject*) {
   // 4-5. The alignment length and the position map.
   plat::BusyCursor busy;
   plat::processMessages();
-  UpdateAlignmentLength();
+  w.UpdateAlignmentLength();
   if (!included()) return;
-  const int L = doc.alignLength;
-  auto* maskBox = qobject_cast<QCheckBox*>(control("maskNums"));
+  const int L = w.doc.alignLength;
+  auto* maskBox = qobject_cast<QCheckBox*>(w.control("maskNums"));
   const bool maskNumbering = maskBox && maskBox->isChecked();
-  auto valid = [this](int index) { return index >= 0 && index < doc.seqCount(); };
-  const int numberingMask = valid(doc.numberingMaskIndex) ? doc.numberingMaskIndex
-                            : valid(doc.seqMaskIndex)     ? doc.seqMaskIndex
-                                                          : -1;
+  auto valid = [&w](int index) { return index >= 0 && index < w.doc.seqCount(); };
+  const int numberingMask = valid(w.doc.numberingMaskIndex) ? w.doc.numberingMaskIndex
+                            : valid(w.doc.seqMaskIndex)     ? w.doc.seqMaskIndex
+                                                            : -1;
   std::string_view maskText;
-  if (maskNumbering && numberingMask >= 0) maskText = doc[numberingMask].data.residues.view();
+  if (maskNumbering && numberingMask >= 0) maskText = w.doc[numberingMask].data.residues.view();
   const std::vector<int> map =
       rna::examinerPositionMap(maskNumbering && numberingMask >= 0 ? &maskText : nullptr, L);
 
@@ -119,8 +122,9 @@ void TAlignForm::MICalcClick(QObject*) {
   }
   if (xs.empty()) return;
 
-  const std::string seqMaskTitle = valid(doc.seqMaskIndex) ? doc[doc.seqMaskIndex].title : std::string();
-  const std::string numberingTitle = valid(doc.numberingMaskIndex) ? doc[doc.numberingMaskIndex].title : std::string();
+  const std::string seqMaskTitle = valid(w.doc.seqMaskIndex) ? w.doc[w.doc.seqMaskIndex].title : std::string();
+  const std::string numberingTitle =
+      valid(w.doc.numberingMaskIndex) ? w.doc[w.doc.numberingMaskIndex].title : std::string();
   rna::MIExamResult r;
   if (xs.size() == 1) {
     r.xTyped = xs[0];
@@ -129,16 +133,16 @@ void TAlignForm::MICalcClick(QObject*) {
     r.maskNumbering = maskNumbering;
     r.seqMaskTitle = seqMaskTitle;
     r.numberingMaskTitle = numberingTitle;
-    auto* form = new TMIEForm(this, mainWindow);
-    form->fill(r, decimalSeparator);
-    if (mainWindow) mainWindow->addChildWindow(form);
+    auto* form = new TMIEForm(&w, w.mainWindow);
+    form->fill(r, w.decimalSeparator);
+    if (w.mainWindow) w.mainWindow->addChildWindow(form);
     form->showNormalState();
     return;
   }
 
   // 7-9. The table of every pair, in a private temporary file that goes on every way out.
   rna::MIExamReportHead head;
-  head.versionText = mainWindow ? mainWindow->versionText() : std::string();
+  head.versionText = w.mainWindow ? w.mainWindow->versionText() : std::string();
   head.xText = xText;
   head.yText = yText;
   head.maskNumbering = maskNumbering;
@@ -153,62 +157,66 @@ void TAlignForm::MICalcClick(QObject*) {
     r.xTyped = xs[i];
     r.yTyped = ys[i];
     rna::examinePair(columns, map[size_t(xs[i])], map[size_t(ys[i])], r);
-    rna::appendExamReportLine(report, settings, r, decimalSeparator);
+    rna::appendExamReportLine(report, settings, r, w.decimalSeparator);
   }
-  const std::string folder = mainWindow ? mainWindow->tempFolder() : tempDir;
+  const std::string folder = w.mainWindow ? w.mainWindow->tempFolder() : w.tempDir;
   plat::PrivateTempFile file(folder, "MIReport.txt");
   if (!file.ok() || !file.write(report)) {
     plat::showMessage("The report file could not be written in " + folder);
     return;
   }
-  if (mainWindow) mainWindow->showReportFile("MI Examiner output", file.path());
+  if (w.mainWindow) w.mainWindow->showReportFile("MI Examiner output", file.path());
 }
 
 // ---- RNA structure masks --------------------------------------------------------------------
 
-void TAlignForm::CreateNewRNAStructureDefinition1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->CreateNewRNAStructureDefinition1Click(splitMain);
-  doc.saveUndo();
-  const int top = vpos();
-  rnamask::createStructureMask(doc);
-  if (VerticalBar) VerticalBar->setValue(top);
-  afterRecordsMoved();
+void alignform::RnaToolCommands::CreateNewRNAStructureDefinition1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->CreateNewRNAStructureDefinition1Click(w.splitMain);
+  w.doc.saveUndo();
+  const int top = w.vpos();
+  rnamask::createStructureMask(w.doc);
+  if (w.VerticalBar) w.VerticalBar->setValue(top);
+  w.afterRecordsMoved();
 }
 
-void TAlignForm::SetasRNAstructuremask1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->SetasRNAstructuremask1Click(splitMain);
-  const std::string message = rnamask::setStructureMask(doc);
+void alignform::RnaToolCommands::SetasRNAstructuremask1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->SetasRNAstructuremask1Click(w.splitMain);
+  const std::string message = rnamask::setStructureMask(w.doc);
   if (!message.empty()) {
     plat::showMessage(message);
     return;
   }
   // Both panes show the one document: the base-pair colours follow the new mask in each.
-  RepaintSequences();
-  partnerRepaints();
+  w.RepaintSequences();
+  w.partnerRepaints();
 }
 
-void TAlignForm::Pairendsofselection1Click(QObject*) {
-  if (isSplitPartner && splitMain) return splitMain->Pairendsofselection1Click(splitMain);
-  doc.saveUndo();
-  const rnamask::PairResult r = rnamask::pairEnds(doc);
+void alignform::RnaToolCommands::Pairendsofselection1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  if (w.isSplitPartner && w.splitMain) return w.splitMain->Pairendsofselection1Click(w.splitMain);
+  w.doc.saveUndo();
+  const rnamask::PairResult r = rnamask::pairEnds(w.doc);
   if (!r.rows.empty()) {
-    ResiduesChanged();
-    UpdateAlignmentLength();
-    RepaintSequences();
-    partnerRepaints();
+    w.ResiduesChanged();
+    w.UpdateAlignmentLength();
+    w.RepaintSequences();
+    w.partnerRepaints();
   }
   for (const std::string& m : r.messages) plat::showMessage(m);
 }
 
 // ---- CT export ------------------------------------------------------------------------------
 
-void TAlignForm::CTStructurefileforselectedRNAsequences1Click(QObject*) {
-  const rnamask::CtPick pick = rnamask::pickCtRecords(doc);
+void alignform::RnaToolCommands::CTStructurefileforselectedRNAsequences1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  const rnamask::CtPick pick = rnamask::pickCtRecords(w.doc);
   if (!pick.message.empty()) {
     plat::showMessage(pick.message);
     return;
   }
-  const rna::CtInput in = rna::prepareCt(doc[pick.rna].data.residues.view(), doc[pick.mask].data.residues.view());
+  const rna::CtInput in = rna::prepareCt(w.doc[pick.rna].data.residues.view(), w.doc[pick.mask].data.residues.view());
   if (!in.error.empty()) {
     plat::showMessage(in.error);
     return;
@@ -222,6 +230,6 @@ void TAlignForm::CTStructurefileforselectedRNAsequences1Click(QObject*) {
   plat::BusyCursor busy;
   const rna::CtPartners partners = rna::ctPartners(in.mask);
   std::string reason;
-  if (!rna::saveCt(path, doc[pick.rna].title, in.seq, partners, reason))
+  if (!rna::saveCt(path, w.doc[pick.rna].title, in.seq, partners, reason))
     plat::showMessage("The file " + path + " could not be written" + (reason.empty() ? "" : ": " + reason));
 }

@@ -31,21 +31,22 @@ QMenu* menuNamed(QMenuBar* bar, const char* name) {
 
 }  // namespace
 
-void TAlignForm::wireTranslationCommands() {
+void alignform::TranslationCommands::wireTranslationCommands() {
+  auto& w = alignform::formOf(this);
   using Handler = void (TAlignForm::*)(QObject*);
-  auto add = [this](QMenu* m, const char* caption, const char* name, Handler h, QAction* before) {
+  auto add = [&w](QMenu* m, const char* caption, const char* name, Handler h, QAction* before) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
-    d.handler = [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); };
+    d.handler = [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
     QAction* a = plat::addMenuItem(m, d, before);
-    items_[name] = a;
+    w.items_[name] = a;
     return a;
   };
-  if (QMenu* seq = menuNamed(MainMenu, "Sequence1")) {
+  if (QMenu* seq = menuNamed(w.MainMenu, "Sequence1")) {
     // After the Nucleic Acid submenu: the commands that change the selected sequences.
     QAction* before = nullptr;
-    if (QAction* na = item("NucleicAcid1")) {
+    if (QAction* na = w.item("NucleicAcid1")) {
       const QList<QAction*> all = seq->actions();
       const qsizetype at = all.indexOf(na);
       if (at >= 0 && at + 1 < all.size()) before = all[at + 1];
@@ -57,115 +58,126 @@ void TAlignForm::wireTranslationCommands() {
     add(seq, "Toggle translation in selected frame", "ToggleTranslation1", &TAlignForm::ToggleTranslation1Click,
         before);
   }
-  if (QMenu* na = menu("NucleicAcid1")) {
+  if (QMenu* na = w.menu("NucleicAcid1")) {
     plat::MenuDecl sub;
     sub.caption = "Translate";
     sub.name = "Translate1";
     sub.items.resize(1);  // makes it a submenu; its items follow
     QAction* t = plat::addMenuItem(na, sub);
-    items_["Translate1"] = t;
+    w.items_["Translate1"] = t;
     t->menu()->setObjectName("Translate1");
     add(t->menu(), "Frame &1", "Frame11", &TAlignForm::Frame11Click, nullptr);
     add(t->menu(), "Frame &2", "Frame21", &TAlignForm::Frame21Click, nullptr);
     add(t->menu(), "Frame &3", "Frame31", &TAlignForm::Frame31Click, nullptr);
     add(t->menu(), "Selection", "Selection1", &TAlignForm::Selection1Click, nullptr);
   }
-  if (QMenu* align = menuNamed(MainMenu, "Alignment1"))
+  if (QMenu* align = menuNamed(w.MainMenu, "Alignment1"))
     add(align, "&Toggle Translation", "ViewTranslation1", &TAlignForm::ViewTranslation1Click, nullptr);
 
-  if (QAction* a = item("TranslationToggleControl1")) {
+  if (QAction* a = w.item("TranslationToggleControl1")) {
     a->setCheckable(true);
-    plat::setHandler(a, [this] { plat::guard([this] { TranslationToggleControl1Click(this); }); });
+    plat::setHandler(a, [&w] { plat::guard([&w] { w.TranslationToggleControl1Click(&w); }); });
   }
-  connect(ignoreCheck, &QCheckBox::clicked, this, [this] { plat::guard([this] { ignoreCheckClick(this); }); });
-  connect(forceCheck, &QCheckBox::clicked, this, [this] { plat::guard([this] { forceCheckClick(this); }); });
+  QObject::connect(w.ignoreCheck, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { w.ignoreCheckClick(&w); }); });
+  QObject::connect(w.forceCheck, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { w.forceCheckClick(&w); }); });
 }
 
 // ---- The commands ---------------------------------------------------------------------------
 
 // A second pane hands the command to the primary pane, which repaints both.
-#define TRANSLATION_HAND_OVER(handler) \
-  if (isSplitPartner && splitMain) {   \
-    splitMain->handler(splitMain);     \
-    return;                            \
+#define TRANSLATION_HAND_OVER(handler)                                      \
+  if (auto& f = alignform::formOf(this); f.isSplitPartner && f.splitMain) { \
+    f.splitMain->handler(f.splitMain);                                      \
+    return;                                                                 \
   }
 
-void TAlignForm::Simple1Click(QObject*) {
+void alignform::TranslationCommands::Simple1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   TRANSLATION_HAND_OVER(Simple1Click);
-  doc.saveUndo();
-  doc.modified = true;
+  w.doc.saveUndo();
+  w.doc.modified = true;
   RunTranslation(true, 1, false, false, false);
 }
 
-void TAlignForm::Translateinselectedframepermanent1Click(QObject*) {
+void alignform::TranslationCommands::Translateinselectedframepermanent1Click(QObject*) {
+  auto& w = alignform::formOf(this);
   TRANSLATION_HAND_OVER(Translateinselectedframepermanent1Click);
-  doc.saveUndo();
-  doc.modified = true;
+  w.doc.saveUndo();
+  w.doc.modified = true;
   RunTranslation(true, 1, false, false, true);
 }
 
-void TAlignForm::ViewTranslation2Click(QObject*) {
+void alignform::TranslationCommands::ViewTranslation2Click(QObject*) {
   TRANSLATION_HAND_OVER(ViewTranslation2Click);
   RunTranslation(true, 1, true, false, false);
 }
 
-void TAlignForm::ToggleTranslation1Click(QObject*) {
+void alignform::TranslationCommands::ToggleTranslation1Click(QObject*) {
   TRANSLATION_HAND_OVER(ToggleTranslation1Click);
   RunTranslation(true, 1, true, false, true);
 }
 
-void TAlignForm::ViewTranslation1Click(QObject*) {
-  SelectAll1Click(this);
+void alignform::TranslationCommands::ViewTranslation1Click(QObject*) {
+  auto& w = alignform::formOf(this);
+  w.SelectAll1Click(&w);
   RunTranslation(true, 1, true, false, false);
 }
 
-void TAlignForm::Frame11Click(QObject*) {
+void alignform::TranslationCommands::Frame11Click(QObject*) {
   TRANSLATION_HAND_OVER(Frame11Click);
   RunTranslation(false, 1, false, false, false);
 }
 
-void TAlignForm::Frame21Click(QObject*) {
+void alignform::TranslationCommands::Frame21Click(QObject*) {
   TRANSLATION_HAND_OVER(Frame21Click);
   RunTranslation(false, 2, false, false, false);
 }
 
-void TAlignForm::Frame31Click(QObject*) {
+void alignform::TranslationCommands::Frame31Click(QObject*) {
   TRANSLATION_HAND_OVER(Frame31Click);
   RunTranslation(false, 3, false, false, false);
 }
 
-void TAlignForm::Selection1Click(QObject*) {
+void alignform::TranslationCommands::Selection1Click(QObject*) {
   TRANSLATION_HAND_OVER(Selection1Click);
   RunTranslation(false, 1, false, true, false);
 }
 
 // ---- The toggle panel -----------------------------------------------------------------------
 
-void TAlignForm::translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender) {
-  if (initializing) return;
+void alignform::TranslationCommands::translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender) {
+  auto& w = alignform::formOf(this);
+  if (w.initializing) return;
   // At most one of the two boxes is checked.
   if (box->isChecked()) other->setChecked(false);
-  autoSaveOptions();
+  w.autoSaveOptions();
   box->clearFocus();
-  if (Edit1 && Edit1->isVisible() && Edit1->isEnabled()) Edit1->setFocus();
+  if (w.Edit1 && w.Edit1->isVisible() && w.Edit1->isEnabled()) w.Edit1->setFocus();
   // Both panes show the same boxes; the engine reads the primary pane's.
-  TAlignForm* partner = hasSplitPartner ? splitPartnerPane : isSplitPartner ? splitMain : nullptr;
+  TAlignForm* partner = w.hasSplitPartner ? w.splitPartnerPane : w.isSplitPartner ? w.splitMain : nullptr;
   if (partner && partner != sender) {
-    partner->ignoreCheck->setChecked(ignoreCheck->isChecked());
-    partner->forceCheck->setChecked(forceCheck->isChecked());
-    partner->translationBoxClicked(box == ignoreCheck ? partner->ignoreCheck : partner->forceCheck,
-                                   box == ignoreCheck ? partner->forceCheck : partner->ignoreCheck, this);
+    partner->ignoreCheck->setChecked(w.ignoreCheck->isChecked());
+    partner->forceCheck->setChecked(w.forceCheck->isChecked());
+    partner->translationBoxClicked(box == w.ignoreCheck ? partner->ignoreCheck : partner->forceCheck,
+                                   box == w.ignoreCheck ? partner->forceCheck : partner->ignoreCheck, &w);
   }
 }
 
-void TAlignForm::ignoreCheckClick(QObject* sender) { translationBoxClicked(ignoreCheck, forceCheck, sender); }
-void TAlignForm::forceCheckClick(QObject* sender) { translationBoxClicked(forceCheck, ignoreCheck, sender); }
+void alignform::TranslationCommands::ignoreCheckClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  translationBoxClicked(w.ignoreCheck, w.forceCheck, sender);
+}
+void alignform::TranslationCommands::forceCheckClick(QObject* sender) {
+  auto& w = alignform::formOf(this);
+  translationBoxClicked(w.forceCheck, w.ignoreCheck, sender);
+}
 
 // ---- The engine -----------------------------------------------------------------------------
 
-bool TAlignForm::loadTranslationSettings() {
-  std::optional<analysis::CodonTable> t = analysis::LoadCodonTable(programDir, [this] {
-    if (mainWindow) return mainWindow->askYesNo("Codon Table not found", "Locate the codon table?");
+bool alignform::TranslationCommands::loadTranslationSettings() {
+  auto& w = alignform::formOf(this);
+  std::optional<analysis::CodonTable> t = analysis::LoadCodonTable(w.programDir, [&w] {
+    if (w.mainWindow) return w.mainWindow->askYesNo("Codon Table not found", "Locate the codon table?");
     return plat::messageBox("Locate the codon table?", "Codon Table not found", plat::Yes | plat::No,
                             plat::Icon::Question) == plat::Yes;
   });
@@ -175,7 +187,7 @@ bool TAlignForm::loadTranslationSettings() {
   translationOptions.selectedOnly = ini.readBool("Translation", "show selected nucleic acid only", false);
   translationOptions.threeLetter = ini.readBool("Translation", "three letter codes", true);
   translationOptions.codonUsage = ini.readBool("Translation", "show codon usage", true);
-  translationSettingsLoaded = true;
+  w.translationSettingsLoaded = true;
   return true;
 }
 
@@ -193,11 +205,13 @@ std::string_view savedNucleotides(const analysis::TranslationChange& c) {
 
 }  // namespace
 
-void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSelection, bool useSelectedFrame) {
-  std::vector<analysis::TranslationInput> in(size_t(doc.seqCount()));
+void alignform::TranslationCommands::RunTranslation(bool modify, int frame, bool toggle, bool fromSelection,
+                                                    bool useSelectedFrame) {
+  auto& w = alignform::formOf(this);
+  std::vector<analysis::TranslationInput> in(size_t(w.doc.seqCount()));
   bool any = false, needTable = !modify || !toggle;
-  for (int i = 0; i < doc.seqCount(); ++i) {
-    const docs::seqStruct& s = doc[i];
+  for (int i = 0; i < w.doc.seqCount(); ++i) {
+    const docs::seqStruct& s = w.doc[i];
     const int cls = s.data.residueClass;
     in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, cls,           s.selected, s.data.hasSelection,
                      s.data.selStart,        s.data.selEnd,        s.gapsLocked, &s.data.residues, &s.data.savedResidues};
@@ -211,9 +225,9 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
     return;
   }
   // A toggle leaves no snapshot to go back to: Undo would undo an earlier command.
-  if (modify && toggle) setUndoEnabled(false);
+  if (modify && toggle) w.setUndoEnabled(false);
   // Putting toggled nucleotides back needs no genetic code, so saving never waits on it.
-  if (needTable && (!translationSettingsLoaded || !codonTable) && !loadTranslationSettings()) return;
+  if (needTable && (!w.translationSettingsLoaded || !codonTable) && !loadTranslationSettings()) return;
 
   analysis::TranslationArgs args;
   args.modify = modify;
@@ -221,8 +235,8 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
   args.toggle = toggle;
   args.fromSelection = fromSelection;
   args.useSelectedFrame = useSelectedFrame;
-  args.ignoreGaps = ignoreCheck && ignoreCheck->isChecked();
-  args.forceContiguous = forceCheck && forceCheck->isChecked();
+  args.ignoreGaps = w.ignoreCheck && w.ignoreCheck->isChecked();
+  args.forceContiguous = w.forceCheck && w.forceCheck->isChecked();
   static const analysis::CodonTable kNoTable;
   std::vector<analysis::TranslationChange> changes =
       analysis::runTranslation(codonTable ? *codonTable : kNoTable, in, args);
@@ -236,20 +250,21 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
     o.threeLetter = translationOptions.threeLetter;
     o.codonUsage = translationOptions.codonUsage;
     for (const analysis::TranslationChange& c : changes)
-      report += analysis::translationReport(*codonTable, doc[c.index].title, doc[c.index].data.residues.view(), c, o);
-    if (mainWindow)
-      mainWindow->showTextReport("Translation from " + doc.fileName + ": Frame " + std::to_string(changes.back().frame),
-                                 report);
+      report +=
+          analysis::translationReport(*codonTable, w.doc[c.index].title, w.doc[c.index].data.residues.view(), c, o);
+    if (w.mainWindow)
+      w.mainWindow->showTextReport(
+          "Translation from " + w.doc.fileName + ": Frame " + std::to_string(changes.back().frame), report);
     return;
   }
 
-  const int scroll = hpos();
+  const int scroll = w.hpos();
   int newScroll = -1;
   for (analysis::TranslationChange& c : changes) {
-    docs::seqStruct& s = doc[c.index];
+    docs::seqStruct& s = w.doc[c.index];
     // A toggle only changes how a record is shown (saving turns it back); the document
     // changes when the nucleotides it would save change.
-    if (!toggle || (c.textChanged && savedNucleotides(s) != savedNucleotides(c))) doc.modified = true;
+    if (!toggle || (c.textChanged && savedNucleotides(s) != savedNucleotides(c))) w.doc.modified = true;
     if (c.textChanged) {
       s.data.residues = std::move(c.residues);
       s.data.savedResidues = std::move(c.saved);
@@ -260,13 +275,13 @@ void TAlignForm::RunTranslation(bool modify, int frame, bool toggle, bool fromSe
     // The first moved selection keeps its place on the screen.
     if (c.moveSelection && newScroll < 0) newScroll = std::max(0, c.newSelStart - (s.data.selStart - scroll));
   }
-  UpdateAlignmentLength();
-  UpdateLayout();
-  if (newScroll >= 0 && HorizontalBar) HorizontalBar->setValue(std::min(newScroll, HorizontalBar->maximum()));
-  const int hp = hpos();
+  w.UpdateAlignmentLength();
+  w.UpdateLayout();
+  if (newScroll >= 0 && w.HorizontalBar) w.HorizontalBar->setValue(std::min(newScroll, w.HorizontalBar->maximum()));
+  const int hp = w.hpos();
   for (const analysis::TranslationChange& c : changes)
-    if (c.moveSelection) SetResidueSelection(c.index, c.newSelStart - 1 - hp, c.newSelEnd - 1 - hp, hp, false);
-  ResiduesChanged();
-  RepaintSequences();
-  partnerRepaints();
+    if (c.moveSelection) w.SetResidueSelection(c.index, c.newSelStart - 1 - hp, c.newSelEnd - 1 - hp, hp, false);
+  w.ResiduesChanged();
+  w.RepaintSequences();
+  w.partnerRepaints();
 }
