@@ -1,11 +1,13 @@
 #pragma once
 // Folder src/aligneditor: the alignment window, its row painters and dialogs; editing operations in model/.
 // The alignment window: one document (AlignDocument) shown as a grid of residues with
-// a names panel and a ruler. Methods live in TAlignForm_*.cpp by concern: construct
-// (constructor, view defaults, dynamic menus), open (reading by format label, masks,
-// recent files), menus (the window's menu declaration), the display files (layout,
-// painting, view modes) and one file per group of commands. Each block below names its
-// file; a command or helper that only its own file uses is a function local to that file.
+// a names panel and a ruler. The class keeps what every concern shares: the document, the
+// controls, the view and display state, construction (TAlignForm_construct.cpp, _menus.cpp,
+// _open.cpp) and painting (the display files). Each group of commands is a part: a base class
+// in its own header (TAlignForm_sequence.h, TAlignForm_save.h, ...) holding that concern's
+// commands and state, which reaches the rest of the window through alignform::formOf. Being
+// bases, the parts keep every name callable on the window itself. A helper that only its own
+// file uses is a function local to that file.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/TAlignForm_keys.h"
