@@ -19,9 +19,9 @@ void CreateLocalBlastDatabase(TAlignForm& w, const std::string& proteinFlag) {
 
 plat::MenuDecl alignform::LaunchCommands::blastMenuDecl() {
   auto& w = alignform::formOf(this);
-  return analysislaunch::blastMenu([&w] { w.LocalBLAST1Click(nullptr); },
-                                   [&w] { w.Createalocaldatabasefile1Click(nullptr); },
-                                   [&w] { w.Createalocalnucleotidedatabasefile1Click(nullptr); });
+  return analysislaunch::blastMenu([&w = w] { w.LocalBLAST1Click(nullptr); },
+                                   [&w = w] { w.Createalocaldatabasefile1Click(nullptr); },
+                                   [&w = w] { w.Createalocalnucleotidedatabasefile1Click(nullptr); });
 }
 
 void alignform::LaunchCommands::LocalBLAST1Click(QObject*) {

@@ -90,8 +90,8 @@ void alignform::LaunchCommands::ClustalWMultiplealignment1Click(QObject*) {
   auto& w = alignform::formOf(this);
   const bool any = !w.feedSet().seqs.empty();
   if (!any) w.SelectAll1Click(&w);
-  runClustalW(&w, w.mainWindow, w.programDir, false, [&w] { return w.feedSet(); },
-              [&w](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
+  runClustalW(&w, w.mainWindow, w.programDir, false, [&w = w] { return w.feedSet(); },
+              [&w = w](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
                 for (size_t r = 0; r < sentOf.size(); ++r)
                   if (sentOf[r] >= 0)
                     docs::copyRecordHeader(w.doc, sent.seqs[size_t(sentOf[r])].index, result.doc, int(r));

@@ -116,38 +116,38 @@ alignform::WindowCommands::WindowHooks& alignform::WindowCommands::windowHooks()
 
 void alignform::WindowCommands::wireWindowCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
-  auto wireLocal = [&w](const char* name, std::function<void()> run) {
+  auto wireLocal = [&w = w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
   wire("FileExitItem", &TAlignForm::FileExitClick);
   wire("Print1", &TAlignForm::Print1Click);
-  wireLocal("MIExam", [&w] { MIExamClick(w, nullptr); });
+  wireLocal("MIExam", [&w = w] { MIExamClick(w, nullptr); });
   if (QAction* a = w.item("MIExam")) a->setCheckable(true);
-  wireLocal("AnalysisPreferences1", [&w] { AnalysisPreferences1Click(w, nullptr); });
+  wireLocal("AnalysisPreferences1", [&w = w] { AnalysisPreferences1Click(w, nullptr); });
   wire("ColorTable1", &TAlignForm::ColorTable1Click);
   wire("CodonTable1", &TAlignForm::CodonTable1Click);
-  wireLocal("ViewColorTableFile1", [&w] { ViewColorTableFile1Click(w, nullptr); });
-  wireLocal("ViewCodonFile1", [&w] { ViewCodonFile1Click(w, nullptr); });
-  wireLocal("ViewRestrictionEnzymeTable1", [&w] { ViewRestrictionEnzymeTable1Click(w, nullptr); });
+  wireLocal("ViewColorTableFile1", [&w = w] { ViewColorTableFile1Click(w, nullptr); });
+  wireLocal("ViewCodonFile1", [&w = w] { ViewCodonFile1Click(w, nullptr); });
+  wireLocal("ViewRestrictionEnzymeTable1", [&w = w] { ViewRestrictionEnzymeTable1Click(w, nullptr); });
   if (windowHooks().graphicView)
-    wireLocal("GraphicPrintofAlignment1", [&w] { GraphicPrintofAlignment1Click(w, nullptr); });
+    wireLocal("GraphicPrintofAlignment1", [&w = w] { GraphicPrintofAlignment1Click(w, nullptr); });
   if (QToolButton* b = w.button("MIButton")) {
     b->setEnabled(true);
-    QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { MIExamClick(w); }); });
+    QObject::connect(b, &QToolButton::clicked, &w, [&w = w] { plat::guard([&w = w] { MIExamClick(w); }); });
   }
   if (auto* c = static_cast<QCheckBox*>(w.control("maskNums"))) {
     c->setEnabled(true);
-    QObject::connect(c, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { maskNumsClick(w); }); });
+    QObject::connect(c, &QCheckBox::clicked, &w, [&w = w] { plat::guard([&w = w] { maskNumsClick(w); }); });
   }
   for (const char* n : {"xValue", "yValue"}) {
     auto* e = static_cast<QLineEdit*>(w.control(n));
     e->setEnabled(true);
     // Clicking into a column box must not place the edit cursor while the user types.
     const bool x = std::string(n) == "xValue";
-    QObject::connect(e, &QLineEdit::cursorPositionChanged, &w, [&w, x] { x ? xValueClick(w) : yValueClick(w); });
+    QObject::connect(e, &QLineEdit::cursorPositionChanged, &w, [&w = w, x] { x ? xValueClick(w) : yValueClick(w); });
   }
 }
 

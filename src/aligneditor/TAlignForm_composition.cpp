@@ -65,8 +65,8 @@ ChartHost chartHost(AlignMainWindow* mw) {
 
 void alignform::ChartCommands::wireChartCommands() {
   auto& w = alignform::formOf(this);
-  auto add = [&w](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w, h] { (w.*h)(nullptr); });
+  auto add = [&w = w](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w = w, h] { (w.*h)(nullptr); });
   };
   if (QMenu* seq = w.menu("Sequence1")) {
     QMenu* protein = analysislaunch::subMenu(seq, "Protein", "Protein1");
@@ -192,7 +192,7 @@ void alignform::ChartCommands::openEntropyChart() {
       mask.numbering = true;
       mask.numberingTitle = w.doc[w.doc.numberingMaskIndex].title;
       const int numbering = w.doc.numberingMaskIndex;
-      mask.truePosition = [&w, numbering](int column) { return w.ColumnToTruePos(numbering, column); };
+      mask.truePosition = [&w = w, numbering](int column) { return w.ColumnToTruePos(numbering, column); };
     }
     src.mask = &mask;
   }

@@ -74,7 +74,7 @@ void crunchTrackChange(TAlignForm& w, int position) {
 void alignform::FeatureCommands::EditFeatures1Click(QObject* sender) {
   auto& w = alignform::formOf(this);
   if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->EditFeatures1Click(w.splitMain);
-  const int row = featcmd::singleSelectedRow(w.doc.seqCount(), [&w](int i) { return w.doc[i].selected; });
+  const int row = featcmd::singleSelectedRow(w.doc.seqCount(), [&w = w](int i) { return w.doc[i].selected; });
   if (row < 0) return;
   AlignFeatureOwner owner(w);
   TseqFeaturesForm form(&w);
@@ -141,7 +141,7 @@ void alignform::FeatureCommands::Annotateselectedsequencesusingthefirstsequencea
 void alignform::FeatureCommands::Sequencegroups1Click(QObject* sender) {
   auto& w = alignform::formOf(this);
   if (w.isSplitPartner && w.splitMain && sender != w.splitMain) return w.splitMain->Sequencegroups1Click(w.splitMain);
-  TseqGroupForm form(&w, w.doc, [&w] { w.doc.modified = true; }, [&w] {
+  TseqGroupForm form(&w, w.doc, [&w = w] { w.doc.modified = true; }, [&w = w] {
     w.RepaintSequences();
     w.partnerRepaints();
   });
@@ -178,7 +178,7 @@ void alignform::FeatureCommands::wireFeatureCommands() {
     bar->insertWidget(at, label);
     bar->insertWidget(at, track);
     QObject::connect(track, &QSlider::valueChanged, &w,
-                     [&w](int v) { plat::guard([&w, v] { crunchTrackChange(w, v); }); });
+                     [&w = w](int v) { plat::guard([&w = w, v] { crunchTrackChange(w, v); }); });
     if (QToolButton* f = w.button("featOnlyButton"))
       QObject::connect(f, &QToolButton::toggled, &w, [track, label](bool down) {
         track->setVisible(down);
@@ -186,8 +186,8 @@ void alignform::FeatureCommands::wireFeatureCommands() {
       });
   }
 
-  auto run = [&w](void (TAlignForm::*h)(QObject*)) {
-    return [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
+  auto run = [&w = w](void (TAlignForm::*h)(QObject*)) {
+    return [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
   };
   // The Features menu stands before the RNA menu; the feature import adds to it as well.
   QMenu* features = featcmd::featuresMenu(w.MainMenu, "&Features", w.item("RNA1"));

@@ -71,8 +71,8 @@ plat::MenuDecl alignform::FindCommands::searchMenuDecl() {
 
 void alignform::FindCommands::wireSearchCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   wire("FindinTitle1", &TAlignForm::FindinTitle1Click);
   wire("FindinNextTitle1", &TAlignForm::FindinNextTitle1Click);
@@ -82,10 +82,11 @@ void alignform::FindCommands::wireSearchCommands() {
   nameFind = new plat::FindDialog(&w);
   nameFind->setObjectName("nameFind");
   nameFind->setWindowTitle("Find in Titles");
-  QObject::connect(nameFind, &plat::FindDialog::find, &w, [&w] { plat::guard([&w] { w.nameFindFind(); }); });
+  QObject::connect(nameFind, &plat::FindDialog::find, &w, [&w = w] { plat::guard([&w = w] { w.nameFindFind(); }); });
   searchDialog = new plat::FindDialog(&w);
   searchDialog->setObjectName("searchDialog");
-  QObject::connect(searchDialog, &plat::FindDialog::find, &w, [&w] { plat::guard([&w] { w.searchDialogFind(); }); });
+  QObject::connect(searchDialog, &plat::FindDialog::find, &w,
+                   [&w = w] { plat::guard([&w = w] { w.searchDialogFind(); }); });
 }
 
 // ---- Selections -------------------------------------------------------------------------

@@ -151,7 +151,8 @@ void SlideMove(TAlignForm& w, bool shift, int x, int y) {
     alignform::AutoScrollLeft(w);
   w.pointer.curCol = (std::max(x, w.namesWidth) - w.namesWidth) / cw;
   if (w.pointer.curCol > w.pressCol || (w.pointer.curCol < w.pressCol && !w.buttonDown("featOnlyButton"))) {
-    if (w.grabbedSeq >= 0 && w.grabbedSeq < w.doc.seqCount() && !w.doc[w.grabbedSeq].gapsLocked) SeqDragMove(w, w.grabbedSeq, x, y, shift);
+    if (w.grabbedSeq >= 0 && w.grabbedSeq < w.doc.seqCount() && !w.doc[w.grabbedSeq].gapsLocked)
+      SeqDragMove(w, w.grabbedSeq, x, y, shift);
     w.pressCol = w.pointer.curCol;
     w.pointer.pressX = w.pressCol * cw;
   }
@@ -346,8 +347,8 @@ void SeqDragMove(TAlignForm& w, int index, int x, int y, bool shift) {
   w.pointer.curCol = w.pointer.curX / cw;
   w.pointer.curRow = w.pointer.curY / rh;
   const int hp = w.hpos();
-  const aledit::DragResult r =
-      aledit::dragStep(w.doc, index, w.pointer.curCol - w.pressCol, !freeMove(w, shift), ignoringAnchors(w), hp + w.pointer.curCol - 1);
+  const aledit::DragResult r = aledit::dragStep(w.doc, index, w.pointer.curCol - w.pressCol, !freeMove(w, shift),
+                                                ignoringAnchors(w), hp + w.pointer.curCol - 1);
   if (r.beep) gapBeep(w);
   auto& rec = w.doc[index];
   if (r.moved < 0 || (r.moved == 0 && w.pointer.curCol < w.pressCol)) w.pointer.curCol = rec.data.selStart - hp - 1;
@@ -357,7 +358,8 @@ void SeqDragMove(TAlignForm& w, int index, int x, int y, bool shift) {
   afterTextEdit(w, r.changed, false);
   if (!r.changed.has(index)) w.RefreshRow(index);  // the selection moved even where the text did not
   alignform::mirrorSelection(w, index);
-  alignform::setPosLabel(w, QString("%1 to %2").arg(rec.data.selStart + w.rulerStart - 1).arg(rec.data.selEnd + w.rulerStart - 1));
+  alignform::setPosLabel(
+      w, QString("%1 to %2").arg(rec.data.selStart + w.rulerStart - 1).arg(rec.data.selEnd + w.rulerStart - 1));
   if (TAlignForm* o = gapPartner(w)) o->HorizontalBarChange(o);
 }
 
@@ -555,10 +557,10 @@ void alignform::GapEditCommands::wireGapEditCommands() {
     if (QToolButton* b = w.button(c.button)) {
       b->setEnabled(true);
       QObject::connect(b, &QToolButton::clicked, &w,
-                       [&w, h = c.handler] { plat::guard([&w, h] { (w.*h)(nullptr); }); });
+                       [&w = w, h = c.handler] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); });
     }
     if (c.item)
-      if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w, h = c.handler] { (w.*h)(nullptr); });
+      if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w = w, h = c.handler] { (w.*h)(nullptr); });
   }
 }
 

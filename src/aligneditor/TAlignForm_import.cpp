@@ -164,15 +164,15 @@ plat::MenuDecl alignform::ImportCommands::treeMenuDecl(TAlignForm* w) {
 
 void alignform::ImportCommands::wireImportCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
-  auto wireRun = [&w](const char* name, std::function<void()> run) {
+  auto wireRun = [&w = w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
   wire("Import1", &TAlignForm::Import1Click);
   wire("ImportfromClipboard1", &TAlignForm::ImportfromClipboard1Click);
-  wireRun("AppendAlignment1", [&w] { AppendAlignment1Click(w, nullptr); });
+  wireRun("AppendAlignment1", [&w = w] { AppendAlignment1Click(w, nullptr); });
   wire("Mergeintoalignmentwithreferencesequence1", &TAlignForm::Mergeintoalignmentwithreferencesequence1Click);
   wire("MergefromClipboard1", &TAlignForm::MergefromClipboard1Click);
   RefreshTreeMenus();
@@ -206,7 +206,7 @@ void alignform::ImportCommands::ImportfromClipboard1Click(QObject* sender) {
   auto& w = alignform::formOf(this);
   if (w.isSplitPartner && w.splitMain) return w.splitMain->ImportfromClipboard1Click(sender);
   w.doc.saveUndo();
-  withClipboardFile(w, [&w](const std::string& path) { readIntoThis(w, path); });
+  withClipboardFile(w, [&w = w](const std::string& path) { readIntoThis(w, path); });
   w.doc.updateAlignmentLength();
   w.ResiduesChanged();
   RefreshTreeMenus();
@@ -237,7 +237,7 @@ void alignform::ImportCommands::Mergeintoalignmentwithreferencesequence1Click(QO
 void alignform::ImportCommands::MergefromClipboard1Click(QObject* sender) {
   auto& w = alignform::formOf(this);
   if (w.isSplitPartner && w.splitMain) return w.splitMain->MergefromClipboard1Click(sender);
-  withClipboardFile(w, [&w](const std::string& path) { w.MergeAlignmentFile(path); });
+  withClipboardFile(w, [&w = w](const std::string& path) { w.MergeAlignmentFile(path); });
 }
 
 void alignform::ImportCommands::MergeAlignmentFile(const std::string& fileName) {
@@ -286,8 +286,8 @@ void alignform::ImportCommands::RefreshTreeMenus() {
     QAction* v = plat::addMenuItem(view, d);
     d.groupIndex = 12;
     QAction* r = plat::addMenuItem(remove, d);
-    plat::setHandler(v, [&w, v] { plat::guard([&] { ViewTreeItemClick(w, v); }); });
-    plat::setHandler(r, [&w, r] { plat::guard([&] { RemoveTreeItemClick(w, r); }); });
+    plat::setHandler(v, [&w = w, v] { plat::guard([&] { ViewTreeItemClick(w, v); }); });
+    plat::setHandler(r, [&w = w, r] { plat::guard([&] { RemoveTreeItemClick(w, r); }); });
     viewTreeItems.push_back(v);
     removeTreeItems.push_back(r);
   }

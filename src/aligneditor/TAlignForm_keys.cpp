@@ -97,7 +97,8 @@ void scrollForCursorKey(TAlignForm& w, int key) {
   if (key == vk::Left && col < w.hpos()) w.HorizontalBar->setValue(col);
   if (key == vk::Right && col >= w.hpos() + w.visibleColumns) w.HorizontalBar->setValue(col - w.visibleColumns);
   if ((key == vk::Up || key == vk::Prior) && row < w.vpos()) w.VerticalBar->setValue(row);
-  if ((key == vk::Down || key == vk::Next) && row >= w.vpos() + w.visibleRows) w.VerticalBar->setValue(row - w.visibleRows + 1);
+  if ((key == vk::Down || key == vk::Next) && row >= w.vpos() + w.visibleRows)
+    w.VerticalBar->setValue(row - w.visibleRows + 1);
 }
 
 }  // namespace
@@ -317,14 +318,14 @@ void alignform::KeyCommands::wireKeyCommands() {
   Timer1 = new QTimer(&w);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(500);
-  QObject::connect(Timer1, &QTimer::timeout, &w, [&w] { w.Timer1Timer(w.Timer1); });
+  QObject::connect(Timer1, &QTimer::timeout, &w, [&w = w] { w.Timer1Timer(w.Timer1); });
 
   for (QComboBox* box : {w.editMode, w.editModeMode})
     if (box) box->setEnabled(true);
   QObject::connect(w.editMode, &QComboBox::activated, &w,
-                   [&w] { plat::guard([&w] { w.editModeChange(w.editMode); }); });
+                   [&w = w] { plat::guard([&w = w] { w.editModeChange(w.editMode); }); });
   QObject::connect(w.editModeMode, &QComboBox::activated, &w,
-          [&w] { plat::guard([&w] { w.editModeModeChange(w.editModeMode); }); });
+          [&w = w] { plat::guard([&w = w] { w.editModeModeChange(w.editModeMode); }); });
   struct Item {
     const char* name;
     void (TAlignForm::*handler)(QObject*);
@@ -342,10 +343,10 @@ void alignform::KeyCommands::wireKeyCommands() {
   for (const Item& i : items)
     if (QAction* a = w.item(i.name)) {
       a->setEnabled(true);
-      plat::setHandler(a, [&w, h = i.handler] { (w.*h)(nullptr); });
+      plat::setHandler(a, [&w = w, h = i.handler] { (w.*h)(nullptr); });
     }
   if (QAction* a = w.item("EditUndo")) {
-    plat::setHandler(a, [&w] { w.Undo(&w); });
+    plat::setHandler(a, [&w = w] { w.Undo(&w); });
     w.setUndoEnabled(false);  // until the first snapshot
   }
 
@@ -361,19 +362,20 @@ void alignform::KeyCommands::wireKeyCommands() {
   };
   for (const auto& [caption, handler] : popup) {
     QAction* a = basePopUp->addAction(QString::fromLatin1(caption));
-    QObject::connect(a, &QAction::triggered, &w, [&w, h = handler] { plat::guard([&w, h] { (w.*h)(nullptr); }); });
+    QObject::connect(a, &QAction::triggered, &w,
+                     [&w = w, h = handler] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); });
   }
 
   // The caret follows the view; a row scrolled away hides it until it returns.
   for (QScrollBar* bar : {w.HorizontalBar, w.VerticalBar})
     if (bar)
-      QObject::connect(bar, &QScrollBar::valueChanged, &w, [&w] {
+      QObject::connect(bar, &QScrollBar::valueChanged, &w, [&w = w] {
         if (w.doc.cursorPlaced) w.PlaceCursor(w.doc.cursorSeq, w.doc.cursorColumn);
       });
   // Leaving a choice box hands the keys back to the rows.
   for (const char* n : {"fontBox", "fontSize", "shadeBox", "dotCharBox"})
     if (auto* box = qobject_cast<QComboBox*>(w.control(n)))
-      QObject::connect(box, &QComboBox::activated, &w, [&w] { editModeExit(w, nullptr); });
+      QObject::connect(box, &QComboBox::activated, &w, [&w = w] { editModeExit(w, nullptr); });
   w.setFocusPolicy(Qt::StrongFocus);
   qApp->installEventFilter(new KeyPreview(&w));
 }

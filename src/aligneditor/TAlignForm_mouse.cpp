@@ -77,7 +77,8 @@ void showOutlines(TAlignForm& w, const std::vector<QRect>& frames, plat::WinColo
     w.pointer.band.outlineLayer->setObjectName("outlineLayer");
   }
   QWidget* client = w.body ? w.body : &w;
-  if (w.pointer.band.outlineLayer->geometry() != client->rect()) w.pointer.band.outlineLayer->setGeometry(client->rect());
+  if (w.pointer.band.outlineLayer->geometry() != client->rect())
+    w.pointer.band.outlineLayer->setGeometry(client->rect());
   w.pointer.band.outlineLayer->show();
   w.pointer.band.outlineLayer->raise();
   static_cast<OutlineLayer*>(w.pointer.band.outlineLayer)->setFrames(frames, plat::toQColor(colour));
@@ -206,7 +207,8 @@ void seqBandRelease(TAlignForm& w, bool shift, bool ctrl) {
   alignform::clearOutlines(w);
   if (!shift && !ctrl) w.ClearResidueSelection();
   const int hp = w.hpos(), vp = w.vpos();
-  const int bandLeft = std::min(w.pointer.pressX, w.pointer.curX), bandRight = std::max(w.pointer.pressX, w.pointer.curX);
+  const int bandLeft = std::min(w.pointer.pressX, w.pointer.curX),
+            bandRight = std::max(w.pointer.pressX, w.pointer.curX);
   if (w.pointer.curX < w.pointer.pressX) std::swap(w.pressCol, w.pointer.curCol);
   if (w.pointer.curY < w.pointer.pressY) std::swap(w.pressRow, w.pointer.curRow);
   // Columns and rows that a drag scrolled past stay within the document.
@@ -246,7 +248,8 @@ void bandOneSequence(TAlignForm& w, int k, bool ctrl, bool several, int bandLeft
   const int hp = w.hpos();
   auto& d = w.doc[k].data;
   auto ctrlRemoval = [&] {
-    if (!(ctrl && d.hasSelection && hp + w.pressCol + 1 >= d.selStart && hp + w.pointer.curCol + 1 <= d.selEnd)) return false;
+    if (!(ctrl && d.hasSelection && hp + w.pressCol + 1 >= d.selStart && hp + w.pointer.curCol + 1 <= d.selEnd))
+      return false;
     d.hasSelection = false;
     d.selStart = d.selEnd = d.selViewStart = d.selViewEnd = 0;
     w.RefreshRow(k);
@@ -278,7 +281,8 @@ void bandOneSequence(TAlignForm& w, int k, bool ctrl, bool several, int bandLeft
     }
   };
   auto label = [&] {
-    alignform::setPosLabel(w, QString::number(hp + w.pressCol + w.rulerStart) + " to " + QString::number(hp + w.pointer.curCol + w.rulerStart));
+    alignform::setPosLabel(w, QString::number(hp + w.pressCol + w.rulerStart) + " to " +
+                                  QString::number(hp + w.pointer.curCol + w.rulerStart));
   };
   auto placeCursor = [&] {
     w.PlaceCursor(k, hp + w.pressCol);
@@ -330,13 +334,13 @@ void alignform::MouseCommands::wireMouseCommands() {
   auto& w = alignform::formOf(this);
   w.ensureDisplayHosts();
   QWidget* client = w.body ? w.body : &w;
-  w.rowArea->mouse = [&w, client](QMouseEvent* e, int kind) {
+  w.rowArea->mouse = [&w = w, client](QMouseEvent* e, int kind) {
     const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint p = w.rowArea->mapTo(client, e->position().toPoint());
     w.MouseDispatch(msg, aledit::keyState(e), p.x(), p.y());
   };
-  w.rulerArea->mouse = [&w, client](QMouseEvent* e, int kind) {
+  w.rulerArea->mouse = [&w = w, client](QMouseEvent* e, int kind) {
     const int msg = aledit::messageOf(e, kind);
     if (!msg) return;
     const QPoint local = e->position().toPoint();
@@ -350,7 +354,7 @@ void alignform::MouseCommands::wireMouseCommands() {
     else if (kind == 1) w.tickLabelMouseMove(shift, local.x(), y);
     else if (kind == 2 && button) w.tickLabelMouseUp(button, shift, local.x(), y);
   };
-  w.Names->forward = [&w](TNames::Message m, int k, QPoint p) {
+  w.Names->forward = [&w = w](TNames::Message m, int k, QPoint p) {
     const int msg = TNames::windowMessage(m);
     if (!msg) return;
     w.MouseDispatch(msg, k, p.x(), p.y());
@@ -372,11 +376,11 @@ void alignform::MouseCommands::wireMouseCommands() {
 
   if (QAction* a = w.item("ReverseMouseButtonsforSequenceManipulation1")) {
     a->setEnabled(true);
-    plat::setHandler(a, [&w, a] { reverseButtonClick(w, a); });
+    plat::setHandler(a, [&w = w, a] { reverseButtonClick(w, a); });
   }
   if (QToolButton* b = w.button("reverseButton")) {
     b->setEnabled(true);
-    QObject::connect(b, &QToolButton::clicked, &w, [&w, b] { plat::guard([&] { reverseButtonClick(w, b); }); });
+    QObject::connect(b, &QToolButton::clicked, &w, [&w = w, b] { plat::guard([&] { reverseButtonClick(w, b); }); });
   }
 }
 

@@ -132,7 +132,8 @@ void alignform::MouseCommands::NamesMouseMove(int x, int y) {
   const int top0 = origin.y();
   std::vector<QRect> frames;
   if (namesGesture == NamesGesture::Band) {
-    const int left = std::min(pointer.namesPressX, x) + origin.x(), right = std::max(pointer.namesPressX, x) + origin.x();
+    const int left = std::min(pointer.namesPressX, x) + origin.x(),
+              right = std::max(pointer.namesPressX, x) + origin.x();
     const int top = std::max(top0, std::min(namesPressY, y) + top0), bottom = std::max(namesPressY, y) + top0;
     frames.push_back(QRect(QPoint(left, top), QPoint(right, std::max(top, bottom))));
   } else {
@@ -330,8 +331,8 @@ void alignform::MouseCommands::Select1Click(QObject*) {
     selected = aledit::selectedSequences(w.doc);
   }
   const auto [remembered, first, last] = sharedcmd::selectPositions(
-      &w, from, to, selected, [&w](int i) { return w.doc[i].data.residues.view(); },
-      [&w](int i, int a, int b) {
+      &w, from, to, selected, [&w = w](int i) { return w.doc[i].data.residues.view(); },
+      [&w = w](int i, int a, int b) {
         w.SetResidueSelection(i, a - 1, b - 1, 0, true);
         w.ShiftSelectionToScroll(i, w.hpos());
         w.RefreshRow(i);

@@ -164,12 +164,12 @@ void alignform::OptionCommands::wireOptionCommands() {
       {"AutoUpdateOptions1", nullptr, &AutoUpdateOptions1Click},
   };
   for (const Command& c : commands) {
-    if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w, h = c.handler] { h(w, nullptr); });
+    if (QAction* a = w.item(c.item)) plat::setHandler(a, [&w = w, h = c.handler] { h(w, nullptr); });
     if (c.button)
       if (QToolButton* b = w.button(c.button)) {
         b->setEnabled(true);
         QObject::connect(b, &QToolButton::clicked, &w,
-                         [&w, h = c.handler] { plat::guard([&w, h] { h(w, nullptr); }); });
+                         [&w = w, h = c.handler] { plat::guard([&w = w, h] { h(w, nullptr); }); });
       }
   }
   for (const char* n : {"Showsequencepositionbymousearrow1", "Conservationplot1", "AutoUpdateOptions1"})
@@ -178,11 +178,11 @@ void alignform::OptionCommands::wireOptionCommands() {
   w.fontSize->setEnabled(true);
   w.dotCharBox->setEnabled(true);
   QObject::connect(w.fontBox, qOverload<int>(&QComboBox::activated), &w,
-          [&w](int) { plat::guard([&w] { w.fontBoxChange(nullptr); }); });
+          [&w = w](int) { plat::guard([&w = w] { w.fontBoxChange(nullptr); }); });
   QObject::connect(w.fontSize, qOverload<int>(&QComboBox::activated), &w,
-          [&w](int) { plat::guard([&w] { w.fontSizeChange(nullptr); }); });
+          [&w = w](int) { plat::guard([&w = w] { w.fontSizeChange(nullptr); }); });
   QObject::connect(w.dotCharBox, qOverload<int>(&QComboBox::activated), &w,
-          [&w](int) { plat::guard([&w] { dotCharBoxChange(w, nullptr); }); });
+          [&w = w](int) { plat::guard([&w = w] { dotCharBoxChange(w, nullptr); }); });
 
   // The tool button of "Edit &ColorTable" (the Options menu item is declared with the menus).
   {
@@ -193,7 +193,8 @@ void alignform::OptionCommands::wireOptionCommands() {
     b->setCheckable(true);
     w.controls_["colorButton"] = b;
     if (auto* lay = qobject_cast<QHBoxLayout*>(w.Panel3->layout())) lay->insertWidget(std::max(0, lay->count() - 1), b);
-    QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { w.ColorTable1Click(nullptr); }); });
+    QObject::connect(b, &QToolButton::clicked, &w,
+                     [&w = w] { plat::guard([&w = w] { w.ColorTable1Click(nullptr); }); });
   }
 
   // "Toggle Color" in the Sequence menu.
@@ -202,7 +203,7 @@ void alignform::OptionCommands::wireOptionCommands() {
       plat::MenuDecl d;
       d.caption = "Toggle Color";
       d.name = "ToggleColor1";
-      d.handler = [&w] { ToggleColor1Click(w, nullptr); };
+      d.handler = [&w = w] { ToggleColor1Click(w, nullptr); };
       w.items_[d.name] = plat::addMenuItem(a->menu(), d);
       break;
     }
@@ -222,7 +223,7 @@ void alignform::OptionCommands::wireOptionCommands() {
     lay->addWidget(b);
     // The up arrow takes the position above 10, which narrows the rows.
     QObject::connect(b, &QToolButton::clicked, &w,
-                     [&w, up] { plat::guard([&w, up] { w.spacingUpDownClick(up ? 11 : 9); }); });
+                     [&w = w, up] { plat::guard([&w = w, up] { w.spacingUpDownClick(up ? 11 : 9); }); });
   }
   spacingUpDown->setGeometry(2, 0, 14, 18);
 }

@@ -39,8 +39,8 @@ void CreatePlasmidfromSequence1Click(TAlignForm& w, QObject*) {
     plat::showMessage("This sequence type is " + r.typeText);
     return;
   }
-  w.plasmidWindow = TvecMapForm::CreateFromSequence(r.data.residues.view(), r.title, chartHost(w.mainWindow), w.programDir,
-                                                  plat::settingsFolder());
+  w.plasmidWindow = TvecMapForm::CreateFromSequence(r.data.residues.view(), r.title, chartHost(w.mainWindow),
+                                                    w.programDir, plat::settingsFolder());
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void alignform::MapCommands::wirePlasmidCommands() {
   plat::MenuDecl d;
   d.caption = "Create Plasmid from Sequence";
   d.name = "CreatePlasmidfromSequence1";
-  d.handler = [&w] { plat::guard([&w] { CreatePlasmidfromSequence1Click(w, nullptr); }); };
+  d.handler = [&w = w] { plat::guard([&w = w] { CreatePlasmidfromSequence1Click(w, nullptr); }); };
   w.items_[d.name] = plat::addMenuItem(na, d);
 }
 

@@ -27,11 +27,11 @@ void openProfileDialog(TAlignForm& w, int scaleType, const char* caption) {
       rows.push_back({doc[i].title, doc[i].selected, doc[i].data.residueClass, doc[i].data.residues.view()});
     return rows;
   };
-  src.selectAll = [&w] { w.SelectAll1Click(&w); };
+  src.selectAll = [&w = w] { w.SelectAll1Click(&w); };
   src.tempDir = w.tempDir;
   src.decimalSeparator = w.decimalSeparator;
   src.chartHost = chartHost(w.mainWindow);
-  src.chartOpened = [&w](TcForm* chart) {
+  src.chartOpened = [&w = w](TcForm* chart) {
     if (w.chartOpened) w.chartOpened(chart);
   };
   if (w.mainWindow) {
@@ -123,7 +123,8 @@ void helicalWheel(TAlignForm& w) {
       return;
     }
   }
-  auto* wheel = new ThelicalWheelForm(nullptr, chartHost(w.mainWindow), w.mainWindow ? w.mainWindow->versionText() : "");
+  auto* wheel =
+      new ThelicalWheelForm(nullptr, chartHost(w.mainWindow), w.mainWindow ? w.mainWindow->versionText() : "");
   std::string caption = "Helcal Wheel Diagram: " + r.title;
   if (r.data.hasSelection) caption += ": " + std::to_string(first) + " to " + std::to_string(last);
   wheel->setWindowTitle(plat::fromDocText(caption));
@@ -145,13 +146,13 @@ void alignform::ChartCommands::wireProfileCommands() {
   auto& w = alignform::formOf(this);
   QMenu* protein = w.menu("Protein1");
   if (!protein) return;
-  auto add = [&w, protein](const char* caption, const char* name, std::function<void()> run) {
+  auto add = [&w = w, protein](const char* caption, const char* name, std::function<void()> run) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
     d.handler = [run = std::move(run)] { plat::guard(run); };
     w.items_[name] = plat::addMenuItem(protein, d);
   };
-  for (const ProfileCommand& c : kProfiles) add(c.caption, c.name, [&w, &c] { runProfile(w, c); });
-  add("Helical Wheel Diagram", "HelicalWheelDiagram1", [&w] { helicalWheel(w); });
+  for (const ProfileCommand& c : kProfiles) add(c.caption, c.name, [&w = w, &c] { runProfile(w, c); });
+  add("Helical Wheel Diagram", "HelicalWheelDiagram1", [&w = w] { helicalWheel(w); });
 }

@@ -15,9 +15,9 @@ void alignform::MapCommands::wireRestMapCommands() {
   auto& w = alignform::formOf(this);
   if (QMenu* na = w.menu("NucleicAcid1"))
     w.items_["RestrictionMap1"] =
-        analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1", [&w] { w.RestrictionMap1Click(); });
+        analysislaunch::addCommand(na, "Restriction &Map", "RestrictionMap1", [&w = w] { w.RestrictionMap1Click(); });
   if (QAction* a = w.item("ViewRestrictionEnzymesbyCompany1"))
-    plat::setHandler(a, [&w] { plat::guard([&w] { w.ViewRestrictionEnzymesbyCompany1Click(); }); });
+    plat::setHandler(a, [&w = w] { plat::guard([&w = w] { w.ViewRestrictionEnzymesbyCompany1Click(); }); });
 }
 
 void alignform::MapCommands::RestrictionMap1Click(QObject*) {
@@ -27,7 +27,7 @@ void alignform::MapCommands::RestrictionMap1Click(QObject*) {
     return;
   }
   const int chosen = analysislaunch::oneSelectedRow(
-      w.doc.seqCount(), [&w](int i) { return w.doc[i].selected && w.doc[i].data.residueClass < 2; });
+      w.doc.seqCount(), [&w = w](int i) { return w.doc[i].selected && w.doc[i].data.residueClass < 2; });
   if (chosen == analysislaunch::kRefused) return;
   if (chosen < 0) {
     plat::showMessage("No sequence is selected");

@@ -24,7 +24,7 @@
 
 void alignform::RnaToolCommands::wireRnaToolCommands() {
   auto& w = alignform::formOf(this);
-  auto run = [&w](void (TAlignForm::*h)(QObject*)) { return [&w, h] { (w.*h)(nullptr); }; };
+  auto run = [&w = w](void (TAlignForm::*h)(QObject*)) { return [&w = w, h] { (w.*h)(nullptr); }; };
   if (QMenu* mask = w.menu("Mask1")) {
     plat::MenuDecl create;
     create.caption = "Create New RNA Structure Definition Mask";
@@ -48,7 +48,7 @@ void alignform::RnaToolCommands::wireRnaToolCommands() {
   if (auto* calc = qobject_cast<QPushButton*>(w.control("MICalc"))) {
     calc->setText("Calculate");
     calc->setEnabled(true);
-    QObject::connect(calc, &QPushButton::clicked, &w, [&w] { plat::guard([&w] { w.MICalcClick(); }); });
+    QObject::connect(calc, &QPushButton::clicked, &w, [&w = w] { plat::guard([&w = w] { w.MICalcClick(); }); });
   }
 }
 
@@ -102,7 +102,7 @@ void alignform::RnaToolCommands::MICalcClick(QObject*) {
   const int L = w.doc.alignLength;
   auto* maskBox = qobject_cast<QCheckBox*>(w.control("maskNums"));
   const bool maskNumbering = maskBox && maskBox->isChecked();
-  auto valid = [&w](int index) { return index >= 0 && index < w.doc.seqCount(); };
+  auto valid = [&w = w](int index) { return index >= 0 && index < w.doc.seqCount(); };
   const int numberingMask = valid(w.doc.numberingMaskIndex) ? w.doc.numberingMaskIndex
                             : valid(w.doc.seqMaskIndex)     ? w.doc.seqMaskIndex
                                                             : -1;

@@ -69,8 +69,8 @@ alignform::SaveCommands::SaveHooks& alignform::SaveCommands::saveHooks() {
 
 void alignform::SaveCommands::wireSaveCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   wire("FileSave", &TAlignForm::Save1Click);
   wire("FileSaveAs", &TAlignForm::FileSaveAsClick);
@@ -81,7 +81,8 @@ void alignform::SaveCommands::wireSaveCommands() {
     if (QToolButton* b = w.button("PrintButton")) {
       b->setCheckable(false);
       b->setEnabled(true);
-      QObject::connect(b, &QToolButton::clicked, &w, [&w] { plat::guard([&w] { w.PrintAlignmentasText1Click(); }); });
+      QObject::connect(b, &QToolButton::clicked, &w,
+                       [&w = w] { plat::guard([&w = w] { w.PrintAlignmentasText1Click(); }); });
     }
   }
 }

@@ -34,11 +34,11 @@ QMenu* topMenu(QMenuBar* bar, const char* caption, const char* name) {
 void alignform::SequenceCommands::wireSequenceCommands() {
   auto& w = alignform::formOf(this);
   using plat::MenuDecl;
-  auto cmd = [&w](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+  auto cmd = [&w = w](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
     MenuDecl d;
     d.caption = caption;
     d.name = name;
-    if (h) d.handler = [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
+    if (h) d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
     else d.enabled = false;
     return d;
   };
@@ -49,7 +49,7 @@ void alignform::SequenceCommands::wireSequenceCommands() {
     d.items = std::move(items);
     return d;
   };
-  auto add = [&w](QMenu* m, const MenuDecl& d) {
+  auto add = [&w = w](QMenu* m, const MenuDecl& d) {
     QAction* a = plat::addMenuItem(m, d);
     if (!d.name.empty()) w.items_[d.name] = a;
     for (const MenuDecl& c : d.items) {
@@ -114,8 +114,8 @@ void alignform::SequenceCommands::wireSequenceCommands() {
 
   // The two whole-alignment gap buttons; one of them shows at a time.
   if (auto* bar = qobject_cast<QHBoxLayout*>(w.Panel3->layout())) {
-    const gaplock::Buttons b = gaplock::addButtons(w.Panel3, bar, true, &w, [&w] { w.UnlockedClick(nullptr); },
-                                                   [&w] { w.LockedClick(nullptr); });
+    const gaplock::Buttons b = gaplock::addButtons(w.Panel3, bar, true, &w, [&w = w] { w.UnlockedClick(nullptr); },
+                                                   [&w = w] { w.LockedClick(nullptr); });
     w.controls_["Unlocked"] = b.unlocked;
     w.controls_["Locked"] = b.locked;
   }
@@ -154,7 +154,7 @@ bool alignform::SequenceCommands::confirmLockedMinimize() {
 
 void alignform::SequenceCommands::ShowMaskLabels() {
   auto& w = alignform::formOf(this);
-  auto title = [&w](int i) {
+  auto title = [&w = w](int i) {
     return i >= 0 && i < w.doc.seqCount() ? plat::fromDocText(w.doc[i].title) : QStringLiteral("None");
   };
   w.maskLabel->setText(title(w.doc.seqMaskIndex));
@@ -173,13 +173,13 @@ void alignform::SequenceCommands::ShowMaskLabels() {
 void alignform::SequenceCommands::LockGaps1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(LockGaps1Click);
-  runRowCommand([&w] { seqcmd::lockGaps(w.doc, true); }, true);
+  runRowCommand([&w = w] { seqcmd::lockGaps(w.doc, true); }, true);
 }
 
 void alignform::SequenceCommands::UnlockGaps1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(UnlockGaps1Click);
-  runRowCommand([&w] { seqcmd::lockGaps(w.doc, false); }, true);
+  runRowCommand([&w = w] { seqcmd::lockGaps(w.doc, false); }, true);
 }
 
 void alignform::SequenceCommands::UnlockedClick(QObject*) {
@@ -268,7 +268,7 @@ void alignform::SequenceCommands::ToggleMask1Click(QObject*) {
     return;
   }
   if (!w.doc[w.doc.seqMaskIndex].data.hasSelection) return;
-  runRowCommand([&w] { seqcmd::toggleMask(w.doc); }, false);
+  runRowCommand([&w = w] { seqcmd::toggleMask(w.doc); }, false);
 }
 
 void alignform::SequenceCommands::Minimizetomask1Click(QObject*) {
@@ -294,56 +294,56 @@ void alignform::SequenceCommands::Minimizetomask1Click(QObject*) {
 void alignform::SequenceCommands::lowercase1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(lowercase1Click);
-  runRowCommand([&w] { seqcmd::changeCase(w.doc, false); }, true);
+  runRowCommand([&w = w] { seqcmd::changeCase(w.doc, false); }, true);
 }
 
 void alignform::SequenceCommands::UPPERCASE1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(UPPERCASE1Click);
-  runRowCommand([&w] { seqcmd::changeCase(w.doc, true); }, true);
+  runRowCommand([&w = w] { seqcmd::changeCase(w.doc, true); }, true);
 }
 
 void alignform::SequenceCommands::Reverse1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(Reverse1Click);
-  runRowCommand([&w] { seqcmd::reverseSequences(w.doc); }, true);
+  runRowCommand([&w = w] { seqcmd::reverseSequences(w.doc); }, true);
 }
 
 void alignform::SequenceCommands::Removenumbers1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(Removenumbers1Click);
-  runRowCommand([&w] { seqcmd::removeNumbers(w.doc); }, true);
+  runRowCommand([&w = w] { seqcmd::removeNumbers(w.doc); }, true);
 }
 
 void alignform::SequenceCommands::Complement1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(Complement1Click);
-  runRowCommand([&w] { seqcmd::complementSequences(w.doc, false); }, true);
+  runRowCommand([&w = w] { seqcmd::complementSequences(w.doc, false); }, true);
 }
 
 void alignform::SequenceCommands::ReverseComplement1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(ReverseComplement1Click);
-  runRowCommand([&w] { seqcmd::complementSequences(w.doc, true); }, true);
+  runRowCommand([&w = w] { seqcmd::complementSequences(w.doc, true); }, true);
 }
 
 void alignform::SequenceCommands::DNARNA1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(DNARNA1Click);
-  runRowCommand([&w] { seqcmd::convertNucleicAcid(w.doc, true); }, false);
+  runRowCommand([&w = w] { seqcmd::convertNucleicAcid(w.doc, true); }, false);
 }
 
 void alignform::SequenceCommands::RNADNA1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(RNADNA1Click);
-  runRowCommand([&w] { seqcmd::convertNucleicAcid(w.doc, false); }, false);
+  runRowCommand([&w = w] { seqcmd::convertNucleicAcid(w.doc, false); }, false);
 }
 
 void alignform::SequenceCommands::Degap1Click(QObject*) {
   auto& w = alignform::formOf(this);
   HAND_OVER(Degap1Click);
   seqcmd::Changed ch;
-  runRowCommand([&w, &ch] { ch = seqcmd::degap(w.doc); }, true);
+  runRowCommand([&w = w, &ch] { ch = seqcmd::degap(w.doc); }, true);
   // Rows as read from a file hold locked gaps only: say why nothing went.
   if (!ch.any() && seqcmd::lockedGapsInDegapScope(w.doc)) plat::showMessage(seqcmd::kDegapLockedGaps);
 }
@@ -353,7 +353,7 @@ void alignform::SequenceCommands::MinimizeAlignment1Click(QObject*) {
   HAND_OVER(MinimizeAlignment1Click);
   if (!confirmLockedMinimize()) return;
   plat::BusyCursor busy;
-  runRowCommand([&w] { seqcmd::minimizeAlignment(w.doc); }, true);
+  runRowCommand([&w = w] { seqcmd::minimizeAlignment(w.doc); }, true);
 }
 
 void alignform::SequenceCommands::Stipcolumnscontaininggaps1Click(QObject*) {
@@ -362,7 +362,7 @@ void alignform::SequenceCommands::Stipcolumnscontaininggaps1Click(QObject*) {
   if (!confirmLockedMinimize()) return;
   plat::BusyCursor busy;
   runRowCommand(
-      [&w] {
+      [&w = w] {
         w.RevertToggledTranslations();
         seqcmd::stripGapColumns(w.doc);
       },

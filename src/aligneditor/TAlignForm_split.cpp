@@ -298,11 +298,11 @@ void nameSplitDrag(TAlignForm& w, int x, bool release) {
 
 void alignform::SplitCommands::wireSplitCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
     if (QAction* a = w.item(name)) {
       a->setEnabled(true);
       a->setCheckable(true);
-      plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+      plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
     }
   };
   wire("SplitWindow1", &TAlignForm::SplitWindow1Click);
@@ -312,7 +312,7 @@ void alignform::SplitCommands::wireSplitCommands() {
     b->setToolTip("Split Window Vertically");
     b->setCheckable(true);
     QObject::connect(b, &QToolButton::clicked, &w,
-                     [&w, b] { plat::guard([&w, b] { w.SplitWindowVertically1Click(b); }); });
+                     [&w = w, b] { plat::guard([&w = w, b] { w.SplitWindowVertically1Click(b); }); });
   }
   splitter = new QWidget(w.body ? w.body : &w);
   splitter->setObjectName("splitter");
@@ -321,12 +321,12 @@ void alignform::SplitCommands::wireSplitCommands() {
   splitter->setBackgroundRole(QPalette::Mid);
   splitter->hide();
   w.controls_["splitter"] = splitter;
-  new BarDrag(splitter, [&w](int x) { w.splitterMouseDown(x); }, [&w](int x) { w.splitterMouseMove(x); },
-              [&w](int x) { w.splitterMouseUp(x); });
+  new BarDrag(splitter, [&w = w](int x) { w.splitterMouseDown(x); }, [&w = w](int x) { w.splitterMouseMove(x); },
+              [&w = w](int x) { w.splitterMouseUp(x); });
   if (QWidget* ns = w.control("nameSplit")) {
     ns->setCursor(Qt::SplitHCursor);
-    new BarDrag(ns, [&w](int x) { w.nameSplitMouseDown(x); }, [&w](int x) { w.nameSplitMouseMove(x); },
-                [&w](int x) { w.nameSplitMouseUp(x); });
+    new BarDrag(ns, [&w = w](int x) { w.nameSplitMouseDown(x); }, [&w = w](int x) { w.nameSplitMouseMove(x); },
+                [&w = w](int x) { w.nameSplitMouseUp(x); });
   }
 }
 
@@ -484,7 +484,7 @@ void alignform::SplitCommands::watchSplitFrames() {
   if (!sub || !psub) return;
   delete splitState.frameWatch;
   delete splitState.partnerFrameWatch;
-  splitState.frameWatch = new FrameWatch(sub, [&w](bool resized) { FollowSplitPrimary(w, resized); });
+  splitState.frameWatch = new FrameWatch(sub, [&w = w](bool resized) { FollowSplitPrimary(w, resized); });
   TAlignForm* pane = w.splitPartnerPane;
   splitState.partnerFrameWatch = new FrameWatch(psub, [pane](bool) { LayoutSplitPrimary(*pane); });
 }

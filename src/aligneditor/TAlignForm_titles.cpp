@@ -169,11 +169,13 @@ void withACCESSION1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titl
 void withPIDNID1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::PidNid)); }
 
 void ChangeTitlesbyclickingselectedtitles1Click(TAlignForm& w, QObject* sender) {
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) return ChangeTitlesbyclickingselectedtitles1Click(*w.splitMain, sender);
+  if (w.isSplitPartner && w.splitMain && sender != (&w))
+    return ChangeTitlesbyclickingselectedtitles1Click(*w.splitMain, sender);
   w.changeTitlesByClick = !w.changeTitlesByClick;
   w.setItemChecked("ChangeTitlesbyclickingselectedtitles1", w.changeTitlesByClick);
   w.autoSaveOptions();
-  if (w.hasSplitPartner && w.splitPartnerPane) ChangeTitlesbyclickingselectedtitles1Click(*w.splitPartnerPane, w.splitPartnerPane);
+  if (w.hasSplitPartner && w.splitPartnerPane)
+    ChangeTitlesbyclickingselectedtitles1Click(*w.splitPartnerPane, w.splitPartnerPane);
 }
 
 void rulerStartBoxChange(TAlignForm& w) {
@@ -196,26 +198,28 @@ void rulerStartBoxChange(TAlignForm& w) {
 plat::MenuDecl alignform::TitleCommands::renameMenuDecl() {
   plat::MenuDecl rename = plat::unwiredItem("Rename", "Rename1");
   rename.enabled = true;
-  rename.items = {plat::unwiredItem("with LOCUS", "withLOCUS1"), plat::unwiredItem("with DEFINITION", "withDEFINITION1"),
-                  plat::unwiredItem("with ACCESSION", "withACCESSION1"), plat::unwiredItem("with PID/NID", "withPIDNID1")};
+  rename.items = {
+      plat::unwiredItem("with LOCUS", "withLOCUS1"), plat::unwiredItem("with DEFINITION", "withDEFINITION1"),
+      plat::unwiredItem("with ACCESSION", "withACCESSION1"), plat::unwiredItem("with PID/NID", "withPIDNID1")};
   return rename;
 }
 
 void alignform::TitleCommands::wireTitleCommands() {
   auto& w = alignform::formOf(this);
-  auto wireRun = [&w](const char* name, std::function<void()> run) {
+  auto wireRun = [&w = w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
   };
-  wireRun("Changetitle1", [&w] { Changetitle1Click(w, nullptr); });
-  wireRun("withLOCUS1", [&w] { withLOCUS1Click(w, nullptr); });
-  wireRun("withDEFINITION1", [&w] { withDEFINITION1Click(w, nullptr); });
-  wireRun("withACCESSION1", [&w] { withACCESSION1Click(w, nullptr); });
-  wireRun("withPIDNID1", [&w] { withPIDNID1Click(w, nullptr); });
-  wireRun("ChangeTitlesbyclickingselectedtitles1", [&w] { ChangeTitlesbyclickingselectedtitles1Click(w, nullptr); });
+  wireRun("Changetitle1", [&w = w] { Changetitle1Click(w, nullptr); });
+  wireRun("withLOCUS1", [&w = w] { withLOCUS1Click(w, nullptr); });
+  wireRun("withDEFINITION1", [&w = w] { withDEFINITION1Click(w, nullptr); });
+  wireRun("withACCESSION1", [&w = w] { withACCESSION1Click(w, nullptr); });
+  wireRun("withPIDNID1", [&w = w] { withPIDNID1Click(w, nullptr); });
+  wireRun("ChangeTitlesbyclickingselectedtitles1",
+          [&w = w] { ChangeTitlesbyclickingselectedtitles1Click(w, nullptr); });
   if (QAction* a = w.item("ChangeTitlesbyclickingselectedtitles1")) a->setCheckable(true);
   w.rulerStartBox->setEnabled(true);
   QObject::connect(w.rulerStartBox, &QLineEdit::textChanged, &w,
-                   [&w] { plat::guard([&w] { rulerStartBoxChange(w); }); });
+                   [&w = w] { plat::guard([&w = w] { rulerStartBoxChange(w); }); });
 }
 
 // ---- Panes ------------------------------------------------------------------------------

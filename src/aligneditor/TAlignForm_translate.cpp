@@ -34,11 +34,11 @@ QMenu* menuNamed(QMenuBar* bar, const char* name) {
 void alignform::TranslationCommands::wireTranslationCommands() {
   auto& w = alignform::formOf(this);
   using Handler = void (TAlignForm::*)(QObject*);
-  auto add = [&w](QMenu* m, const char* caption, const char* name, Handler h, QAction* before) {
+  auto add = [&w = w](QMenu* m, const char* caption, const char* name, Handler h, QAction* before) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
-    d.handler = [&w, h] { plat::guard([&w, h] { (w.*h)(nullptr); }); };
+    d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
     QAction* a = plat::addMenuItem(m, d, before);
     w.items_[name] = a;
     return a;
@@ -76,10 +76,12 @@ void alignform::TranslationCommands::wireTranslationCommands() {
 
   if (QAction* a = w.item("TranslationToggleControl1")) {
     a->setCheckable(true);
-    plat::setHandler(a, [&w] { plat::guard([&w] { w.TranslationToggleControl1Click(&w); }); });
+    plat::setHandler(a, [&w = w] { plat::guard([&w = w] { w.TranslationToggleControl1Click(&w); }); });
   }
-  QObject::connect(w.ignoreCheck, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { w.ignoreCheckClick(&w); }); });
-  QObject::connect(w.forceCheck, &QCheckBox::clicked, &w, [&w] { plat::guard([&w] { w.forceCheckClick(&w); }); });
+  QObject::connect(w.ignoreCheck, &QCheckBox::clicked, &w,
+                   [&w = w] { plat::guard([&w = w] { w.ignoreCheckClick(&w); }); });
+  QObject::connect(w.forceCheck, &QCheckBox::clicked, &w,
+                   [&w = w] { plat::guard([&w = w] { w.forceCheckClick(&w); }); });
 }
 
 // ---- The commands ---------------------------------------------------------------------------
@@ -176,7 +178,7 @@ void alignform::TranslationCommands::forceCheckClick(QObject* sender) {
 
 bool alignform::TranslationCommands::loadTranslationSettings() {
   auto& w = alignform::formOf(this);
-  std::optional<analysis::CodonTable> t = analysis::LoadCodonTable(w.programDir, [&w] {
+  std::optional<analysis::CodonTable> t = analysis::LoadCodonTable(w.programDir, [&w = w] {
     if (w.mainWindow) return w.mainWindow->askYesNo("Codon Table not found", "Locate the codon table?");
     return plat::messageBox("Locate the codon table?", "Codon Table not found", plat::Yes | plat::No,
                             plat::Icon::Question) == plat::Yes;
@@ -213,8 +215,9 @@ void alignform::TranslationCommands::RunTranslation(bool modify, int frame, bool
   for (int i = 0; i < w.doc.seqCount(); ++i) {
     const docs::seqStruct& s = w.doc[i];
     const int cls = s.data.residueClass;
-    in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, cls,           s.selected, s.data.hasSelection,
-                     s.data.selStart,        s.data.selEnd,        s.gapsLocked, &s.data.residues, &s.data.savedResidues};
+    in[size_t(i)] = {s.data.residues.view(), s.data.savedResidues, cls,           s.selected,
+                     s.data.hasSelection,    s.data.selStart,      s.data.selEnd, s.gapsLocked,
+                     &s.data.residues,       &s.data.savedResidues};
     if (s.selected && cls < 2) {
       any = true;
       needTable = needTable || cls == docs::ClassNucleotide;

@@ -6,9 +6,9 @@
 seqwin::MenuHooks alignform::WebCommands::sharedMenuHooks() {
   auto& w = alignform::formOf(this);
   seqwin::MenuHooks h;
-  h.place = [&w] { return w.webPlace(); };
-  h.rows = [&w](int kind) { return w.webRows(kind); };
-  h.clustalW = [&w] { w.ClustalWMultiplealignment1Click(&w); };
+  h.place = [&w = w] { return w.webPlace(); };
+  h.rows = [&w = w](int kind) { return w.webRows(kind); };
+  h.clustalW = [&w = w] { w.ClustalWMultiplealignment1Click(&w); };
   h.blast = w.blastMenuDecl();
   return h;
 }
@@ -22,12 +22,12 @@ seqwin::WebRows alignform::WebCommands::webRows(int kind) {
   auto& w = alignform::formOf(this);
   seqwin::WebRows rows;
   rows.count = w.doc.seqCount();
-  rows.selected = [&w, kind](int i) {
+  rows.selected = [&w = w, kind](int i) {
     if (!w.doc[i].selected) return false;
     if (kind == 0) return w.doc[i].data.residueClass == docs::ClassNucleotide;
     return kind < 0 || w.doc[i].data.residueClass < 2;
   };
-  rows.entry = [&w](int i) {
+  rows.entry = [&w = w](int i) {
     return web::QueryEntry{w.doc[i].title, w.doc[i].data.residues.str(), w.doc[i].data.residueClass};
   };
   if (kind == 0) rows.tooMany = "More than one nucleic acid sequence selected!";
