@@ -421,12 +421,18 @@ class TAlignForm : public plat::ChildForm,
   bool keepTreeEdit(const docs::Tree& tree) override;
 
 
-  // What many concerns read of the mouse gestures and of the cursor and keyboard editing;
-  // those two are parts (TAlignForm_mouse.h, TAlignForm_keys.h).
+  // What other concerns read or wire of the mouse gestures, the gap editing and the cursor
+  // and keyboard editing; those are parts (TAlignForm_mouse.h, TAlignForm_gapedit.h,
+  // TAlignForm_keys.h).
  public:
   int rowsTop() const { return rulerHeight; }  // the rows begin below the ruler
   bool inEditMode() const { return editModeIndex == 1; }
   QWidget* cursor = nullptr;  // the caret
+  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
+  // Openers of the single-sequence editor (the frame makes it; TAlignForm_names.cpp).
+  void NewSequence1Click(QObject* sender = nullptr);
+  void EditSequence1Click(QObject* sender = nullptr);
+  void Openatcursorposition1Click(QObject* sender = nullptr);
 
  private:
   friend class alignform::MouseCommands;  // its wiring makes the display hosts first

@@ -71,7 +71,7 @@ plat::MenuDecl alignform::FindCommands::searchMenuDecl() {
 
 void alignform::FindCommands::wireSearchCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+  auto wire = [&w = w](const char* name, void (FindCommands::*handler)(QObject*)) {
     if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   wire("FindinTitle1", &TAlignForm::FindinTitle1Click);

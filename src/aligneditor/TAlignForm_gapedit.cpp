@@ -406,13 +406,13 @@ void alignform::GapEditCommands::SeqRightClick(int x, int y, bool shift) {
     return;
   }
   if (auto* popup = w.findChild<QMenu*>("basePopUp")) popup->popup(QCursor::pos());
-  popupCol = c;
-  popupSeq = s;
+  w.popupCol = c;
+  w.popupSeq = s;
 }
 
 // ---- Option buttons -------------------------------------------------------------------
 
-bool alignform::GapEditCommands::optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender) {
+bool alignform::GapEditCommands::optionHandlerStarts(void (GapEditCommands::*handler)(QObject*), QObject* sender) {
   auto& w = alignform::formOf(this);
   if (w.initializing) return false;
   if (w.isSplitPartner && w.splitMain && sender != &w) {
@@ -422,7 +422,7 @@ bool alignform::GapEditCommands::optionHandlerStarts(void (TAlignForm::*handler)
   return true;
 }
 
-void alignform::GapEditCommands::optionHandlerEnds(void (TAlignForm::*handler)(QObject*)) {
+void alignform::GapEditCommands::optionHandlerEnds(void (GapEditCommands::*handler)(QObject*)) {
   auto& w = alignform::formOf(this);
   w.autoSaveOptions();
   if (w.hasSplitPartner && w.splitPartnerPane) (w.splitPartnerPane->*handler)(w.splitPartnerPane);
@@ -539,7 +539,7 @@ void alignform::GapEditCommands::wireGapEditCommands() {
   struct Command {
     const char* button;
     const char* item;
-    void (TAlignForm::*handler)(QObject*);
+    void (alignform::GapEditCommands::*handler)(QObject*);
   };
   static const Command commands[] = {
       {"insertButton", kGapItems[0], &TAlignForm::insertButtonClick},

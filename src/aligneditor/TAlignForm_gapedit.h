@@ -2,7 +2,9 @@
 // Gap editing with the mouse in the alignment window (TAlignForm_gapedit.cpp): where the
 // residue gestures of TAlignForm_mouse.cpp hand over a slide, a drag or a release in the
 // marker-flag or anchor mode. The gap clicks and the option buttons form
-// alignform::GapEditCommands, a part of the window.
+// alignform::GapEditCommands, a part of the window. The part holds no fields, so it shares
+// the window's address and a window member pointer to one of its commands calls it cleanly
+// under the sanitizer; where the last right click opened the base pop-up is the window's.
 class QObject;
 class TAlignForm;
 
@@ -26,11 +28,12 @@ class GapEditCommands {
   void anchorButtonClick(QObject* sender = nullptr);
   // Adds the flag and anchor buttons and gives the option controls their handlers.
   void wireGapEditCommands();
-  int popupSeq = -1, popupCol = 0;  // where the last right click opened the base pop-up
 
  private:
-  bool optionHandlerStarts(void (TAlignForm::*handler)(QObject*), QObject* sender);
-  void optionHandlerEnds(void (TAlignForm::*handler)(QObject*));
+  // Handlers as the part's own member pointers: the sanitizer takes a call through a window
+  // member pointer to a member of a part for a call on the wrong type.
+  bool optionHandlerStarts(void (GapEditCommands::*handler)(QObject*), QObject* sender);
+  void optionHandlerEnds(void (GapEditCommands::*handler)(QObject*));
 };
 
 // Gives the other pane of a split copies of this pane's features of one sequence.

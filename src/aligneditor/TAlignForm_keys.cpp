@@ -328,7 +328,7 @@ void alignform::KeyCommands::wireKeyCommands() {
           [&w = w] { plat::guard([&w = w] { w.editModeModeChange(w.editModeMode); }); });
   struct Item {
     const char* name;
-    void (TAlignForm::*handler)(QObject*);
+    void (alignform::KeyCommands::*handler)(QObject*);
   };
   static const Item items[] = {
       {"SlideResidues1", &TAlignForm::SlideResidues1Click},
@@ -353,7 +353,7 @@ void alignform::KeyCommands::wireKeyCommands() {
   // The base pop-up's residue commands; the right click in the rows opens it.
   basePopUp = new QMenu(&w);
   basePopUp->setObjectName("basePopUp");
-  static const std::pair<const char*, void (TAlignForm::*)(QObject*)> popup[] = {
+  static const std::pair<const char*, void (alignform::KeyCommands::*)(QObject*)> popup[] = {
       {"Move selected bases to left", &TAlignForm::Movebasestoleft1Click},
       {"Move selected bases to right", &TAlignForm::Movebasestoright1Click},
       {"Mark selected bases as 'N'", &TAlignForm::MarkselectedbasesasN1Click},

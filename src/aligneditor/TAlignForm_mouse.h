@@ -66,10 +66,6 @@ class MouseCommands {
   void NamesMouseMove(int x, int y);
   void NamesMouseUp(int x, int y, bool shift, bool ctrl);
   void NamesDblClick(int x, int y);
-  // Openers of the single-sequence editor (the frame makes it).
-  void NewSequence1Click(QObject* sender = nullptr);
-  void EditSequence1Click(QObject* sender = nullptr);
-  void Openatcursorposition1Click(QObject* sender = nullptr);
   void NamesRightClick(int x, int y);
   // The ruler lines: button 1 left, 2 right; x and y in the ruler line's coordinates.
   void tickLabelMouseDown(int button, bool shift, int x, int y);

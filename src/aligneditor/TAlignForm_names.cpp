@@ -213,30 +213,27 @@ void alignform::MouseCommands::NamesDblClick(int, int y) {
   if (w.mainWindow) w.mainWindow->openSequenceEditor(w, row, false);
 }
 
-void alignform::MouseCommands::NewSequence1Click(QObject*) {
-  auto& w = alignform::formOf(this);
-  if (w.mainWindow) w.mainWindow->openSequenceEditor(w, -1, false);
+void TAlignForm::NewSequence1Click(QObject*) {
+  if (mainWindow) mainWindow->openSequenceEditor(*this, -1, false);
 }
 
-void alignform::MouseCommands::EditSequence1Click(QObject*) {
-  auto& w = alignform::formOf(this);
-  for (int i = 0; i < w.doc.seqCount(); ++i) {
-    if (!w.doc[i].selected) continue;
-    if (w.doc[i].consensusRow) {
+void TAlignForm::EditSequence1Click(QObject*) {
+  for (int i = 0; i < doc.seqCount(); ++i) {
+    if (!doc[i].selected) continue;
+    if (doc[i].consensusRow) {
       plat::showMessage(
           "This is a 'consensus' sequence\nand cannot be edited this way.\nYou may make edits on the screen, however.");
       return;
     }
-    if (w.mainWindow) w.mainWindow->openSequenceEditor(w, i, false);
+    if (mainWindow) mainWindow->openSequenceEditor(*this, i, false);
     return;
   }
   plat::showMessage("There is no sequence selected.");
 }
 
-void alignform::MouseCommands::Openatcursorposition1Click(QObject*) {
-  auto& w = alignform::formOf(this);
-  if (!w.inEditMode() || !w.doc.cursorPlaced || w.doc.cursorSeq < 0 || w.doc.cursorSeq >= w.doc.seqCount()) return;
-  if (w.mainWindow) w.mainWindow->openSequenceEditor(w, w.doc.cursorSeq, true);
+void TAlignForm::Openatcursorposition1Click(QObject*) {
+  if (!inEditMode() || !doc.cursorPlaced || doc.cursorSeq < 0 || doc.cursorSeq >= doc.seqCount()) return;
+  if (mainWindow) mainWindow->openSequenceEditor(*this, doc.cursorSeq, true);
 }
 
 // ---- Selection commands ------------------------------------------------------------
