@@ -66,7 +66,7 @@ ChartHost chartHost(AlignMainWindow* mw) {
 void alignform::ChartCommands::wireChartCommands() {
   auto& w = alignform::formOf(this);
   auto add = [&w = w](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w = w, h] { (w.*h)(nullptr); });
+    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w = w, h] { alignform::run(w, h, nullptr); });
   };
   if (QMenu* seq = w.menu("Sequence1")) {
     QMenu* protein = analysislaunch::subMenu(seq, "Protein", "Protein1");

@@ -269,7 +269,7 @@ void TAlignForm::buildForm() {
 // Find Next ORF again under Edit > Search.
 void TAlignForm::wireReadingFrameCommands() {
   auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    plat::MenuDecl d = decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
+    plat::MenuDecl d = decl(caption, name, [this, h] { plat::guard([this, h] { alignform::run(*this, h, nullptr); }); });
     items_[name] = plat::addMenuItem(m, d);
   };
   if (QMenu* na = menu("NucleicAcid1")) {

@@ -38,7 +38,7 @@ void alignform::SequenceCommands::wireSequenceCommands() {
     MenuDecl d;
     d.caption = caption;
     d.name = name;
-    if (h) d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
+    if (h) d.handler = [&w = w, h] { plat::guard([&w = w, h] { alignform::run(w, h, nullptr); }); };
     else d.enabled = false;
     return d;
   };

@@ -302,7 +302,7 @@ void alignform::SplitCommands::wireSplitCommands() {
     if (QAction* a = w.item(name)) {
       a->setEnabled(true);
       a->setCheckable(true);
-      plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
+      plat::setHandler(a, [&w = w, handler] { alignform::run(w, handler, nullptr); });
     }
   };
   wire("SplitWindow1", &TAlignForm::SplitWindow1Click);

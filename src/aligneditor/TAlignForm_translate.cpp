@@ -38,7 +38,7 @@ void alignform::TranslationCommands::wireTranslationCommands() {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
-    d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
+    d.handler = [&w = w, h] { plat::guard([&w = w, h] { alignform::run(w, h, nullptr); }); };
     QAction* a = plat::addMenuItem(m, d, before);
     w.items_[name] = a;
     return a;
