@@ -164,8 +164,9 @@ plat::MenuDecl alignform::ImportCommands::treeMenuDecl(TAlignForm* w) {
 
 void alignform::ImportCommands::wireImportCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w, handler] { (w.*handler)(nullptr); });
+  // The handlers are called on this part: the part does not sit at the window's own address.
+  auto wire = [this, &w](const char* name, void (ImportCommands::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [this, handler] { (this->*handler)(nullptr); });
   };
   auto wireRun = [&w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));
