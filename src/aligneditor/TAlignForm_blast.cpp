@@ -2,7 +2,6 @@
 // sequences as its query, and the two database commands.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/analysislaunch.h"
-#include "blast/TLBForm.h"
 #include "blast/localblast.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -26,31 +25,23 @@ plat::MenuDecl alignform::LaunchCommands::blastMenuDecl() {
 
 void alignform::LaunchCommands::LocalBLAST1Click(QObject*) {
   auto& w = alignform::formOf(this);
-  std::vector<blast::QueryRecord> query;
-  int firstClass = -1;
-  for (int i = 0; i < w.doc.seqCount(); ++i) {
-    const docs::seqStruct& s = w.doc[i];
-    const int cls = s.data.residueClass;
-    if (!s.selected || (cls != docs::ClassProtein && cls != docs::ClassNucleotide)) continue;
-    if (query.size() == 1 &&
+  // Every selected nucleotide or protein sequence, as one batch when the user agrees.
+  const seqwin::Rows rows = w.commandRows(1);
+  std::vector<web::QueryEntry> entries;
+  for (int i = 0; i < rows.count; ++i) {
+    if (!rows.selected(i)) continue;
+    if (entries.size() == 1 &&
         plat::messageBox("More than one sequence is selected.\nDo you want to do a batch job?\n"
                          "(Note:  all output will be in one file).",
                          "Confirmation", plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
       return;
-    if (query.empty()) firstClass = cls;
-    query.push_back({s.title, s.data.residues.view()});
+    entries.push_back(rows.entry(i));
   }
-  blast::TLBForm dlg(&w);
-  dlg.programDir = w.programDir;
-  dlg.tempDir = w.tempDir;
-  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(w.mainWindow);
-  dlg.setQuery("");
-  if (!query.empty()) {
-    dlg.selectProgram(firstClass == docs::ClassNucleotide ? "blastn" : "blastp");
-    dlg.queryTitle = query.size() == 1 ? query.front().title : std::string();
-    dlg.setQuery(blast::queryFasta(query));
-  }
-  dlg.showModal();
+  std::vector<blast::QueryRecord> query;
+  for (const web::QueryEntry& e : entries) query.push_back({e.title, e.residues});
+  analysislaunch::showLocalBlast(w.commandPlace(), entries.size() == 1 ? entries.front().title : std::string(),
+                                 entries.empty() ? -1 : entries.front().residueClass,
+                                 query.empty() ? std::string() : blast::queryFasta(query));
 }
 
 void alignform::LaunchCommands::Createalocaldatabasefile1Click(QObject*) {

@@ -26,20 +26,21 @@ void alignform::MapCommands::RestrictionMap1Click(QObject*) {
     w.splitMain->RestrictionMap1Click(w.splitMain);
     return;
   }
-  const int chosen = analysislaunch::oneSelectedRow(
-      w.doc.seqCount(), [&w = w](int i) { return w.doc[i].selected && w.doc[i].data.residueClass < 2; });
+  const seqwin::Rows rows = w.commandRows(1);
+  const int chosen = analysislaunch::oneSelectedRow(rows);
   if (chosen == analysislaunch::kRefused) return;
   if (chosen < 0) {
     plat::showMessage("No sequence is selected");
     return;
   }
-  const docs::seqStruct& r = w.doc[chosen];
-  if (r.data.residueClass == 0) {
-    plat::showMessage("This sequence type is " + r.typeText);
+  if (w.doc[chosen].data.residueClass == docs::ClassProtein) {
+    plat::showMessage("This sequence type is " + w.doc[chosen].typeText);
     return;
   }
-  if (w.mainWindow)
-    w.mainWindow->openRestrictionMap(&w, r.title, std::string(r.data.residues.view()), w.doc.fileName, true);
+  if (w.mainWindow) {
+    const web::QueryEntry r = rows.entry(chosen);
+    w.mainWindow->openRestrictionMap(&w, r.title, r.residues, w.doc.fileName, true);
+  }
 }
 
 void alignform::MapCommands::ViewRestrictionEnzymesbyCompany1Click(QObject*) {

@@ -1,26 +1,30 @@
-// What the shared World Wide Web, Help and Accessory menus read from the alignment window:
-// its place (frame, folders) and its selected sequences; the commands are in seqwindowmenus.
+// What the shared World Wide Web, Help and Accessory menus and the launchers read from the
+// alignment window: its place (frame, folders) and its selected sequences; the web commands
+// are in seqwindowmenus.
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/seqwindowmenus.h"
 
 seqwin::MenuHooks alignform::WebCommands::sharedMenuHooks() {
   auto& w = alignform::formOf(this);
   seqwin::MenuHooks h;
-  h.place = [&w = w] { return w.webPlace(); };
-  h.rows = [&w = w](int kind) { return w.webRows(kind); };
+  h.place = [&w = w] { return w.commandPlace(); };
+  h.rows = [&w = w](int kind) { return w.commandRows(kind); };
   h.clustalW = [&w = w] { w.ClustalWMultiplealignment1Click(&w); };
   h.blast = w.blastMenuDecl();
   return h;
 }
 
-seqwin::WebPlace alignform::WebCommands::webPlace() {
-  auto& w = alignform::formOf(this); return {(&w), w.mainWindow, w.programDir, w.tempDir}; }
-
-// Internet BLAST takes every selected sequence, the restriction map one nucleotide
-// sequence, the other form pages one nucleotide or protein sequence.
-seqwin::WebRows alignform::WebCommands::webRows(int kind) {
+seqwin::Place alignform::WebCommands::commandPlace() {
   auto& w = alignform::formOf(this);
-  seqwin::WebRows rows;
+  return {&w, w.mainWindow, w.programDir, w.tempDir};
+}
+
+// Internet BLAST takes every selected sequence, the restriction map page one nucleotide
+// sequence; the other form pages, local BLAST and the restriction map window take
+// nucleotide or protein sequences.
+seqwin::Rows alignform::WebCommands::commandRows(int kind) {
+  auto& w = alignform::formOf(this);
+  seqwin::Rows rows;
   rows.count = w.doc.seqCount();
   rows.selected = [&w = w, kind](int i) {
     if (!w.doc[i].selected) return false;
@@ -35,8 +39,8 @@ seqwin::WebRows alignform::WebCommands::webRows(int kind) {
 }
 
 void alignform::WebCommands::NCBIBLASTovertheInternet1Click(QObject*) {
-  seqwin::internetBlast(webPlace(), webRows(-1));
+  seqwin::internetBlast(commandPlace(), commandRows(-1));
 }
-void alignform::WebCommands::RestrictionMapping1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(0), 0); }
-void alignform::WebCommands::NCBIBLASTontheWeb1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(1), 1); }
-void alignform::WebCommands::NCBIPSIBLAST1Click(QObject*) { seqwin::openWebForm(webPlace(), webRows(2), 2); }
+void alignform::WebCommands::RestrictionMapping1Click(QObject*) { seqwin::openWebForm(commandPlace(), commandRows(0), 0); }
+void alignform::WebCommands::NCBIBLASTontheWeb1Click(QObject*) { seqwin::openWebForm(commandPlace(), commandRows(1), 1); }
+void alignform::WebCommands::NCBIPSIBLAST1Click(QObject*) { seqwin::openWebForm(commandPlace(), commandRows(2), 2); }

@@ -1,7 +1,8 @@
 #pragma once
 // The alignment window's web commands (TAlignForm_web.cpp): the World Wide Web, Help,
 // Accessory and Window menus are shared with the contig window (seqwindowmenus); this part
-// gives them the window's place and its selected sequences, and runs them directly.
+// gives them and the BLAST and restriction-map launchers the window's place and its selected
+// sequences, and runs the web commands directly.
 #include "aligneditor/seqwindowmenus.h"
 
 class QObject;
@@ -17,10 +18,11 @@ class WebCommands {
   void NCBIPSIBLAST1Click(QObject* sender = nullptr);
   seqwin::MenuHooks sharedMenuHooks();
 
- private:
-  seqwin::WebPlace webPlace();
-  // kind -1 internet BLAST, 0 the restriction map, 1-6 the other form pages.
-  seqwin::WebRows webRows(int kind);
+  // The window as the shared launchers read it. Rows of kind -1 are every selected
+  // sequence, of kind 0 the selected nucleotide sequences, of any other kind the selected
+  // nucleotide or protein sequences.
+  seqwin::Place commandPlace();
+  seqwin::Rows commandRows(int kind);
 };
 
 }  // namespace alignform

@@ -1,5 +1,9 @@
 #include "aligneditor/analysislaunch.h"
 
+#include "aligneditor/alignmainwindow.h"
+#include "blast/TLBForm.h"
+#include "blast/localblast.h"
+
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
@@ -11,17 +15,32 @@
 
 namespace analysislaunch {
 
-int oneSelectedRow(int count, const std::function<bool(int)>& takes, const std::string& moreThanOne) {
+int oneSelectedRow(const seqwin::Rows& rows) {
   int chosen = kNoRow;
-  for (int i = 0; i < count; ++i) {
-    if (!takes(i)) continue;
+  for (int i = 0; i < rows.count; ++i) {
+    if (!rows.selected(i)) continue;
     if (chosen >= 0) {
-      plat::showMessage(moreThanOne);
+      plat::showMessage(rows.tooMany);
       return kRefused;
     }
     chosen = i;
   }
   return chosen;
+}
+
+void showLocalBlast(const seqwin::Place& at, const std::string& title, int residueClass, const std::string& query) {
+  blast::TLBForm dlg(at.window);
+  dlg.programDir = at.programDir;
+  dlg.tempDir = at.tempDir;
+  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(at.main);
+  dlg.setQuery("");
+  if (residueClass >= 0) {
+    dlg.selectProgram(residueClass == 1 ? "blastn" : "blastp");
+    dlg.queryTitle = title;
+    dlg.setQuery(query);
+  }
+  dlg.FormShow();
+  dlg.showModal();
 }
 
 orfsearch::Settings orfSettings() {

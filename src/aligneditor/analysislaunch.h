@@ -1,8 +1,10 @@
 #pragma once
 // What the analysis commands and outside-program launchers of the alignment and contig
-// windows share: the one selected row a command takes, the ORF and consensus settings with
-// their messages, and the steps that add the commands' menu items.
+// windows share: the one selected row a command takes, the local BLAST dialog, the ORF and
+// consensus settings with their messages, and the steps that add the commands' menu items.
+// Each window hands over its rows and place (seqwindowrows.h); the rules stay its own.
 #include "aligneditor/model/orfsearch.h"
+#include "aligneditor/seqwindowrows.h"
 #include "analysis/consensus.h"
 #include "platform/menus.h"
 
@@ -17,11 +19,14 @@ namespace analysislaunch {
 constexpr int kNoRow = -1;    // no row takes part
 constexpr int kRefused = -2;  // more than one does: the message has been shown
 
-inline constexpr const char* kMoreThanOne = "More than one sequence selected!";
+// The one row of `rows` that counts. At a second such row `rows.tooMany` shows and
+// kRefused comes back; kNoRow when none does.
+int oneSelectedRow(const seqwin::Rows& rows);
 
-// The one row of rows 0..count-1 that `takes` accepts. At a second such row the message
-// shows and kRefused comes back; kNoRow when none does.
-int oneSelectedRow(int count, const std::function<bool(int)>& takes, const std::string& moreThanOne = kMoreThanOne);
+// The local BLAST dialog of the window at `at`, its databases listed, with `query` (FASTA)
+// as its query under `title`; a nucleotide query (residueClass 1) searches with blastn,
+// any other with blastp; with residueClass < 0 the dialog keeps its own program.
+void showLocalBlast(const seqwin::Place& at, const std::string& title, int residueClass, const std::string& query);
 
 // The ORF search settings of the preferences.
 orfsearch::Settings orfSettings();

@@ -1,6 +1,7 @@
 #include "aligneditor/seqwindowmenus.h"
 
 #include "aligneditor/alignmainwindow.h"
+#include "aligneditor/analysislaunch.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/mdiframe.h"
@@ -63,11 +64,11 @@ std::vector<plat::MenuDecl> editModeItems() {
 
 namespace {
 
-QWidget* frameOf(const WebPlace& at) { return at.main ? at.main->frameWidget() : nullptr; }
+QWidget* frameOf(const Place& at) { return at.main ? at.main->frameWidget() : nullptr; }
 
 // An item whose command runs with the window's place at the time.
 plat::MenuDecl placeItem(const MenuHooks& hooks, const char* caption, std::string name,
-                         std::function<void(const WebPlace&)> command) {
+                         std::function<void(const Place&)> command) {
   return decl(caption, std::move(name), [place = hooks.place, command] { plat::guard([&] { command(place()); }); });
 }
 
@@ -88,11 +89,11 @@ std::vector<plat::MenuDecl> formPages(const MenuHooks& hooks, const std::string&
                    "nnPredictproteinsecondarystructureprediction1" + suffix, 6)};
 }
 
-web::WebHost* hostOf(const WebPlace& at) { return web::webHost(frameOf(at)); }
+web::WebHost* hostOf(const Place& at) { return web::webHost(frameOf(at)); }
 
 }  // namespace
 
-void internetBlast(const WebPlace& at, const WebRows& rows) {
+void internetBlast(const Place& at, const Rows& rows) {
   std::vector<web::QueryEntry> selected;
   for (int i = 0; i < rows.count; ++i)
     if (rows.selected(i)) selected.push_back(rows.entry(i));
@@ -104,16 +105,9 @@ void internetBlast(const WebPlace& at, const WebRows& rows) {
   web::internetBlastCommand(at.window, frameOf(at), at.programDir, at.tempDir, q.text, q.program);
 }
 
-void openWebForm(const WebPlace& at, const WebRows& rows, int kind) {
-  int chosen = -1;
-  for (int i = 0; i < rows.count; ++i) {
-    if (!rows.selected(i)) continue;
-    if (chosen >= 0) {
-      plat::showMessage(rows.tooMany);
-      return;
-    }
-    chosen = i;
-  }
+void openWebForm(const Place& at, const Rows& rows, int kind) {
+  const int chosen = analysislaunch::oneSelectedRow(rows);
+  if (chosen == analysislaunch::kRefused) return;
   web::QueryEntry row;
   if (chosen >= 0) row = rows.entry(chosen);
   const std::string sequence = chosen >= 0 ? web::degapped(row.residues) : std::string();
@@ -128,7 +122,7 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
   m.www = decl("World Wide We&b", "Internet1");
   m.www.groupIndex = 3;
   m.www.items = {placeItem(hooks, "View Bookmarks", "ViewBookmarks2",
-                           [](const WebPlace& at) {
+                           [](const Place& at) {
                              if (web::WebHost* host = hostOf(at)) host->viewBookmarks();
                            }),
                  sep("N42"), formItem(hooks, "Webcutter Restriction Map", "RestrictionMapping1", 0)};
@@ -136,9 +130,9 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
   m.www.items.insert(m.www.items.end(),
                      {sep("N43"),
                       placeItem(hooks, "Open Web Browser", "WebBrowser1",
-                                [](const WebPlace& at) { web::openHomePage(frameOf(at), at.programDir); }),
+                                [](const Place& at) { web::openHomePage(frameOf(at), at.programDir); }),
                       sep("N44"), sep("N40"),
-                      placeItem(hooks, "Specify External Browser", "SpecifyBrowser1", [](const WebPlace& at) {
+                      placeItem(hooks, "Specify External Browser", "SpecifyBrowser1", [](const Place& at) {
                         if (web::WebHost* host = hostOf(at)) host->changeExternalBrowser();
                       })});
   m.sequenceWww = decl("World Wide Web", "WorldWideWeb1");
@@ -147,10 +141,10 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
   m.help = decl("&Help", "Help1");
   m.help.groupIndex = 5;
   m.help.items = {placeItem(hooks, "Contents", "Contents1",
-                            [](const WebPlace& at) {
+                            [](const Place& at) {
                               if (at.main) at.main->helpContents();
                             }),
-                  sep("N45"), placeItem(hooks, "&About...", "About1", [](const WebPlace& at) {
+                  sep("N45"), placeItem(hooks, "&About...", "About1", [](const Place& at) {
                     if (at.main) at.main->showAbout();
                   })};
 
@@ -164,7 +158,7 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
                           }));
   m.accessory.items = {decl("Add / Modify / Remove an Accessory Application", "AddModifyRemoveanAccessoryApplication1",
                             [place = hooks.place] {
-                              const WebPlace at = place();
+                              const Place at = place();
                               if (at.main) at.main->accessorySetup(at.window);
                             }),
                        sep("NAccSetup"), blast, sep("NBlast1"),
@@ -175,7 +169,7 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
   // The frame's Tile and Cascade; while the window is active its list of windows goes here.
   auto arrange = [place = hooks.place](bool tile) {
     return [place, tile] {
-      const WebPlace at = place();
+      const Place at = place();
       auto* frame = qobject_cast<plat::MdiFrame*>(frameOf(at));
       if (!frame) return;
       if (tile)

@@ -1,15 +1,12 @@
 #pragma once
 // The menus and web commands the alignment and contig windows share: World Wide Web, Help,
 // Accessory Application and Window, and the form pages, browser and internet BLAST behind them.
+#include "aligneditor/seqwindowrows.h"
 #include "platform/menus.h"
-#include "web/blastquery.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class AlignMainWindow;
-class QWidget;
 
 namespace seqwin {
 
@@ -25,35 +22,18 @@ std::vector<plat::MenuDecl> viewMenuHead();
 // The Edit menu's mouse modes, from separator N30 to "Change Titles by clicking selected titles".
 std::vector<plat::MenuDecl> editModeItems();
 
-// Where a window's web commands open what they open; read when a command runs.
-struct WebPlace {
-  QWidget* window = nullptr;        // owner of the internet BLAST dialogs
-  AlignMainWindow* main = nullptr;  // the main frame, or none
-  std::string programDir, tempDir;
-};
-
-// The rows a web command may take: `selected` says which count, `entry` gives one row's
-// title, letters as shown (gaps kept) and residue class.
-struct WebRows {
-  int count = 0;
-  std::function<bool(int)> selected;
-  std::function<web::QueryEntry(int)> entry;
-  // What a form page says when more than one row counts.
-  const char* tooMany = "More than one sequence selected!";
-};
-
 // "NCBI BLAST over the Internet" on every selected row; rows of different types get the
 // type message instead.
-void internetBlast(const WebPlace& at, const WebRows& rows);
+void internetBlast(const Place& at, const Rows& rows);
 // Form page `kind` (0 the restriction map, 1 to 6 BLAST to nnPredict) filled with the one
 // selected row's letters, gaps dropped; with none the text area stays empty.
-void openWebForm(const WebPlace& at, const WebRows& rows, int kind);
+void openWebForm(const Place& at, const Rows& rows, int kind);
 
 // What the shared menus read from their window.
 struct MenuHooks {
-  std::function<WebPlace()> place;
+  std::function<Place()> place;
   // The rows of a web command: kind -1 internet BLAST, 0 the restriction map, 1-6 the form pages.
-  std::function<WebRows(int kind)> rows;
+  std::function<Rows(int kind)> rows;
   std::function<void()> clustalW;
   plat::MenuDecl blast;  // the window's BLAST submenu; internet BLAST goes in as its second item
   // The Sequence menu's copies of the form pages read "Blast search" and "PSI-Blast search".

@@ -521,11 +521,12 @@ class TcontigAlignForm : public plat::ChildForm,
 
   // ---- Web forms, browser and internet BLAST (TcontigAlignForm_web.cpp) -------------------------
   // The World Wide Web, Help, Accessory and Window menus are shared with the alignment
-  // window (aligneditor/seqwindowmenus); this window gives them its place and selected rows.
+  // window (aligneditor/seqwindowmenus); this window gives them, and the BLAST and
+  // restriction-map launchers, its place and selected rows.
   void NCBIBLASTovertheInternet1Click(QObject* sender = nullptr);
   seqwin::MenuHooks sharedMenuHooks();
-  seqwin::WebPlace webPlace();
-  seqwin::WebRows webRows();
+  seqwin::Place commandPlace();
+  seqwin::Rows commandRows();
 
   // ---- Main frame interplay ---------------------------------------------------------------------
   void userCommand(int commandId) override;

@@ -1,7 +1,6 @@
 // The Accessory menu's BLAST commands of the contig window: the local search dialog with
 // the selected row as its query, and the two database commands.
 #include "aligneditor/analysislaunch.h"
-#include "blast/TLBForm.h"
 #include "blast/localblast.h"
 #include "contigwin/TcontigAlignForm.h"
 #include "platform/dialogs.h"
@@ -14,24 +13,15 @@ plat::MenuDecl TcontigAlignForm::blastMenuDecl() {
 }
 
 void TcontigAlignForm::LocalBLAST1Click(QObject*) {
-  const int chosen = analysislaunch::oneSelectedRow(doc.rowCount(), [this](int i) { return doc.row(i).titleSelected; });
+  const seqwin::Rows rows = commandRows();
+  const int chosen = analysislaunch::oneSelectedRow(rows);
   if (chosen == analysislaunch::kRefused) return;
-  blast::TLBForm dlg(this);
-  dlg.programDir = programDir;
-  dlg.tempDir = mainWindow ? mainWindow->tempFolder() : programDir;
-  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(mainWindow);
-  dlg.setQuery("");
-  if (chosen >= 0) {
-    const contig::seqStruct& r = doc.row(chosen);
-    dlg.queryTitle = r.title;
-    dlg.selectProgram(r.seqType == 1 ? "blastn" : "blastp");
-    // Bases the user typed are stored marked; the query takes them as the letters they are.
-    std::string letters(r.sequence().view());
-    for (char& c : letters) c = contig::plainChar(c);
-    dlg.setQuery(blast::contigQuery(r.title, letters));
+  if (chosen < 0) {
+    analysislaunch::showLocalBlast(commandPlace(), "", -1, "");
+    return;
   }
-  dlg.FormShow();
-  dlg.showModal();
+  const web::QueryEntry r = rows.entry(chosen);
+  analysislaunch::showLocalBlast(commandPlace(), r.title, r.residueClass, blast::contigQuery(r.title, r.residues));
 }
 
 void TcontigAlignForm::Createalocaldatabasefile1Click(QObject*) { CreateLocalBlastDatabase("T"); }

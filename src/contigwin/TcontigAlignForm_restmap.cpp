@@ -1,8 +1,6 @@
 // The contig window's restriction map commands: the selected row (or an empty map) goes to a
 // new restriction map window, and the Options menu opens the main frame's enzyme browser.
 #include "contigwin/TcontigAlignForm.h"
-#include "contigwin/contiganalysis.h"
-
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/analysislaunch.h"
 #include "platform/dialogs.h"
@@ -26,7 +24,8 @@ void TcontigAlignForm::wireRestMapCommands() {
 }
 
 void TcontigAlignForm::RestrictionMap1Click(QObject*) {
-  const int chosen = analysislaunch::oneSelectedRow(doc.rowCount(), [this](int i) { return doc.row(i).titleSelected; });
+  const seqwin::Rows rows = commandRows();
+  const int chosen = analysislaunch::oneSelectedRow(rows);
   if (chosen == analysislaunch::kRefused) return;
   // A window without rows has no row 0 to test: nothing to map.
   if (chosen < 0 && doc.rowCount() == 0) return;
@@ -44,9 +43,8 @@ void TcontigAlignForm::RestrictionMap1Click(QObject*) {
                         "in the squence editing box");
     return;
   }
-  std::string scratch;
-  const std::string text(contiganalysis::plainText(tested, scratch));
-  mainWindow->openRestrictionMap(this, tested.title, text, fileName, true);
+  const web::QueryEntry r = rows.entry(chosen);
+  mainWindow->openRestrictionMap(this, r.title, r.residues, fileName, true);
 }
 
 void TcontigAlignForm::ViewRestrictionEnzymesbyCompany1Click(QObject*) {

@@ -1,5 +1,6 @@
-// What the shared World Wide Web, Help and Accessory menus read from the contig window:
-// its place (frame, folders) and its selected rows; the commands are in aligneditor/seqwindowmenus.
+// What the shared World Wide Web, Help and Accessory menus and the launchers read from the
+// contig window: its place (frame, folders) and its selected rows; the web commands are in
+// aligneditor/seqwindowmenus.
 #include "contigwin/TcontigAlignForm.h"
 
 #include "aligneditor/seqwindowmenus.h"
@@ -8,21 +9,21 @@
 
 seqwin::MenuHooks TcontigAlignForm::sharedMenuHooks() {
   seqwin::MenuHooks h;
-  h.place = [this] { return webPlace(); };
-  h.rows = [this](int) { return webRows(); };
+  h.place = [this] { return commandPlace(); };
+  h.rows = [this](int) { return commandRows(); };
   h.clustalW = [this] { ClustalWMultiplealignment1Click(this); };
   h.blast = blastMenuDecl();
   h.sequenceMenuBlastCase = true;
   return h;
 }
 
-seqwin::WebPlace TcontigAlignForm::webPlace() {
+seqwin::Place TcontigAlignForm::commandPlace() {
   return {this, mainWindow, programDir, mainWindow ? mainWindow->tempFolder() : plat::privateTempFolder()};
 }
 
-// Every web command takes the rows whose titles are selected, whatever their type.
-seqwin::WebRows TcontigAlignForm::webRows() {
-  seqwin::WebRows rows;
+// Every web command and launcher takes the rows whose titles are selected, whatever their type.
+seqwin::Rows TcontigAlignForm::commandRows() {
+  seqwin::Rows rows;
   rows.count = doc.rowCount();
   rows.selected = [this](int i) { return doc.row(i).titleSelected; };
   rows.entry = [this](int i) {
@@ -34,4 +35,4 @@ seqwin::WebRows TcontigAlignForm::webRows() {
   return rows;
 }
 
-void TcontigAlignForm::NCBIBLASTovertheInternet1Click(QObject*) { seqwin::internetBlast(webPlace(), webRows()); }
+void TcontigAlignForm::NCBIBLASTovertheInternet1Click(QObject*) { seqwin::internetBlast(commandPlace(), commandRows()); }
