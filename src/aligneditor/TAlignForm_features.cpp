@@ -2,6 +2,7 @@
 // FEATURES tables, and the spliced and translated alignments built from exon and CDS
 // features. The work is the annotation model's; these ask for the file and report.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/savetypes.h"
 
 #include "analysis/codontable.h"
 #include "annotation/splice.h"
@@ -12,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/startfolder.h"
 
 #include <optional>
 
@@ -80,21 +82,6 @@ namespace {
 
 enum class SplicedKind { Exons, TranslatedCds };
 
-// Shows the Save As types; the chosen file and type, or nothing when cancelled or when
-// "All Files" leaves the format open.
-std::optional<plat::FileAnswer> askSplicedTarget() {
-  plat::FileRequest r;
-  r.title = "Save Alignment ...";
-  r.filter = TAlignForm::saveTypesFilter();
-  plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return std::nullopt;
-  if (a.filterIndex < 1 || a.filterIndex >= 8) {
-    plat::showMessage("Please specify the format to save\nby choosing a file type in the\n\"Save as type\" drop-down");
-    return std::nullopt;
-  }
-  return a;
-}
-
 }  // namespace
 
 void alignform::SaveCommands::Splicedalignment1Click(QObject* sender) {
@@ -103,7 +90,7 @@ void alignform::SaveCommands::Splicedalignment1Click(QObject* sender) {
     w.splitMain->Splicedalignment1Click(sender);
     return;
   }
-  const auto a = askSplicedTarget();
+  const auto a = savetypes::askExportTarget(plat::documentFolder(w.doc.fileName));
   if (!a) return;
   // Only a file this export wrote is opened: never an older one of the same name.
   if (ExportSplicedAlignment(a->files.front(), a->filterIndex) && w.mainWindow)
@@ -116,7 +103,7 @@ void alignform::SaveCommands::Translatedalignment1Click(QObject* sender) {
     w.splitMain->Translatedalignment1Click(sender);
     return;
   }
-  const auto a = askSplicedTarget();
+  const auto a = savetypes::askExportTarget(plat::documentFolder(w.doc.fileName));
   if (!a) return;
   if (ExportTranslatedAlignment(a->files.front(), a->filterIndex) && w.mainWindow)
     w.mainWindow->openFileByContent(a->files.front(), false, 0);

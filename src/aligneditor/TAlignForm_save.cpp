@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -145,33 +146,12 @@ bool alignform::SaveCommands::SaveDocument() {
 bool alignform::SaveCommands::SaveAlignmentAs() {
   auto& w = alignform::formOf(this);
   for (;;) {
-    plat::FileRequest r;
-    {
-      plat::IniFile ini("Velmora.ini");
-      r.title = "Save Alignment ...";
-      r.filter = savetypes::filter();
-      r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
-      // A document read from a folder is saved beside itself unless the user goes elsewhere.
-      const std::string own = plat::folderOf(w.doc.fileName);
-      r.initialDir = !own.empty() && own != w.doc.fileName && plat::folderExists(own)
-                         ? own
-                         : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
-      r.fileName = savetypes::nameForType(plat::fileNameOf(w.doc.fileName), r.filterIndex);
-    }
-    const plat::FileAnswer a = plat::dialogs().saveFile(r);
-    if (a.files.empty()) return false;
-    RevertToggledTranslations();
-    const std::string chosen = a.files.front();
-    {
-      plat::IniFile ini("Velmora.ini");
-      settings::write(ini, settings::keys::SaveFileFilter, a.filterIndex);
-      settings::write(ini, settings::keys::SaveFileDirectory, plat::folderOf(chosen));
-    }
-    const int filter = a.filterIndex;
-    if (filter < 1 || filter >= savetypes::kAllFilesFilter) {
-      plat::showMessage(savetypes::kChooseType);
-      continue;
-    }
+    // A document read from a folder is saved beside itself unless the user goes elsewhere.
+    const auto a = savetypes::askSaveTarget(plat::documentFolder(w.doc.fileName), plat::fileNameOf(w.doc.fileName),
+                                            [this] { RevertToggledTranslations(); });
+    if (!a) return false;
+    const std::string& chosen = a->files.front();
+    const int filter = a->filterIndex;
     const std::string renamed = savetypes::nameForType(chosen, filter);
     const std::string name = savetypes::completeName(renamed, filter);
     if (name.empty()) return false;
@@ -213,8 +193,6 @@ bool alignform::SaveCommands::writeByFilter(docs::AlignDocument& d, int filterIn
   auto& w = alignform::formOf(this);
   return savetypes::writeAlignment(&w, d, filterIndex, path);
 }
-
-std::string alignform::SaveCommands::saveTypesFilter() { return savetypes::filter(); }
 
 std::string alignform::SaveCommands::completeSaveName(const std::string& name, int filterIndex) {
   return savetypes::completeName(name, filterIndex);

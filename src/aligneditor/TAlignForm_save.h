@@ -56,8 +56,6 @@ class SaveCommands {
   bool ExportTranslatedAlignment(const std::string& path, int filterIndex);
   // A document written in the Save As type `filterIndex` (1..7); false when nothing was written.
   bool writeByFilter(docs::AlignDocument& d, int filterIndex, const std::string& path);
-  // The Save As types as a dialog filter.
-  static std::string saveTypesFilter();
 
   // Dialogs of the main-frame subsystem that this folder cannot include; the main frame
   // installs them at start-up.

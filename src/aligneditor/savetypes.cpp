@@ -5,6 +5,9 @@
 #include "documents/projectfile.h"
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "settings/prefkeys.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,6 +147,45 @@ bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, con
     }
     default: return docs::writeProject(d, path);
   }
+}
+
+std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const std::string& name,
+                                              const std::function<void()>& answered) {
+  for (;;) {
+    plat::FileRequest r;
+    {
+      plat::IniFile ini("Velmora.ini");
+      r.title = "Save Alignment ...";
+      r.filter = filter();
+      r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
+      r.initialDir = !folder.empty() ? folder : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
+      if (!name.empty()) r.fileName = nameForType(name, r.filterIndex);
+    }
+    plat::FileAnswer a = plat::dialogs().saveFile(r);
+    if (a.files.empty()) return std::nullopt;
+    if (answered) answered();
+    {
+      plat::IniFile ini("Velmora.ini");
+      settings::write(ini, settings::keys::SaveFileFilter, a.filterIndex);
+      settings::write(ini, settings::keys::SaveFileDirectory, plat::folderOf(a.files.front()));
+    }
+    if (a.filterIndex >= 1 && a.filterIndex < kAllFilesFilter) return a;
+    plat::showMessage(kChooseType);
+  }
+}
+
+std::optional<plat::FileAnswer> askExportTarget(const std::string& folder) {
+  plat::FileRequest r;
+  r.title = "Save Alignment ...";
+  r.filter = filter();
+  r.initialDir = folder;
+  plat::FileAnswer a = plat::dialogs().saveFile(r);
+  if (a.files.empty()) return std::nullopt;
+  if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
+    plat::showMessage(kChooseType);
+    return std::nullopt;
+  }
+  return a;
 }
 
 }  // namespace savetypes

@@ -1,8 +1,12 @@
 #pragma once
 // The Save As types of the sequence windows' alignment writers and the steps around a
-// write: the dialog's filter, the names completed for a type, the check that a file may
-// be written, and the document written in the chosen type. The alignment window's Save As
-// and the contig window's exports use them alike.
+// write: the dialog's filter and the asking, the names completed for a type, the check
+// that a file may be written, and the document written in the chosen type. The alignment
+// window's Save As and the contig window's exports use them alike.
+#include "platform/dialogs.h"
+
+#include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -24,6 +28,19 @@ inline constexpr const char* kPermissionDenied =
 
 // The dialog's filter text: "description|patterns" of every type, joined by '|'.
 std::string filter();
+
+// The "Save Alignment ..." dialog with these types, on the type the settings remember,
+// started in `folder` (the settings' save folder when empty) and offering `name` renamed
+// for that type (none when empty). `answered` runs on every answer but a cancel (a window
+// puts its toggled translations back); then the type and folder chosen are remembered.
+// Where "All Files" leaves the format open the message shows and the dialog asks again.
+// Nothing when cancelled.
+std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const std::string& name,
+                                              const std::function<void()>& answered = {});
+
+// The same dialog for an export into a new document (spliced, translated), started in
+// `folder`; nothing is remembered, and "All Files" shows the message and ends the export.
+std::optional<plat::FileAnswer> askExportTarget(const std::string& folder);
 
 // The chosen name with the type's extension added when it has none of its own (any
 // other index: the "All Files" type, which adds none); empty when the name is a folder.

@@ -34,38 +34,20 @@ using savetypes::kTextFilter;
 void TcontigAlignForm::ExportSequenceAlignment1Click(QObject*) { SaveByFilter(); }
 
 void TcontigAlignForm::SaveByFilter() {
-  plat::IniFile ini("Velmora.ini");
-  for (;;) {
-    plat::FileRequest r;
-    r.title = "Save Alignment ...";
-    r.filter = savetypes::filter();
-    r.filterIndex = ini.readInteger("General Defaults", "Save File Filter", 1);
-    r.initialDir = plat::documentFolder(fileName);
-    if (r.initialDir.empty()) r.initialDir = settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
-    const plat::FileAnswer a = plat::dialogs().saveFile(r);
-    if (a.files.empty()) return;
-    UntoggleTranslations();
-    const std::string& chosen = a.files.front();
-    ini.writeInteger("General Defaults", "Save File Filter", a.filterIndex);
-    ini.writeString("General Defaults", "Save File Directory", plat::folderOf(chosen));
-    if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
-      plat::showMessage(kChooseType);
-      continue;
-    }
-    const std::string name = savetypes::completeName(chosen, a.filterIndex);
-    if (name.empty() || !writeTest(name)) return;
-    bool written = false;
-    {
-      plat::BusyCursor busy;
-      written = writeByFilter(a.filterIndex, name);
-    }
-    // An export is no save: the window keeps its file name, caption and modified state.
-    if (!written) return;
-    if (QAction* undo = item("EditUndo")) {
-      undo->setEnabled(false);
-      undo->setText(QStringLiteral("Undo last change"));
-    }
-    return;
+  const auto a = savetypes::askSaveTarget(plat::documentFolder(fileName), "", [this] { UntoggleTranslations(); });
+  if (!a) return;
+  const std::string name = savetypes::completeName(a->files.front(), a->filterIndex);
+  if (name.empty() || !writeTest(name)) return;
+  bool written = false;
+  {
+    plat::BusyCursor busy;
+    written = writeByFilter(a->filterIndex, name);
+  }
+  // An export is no save: the window keeps its file name, caption and modified state.
+  if (!written) return;
+  if (QAction* undo = item("EditUndo")) {
+    undo->setEnabled(false);
+    undo->setText(QStringLiteral("Undo last change"));
   }
 }
 
@@ -146,22 +128,6 @@ void TcontigAlignForm::RawText1Click(QObject*) {
 
 namespace {
 
-// The file and type for a spliced or translated alignment; nothing when cancelled or when
-// "All Files" leaves the format open.
-std::optional<plat::FileAnswer> askSplicedTarget(const std::string& documentFile) {
-  plat::FileRequest r;
-  r.initialDir = plat::documentFolder(documentFile);
-  r.title = "Save Alignment ...";
-  r.filter = savetypes::filter();
-  plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return std::nullopt;
-  if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
-    plat::showMessage(kChooseType);
-    return std::nullopt;
-  }
-  return a;
-}
-
 bool exportSpliced(TcontigAlignForm& form, const std::string& path, int filterIndex, bool translated) {
   if (filterIndex < 1 || filterIndex >= kAllFilesFilter) {
     plat::showMessage(kChooseType);
@@ -200,14 +166,14 @@ bool TcontigAlignForm::ExportTranslatedAlignment(const std::string& path, int fi
 }
 
 void TcontigAlignForm::Exportsplicedalignmentspliceexons1Click(QObject*) {
-  const auto a = askSplicedTarget(fileName);
+  const auto a = savetypes::askExportTarget(plat::documentFolder(fileName));
   // Only a file this export wrote is opened: never an older one of the same name.
   if (a && ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }
 
 void TcontigAlignForm::Exporttranslatedalignment1Click(QObject*) {
-  const auto a = askSplicedTarget(fileName);
+  const auto a = savetypes::askExportTarget(plat::documentFolder(fileName));
   if (a && ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }

@@ -139,6 +139,18 @@ TEST_F(FeatureExportTest, AFailedExportOpensNoOlderFile) {
   EXPECT_TRUE(main.opened.empty());
 }
 
+// Both exports into a new document start in the folder of the document's file, as its
+// Save As does.
+TEST_F(FeatureExportTest, SplicedAndTranslatedExportsStartBesideTheDocument) {
+  w->doc.fileName = path("doc.fas");
+  for (const char* name : {"Splicedalignment1", "Translatedalignment1"}) {
+    dialogs->answerSave("");
+    trigger(name);
+    EXPECT_EQ(dialogs->fileRequests.back().initialDir, folders.root() + "/files") << name;
+  }
+  EXPECT_TRUE(main.opened.empty());
+}
+
 TEST_F(FeatureExportTest, TranslatedAlignment) {
   useTable1();
   dialogs->answerSave(path("t.fas"), 5);
