@@ -85,7 +85,7 @@ class KeptText : public SharedText {
   char& operator[](size_t i) { return edit()[i]; }
 
   template <class Stream>
-  friend auto operator<<(Stream& o, const KeptText& t) -> decltype(o << t.view()) {
+  friend auto operator<<(Stream& o, const KeptText& t) -> decltype(o << std::string_view()) {
     return o << t.view();
   }
 };
