@@ -51,7 +51,7 @@ void GraphicPrintofAlignment1Click(TAlignForm& w, QObject* sender) {
 
 void MIExamClick(TAlignForm& w, QObject* sender) {
   if (w.initializing) return;
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     MIExamClick(*w.splitMain, w.splitMain);
     return;
   }

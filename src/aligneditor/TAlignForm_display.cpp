@@ -88,7 +88,7 @@ void createRowPair(TAlignForm& w, int slot, int seq, int rowWidth) {
   const auto& rec = w.doc[seq];
   auto row = std::make_unique<TSeqLabel>(&d.ctx, w.hpos(), w.visibleColumns, rec.data.inColor, rec.data.residueClass,
                                          w.colorTable());
-  row->form = (&w);
+  row->form = &w;
   row->lineSpacing = w.spacing;
   row->showHint = w.showPositionHint;
   row->width = rowWidth;

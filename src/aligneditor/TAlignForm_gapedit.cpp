@@ -230,7 +230,7 @@ void SlideRelease(TAlignForm& w, int x, int y, bool shift, bool ctrl) {
 void SlidePress(TAlignForm& w, int index, int x, int y) {
   w.sliding = true;
   w.doc.saveUndo();
-  w.ClearResidueSelection((&w));
+  w.ClearResidueSelection(&w);
   w.grabbedSeq = index;
   // The rows that the steps will change get their own text with room to grow now, so that
   // no step pays for copying them out of the undo snapshot or for growing them.
@@ -325,7 +325,7 @@ QRect markerFlagRect(const TAlignForm& w, const docs::Marker& m) {
   const int left = int(std::trunc(cw * m.column - w.hpos() * cw + w.namesWidth));
   const int top = int(std::trunc(rh * m.row - w.vpos() * rh + w.rowsTop()));
   if (m.inRuler)
-    if (const auto kept = markerpics::rulerFlagTop(w.body ? w.body : (&w), m))
+    if (const auto kept = markerpics::rulerFlagTop(w.body ? w.body : &w, m))
       return QRect(left, *kept, kPictureSize, kPictureSize);
   return QRect(left, top, kPictureSize, kPictureSize);
 }

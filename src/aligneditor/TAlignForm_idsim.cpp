@@ -81,7 +81,7 @@ void CheckSimilarityMatrixItems(TAlignForm& w, const std::string& name) {
 }
 
 void SimilarityMatrixClick(TAlignForm& w, const std::string& name, QObject* sender) {
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     SimilarityMatrixClick(*w.splitMain, name, w.splitMain);
     return;
   }
@@ -91,7 +91,7 @@ void SimilarityMatrixClick(TAlignForm& w, const std::string& name, QObject* send
   }
   w.LoadSimilarityMatrix();
   if (w.idSimShading && !MatrixReady(w)) {
-    w.NormalView1Click((&w));
+    w.NormalView1Click(&w);
     return;
   }
   if (w.idSimShading) w.RepaintSequences();
@@ -113,7 +113,7 @@ void ShowResidueWarning(TAlignForm& w) {
     other->pendingIgnored.clear();
   }
   d.warnShowing = true;
-  TresidueWarnForm form((&w));
+  TresidueWarnForm form(&w);
   form.setIgnored(chars);
   form.showModal();
   if (form.notifyCheck->isChecked()) {

@@ -73,7 +73,7 @@ namespace alignform {
 
 void showOutlines(TAlignForm& w, const std::vector<QRect>& frames, plat::WinColor colour) {
   if (!w.pointer.band.outlineLayer) {
-    w.pointer.band.outlineLayer = new OutlineLayer(w.body ? w.body : (&w));
+    w.pointer.band.outlineLayer = new OutlineLayer(w.body ? w.body : &w);
     w.pointer.band.outlineLayer->setObjectName("outlineLayer");
   }
   QWidget* client = w.body ? w.body : &w;
@@ -175,7 +175,7 @@ void EndOneShotModes(TAlignForm& win) {
 
 void reverseButtonClick(TAlignForm& w, QObject* sender) {
   if (w.initializing) return;
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     reverseButtonClick(*w.splitMain, w.splitMain);
     return;
   }

@@ -131,8 +131,8 @@ bool nameEditKeyDown(TAlignForm& w, int key) {
   const int next = key == 40 ? tag + 1 : tag - 1;
   if (tag >= 0 && next >= 0 && next < w.doc.seqCount()) {
     w.StartTitleEdit(next);
-    w.UnselectAllSequences((&w));
-    w.SelectSequence(next, (&w));
+    w.UnselectAllSequences(&w);
+    w.SelectSequence(next, &w);
   }
   return true;
 }
@@ -169,7 +169,7 @@ void withACCESSION1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titl
 void withPIDNID1Click(TAlignForm& w, QObject*) { renameFromHeader(w, int(titles::HeaderField::PidNid)); }
 
 void ChangeTitlesbyclickingselectedtitles1Click(TAlignForm& w, QObject* sender) {
-  if (w.isSplitPartner && w.splitMain && sender != (&w))
+  if (w.isSplitPartner && w.splitMain && sender != &w)
     return ChangeTitlesbyclickingselectedtitles1Click(*w.splitMain, sender);
   w.changeTitlesByClick = !w.changeTitlesByClick;
   w.setItemChecked("ChangeTitlesbyclickingselectedtitles1", w.changeTitlesByClick);

@@ -90,7 +90,7 @@ void showFeatures(TAlignForm& w, bool only, QObject* sender);
 
 void setSequencesInColor(TAlignForm& w, bool on, QObject* sender) {
   if (w.initializing) return;
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     setSequencesInColor(*w.splitMain, on, w.splitMain);
     return;
   }
@@ -108,7 +108,7 @@ void setSequencesInColor(TAlignForm& w, bool on, QObject* sender) {
 }
 
 void Bold1Click(TAlignForm& w, QObject* sender) {
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     Bold1Click(*w.splitMain, w.splitMain);
     return;
   }
@@ -131,7 +131,7 @@ void featOnlyButtonClick(TAlignForm& w, QObject* sender) { showFeatures(w, true,
 
 void showFeatures(TAlignForm& w, bool only, QObject* sender) {
   if (w.initializing) return;
-  if (w.isSplitPartner && w.splitMain && sender != (&w)) {
+  if (w.isSplitPartner && w.splitMain && sender != &w) {
     showFeatures(*w.splitMain, only, w.splitMain);
     return;
   }
