@@ -57,7 +57,7 @@ class TselectDirForm : public plat::ModalForm {
 
  private:
   bool breaksRule(const std::string& file) const;
-  // The box's text as a full path (a relative name in the listed folder, "~" for home).
+  // The box's text as a full path (a relative name taken in the listed folder).
   std::string typedPath() const;
   std::string folder_;
   std::string typedFile_;  // an existing file typed into the box and accepted
