@@ -335,8 +335,17 @@ std::vector<std::pair<int32_t, char>>* ContigDocument::removedLog(ContigUndoReco
   return &rec->removedReadBytes.back();
 }
 
+void ContigDocument::notifyChanged(const std::vector<int>& rows, bool all) {
+  if (host_) host_->rowsChanged(rows, all);
+}
+
 void ContigDocument::PushUndo(UndoRecord rec) {
   if (!rec) return;
+  // Every edit a user makes ends here, whichever window made it.
+  if (rec->kind == ContigUndoRecord::RowState)
+    notifyChanged(rec->rowIndex, false);
+  else
+    notifyChanged({}, true);
   while (!undoStack_.empty() && int(undoStack_.size()) >= undoCapacity_) undoStack_.pop_front();
   undoStack_.push_back(std::move(rec));
   if (host_) host_->setUndoEnabled(true);
@@ -438,6 +447,7 @@ void ContigDocument::Undo() {
     UpdateConsensusRange(1, longestRow);
     UpdateSummaryRows(0, rowCount() - 1);
   }
+  notifyChanged(restored, kind != ContigUndoRecord::RowState);
   if (host_) {
     host_->repaintSequences();
     host_->layoutSummaryPanel();
@@ -776,6 +786,7 @@ UndoRecord ContigDocument::EditBaseFromTrace(const seqStruct* record, int trackP
   int c = columnOfBase(r.seqData.sequence.view(), k);
   if (c == 0) return rec;  // the track has more bases than the text
   const bool del = isDeleteCode(ch);
+  if (!del && !(ch > 0 && ch < 128 && isBaseLetter(char(ch)))) return rec;  // only a base goes into the row
   const char base = char(ch);
   if (isTrackPad(held) && c < L && isGapChar(r.seqData.sequence[size_t(c)])) ++c;
   const auto fill = [&](char was) { return was == '*' ? storedForm(base) : plainChar(base); };
@@ -813,6 +824,9 @@ UndoRecord ContigDocument::EditBaseFromTrace(const seqStruct* record, int trackP
       setEditedQuality(r, t, c, convert);
     }
   }
+  // A base typed in a review window is a user's change of the contig, as one typed here.
+  r.changed = true;
+  modified = true;
   updateAlignmentLength();
   UpdateConsensusRange(c, c);
   UpdateSummaryRows(row, row);

@@ -35,6 +35,11 @@ class ContigHost {
   // These rows are leaving the document (into an undo record, which may free them at any
   // later edit): whatever shows them lets go of them now.
   virtual void rowsLeaving(const std::vector<const seqStruct*>& rows) {}
+  // The one notice of a change: an edit went onto the undo stack, or Undo put rows back.
+  // `rows` changed (indexes at the time of the call); with `all`, rows came, went or moved
+  // and every row may read differently. Whatever shows the rows' figures or reads follows;
+  // the command may still be finishing, so a host brings its views up to date afterwards.
+  virtual void rowsChanged(const std::vector<int>& rows, bool all) {}
 };
 
 // One undo level.
@@ -131,7 +136,8 @@ class ContigDocument {
   // As DeleteColumns, but every step goes into `rec` and nothing is pushed, so a command that
   // cuts many columns undoes as one record, reads included.
   UndoRecord DeleteColumnsIntoRecord(int row, int first, int count, UndoRecord rec);
-  // ch: a base, or a delete code (2, '-', '.', '~').
+  // ch: a base letter (isBaseLetter), or a delete code (2, '-', '.', '~'); any other code
+  // changes nothing.
   UndoRecord EditBaseFromTrace(const seqStruct* record, int trackPos, int ch, bool convert, UndoRecord rec);
   int ReadPosToColumn(const seqStruct* record, int row, int trackPos) const;
   int ColumnToTrackPos(int row, int column) const;
@@ -209,6 +215,7 @@ class ContigDocument {
   // Per-column base counts of the contig rows, kept in step from the rows that changed.
   void syncCounts();
   void uncount(seqStruct& r);
+  void notifyChanged(const std::vector<int>& rows, bool all);
 
   std::vector<std::unique_ptr<seqStruct>> rows_;
   std::deque<UndoRecord> undoStack_;

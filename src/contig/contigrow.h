@@ -33,6 +33,16 @@ inline char plainChar(char c) {
   return u >= 128 ? static_cast<char>(256 - u) : c;
 }
 inline char storedForm(char c) { return static_cast<char>(256 - static_cast<unsigned char>(plainChar(c))); }
+// The letters a base may be typed as: the nucleotide codes (IUPAC), either case.
+inline bool isBaseLetter(char c) {
+  switch (c | 0x20) {
+    case 'a': case 'c': case 'g': case 't': case 'u': case 'r': case 'y': case 'k':
+    case 'm': case 's': case 'w': case 'b': case 'd': case 'h': case 'v': case 'n':
+      return true;
+    default:
+      return false;
+  }
+}
 // Edit track: '*' is a pad and '^' a deleted base; every other byte is a track base.
 inline bool isTrackPad(char c) { return c == '*' || c == '^'; }
 inline unsigned char qualityAt(const SharedText& q, size_t i) {

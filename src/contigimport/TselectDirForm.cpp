@@ -65,8 +65,10 @@ TselectDirForm::TselectDirForm(QWidget* owner) : plat::ModalForm(owner) {
 
   plat::IniFile ini("Velmora.ini");
   const int width = ini.readInteger(kSection, "directory selector width", 700);
-  const std::string start = ini.readString(kSection, "select directory", QDir::currentPath().toStdString());
-  setFolder(plat::folderExists(start) ? start : QDir::currentPath().toStdString());
+  // The last folder used, else the home folder (never the program's working folder).
+  const std::string home = QDir::homePath().toStdString();
+  const std::string start = ini.readString(kSection, "select directory", "");
+  setFolder(!start.empty() && plat::folderExists(start) ? start : home);
   setMinimumWidth(58);
   setFixedHeight(kHeight);  // the height cannot be changed
   resize(std::max(width, 58), kHeight);
@@ -74,6 +76,7 @@ TselectDirForm::TselectDirForm(QWidget* owner) : plat::ModalForm(owner) {
 
 void TselectDirForm::setFolder(const std::string& path) {
   folder_ = path;
+  typedFile_.clear();
   DirectoryListBox1->blockSignals(true);
   DirectoryListBox1->clear();
   // "/" and each folder on the way down, then the folder's own subfolders.
@@ -103,6 +106,7 @@ void TselectDirForm::setFolder(const std::string& path) {
 }
 
 std::string TselectDirForm::selectedFile() const {
+  if (!typedFile_.empty()) return typedFile_;
   const auto sel = FileListBox1->selectedItems();
   if (sel.isEmpty()) return {};
   return plat::joinPath(folder_, typed(sel.front()->text()));
@@ -125,6 +129,7 @@ void TselectDirForm::DirectoryListBox1MouseUp() {
 }
 
 void TselectDirForm::FileListBox1Change() {
+  typedFile_.clear();
   const std::string f = selectedFile();
   if (f.empty()) return;
   directoryEdit->setText(shown(f));
@@ -142,11 +147,28 @@ void TselectDirForm::FileListBox1DblClick() {
   setModalResult(plat::mrOk);
 }
 
+std::string TselectDirForm::typedPath() const {
+  std::string t = typed(directoryEdit->text().trimmed());
+  if (t.empty()) return t;
+  // A relative name is taken in the listed folder, not in the program's working folder.
+  if (t.front() != '/') t = plat::joinPath(folder_, t);
+  return QDir::cleanPath(shown(t)).toStdString();
+}
+
 void TselectDirForm::Button1Click() {
   cancelled = false;
   accepted = true;
+  // What the box holds is what OK takes: a highlighted folder or file puts itself there,
+  // and a typed existing folder or file is used as typed.
+  typedFile_.clear();
+  const std::string typedPath = this->typedPath();
+  if (plat::folderExists(typedPath)) {
+    setFolder(typedPath);
+  } else if (plat::fileExists(typedPath) && typedPath != selectedFile()) {
+    setFolder(plat::folderOf(typedPath));
+    typedFile_ = typedPath;
+  }
   const std::string file = selectedFile();
-  const std::string typedPath = typed(directoryEdit->text());
   if (file.empty() && !plat::folderExists(typedPath)) {
     if (plat::messageBox("Directory does not exist. Create it?", "Confirmation", plat::Yes | plat::No,
                          plat::Icon::Question) != plat::Yes)

@@ -37,7 +37,8 @@ class TselectDirForm : public plat::ModalForm {
   // The folder list's folder (what OK hands back).
   const std::string& folder() const { return folder_; }
   void setFolder(const std::string& path);
-  // Full path of the selected file, empty when none is selected.
+  // Full path of the chosen file (selected in the list, or typed and accepted), empty
+  // when none.
   std::string selectedFile() const;
 
   void FormShow();
@@ -56,5 +57,8 @@ class TselectDirForm : public plat::ModalForm {
 
  private:
   bool breaksRule(const std::string& file) const;
+  // The box's text as a full path (a relative name taken in the listed folder).
+  std::string typedPath() const;
   std::string folder_;
+  std::string typedFile_;  // an existing file typed into the box and accepted
 };

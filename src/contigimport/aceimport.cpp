@@ -3,11 +3,13 @@
 #include "contig/contigdocument.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/plaintext.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -30,9 +32,50 @@ ImportSettings ImportSettings::fromIni() {
   return out;
 }
 
+namespace {
+
+// The entry of folder named `name` without regard to case, when it is a folder.
+std::string subfolderNoCase(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exact = fs::path(folder) / name;
+  if (fs::is_directory(exact, ec)) return exact.string();
+  std::string found;
+  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    // the first in name order, so the same folder is chosen every time
+    if (plat::equalsNoCase(entry, name) && it->is_directory(ec) && (found.empty() || entry < found)) found = entry;
+  }
+  return found.empty() ? std::string() : (fs::path(folder) / found).string();
+}
+
+}  // namespace
+
+std::string phrapLayoutFolder(const std::string& aceFolder, const std::string& phrapFolder) {
+  std::string folder = aceFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty() || folder == "/") return {};
+  const std::string parent = plat::folderOf(folder);
+  if (parent.empty()) return {};
+  return subfolderNoCase(parent, phrapFolder);
+}
+
+std::string readFolderPrefix(const std::string& aceFolder, const std::string& relativeFolder,
+                             const std::string& phrapFolder) {
+  const std::string configured = readPathPrefix(aceFolder, relativeFolder);
+  if (relativeFolder.empty() || !subfolderNoCase(aceFolder, relativeFolder).empty()) return configured;
+  const std::string beside = phrapLayoutFolder(aceFolder, phrapFolder);
+  return beside.empty() ? configured : readPathPrefix(beside, "");
+}
+
 std::string titleOf(const std::string& path) {
   const std::string name = plat::fileNameOf(path);
   return name.substr(0, name.find('.'));
+}
+
+std::string assemblyOf(const contig::seqStruct& row) {
+  return row.sourceFile.empty() ? row.title : titleOf(row.sourceFile);
 }
 
 namespace {
@@ -61,10 +104,12 @@ class RecentTexts {
 };
 
 // Takes the contig's texts; its tables stay with the parser for the next contig.
-std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& title, const std::string& path,
+std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle, const std::string& path,
                                          const std::string& tracePrefix, const std::string& phdPrefix) {
   auto r = std::make_unique<contig::seqStruct>();
-  r->title = title;
+  // Each contig is titled by its own name, so the contigs of one file can be told apart;
+  // sourceFile keeps the file they share.
+  r->title = c.name.empty() ? fileTitle : c.name;
   r->typeName = "DNA";
   r->seqType = 1;
   r->seqData.type = 1;
@@ -179,15 +224,16 @@ class LargeHeapSteps {
 template <class Parse>
 FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings,
                   uint64_t bytes, Parse parse) {
-  const std::string title = titleOf(path);
+  const std::string fileTitle = titleOf(path);
   const std::string folder = plat::folderOf(path);
-  const std::string tracePrefix = readPathPrefix(folder, settings.traceFolder);
-  const std::string phdPrefix = readPathPrefix(folder, settings.phdFolder);
+  // Chosen once per file, so the reads of a file cost no look-ups.
+  const std::string tracePrefix = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
+  const std::string phdPrefix = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
   const int before = doc.rowCount();
   bool full = false;
   LargeHeapSteps heap(bytes);
   const std::optional<Result> result = parse([&](Contig&& c) {
-    const bool added = doc.addRow(rowOf(c, title, path, tracePrefix, phdPrefix));
+    const bool added = doc.addRow(rowOf(c, fileTitle, path, tracePrefix, phdPrefix));
     heap.advise();
     if (!added) {
       full = true;

@@ -49,8 +49,25 @@ FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const
 // limit and then returns RowLimit, else Read.
 FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress);
 
-// The row title of a file: its name without folder, up to its first '.'.
+// phrap's own layout keeps the .ace file in edit_dir, beside chromat_dir (traces) and
+// phd_dir (phd files).
+inline constexpr const char* kPhrapTraceFolder = "chromat_dir";
+inline constexpr const char* kPhrapPhdFolder = "phd_dir";
+// The folder of that name (matched without case) beside aceFolder, as the disk spells it;
+// empty when there is none.
+std::string phrapLayoutFolder(const std::string& aceFolder, const std::string& phrapFolder);
+// What goes before a read's file value (readPathPrefix): the relative folder under the
+// .ace's folder when that folder is there (or the setting is empty), else phrap's folder
+// beside the .ace's folder when that one is there, else the relative folder all the same.
+std::string readFolderPrefix(const std::string& aceFolder, const std::string& relativeFolder,
+                             const std::string& phrapFolder);
+
+// The assembly name of a file: its name without folder, up to its first '.'. A row is
+// titled by its contig's name, and by this only when the contig has none.
 std::string titleOf(const std::string& path);
+// The assembly a row belongs to: the name of the .ace file it was read from, or its
+// title when it has no source file.
+std::string assemblyOf(const contig::seqStruct& row);
 
 }  // namespace ace
 

@@ -483,8 +483,11 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     }
     // A file that ends before the contig's qualities or before all the reads its header
     // counts is damaged: the contigs before it stay.
-    if (!have && (!sawBq || (declaredReads >= 0 && readBlocks < size_t(declaredReads))))
-      return fail({Outcome::NotSequential, contig.line, {}});
+    if (!have && (!sawBq || (declaredReads >= 0 && readBlocks < size_t(declaredReads)))) {
+      fail({Outcome::NotSequential, contig.line, {}});
+      res.contig = contig.name;
+      return res;
+    }
     if (readBlocks != contig.reads.size()) return fail({Outcome::ReadCountMismatch, contig.line, {}});
     if (!readsFit(contig, f)) return fail(f);
     ++res.contigsHanded;
@@ -708,8 +711,13 @@ std::string message(const Result& r, const std::string& fileName) {
       return {};
     case Outcome::NotAce:
       return f + " does not appear to be a valid .ace file";
-    case Outcome::NotSequential:
-      return f + " does not appear to have a sequential progression of contigs";
+    case Outcome::NotSequential: {
+      // The file was cut short: say where, and which contigs are used.
+      const std::string where = r.contig.empty() ? " ends inside its last contig" : " ends inside contig " + r.contig;
+      if (r.contigsHanded == 0) return f + where + "\nnot using contigs from file " + fileName;
+      const std::string n = std::to_string(r.contigsHanded);
+      return f + where + "\nusing the " + (r.contigsHanded == 1 ? "contig" : n + " contigs") + " before it";
+    }
     case Outcome::ReadCountMismatch:
       return f + " has a contig with a conflicting number of reads vs. alignment start definitions\n"
                  "not using contigs from file " + fileName;

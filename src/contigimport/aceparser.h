@@ -52,7 +52,7 @@ struct NamingRule {
 enum class Outcome {
   Complete,           // every contig read
   NotAce,             // neither layout (or an old-layout file that breaks its rules)
-  NotSequential,      // the file ends inside a contig's block: the contigs before it stay
+  NotSequential,      // the file ends inside a contig's block (named in Result::contig): the contigs before it stay
   ReadCountMismatch,  // placements and read blocks differ: the file's contigs do not stay
   Malformed,          // a number that does not convert, a missing QA line, a read ending outside 32 bits:
                       // the file's contigs do not stay
@@ -66,6 +66,7 @@ struct Result {
   size_t contigsHanded = 0;  // contigs given to the sink
   size_t line = 0;           // where a fault was found (from 1)
   std::string detail;        // what was wrong on that line
+  std::string contig;        // NotSequential: the name of the contig the file ends inside
 
   // Whether the contigs handed to the sink stay once the file is done.
   bool keepsContigs() const {

@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,11 @@ class TcontigAlignForm : public plat::ChildForm,
   // The nine labels of a contig row (made when the row is read or imported).
   void MakeSummaryLabels(int row);
   QLabel* summaryLabel(int row, int figure) const;
+  // The document's notice of a change (an edit pushed, an Undo): the rows are noted, and
+  // once the command in progress is over refreshChangedRows brings their summary lines
+  // and their open review windows up to date.
+  void rowsChanged(const std::vector<int>& rows, bool all) override;
+  void refreshChangedRows();
   void summarySplitterDrag(int x, bool release);
   void summaryPanelResize();
   void reportsScrollChange();
@@ -722,6 +728,12 @@ class TcontigAlignForm : public plat::ChildForm,
   std::unique_ptr<RulerOwner> rulerOwner_;
   std::unique_ptr<TColorTable> ownTable_;
   std::map<const seqStruct*, std::array<QLabel*, contig::kSummaryFigureCount>> summaryLabels_;
+  // Rows changed since the last refreshChangedRows (all: rows came, went or moved).
+  struct PendingRefresh {
+    std::set<const seqStruct*> rows;
+    bool all = false;
+    bool queued = false;
+  } pendingRefresh_;
   bool inLayout_ = false;
   bool namesSplitting_ = false, summarySplitting_ = false;
   int wheelRemainder_ = 0;

@@ -201,9 +201,10 @@ static std::vector<int> alignRows(TcontigAlignForm& w, TAlignForm2& work, int fi
   if (result.failCode != 0) {
     const int r = first + result.failedAt;
     const int code = result.failCode == calign::kCancelled ? calign::kCancelled : calign::kOutOfMemory;
+    // Named by their .ace files: what the user would run again.
     std::vector<std::string> unfinished;
-    for (int k = r; k < rows; ++k) unfinished.push_back(doc.row(k).title);
-    const std::string last = r > first ? doc.row(r - 1).title : std::string();
+    for (int k = r; k < rows; ++k) unfinished.push_back(ace::assemblyOf(doc.row(k)));
+    const std::string last = r > first ? ace::assemblyOf(doc.row(r - 1)) : std::string();
     plat::showMessage(cbuild::FailureReport(code, r == first, last, unfinished));
     for (int k = r; k < rows; ++k) gone.push_back(k);
   }

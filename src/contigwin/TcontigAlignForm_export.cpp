@@ -38,17 +38,10 @@ void TcontigAlignForm::SaveByFilter() {
   if (!a) return;
   const std::string name = savetypes::completeName(a->files.front(), a->filterIndex);
   if (name.empty() || !writeTest(name)) return;
-  bool written = false;
-  {
-    plat::BusyCursor busy;
-    written = writeByFilter(a->filterIndex, name);
-  }
-  // An export is no save: the window keeps its file name, caption and modified state.
-  if (!written) return;
-  if (QAction* undo = item("EditUndo")) {
-    undo->setEnabled(false);
-    undo->setText(QStringLiteral("Undo last change"));
-  }
+  // An export is no save: the window keeps its file name, caption, modified state and
+  // undo stack (so Undo stays as it was).
+  plat::BusyCursor busy;
+  writeByFilter(a->filterIndex, name);
 }
 
 bool TcontigAlignForm::writeByFilter(int filterIndex, const std::string& path) {

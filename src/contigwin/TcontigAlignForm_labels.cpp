@@ -68,6 +68,34 @@ void TcontigAlignForm::UpdateSummaryRows(int first, int last) {
   }
 }
 
+void TcontigAlignForm::rowsChanged(const std::vector<int>& rows, bool all) {
+  pendingRefresh_.all = pendingRefresh_.all || all;
+  for (int i : rows)
+    if (i >= 0 && i < doc.rowCount()) pendingRefresh_.rows.insert(&doc.row(i));
+  if (pendingRefresh_.queued) return;
+  pendingRefresh_.queued = true;
+  // After the command: it may push its record before it recomputes the consensus.
+  QMetaObject::invokeMethod(this, [this] { refreshChangedRows(); }, Qt::QueuedConnection);
+}
+
+void TcontigAlignForm::refreshChangedRows() {
+  PendingRefresh p = std::move(pendingRefresh_);
+  pendingRefresh_ = {};
+  if (life.closing || (!p.all && p.rows.empty())) return;
+  // Rows an Undo put back get their labels again; rows no longer here are passed over.
+  std::vector<int> rows;
+  for (int i = 0; i < doc.rowCount(); ++i) {
+    if (!p.all && !p.rows.count(&doc.row(i))) continue;
+    MakeSummaryLabels(i);
+    rows.push_back(i);
+  }
+  if (p.all) UpdateSummaryRows(0, doc.rowCount() - 1);
+  else
+    for (int i : rows) UpdateSummaryRows(i, i);
+  LayoutSummaryPanel();
+  for (int i : rows) refreshTraceWindowsOfRow(&doc.row(i));
+}
+
 void TcontigAlignForm::LayoutSummaryPanel() {
   // Labels of rows that left the document go with them.
   std::set<const seqStruct*> present;

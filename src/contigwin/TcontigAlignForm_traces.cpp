@@ -58,10 +58,8 @@ class ContigReviewHost : public QObject, public tracereview::ReviewHost {
   std::vector<QPointer<tracereview::TtraceSummaryForm>> windows;
   contig::ContigDocument& contigDocument() override { return form->doc; }
   std::string versionText() const override { return form->mainWindow ? form->mainWindow->versionText() : std::string(); }
-  void undoFromReview() override {
-    form->doc.Undo();
-    form->RepaintSequences();
-  }
+  // The contig window's own Undo, with everything it brings up to date.
+  void undoFromReview() override { form->EditUndoClick(); }
   bool undoEnabled() const override { return form->doc.undoCount() > 0; }
   uint32_t baseColour(unsigned char c) const override {
     TColorTable* t = form->colorTable();

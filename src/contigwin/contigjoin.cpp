@@ -1,5 +1,6 @@
 #include "contigwin/contigjoin.h"
 
+#include "contigimport/aceimport.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -112,17 +113,22 @@ Found findJoinRows(const ContigDocument& doc, int& first, int& second) {
     else return Found::TooMany;
   }
   if (second < 0) return Found::TooFew;
-  if (doc.row(first).title != doc.row(second).title) return Found::DifferentTitles;
+  if (!sameAssembly(doc.row(first), doc.row(second))) return Found::DifferentAssemblies;
   return Found::Rows;
+}
+
+bool sameAssembly(const seqStruct& a, const seqStruct& b) {
+  if (a.sourceFile.empty() || b.sourceFile.empty()) return a.title == b.title;
+  return ace::assemblyOf(a) == ace::assemblyOf(b);
 }
 
 const char* refusalText(Found f) {
   switch (f) {
     case Found::TooFew: return "There are not two contigs with selections in them";
     case Found::TooMany: return "More than two sequences have selections in them";
-    case Found::DifferentTitles:
-      return "The two contigs with selections do not have the same title.\nTrying to join two different contigs will "
-             "only lead to trouble.";
+    case Found::DifferentAssemblies:
+      return "The two contigs with selections do not come from the same assembly.\nTrying to join two different "
+             "contigs will only lead to trouble.";
     default: return "";
   }
 }

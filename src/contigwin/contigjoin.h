@@ -1,5 +1,5 @@
 #pragma once
-// Joining two pieces of one contig (two contig rows of the same title, each with a residue
+// Joining two pieces of one contig (two contig rows of one assembly, each with a residue
 // selection over the columns where they overlap) into a new row below the second: the
 // decisions and the joined row, without the dialog. Columns and bases count from 1.
 #include "contig/contigdocument.h"
@@ -10,9 +10,12 @@ namespace contigjoin {
 
 using contig::ContigDocument;
 
-enum class Found { Rows, TooFew, TooMany, DifferentTitles };
+enum class Found { Rows, TooFew, TooMany, DifferentAssemblies };
 // The first two rows with a residue selection; the refusals as StartJoin words them.
 Found findJoinRows(const ContigDocument& doc, int& first, int& second);
+// Whether two rows are pieces of one assembly: read from .ace files of one name (their
+// sourceFile); rows without a source file, by equal titles.
+bool sameAssembly(const contig::seqStruct& a, const contig::seqStruct& b);
 // The message of a refusal ("" for Rows).
 const char* refusalText(Found f);
 

@@ -1,9 +1,11 @@
 #include "tracereview/TtracePanelForm.h"
 
 #include "contig/contigdocument.h"
+#include "contigimport/aceimport.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/finddialog.h"
+#include "platform/plaintext.h"
 #include "platform/text.h"
 #include "tracereview/TtraceSummaryForm.h"
 #include "tracereview/readpaths.h"
@@ -40,6 +42,39 @@ bool slurp(const std::string& path, std::string& out) {
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return true;
 }
+
+// The folders files were located in during one path update, by kind, newest first. A
+// folder found in phrap's layout (phd_dir, chromat_dir) also names its sibling for the
+// other kind.
+class LocatedFolders {
+ public:
+  void learn(bool phd, const std::string& file) {
+    const std::string folder = folderPart(file);
+    if (folder.empty()) return;
+    add(phd, folder);
+    std::string bare = folder.substr(0, folder.size() - 1);
+    const std::string name = fileNamePart(bare);
+    if (plat::equalsNoCase(name, phd ? ace::kPhrapPhdFolder : ace::kPhrapTraceFolder))
+      add(!phd, folderPart(bare) + (phd ? ace::kPhrapTraceFolder : ace::kPhrapPhdFolder) + "/");
+  }
+  // The stored file's name in one of the folders of its kind, as the disk spells it.
+  std::string find(bool phd, const std::string& stored) const {
+    const std::string name = fileNamePart(stored);
+    for (const std::string& f : folders_[phd ? 1 : 0]) {
+      const std::string there = lookUpNoCase(f + name);
+      if (QFileInfo(QString::fromStdString(there)).isFile()) return there;
+    }
+    return {};
+  }
+
+ private:
+  void add(bool phd, const std::string& folder) {
+    auto& v = folders_[phd ? 1 : 0];
+    v.erase(std::remove(v.begin(), v.end(), folder), v.end());
+    v.insert(v.begin(), folder);
+  }
+  std::array<std::vector<std::string>, 2> folders_;
+};
 
 QColor fromWindows(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 uint32_t rgbOf(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -187,24 +222,37 @@ void TtracePanelForm::becomeCurrent() {
 
 // ---------------------------------------------------------------- reading
 
+std::string TtracePanelForm::besideAce(const std::string& path, bool phd) const {
+  return contigRow ? findInPhrapLayout(path, contigRow->sourceFile, phd) : std::string();
+}
+
 int TtracePanelForm::ReadPhdFile(const std::string& path) {
   PhdParse p;
-  if (!readPhdFile(path, complemented, p)) return LocatePhdFile(path);
+  std::string read = path;
+  if (!readPhdFile(read, complemented, p)) {
+    // Not where stored: phrap's own layout is looked at before the user is asked.
+    read = besideAce(path, true);
+    if (read.empty() || !readPhdFile(read, complemented, p)) return LocatePhdFile(path);
+  }
   if (p.status == PhdParse::NotPhd) return -1;
   if (p.status == PhdParse::BadNumber) {
     // the whole read is refused: the panel keeps its earlier calls, all in step
-    plat::messageBox(phdNumberMessage(path, p), "Error", plat::Ok, plat::Icon::Error);
+    plat::messageBox(phdNumberMessage(read, p), "Error", plat::Ok, plat::Icon::Error);
     return -2;
   }
   phred = std::move(p.calls);
   return phred.count();
 }
 
-void TtracePanelForm::ReadAbiFile(const std::string& path) {
+void TtracePanelForm::ReadAbiFile(const std::string& stored) {
   std::string bytes;
+  std::string path = stored;
   if (!slurp(path, bytes)) {
-    LocateTraceFile(path);
-    return;
+    path = besideAce(stored, false);
+    if (path.empty() || !slurp(path, bytes)) {
+      LocateTraceFile(stored);
+      return;
+    }
   }
   traces::TraceRead r = traces::readAbi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
   if (!r.ok) {
@@ -273,6 +321,10 @@ bool TtracePanelForm::locate(const std::string& path, bool phd) {
   const PathParts parts = commonTail(cleanDoubledSeparators(old), chosen);
   bool skip = false;
   if (host) {
+    // Folders files were found in, by kind (0 traces, 1 phd), newest first: the other
+    // reads' files are looked for there before the user is asked about them.
+    LocatedFolders found;
+    found.learn(phd, chosen);
     contig::ContigDocument& doc = host->contigDocument();
     for (int r = 0; r < doc.rowCount(); ++r) {
       contig::seqStruct& row = doc.row(r);
@@ -286,11 +338,23 @@ bool TtracePanelForm::locate(const std::string& path, bool phd) {
           if (&row == contigRow && j == readIndex && (kind == 1) == phd) continue;
           p = cleanDoubledSeparators(p);
           const auto predicted = predictPath(p, parts);
-          if (!predicted) continue;
-          if (skip || QFileInfo::exists(QString::fromStdString(lookUpNoCase(*predicted)))) {
+          if (skip) {
+            if (predicted) p = *predicted;
+            continue;
+          }
+          if (predicted && QFileInfo::exists(QString::fromStdString(lookUpNoCase(*predicted)))) {
             p = *predicted;
             continue;
           }
+          if (std::string there = found.find(kind == 1, p); !there.empty()) {
+            p = there;
+            continue;
+          }
+          if (std::string there = findInPhrapLayout(p, row.sourceFile, kind == 1); !there.empty()) {
+            p = there;
+            continue;
+          }
+          if (!predicted) continue;
           const plat::Button q = plat::messageBox("Predicted file path:\n" + *predicted + "\ndoes not exist.\n" +
                                                       "Would you like to locate file " + fileNamePart(p) + "?",
                                                   "Locate File?", plat::Yes | plat::No | plat::Cancel,
@@ -301,7 +365,10 @@ bool TtracePanelForm::locate(const std::string& path, bool phd) {
             plat::FileRequest r2;
             r2.initialDir = folderPart(*predicted);
             const plat::FileAnswer f = plat::dialogs().openFile(r2);
-            if (!f.files.empty()) p = f.files.front();
+            if (!f.files.empty()) {
+              p = f.files.front();
+              found.learn(kind == 1, p);
+            }
             if (!phd && kind == 1) skip = true;
           }
         }
@@ -578,12 +645,22 @@ void TtracePanelForm::SelectContigLetter(int x) {
   setFocus();
 }
 
+int traceEditCode(int key, bool shift) {
+  if (key == Qt::Key_Delete || key == Qt::Key_Backspace) return contig::kTraceDeleteCode;
+  if (key < Qt::Key_A || key > Qt::Key_Z) return 0;
+  const char upper = char(key - Qt::Key_A + 'A');
+  if (!contig::isBaseLetter(upper)) return 0;
+  return shift ? upper : upper - 'A' + 'a';
+}
+
+bool isShortcutKey(Qt::KeyboardModifiers modifiers) {
+  return modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 bool TtracePanelForm::EditAtSelection(int key, bool shift) {
   if (selectedPosition < 1 || !host || !contigRow || letterCells.empty()) return false;
-  int ch;
-  if (key == Qt::Key_Delete || key == Qt::Key_Backspace) ch = contig::kTraceDeleteCode;
-  else if (key >= Qt::Key_A && key <= Qt::Key_Z) ch = shift ? key : key - Qt::Key_A + 'a';
-  else return false;
+  const int ch = traceEditCode(key, shift);
+  if (!ch) return false;
   contig::ContigDocument& doc = host->contigDocument();
   if (contig::UndoRecord rec = doc.EditBaseFromTrace(contigRow, selectedPosition, ch, doc.autoConvertEdits, nullptr))
     doc.PushUndo(std::move(rec));
@@ -591,7 +668,8 @@ bool TtracePanelForm::EditAtSelection(int key, bool shift) {
 }
 
 void TtracePanelForm::keyPressEvent(QKeyEvent* e) {
-  if (!EditAtSelection(e->key(), e->modifiers() & Qt::ShiftModifier)) QWidget::keyPressEvent(e);
+  if (isShortcutKey(e->modifiers()) || !EditAtSelection(e->key(), e->modifiers() & Qt::ShiftModifier))
+    QWidget::keyPressEvent(e);
 }
 
 bool TtracePanelForm::eventFilter(QObject* o, QEvent* e) {

@@ -179,7 +179,8 @@ class TtracePanelForm : public QWidget {
   // A contig letter drawn under canvas x, or -1.
   int32_t positionAt(int x) const;
   void SelectContigLetter(int x);
-  // Letter, Delete or Backspace at the selected contig letter; false when nothing applies.
+  // A base letter, Delete or Backspace at the selected contig letter; false when nothing
+  // applies.
   bool EditAtSelection(int key, bool shift);
 
  protected:
@@ -190,6 +191,8 @@ class TtracePanelForm : public QWidget {
  private:
   uint32_t colourOf(char letter, bool complementColour = false) const;
   bool locate(const std::string& path, bool phd);
+  // The read's file in phrap's layout beside its row's .ace file; empty when not there.
+  std::string besideAce(const std::string& path, bool phd) const;
   void becomeCurrent();
   void buildContextMenu();
   void adjustAlignment(bool allReads);
@@ -205,5 +208,11 @@ class TtracePanelForm : public QWidget {
 
 // Letter shown for an edit-track byte: typed bases are stored as 256 - c.
 inline char trackLetter(char c) { return contig::plainChar(c); }
+
+// What a key types at a contig letter of a review window: a base letter (the capital with
+// Shift), the delete code for Delete and Backspace, 0 for every other key.
+int traceEditCode(int key, bool shift);
+// Keys held with Ctrl, Alt or Meta are shortcuts, live or dead, and never type a base.
+bool isShortcutKey(Qt::KeyboardModifiers modifiers);
 
 }  // namespace tracereview

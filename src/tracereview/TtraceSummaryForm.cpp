@@ -593,10 +593,8 @@ void TtraceSummaryForm::JumpToColumn(int32_t column) {
 
 bool TtraceSummaryForm::EditAtMarkedPosition(int key, bool shift) {
   if (!contigStrip->marked || contigStrip->markedPosition <= 0 || !host || !contigRow) return false;
-  int ch;
-  if (key == Qt::Key_Delete || key == Qt::Key_Backspace) ch = contig::kTraceDeleteCode;
-  else if (key >= Qt::Key_A && key <= Qt::Key_Z) ch = shift ? key : key - Qt::Key_A + 'a';
-  else return false;
+  const int ch = traceEditCode(key, shift);
+  if (!ch) return false;
   contig::ContigDocument& doc = host->contigDocument();
   if (contig::UndoRecord rec = doc.EditBaseFromTrace(contigRow, contigStrip->markedPosition, ch, doc.autoConvertEdits,
                                                      nullptr))
@@ -607,6 +605,10 @@ bool TtraceSummaryForm::EditAtMarkedPosition(int key, bool shift) {
 
 void TtraceSummaryForm::keyPressEvent(QKeyEvent* e) {
   const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (isShortcutKey(e->modifiers())) {
+    plat::ChildForm::keyPressEvent(e);
+    return;
+  }
   if (currentPanel) {
     if (currentPanel->EditAtSelection(e->key(), shift)) return;
   } else if (EditAtMarkedPosition(e->key(), shift)) {
@@ -678,6 +680,8 @@ void TtraceSummaryForm::RepaintTracePanels() {
     if (TtracePanelForm* p = panels[size_t(r)]) p->DrawPanel();
   contigStrip->update();
   contigPanelResize();
+  // An inserted or deleted position moves the reads' arrows in the map.
+  DrawContigMap();
 }
 
 void TtraceSummaryForm::EditUndoClick() {

@@ -1,5 +1,7 @@
 #include "tracereview/readpaths.h"
 
+#include "contigimport/aceimport.h"
+
 #include <cctype>
 #include <filesystem>
 
@@ -104,6 +106,19 @@ std::string lookUpNoCase(const std::string& path) {
     found /= match;
   }
   return found.string();
+}
+
+std::string findInPhrapLayout(std::string_view stored, const std::string& aceFile, bool phd) {
+  const std::string name = fileNamePart(stored);
+  std::string aceFolder = folderPart(aceFile);
+  if (name.empty() || aceFolder.empty()) return {};
+  for (char& c : aceFolder)
+    if (c == '\\') c = '/';
+  const std::string folder = ace::phrapLayoutFolder(aceFolder, phd ? ace::kPhrapPhdFolder : ace::kPhrapTraceFolder);
+  if (folder.empty()) return {};
+  const std::string found = lookUpNoCase(folder + "/" + name);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(found, ec) ? found : std::string();
 }
 
 std::string fileNamePart(std::string_view path) {

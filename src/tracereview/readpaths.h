@@ -32,6 +32,11 @@ std::optional<std::string> predictPath(std::string_view stored, const PathParts&
 // ("phd_Dir" finds phd_dir). The path unchanged when nothing matches.
 std::string lookUpNoCase(const std::string& path);
 
+// A read's file not found where it is stored: the file of that name in phrap's layout
+// beside the .ace file the row was read from (the .ace's folder's `../chromat_dir`, or
+// `../phd_dir` for a phd file), as the disk spells it; empty when it is not there either.
+std::string findInPhrapLayout(std::string_view stored, const std::string& aceFile, bool phd);
+
 // The file-name part and the folder part (with its closing separator) of a path.
 std::string fileNamePart(std::string_view path);
 std::string folderPart(std::string_view path);

@@ -96,11 +96,12 @@ TEST_F(OpenContigTest, AceFilesOfBothLayoutsOpenAsUntitledContigWindows) {
   EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messageTexts().front());
   auto ws = contigWindows();
   ASSERT_EQ(ws.size(), 2u);
-  EXPECT_EQ(titles(ws[0]), (std::vector<std::string>{"run", "run", "consensus"}));
+  // Each contig is titled by its name in the file.
+  EXPECT_EQ(titles(ws[0]), (std::vector<std::string>{"Contig1", "Contig2", "consensus"}));
   EXPECT_EQ(ws[0]->fileName, "Untitled");
   EXPECT_EQ(ws[0]->windowTitle().toStdString(), "Untitled (from run.ace)");
   EXPECT_EQ(ws[0]->numSeqsLabel->text().toStdString(), "2 total contigs");
-  EXPECT_EQ(titles(ws[1]), (std::vector<std::string>{"old", "old", "consensus"}));
+  EXPECT_EQ(titles(ws[1]), (std::vector<std::string>{"Contig1", "Contig2", "consensus"}));
   EXPECT_EQ(ws[1]->doc.row(0).sequence(), "ACGTACGTACGT");
   // The .ace is no recent file: the document has no name yet.
   EXPECT_EQ(frame->recentFiles[0], "");
@@ -118,7 +119,8 @@ TEST_F(OpenContigTest, MultipleContigFileOpensWithItsNameAndEntersTheRecentFiles
   TcontigAlignForm* w = ws[1];
   EXPECT_EQ(w->fileName, caf);
   EXPECT_EQ(w->windowTitle().toStdString(), "run.caf");
-  EXPECT_EQ(titles(w), (std::vector<std::string>{"run", "run", "consensus"}));
+  EXPECT_EQ(titles(w), (std::vector<std::string>{"Contig1", "Contig2", "consensus"}));
+  EXPECT_EQ(w->doc.row(1).sourceFile, folders.root() + "/files/run.ace");
   EXPECT_EQ(w->menus.recentFiles[0], caf);
   EXPECT_EQ(frame->recentFiles[0], caf);
   ASSERT_NE(w->summaryLabel(0, 0), nullptr);

@@ -76,6 +76,9 @@ void expectContigRow(const seqStruct& r) {
   EXPECT_EQ(str(r.editTrack), "AC*G");
   EXPECT_EQ(str(r.baseQualities), std::string("\x00\x10\x11\x12", 4));
   EXPECT_TRUE(r.complemented);
+  // Every layout keeps the .ace file a row was read from: Join contigs tells pieces of one
+  // assembly by it.
+  EXPECT_EQ(r.sourceFile, "/data/a.ace");
   ASSERT_EQ(r.readCount, 1);
   EXPECT_EQ(r.readSeqs[0], "AC*G");
   EXPECT_EQ(r.phdFiles[0], "r1.phd");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using testing_support::ScriptedDialogs;
 using testing_support::TempFolders;
 using testing_support::writeText;
@@ -52,7 +54,10 @@ TEST_F(AceImportTest, EachContigBecomesARowOfTheFile) {
   const std::string path = file("run7.screen.ace", "AS 3 3\n\n" + contigText(1) + contigText(2) + contigText(3));
   ace::ImportAceFiles(doc, {path}, progress);
   EXPECT_TRUE(dialogs.messages.empty());
-  ASSERT_EQ(titles(), (std::vector<std::string>{"run7", "run7", "run7"}));
+  // Each row is titled by its contig's name; the file they share is the row's source.
+  ASSERT_EQ(titles(), (std::vector<std::string>{"Contig1", "Contig2", "Contig3"}));
+  EXPECT_EQ(doc.row(2).sourceFile, path);
+  EXPECT_EQ(ace::titleOf(path), "run7");
   const contig::seqStruct& r = doc.row(0);
   EXPECT_EQ(r.seqData.sequence, "ACGT");
   EXPECT_EQ(r.assemblyConsensus, "ACGT");
@@ -90,6 +95,37 @@ TEST_F(AceImportTest, SettingsShapePathsAndNames) {
   EXPECT_EQ(doc.row(0).chromatFiles[0], folders.root() + "/edit_dir/K26-clone12_T7.ab1");
 }
 
+// phrap's own layout puts the .ace file in edit_dir beside chromat_dir and phd_dir: when
+// the configured folders are not under edit_dir, the reads' files are taken from there.
+TEST_F(AceImportTest, ReadPathsFollowPhrapsLayoutBesideTheAceFile) {
+  namespace fs = std::filesystem;
+  const std::string root = folders.root();
+  struct Case {
+    const char* what;
+    std::vector<std::string> folders;  // made under the root
+    std::string trace, phd;            // expected, under the root
+  } cases[] = {
+      {"phrap's layout", {"chromat_dir", "phd_dir"}, "/chromat_dir/r1.ab1", "/phd_dir/r1.ab1.phd.1"},
+      {"its folders in capitals", {"CHROMAT_DIR", "Phd_Dir"}, "/CHROMAT_DIR/r1.ab1", "/Phd_Dir/r1.ab1.phd.1"},
+      {"configured folders present", {"chromat_dir", "phd_dir", "edit_dir/Traces", "edit_dir/phd_dir"},
+       "/edit_dir/Traces/r1.ab1", "/edit_dir/phd_Dir/r1.ab1.phd.1"},
+      {"only phd_dir beside", {"phd_dir"}, "/edit_dir/Traces/r1.ab1", "/phd_dir/r1.ab1.phd.1"},
+      {"neither", {}, "/edit_dir/Traces/r1.ab1", "/edit_dir/phd_Dir/r1.ab1.phd.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.path().filename() != "settings" && e.path().filename() != "program") fs::remove_all(e.path());
+    for (const std::string& f : c.folders) fs::create_directories(root + "/" + f);
+    const std::string path = file("x.ace", "AS 1 1\n" + contigText(1));
+    contig::ContigDocument d;
+    ASSERT_EQ(ace::ReadAceFile(d, path), ace::FileRead::Read);
+    ASSERT_EQ(d.rowCount(), 1);
+    EXPECT_EQ(d.row(0).chromatFiles[0], root + c.trace);
+    EXPECT_EQ(d.row(0).phdFiles[0], root + c.phd);
+  }
+}
+
 TEST_F(AceImportTest, WhatEachFailureLeaves) {
   const std::string good = file("good.ace", "AS 1 1\n" + contigText(1));
   std::string mismatch = "AS 2 2\n" + contigText(1) + contigText(2);
@@ -102,12 +138,12 @@ TEST_F(AceImportTest, WhatEachFailureLeaves) {
   const std::string old = file("old.ace", "not an assembly\n");
   const std::string missing = folders.root() + "/edit_dir/missing.ace";
   ace::ImportAceFiles(doc, {good, bad, order, number, none, old, missing, good}, progress);
-  EXPECT_EQ(titles(), (std::vector<std::string>{"good", "order", "order", "good"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Contig1", "Contig1", "Contig3", "Contig1"}));
   EXPECT_EQ(dialogs.messageTexts(),
             (std::vector<std::string>{
                 "File bad.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"
                 "not using contigs from file bad.ace",
-                "File order.ace does not appear to have a sequential progression of contigs",
+                "File order.ace ends inside contig Contig4\nusing the 2 contigs before it",
                 "File number.ace, line 24: \"1-2\" is not a valid padded start\nnot using contigs from file number.ace",
                 "File none.ace has no contigs",
                 "File old.ace does not appear to be a valid .ace file",
@@ -122,7 +158,8 @@ TEST_F(AceImportTest, TheRowLimitEndsTheImport) {
   const std::string more = file("more.ace", "AS 1 1\n" + contigText(1));
   ace::ImportAceFiles(doc, {three, more}, progress);
   EXPECT_EQ(doc.rowCount(), contig::kMaxContigRows);
-  EXPECT_EQ(doc.row(doc.rowCount() - 1).title, "three");
+  EXPECT_EQ(doc.row(doc.rowCount() - 1).title, "Contig1");
+  EXPECT_EQ(ace::titleOf(doc.row(doc.rowCount() - 1).sourceFile), "three");
   EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"You've reached the maximum number of contigs supported: 2000"});
   EXPECT_EQ(progress.seen.size(), 2u);
 }

@@ -63,7 +63,11 @@ TEST(AceParser, FailuresAndWhatStays) {
   } cases[] = {
       {"numbers with a gap", "AS 2 2\n" + simple(1) + simple(3), Outcome::Complete, 2, ""},
       {"a contig cut short", "AS 3 3\n" + simple(1) + simple(3) + "CO Contig4 10 1 1 U\nACGT\n\nBQ\n1 2 3 4\n",
-       Outcome::NotSequential, 2, "File f.ace does not appear to have a sequential progression of contigs"},
+       Outcome::NotSequential, 2, "File f.ace ends inside contig Contig4\nusing the 2 contigs before it"},
+      {"the second contig cut short", "AS 2 2\n" + simple(1) + "CO Contig2 10 1 1 U\nACGT\n",
+       Outcome::NotSequential, 1, "File f.ace ends inside contig Contig2\nusing the contig before it"},
+      {"the only contig cut short", "AS 1 1\nCO Contig9 10 1 1 U\nACGT\n", Outcome::NotSequential, 0,
+       "File f.ace ends inside contig Contig9\nnot using contigs from file f.ace"},
       {"five AF, four RD", "AS 3 3\n" + simple(1) + fiveAf + simple(3), Outcome::ReadCountMismatch, 0,
        "File f.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"
        "not using contigs from file f.ace"},

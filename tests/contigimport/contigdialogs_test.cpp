@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -273,14 +274,16 @@ TEST_F(DialogTest, SelectorAsARealWidget) {
     EXPECT_EQ(s.FileListBox1->count(), 1);
     s.setFolder(tree.root);
 
-    // An existing folder typed in: OK hands back the listed one.
+    // An existing folder typed in: OK hands back that folder, and the next dialog starts there.
     runRealModal(s, [&] {
       s.directoryEdit->setText(QString::fromStdString(tree.root + "/y"));
       s.Button1->click();
     });
     EXPECT_TRUE(s.accepted);
     EXPECT_FALSE(s.cancelled);
-    EXPECT_EQ(s.folder(), tree.root);
+    EXPECT_EQ(s.folder(), tree.root + "/y");
+    EXPECT_EQ(s.selectedFile(), "");
+    EXPECT_EQ(TselectDirForm().folder(), tree.root + "/y");
   }
   {
     // Two missing levels: asked, created, handed back.
@@ -327,6 +330,57 @@ TEST_F(DialogTest, SelectorAsARealWidget) {
     EXPECT_EQ(s.selectedFile(), "");
     EXPECT_EQ(s.folder(), tree.root + "/y");
   }
+}
+
+// What is typed into "Directory or File" is what OK takes: a typed folder over the
+// highlighted one, a typed file as that file (no offer to create a folder of its name), a
+// relative name in the listed folder. Each through the source dialog's Add.
+TEST_F(DialogTest, SelectorTakesTheTypedFolderOrFile) {
+  AceTree tree(folders.root() + "/aces");
+  TgetContigForm d(nullptr, &main);
+  ScriptedForms forms;
+  d.screenCheck->setChecked(false);
+  struct Case {
+    const char* what;
+    std::string typedText;
+    bool subfolders;
+    std::vector<std::string> added;
+  } cases[] = {
+      {"a typed folder, x highlighted", tree.root + "/y", true, {"y/y.screen.ace"}},
+      {"a typed folder without its subfolders", tree.root + "/x/", false, {"x/x.screen.ace"}},
+      {"a typed file", tree.root + "/x/x1/other.ace", true, {"x/x1/other.ace"}},
+      {"a relative folder", "x/x1", false, {"x/x1/deep.screen.ace", "x/x1/other.ace"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.aceFilesBox->clear();
+    forms.expect("TselectDirForm", [&](QDialog& f) {
+      auto& s = static_cast<TselectDirForm&>(f);
+      s.setFolder(tree.root);
+      // The user highlights x in the tree, then types over the box.
+      QTreeWidgetItem* x = s.DirectoryListBox1->currentItem()->child(0);
+      s.DirectoryListBox1->setCurrentItem(x);
+      EXPECT_EQ(s.directoryEdit->text().toStdString(), tree.root + "/x");
+      s.directoryEdit->setText(QString::fromStdString(c.typedText));
+      s.subDirCheck->setChecked(c.subfolders);
+      s.Button1Click();
+      return plat::mrOk;
+    });
+    d.addBtnClick();
+    EXPECT_EQ(relative(d.aceFiles(), tree.root), c.added);
+  }
+  EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(plat::IniFile("Velmora.ini").readString("phrap contig editor", "select directory", ""), tree.root + "/x/x1");
+}
+
+// Without a last folder, or with one that is gone, the selector starts in the home folder.
+TEST_F(DialogTest, SelectorStartsInTheLastFolderElseHome) {
+  const std::string home = QDir::homePath().toStdString();
+  EXPECT_EQ(TselectDirForm().folder(), home);
+  plat::IniFile("Velmora.ini").writeString("phrap contig editor", "select directory", folders.root() + "/gone");
+  EXPECT_EQ(TselectDirForm().folder(), home);
+  plat::IniFile("Velmora.ini").writeString("phrap contig editor", "select directory", folders.root());
+  EXPECT_EQ(TselectDirForm().folder(), folders.root());
 }
 
 TEST_F(DialogTest, ProgressDialogAndItsSinkFromAWorker) {

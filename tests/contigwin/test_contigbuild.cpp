@@ -137,7 +137,7 @@ TEST_F(ContigBuildTest, NewAlignmentFromContig1TurnsTheContigThatFitsReversed) {
   w->BuildContigAlignment();
 
   EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "contig1", "contig1"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "Contig1", "Contig2"}));
   const size_t n1 = cons1.size(), n2 = cons2.size();
   EXPECT_EQ(w->doc.row(0).seqData.sequence.str(), standard);
   EXPECT_EQ(w->doc.row(2).seqData.sequence.str(), cons1 + std::string(n2, '-'));
@@ -213,7 +213,8 @@ TEST_F(ContigBuildTest, AddingContigsKeepsEachQualityWithItsBaseAndResetsUndo) {
   EXPECT_EQ(dialogs->messages[0].text,
             "This manipulation will reset all of your undo levels (previous edits cannot be undone).\nDo you want to "
             "continue?");
-  EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "contig1", "contig1", "consed_sample"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "Contig1", "Contig2", "Contig1"}));
+  EXPECT_EQ(ace::assemblyOf(w->doc.row(4)), "consed_sample");
   EXPECT_EQ(basesWithQualities(2), before2);
   EXPECT_EQ(basesWithQualities(3), before3);
   const size_t L = w->doc.row(0).seqData.sequence.size();
@@ -263,7 +264,8 @@ TEST_F(ContigBuildTest, CancelAtTheThirdContigReportsAndKeepsTheFirstTwo) {
         "remaining memory, and finish what was successfully aligned.\nThere were 2 remaining contigs that were not "
         "added");
     EXPECT_EQ(dialogs->messageTexts(), expected);
-    EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "gen", "gen"}));
+    // The rows bear their contigs' names; the report names the file to run again.
+    EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "Contig1", "Contig2"}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->life.busy);
     EXPECT_FALSE(progressLeft());
@@ -293,7 +295,7 @@ TEST_F(ContigBuildTest, PreferencesAppliedDuringABuildWaitForItsEnd) {
     w->BuildContigAlignment();
     qApp->removeEventFilter(&prefs);
     ASSERT_TRUE(prefs.fired);
-    EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "gen", "gen", "gen"}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"standard", "consensus", "Contig1", "Contig2", "Contig3"}));
     std::vector<std::string> t;
     for (int i = 0; i < w->doc.rowCount(); ++i) t.push_back(w->doc.row(i).seqData.sequence.str());
     texts.push_back(t);
@@ -327,7 +329,8 @@ TEST_F(ContigBuildTest, RowLimitMidImportIsReportedOnceAndTheRowsReadArePlaced) 
   for (int i = contig::kMaxContigRows - 3; i < contig::kMaxContigRows; ++i) {
     SCOPED_TRACE(i);
     const contig::seqStruct& r = w->doc.row(i);
-    EXPECT_EQ(r.title, "gen");
+    EXPECT_EQ(r.title, model->row(i - (contig::kMaxContigRows - 3)).title);
+    EXPECT_EQ(ace::assemblyOf(r), "gen");
     EXPECT_EQ(RestoreMarksAndStripGaps(r.seqData.sequence.view()).size(),
               model->row(i - (contig::kMaxContigRows - 3)).seqData.sequence.size());
     EXPECT_EQ(r.columnQualities.size(), r.seqData.sequence.size() + 1);

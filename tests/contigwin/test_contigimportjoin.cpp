@@ -102,7 +102,7 @@ struct ImportJoinTest : ::testing::Test {
     w->show();
     return *w;
   }
-  // A window holding contig1.ace: rows "contig1" (Contig1), "contig1" (Contig2), consensus.
+  // A window holding contig1.ace: rows "Contig1", "Contig2", consensus.
   TcontigAlignForm& aceWindow() {
     window();
     EXPECT_TRUE(w->ReadAceFile(testing_support::fixture("contigimport/contig1.ace")));
@@ -519,7 +519,38 @@ TEST_F(ImportJoinTest, JoinRefusals) {
     EXPECT_EQ(contigjoin::findJoinRows(j.doc, a, b), contigjoin::Found::TooMany);
     j.doc.row(2).seqData.hasSelection = false;
     j.doc.row(1).title = "d";
-    EXPECT_EQ(contigjoin::findJoinRows(j.doc, a, b), contigjoin::Found::DifferentTitles);
+    EXPECT_EQ(contigjoin::findJoinRows(j.doc, a, b), contigjoin::Found::DifferentAssemblies);
+    EXPECT_EQ(std::string(contigjoin::refusalText(contigjoin::Found::DifferentAssemblies)),
+              "The two contigs with selections do not come from the same assembly.\nTrying to join two different "
+              "contigs will only lead to trouble.");
+  }
+  {
+    // Pieces of one assembly are told by the .ace file they were read from, not by their
+    // titles (each contig is titled by its own name); rows without a file, by their titles.
+    struct Case {
+      const char *title1, *file1, *title2, *file2;
+      contigjoin::Found found;
+    } cases[] = {
+        {"Contig1", "/run/edit_dir/k26.ace", "Contig2", "/run/edit_dir/k26.ace", contigjoin::Found::Rows},
+        {"Contig1", "/run/edit_dir/k26.ace", "Contig7", "/run2/edit_dir/k26.screen.ace", contigjoin::Found::Rows},
+        {"Contig1", "C:\\run\\k26.ace", "Contig2", "/moved/k26.ace", contigjoin::Found::Rows},
+        {"Contig1", "/run/edit_dir/k26.ace", "Contig1", "/run/edit_dir/k27.ace", contigjoin::Found::DifferentAssemblies},
+        {"c", "", "c", "", contigjoin::Found::Rows},
+        {"c", "/run/k26.ace", "c", "", contigjoin::Found::Rows},
+        {"c", "", "d", "", contigjoin::Found::DifferentAssemblies},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file1) + " " + c.file2);
+      JoinRows j;
+      j.doc.row(0).title = c.title1;
+      j.doc.row(0).sourceFile = c.file1;
+      j.doc.row(1).title = c.title2;
+      j.doc.row(1).sourceFile = c.file2;
+      j.select(0, 9, 12);
+      j.select(1, 9, 12);
+      int a, b;
+      EXPECT_EQ(contigjoin::findJoinRows(j.doc, a, b), c.found);
+    }
   }
   {
     // Neither order fits (the second row has no fewer bases before its selection, nor
@@ -607,11 +638,12 @@ TEST_F(ImportJoinTest, JoinFromTheFirstColumn) {
   EXPECT_EQ(j.doc.row(2).editTrack.str(), "AAAAAAAACTCCGGGGGGGG");
 }
 
-// contig1.ace's two contigs share the file's name: the order is guessed both ways, the
-// window joins them through the scripted dialog, and a second join numbers 2.
+// contig1.ace's two contigs are titled by their names and joined as pieces of the file's
+// assembly: the order is guessed both ways, the window joins them through the scripted
+// dialog, and a second join numbers 2.
 TEST_F(ImportJoinTest, JoinContig1AndContig2InTheWindow) {
   aceWindow();
-  ASSERT_EQ(titles(), (std::vector<std::string>{"contig1", "contig1", "consensus"}));
+  ASSERT_EQ(titles(), (std::vector<std::string>{"Contig1", "Contig2", "consensus"}));
   const int len1 = int(w->doc.row(0).seqData.sequence.size());
   const int len2 = int(w->doc.row(1).seqData.sequence.size());
   auto select = [&](int row, int s, int e) {
@@ -667,7 +699,8 @@ TEST_F(ImportJoinTest, JoinContig1AndContig2InTheWindow) {
   w->StartJoin();
   ASSERT_EQ(w->doc.rowCount(), 5);
   EXPECT_EQ(w->doc.row(3).joinLevel, 4);
-  EXPECT_EQ(contigview::shownTitle(w->doc.row(3).title, w->doc.row(3).joinLevel), "contig1 (new join 2)");
+  EXPECT_EQ(contigview::shownTitle(w->doc.row(3).title, w->doc.row(3).joinLevel), "Contig1 (new join 2)");
+  EXPECT_EQ(w->doc.row(3).sourceFile, w->doc.row(0).sourceFile);
   expectInvariants(w->doc);
 
   // Saved and read back, the joined rows are identical.
@@ -682,7 +715,9 @@ TEST_F(ImportJoinTest, JoinContig1AndContig2InTheWindow) {
     const contig::seqStruct& b = again.row(i);
     EXPECT_EQ(text(a), text(b));
     EXPECT_EQ(a.joinLevel, b.joinLevel);
+    EXPECT_EQ(a.title, b.title);
     if (!a.isContigRow()) continue;
+    EXPECT_EQ(a.sourceFile, b.sourceFile);
     EXPECT_EQ(a.editTrack.str(), b.editTrack.str());
     EXPECT_EQ(a.assemblyConsensus.str(), b.assemblyConsensus.str());
     EXPECT_EQ(a.columnQualities.str(), b.columnQualities.str());

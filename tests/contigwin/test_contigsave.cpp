@@ -317,7 +317,8 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
   TcontigAlignForm& f = window();
   f.doc.row(2).seqData.sequence = docs::SharedText("..GTAC");
   f.doc.row(2).changed = true;
-  f.setUndoEnabled(true);
+  f.doc.PushUndo(f.doc.AddRowToUndo(nullptr, 2, contig::ContigUndoRecord::RowState, -1, -1, -1, -1));
+  ASSERT_TRUE(f.item("EditUndo")->isEnabled());
   const auto rows = rowsOf(f);
   // No to the consensus question: nothing written, undo and the changed marks stay.
   dialogs->answerSave(path("p"), 2);
@@ -338,7 +339,9 @@ TEST_F(ContigSaveTest, PhylipPadsInTheFileOnlyAndADeclinedExportChangesNothing) 
             "\n");
   EXPECT_EQ(rowsOf(f), rows);
   EXPECT_TRUE(f.doc.row(2).changed);
-  EXPECT_FALSE(f.item("EditUndo")->isEnabled());
+  // The export keeps the undo stack, and Undo with it.
+  EXPECT_TRUE(f.item("EditUndo")->isEnabled());
+  EXPECT_EQ(f.doc.undoCount(), 1);
 }
 
 // PIR and PHYLIP 4 on rows of exactly 50 columns: PIR's blank after every tenth residue

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -267,6 +268,151 @@ TEST_F(TraceWindowsTest, FileItemsRunTheContigWindowsCommands) {
   EXPECT_TRUE(item("Runphredphrap1")->isEnabled());
   item("FileOpen")->trigger();
   EXPECT_EQ(main.opens, 1);
+}
+
+}  // namespace
+
+namespace {
+
+void press(QWidget* to, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QKeyEvent e(QEvent::KeyPress, key, m);
+  QApplication::sendEvent(to, &e);
+}
+
+// In a review window only base letters type, and never with Ctrl, Alt or Meta held (a
+// shortcut this window lacks, as File > Open's Ctrl+O, is no letter); a base typed there
+// is a user's change of the contig: counted in "Changes (user)", the row and the document
+// marked changed.
+TEST_F(TraceWindowsTest, ReviewWindowsTypeBaseLettersOnlyAndCountThemAsChanges) {
+  ASSERT_GE(contigRow, 0);
+  w->doc.modified = false;
+  doubleClickBase(contigRow, 30);
+  tracereview::TtraceSummaryForm* t = open().at(0);
+  ASSERT_TRUE(t->contigStrip->marked);
+  t->nextBtnClick();
+  tracereview::TtracePanelForm* p = t->panels[size_t(t->openReads.at(0))];
+  ASSERT_TRUE(p);
+  ASSERT_FALSE(p->letterCells.empty());
+  p->SelectContigLetter((p->letterCells[3].left + p->letterCells[3].right) / 2);
+  ASSERT_GT(p->selectedPosition, 0);
+  const std::string before(w->doc.row(contigRow).sequence());
+  for (QWidget* to : {static_cast<QWidget*>(t), static_cast<QWidget*>(p)}) {
+    t->currentPanel = to == p ? p : nullptr;
+    for (auto m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+      for (int key : {Qt::Key_O, Qt::Key_E, Qt::Key_A, Qt::Key_Delete}) press(to, key, m);
+    // "x.ace" typed after the dead Ctrl+O: the letters that are no bases do nothing
+    for (int key : {Qt::Key_X, Qt::Key_Period, Qt::Key_E, Qt::Key_E, Qt::Key_F, Qt::Key_I, Qt::Key_J, Qt::Key_L,
+                    Qt::Key_O, Qt::Key_P, Qt::Key_Q, Qt::Key_Z})
+      press(to, key, Qt::NoModifier);
+  }
+  EXPECT_EQ(std::string(w->doc.row(contigRow).sequence()), before);
+  EXPECT_EQ(w->doc.undoCount(), 0);
+  EXPECT_FALSE(w->doc.modified);
+
+  // A base at the strip's mark.
+  t->currentPanel = nullptr;
+  const char old = contig::plainChar(before[29]);
+  press(t, old == 'T' ? Qt::Key_G : Qt::Key_T);
+  QApplication::processEvents();
+  EXPECT_EQ(contig::plainChar(w->doc.row(contigRow).sequence()[29]), old == 'T' ? 'g' : 't');
+  EXPECT_TRUE(w->doc.modified);
+  EXPECT_TRUE(w->doc.row(contigRow).changed);
+  ASSERT_TRUE(w->summaryLabel(contigRow, 4));
+  EXPECT_EQ(w->summaryLabel(contigRow, 4)->text().toStdString(), "1");
+  // and one at the panel's letter: two changes
+  t->currentPanel = p;
+  const int at = p->selectedPosition;
+  const char old2 = contig::plainChar(w->doc.row(contigRow).editTrack[size_t(at) - 1]);
+  press(p, old2 == 'A' ? Qt::Key_C : Qt::Key_A, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(w->doc.undoCount(), 2);
+  EXPECT_EQ(w->summaryLabel(contigRow, 4)->text().toStdString(), "2");
+}
+
+// Every change, Undo included, brings the summary panel and the open review windows of
+// the rows it touched up to date: after Edit > Cut of a row the others' figures follow the
+// new consensus, Undo brings the row back with its summary line, and a review window shows
+// the base an Undo in the contig window put back.
+TEST_F(TraceWindowsTest, SummaryPanelAndReviewWindowsFollowEveryChangeAndUndo) {
+  ASSERT_GE(contigRow, 0);
+  testing_support::FakeServices services;
+  // A second piece that differs from the first over its first 40 bases.
+  auto copy = std::make_unique<contig::seqStruct>(w->doc.row(contigRow));
+  copy->title = "Contig2";
+  std::string text(copy->seqData.sequence.view());
+  for (size_t i = 0; i < 40; ++i) text[i] = text[i] == 'A' ? 'C' : 'A';
+  copy->seqData.sequence = docs::SharedText(text);
+  ASSERT_TRUE(w->doc.addRow(std::move(copy)));
+  w->doc.ComputeConsensus();
+  w->afterRowsRead("x.caf");
+  auto rowOf = [&](const char* title) {
+    for (int i = 0; i < w->doc.rowCount(); ++i)
+      if (w->doc.row(i).title == title) return i;
+    return -1;
+  };
+  contigRow = rowOf("Contig1");
+  const int second = rowOf("Contig2");
+  ASSERT_GE(contigRow, 0);
+  ASSERT_GT(second, contigRow);
+  // What each label of a row should read now.
+  auto figuresShown = [&](int row) {
+    std::vector<std::string> shown;
+    for (int f = 0; f < contig::kSummaryFigureCount; ++f)
+      shown.push_back(w->summaryLabel(row, f) ? w->summaryLabel(row, f)->text().toStdString() : "(none)");
+    return shown;
+  };
+  auto figuresNow = [&](int row) {
+    w->doc.UpdateSummaryRows(row, row);
+    const auto& l = w->doc.row(row).summaryLabels;
+    return std::vector<std::string>(l.begin(), l.end());
+  };
+  const std::string identityBefore = figuresShown(contigRow)[3];
+
+  // Edit > Cut of the second piece: the consensus is the first piece's now.
+  for (int i = 0; i < w->doc.rowCount(); ++i) w->doc.row(i).titleSelected = i == second;
+  const int rows = w->doc.rowCount();
+  w->item("EditCut")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(w->doc.rowCount(), rows - 1);
+  ASSERT_EQ(rowOf("Contig1"), contigRow);
+  EXPECT_NE(figuresShown(contigRow)[3], identityBefore);
+  EXPECT_EQ(figuresShown(contigRow), figuresNow(contigRow));
+
+  // Ctrl+Z: the piece is back, with its summary line, and the first piece's figures too.
+  w->item("EditUndo")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(rowOf("Contig2"), second);
+  EXPECT_EQ(figuresShown(second), figuresNow(second));
+  EXPECT_NE(figuresShown(second)[0], "");
+  EXPECT_EQ(figuresShown(contigRow)[3], identityBefore);
+  EXPECT_EQ(figuresShown(contigRow), figuresNow(contigRow));
+  EXPECT_TRUE(w->summaryLabel(second, 0)->isVisible());
+
+  // A base deleted in a review window, put back by the contig window's Undo: the open
+  // panel shows the row as it is again.
+  doubleClickBase(contigRow, 30);
+  tracereview::TtraceSummaryForm* t = open().at(0);
+  t->nextBtnClick();
+  tracereview::TtracePanelForm* p = t->panels[size_t(t->openReads.at(0))];
+  ASSERT_TRUE(p);
+  p->SelectContigLetter((p->letterCells[5].left + p->letterCells[5].right) / 2);
+  const QImage shown = p->stripsImage.copy();
+  const std::vector<int32_t> cells = [&] {
+    std::vector<int32_t> v;
+    for (const auto& c : p->letterCells) v.push_back(c.position);
+    return v;
+  }();
+  t->currentPanel = p;
+  press(p, Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_NE(p->stripsImage, shown);
+  w->item("EditUndo")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(p->stripsImage, shown);
+  EXPECT_EQ(figuresShown(contigRow), figuresNow(contigRow));
+  std::vector<int32_t> now;
+  for (const auto& c : p->letterCells) now.push_back(c.position);
+  EXPECT_EQ(now, cells);
 }
 
 }  // namespace

@@ -272,3 +272,99 @@ TEST_F(SummaryTest, LocatedPhdFileGivesItsOwnResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// phrap's own layout: run/edit_dir/x.ace beside run/chromat_dir and run/phd_dir. Moves the
+// test row's files there and names the .ace the row came from.
+void toPhrapLayout(const std::string& data, contig::seqStruct& row) {
+  QDir d(QString::fromStdString(data));
+  ASSERT_TRUE(d.rename("Traces", "chromat_dir"));
+  ASSERT_TRUE(d.rename("phd_Dir", "phd_dir"));
+  ASSERT_TRUE(d.mkdir("edit_dir"));
+  row.sourceFile = data + "/edit_dir/x.ace";
+}
+
+// Reads whose stored paths name the configured folders under edit_dir are found in phrap's
+// folders beside it, without a question; opening them changes nothing in the row.
+TEST_F(SummaryTest, ReadsAreFoundInPhrapsLayoutBesideTheAceFile) {
+  toPhrapLayout(data, row());
+  for (size_t k = 0; k < 2; ++k) {
+    row().chromatFiles[k] = data + "/edit_dir/Traces/" + std::string(k ? "3100.ab1" : "3730.ab1");
+    row().phdFiles[k] = data + "/edit_dir/phd_Dir/" + std::string(k ? "3100.ab1" : "3730.ab1") + ".phd.1";
+  }
+  const std::string trace0 = row().chromatFiles[0];
+  host.doc.modified = false;
+  open();
+  w->ShowTracePanels({1, 1});
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{});
+  ASSERT_EQ(w->openReads, (std::vector<int>{0, 1}));
+  for (int k : {0, 1}) {
+    EXPECT_FALSE(panel(k)->abiBases.empty()) << k;
+    EXPECT_EQ(panel(k)->phred.count(), int32_t(row().readSeqs[size_t(k)].size())) << k;
+  }
+  EXPECT_EQ(panel(0)->fileName, data + "/chromat_dir/3730.ab1");
+  EXPECT_EQ(row().chromatFiles[0], trace0);
+  EXPECT_FALSE(host.doc.modified);
+}
+
+// A project moved from another machine: after the one file the user locates, the other
+// reads' files are predicted from the folder it was found in (and its phrap sibling)
+// before any "Locate File?" question; no prediction points at a Traces folder that is not
+// there.
+TEST_F(SummaryTest, OneLocatedFilePredictsTheOtherReadsFromItsFolder) {
+  toPhrapLayout(data, row());
+  row().sourceFile = "C:\\run\\edit_dir\\x.ace";
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string name = k ? "3100.ab1" : "3730.ab1";
+    row().chromatFiles[k] = "C:\\run\\edit_dir\\Traces\\" + name;
+    row().phdFiles[k] = "C:\\run\\edit_dir\\phd_Dir\\" + name + ".phd.1";
+  }
+  open();
+  testing_support::ScriptedDialogs& d = *dialogs;
+  d.answerMessage(plat::Yes);  // read 0's phd file: browse
+  d.answerOpen({data + "/phd_dir/3730.ab1.phd.1"});
+  d.answerMessage(plat::Yes);  // update all paths
+  w->ShowTracePanels({1, 1});
+  EXPECT_EQ(d.messages.size(), 2u);
+  EXPECT_EQ(d.messages.back().caption, "Update all paths?");
+  EXPECT_EQ(row().phdFiles[0], data + "/phd_dir/3730.ab1.phd.1");
+  EXPECT_EQ(row().chromatFiles[0], data + "/chromat_dir/3730.ab1");
+  EXPECT_EQ(row().chromatFiles[1], data + "/chromat_dir/3100.ab1");
+  EXPECT_EQ(tracereview::lookUpNoCase(row().phdFiles[1]), data + "/phd_dir/3100.ab1.phd.1");
+  ASSERT_EQ(w->openReads, (std::vector<int>{0, 1}));
+  for (int k : {0, 1}) {
+    EXPECT_FALSE(panel(k)->abiBases.empty()) << k;
+    EXPECT_GT(panel(k)->phred.count(), 0) << k;
+  }
+}
+
+// Stored folders that share no part with the located one: the other reads' files are
+// looked for in the located folder, and asked about only when not there.
+TEST_F(SummaryTest, FilesOfUnrelatedFoldersAreLookedForInTheLocatedFolder) {
+  const std::string all = folders.root() + "/all";
+  QDir().mkpath(QString::fromStdString(all));
+  for (const char* f : {"/Traces/3730.ab1", "/Traces/3100.ab1", "/phd_Dir/3730.ab1.phd.1", "/phd_Dir/3100.ab1.phd.1"})
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(data + f),
+                              QString::fromStdString(all + "/" + tracereview::fileNamePart(f))));
+  row().chromatFiles[0] = "/old/a/3730.ab1";
+  row().chromatFiles[1] = "/old/b/3100.ab1";
+  row().phdFiles[0] = "/old/c/3730.ab1.phd.1";
+  row().phdFiles[1] = "/old/d/3100.ab1.phd.1";
+  open();
+  testing_support::ScriptedDialogs& d = *dialogs;
+  d.answerMessage(plat::Yes);  // read 0's phd file: browse
+  d.answerOpen({all + "/3730.ab1.phd.1"});
+  d.answerMessage(plat::Yes);  // update all paths
+  d.answerMessage(plat::Yes);  // read 0's trace, of another folder: browse
+  d.answerOpen({all + "/3730.ab1"});
+  d.answerMessage(plat::Yes);  // update all paths
+  w->ShowTracePanels({1, 1});
+  EXPECT_EQ(d.messages.size(), 4u);
+  EXPECT_EQ(row().phdFiles[1], all + "/3100.ab1.phd.1");
+  EXPECT_EQ(row().chromatFiles[1], all + "/3100.ab1");
+  ASSERT_EQ(w->openReads, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(panel(1)->abiBases.empty());
+}
+
+}  // namespace
