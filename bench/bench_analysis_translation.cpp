@@ -362,10 +362,12 @@ int main(int argc, char** argv) {
     perColumn.push_back((tf + tb) / c);
     if (c == cols) {
       const std::string w = "force contiguous codons, " + std::to_string(toggleRows) + " x " + std::to_string(c) + " gapped, ";
-      summaryBound(w + "turning on / plain translation", tf / tp, "x", 2.0, benchFmt("plain %.3f s", tp));
-      summaryBound(w + "turning back / plain translation", tb / tp, "x", 2.0, benchFmt("plain %.3f s", tp));
-      summaryBound(w + "turning on / plain translation, processor", cf / cp, "x", 2.0, benchFmt("plain %.3f s", cp));
-      summaryBound(w + "turning back / plain translation, processor", cb / cp, "x", 2.0, benchFmt("plain %.3f s", cp));
+      const std::string plainWall = std::isnan(tp) ? "plain failed" : benchFmt("plain %.3f s", tp);
+      const std::string plainCpu = std::isnan(cp) ? "plain failed" : benchFmt("plain %.3f s", cp);
+      summaryBound(w + "turning on / plain translation", tf / tp, "x", 2.0, plainWall);
+      summaryBound(w + "turning back / plain translation", tb / tp, "x", 2.0, plainWall);
+      summaryBound(w + "turning on / plain translation, processor", cf / cp, "x", 2.0, plainCpu);
+      summaryBound(w + "turning back / plain translation, processor", cb / cp, "x", 2.0, plainCpu);
     }
   }
   // Linear: twice the columns, about twice the time (a quadratic part would give four).

@@ -182,8 +182,10 @@ int main(int argc, char** argv) {
   if (haveBio) line("Biopython Ace.parse, every read", bio, aceMb);
   else std::printf("  Biopython not found (apt install python3-biopython)\n");
   if (aceModel.ok() && aceWindow.ok())
-    std::printf("  the program beyond the model (start, quality arrays, consensus, labels, layout, paint, exit): %.3f s\n",
-                benchMedian(aceWindow.wall) - benchMedian(aceModel.wall));
+    std::printf("  the program beyond the model (start, quality arrays, consensus, labels, layout, paint, exit): %.3f s, "
+                "CPU %.3f s\n",
+                benchMedian(aceWindow.wall) - benchMedian(aceModel.wall),
+                benchMedian(aceWindow.cpu) - benchMedian(aceModel.cpu));
   const double bioWall = haveBio ? benchMedian(bio.wall) : 0, bioCpu = haveBio ? benchMedian(bio.cpu) : 0;
   const std::string what = benchFmt("open %.0f MB .ace to a shown contig window (velmora binary)", aceMb);
   summaryRatio(what + ", wall", benchMedian(aceWindow.wall), "Biopython", bioWall, 0.15);

@@ -162,22 +162,24 @@ int main(int argc, char** argv) {
            std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
   plat::writeFileAtomic(work + "/embossre.enz", enz);
   const rlim_t cap = static_cast<rlim_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) / 2;
-  const Run restrict = runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile", work + "/embossre.enz",
-                                   "-sitelen", "3", "-nolimit", "-nocommercial", "-outfile", work + "/restrict.out",
-                                   "-auto"},
-                                  "", cap);
+  const bool haveRestrict = haveProgram("restrict");
+  const Run restrict = !haveRestrict ? Run{0, 0, 127}
+                                     : runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile",
+                                                   work + "/embossre.enz", "-sitelen", "3", "-nolimit", "-nocommercial",
+                                                   "-outfile", work + "/restrict.out", "-auto"},
+                                                  "", cap);
   if (restrict.status == 0)
     std::printf("  restrict:  %7.2f s  peak %6ld MB\n", restrict.seconds, restrict.peakKb / 1024);
-  else if (restrict.status == 127)
+  else if (!haveRestrict)
     std::printf("  restrict:  skipped (install the Debian package emboss)\n");
   else
     std::printf("  restrict:  failed after %.2f s (status %d; memory capped at %ld MB): no ratio\n", restrict.seconds,
                 restrict.status, static_cast<long>(cap >> 20));
   // A reference that ran and failed says so; only one that is not installed is unavailable.
-  auto reference = [](const Run& r) { return r.status == 0 ? r.seconds : r.status == 127 ? 0 : kNoFigure; };
+  auto reference = [](const Run& r, bool installed) { return !installed ? 0 : r.status == 0 ? r.seconds : kNoFigure; };
   const double oursFigure = ours.status == 0 ? ours.seconds : kNoFigure;
   const std::string what = "site search, 5 Mb, enzymes under the 500-site cap, sites written";
-  summaryRatio(what, oursFigure, "restrict", reference(restrict), 0);
+  summaryRatio(what, oursFigure, "restrict", reference(restrict, haveRestrict), 0);
 
   std::string names;
   for (const auto& e : kept) {
@@ -207,6 +209,6 @@ int main(int argc, char** argv) {
   else
     std::printf("  Biopython: failed after %.2f s (status %d; memory capped at %ld MB)\n", bio.seconds, bio.status,
                 static_cast<long>(cap >> 20));
-  summaryRatio(what, oursFigure, "Biopython", reference(bio), 0);
+  summaryRatio(what, oursFigure, "Biopython", reference(bio, haveBio), 0);
   return 0;
 }
