@@ -20,7 +20,7 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
 // The quit-when-shown switch: VELMORA_QUIT_WHEN_SHOWN set to anything but "" or "0". The
 // program then prints the first document window's object name and caption (a tab between,
 // one line on standard output) once that window is shown and painted, and ends: its windows
-// close without a question. For timing the start with a file and for tests.
+// go without a question. For timing the start with a file and for tests.
 constexpr const char* kQuitWhenShownVariable = "VELMORA_QUIT_WHEN_SHOWN";
 bool quitWhenShownAsked();
 
