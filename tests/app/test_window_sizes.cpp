@@ -1,13 +1,20 @@
 // Windows open at a size that shows their controls: no layout of a new window has less
-// room than its controls' own size hints add up to.
+// room than its controls' own size hints add up to. Palettes stay with their window: over
+// the program's frame only, and out of sight while another child window is active.
 #include "mainframe_fixture.h"
 
 #include "aligneditor/TAlignForm.h"
 #include "app/textwindow.h"
+#include "matrixplot/TdPlotForm.h"
+#include "plasmid/TtoolForm.h"
+#include "plasmid/TvecMapForm.h"
+#include "plasmid/mapfile.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 
 #include <functional>
 
@@ -83,6 +90,61 @@ TEST_F(WindowSizes, TextWindowsOpenWideEnoughForTheirToolBar) {
     EXPECT_GE(sub->width(), c.designed.width());
     EXPECT_LE(sub->width(), std::max(c.designed.width(), sub->sizeHint().width()));
     EXPECT_EQ(sub->height(), c.designed.height());
+  }
+}
+
+TEST_F(WindowSizes, PalettesStayWithTheirWindow) {
+  struct Case {
+    const char* what;
+    std::function<QWidget*()> open;  // opens the owner in the frame, gives its palette shown
+  } cases[] = {
+      {"plasmid map's Tools",
+       [&]() -> QWidget* {
+         plasmid::MapDocument d;
+         d.sequence = "ACGTACGTAAAAGAATTC";
+         d.map.seqLength = int32_t(d.sequence.size());
+         d.map.title = "pSmall";
+         const std::string file = folders.root() + "/small.pmd";
+         testing_support::writeText(file, plasmid::plasmidBytes(d));
+         frame->OpenFileByContent(file, false, 0);
+         return TtoolForm::instance();
+       }},
+      {"matrix plotter's Data Examiner",
+       [&]() -> QWidget* {
+         const std::string file = folders.root() + "/hm.txt";
+         testing_support::writeText(file, "HYDROPHOBIC MOMENT contour plot WINDOW = 11\r\nseq\r\n\r\n1     \t2     \r\n"
+                                          "180\t0.0000\t2.0000\r\n179\t2.0000\t0.0000\r\n");
+         forms->expect("TaskPlotForm", [](QDialog&) { return 1; });
+         frame->OpenFileByContent(file, false, 0);
+         auto* plot = dynamic_cast<TdPlotForm*>(frame->childWindows().back());
+         if (!plot) return nullptr;
+         plot->DataExaminer1Click();
+         return TdPlotForm::dataExaminerLink;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs->messages.clear();
+    QWidget* palette = c.open();
+    ASSERT_NE(palette, nullptr);
+    QWidget* owner = frame->childWindows().back();
+    auto* ownerSub = qobject_cast<QMdiSubWindow*>(owner->parentWidget());
+    ASSERT_NE(ownerSub, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(palette->isVisible());
+    // A tool window of the frame's, not one over every program.
+    EXPECT_TRUE(palette->isWindow());
+    EXPECT_FALSE(palette->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(palette->windowHandle(), nullptr);
+    EXPECT_EQ(palette->windowHandle()->transientParent(), frame->windowHandle());
+    // Another child window active: the palette is out of sight; back with its window.
+    frame->item("NewText1")->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(frame->mdiArea()->activeSubWindow(), ownerSub);
+    EXPECT_FALSE(palette->isVisible());
+    frame->mdiArea()->setActiveSubWindow(ownerSub);
+    QApplication::processEvents();
+    EXPECT_TRUE(palette->isVisible());
   }
 }
 
