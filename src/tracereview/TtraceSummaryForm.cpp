@@ -150,7 +150,7 @@ void TtraceSummaryForm::buildForm() {
   file->addSeparator();
   QAction* closeItem = file->addAction("&Close", this, [this] { close(); });
   closeItem->setObjectName("FileExit");
-  file->addAction("Exit")->setObjectName("Exit1");  // no command of its own
+  forward(file, "Exit", "Exit1", "Exit1");  // the program ends, as from the contig window
   QMenu* scan = menuBar->addMenu("&Quality Scan");
   forward(scan, "&Scan for Low Quality (all sequences)", "ScanforLowQualityallsequences1",
           "ScanforLowQualityallsequences1");
