@@ -79,7 +79,7 @@ TEST_F(TextWindowTest, StartsUntitledWithItsControlsAndMenus) {
     const char* shortcut;
   } items[] = {
       {"FileNew2", "&New Alignment", "Ctrl+N"}, {"FileOpen2", "&Open Alignment", "Ctrl+O"},
-      {"OpenAs1", "Open As&Text", ""},          {"FileSave2", "&Save", "Ctrl+S"},
+      {"OpenAs1", "Open As &Text", ""},          {"FileSave2", "&Save", "Ctrl+S"},
       {"FileSaveAs2", "Save &As...", ""},       {"FilePrint", "&Print", "Ctrl+P"},
       {"Find1", "&Find", "Ctrl+F"},             {"FindNext1", "Find &Next", "F3"},
       {"SelectAll1", "Select &All", "Ctrl+A"},  {"WordWrap1", "No &Word Wrap", "Ctrl+W"},
