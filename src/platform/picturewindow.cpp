@@ -99,10 +99,11 @@ void keepPaletteWith(QWidget* palette, QWidget* owner) {
   }
   if (palette->parentWidget() != owner) {
     // A window of owner's: the window system keeps it over the frame, and only there.
-    const bool shown = palette->isVisible();
+    // It keeps its place on screen once it has one; a new one is placed by the window system.
+    const bool shown = palette->isVisible(), placed = palette->testAttribute(Qt::WA_Moved);
     const QPoint at = palette->pos();
     palette->setParent(owner, (palette->windowFlags() | Qt::Tool) & ~Qt::WindowStaysOnTopHint);
-    palette->move(at);
+    if (placed || shown) palette->move(at);
     if (shown) palette->show();
   }
   link->owner = owner;
