@@ -105,6 +105,7 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && mainWindow->mdiArea()->activeSubWindow() == sub)
       FormActivate();
   } else {
+    resizeShowingControls(QSize(723, 431));
     move(4, 4);
     show();
   }
