@@ -91,7 +91,7 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     const bool hadActive = mainWindow->activeChild() != nullptr;
     mainWindow->addChildWindow(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-      sub->resize(723, 431);
+      resizeShowingControls(QSize(723, 431));
       sub->move(4, 4);
       if (!hadActive) sub->showMaximized();
     }
@@ -105,9 +105,17 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && mainWindow->mdiArea()->activeSubWindow() == sub)
       FormActivate();
   } else {
+    resizeShowingControls(QSize(723, 431));
     move(4, 4);
     show();
   }
+}
+
+void TMainForm::resizeShowingControls(QSize wanted) {
+  QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!outer) outer = this;
+  // The tool bar's buttons and boxes at their own widths; the text area takes what is left.
+  outer->resize(wanted.expandedTo(QSize(outer->sizeHint().width(), outer->minimumSizeHint().height())));
 }
 
 TMainForm::~TMainForm() {
@@ -248,7 +256,7 @@ void TMainForm::buildMenu() {
            it("New from Clipboard", "NewfromClipboard1", h(&TMainForm::NewfromClipboard1Click)),
            it("&Open Alignment", "FileOpen2", h(&TMainForm::FileOpen2Click), "Ctrl+O"),
            it("New Text", "NewText1", h(&TMainForm::NewText1Click)),
-           it("Open As&Text", "OpenAs1", h(&TMainForm::OpenAs1Click)),
+           it("Open As &Text", "OpenAs1", h(&TMainForm::OpenAs1Click)),
            it("-", "N2"),
            it("&Save", "FileSave2", h(&TMainForm::FileSave2Click), "Ctrl+S"),
            it("Save &As...", "FileSaveAs2", h(&TMainForm::FileSaveAs2Click)),

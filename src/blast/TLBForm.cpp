@@ -115,7 +115,7 @@ TLBForm::TLBForm(QWidget* owner) : plat::ModalForm(owner) {
   const int boxLeft = 8 + std::max(hitsLabel->width(), alignsLabel->width()) + 6;
   hitReport = edit("hitReport", "500", boxLeft, 380, 50);
   alignReport = edit("alignReport", "250", boxLeft, 402, 50);
-  QLabel* extLabel = label("Threshhold for extending hit", boxLeft + 58, 392);
+  QLabel* extLabel = label("Threshold for extending hit", boxLeft + 58, 392);
   extension = edit("extension", "0", extLabel->x() + extLabel->width() + 4, 390, 36);
 
   DoSearch = button("Do Search", "DoSearch", 456, 196, 156);

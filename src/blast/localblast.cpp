@@ -116,7 +116,7 @@ ArgumentList searchArguments(const SearchInput& in) {
   };
   for (const Field& f : {Field{in.hits, "Max number of hits to report"},
                          Field{in.alignments, "Max number of alignments to show"},
-                         Field{in.threshold, "Threshhold for extending hit"}}) {
+                         Field{in.threshold, "Threshold for extending hit"}}) {
     if (!plat::parseInt(plat::trim(f.text))) {
       out.message = notIntegerMessage(f.text, f.name);
       return out;

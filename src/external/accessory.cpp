@@ -181,10 +181,12 @@ class AccessoryRun {
     programPath_ = findProgram();
     if (programPath_.empty()) {
       const std::string file = plat::fileNameOf(def_.program);
-      std::string folder = plat::folderOf(def_.program);
-      if (!folder.empty()) folder += "/";
-      plat::showMessage("The program " + file + " does not exist on the specified path:\n" + folder +
-                        "\nPlease get a working copy of " + file + ".");
+      const std::string folder = plat::folderOf(def_.program);
+      // A bare name was looked for in the apps folder and on PATH: the message names both.
+      const std::string where = folder.empty() ? " was not found in " + plat::joinPath(programDir_, "apps") +
+                                                     " or on the search path (PATH)."
+                                               : " does not exist on the specified path:\n" + folder + "/";
+      plat::showMessage("The program " + file + where + "\nPlease get a working copy of " + file + ".");
       return false;
     }
     if (!approved_) return false;

@@ -1,6 +1,7 @@
 #include "treeview/TtreeForm.h"
 
 #include "documents/newick.h"
+#include "platform/atomicfile.h"
 #include "platform/startfolder.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -249,8 +250,9 @@ void TtreeForm::SetTree(docs::Tree t, bool lengthsMissing, const std::string& ca
 bool TtreeForm::WriteTree(const std::string& path) {
   const std::string text = docs::newickText(tree, !noDistance);
   treePath = path;
-  if (!plat::writeFileAtomic(path, text)) {
-    plat::showMessage("Cannot create file \"" + path + "\".");
+  std::string reason;
+  if (!plat::writeFileAtomic(path, text, reason)) {
+    plat::showMessage(plat::saveFailedText(path, reason));
     return false;
   }
   modified = false;

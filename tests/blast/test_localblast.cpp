@@ -70,7 +70,7 @@ TEST(SearchArguments, AsTheClassicProgramTakesThem) {
       {"alignments not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.alignments = "2.5"; }, {},
        "'2.5' is not a valid integer value for \"Max number of alignments to show\""},
       {"threshold not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.threshold = ""; }, {},
-       "'' is not a valid integer value for \"Threshhold for extending hit\""},
+       "'' is not a valid integer value for \"Threshold for extending hit\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,7 +283,7 @@ TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
       {"unwritable output folder", [&](SearchRequest& r) { r.input.outputFile = missingFolder + "/out.txt"; },
        "The output file cannot be written in the folder " + missingFolder + "."},
       {"threshold not an integer", [](SearchRequest& r) { r.input.threshold = "abc"; },
-       "'abc' is not a valid integer value for \"Threshhold for extending hit\""},
+       "'abc' is not a valid integer value for \"Threshold for extending hit\""},
       {"program missing", [](SearchRequest& r) { r.input.program = "tblastx", r.input.nucDatabase = "ests"; },
        "The program tblastx was not found in " + tf.program("apps") +
            " or on the search path (PATH).\nPlease install the package ncbi-blast+ (BLAST+)."},

@@ -158,7 +158,7 @@ TEST_F(PlasmidWindow, EveryMapMadeThroughTheWindowReadsBack) {
       {"good", kTable, "", 2},
       {"missing", nullptr, "No restriction enzyme table (enzyme.tab) was found.", 0},
       {"cut", "EcoRI      1 G'AATTC      4 !                >FKNR\n",
-       "No restriction enzyme table (enzyme.tab) was found: " + table + " is damaged", 0},
+       "The restriction enzyme table " + table + " is damaged", 0},
       {"badline", "..\nEcoRI      x G'AATTC      4 !                >FKNR\n", table, 0},
   };
   for (const Case& c : cases) {
