@@ -345,10 +345,7 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
         const std::string& P = out->path();
         const std::string textName = fileName == kImportedName ? "imported file" : fileName;
         std::error_code ec;
-        if (res.cancelled) {
-          openAsTextWindow(fileName, textName);
-          return;
-        }
+        if (res.cancelled) return;  // ended on purpose: nothing to open or say
         if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
           if (intoExisting && !target) return;  // the window closed meanwhile
           openByContent(P, intoExisting, intoExisting ? target->slotIndex : 0, true);

@@ -257,7 +257,10 @@ class WaitedRun final : public QObject {
   WaitedRun(std::string what, QWidget* window, std::function<void(const ProcessResult&)> then)
       : what_(std::move(what)), window_(window), key_(window), then_(std::move(then)) {
     ++gWaited;
-    if (key_) ++gWaitingWindows[key_];
+    if (!key_) return;
+    ++gWaitingWindows[key_];
+    // A window that goes meanwhile waits no more (another may take its address).
+    connect(window, &QObject::destroyed, this, [this] { forgetWindow(); });
   }
   ~WaitedRun() override { delete progress_.data(); }
 
@@ -300,15 +303,20 @@ class WaitedRun final : public QObject {
     ended_ = true;
     delete progress_.data();
     --gWaited;
-    if (key_ && --gWaitingWindows[key_] <= 0) gWaitingWindows.erase(key_);
+    forgetWindow();
     auto then = std::exchange(then_, nullptr);
     if (then) guard([&] { then(result_); });
     deleteLater();
   }
 
+  void forgetWindow() {
+    if (key_ && --gWaitingWindows[key_] <= 0) gWaitingWindows.erase(key_);
+    key_ = nullptr;
+  }
+
   std::string what_;
   QPointer<QWidget> window_;
-  const QWidget* key_;  // the window as registered, also after it went
+  const QWidget* key_;  // the window as registered, until it goes
   std::function<void(const ProcessResult&)> then_;
   CancelRun cancel_;
   QPointer<RunProgress> progress_;

@@ -499,8 +499,8 @@ TEST(Process, CancelEndsTheGroupAfterItsChildHasGone) {
   TempFolders tf;
   const std::string pidFile = tf.root() + "/pid";
   // The script obeys SIGTERM; what it started does not.
-  plat::ProcessRequest r{"/bin/sh",
-                         {"-c", "sh -c 'trap \"\" TERM; sleep 30' & echo $! > " + plat::shellQuote(pidFile) + "; wait"}};
+  const std::string deaf = "trap '' TERM; echo $$ > " + plat::shellQuote(pidFile) + "; sleep 30";
+  plat::ProcessRequest r{"/bin/sh", {"-c", "sh -c " + plat::shellQuote(deaf) + " & wait"}};
   r.wait = false;
   bool ended = false;
   plat::ProcessResult got;
@@ -517,8 +517,9 @@ TEST(Process, CancelEndsTheGroupAfterItsChildHasGone) {
   while (!ended && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(got.cancelled);
+  const pid_t group = ::getpgid(grandchild);
   EXPECT_TRUE(processGone(grandchild, 5000));
-  if (::kill(grandchild, 0) == 0) ::kill(grandchild, SIGKILL);
+  if (group > 0 && ::kill(grandchild, 0) == 0) ::kill(-group, SIGKILL);
 }
 
 TEST(Process, FailureTextNamesTheExitCodeAndLastErrorLine) {

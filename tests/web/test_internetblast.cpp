@@ -428,7 +428,10 @@ TEST_F(StuckSearchTest, QuittingAsksOnceAndSaysNothingOfTheEndedSearch) {
     dialogs->messages.clear();
     dialogs->answerMessage(plat::Yes);
     dialogs->whileShown = [&](const plat::MessageRequest&) {
-      if (c.endsWhileAsked) webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs);
+      if (!c.endsWhileAsked) return;
+      // The client ends, and its script after it, while the user reads the question.
+      webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs);
+      webtest::waitFor([] { return false; }, 500);
     };
     frame->show();
     frame->close();
