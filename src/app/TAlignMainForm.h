@@ -189,7 +189,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void changeExternalBrowser() override;
   void viewBookmarks() override;
   void openTextResult(const std::string& path) override;
-  QWidget* showSearchNotice() override;
+  QWidget* showSearchNotice(std::function<void()> cancel) override;
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();

@@ -18,6 +18,7 @@
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "platform/richtext.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 #include "treeview/TtreeForm.h"
@@ -34,6 +35,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -323,28 +325,37 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
   dlg.showModal();
   if (!dlg.importChosen) return false;
 
+  const std::string readseq = plat::locateProgram("readseq.exe", programDir);
+  // The conversion goes to a folder of its own, so one started meanwhile never takes it.
+  auto out = std::make_shared<plat::PrivateTempFile>(tempDir, "~temp.tmp");
+  if (readseq.empty() || !out->ok()) {
+    plat::showMessage("Unknown file format");
+    return false;
+  }
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string P = plat::joinPath(tempDir, "~temp.tmp");
-  plat::removeFile(P);  // a stale result must not pass for this conversion's
-  const std::string readseq = plat::locateProgram("readseq.exe", programDir);
-  if (!readseq.empty()) {
-    // Full paths as separate arguments; an absolute input path cannot pass for an option.
-    const std::string input = fs::absolute(fs::path(fileName), ec).string();
-    const plat::ProcessResult res = plat::runWaiting({readseq, {"-a", "-f2", input, "-o" + P}, "", true}, "readseq");
-    if (res.cancelled) {
-      plat::removeFile(P);
-      return false;
-    }
-  }
-  if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
-    openByContent(P, intoExisting, intoExisting ? slot : 0, true);
-    plat::removeFile(P);
-    return true;
-  }
-  plat::showMessage("Unknown file format");
-  if (plat::fileExists(P)) plat::removeFile(P);
-  return false;
+  // Full paths as separate arguments; an absolute input path cannot pass for an option.
+  const std::string input = fs::absolute(fs::path(fileName), ec).string();
+  // The windows stay usable meanwhile; a file read into a window goes to that window, if
+  // it is still there.
+  QPointer<TAlignForm> target(intoExisting ? alignWindow(slot) : nullptr);
+  plat::runWaiting(
+      {readseq, {"-a", "-f2", input, "-o" + out->path()}, "", true}, "readseq",
+      [this, out, fileName, intoExisting, target](const plat::ProcessResult& res) {
+        const std::string& P = out->path();
+        const std::string textName = fileName == kImportedName ? "imported file" : fileName;
+        std::error_code ec;
+        if (res.cancelled) return;  // ended on purpose: nothing to open or say
+        if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
+          if (intoExisting && !target) return;  // the window closed meanwhile
+          openByContent(P, intoExisting, intoExisting ? target->slotIndex : 0, true);
+          return;
+        }
+        plat::showMessage("Unknown file format");
+        openAsTextWindow(fileName, textName);
+      },
+      intoExisting ? static_cast<QWidget*>(target.data()) : nullptr);
+  return true;
 }
 
 void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace plat {
 
@@ -24,6 +25,20 @@ int showModal(QDialog& form) {
   return form.exec();
 }
 
+void showModeless(QDialog* form) {
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setModal(false);
+  if (gDriver) {
+    QPointer<QDialog> f(form);
+    gDriver->run(*form);
+    if (f && !f->isVisible()) delete f.data();
+    return;
+  }
+  form->show();
+  form->raise();
+  form->activateWindow();
+}
+
 ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
 
 ChildForm::ChildForm(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
@@ -36,8 +51,8 @@ void ChildForm::activateInFrame() {
 }
 
 void ChildForm::closeEvent(QCloseEvent* e) {
-  // A window's command may be waiting for an outside program: nothing closes under it.
-  if (runsWaitedFor() > 0) {
+  // This window's command may be waiting for an outside program: it does not close under it.
+  if (commandWaits(this)) {
     showMessage(kRunGoingMessage);
     e->ignore();
     return;

@@ -22,6 +22,11 @@ ModalDriver* modalDriver();
 
 // Shows a dialog modally; every modal form of the program goes through here.
 int showModal(QDialog& form);
+// Shows a form whose command runs an outside program: not modal, so every other window
+// stays usable while it is up and while its run goes; it frees itself when it closes.
+// Under a test driver the script plays it as it plays a modal form, and a form the script
+// left hidden is freed then.
+void showModeless(QDialog* form);
 
 // A modal form: buttons set modalResult and close, as on Windows.
 class ModalForm : public QDialog {

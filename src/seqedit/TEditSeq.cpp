@@ -774,9 +774,11 @@ void TEditSeq::readBackStep() {
   PaintEditPane();
   const std::string file = seqedit::soundFileFor(soundFolder_, edit.text[size_t(c - 1)],
                                                  [](const std::string& p) { return plat::fileExists(p); });
-  plat::soundPlayer().playSync(file);
-  // The next residue after pending input (Escape, a close) has been handled.
-  readTimer_->start(0);
+  // The next residue once the sound has ended, after pending input (Escape, a close).
+  QPointer<TEditSeq> self(this);
+  plat::soundPlayer().play(file, [self] {
+    if (self) self->readTimer_->start(0);
+  });
 }
 
 void TEditSeq::endReadBack() {

@@ -19,6 +19,34 @@ using Args = std::vector<std::string>;
 
 namespace {
 
+// The search and the database run as the commands start them, waited for here: each
+// continues from the event loop when its program has ended.
+SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
+  SearchOutcome out;
+  bool done = false;
+  if (!startSearch(r, refusal, [&](const SearchOutcome& o) {
+        out = o;
+        done = true;
+      }))
+    return out;
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return done; }));
+  return out;
+}
+
+CreateOutcome createDatabase(bool protein, const std::string& chosen, const std::string& databaseDir,
+                             const std::string& tempDir, const std::string& programDir) {
+  CreateOutcome out;
+  bool done = false;
+  blast::createDatabase(protein, chosen, databaseDir, tempDir, programDir, [&](const CreateOutcome& o) {
+    out = o;
+    done = true;
+  });
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return done; }));
+  return out;
+}
+
 SearchInput baseInput() {
   SearchInput in;
   in.programDir = "/prog";

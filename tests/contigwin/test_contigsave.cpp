@@ -484,6 +484,7 @@ TEST_F(ContigSaveTest, ReadseqConvertsTheGenBankRowsWithoutMovingTheCurrentFolde
   dialogs->answerSave(path("out.emb"), 2);  // EMBL
   if (contigexport::consensusHasBlanks(f.doc)) dialogs->answerMessage(plat::Yes);
   f.Export1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
   const std::string embl = readText(path("out.emb"));
   EXPECT_NE(embl.find("ID   standard"), std::string::npos) << embl;
   EXPECT_NE(embl.find("ID   c2"), std::string::npos);
