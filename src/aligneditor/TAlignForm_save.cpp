@@ -222,7 +222,7 @@ bool alignform::SaveCommands::AskSaveChanges() {
   // sequence of a trace) is what the user knows the window by.
   const std::string caption = plat::toDocText(w.windowTitle());
   const std::string name =
-      caption == w.doc.fileName || w.hasSplitPartner ? "file " + w.doc.fileName : caption;
+      caption.empty() || caption == w.doc.fileName || w.hasSplitPartner ? "file " + w.doc.fileName : caption;
   const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
                                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::No) return true;

@@ -432,7 +432,7 @@ void TAlignMainForm::Contents1Click(QObject*) {
 void TAlignMainForm::closeEvent(QCloseEvent* e) {
   // Every question comes first (the windows' save questions, then whether to end the outside
   // programs still running); programs end and windows close only once the exit is certain.
-  switch (plat::askBeforeExit(childWindows())) {
+  switch (plat::askBeforeExit(*this, childWindows())) {
     case plat::ExitAnswer::Stay:
       e->ignore();
       return;
@@ -445,7 +445,7 @@ void TAlignMainForm::closeEvent(QCloseEvent* e) {
   }
   // A child that refuses to close (work under way) keeps the program running.
   if (!closeAllChildren()) {
-    plat::exitAbandoned();
+    plat::exitAbandoned(*this);
     e->ignore();
     return;
   }

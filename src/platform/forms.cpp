@@ -75,8 +75,17 @@ void ChildForm::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The answer is spent: a window kept hidden for reuse asks afresh next time. Until then a
+  // closed window (an editor waiting to be deleted) asks nothing with its alignment.
+  closeAnswered_ = false;
+  closed_ = true;
   formClose();
   e->accept();
+}
+
+void ChildForm::showEvent(QShowEvent* e) {
+  closed_ = false;
+  QWidget::showEvent(e);
 }
 
 bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
@@ -114,7 +123,7 @@ bool askBeforeClosing(const std::vector<QWidget*>& windows) {
       if (auto* f = qobject_cast<ChildForm*>(w)) withDependents(f, order);
     bool asked = false;
     for (const QPointer<ChildForm>& f : order) {
-      if (!f || f->closeAnswered_ || !f->hasUnsavedWork()) continue;
+      if (!f || f->closeAnswered_ || f->closed_ || !f->hasUnsavedWork()) continue;
       asked = true;
       bool mayGo = false;
       guard([&] { mayGo = f->askSaveWork(); });
@@ -134,28 +143,29 @@ void forgetCloseAnswers() {
 }
 
 namespace {
-bool gExitAnswered = false;
-}
+// The frame's exit whose questions have all been answered (its programs are being ended).
+constexpr const char* kExitAnswered = "velmoraExitAnswered";
+}  // namespace
 
-ExitAnswer askBeforeExit(const std::vector<QWidget*>& children) {
-  if (!gExitAnswered) {
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) {
+  if (!frame.property(kExitAnswered).toBool()) {
     // The newest window first, as the windows close.
     if (!askBeforeClosing(std::vector<QWidget*>(children.rbegin(), children.rend()))) return ExitAnswer::Stay;
-    gExitAnswered = true;
+    frame.setProperty(kExitAnswered, true);
   }
   switch (endRunsBeforeQuitting()) {
     case QuitAnswer::Stay:
-      exitAbandoned();
+      exitAbandoned(frame);
       return ExitAnswer::Stay;
     case QuitAnswer::Later: return ExitAnswer::Later;
     case QuitAnswer::Quit: break;
   }
-  gExitAnswered = false;
+  frame.setProperty(kExitAnswered, false);
   return ExitAnswer::Quit;
 }
 
-void exitAbandoned() {
-  gExitAnswered = false;
+void exitAbandoned(QWidget& frame) {
+  frame.setProperty(kExitAnswered, false);
   forgetCloseAnswers();
 }
 

@@ -75,12 +75,14 @@ class ChildForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   friend bool askBeforeClosing(const std::vector<QWidget*>& windows);
   friend void forgetCloseAnswers();
   QPointer<QWidget> closesWith_;
   bool closeAnswered_ = false;  // asked for a close that is under way: not asked again
+  bool closed_ = false;         // closed and not shown since
 };
 
 // The close question of a window holding unsaved changes: "Save Changes to <name>?" with
@@ -106,9 +108,9 @@ void forgetCloseAnswers();
 // ask nothing more) and end. Stay: the user cancelled; everything stays as it was. Later:
 // the outside programs are being ended; close again in a moment (nothing is asked again).
 enum class ExitAnswer { Quit, Stay, Later };
-ExitAnswer askBeforeExit(const std::vector<QWidget*>& children);
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children);
 // The exit did not happen after Quit (a window refused to close): the next one asks again.
-void exitAbandoned();
+void exitAbandoned(QWidget& frame);
 
 // The window the frame shows for a child form: its MDI sub-window, or the form itself.
 QWidget* outerWindow(QWidget& form);
