@@ -105,11 +105,12 @@ bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
 }
 
 namespace {
-// The windows that close with w, theirs before them, then w itself.
-void withDependents(ChildForm* w, std::vector<QPointer<ChildForm>>& out) {
-  if (std::any_of(out.begin(), out.end(), [w](const QPointer<ChildForm>& p) { return p == w; })) return;
+// The windows that close with w, theirs before them, then w itself; each once.
+void withDependents(ChildForm* w, std::vector<QPointer<ChildForm>>& out, std::vector<ChildForm*>& seen) {
+  if (std::find(seen.begin(), seen.end(), w) != seen.end()) return;
+  seen.push_back(w);
   for (ChildForm* d : std::vector<ChildForm*>(allChildForms()))
-    if (d != w && d->closesWith() == w) withDependents(d, out);
+    if (d->closesWith() == w) withDependents(d, out, seen);
   out.push_back(w);
 }
 }  // namespace
@@ -119,8 +120,9 @@ bool askBeforeClosing(const std::vector<QWidget*>& windows) {
   // the round repeats until a round asks nothing.
   for (int round = 0; round < 8; ++round) {
     std::vector<QPointer<ChildForm>> order;
+    std::vector<ChildForm*> seen;
     for (QWidget* w : windows)
-      if (auto* f = qobject_cast<ChildForm*>(w)) withDependents(f, order);
+      if (auto* f = qobject_cast<ChildForm*>(w)) withDependents(f, order, seen);
     bool asked = false;
     for (const QPointer<ChildForm>& f : order) {
       if (!f || f->closeAnswered_ || f->closed_ || !f->hasUnsavedWork()) continue;
