@@ -50,6 +50,8 @@ void showClustalResult(
                         "Close at least one window, then try again");
     return;
   }
+  // The result exists nowhere on disk (the program's files are temporary) until it is saved.
+  result->doc.modified = true;
   // The numbers sent put the records back in the order they were sent, in one sort.
   if (std::optional<std::string> bad = docs::sortByNumericTitle(result->doc)) {
     plat::showMessage("'" + *bad + "' is not a valid integer value");

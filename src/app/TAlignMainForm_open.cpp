@@ -285,7 +285,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       // converted file that is still unknown is not offered again.
       if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
       // 16.
-      openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName);
+      if (TMainForm* w = openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName))
+        w->RichEdit1->setModified(imported);  // a temporary file's text is on disk nowhere else
       return;
     default:
       break;
@@ -314,6 +315,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
     code = docs::FormatNone;
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
+  // An import's document exists nowhere on disk until the user saves it.
+  if (TAlignForm* w = imported || fileName == kImportedName ? alignWindow(r) : nullptr) w->doc.modified = true;
   if (r == -1) plat::showMessage(kTooManyDocuments);
   else if (r == -5) plat::showMessage(kClosedWhileLoading);  // every long reader can be stopped
 }
@@ -358,7 +361,7 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
   return true;
 }
 
-void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
+TMainForm* TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text File: " + name));
   w->RichEdit1->loadFromFile(fileName);
@@ -367,6 +370,7 @@ void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::st
   w->fileName = name;
   w->RichEdit1->setModified(false);
   w->FormResize();
+  return w;
 }
 
 // ---- Menu commands -----------------------------------------------------------------

@@ -704,25 +704,17 @@ void TMainForm::WordWrap1Click(QObject*) {
 // ---------------------------------------------------------------- closing
 
 bool TMainForm::AskSaveOnClose() {
-  if (noSavePrompt) return true;
-  if (!RichEdit1->modified()) return true;
+  if (!hasUnsavedWork()) return true;
   // The window as its caption names it (a report's document is "Untitled" whatever it
   // shows), without the program's name that a saved document's caption carries.
   std::string name = plat::toDocText(windowTitle());
   const std::string suffix = " - " + appTitle();
   if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
     name.resize(name.size() - suffix.size());
-  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::No) return true;
-  if (b == plat::Cancel) return false;
-  // Yes: save, and keep the window open; the next close finds nothing to save.
-  plat::guard([this] { FileSave2Click(); });
-  return false;
+  // Yes saves, and the close (or the exit) goes on once the text has reached its file.
+  return plat::askSaveOnClose(name, [this] { FileSave2Click(); }, [this] { return RichEdit1->modified(); });
 }
 
-bool TMainForm::closeQuery() {
-  bool ok = true;
-  plat::guard([&] { ok = AskSaveOnClose(); });
-  return ok;
-}
+bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modified(); }
+
+bool TMainForm::askSaveWork() { return AskSaveOnClose(); }

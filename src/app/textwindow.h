@@ -142,7 +142,8 @@ class TMainForm : public plat::ChildForm {
 
   // Close prompt; true when the window may close.
   bool AskSaveOnClose();
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
 
   // Paragraph indents in points, as the ruler speaks of them.
   struct Indents {

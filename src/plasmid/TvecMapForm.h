@@ -215,7 +215,8 @@ class TvecMapForm : public plat::ChildForm {
   TmarkEnzForm* sitesDialog();
 
   QAction* item(const std::string& name) const;
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
   void formClose() override;
   void formActivate() override;
 

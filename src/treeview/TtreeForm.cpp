@@ -545,10 +545,10 @@ void TtreeForm::Close1Click() {
   else close();
 }
 
-bool TtreeForm::closeQuery() {
-  // A cancelled or failed save keeps the window and its tree.
-  return !modified || plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
-}
+bool TtreeForm::hasUnsavedWork() const { return modified; }
+
+// A cancelled or failed save keeps the window and its tree.
+void TtreeForm::saveWork() { Save1Click(); }
 
 void TtreeForm::formClose() {
   closeEdit();

@@ -237,15 +237,11 @@ TEST_F(TextWindowTest, ClosePromptAnswers) {
   EXPECT_FALSE(closeByUser());
   EXPECT_TRUE(w->RichEdit1->modified());
 
-  // Yes: saved through Save As, the window stays; the next close asks nothing.
+  // Yes: saved through Save As, and the close goes on.
   dialogs.answerMessage(plat::Yes);
   dialogs.answerSave(path("draft.txt"), 2);
-  EXPECT_FALSE(closeByUser());
-  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
-  EXPECT_EQ(w->fileName, path("draft.txt"));
-  const size_t asked = dialogs.messages.size();
   EXPECT_TRUE(closeByUser());
-  EXPECT_EQ(dialogs.messages.size(), asked);
+  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
 }
 
 TEST_F(TextWindowTest, CloseWithNoDiscardsAndNoSavePromptNeverAsks) {

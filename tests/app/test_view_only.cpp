@@ -162,7 +162,7 @@ TEST_F(ViewOnlyTest, TheSaveQuestionNamesTheWindowByItsCaption) {
   ASSERT_NE(t, nullptr);
   t->RichEdit1->setModified(true);
   dialogs->answerMessage(plat::Cancel);
-  EXPECT_FALSE(t->closeQuery());
+  EXPECT_FALSE(t->askSaveWork());
   ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + t->windowTitle().toStdString() + "?");
   EXPECT_NE(t->windowTitle().toStdString().find("Nucleotide Composition: "), std::string::npos);
