@@ -783,9 +783,10 @@ void TEditSeq::readBackStep() {
 
 void TEditSeq::stopReadBack() {
   if (!readingBack) return;
-  // Sounds play one at a time between events: none is playing while this runs.
+  // The residue's sound may still be playing: it ends now, and its done finds no read-back.
   stopRequested = true;
   readTimer_->stop();
+  plat::soundPlayer().stop();
   endReadBack();
 }
 
