@@ -46,7 +46,7 @@ void openProfileDialog(TAlignForm& w, int scaleType, const char* caption) {
 bool oneSequenceSelected(const TAlignForm& w) {
   int counted = 0;
   for (int i = 0; i < w.doc.seqCount(); ++i)
-    counted += w.doc[i].selected && w.doc[i].data.residueClass < 2 ? 1 : 0;
+    counted += w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences) ? 1 : 0;
   if (counted == 0) {
     plat::showMessage("No sequence selected");
     return false;

@@ -68,4 +68,50 @@ TEST_F(RealSaveDialogTest, TheTypeChosenInTheDialogDecidesTheFormat) {
   }
 }
 
+// A name typed with a known extension: the type box follows it while the name stays as
+// typed, and the file is written in that format, whatever type was chosen before.
+TEST_F(RealSaveDialogTest, TheTypeBoxFollowsATypedExtension) {
+  threeRecords();
+  struct Case {
+    const char* type;
+    const char* name;
+    const char* follows;
+    docs::FileKind kind;
+  } cases[] = {
+      {"Tervala Project", "pax6_typed.gb", "GenBank", docs::FileKind::GenBank},
+      {"Fasta", "x.pir", "NBRF/PIR", docs::FileKind::Pir},
+      {"All Files", "y.fas", "Fasta", docs::FileKind::Fasta},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString shownType, shownName;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    const QString typed = QString::fromStdString(path(c.name));
+    QObject::connect(poll, &QTimer::timeout, [&, poll, typed] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+      const int i = types->findText(c.type, Qt::MatchStartsWith);
+      types->setCurrentIndex(i);
+      emit types->activated(i);
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      edit->setText(typed);
+      emit edit->textEdited(typed);
+      shownType = types->currentText();
+      shownName = edit->text();
+      d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+      if (d->isVisible()) d->reject();
+    });
+    poll->start();
+    ASSERT_TRUE(w->SaveAlignmentAs());
+    EXPECT_TRUE(shownType.startsWith(c.follows)) << shownType.toStdString();
+    EXPECT_EQ(shownName, typed);
+    EXPECT_EQ(docs::detectFileKind(testing_support::readText(path(c.name))), c.kind);
+    EXPECT_EQ(w->doc.fileName, path(c.name));
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The GenBank feature import's locations: a table of location forms, keys found only in the
 // key column, and every location of Biopython's GenBank test files against Biopython's own
 // location parts.
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "documents/featurekeys.h"
 #include "documents/genbank.h"
 #include "platform/stringlist.h"
