@@ -546,8 +546,8 @@ bool automaticName(std::string_view name, int32_t keyIndex) {
   return featureKeyIndex(name.substr(0, blank)) == keyIndex;
 }
 
-// The name as a /label qualifier, so the file reads back under it (one line, unquoted, as
-// the label qualifier is written), unless the description already gives that label.
+// The name as a /label qualifier, so the file reads back under it (one line, quoted, so
+// that a name with blanks stays one value), unless the description already gives that label.
 void labelLine(std::string& out, const annotationStruct& a) {
   std::string name = plat::trim(a.name);
   for (char& c : name)
@@ -555,7 +555,9 @@ void labelLine(std::string& out, const annotationStruct& a) {
   if (name.empty() || automaticName(name, a.keyIndex)) return;
   if (const auto given = gbfeat::labelQualifier(a.description); given && *given == name) return;
   blanks(out, 21);
-  out += "/label=" + name + "\n";
+  out += "/label=\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  out += "\"\n";
 }
 
 // The description as qualifier lines: lines beginning with '/' as they are, other text as a

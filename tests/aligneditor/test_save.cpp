@@ -366,10 +366,10 @@ TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
   auto gb = readBack(path("f.gb"));
   const std::string& t0 = gb->seqs[0]->features;
   const std::string& t1 = gb->seqs[1]->features;
-  EXPECT_NE(t0.find("     exon            9..12\n" + q21 + "/label=added\n" + q21 + "/note=\"added\""),
+  EXPECT_NE(t0.find("     exon            9..12\n" + q21 + "/label=\"added\"\n" + q21 + "/note=\"added\""),
             std::string::npos)
       << t0;
-  EXPECT_NE(t1.find("     CDS             <1..>20\n     exon            complement(5..7)\n" + q21 + "/label=added\n" +
+  EXPECT_NE(t1.find("     CDS             <1..>20\n     exon            complement(5..7)\n" + q21 + "/label=\"added\"\n" +
                     q21 + "/note=\"reversed\""),
             std::string::npos)
       << t1;

@@ -309,7 +309,7 @@ TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
   EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f),
             "FEATURES             Location/Qualifiers\n"
             "     CDS             3..9\n"
-            "                     /label=c\n"
+            "                     /label=\"c\"\n"
             "                     /note=\"coding \"\"part\"\"\"\n"
             "     stem_loop       1..2\n"
             "                     /gene=\"x\"\n"
@@ -349,7 +349,7 @@ TEST_F(GenBankTest, SaveWritesTheFeaturesTheStoredTableLacks) {
             "     CDS             3..9\n"
             "                     /note=\"n\"\n"
             "     exon            complement(2..8)\n"
-            "                     /label=my exon\n"
+            "                     /label=\"my exon\"\n"
             "                     /note=\"r\"\n"
             "     CDS             join(1..2,11..12)\n"
             "                     /gene=\"j\"\n");
@@ -414,7 +414,7 @@ TEST_F(GenBankTest, SaveWritesTheTableAsEdited) {
                 "     exon            one-of(12,14)..20\n                     /number=2\n"
                 "     CDS             complement(join(3..10,12..22))\n"
                 "                     /gene=\"g\"\n" + intron +
-                "     Site            30..32\n                     /label=site A\n"},
+                "     Site            30..32\n                     /label=\"site A\"\n"},
       {"every feature deleted", [](seqStruct& s) { s.annotations.clear(); }, false, source + intron},
       {"no record of the import, one changed",
        [](seqStruct& s) { s.annotations.erase(s.annotations.begin() + 1); },
