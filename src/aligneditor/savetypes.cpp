@@ -62,9 +62,8 @@ std::string completeWith(std::string name, const std::string& extension) {
 // Whether Save As type k (from 1) takes the name by its extension.
 bool typeTakes(int k, const std::string& name) { return plat::filterTakes(filter(), k, name); }
 
-// Extensions that name a format: a name carrying one of another type is renamed to the
-// chosen type's, so one format is never written under another's name. Plain ".txt" and
-// names of the user's own making stay.
+// Extensions that name a format: a name carrying one that no Save As type writes is
+// renamed to the chosen type's, so one format is never written under another's name.
 bool namesAFormat(const std::string& extension) {
   static const char* const known[] = {".gb",  ".gbk", ".gen", ".gnk", ".phy", ".pir", ".nbr", ".fas", ".fst",
                                       ".fsa", ".fasta", ".fa", ".tvl", ".aln", ".msf", ".gcg", ".seq",
