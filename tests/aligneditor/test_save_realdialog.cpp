@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -85,14 +86,25 @@ TEST_F(RealSaveDialogTest, TheTypeBoxFollowsATypedExtension) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString shownType, shownName;
-    auto* poll = new QTimer;
-    poll->setInterval(10);
+    std::vector<std::string> boxes;  // message boxes met: none is expected
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
     const QString typed = QString::fromStdString(path(c.name));
-    QObject::connect(poll, &QTimer::timeout, [&, poll, typed] {
-      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes.push_back(box->text().toStdString());
+        box->reject();
+        return;
+      }
+      auto* d = qobject_cast<QFileDialog*>(modal);
       if (!d || !d->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
+      if (answered) {  // asked again: give up, never leave the test waiting
+        d->reject();
+        return;
+      }
+      answered = true;
       auto* types = d->findChild<QComboBox*>("fileTypeCombo");
       const int i = types->findText(c.type, Qt::MatchStartsWith);
       types->setCurrentIndex(i);
@@ -105,8 +117,11 @@ TEST_F(RealSaveDialogTest, TheTypeBoxFollowsATypedExtension) {
       d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
       if (d->isVisible()) d->reject();
     });
-    poll->start();
-    ASSERT_TRUE(w->SaveAlignmentAs());
+    poll.start();
+    const bool saved = w->SaveAlignmentAs();
+    poll.stop();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(saved);
     EXPECT_TRUE(shownType.startsWith(c.follows)) << shownType.toStdString();
     EXPECT_EQ(shownName, typed);
     EXPECT_EQ(docs::detectFileKind(testing_support::readText(path(c.name))), c.kind);
