@@ -5,7 +5,7 @@
 
 #include "contigimport/TalignProgressForm.h"
 #include "contigimport/TgbAnnotateForm.h"
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "contigimport/standardfeatures.h"
 #include "contigimport/standardtemplate.h"
 #include "documents/featurekeys.h"

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/metafile.h"
 #include "platform/picturewindow.h"
 #include "platform/text.h"
 
@@ -689,21 +690,41 @@ void TdPlotForm::CopyImage1Click() {
 }
 
 void TdPlotForm::Save1Click() {
+  static constexpr const char* kTypes =
+      "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
+      "SVG Drawings (*.svg)|*.svg";
+  static constexpr const char* kExtensions[] = {".bmp", ".emf", ".wmf", ".png", ".svg"};
   plat::FileRequest r;
   r.title = "Save As";
-  r.filter = "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf";
-  r.defaultExt = "bmp";
+  r.filter = kTypes;
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
-  if (a.filterIndex != 1) {
+  // A typed extension of one of the types chooses it; a name without one gets the type's.
+  std::string file = a.files.front();
+  int type = a.filterIndex >= 1 && a.filterIndex <= 5 ? a.filterIndex : 1;
+  if (const int k = plat::filterForName(kTypes, file)) type = k;
+  else if (plat::extensionOf(file).empty()) file += kExtensions[type - 1];
+  if (type == 2 || type == 3) {
     plat::showMessage("Not yet implemented, Sorry");
     return;
   }
   if (shown.isNull()) return;
-  const QByteArray bytes = plat::encodeImage(shown.convertToFormat(QImage::Format_RGB888), "BMP");
-  std::string reason;
-  if (!plat::writeFileAtomic(a.files.front(), std::string_view(bytes.constData(), size_t(bytes.size())), reason))
-    plat::showMessage("The file " + a.files.front() + " could not be written" + (reason.empty() ? "" : ": " + reason));
+  // The picture as shown, in every format.
+  QByteArray bytes;
+  if (type == 4) {
+    bytes = plat::encodeImage(shown, "PNG");
+  } else if (type == 5) {
+    const int dpi = plat::screenDpi();
+    plat::Metafile svg(shown.size(), dpi, dpi, true);
+    {
+      QPainter p(&svg);
+      p.drawImage(0, 0, shown);
+    }
+    bytes = svg.toSvg();
+  } else {
+    bytes = plat::encodeImage(shown.convertToFormat(QImage::Format_RGB888), "BMP");
+  }
+  plat::writePictureFile(file, bytes);
 }
 
 void TdPlotForm::DataExaminer1Click() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -132,6 +133,16 @@ std::string changeExtension(std::string_view path, std::string_view ext) {
   auto dot = name.rfind('.');
   std::string base(path.substr(0, path.size() - (dot == std::string::npos ? 0 : name.size() - dot)));
   return base + std::string(ext);
+}
+
+std::string extensionOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot <= start || dot + 1 >= path.size()) return {};
+  std::string e(path.substr(dot));
+  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return e;
 }
 
 bool fileExists(const std::string& path) {

@@ -32,6 +32,9 @@ std::string nativePath(std::string_view p);  // '\\' -> '/'
 std::string fileNameOf(std::string_view path);
 std::string folderOf(std::string_view path);  // without trailing slash
 std::string changeExtension(std::string_view path, std::string_view ext);  // ext with its dot
+// The extension of the path's last part with its dot, in lower case; empty when it has none
+// (a dot that begins or ends the name is none).
+std::string extensionOf(std::string_view path);
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
