@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/menus.h"
 #include "platform/picturewindow.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -132,7 +133,7 @@ TdPlotForm::TdPlotForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner),
   plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TdPlotForm::~TdPlotForm() { chartmenu::releaseWindowList(host_); }
+TdPlotForm::~TdPlotForm() = default;
 
 void TdPlotForm::buildForm() {
   QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
@@ -232,7 +233,7 @@ void TdPlotForm::buildMenus() {
   const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), "Ctrl+O"),
+                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
                 item("Save &As ...", "Save1", [this] { Save1Click(); }),
                 item("New Text", "NewText1", frame(&ChartHost::newText)),
@@ -265,8 +266,6 @@ void TdPlotForm::showEvent(QShowEvent* e) {
   dataExaminerLink = nullptr;
 }
 
-void TdPlotForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
-
 bool TdPlotForm::closeQuery() {
   if (loading) {
     stopRequested = true;
@@ -286,7 +285,6 @@ void TdPlotForm::formClose() {
     ownGraph_->sourcePlot = nullptr;
     ownGraph_->close();
   }
-  chartmenu::releaseWindowList(host_);
 }
 
 void TdPlotForm::resizeEvent(QResizeEvent* e) {
@@ -321,6 +319,7 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   } reset{this};
 
   docs::MappedFile file(fileName);
+  tableFile = fileName;
   if (!file.ok()) {
     Label1->hide();
     plat::showMessage("File not found");
@@ -388,7 +387,8 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   tableLoaded = true;
   loading = false;
   if (!PlotMatrix()) {
-    // Neither the new table nor a picture of the one before stays on show.
+    // Neither the new table, its progress, nor a picture of the one before stays on show.
+    Label1->hide();
     tableLoaded = false;
     table = analysis::MatrixTable{};
     delete plotImage;
@@ -679,6 +679,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
   plat::FileRequest r;
   r.title = "Open";
   r.filter = "Text Files (*.txt)|*.txt|Comma-delimited (*.csv)|*.csv|All Files (*.*)|*.*";
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) ReadDataTable(a.files.front());
 }
@@ -692,6 +693,7 @@ void TdPlotForm::Save1Click() {
   r.title = "Save As";
   r.filter = "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf";
   r.defaultExt = "bmp";
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   if (a.filterIndex != 1) {

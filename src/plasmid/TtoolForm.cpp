@@ -113,10 +113,13 @@ void TtoolForm::forget(TvecMapForm* w) {
   if (gPalette && gPalette->vecMap == w) gPalette->vecMap = nullptr;
 }
 
-TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName("toolForm");
   setWindowTitle("Tools");
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // A palette: showing it or picking a tool leaves the keyboard with the map window, so the
+  // frame's shortcuts and typing still reach the window shown active.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
@@ -129,6 +132,7 @@ TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
     b->setIconSize(QSize(20, 20));
     b->setFixedSize(29, 30);
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(b, i / 2, i % 2);
     ++i;
     const std::string n = d.name;

@@ -92,7 +92,6 @@ class TEditSeq : public plat::ChildForm {
   void cancelButtonClick();
   bool closeQuery() override;
   void formClose() override;
-  void formActivate() override;
 
   // The pane.
   void LayoutEditPane();
@@ -175,6 +174,5 @@ class TEditSeq : public plat::ChildForm {
   int64_t readPos_ = 0, readLast_ = 0;
   std::string soundFolder_;
   bool caretShown_ = false;
-  bool active_ = false;
-  QMetaObject::Connection focusConnection_, activationConnection_;
+  QMetaObject::Connection focusConnection_;
 };
