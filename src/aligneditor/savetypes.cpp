@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/startfolder.h"
 #include "settings/prefkeys.h"
 
 #include <fcntl.h>
@@ -185,7 +186,12 @@ std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const s
       r.filter = filter();
       r.filterIndex = ownType >= 1 && ownType < kAllFilesFilter ? ownType
                                                                  : settings::readInt(ini, settings::keys::SaveFileFilter);
-      r.initialDir = !folder.empty() ? folder : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
+      // Beside the document; an untitled one's beside the last file used in this run, else
+      // where the last run saved or last opened.
+      const std::string last = plat::lastUsedFolder();
+      r.initialDir = !folder.empty() ? folder
+                     : !last.empty() ? last
+                                     : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
       if (!name.empty()) r.fileName = nameForType(name, r.filterIndex);
     }
     plat::FileAnswer chosen = plat::dialogs().saveFile(r);

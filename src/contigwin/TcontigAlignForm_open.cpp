@@ -34,6 +34,7 @@ bool TcontigAlignForm::ReadAceFile(const std::string& path) {
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
   // The caption says so, naming the file it came from.
   fileName = "Untitled";
+  importedFrom = path;
   doc.updateAlignmentLength();
   if (doc.findConsensus() < 0) doc.ComputeConsensus();
   doc.showSequenceCount();

@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/picturewindow.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -134,7 +135,7 @@ TdPlotForm::TdPlotForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner),
   plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TdPlotForm::~TdPlotForm() { chartmenu::releaseWindowList(host_); }
+TdPlotForm::~TdPlotForm() = default;
 
 void TdPlotForm::buildForm() {
   QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
@@ -234,7 +235,7 @@ void TdPlotForm::buildMenus() {
   const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), "Ctrl+O"),
+                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
                 item("Save &As ...", "Save1", [this] { Save1Click(); }),
                 item("New Text", "NewText1", frame(&ChartHost::newText)),
@@ -267,8 +268,6 @@ void TdPlotForm::showEvent(QShowEvent* e) {
   dataExaminerLink = nullptr;
 }
 
-void TdPlotForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
-
 bool TdPlotForm::closeQuery() {
   if (loading) {
     stopRequested = true;
@@ -288,7 +287,6 @@ void TdPlotForm::formClose() {
     ownGraph_->sourcePlot = nullptr;
     ownGraph_->close();
   }
-  chartmenu::releaseWindowList(host_);
 }
 
 void TdPlotForm::resizeEvent(QResizeEvent* e) {
@@ -323,6 +321,7 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   } reset{this};
 
   docs::MappedFile file(fileName);
+  tableFile = fileName;
   if (!file.ok()) {
     Label1->hide();
     plat::showMessage("File not found");
@@ -390,7 +389,8 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   tableLoaded = true;
   loading = false;
   if (!PlotMatrix()) {
-    // Neither the new table nor a picture of the one before stays on show.
+    // Neither the new table, its progress, nor a picture of the one before stays on show.
+    Label1->hide();
     tableLoaded = false;
     table = analysis::MatrixTable{};
     delete plotImage;
@@ -681,6 +681,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
   plat::FileRequest r;
   r.title = "Open";
   r.filter = "Text Files (*.txt)|*.txt|Comma-delimited (*.csv)|*.csv|All Files (*.*)|*.*";
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) ReadDataTable(a.files.front());
 }
@@ -697,6 +698,7 @@ void TdPlotForm::Save1Click() {
   plat::FileRequest r;
   r.title = "Save As";
   r.filter = kTypes;
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   // A typed extension of one of the types chooses it; a name without one gets the type's.

@@ -2,6 +2,7 @@
 #include "platform/startfolder.h"
 
 #include "platform/folders.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -205,9 +206,8 @@ class StartingFolder final : public Dialogs {
       r.initialDir = r.fileName.substr(0, slash);
       return r;
     }
-    r.initialDir = isFolder(gHintFolder)   ? gHintFolder
-                   : isFolder(gLastFolder) ? gLastFolder
-                                           : QDir::homePath().toStdString();
+    const std::string last = lastUsedFolder();
+    r.initialDir = isFolder(gHintFolder) ? gHintFolder : !last.empty() ? last : QDir::homePath().toStdString();
     return r;
   }
   static FileAnswer remember(FileAnswer a) {
@@ -230,6 +230,14 @@ std::string documentFolder(const std::string& documentFile) {
   const std::string folder = slash == 0 ? std::string("/") : documentFile.substr(0, slash);
   return isFolder(folder) ? folder : std::string();
 }
+
+void noteFileUsed(const std::string& path) {
+  if (isTemporaryFile(path)) return;
+  const std::string folder = documentFolder(path);
+  if (!folder.empty()) gLastFolder = folder;
+}
+
+std::string lastUsedFolder() { return isFolder(gLastFolder) ? gLastFolder : std::string(); }
 
 DocumentFolderHint::DocumentFolderHint(const std::string& documentFile) : previous_(gHintFolder) {
   gHintFolder = documentFolder(documentFile);

@@ -102,6 +102,28 @@ std::string makeUniquePrivateFolder(const std::string& base) {
 
 void removePrivateTempFolders() { privateFolders().removeAll(); }
 
+bool insideFolder(std::string_view path, std::string_view folder) {
+  return !folder.empty() && path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+         path[folder.size()] == '/';
+}
+
+bool inPrivateTempFolder(const std::string& path) {
+  const std::string p = absolutePath(path);
+  for (const auto& [base, dir] : privateFolders().made)
+    if (insideFolder(p, absolutePath(dir))) return true;
+  return false;
+}
+
+std::string absolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  const fs::path p = fs::absolute(fs::path(std::string(path)), ec);
+  if (ec) return std::string(path);
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
 std::string nativePath(std::string_view p) {
   std::string r(p);
   std::replace(r.begin(), r.end(), '\\', '/');
