@@ -105,8 +105,6 @@ struct ViewOutput : ::testing::Test {
   QString path(const char* name) const { return dir.filePath(name); }
 };
 
-}  // namespace
-
 TEST_F(ViewOutput, PrintingARangeGivesThosePagesFromTheSharedOrigin) {
   if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
     GTEST_SKIP() << "pdfinfo is not installed (Debian package poppler-utils, in scripts/setup)";
@@ -248,6 +246,8 @@ TEST_F(ViewOutput, ExportWritesTheLayoutAndReportsWhatItCouldNotWrite) {
   EXPECT_EQ(dialogs.messageTexts().size(), 2u);
 }
 
+}  // namespace
+
 #include "../aligneditor/savewindow_fixture.h"
 
 #include <QApplication>
@@ -286,4 +286,3 @@ TEST(RichTextCommand, TheAlignmentWindowExportsEverySequenceThroughAHiddenView) 
   w->doc.modified = false;
   delete w;
 }
-
