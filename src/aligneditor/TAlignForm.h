@@ -473,8 +473,4 @@ template <class Part>
 const TAlignForm& formOf(const Part* part) {
   return static_cast<const TAlignForm&>(*part);
 }
-// Runs a command given as a window member pointer. For a command of a part, the call adjusts
-// the window's address to the part's, and the sanitizer's type check reads the part's
-// address as a window and reports a fault; the call is sound, so this one call goes unchecked.
-void run(TAlignForm& w, void (TAlignForm::*command)(QObject*), QObject* sender);
 }  // namespace alignform

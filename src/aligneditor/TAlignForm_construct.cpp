@@ -415,9 +415,3 @@ void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("Fi
 void TAlignForm::setButtonDown(const std::string& name, bool down) {
   if (QToolButton* b = button(name)) b->setChecked(down);
 }
-
-__attribute__((no_sanitize("vptr", "alignment"))) void alignform::run(TAlignForm& w,
-                                                                       void (TAlignForm::*command)(QObject*),
-                                                                       QObject* sender) {
-  (w.*command)(sender);
-}
