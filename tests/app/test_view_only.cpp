@@ -1,8 +1,8 @@
 // Actions that only show something never mark a window modified, so closing asks nothing:
 // the translation toggled on and off, an ORF found, a read's trace review opened and its
-// read-layout window closed by its own Close, and the
-// text reports, which open unmodified (the summaries at 400 x 350 without word wrap). A
-// report the user did change asks by its caption.
+// read-layout window closed by its own Close, and the text reports, which open unmodified
+// (the summaries at 400 x 350 without word wrap). A report the user did change asks by its
+// caption.
 #include "aligneditor/TAlignForm.h"
 #include "app/textwindow.h"
 #include "contigwin/TcontigAlignForm.h"
