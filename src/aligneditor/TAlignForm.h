@@ -8,6 +8,35 @@
 // commands and state, which reaches the rest of the window through alignform::formOf. Being
 // bases, the parts keep every name callable on the window itself. A helper that only its own
 // file uses is a function local to that file.
+//
+// Only the window makes its parts (their constructors are private, TAlignForm their friend),
+// and a part reaches the window only while the window is whole: never from the part's own
+// constructor or destructor, which run before the window is built and after it is gone
+// (formOf asserts it). A menu table calls a command through a member pointer of the class
+// that declares it, so the call needs no conversion of the window's address.
+//
+// Which part owns which state (only the part's own files change it):
+//   MouseCommands (_mouse.h)           the pointer and gesture state: pointer, the band, slide,
+//                                      grab, marker-flag, anchor, ruler and names gestures,
+//                                      tag, searchFromTop, rowHint
+//   KeyCommands (_keys.h)              the caret's blink timer, the base pop-up, keyTarget
+//   TitleCommands (_titles.h)          the title editor: nameEdit and its open, tag and
+//                                      key-preview flags
+//   FindCommands (_titles.h)           the two find dialogs and where the searches go on
+//   SplitCommands (_split.h)           the splitter and its drags and frame watches (the
+//                                      pane links themselves are the window's, below)
+//   OptionCommands (_options.h)        the spacing up-down control
+//   ImportCommands (_import.h)         the View Tree and Remove Tree items
+//   TranslationCommands (_translate.h) the codon table and the translation options
+//   MutualInfoCommands (_mutualinfo.h) the mutual information state (mutualInfo)
+//   ChartCommands (_composition.h)     chartOpened, the tests' view of the charts opened
+//   MapCommands (_restmap.h)           the last plasmid map opened
+//   SequenceCommands, WebCommands, GapEditCommands, SaveCommands, WindowCommands,
+//   LaunchCommands, ReadingFrameCommands, CompareCommands, FeatureCommands and
+//   RnaToolCommands keep no state: they act on the document and on the window's state.
+// The window itself keeps the document, the construction fields, the display state, the
+// settings-driven view and edit modes, the pane links of a split view, the calculation
+// settings, the dynamic menus, the controls and the row pools.
 #include "aligneditor/alignmainwindow.h"
 #include "aligneditor/TAlignForm_gapedit.h"
 #include "aligneditor/TAlignForm_keys.h"
@@ -42,6 +71,7 @@
 
 #include <QFont>
 #include <array>
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +107,20 @@ namespace gbfeat {
 struct Options;
 }
 
+namespace alignform {
+// Whether the window is whole: set by the window's constructor before it wires its parts and
+// cleared when its destructor is done. It is a base ahead of the parts, so it exists while
+// they are built and destroyed, and reads false then.
+class ConstructedFlag {
+ public:
+  bool constructed() const { return constructed_; }
+
+ private:
+  friend class ::TAlignForm;
+  bool constructed_ = false;
+};
+}  // namespace alignform
+
 class TAlignForm : public plat::ChildForm,
                    public docs::DocumentHost,
                    public MainFrameChild,
@@ -85,6 +129,7 @@ class TAlignForm : public plat::ChildForm,
                    public external::FeedSource,
                    public treeview::TreeKeeper,
                    public seqwin::NamedParts,
+                   public alignform::ConstructedFlag,
                    public alignform::SequenceCommands,
                    public alignform::WebCommands,
                    public alignform::OptionCommands,
@@ -110,6 +155,7 @@ class TAlignForm : public plat::ChildForm,
   // Parts that reach the window's own construction state.
   friend class alignform::SplitCommands;
   friend class alignform::OptionCommands;
+  friend class alignform::MouseCommands;  // its wiring makes the display hosts first
 
  public:
   using seqStruct = docs::seqStruct;
@@ -408,25 +454,21 @@ class TAlignForm : public plat::ChildForm,
   };
   std::unique_ptr<DisplayParts, DisplayPartsDeleter> display_;
   bool inDisplayLayout_ = false;
-  // The view and shading commands' wiring (TAlignForm_viewmodes.cpp, TAlignForm_idsim.cpp).
+
  public:
+  // The view and shading commands' wiring (TAlignForm_viewmodes.cpp, TAlignForm_idsim.cpp).
   void wireViewCommands();
   void wireShadingCommands();
 
   // The RNA menu (TAlignForm_menus.cpp); its commands are alignform::MutualInfoCommands.
- public:
   static plat::MenuDecl rnaMenuDecl(TAlignForm* w);
 
- private:
   // A tree window's edit of a tree this document keeps (TAlignForm_import.cpp).
- public:
   bool keepTreeEdit(const docs::Tree& tree) override;
-
 
   // What other concerns read or wire of the mouse gestures, the gap editing and the cursor
   // and keyboard editing; those are parts (TAlignForm_mouse.h, TAlignForm_gapedit.h,
   // TAlignForm_keys.h).
- public:
   int rowsTop() const { return rulerHeight; }  // the rows begin below the ruler
   bool inEditMode() const { return editModeIndex == 1; }
   QWidget* cursor = nullptr;  // the caret
@@ -436,47 +478,32 @@ class TAlignForm : public plat::ChildForm,
   void EditSequence1Click(QObject* sender = nullptr);
   void Openatcursorposition1Click(QObject* sender = nullptr);
 
- private:
-  friend class alignform::MouseCommands;  // its wiring makes the display hosts first
   // The motif dialog's "Find Next" with this window as its target (TAlignForm_find.cpp); the
   // titles and searches themselves are parts (TAlignForm_titles.h).
- public:
   void SearchMotif() override;
 
- private:
-  // reading frames ---------------------------------------------------------------------------
   // The menu items of alignform::ReadingFrameCommands (TAlignForm_menus.cpp).
- public:
   void wireReadingFrameCommands();
-
- private:
- public:
 
   // The second pane: shared is the document of the pane this one joins (nullptr: a document
   // of its own).
   TAlignForm(QWidget* owner, int slot, AlignMainWindow* mainWindow, std::shared_ptr<docs::AlignDocument> shared);
   bool closing = false;  // the window began to close
-
- public:
-
- private:
- public:
- public:
- public:
 };
 
 namespace alignform {
-// The window a part belongs to: each part is a base of TAlignForm and of nothing else.
+// The window a part belongs to: each part is a base of TAlignForm and of nothing else. Only
+// while the window is whole: not from a part's constructor or destructor.
 template <class Part>
 TAlignForm& formOf(Part* part) {
-  return static_cast<TAlignForm&>(*part);
+  TAlignForm& w = static_cast<TAlignForm&>(*part);
+  assert(w.constructed() && "a part reached its window outside the window's lifetime");
+  return w;
 }
 template <class Part>
 const TAlignForm& formOf(const Part* part) {
-  return static_cast<const TAlignForm&>(*part);
+  const TAlignForm& w = static_cast<const TAlignForm&>(*part);
+  assert(w.constructed() && "a part reached its window outside the window's lifetime");
+  return w;
 }
-// Runs a command given as a window member pointer. For a command of a part, the call adjusts
-// the window's address to the part's, and the sanitizer's type check reads the part's
-// address as a window and reports a fault; the call is sound, so this one call goes unchecked.
-void run(TAlignForm& w, void (TAlignForm::*command)(QObject*), QObject* sender);
 }  // namespace alignform

@@ -116,8 +116,8 @@ alignform::WindowCommands::WindowHooks& alignform::WindowCommands::windowHooks()
 
 void alignform::WindowCommands::wireWindowCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { alignform::run(w, handler, nullptr); });
+  auto wire = [&w = w](const char* name, void (WindowCommands::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   auto wireLocal = [&w = w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));

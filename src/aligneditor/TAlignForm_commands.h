@@ -25,6 +25,12 @@ class WindowCommands {
     std::function<void(TAlignForm& source)> graphicView;
   };
   static WindowHooks& windowHooks();
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  WindowCommands() = default;
+  WindowCommands(const WindowCommands&) = delete;
+  WindowCommands& operator=(const WindowCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -51,6 +51,11 @@ class CompareCommands {
   void ComputeIdentityMatrix();
   // The first two selected sequences of class below 2 in record order (false after the message).
   bool selectedPair(int& first, int& second);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  CompareCommands() = default;
+  CompareCommands(const CompareCommands&) = delete;
+  CompareCommands& operator=(const CompareCommands&) = delete;
 };
 
 }  // namespace alignform

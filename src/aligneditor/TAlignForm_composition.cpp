@@ -65,8 +65,10 @@ ChartHost chartHost(AlignMainWindow* mw) {
 
 void alignform::ChartCommands::wireChartCommands() {
   auto& w = alignform::formOf(this);
-  auto add = [&w = w](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w = w, h] { alignform::run(w, h, nullptr); });
+  // h is typed by the part that declares the command: this one, or the mutual information
+  // part (the entropy plot and the conserved regions).
+  auto add = [&w = w](QMenu* m, const char* caption, const char* name, auto h) {
+    w.items_[name] = analysislaunch::addCommand(m, caption, name, [&w = w, h] { (w.*h)(nullptr); });
   };
   if (QMenu* seq = w.menu("Sequence1")) {
     QMenu* protein = analysislaunch::subMenu(seq, "Protein", "Protein1");

@@ -7,6 +7,7 @@
 
 class QObject;
 class QWidget;
+class TAlignForm;
 
 namespace alignform {
 
@@ -27,6 +28,11 @@ class ChartCommands {
 
  private:
   void composition(bool protein);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  ChartCommands() = default;
+  ChartCommands(const ChartCommands&) = delete;
+  ChartCommands& operator=(const ChartCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -47,6 +47,8 @@ TAlignForm::TAlignForm(QWidget* owner, int slot, AlignMainWindow* main, std::sha
     : plat::ChildForm(nullptr),
       docHolder_(shared ? std::move(shared) : std::make_shared<docs::AlignDocument>()),
       doc(*docHolder_) {
+  // Every base and member is built: the parts may reach the window from here on.
+  constructed_ = true;
   // A second pane joins a document that is already open: the construction steps that
   // start a fresh document must leave it as it is.
   const bool joining = docHolder_.use_count() > 1;
@@ -104,6 +106,7 @@ TAlignForm::~TAlignForm() {
   if (hasSplitPartner) RemoveSplitPane();
   else dropSplitLinks();
   if (&doc.host() == static_cast<docs::DocumentHost*>(this)) doc.setHost(nullptr);
+  constructed_ = false;  // the parts' destructors and the controls' deletion come next
 }
 
 void TAlignForm::constructSteps() {
@@ -414,10 +417,4 @@ void TAlignForm::makeRecentFileItems() { menubuild::makeRecentFileItems(menu("Fi
 
 void TAlignForm::setButtonDown(const std::string& name, bool down) {
   if (QToolButton* b = button(name)) b->setChecked(down);
-}
-
-__attribute__((no_sanitize("vptr", "alignment"))) void alignform::run(TAlignForm& w,
-                                                                       void (TAlignForm::*command)(QObject*),
-                                                                       QObject* sender) {
-  (w.*command)(sender);
 }

@@ -186,8 +186,8 @@ void alignform::FeatureCommands::wireFeatureCommands() {
       });
   }
 
-  auto run = [&w = w](void (TAlignForm::*h)(QObject*)) {
-    return [&w = w, h] { plat::guard([&w = w, h] { alignform::run(w, h, nullptr); }); };
+  auto run = [&w = w](void (FeatureCommands::*h)(QObject*)) {
+    return [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
   };
   // The Features menu stands before the RNA menu; the feature import adds to it as well.
   QMenu* features = featcmd::featuresMenu(w.MainMenu, "&Features", w.item("RNA1"));

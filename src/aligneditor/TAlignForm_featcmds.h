@@ -4,6 +4,7 @@
 // are annotation/TseqFeaturesForm.
 
 class QObject;
+class TAlignForm;
 
 namespace alignform {
 
@@ -17,6 +18,12 @@ class FeatureCommands {
   void Annotateselectedsequencesusingthefirstsequenceasatemplate1Click(QObject* sender = nullptr);
   void Updateannotationpositions1Click(QObject* sender = nullptr);
   void Sequencegroups1Click(QObject* sender = nullptr);
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  FeatureCommands() = default;
+  FeatureCommands(const FeatureCommands&) = delete;
+  FeatureCommands& operator=(const FeatureCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -34,6 +34,11 @@ class GapEditCommands {
   // member pointer to a member of a part for a call on the wrong type.
   bool optionHandlerStarts(void (GapEditCommands::*handler)(QObject*), QObject* sender);
   void optionHandlerEnds(void (GapEditCommands::*handler)(QObject*));
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  GapEditCommands() = default;
+  GapEditCommands(const GapEditCommands&) = delete;
+  GapEditCommands& operator=(const GapEditCommands&) = delete;
 };
 
 // Gives the other pane of a split copies of this pane's features of one sequence.

@@ -164,8 +164,8 @@ plat::MenuDecl alignform::ImportCommands::treeMenuDecl(TAlignForm* w) {
 
 void alignform::ImportCommands::wireImportCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { alignform::run(w, handler, nullptr); });
+  auto wire = [&w = w](const char* name, void (ImportCommands::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   auto wireRun = [&w = w](const char* name, std::function<void()> run) {
     if (QAction* a = w.item(name)) plat::setHandler(a, std::move(run));

@@ -49,6 +49,11 @@ class ImportCommands {
 
  private:
   void MergeAlignmentFile(const std::string& fileName);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  ImportCommands() = default;
+  ImportCommands(const ImportCommands&) = delete;
+  ImportCommands& operator=(const ImportCommands&) = delete;
 };
 
 }  // namespace alignform

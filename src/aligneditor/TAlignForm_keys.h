@@ -55,6 +55,12 @@ class KeyCommands {
     std::function<void(TAlignForm&)> copySequences, deleteSequences, pasteSequences;
   };
   static KeyEditHooks& keyEditHooks();
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  KeyCommands() = default;
+  KeyCommands(const KeyCommands&) = delete;
+  KeyCommands& operator=(const KeyCommands&) = delete;
 };
 
 void showPosition(TAlignForm& w, const QString& text);

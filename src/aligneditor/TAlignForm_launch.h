@@ -46,6 +46,12 @@ class LaunchCommands {
   // Rich text (TAlignForm_richtext.cpp).
   void RichTextwithcurrentshadedviewsettingspreferences1Click(QObject* sender = nullptr);
   static std::function<void(TAlignForm& source)>& richTextHook();
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  LaunchCommands() = default;
+  LaunchCommands(const LaunchCommands&) = delete;
+  LaunchCommands& operator=(const LaunchCommands&) = delete;
 };
 
 }  // namespace alignform

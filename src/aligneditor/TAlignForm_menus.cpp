@@ -268,8 +268,9 @@ void TAlignForm::buildForm() {
 // Reading frames: the six-frame listings and Find next ORF in the Nucleic Acid submenu, and
 // Find Next ORF again under Edit > Search.
 void TAlignForm::wireReadingFrameCommands() {
-  auto add = [this](QMenu* m, const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
-    plat::MenuDecl d = decl(caption, name, [this, h] { plat::guard([this, h] { alignform::run(*this, h, nullptr); }); });
+  auto add = [this](QMenu* m, const char* caption, const char* name,
+                    void (alignform::ReadingFrameCommands::*h)(QObject*)) {
+    plat::MenuDecl d = decl(caption, name, [this, h] { plat::guard([this, h] { (this->*h)(nullptr); }); });
     items_[name] = plat::addMenuItem(m, d);
   };
   if (QMenu* na = menu("NucleicAcid1")) {

@@ -117,6 +117,11 @@ class MouseCommands {
 
  private:
   void readout(int x, int y);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  MouseCommands() = default;
+  MouseCommands(const MouseCommands&) = delete;
+  MouseCommands& operator=(const MouseCommands&) = delete;
 };
 
 // Outlines drawn over the display area (a band, dragged titles, a slide's blocks), in

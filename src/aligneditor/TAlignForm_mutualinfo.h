@@ -13,6 +13,8 @@ struct AlignMutualInfoState {
   bool running = false;      // the window stays open and unchanged meanwhile
 };
 
+class TAlignForm;
+
 namespace alignform {
 
 // A part of TAlignForm: the window derives from it, so the menus, the contig window and
@@ -30,6 +32,12 @@ class MutualInfoCommands {
   void Covariation1Click(QObject* sender = nullptr);
   void PotentialPairings1Click(QObject* sender = nullptr);
   void PositionalNucleotideNumericalSummary1Click(QObject* sender = nullptr);
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  MutualInfoCommands() = default;
+  MutualInfoCommands(const MutualInfoCommands&) = delete;
+  MutualInfoCommands& operator=(const MutualInfoCommands&) = delete;
 };
 
 }  // namespace alignform

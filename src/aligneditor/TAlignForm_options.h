@@ -6,6 +6,7 @@
 
 class QObject;
 class QWidget;
+class TAlignForm;
 
 namespace alignform {
 
@@ -28,6 +29,12 @@ class OptionCommands {
   // Saves the view defaults when "Auto-Update View Options" is on; view commands end with it.
   void autoSaveOptions();
   QWidget* spacingUpDown = nullptr;
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  OptionCommands() = default;
+  OptionCommands(const OptionCommands&) = delete;
+  OptionCommands& operator=(const OptionCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -4,6 +4,7 @@
 // Their menu items: TAlignForm_menus.cpp.
 
 class QObject;
+class TAlignForm;
 
 namespace alignform {
 
@@ -19,6 +20,11 @@ class ReadingFrameCommands {
  private:
   void sixFrameTranslation(bool sorted);
   void showOrf(int row, int first, int last);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  ReadingFrameCommands() = default;
+  ReadingFrameCommands(const ReadingFrameCommands&) = delete;
+  ReadingFrameCommands& operator=(const ReadingFrameCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -7,6 +7,7 @@
 
 class QObject;
 class QWidget;
+class TAlignForm;
 
 namespace alignform {
 
@@ -21,6 +22,12 @@ class MapCommands {
   void wirePlasmidCommands();
   // The last plasmid map opened, for tests.
   QPointer<QWidget> plasmidWindow;
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  MapCommands() = default;
+  MapCommands(const MapCommands&) = delete;
+  MapCommands& operator=(const MapCommands&) = delete;
 };
 
 }  // namespace alignform

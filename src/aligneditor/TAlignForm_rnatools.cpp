@@ -24,7 +24,7 @@
 
 void alignform::RnaToolCommands::wireRnaToolCommands() {
   auto& w = alignform::formOf(this);
-  auto run = [&w = w](void (TAlignForm::*h)(QObject*)) { return [&w = w, h] { alignform::run(w, h, nullptr); }; };
+  auto run = [&w = w](void (RnaToolCommands::*h)(QObject*)) { return [&w = w, h] { (w.*h)(nullptr); }; };
   if (QMenu* mask = w.menu("Mask1")) {
     plat::MenuDecl create;
     create.caption = "Create New RNA Structure Definition Mask";

@@ -4,6 +4,7 @@
 // rna/ctexport.h and model/rnamask.h.
 
 class QObject;
+class TAlignForm;
 
 namespace alignform {
 
@@ -19,6 +20,11 @@ class RnaToolCommands {
 
  private:
   void MICalcClick(QObject* sender = nullptr);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  RnaToolCommands() = default;
+  RnaToolCommands(const RnaToolCommands&) = delete;
+  RnaToolCommands& operator=(const RnaToolCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -76,8 +76,8 @@ alignform::SaveCommands::SaveHooks& alignform::SaveCommands::saveHooks() {
 
 void alignform::SaveCommands::wireSaveCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
-    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { alignform::run(w, handler, nullptr); });
+  auto wire = [&w = w](const char* name, void (SaveCommands::*handler)(QObject*)) {
+    if (QAction* a = w.item(name)) plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
   };
   wire("FileSave", &TAlignForm::Save1Click);
   wire("FileSaveAs", &TAlignForm::FileSaveAsClick);

@@ -78,6 +78,11 @@ class SaveCommands {
   bool writeTest(const std::string& path);
   void afterWrite();
   bool revertFromFile();
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  SaveCommands() = default;
+  SaveCommands(const SaveCommands&) = delete;
+  SaveCommands& operator=(const SaveCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -34,12 +34,13 @@ QMenu* topMenu(QMenuBar* bar, const char* caption, const char* name) {
 void alignform::SequenceCommands::wireSequenceCommands() {
   auto& w = alignform::formOf(this);
   using plat::MenuDecl;
-  auto cmd = [&w = w](const char* caption, const char* name, void (TAlignForm::*h)(QObject*)) {
+  // h is typed by the class that declares the command: this part, the window itself (the
+  // single-sequence editor's openers) or the feature part (Sequence Groups).
+  auto cmd = [&w = w](const char* caption, const char* name, auto h) {
     MenuDecl d;
     d.caption = caption;
     d.name = name;
-    if (h) d.handler = [&w = w, h] { plat::guard([&w = w, h] { alignform::run(w, h, nullptr); }); };
-    else d.enabled = false;
+    d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
     return d;
   };
   auto sub = [](const char* caption, const char* name, std::vector<MenuDecl> items) {

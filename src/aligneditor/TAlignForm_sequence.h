@@ -11,6 +11,8 @@ namespace seqclip {
 struct copyStruct;
 }
 
+class TAlignForm;
+
 namespace alignform {
 
 // A part of TAlignForm: the window derives from it, so the menus, the contig window and
@@ -65,6 +67,11 @@ class SequenceCommands {
   // The locked-sequences question of the column removals; true to go on.
   bool confirmLockedMinimize();
   void sortText(int key);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  SequenceCommands() = default;
+  SequenceCommands(const SequenceCommands&) = delete;
+  SequenceCommands& operator=(const SequenceCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -298,11 +298,11 @@ void nameSplitDrag(TAlignForm& w, int x, bool release) {
 
 void alignform::SplitCommands::wireSplitCommands() {
   auto& w = alignform::formOf(this);
-  auto wire = [&w = w](const char* name, void (TAlignForm::*handler)(QObject*)) {
+  auto wire = [&w = w](const char* name, void (SplitCommands::*handler)(QObject*)) {
     if (QAction* a = w.item(name)) {
       a->setEnabled(true);
       a->setCheckable(true);
-      plat::setHandler(a, [&w = w, handler] { alignform::run(w, handler, nullptr); });
+      plat::setHandler(a, [&w = w, handler] { (w.*handler)(nullptr); });
     }
   };
   wire("SplitWindow1", &TAlignForm::SplitWindow1Click);

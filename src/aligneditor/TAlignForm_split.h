@@ -50,6 +50,11 @@ class SplitCommands {
 
  private:
   void CreateSplitPane();
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  SplitCommands() = default;
+  SplitCommands(const SplitCommands&) = delete;
+  SplitCommands& operator=(const SplitCommands&) = delete;
 };
 
 // Places a side-by-side pane and the splitter after the window changed size.

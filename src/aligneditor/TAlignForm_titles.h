@@ -36,6 +36,12 @@ class TitleCommands {
   void nameEditMouseUp();
   // The other pane of a split window (nullptr when there is none).
   TAlignForm* partnerPane() const;
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  TitleCommands() = default;
+  TitleCommands(const TitleCommands&) = delete;
+  TitleCommands& operator=(const TitleCommands&) = delete;
 };
 
 // A part of TAlignForm: the title, residue and motif searches. The motif dialog's
@@ -58,6 +64,12 @@ class FindCommands {
   void FindNext1Click(QObject* sender = nullptr);
   void FindInSequences(const std::string& what);
   void Searchforuserdefinedmotif1Click(QObject* sender = nullptr);
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  FindCommands() = default;
+  FindCommands(const FindCommands&) = delete;
+  FindCommands& operator=(const FindCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -33,12 +33,12 @@ QMenu* menuNamed(QMenuBar* bar, const char* name) {
 
 void alignform::TranslationCommands::wireTranslationCommands() {
   auto& w = alignform::formOf(this);
-  using Handler = void (TAlignForm::*)(QObject*);
+  using Handler = void (TranslationCommands::*)(QObject*);
   auto add = [&w = w](QMenu* m, const char* caption, const char* name, Handler h, QAction* before) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;
-    d.handler = [&w = w, h] { plat::guard([&w = w, h] { alignform::run(w, h, nullptr); }); };
+    d.handler = [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
     QAction* a = plat::addMenuItem(m, d, before);
     w.items_[name] = a;
     return a;

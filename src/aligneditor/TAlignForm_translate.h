@@ -10,6 +10,8 @@ namespace analysis {
 struct CodonTable;
 }
 
+class TAlignForm;
+
 namespace alignform {
 
 // A part of TAlignForm: the window derives from it, so the menus, the contig window and
@@ -41,6 +43,11 @@ class TranslationCommands {
  private:
   bool loadTranslationSettings();
   void translationBoxClicked(QCheckBox* box, QCheckBox* other, QObject* sender);
+
+  friend class ::TAlignForm;  // only the window makes its parts
+  TranslationCommands() = default;
+  TranslationCommands(const TranslationCommands&) = delete;
+  TranslationCommands& operator=(const TranslationCommands&) = delete;
 };
 
 }  // namespace alignform

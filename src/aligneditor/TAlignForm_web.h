@@ -6,6 +6,7 @@
 #include "aligneditor/seqwindowmenus.h"
 
 class QObject;
+class TAlignForm;
 
 namespace alignform {
 
@@ -23,6 +24,12 @@ class WebCommands {
   // nucleotide or protein sequences.
   seqwin::Place commandPlace();
   seqwin::Rows commandRows(int kind);
+
+ private:
+  friend class ::TAlignForm;  // only the window makes its parts
+  WebCommands() = default;
+  WebCommands(const WebCommands&) = delete;
+  WebCommands& operator=(const WebCommands&) = delete;
 };
 
 }  // namespace alignform

@@ -20,7 +20,8 @@ SlotTable slotTable(const std::string* set) {
   std::array<bool, 256> in{};
   if (set)
     for (unsigned char c : *set) in[c] = true;
-  SlotTable t{};
+  SlotTable t;
+  t.fill(kSkip);
   for (int b = 0; b < 256; ++b) {
     unsigned char c = (unsigned char)b;
     if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 32);

@@ -55,7 +55,7 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   face.setStyleHint(QFont::SansSerif);
   face.setPointSize(8);
   setFont(face);
-  auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+  auto place = [](QWidget* w, const char* name, int l, int t, int wd, int h) {
     w->setObjectName(name);
     w->setGeometry(l, t, wd, h);
     return w;

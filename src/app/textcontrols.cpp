@@ -115,8 +115,9 @@ void applyFontSize(QLineEdit* box, QScrollBar* upDown, plat::RichEdit& edit, boo
 void wireEditButtons(QToolButton* undo, QToolButton* cut, QToolButton* copy, QToolButton* paste, plat::RichEdit* edit) {
   const std::pair<QToolButton*, void (plat::RichEdit::*)()> wires[] = {
       {undo, &plat::RichEdit::undo}, {cut, &plat::RichEdit::cut}, {copy, &plat::RichEdit::copy}, {paste, &plat::RichEdit::paste}};
-  for (const auto& [button, command] : wires)
-    QObject::connect(button, &QToolButton::clicked, edit, [edit, command] { plat::guard([&] { (edit->*command)(); }); });
+  for (const auto& wire : wires)
+    QObject::connect(wire.first, &QToolButton::clicked, edit,
+                     [edit, command = wire.second] { plat::guard([&] { (edit->*command)(); }); });
 }
 
 TextRuler::TextRuler(QWidget* parent, std::function<std::string()> caption)

@@ -35,7 +35,7 @@ QMenu* menuNamed(QMenuBar* bar, const char* name) {
 // ---- Menus --------------------------------------------------------------------------------------
 
 void TcontigAlignForm::wireReviewCommands() {
-  auto decl = [this](const char* caption, const char* name, std::function<void()> fn) {
+  auto decl = [](const char* caption, const char* name, std::function<void()> fn) {
     plat::MenuDecl d;
     d.caption = caption;
     d.name = name;

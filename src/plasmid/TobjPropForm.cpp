@@ -63,7 +63,7 @@ TobjPropForm::TobjPropForm(QWidget* owner) : plat::ModalForm(owner) {
 
   auto* pos = new QGroupBox("Position", this);
   auto* posRow = new QHBoxLayout(pos);
-  auto box = [this](const char* name, QWidget* parent) {
+  auto box = [](const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(70);

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kHandleSize = 4;
 // The map's images are drawn at this many pixels per inch; the ratios of an export and the
 // printer's scale are taken against it.
 constexpr double kScreenDpi = 96;

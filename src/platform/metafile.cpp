@@ -24,7 +24,9 @@
 
 namespace plat {
 
-namespace {
+// The recorded picture. Its types have a named namespace, not a file-local one, because
+// Metafile::Impl derives from PictureData.
+namespace metafilerec {
 
 // Everything the painter had set when a primitive arrived. Records share one snapshot
 // until the painter changes something.
@@ -71,13 +73,6 @@ struct Record {
   Qt::ImageConversionFlags flags;
 };
 
-QPolygon toPolygon(const QPolygonF& p) {
-  QPolygon r;
-  r.reserve(p.size());
-  for (const QPointF& q : p) r << q.toPoint();
-  return r;
-}
-
 // What the writers read of a picture.
 struct PictureData {
   QSize size;
@@ -87,6 +82,23 @@ struct PictureData {
   QString application = QStringLiteral("Velmora"), picture;
   std::vector<Record> records;
 };
+
+}  // namespace metafilerec
+
+namespace {
+
+using metafilerec::Kind;
+using metafilerec::PictureData;
+using metafilerec::Record;
+using metafilerec::State;
+using metafilerec::StatePtr;
+
+QPolygon toPolygon(const QPolygonF& p) {
+  QPolygon r;
+  r.reserve(p.size());
+  for (const QPointF& q : p) r << q.toPoint();
+  return r;
+}
 
 class RecordingEngine : public QPaintEngine {
  public:

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <type_traits>
 
 using testing_support::writeText;
 
@@ -370,6 +371,42 @@ TEST_F(AlignFormTest, AccessoryWithNoTitleSelectedWorksOnEverySequence) {
   f.commandMessage(plat::commandId(f.accessoryItems[0]));
   EXPECT_FALSE(f.doc[0].selected);
   EXPECT_TRUE(f.doc[2].selected);
+}
+
+// Only the window makes its parts, and no part is copied out of it.
+template <class... Parts>
+void expectFenced(const std::vector<std::string>& names) {
+  const bool made[] = {std::is_default_constructible_v<Parts>...};
+  const bool copied[] = {(std::is_copy_constructible_v<Parts> || std::is_copy_assignable_v<Parts>)...};
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(made[i]) << names[i] << " can be made outside the window";
+    EXPECT_FALSE(copied[i]) << names[i] << " can be copied";
+  }
+}
+
+TEST_F(AlignFormTest, PartsAreTheWindowsOwnAndReachItOnlyWhileItIsWhole) {
+  using namespace alignform;
+  expectFenced<SequenceCommands, WebCommands, OptionCommands, SplitCommands, MouseCommands, GapEditCommands,
+               KeyCommands, TitleCommands, FindCommands, SaveCommands, ImportCommands, WindowCommands,
+               LaunchCommands, TranslationCommands, MutualInfoCommands, ChartCommands, ReadingFrameCommands,
+               MapCommands, CompareCommands, FeatureCommands, RnaToolCommands>(
+      {"SequenceCommands", "WebCommands", "OptionCommands", "SplitCommands", "MouseCommands", "GapEditCommands",
+       "KeyCommands", "TitleCommands", "FindCommands", "SaveCommands", "ImportCommands", "WindowCommands",
+       "LaunchCommands", "TranslationCommands", "MutualInfoCommands", "ChartCommands", "ReadingFrameCommands",
+       "MapCommands", "CompareCommands", "FeatureCommands", "RnaToolCommands"});
+
+  // Whole once built; no longer whole when its controls are deleted, after the parts are
+  // gone: a handler that fires then finds formOf refusing.
+  TAlignForm& f = make();
+  EXPECT_TRUE(f.constructed());
+  const ConstructedFlag* flag = &f;
+  bool wholeWhileControlsGo = true;
+  auto* control = new QObject(&f);
+  QObject::connect(control, &QObject::destroyed, [flag, &wholeWhileControlsGo] {
+    wholeWhileControlsGo = flag->constructed();
+  });
+  w.reset();
+  EXPECT_FALSE(wholeWhileControlsGo);
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ struct IdSimWindow : ::testing::Test {
     return out;
   }
 };
-}  // namespace
 
 TEST_F(IdSimWindow, ModeShadesRowsAndTheCutOffBoxRecomputes) {
   // BLOSUM62: I/V 3, L/I 2, so column 2 is similar throughout; W/F 1, F/Y 3.
@@ -114,3 +113,5 @@ TEST_F(IdSimWindow, GapsOfAProteinAlignmentAreNoMissingResidues) {
   EXPECT_TRUE(w->idSimShading);
   EXPECT_EQ(codes(0, 1), (std::vector<int>{2}));  // M in every row
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ struct PlasmidOpener : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(PlasmidOpener, TheItemSitsInTheNucleicAcidSubmenu) {
   ASSERT_NE(w->item("CreatePlasmidfromSequence1"), nullptr);
   EXPECT_TRUE(w->menu("NucleicAcid1")->actions().contains(w->item("CreatePlasmidfromSequence1")));
@@ -88,3 +86,5 @@ TEST_F(PlasmidOpener, OneSequenceOpensAMapOfItInUpperCase) {
   ASSERT_EQ(map->enzymes.size(), 1u);
   EXPECT_EQ(map->enzymes[0].positions, (std::vector<int32_t>{6}));
 }
+
+}  // namespace

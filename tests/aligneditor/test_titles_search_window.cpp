@@ -81,8 +81,6 @@ struct TitlesWindow : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(TitlesWindow, EditTitleStoresOnEnterAndIsUndone) {
   open({{"alpha", "ACGT"}, {"beta", "ACGT"}, {"gamma", "ACGT"}});
   w->item("Changetitle1")->trigger();
@@ -426,3 +424,5 @@ TEST_F(TitlesWindow, TitlesShowTheirLettersAndTypedTitlesSaveAndReopenUnchanged)
   EXPECT_EQ(again.nameEdit->text(), typedTitle);
   again.doc.modified = false;
 }
+
+}  // namespace

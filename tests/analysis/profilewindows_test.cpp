@@ -365,8 +365,10 @@ TEST_F(WheelWindow, MetafileAndBitmapCopies) {
   EXPECT_TRUE(mime->hasFormat("image/x-emf"));
   // The metafile's picture replayed: residue colours at the same points.
   const QImage replay = qvariant_cast<QImage>(mime->imageData());
-  if (!replay.isNull()) EXPECT_EQ(residuePixel(replay.convertToFormat(QImage::Format_RGB32), 0),
-                                  plat::toQColor(hydro::wheel::residueColor('L')));
+  if (!replay.isNull()) {
+    EXPECT_EQ(residuePixel(replay.convertToFormat(QImage::Format_RGB32), 0),
+              plat::toQColor(hydro::wheel::residueColor('L')));
+  }
 }
 
 TEST_F(WheelWindow, PrintsToAPdfFile) {

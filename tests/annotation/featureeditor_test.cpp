@@ -265,10 +265,11 @@ TEST_F(FeatureEditor, AddNewClampsPositionsAndTakesTheDefaultOrChosenColour) {
     EXPECT_EQ(n.keyIndex, 0);
     EXPECT_EQ(f->typeBox->currentText(), "undefined");
     EXPECT_EQ(int(dialogs.messages.size()), c.notices);
-    if (c.notices)
+    if (c.notices) {
       EXPECT_EQ(dialogs.messages[0].text,
                 "There are entries for both the true start position and the alignment start position.\n"
                 "The true start position will be used.");
+    }
     dialogs.messages.clear();
   }
 }

@@ -18,7 +18,9 @@ TEST(FeatureKeys, LookupIgnoresCaseAndNothingElse) {
   EXPECT_EQ(docs::kFeatureKeyNames[0], "Undefined");
   EXPECT_EQ(docs::kFeatureKeyNames[58], "stem_loop ");
   for (int i = 1; i < docs::kFeatureKeyCount; ++i)
-    if (i != 58) EXPECT_EQ(docs::kFeatureKeyNames[size_t(i)], docs::kFeatureKeys[size_t(i)]);
+    if (i != 58) {
+      EXPECT_EQ(docs::kFeatureKeyNames[size_t(i)], docs::kFeatureKeys[size_t(i)]);
+    }
 }
 
 TEST(FeatureKeys, OlderTypeCodes) {

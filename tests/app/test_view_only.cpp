@@ -1,7 +1,8 @@
 // Actions that only show something never mark a window modified, so closing asks nothing:
-// the translation toggled on and off, an ORF found, a read's trace review opened, and the
-// text reports, which open unmodified (the summaries at 400 x 350 without word wrap). A
-// report the user did change asks by its caption.
+// the translation toggled on and off, an ORF found, a read's trace review opened and its
+// read-layout window closed by its own Close, and the text reports, which open unmodified
+// (the summaries at 400 x 350 without word wrap). A report the user did change asks by its
+// caption.
 #include "aligneditor/TAlignForm.h"
 #include "app/textwindow.h"
 #include "contigwin/TcontigAlignForm.h"
@@ -9,6 +10,7 @@
 #include "platform/inifile.h"
 #include "platform/richtext.h"
 #include "platform/windowless.h"
+#include "tracereview/TtraceSummaryForm.h"
 #include "tracereview/review_testing.h"
 
 #include <QAction>
@@ -92,7 +94,10 @@ TEST_F(ViewOnlyTest, ViewOnlyActionsLeaveEveryWindowUnmodified) {
       {"contig window, a read's trace review opened by a double click",
        [&] {
          TcontigAlignForm* w = contig();
-         if (!reviewtest::addReviewRow(w->doc, folders.root() + "/run1")) return false;
+         if (!reviewtest::addReviewRow(w->doc, folders.root() + "/run1")) {
+           ADD_FAILURE() << "no review row: Biopython's 3730.ab1 and 3100.ab1 (python-biopython-doc) are needed";
+           return true;
+         }
          w->fileName = "x.caf";
          w->afterRowsRead("x.caf");
          w->RepaintSequences();
@@ -112,7 +117,18 @@ TEST_F(ViewOnlyTest, ViewOnlyActionsLeaveEveryWindowUnmodified) {
            QApplication::sendEvent(w->rowArea, &e);
          }
          QApplication::processEvents();
-         EXPECT_EQ(w->traceWindows().size(), 1u);
+         const auto reviews = w->traceWindows();
+         EXPECT_EQ(reviews.size(), 1u);
+         if (reviews.empty()) return true;
+         // The read-layout window's own Close asks nothing and goes; the contig stays as read.
+         QAction* close = reviews[0]->findChild<QAction*>("FileExit");
+         EXPECT_NE(close, nullptr);
+         if (!close) return true;
+         const size_t asked = dialogs->messages.size();
+         trigger(close);
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         EXPECT_EQ(dialogs->messages.size(), asked);
+         EXPECT_TRUE(w->traceWindows().empty());
          return w->doc.modified;
        }},
       {"composition report",

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -373,16 +375,48 @@ std::string cutSample(const std::string& name) {
   return gunzip("/usr/share/doc/python-biopython-doc/Tests/Ace/" + name + ".ace.gz");
 }
 
-// Where to cut: every byte of the first 4 KB, around every line end, and one byte in 61.
-// Every byte of a long file reads it once per byte and finds nothing more: the reader
-// decides per line, so a cut inside a line's body is like any other there.
+// A tag block opener: two capital letters and '{' ("CT{", "RT{", "WA{", "WR{").
+bool isTagOpen(std::string_view line) {
+  return line.size() >= 3 && std::isupper(static_cast<unsigned char>(line[0])) &&
+         std::isupper(static_cast<unsigned char>(line[1])) && line[2] == '{';
+}
+
+// A line the reader takes fields from: one that starts with a record key of either layout.
+bool isRecordLine(std::string_view line) {
+  static constexpr std::string_view kKeys[] = {
+      "AS ", "CO ", "BQ", "AF ", "BS ", "RD ", "QA ", "DS",  // the new layout
+      "DNA ", "Sequence", "Assembled_from", "Base_segment", "BaseQuality", "Clipping", "Description"};
+  if (isTagOpen(line)) return true;
+  for (std::string_view k : kKeys)
+    if (line.substr(0, k.size()) == k) return true;
+  return false;
+}
+
+// Where to cut: every byte of the first 4 KB; every byte of every record line and of every
+// tag block (its fields stand on the lines after the opener), so each field is cut in the
+// middle; around every line end; and one byte in 61 of the body lines (bases, qualities),
+// which the reader takes whole, so one cut inside them is like any other.
 std::vector<size_t> cutPoints(const std::string& bytes) {
   constexpr size_t kHead = 4096;
+  std::vector<bool> fields(bytes.size() + 1, false);
+  bool inTag = false;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', start), bytes.size());
+    const std::string_view line(bytes.data() + start, end - start);
+    if (inTag || isRecordLine(line)) std::fill(fields.begin() + long(start), fields.begin() + long(end) + 1, true);
+    if (inTag) {  // up to its closing "}" line
+      const size_t first = line.find_first_not_of(" \t\r"), last = line.find_last_not_of(" \t\r");
+      inTag = first == line.npos || line.substr(first, last - first + 1) != "}";
+    } else {
+      inTag = isTagOpen(line);
+    }
+    start = end + 1;
+  }
   std::vector<size_t> cuts;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     const bool nearLineEnd = (i > 0 && bytes[i - 1] == '\n') || (i < bytes.size() && bytes[i] == '\n') ||
                              (i > 1 && bytes[i - 2] == '\n');
-    if (i <= kHead || i == bytes.size() || nearLineEnd || i % 61 == 0) cuts.push_back(i);
+    if (i <= kHead || i == bytes.size() || fields[i] || nearLineEnd || i % 61 == 0) cuts.push_back(i);
   }
   return cuts;
 }

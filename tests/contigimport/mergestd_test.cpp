@@ -114,10 +114,11 @@ TEST_F(MergeTest, MergeTable) {
     pending.settle(*work);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(rec.questions.size(), c.answers.size());
-    if (!rec.questions.empty())
+    if (!rec.questions.empty()) {
       EXPECT_EQ(rec.questions[0],
                 "Confirmation: Warning, the two selected sequences are not identical.\nWould you like to use them "
                 "anyway?");
+    }
     std::vector<std::string> texts;
     for (int i = 0; i < work->rowCount(); ++i) texts.push_back(work->row(i).data.residues.str());
     EXPECT_EQ(texts, c.after);

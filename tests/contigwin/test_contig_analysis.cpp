@@ -405,8 +405,6 @@ struct AnalysisWindow : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(AnalysisWindow, MenuItemsStandWhereTheUserLooks) {
   make("ACGT", {"ACGT"});
   struct Item {
@@ -589,6 +587,8 @@ TEST_F(AnalysisWindow, TwoRowsComparedAndTheDotCopy) {
   ASSERT_EQ(main.opened.size(), 2u);
   EXPECT_EQ(main.opened[1].rfind(">standard\nACGT\n>contig 1\n....\n>contig 2\n...A\n>consensus\n", 0), 0u);
 }
+
+}  // namespace
 
 // ---- The contig window's recurrence ----------------------------------------------
 

@@ -328,7 +328,9 @@ TEST_F(ContigEditTest, FreeAndLockedSlidesAndUndo) {
     ASSERT_EQ(w->doc.row(1).seqData.selEnd, 4);
     drag(cell(1, 2), {cell(1, 3), cell(1, 5)});  // slide by 3
     EXPECT_EQ(text(1).substr(0, c.after.size()), c.after) << c.row;
-    if (!c.locked && c.row.find('-') == std::string::npos) EXPECT_EQ(text(1).size(), c.row.size());
+    if (!c.locked && c.row.find('-') == std::string::npos) {
+      EXPECT_EQ(text(1).size(), c.row.size());
+    }
     EXPECT_EQ(w->doc.row(1).seqData.selStart, 4);
     EXPECT_TRUE(w->doc.row(1).changed);
     checkRows();
@@ -666,7 +668,9 @@ TEST_F(ContigEditTest, SelectCommandsExtendTheSelectionsOrStartAtTheCursor) {
       EXPECT_EQ(d.selStart, span.start) << "row " << row;
       EXPECT_EQ(d.selEnd, span.end) << "row " << row;
     }
-    if (c.atCursor && std::string(c.item) == "Selecttobeginning1") EXPECT_EQ(w->cursor.col, 0);
+    if (c.atCursor && std::string(c.item) == "Selecttobeginning1") {
+      EXPECT_EQ(w->cursor.col, 0);
+    }
   }
 }
 

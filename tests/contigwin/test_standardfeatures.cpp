@@ -172,16 +172,19 @@ TEST_F(StandardFeaturesTest, EveryPathOfTheFixQuestions) {
     for (plat::Button b : c.answers) dialogs.answerMessage(b);
     w->ImportStandardFeatures(p);
     EXPECT_EQ(keptOld(), c.keepsOld);
-    if (!c.keepsOld) EXPECT_EQ(standard(), c.want);
+    if (!c.keepsOld) {
+      EXPECT_EQ(standard(), c.want);
+    }
     ASSERT_GE(dialogs.messages.size(), c.answers.size());
     EXPECT_EQ(dialogs.messages[0].caption, fixQuestion());
     EXPECT_EQ(dialogs.messages[0].text, "The current standard and the standard from " + p +
                                             "\ndo not match in sequence.\nTry to align the standard and fix feature "
                                             "positions?");
-    if (c.answers.size() > 1)
+    if (c.answers.size() > 1) {
       EXPECT_EQ(dialogs.messages[1].text,
                 "The sequences could not be matched quickly and directly.\nSome data may have been removed.\nTry to "
                 "dynamically align and fix the feature positions automatically?");
+    }
     if (c.lastMessage && std::string(c.lastMessage) == "kept")
       EXPECT_EQ(dialogs.messages.back().text, "The features of " + p + " were not imported.\nThe standard keeps its features.");
     else if (c.lastMessage)

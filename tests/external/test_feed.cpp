@@ -75,11 +75,14 @@ TEST(FeedTitles, TruncationSpacesAndRedundancies) {
   for (const Case& c : cases) {
     FeedTitles f = prepareFeedTitles(titled(c.in), c.truncate, c.spaces, c.redundancies);
     EXPECT_EQ(f.titles, c.out) << c.in.front();
-    if (c.redundancies && c.in != c.out) EXPECT_TRUE(f.titlesChanged);
+    if (c.redundancies && c.in != c.out) {
+      EXPECT_TRUE(f.titlesChanged);
+    }
     // No two fed titles are equal, ignoring case.
-    if (c.redundancies)
+    if (c.redundancies) {
       for (size_t i = 0; i < f.titles.size(); ++i)
         for (size_t j = i + 1; j < f.titles.size(); ++j) EXPECT_NE(f.titles[i], f.titles[j]);
+    }
   }
   // Truncation and space changes alone are no change to report.
   EXPECT_FALSE(prepareFeedTitles(titled({"Homo sapiens chr 1"}), true, true, true).titlesChanged);
@@ -219,7 +222,9 @@ TEST(FeedReadseq, RealReadseqAndBiopythonReadTheFeedsBack) {
       if (!line.empty() && line[0] != '>') residues += line;
     // GCG holds one sequence per file.
     const std::string expected = c.format == FeedGcg ? texts[0] : texts[0] + texts[1] + texts[2];
-    if (c.format != FeedPhylip3) EXPECT_EQ(residues, expected);
+    if (c.format != FeedPhylip3) {
+      EXPECT_EQ(residues, expected);
+    }
     if (*c.biopython) {
       res = plat::processRunner().run(
           {"/usr/bin/python3",

@@ -106,8 +106,6 @@ struct ViewOutput : ::testing::Test {
   QString path(const char* name) const { return dir.filePath(name); }
 };
 
-}  // namespace
-
 TEST_F(ViewOutput, PrintingARangeGivesThosePagesFromTheSharedOrigin) {
   if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
     GTEST_SKIP() << "pdfinfo is not installed (Debian package poppler-utils, in scripts/setup)";
@@ -276,6 +274,8 @@ TEST_F(ViewOutput, ExportWritesTheLayoutAndReportsWhatItCouldNotWrite) {
   EXPECT_EQ(dialogs.messageTexts().size(), 2u);
 }
 
+}  // namespace
+
 #include "../aligneditor/savewindow_fixture.h"
 
 #include <QApplication>
@@ -314,4 +314,3 @@ TEST(RichTextCommand, TheAlignmentWindowExportsEverySequenceThroughAHiddenView) 
   w->doc.modified = false;
   delete w;
 }
-

@@ -50,8 +50,6 @@ struct GrViewFormTest : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(GrViewFormTest, OpensOnPageOneAndPagesThroughWithTheBar) {
   TgrViewForm& f = open();
   EXPECT_EQ(f.windowTitle(), "Graphic Print: test.aln");
@@ -104,7 +102,9 @@ TEST_F(GrViewFormTest, CaptionsShowWholeAndWindowAndHelpTakeTheFramesPlaces) {
                                              : qobject_cast<const QCheckBox*>(w)->text().toStdString())
           << " runs into " << o->objectName().toStdString();
     }
-    if (f.Panel1->isAncestorOf(w)) EXPECT_LE(w->x() + w->sizeHint().width(), f.Panel1->width());
+    if (f.Panel1->isAncestorOf(w)) {
+      EXPECT_LE(w->x() + w->sizeHint().width(), f.Panel1->width());
+    }
   }
   EXPECT_EQ(plat::groupIndex(f.item("Window1")), 4);
   EXPECT_EQ(plat::groupIndex(f.item("Help1")), 5);
@@ -266,3 +266,5 @@ TEST_F(GrViewFormTest, UnwritableViewSettingsAreSaidOnce) {
   EXPECT_EQ(plat::IniFile(kSettingsFile).readString(kSection, "residues per line", ""), "60");
   plat::IniFile::clearCache();
 }
+
+}  // namespace

@@ -619,7 +619,9 @@ TEST(MatrixTableReader, TooLargeAndNoMemoryAreSaid) {
                        Case{20, 817, 817, false}, Case{20, 140000, 1, false}, Case{20, 1 << 30, 1 << 30, false}}) {
     int w = 0, h = 0;
     EXPECT_EQ(mplot::plotPictureFits(c.size, c.columns, c.rows, w, h), c.fits) << c.size << " " << c.columns;
-    if (c.fits) EXPECT_EQ(w, c.size * c.columns + 80);
+    if (c.fits) {
+      EXPECT_EQ(w, c.size * c.columns + 80);
+    }
   }
 }
 

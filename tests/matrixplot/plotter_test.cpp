@@ -432,7 +432,9 @@ TEST(DotPlotDialog, DefaultsAndFullModeSwitch) {
   for (QWidget* c : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (c->isHidden()) continue;
     SCOPED_TRACE(c->objectName().toStdString());
-    if (!qobject_cast<QComboBox*>(c) && !qobject_cast<QLabel*>(c)) EXPECT_GE(c->width(), c->sizeHint().width());
+    if (!qobject_cast<QComboBox*>(c) && !qobject_cast<QLabel*>(c)) {
+      EXPECT_GE(c->width(), c->sizeHint().width());
+    }
     EXPECT_LE(c->x() + std::max(c->width(), c->sizeHint().width()), d.width());
   }
   for (const char* caption : {"windowSizeCaption", "mismatchCaption"}) {

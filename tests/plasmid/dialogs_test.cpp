@@ -80,8 +80,6 @@ void pressEnter(QWidget* w) {
   QCoreApplication::sendEvent(w, &press);
 }
 
-}  // namespace
-
 TEST_F(PlasmidDialogs, PropertiesShowTheMapAndApplyWhatWasTyped) {
   TvecMapForm* w = create(sequence());
   w->doc.map.style = 0;  // circular double line
@@ -323,3 +321,5 @@ TEST_F(PlasmidDialogs, ThreeSitesChosenWithEnterAndTheButtons) {
   EXPECT_EQ(again->doc.map.shownSites, w->doc.map.shownSites);
   EXPECT_EQ(again->doc.map.marks, w->doc.map.marks);
 }
+
+}  // namespace

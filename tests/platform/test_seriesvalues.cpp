@@ -93,7 +93,8 @@ TEST(SeriesValues, CopiesOwnTheirValuesAndMovesHandThemOver) {
   EXPECT_EQ(taken[0], 3);
   copy = taken;
   EXPECT_EQ(copy, taken);
-  copy = copy;  // NOLINT: assignment to itself keeps the values
+  const SeriesValues& same = copy;
+  copy = same;  // assignment to itself keeps the values
   EXPECT_EQ(copy, taken);
 
   SeriesValues moved = std::move(copy);

@@ -77,7 +77,9 @@ TEST(PhdReader, AgreesWithBiopython) {
   const std::string dir = "/usr/share/doc/python-biopython-doc/Tests/Phd/";
   // phd_solexa begins with a comment line and has no peaks: not a file this reader takes
   const std::string solexa = tracetest::sampleAbi("../Phd/phd_solexa");
-  if (!solexa.empty()) EXPECT_EQ(parsePhd(solexa, false).status, PhdParse::NotPhd);
+  if (!solexa.empty()) {
+    EXPECT_EQ(parsePhd(solexa, false).status, PhdParse::NotPhd);
+  }
   for (const char* name : {"phd1", "phd2", "phd_454"}) {
     SCOPED_TRACE(name);
     std::string bytes = tracetest::sampleAbi(std::string("../Phd/") + name);

@@ -112,7 +112,7 @@ TEST_F(AbiFormTest, StripIsThePictureOfDrawnText) {
           p.setPen(Qt::black);
           p.drawText(wx + form->view.leftMargin - fm.horizontalAdvance(num) / 2, form->numberY + fm.ascent(), num);
         }
-        const QString letter(QChar(text[i - 1]));
+        const QString letter{QChar(text[i - 1])};
         p.setPen(win(host.nucleotideColour(static_cast<unsigned char>(text[i - 1]))));
         p.drawText(wx + form->view.leftMargin - fm.horizontalAdvance(letter) / 2, form->letterY + fm.ascent(), letter);
       }

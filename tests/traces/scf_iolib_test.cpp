@@ -37,8 +37,6 @@ class IoLib : public ::testing::Test {
 
 const char* const kSamples[] = {"310.ab1", "3100.ab1", "3730.ab1", "A6_1-DB3.ab1", "nonascii_encoding.ab1"};
 
-}  // namespace
-
 TEST_F(IoLib, TheirScfFilesOfEveryVersionReadAsTheirDumpSays) {
   int checked = 0;
   for (const char* name : kSamples) {
@@ -131,3 +129,5 @@ TEST_F(IoLib, OurScfFilesReadByTheirTools) {
     EXPECT_EQ(gc.out, t.comment + "\n") << name;
   }
 }
+
+}  // namespace

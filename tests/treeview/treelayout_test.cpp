@@ -173,7 +173,9 @@ TEST(TreeLayout, NegativeLengthsKeepEveryLeafInView) {
       // No line runs through a label: its row's branch ends left of it.
       const docs::TreeNode& leaf = t.nodes[size_t(label.node)];
       for (const auto& s : l.lines)
-        if (s.y1 == s.y2 && s.y1 == treeview::pixel(leaf.y)) EXPECT_LT(std::max(s.x1, s.x2), label.x) << leaf.label;
+        if (s.y1 == s.y2 && s.y1 == treeview::pixel(leaf.y)) {
+          EXPECT_LT(std::max(s.x1, s.x2), label.x) << leaf.label;
+        }
     }
     for (const auto& s : l.lines) EXPECT_GE(std::min(s.x1, s.x2), l.left - 1);  // cut toward zero
     // Every placed group but the root is joined to its parent by its branch.

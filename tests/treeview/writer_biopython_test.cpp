@@ -88,7 +88,9 @@ TEST(WriterAgainstBiopython, SavedTreesReadBackTheSame) {
     docs::Tree t = docs::parseNewick(c.text).tree;
     const bool noDistance = docs::lengthMissing(t);
     if (noDistance) docs::fillPathLengths(t);
-    if (c.flip >= 0) ASSERT_TRUE(treeview::flipGroup(t, c.flip));
+    if (c.flip >= 0) {
+      ASSERT_TRUE(treeview::flipGroup(t, c.flip));
+    }
     const std::string saved = docs::newickText(t, !noDistance);
     EXPECT_EQ(theirs(saved), ours(t, !noDistance)) << c.text << " saved as " << saved;
     // And ours reads its own file back to the same groups, names and lengths.

@@ -291,7 +291,7 @@ Changed degap(AlignDocument& doc) {
     drop.assign(t.size(), 0);
     int removed = 0;
     for (int c = first; c <= last; ++c) {
-      const uint8_t d = (t[size_t(c)] == '~') | (t[size_t(c)] == '.');
+      const uint8_t d = uint8_t(t[size_t(c)] == '~') | uint8_t(t[size_t(c)] == '.');
       drop[size_t(c)] = d;
       removed += d;
     }
