@@ -141,7 +141,9 @@ void expectNothingLeftOf(ChildWindowsTest& t, const std::string& title, long sam
   EXPECT_EQ(std::count(shown.begin(), shown.end(), title), sameTitleLeft) << title;
   const std::vector<std::string> b = t.bar();
   for (const char* m : {"File", "Window", "Help"}) EXPECT_EQ(std::count(b.begin(), b.end(), m), 1) << m;
-  if (QMenu* m = t.barMenu("Window")) EXPECT_EQ(listedWindows(m), shown);
+  if (QMenu* m = t.barMenu("Window")) {
+    EXPECT_EQ(listedWindows(m), shown);
+  }
 }
 
 TEST_F(ChildWindowsTest, FileCloseTakesTheWindowsFrameAndEntryAndGivesTheMenusBack) {

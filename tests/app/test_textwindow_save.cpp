@@ -59,8 +59,9 @@ TEST(TextWindowSave, AFailedSaveNamesTheFileAndTheReason) {
     const std::string head = plat::saveFailedText(c.target, "");
     EXPECT_EQ(shown.rfind(head + "\n", 0), 0u) << shown;  // the file, then a reason
     EXPECT_GT(shown.size(), head.size() + 1) << shown;
-    if (c.target == missing)
+    if (c.target == missing) {
       EXPECT_EQ(shown, plat::saveFailedText(missing, "The folder " + folders.root() + "/no/such/folder does not exist."));
+    }
     EXPECT_TRUE(w->RichEdit1->modified());
   }
   w->noSavePrompt = true;

@@ -73,7 +73,9 @@ TEST(ReadMap, LabelsThatCannotFitAreThinnedNotStacked) {
     }
     EXPECT_EQ(names.size(), size_t(c.reads)) << "every read keeps its name";
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << name.toStdString();
-    if (c.allNumbers) EXPECT_EQ(numbers, 2 * c.reads);
+    if (c.allNumbers) {
+      EXPECT_EQ(numbers, 2 * c.reads);
+    }
   }
 }
 
