@@ -5,6 +5,7 @@
 #include "tracereview/TtraceSummaryForm.h"
 #include "tracereview/review_testing.h"
 #include "tracereview/summary_fixture.h"
+#include "tracereview/readpaths.h"
 #include "tracereview/reviewhost.h"
 
 #include "harness/folders_fixture.h"
