@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,16 +174,23 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 
 namespace {
 
-// While a big file is read, the heap grows in large steps and its fresh stretches are asked
-// to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
-// each fresh 4 KB page once costs more than reading the file: a 2 MB page is touched once.
+// While a big file is read, the heaps grow in large steps. Its rows are some hundred thousand
+// small texts: a heap grown a page or two at a time makes a system call each time, and a
+// thread's own heap makes it under the lock that every page fault of the process waits for.
+// Read in one part, the main heap's fresh stretches are also asked to be backed by huge
+// pages: touching each fresh 4 KB page once costs more than reading the file, and a 2 MB
+// page is touched once. Read in parts, the threads share the touching out instead: a huge
+// page can cost a compaction of the machine's memory when it is fragmented, and waiting for
+// one stalls every thread.
 class LargeHeapSteps {
  public:
-  explicit LargeHeapSteps(uint64_t fileBytes) {
+  LargeHeapSteps(uint64_t fileBytes, bool inParts) {
 #if defined(__GLIBC__) && defined(M_TOP_PAD) && defined(MADV_HUGEPAGE)
-    if (fileBytes < kLargeFile) return;
+    if (fileBytes < kLargeFile && !inParts) return;
     on_ = true;
+    huge_ = !inParts;
     from_ = static_cast<char*>(sbrk(0));
+    // Heaps of new threads are made whole at once, the main heap grows by this much.
     mallopt(M_TOP_PAD, int(kStep));
     // A small block now makes the heap take its first large step before the rows come.
     void* volatile first = std::malloc(64 << 10);
@@ -190,6 +198,7 @@ class LargeHeapSteps {
     advise();
 #else
     (void)fileBytes;
+    (void)inParts;
 #endif
   }
   ~LargeHeapSteps() {
@@ -204,7 +213,7 @@ class LargeHeapSteps {
   // ones take are marked before they are touched.
   void advise() {
 #if defined(MADV_HUGEPAGE)
-    if (!on_) return;
+    if (!huge_) return;
     const auto huge = uintptr_t(2) << 20;
     const uintptr_t b = (reinterpret_cast<uintptr_t>(from_) + huge - 1) & ~(huge - 1);
     const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -216,31 +225,61 @@ class LargeHeapSteps {
   static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
   static constexpr size_t kStep = size_t(64) << 20;
   static constexpr int kDefaultTopPad = 128 * 1024;
-  bool on_ = false;
+  bool on_ = false, huge_ = false;
   char* from_ = nullptr;
+};
+
+// Turns the contigs a reading hands over into rows (on the threads that read them, when the
+// file is read in parts) and appends them in file order.
+class RowParts : public ContigParts {
+ public:
+  RowParts(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, uint64_t bytes,
+           const RowReady& ready)
+      : doc_(doc),
+        path_(path),
+        fileTitle_(titleOf(path)),
+        bytes_(bytes),
+        ready_(ready) {
+    // Chosen once per file, so the reads of a file cost no look-ups.
+    const std::string folder = plat::folderOf(path);
+    tracePrefix_ = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
+    phdPrefix_ = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
+  }
+  void begin(size_t parts) override {
+    rows_.resize(parts);
+    heap_.emplace(bytes_, parts > 1);
+  }
+  void make(size_t part, Contig&& c) override {
+    std::unique_ptr<contig::seqStruct> row = rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_);
+    if (ready_) ready_(*row);
+    rows_[part].push_back(std::move(row));
+  }
+  bool take(size_t part, size_t index) override {
+    const bool added = doc_.addRow(std::move(rows_[part][index]));
+    if (heap_) heap_->advise();
+    if (!added) full = true;
+    return added;
+  }
+  bool full = false;
+
+ private:
+  contig::ContigDocument& doc_;
+  const std::string& path_;
+  const std::string fileTitle_;
+  std::string tracePrefix_, phdPrefix_;
+  const uint64_t bytes_;
+  const RowReady& ready_;
+  std::optional<LargeHeapSteps> heap_;
+  std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 
 // Appends the contigs that parse hands over and takes a failed file's rows out again.
 template <class Parse>
 FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings,
-                  uint64_t bytes, Parse parse) {
-  const std::string fileTitle = titleOf(path);
-  const std::string folder = plat::folderOf(path);
-  // Chosen once per file, so the reads of a file cost no look-ups.
-  const std::string tracePrefix = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
-  const std::string phdPrefix = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
+                  uint64_t bytes, const RowReady& ready, Parse parse) {
   const int before = doc.rowCount();
-  bool full = false;
-  LargeHeapSteps heap(bytes);
-  const std::optional<Result> result = parse([&](Contig&& c) {
-    const bool added = doc.addRow(rowOf(c, fileTitle, path, tracePrefix, phdPrefix));
-    heap.advise();
-    if (!added) {
-      full = true;
-      return false;
-    }
-    return true;
-  });
+  RowParts rows(doc, path, settings, bytes, ready);
+  const std::optional<Result> result = parse(rows);
   if (!result) {
     doc.message("Error opening " + path);
     return FileRead::Failed;
@@ -251,7 +290,7 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
     doc.deleteRows(gone);
     doc.updateAlignmentLength();
   }
-  if (full) return FileRead::RowLimit;
+  if (rows.full) return FileRead::RowLimit;
   const std::string text = message(*result, plat::fileNameOf(path));
   if (text.empty()) return FileRead::Read;
   doc.message(text);
@@ -262,17 +301,17 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  return readInto(doc, path, settings, bytes.size(), [&](const ContigSink& sink) {
-    return std::optional<Result>(parse(bytes, settings.naming, sink));
+  return readInto(doc, path, settings, bytes.size(), {}, [&](ContigParts& rows) {
+    return std::optional<Result>(parse(bytes, settings.naming, rows));
   });
 }
 
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready) {
   const ImportSettings settings = ImportSettings::fromIni();
   struct stat st {};
   const uint64_t bytes = ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
-  return readInto(doc, path, settings, bytes,
-                  [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
+  return readInto(doc, path, settings, bytes, ready,
+                  [&](ContigParts& rows) { return parseFile(path, settings.naming, rows); });
 }
 
 FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

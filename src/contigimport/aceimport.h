@@ -4,6 +4,7 @@
 // TcontigAlignForm::ImportAceFiles and ReadAceFile hand their document to these.
 #include "contigimport/aceparser.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,14 @@ enum class FileRead {
   RowLimit,  // the document is full: the import ends here
 };
 
+// What a caller does to each new row before it joins the document; a big file's rows are
+// made on the threads that read them, so this runs there too.
+using RowReady = std::function<void(contig::seqStruct&)>;
+
 // Reads one file and appends its contigs as rows, reporting failures through the
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {});
 // The same on a file's bytes, for callers that already hold them.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings);

@@ -1,11 +1,23 @@
 #include "contigimport/aceparser.h"
 
+#include "documents/formatcommon.h"
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ace {
 
@@ -15,14 +27,70 @@ bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// A contig header as the assemblers write it: "CO", the name, the padded length, the counts
+// of reads and base segments, and U or C. The parts of a big file begin at such lines (a
+// "CO " line inside a tag's text rarely has this form); where one is no contig start after
+// all, the reading in order finds out.
+bool isContigHeader(std::string_view l) {
+  if (l.size() < 3 || l[0] != 'C' || l[1] != 'O' || l[2] != ' ') return false;
+  size_t p = 3;
+  auto blanks = [&] {
+    const size_t b = p;
+    while (p < l.size() && (l[p] == ' ' || l[p] == '\t')) ++p;
+    return p > b;
+  };
+  auto word = [&] {
+    const size_t b = p;
+    while (p < l.size() && l[p] != ' ' && l[p] != '\t') ++p;
+    return l.substr(b, p - b);
+  };
+  blanks();
+  if (word().empty()) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!blanks()) return false;
+    const std::string_view n = word();
+    if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  }
+  if (!blanks()) return false;
+  const std::string_view uc = word();
+  if (uc != "U" && uc != "C") return false;
+  blanks();
+  return p == l.size();
+}
+
+// The first i in [b, e) where t[i] ends a line and "CO " follows; e when there is none.
+// Parts of a big file find their first contig with it, a megabyte or more at a time.
+size_t findContigLine(const char* t, size_t b, size_t e) {
+  size_t i = b;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i c = _mm_set1_epi8('C'), o = _mm_set1_epi8('O'), blank = _mm_set1_epi8(' ');
+  auto at = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)); };
+  for (; i + 19 <= e; i += 16) {
+    const __m128i v = at(i);
+    __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 1), c));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 2), o));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 3), blank));
+    if (const int bits = _mm_movemask_epi8(m)) return i + size_t(__builtin_ctz(unsigned(bits)));
+  }
+#endif
+  for (; i + 3 < e; ++i)
+    if ((t[i] == '\n' || t[i] == '\r') && t[i + 1] == 'C' && t[i + 2] == 'O' && t[i + 3] == ' ') return i;
+  return e;
+}
+
 // The file's lines, ending at LF, CR LF or CR. Either over bytes already in memory, or
 // read from a file through a window that is refilled in place, so a big file never
 // occupies memory of its own beside the rows made from it. A line's view stays valid
-// until the next call.
+// until the next call. Lines may start at any offset of the text (a part read on a thread
+// of its own), and can note where contigs begin past given offsets (see watch).
 class Lines {
  public:
-  explicit Lines(std::string_view t) : buf_(t.data()), filled_(t.size()), total_(t.size()), eof_(true) {}
-  Lines(int fd, size_t total, size_t window) : fd_(fd), total_(total), window_(window) {
+  explicit Lines(std::string_view t, size_t from = 0)
+      : buf_(t.data()), pos_(std::min(from, t.size())), filled_(t.size()), total_(t.size()), eof_(true) {}
+  Lines(int fd, size_t total, size_t window, size_t from = 0)
+      : fd_(fd), base_(from), total_(total), window_(window) {
     buf_ = window_.data();
     refill();
   }
@@ -50,13 +118,61 @@ class Lines {
         after = std::min(end + 1, filled_);
       }
       line = std::string_view(buf_ + pos_, end - pos_);
+      lineAt_ = base_ + pos_;
       pos_ = after;
       ++lineNo_;
+      if (lineAt_ >= watchAt_) [[unlikely]]
+        noteWatched(line);
       return true;
     }
   }
+  // From a line's start, reads on to the first line that is a contig header (isContigHeader)
+  // and gives it; false at the end of the text. Only the lines starting "CO " are read.
+  bool nextHeader(std::string_view& line) {
+    bool atLineStart = true;  // pos_ is where a line starts
+    for (;;) {
+      size_t at = kUnknown;
+      if (atLineStart && filled_ - pos_ >= 3 && std::memcmp(buf_ + pos_, "CO ", 3) == 0) {
+        at = pos_;
+      } else {
+        const size_t i = findContigLine(buf_, pos_, filled_);
+        if (i < filled_) at = i + 1;
+      }
+      if (at == kUnknown) {
+        if (eof_) {
+          pos_ = filled_;
+          return false;
+        }
+        // The last bytes stay: a line's end there may have "CO " behind it.
+        const size_t keep = pos_ + 3 < filled_ ? filled_ - 3 : pos_;
+        atLineStart = atLineStart && keep == pos_;
+        pos_ = keep;
+        refill();
+        continue;
+      }
+      pos_ = at;
+      if (!next(line)) return false;
+      if (isContigHeader(line)) return true;
+      atLineStart = true;
+    }
+  }
   size_t lineNo() const { return lineNo_; }
+  // Where the last line begins in the text.
+  size_t lineAt() const { return lineAt_; }
   size_t remaining() const { return total_ > base_ + pos_ ? total_ - base_ - pos_ : 0; }
+  // Lines are counted from here on, the last one read being line 1.
+  void countFromLastLine() { lineNo_ = 1; }
+
+  // Notes, for each of the ascending offsets `from` from index `first` on, the first contig
+  // header line (isContigHeader) at or after it, as the lines pass.
+  void watch(const std::vector<size_t>& from, size_t first) {
+    watched_ = &from;
+    firstContig_.assign(from.size(), kUnknown);
+    pending_ = first;
+    watchAt_ = pending_ < from.size() ? from[pending_] : kUnknown;
+  }
+  // The first header at or after watched offset k; kUnknown while no line has passed it.
+  size_t firstContigFrom(size_t k) const { return k < firstContig_.size() ? firstContig_[k] : kUnknown; }
 
  private:
   static constexpr size_t kUnknown = size_t(-1);
@@ -64,6 +180,13 @@ class Lines {
   size_t find(char c) const {
     const void* p = std::memchr(buf_ + pos_, c, filled_ - pos_);
     return p ? size_t(static_cast<const char*>(p) - buf_) : filled_;
+  }
+
+  [[gnu::noinline]] void noteWatched(std::string_view line) {
+    if (!isContigHeader(line)) return;
+    const std::vector<size_t>& from = *watched_;
+    while (pending_ < from.size() && from[pending_] <= lineAt_) firstContig_[pending_++] = lineAt_;
+    watchAt_ = pending_ < from.size() ? from[pending_] : kUnknown;
   }
 
   // Moves the unread rest to the front and reads more behind it; false when nothing came.
@@ -78,7 +201,8 @@ class Lines {
     if (filled_ == window_.size()) window_.resize(window_.size() * 2);  // a line longer than the window
     buf_ = window_.data();
     lf_ = cr_ = kUnknown;
-    const ssize_t got = ::read(fd_, window_.data() + filled_, window_.size() - filled_);
+    // At an offset of its own: parts of one file are read side by side through one descriptor.
+    const ssize_t got = ::pread(fd_, window_.data() + filled_, window_.size() - filled_, off_t(base_ + filled_));
     if (got <= 0) {
       eof_ = true;
       return false;
@@ -91,12 +215,18 @@ class Lines {
   const char* buf_ = nullptr;
   size_t pos_ = 0;       // in buf_
   size_t filled_ = 0;    // bytes in buf_
-  size_t base_ = 0;      // file offset of buf_[0]
+  size_t base_ = 0;      // text offset of buf_[0] (a file read through the window)
   size_t total_ = 0;
   size_t lineNo_ = 0;
+  size_t lineAt_ = 0;
   size_t lf_ = kUnknown, cr_ = kUnknown;
   bool eof_ = false;
   std::vector<char> window_;
+  // The watch: offsets, the first contig line found at or after each, the next one waited for.
+  const std::vector<size_t>* watched_ = nullptr;
+  std::vector<size_t> firstContig_;
+  size_t pending_ = 0;
+  size_t watchAt_ = kUnknown;
 };
 
 void appendPrintable(std::string& out, std::string_view s) {
@@ -261,18 +391,10 @@ bool dsKeyAt(std::string_view s, size_t b) {
   return e > b && e < s.size() && s[e] == ':';
 }
 
-// The value behind key, wherever the key stands: blanks skipped, then printable characters
+// The value starting at p (behind its key): blanks skipped, then printable characters
 // (wide = false) or characters 32..126 up to the next key (wide = true), with the blanks
-// before that key removed. Empty when the key is missing.
-// The value is assigned to out, which keeps its room from one read to the next.
-void dsValue(std::string_view s, std::string_view key, bool wide, std::string& out) {
-  size_t k = s.find(key);
-  while (k != std::string_view::npos && !dsKeyAt(s, k)) k = s.find(key, k + 1);
-  if (k == std::string_view::npos) {
-    out.clear();
-    return;
-  }
-  size_t p = k + key.size();
+// before that key removed. Assigned to out, which keeps its room from one read to the next.
+void dsValueAt(std::string_view s, size_t p, bool wide, std::string& out) {
   while (p < s.size() && s[p] == ' ') ++p;
   const size_t b = p;
   if (!wide) {
@@ -288,15 +410,36 @@ void dsValue(std::string_view s, std::string_view key, bool wide, std::string& o
   out.assign(v);
 }
 
-// The DS values, each found by its key in whatever order the line gives them.
+// The DS values, each found by its key (its first place as a key) in whatever order the
+// line gives them; a missing key gives an empty value. One pass over the line's keys.
 void readDs(std::string_view s, Read& r, bool withChemistry) {
-  dsValue(s, "CHROMAT_FILE:", false, r.chromatFile);
-  dsValue(s, "PHD_FILE:", false, r.phdFile);
-  if (withChemistry) {
-    dsValue(s, "CHEM:", true, r.chem);
-    dsValue(s, "DYE:", true, r.dye);
+  enum { kChromat, kPhd, kChem, kDye, kTime, kKeys };
+  static constexpr std::string_view kNames[kKeys] = {"CHROMAT_FILE", "PHD_FILE", "CHEM", "DYE", "TIME"};
+  constexpr size_t kMissing = size_t(-1);
+  size_t at[kKeys] = {kMissing, kMissing, kMissing, kMissing, kMissing};
+  // A key is a run of capitals and '_' before a ':' that starts the line or follows a blank,
+  // a tab or a line end: each ':' is looked at once.
+  for (size_t c = s.find(':'); c != std::string_view::npos; c = s.find(':', c + 1)) {
+    size_t b = c;
+    while (b > 0 && ((s[b - 1] >= 'A' && s[b - 1] <= 'Z') || s[b - 1] == '_')) --b;
+    if (b == c || (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r')) continue;
+    const std::string_view key = s.substr(b, c - b);
+    for (int k = 0; k < kKeys; ++k)
+      if (at[k] == kMissing && key == kNames[k]) at[k] = c + 1;
   }
-  dsValue(s, "TIME:", true, r.time);
+  auto value = [&](int k, bool wide, std::string& out) {
+    if (at[k] == kMissing)
+      out.clear();
+    else
+      dsValueAt(s, at[k], wide, out);
+  };
+  value(kChromat, false, r.chromatFile);
+  value(kPhd, false, r.phdFile);
+  if (withChemistry) {
+    value(kChem, true, r.chem);
+    value(kDye, true, r.dye);
+  }
+  value(kTime, true, r.time);
 }
 
 // The contig number of an old-layout header line's text: the characters from six past
@@ -352,13 +495,28 @@ bool readsFit(const Contig& c, Failure& f) {
 
 // ---- the phrap layout ----
 
-Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+// Where a part read on a thread of its own stops: at the first contig it reaches, at its
+// record's start, that is the first contig at or after a later part's start offset (where
+// that part begins reading), so the part there goes on exactly as this reading would.
+// What it found is kept here; its lines count from the part's first line.
+struct PartStop {
+  const std::vector<size_t>* from = nullptr;  // every part's start offset, ascending
+  size_t self = 0;
+  size_t at = size_t(-1);  // the part it stopped at
+  size_t linesBefore = 0;  // lines it read before that part's first line
+  size_t noQaLine = 0;     // the line of a read without its QA line (the message names it)
+};
+
+std::string noQaDetail(size_t rdLine) { return "the read of line " + std::to_string(rdLine) + " has no QA line"; }
+
+// The contigs from `line` on (have: whether there is one) up to the end of the text, a
+// failure, or a part's stop.
+// `contig` is the record each contig is read into; its tables keep their room from one contig
+// to the next (and from one part to the next on a thread).
+Result parseContigs(Lines& lines, std::string_view line, bool have, const NamingRule& naming, const ContigSink& sink,
+                    Contig& contig, PartStop* stop) {
   Result res;
-  std::string_view line;
-  bool have = lines.next(line);  // the AS line; its counts are not read
-  if (have) have = lines.next(line);
   bool sawContig = false;
-  Contig contig;
   Failure f{Outcome::Complete, 0, {}};
   auto fail = [&](const Failure& x) {
     res.outcome = x.outcome;
@@ -376,6 +534,15 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     if (!startsWith(line, "CO ")) {
       have = lines.next(line);
       continue;
+    }
+    if (stop && stop->self + 1 < stop->from->size() && lines.lineAt() >= (*stop->from)[stop->self + 1]) {
+      const std::vector<size_t>& from = *stop->from;
+      const size_t k = size_t(std::upper_bound(from.begin(), from.end(), lines.lineAt()) - from.begin()) - 1;
+      if (lines.firstContigFrom(k) == lines.lineAt()) {
+        stop->at = k;
+        stop->linesBefore = lines.lineNo() - 1;
+        return res;
+      }
     }
     // CO record. The contig record is reused, so its tables keep their room from one
     // contig to the next when the sink takes only their contents.
@@ -463,8 +630,8 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
         current->paddedText.reserve(reserveHint(line, 2, lines.remaining()));
         have = readSequence(lines, line, current->paddedText, declaredCount(line, 2));
         if (!have || !startsWith(line, "QA ")) {
-          return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine,
-                       "the read of line " + std::to_string(rdLine) + " has no QA line"});
+          if (stop) stop->noQaLine = rdLine;
+          return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine, noQaDetail(rdLine)});
         }
         const std::string_view q = line.substr(3);
         size_t p = 0;
@@ -498,6 +665,14 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
   }
   if (!sawContig) res.outcome = Outcome::NoContigs;
   return res;
+}
+
+Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+  std::string_view line;
+  bool have = lines.next(line);  // the AS line; its counts are not read
+  if (have) have = lines.next(line);
+  Contig contig;
+  return parseContigs(lines, line, have, naming, sink, contig, nullptr);
 }
 
 // ---- the old layout ----
@@ -662,24 +837,33 @@ Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink&
   return parseOld(bytes, naming, sink);
 }
 
-std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
-                                size_t windowBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
+namespace {
+
+// A file open for reading, closed when it goes.
+struct OpenFile {
+  int fd = -1;
+  size_t size = 0;
+  bool newLayout = false;
+  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+    }
+    if (fd < 0) return;
+    size = size_t(st.st_size);
+    char head[3] = {};
+    newLayout = ::pread(fd, head, 3, 0) == 3 && std::string_view(head, 3) == "AS ";
   }
-  char head[3] = {};
-  const ssize_t got = ::pread(fd, head, 3, 0);
-  std::optional<Result> r;
-  if (got == 3 && std::string_view(head, 3) == "AS ") {
-    Lines lines(fd, size_t(st.st_size), std::max<size_t>(windowBytes, 1));
-    r = parseNew(lines, naming, sink);
-  } else {
-    // The old layout is read whole.
-    std::string text(size_t(st.st_size), '\0');
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // The old layout is read whole.
+  std::string all() const {
+    std::string text(size, '\0');
     size_t n = 0;
     while (n < text.size()) {
       const ssize_t k = ::pread(fd, text.data() + n, text.size() - n, off_t(n));
@@ -687,10 +871,218 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
       n += size_t(k);
     }
     text.resize(n);
-    r = parseOld(text, naming, sink);
+    return text;
   }
-  ::close(fd);
-  return r;
+};
+
+// ---- reading in parts ----
+
+// Parts per thread: contigs differ in size, so a few more parts than threads share the work out.
+constexpr size_t kPartsPerThread = 2;
+
+struct Part {
+  PartStop stop;
+  bool readOn = false;  // it read over a later part's first contig, which no reading in order begins at
+  size_t made = 0;      // contigs handed to make()
+  Result result;    // how the reading ended, when it did not stop at a later part
+  std::exception_ptr failure;
+};
+
+// Whether part k's reading passed a later part's first contig header without stopping there.
+bool readOver(const Lines& lines, const std::vector<size_t>& from, size_t k, size_t stoppedAt) {
+  for (size_t j = k + 1; j < std::min(stoppedAt, from.size()); ++j) {
+    const size_t first = lines.firstContigFrom(j);
+    if (first != size_t(-1) && (j + 1 == from.size() || first < from[j + 1])) return true;
+  }
+  return false;
+}
+
+// Reads part k into `contig`, the thread's record; open(offset) gives the lines of the text
+// from that offset.
+template <class Open>
+void readPart(size_t k, const std::vector<size_t>& from, const Open& open, const NamingRule& naming, ContigParts& out,
+              Contig& contig, Part& p) {
+  p.stop.from = &from;
+  p.stop.self = k;
+  try {
+    const ContigSink sink = [&](Contig&& c) {
+      out.make(k, std::move(c));
+      ++p.made;
+      return true;
+    };
+    std::string_view line;
+    if (k == 0) {
+      Lines lines = open(0);
+      lines.watch(from, 1);
+      bool have = lines.next(line);  // the AS line
+      if (have) have = lines.next(line);
+      p.result = parseContigs(lines, line, have, naming, sink, contig, &p.stop);
+      p.readOn = readOver(lines, from, k, p.stop.at);
+      return;
+    }
+    // From the byte before the part's start, so the first line read ends where the first
+    // whole line of the part begins; then on to the first contig header.
+    Lines lines = open(from[k] - 1);
+    const bool have = lines.next(line) && lines.nextHeader(line);
+    // No contig begins in this part's share: the part before reads on over it.
+    if (!have || (k + 1 < from.size() && lines.lineAt() >= from[k + 1])) return;
+    lines.countFromLastLine();
+    lines.watch(from, k + 1);
+    p.result = parseContigs(lines, line, true, naming, sink, contig, &p.stop);
+    p.readOn = readOver(lines, from, k, p.stop.at);
+  } catch (...) {
+    p.failure = std::current_exception();
+  }
+}
+
+// Every part's first offset; one part for a text below the size read in parts.
+std::vector<size_t> partOffsets(size_t n) {
+  const docs::fmt::PartSettings& s = docs::fmt::partSettings();
+  const size_t threads = docs::fmt::partCount(n);
+  const size_t parts = threads > 1 && !s.parts && s.starts.empty() ? threads * kPartsPerThread : threads;
+  return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
+}
+
+// The parts of a text of n bytes read side by side (the calling thread too), their contigs
+// taken in file order as the parts that stand are done.
+template <class Open>
+Result readInParts(const std::vector<size_t>& from, const Open& open, const NamingRule& naming, ContigParts& out) {
+  const size_t parts = from.size();
+  std::vector<Part> part(parts);
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<char> done(parts, 0);  // under m
+  std::atomic<size_t> next{0};
+  std::atomic<bool> abandon{false};
+  auto readOne = [&](size_t k, Contig& contig) {
+    if (!abandon.load(std::memory_order_relaxed)) readPart(k, from, open, naming, out, contig, part[k]);
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      done[k] = 1;
+    }
+    cv.notify_all();
+  };
+  std::vector<std::thread> helpers;
+  // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
+  struct Join {
+    std::vector<std::thread>& helpers;
+    std::atomic<bool>& abandon;
+    void now() {
+      abandon = true;
+      for (std::thread& h : helpers)
+        if (h.joinable()) h.join();
+    }
+    ~Join() { now(); }
+  } join{helpers, abandon};
+  const size_t threads = std::min(parts, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  helpers.reserve(threads);
+  for (size_t h = 1; h < threads; ++h) {
+    try {
+      helpers.emplace_back([&] {
+        Contig contig;
+        for (size_t k; (k = next.fetch_add(1)) < parts;) readOne(k, contig);
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+
+  Result res;
+  Contig contig;              // this thread's record
+  std::vector<size_t> chain;  // the parts that stand, in order
+  size_t at = 0, base = 0;    // the part taken next, and the file's lines before its first
+  for (bool more = true; more;) {
+    // Read parts while part `at` is not done, then wait for it.
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> lock(m);
+        if (done[at]) break;
+      }
+      if (const size_t k = next.fetch_add(1); k < parts) {
+        readOne(k, contig);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return done[at] != 0; });
+      break;
+    }
+    Part& p = part[at];
+    chain.push_back(at);
+    if (p.failure) std::rethrow_exception(p.failure);
+    more = false;
+    for (size_t i = 0; i < p.made; ++i) {
+      ++res.contigsHanded;
+      if (!out.take(at, i)) {
+        res.outcome = Outcome::Stopped;
+        break;
+      }
+    }
+    if (res.outcome == Outcome::Stopped) break;
+    if (p.stop.at != size_t(-1)) {
+      base += p.stop.linesBefore;
+      at = p.stop.at;
+      more = true;
+      continue;
+    }
+    res.outcome = p.result.outcome;
+    res.line = p.result.line ? p.result.line + base : 0;
+    res.detail = p.stop.noQaLine ? noQaDetail(p.stop.noQaLine + base) : p.result.detail;
+    res.contig = p.result.contig;
+  }
+  join.now();
+  // For the tests: whether parts stood, and whether one read on over a later part's first header.
+  docs::fmt::PartSettings& s = docs::fmt::partSettings();
+  if (chain.size() > 1) ++s.split;
+  for (size_t c : chain)
+    if (part[c].readOn) {
+      ++s.wholeAgain;
+      break;
+    }
+  return res;
+}
+
+// One part: each contig is made and taken as it is read.
+Result readWhole(const OpenFile* file, std::string_view bytes, const NamingRule& naming, ContigParts& out,
+                 size_t windowBytes) {
+  out.begin(1);
+  size_t made = 0;
+  const ContigSink sink = [&](Contig&& c) {
+    out.make(0, std::move(c));
+    return out.take(0, made++);
+  };
+  if (!file) return parse(bytes, naming, sink);
+  if (!file->newLayout) return parseOld(file->all(), naming, sink);
+  Lines lines(file->fd, file->size, windowBytes);
+  return parseNew(lines, naming, sink);
+}
+
+}  // namespace
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes) {
+  const OpenFile file(path);
+  if (file.fd < 0) return std::nullopt;
+  if (!file.newLayout) return parseOld(file.all(), naming, sink);
+  Lines lines(file.fd, file.size, std::max<size_t>(windowBytes, 1));
+  return parseNew(lines, naming, sink);
+}
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
+                                size_t windowBytes) {
+  const OpenFile file(path);
+  if (file.fd < 0) return std::nullopt;
+  windowBytes = std::max<size_t>(windowBytes, 1);
+  const std::vector<size_t> from = file.newLayout ? partOffsets(file.size) : std::vector<size_t>{0};
+  if (from.size() == 1) return readWhole(&file, {}, naming, out, windowBytes);
+  out.begin(from.size());
+  return readInParts(from, [&](size_t at) { return Lines(file.fd, file.size, windowBytes, at); }, naming, out);
+}
+
+Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out) {
+  const std::vector<size_t> from = startsWith(bytes, "AS ") ? partOffsets(bytes.size()) : std::vector<size_t>{0};
+  if (from.size() == 1) return readWhole(nullptr, bytes, naming, out, 0);
+  out.begin(from.size());
+  return readInParts(from, [&](size_t at) { return Lines(bytes, at); }, naming, out);
 }
 
 Parsed parse(std::string_view bytes, const NamingRule& naming) {

@@ -25,10 +25,10 @@ bool TcontigAlignForm::ReadAceFile(const std::string& path) {
   plat::BusyCursor busy;
   doc.setDialogs(&plat::dialogs());
   const int before = doc.rowCount();
-  const ace::FileRead result = ace::ReadAceFile(doc, path);
+  // Each row's quality arrays are built as it is read (a big file's on the threads reading it).
+  const ace::FileRead result = ace::ReadAceFile(doc, path, [](contig::seqStruct& row) { ace::buildQualityArrays(row); });
   if (doc.rowCount() == before) return false;
   (void)result;
-  for (int i = before; i < doc.rowCount(); ++i) ace::buildQualityArrays(doc.row(i));
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
   // The caption says so, naming the file it came from.
   fileName = "Untitled";
