@@ -53,7 +53,9 @@ int child(const std::string& mode, const std::string& in, const std::string& out
     const auto hx = entropy::columnEntropy(r.seqs, length);
     put(entropy::positionalEntropy(hx, in, nullptr).report);
   }
-  return 0;
+  // A report that did not reach its file is a failed run.
+  out.close();
+  return r.seqs.empty() || !out ? 1 : 0;
 }
 
 std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng) {
@@ -63,16 +65,17 @@ std::string randomText(size_t n, const char* alphabet, int k, std::mt19937& rng)
 }
 
 void compare(const std::string& what, const ProcRun& ours, const char* tool, const ProcRun& theirs) {
-  std::printf("  velmora  %7.2f s  %8ld KB peak  (%.2f s processor)\n", ours.seconds, ours.peakKb, ours.cpuSeconds);
+  std::printf("  velmora  %7.2f s  %8ld KB peak  (%.2f s processor)%s\n", ours.seconds, ours.peakKb, ours.cpuSeconds,
+              ours.status == 0 ? "" : "   (failed)");
   std::printf("  %-8s %7.2f s  %8ld KB peak  (%.2f s processor)   ratio %.1fx, processor %.1fx%s\n", tool,
               theirs.seconds, theirs.peakKb, theirs.cpuSeconds, theirs.seconds / ours.seconds,
               theirs.cpuSeconds / ours.cpuSeconds, theirs.status == 0 ? "" : "   (tool failed)");
-  summaryRatio(what, ours.seconds, tool, theirs.status == 0 ? theirs.seconds : 0, 1.0);
+  summaryRatio(what, oursSeconds(ours), tool, referenceSeconds(theirs), 1.0);
 }
 
 void unavailable(const std::string& what, const ProcRun& ours, const char* tool) {
   std::printf("  velmora  %7.2f s; %s unavailable\n", ours.seconds, tool);
-  summaryRatio(what, ours.seconds, tool, 0, 1.0);
+  summaryRatio(what, oursSeconds(ours), tool, 0, 1.0);
 }
 
 // The search rules as written: every row looked at column by column, no shortcuts.
@@ -212,9 +215,10 @@ int main(int argc, char** argv) {
     std::printf("conserved regions: %d x 50000, long low-entropy stretches (rows+entropy %.2f s)\n", n, prep);
     std::printf("  velmora  %7.3f s  %zu regions\n  naive    %7.3f s  %zu regions   ratio %.1fx%s\n", ours, fast.size(),
                 theirs, slow.size(), theirs / ours, fast == slow ? "" : "   (RESULTS DIFFER)");
+    // Regions that differ from the rules' are a failed run, however fast.
     summaryRatio("conserved regions, " + std::to_string(n) + " x 50000 (same process)" +
                      (fast == slow ? "" : " RESULTS DIFFER"),
-                 ours, "naive search", theirs, 1.0);
+                 fast == slow ? ours : kNoFigure, "naive search", theirs, 1.0);
   }
   return 0;
 }

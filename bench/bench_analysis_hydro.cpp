@@ -68,11 +68,11 @@ void compare(const std::string& what, const ProcRun& ours, const char* tool, dou
   std::printf("  velmora  %7.3f s  %8ld KB peak%s\n", ours.seconds, ours.peakKb, ours.status == 0 ? "" : "   (failed)");
   if (failed) {
     std::printf("  %-8s failed: no ratio\n", tool);
-    summaryRatio(what, ours.seconds, std::string(tool) + " failed;", 0, 1.0);
+    summaryRatio(what, oursSeconds(ours), tool, kNoFigure, 1.0);
     return;
   }
   std::printf("  %-8s %7.3f s   ratio ours/theirs %.2fx\n", tool, seconds, ours.seconds / seconds);
-  summaryRatio(what, ours.seconds, tool, seconds, 1.0);
+  summaryRatio(what, oursSeconds(ours), tool, seconds, 1.0);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     compare(what, kd, "pepwindow", seconds, failed);
   } else {
     std::printf("  velmora  %7.3f s; pepwindow unavailable (emboss)\n", kd.seconds);
-    summaryRatio(what, kd.seconds, "pepwindow", 0, 1.0);
+    summaryRatio(what, oursSeconds(kd), "pepwindow", 0, 1.0);
   }
 
   what = "hydrophobic moment profile, window 10, " + size;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
                 hm.cpuSeconds / r.cpuSeconds);
   } else {
     std::printf("  velmora  %7.3f s; hmoment unavailable (emboss)\n", hm.seconds);
-    summaryRatio(what, hm.seconds, "hmoment", 0, 1.0);
+    summaryRatio(what, oursSeconds(hm), "hmoment", 0, 1.0);
   }
 
   std::printf("moment matrix, window 13, 181 angles: one protein of 5000 residues, table written\n");
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   std::printf("  velmora  %7.3f s wall, %.3f s CPU, fresh process (the limit is 1 s)%s\n", mm.seconds, mm.cpuSeconds,
               mm.status == 0 ? "" : "   (failed)");
   // Processor time: the wall figure of a process this short follows the machine's load.
-  summaryBound("moment matrix, 181 angles, 5000 residues (fresh process, processor)", mm.status == 0 ? mm.cpuSeconds : 1e9,
+  summaryBound("moment matrix, 181 angles, 5000 residues (fresh process, processor)", oursSeconds(mm, true),
                "s", 1.0);
   return 0;
 }

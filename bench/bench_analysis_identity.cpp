@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
                                   (dir / "out.distmat").string(), "-auto"});
       std::printf("  distmat  %7.2f s  %8ld KB peak   ratio ours/theirs %.3fx\n", d.seconds, d.peakKb,
                   ours.seconds / d.seconds);
-      summaryRatio(what, ours.seconds, "distmat", d.status == 0 ? d.seconds : 0, 1.0);
+      summaryRatio(what, oursSeconds(ours), "distmat", referenceSeconds(d), 1.0);
     } else {
       std::printf("  distmat unavailable (emboss)\n");
-      summaryRatio(what, ours.seconds, "distmat", 0, 1.0);
+      summaryRatio(what, oursSeconds(ours), "distmat", 0, 1.0);
     }
   }
   {

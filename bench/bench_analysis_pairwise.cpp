@@ -125,10 +125,10 @@ void compare(const std::string& self, const std::string& kind, size_t length, co
                                 "-outfile", (dir / "out.needle").string(), "-auto"});
     std::printf("  needle    %7.2f s  %8ld KB peak   time ratio %.3fx, memory ratio %.3fx\n", n.seconds, n.peakKb,
                 ours.seconds / n.seconds, double(ours.peakKb) / double(n.peakKb));
-    summaryRatio(what, ours.seconds, "needle", n.status == 0 ? n.seconds : 0, 1.0);
+    summaryRatio(what, oursSeconds(ours), "needle", referenceSeconds(n), 1.0);
   } else {
     std::printf("  needle unavailable (emboss)\n");
-    summaryRatio(what, ours.seconds, "needle", 0, 1.0);
+    summaryRatio(what, oursSeconds(ours), "needle", 0, 1.0);
   }
   const fs::path script = dir / "bio.py";
   std::ofstream(script) << kBiopython;
@@ -138,7 +138,7 @@ void compare(const std::string& self, const std::string& kind, size_t length, co
                 ours.seconds / p.seconds, double(ours.peakKb) / double(p.peakKb));
   else
     std::printf("  Biopython unavailable (python3-biopython)\n");
-  summaryRatio(what, ours.seconds, "Biopython", p.status == 0 ? p.seconds : 0, 1.0);
+  summaryRatio(what, oursSeconds(ours), "Biopython", referenceSeconds(p), 1.0);
 }
 
 void printAlignment(const analysis::PairAlignment& r) { std::cout << r.score << "\n" << r.a << "\n" << r.b << "\n"; }

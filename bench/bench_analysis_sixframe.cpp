@@ -28,10 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
+double median(std::vector<double> v) { return benchMedian(std::move(v)); }
 
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
@@ -109,22 +106,21 @@ int main(int argc, char** argv) {
   std::printf("Sorted six-frame listing, %d nt, minimum 50 residues, start Any (fresh processes, %d rounds)\n",
               bases, rounds);
   std::vector<double> ours, theirs;
-  for (int i = 0; i < rounds; ++i)
-    ours.push_back(runFresh({argv[0], "sorted", in, dir + "/ours.txt", table}).seconds);
+  // A failed run leaves no figure, and the row says "failed".
+  for (int i = 0; i < rounds; ++i) ours.push_back(oursSeconds(runFresh({argv[0], "sorted", in, dir + "/ours.txt", table})));
   const size_t ourCount = countHeaders(dir + "/ours.txt");
   std::printf("  ours          %.3f s  %zu ORFs\n", median(ours), ourCount);
   if (haveProgram("getorf")) {
     for (int i = 0; i < rounds; ++i)
-      theirs.push_back(runFresh({"getorf", "-sequence", in, "-outseq", dir + "/getorf.fa", "-find", "0", "-minsize",
-                                 "150", "-auto"})
-                           .seconds);
+      theirs.push_back(oursSeconds(runFresh({"getorf", "-sequence", in, "-outseq", dir + "/getorf.fa", "-find", "0",
+                                             "-minsize", "150", "-auto"})));
     std::printf("  getorf        %.3f s  %zu ORFs\n", median(theirs), countHeaders(dir + "/getorf.fa"));
     std::printf("  ratio ours/getorf %.2f (need <= 1, aim 0.33)\n", median(ours) / median(theirs));
   } else {
     std::printf("  getorf unavailable: no ratio\n");
   }
-  summaryRatio("sorted six-frame listing, " + std::to_string(bases) + " nt, file in -> file out", median(ours), "getorf",
-               theirs.empty() ? 0 : median(theirs), 1.0);
+  summaryRatio("sorted six-frame listing, " + std::to_string(bases) + " nt, file in -> file out", benchMedian(ours),
+               "getorf", theirs.empty() ? 0 : benchMedian(theirs), 1.0);
 
   return 0;
 }

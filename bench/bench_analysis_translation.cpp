@@ -1,13 +1,21 @@
 // Translation beside EMBOSS transeq, and the toggle with forced contiguous codons.
 //
 //   bench_analysis_translation                 the table (generates the data first)
+//   bench_analysis_translation program <in.fas> <out.fas>
+//                                              the program, fresh: its entry opens the file by
+//                                              content into an alignment window; once that is
+//                                              shown, Select All, "Translate or Reverse-Translate
+//                                              (permanent)", Save As FASTA, Exit
 //   bench_analysis_translation translate <in.fas> <out.fas> <codon.tab>
-//                                              one fresh process: read, translate frame 1, write
+//                                              the library calls alone, fresh: read, translate
+//                                              frame 1, write, printing the phases
 //
 // Permanent translation of VELMORA_BENCH_ROWS (default 10000) gap-free rows of 3000 nt, file
-// in and file out, each run a fresh process timed from outside (start, read, translate,
-// save), beside a fresh `transeq -frame 1` on the same FASTA. The program's save syncs its
-// file to disk, so transeq's output is synced too before its clock stops.
+// in and file out, each run a fresh process timed from outside, beside a fresh
+// `transeq -frame 1` on the same FASTA, in alternated rounds. The program's save syncs the file
+// and its folder, so transeq's output and folder are synced too before its clock stops. Both
+// outputs must hold the same proteins. Beside it the floor: the program doing the same with one
+// row (start, window, save and exit with next to nothing to translate).
 // Then the toggle with "Force contiguous codons" of VELMORA_BENCH_TOGGLE_ROWS (default 20000)
 // x VELMORA_BENCH_COLUMNS (default 5000) gapped columns and back, against the plain
 // translation of the same rows, and at half the columns to show it grows linearly: each
@@ -19,11 +27,18 @@
 //                                              seconds that filling fresh memory as large as what
 //                                              turning on writes takes (the floor of that step)
 // Rounds: VELMORA_BENCH_ROUNDS (default 3), each figure the median.
+#include "aligneditor/TAlignForm.h"
 #include "analysis/translation.h"
+#include "app/entry.h"
 #include "benchproc.h"
 #include "documents/aligndocument.h"
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -63,8 +78,8 @@ analysis::CodonTable readTable(const std::string& path) {
   return analysis::parseCodonTable(s.str());
 }
 
-// The child: what the program does for "Translate or Reverse-Translate (permanent)" on a
-// file the user opened and then saves.
+// The library calls alone, as the window's command makes them on a file the user opened and
+// then saves: no program start, no window. Prints the phases.
 int translateChild(const std::string& in, const std::string& out, const std::string& table) {
   const auto t0 = Clock::now();
   const analysis::CodonTable t = readTable(table);
@@ -90,6 +105,72 @@ int translateChild(const std::string& in, const std::string& out, const std::str
   std::printf("    phases in the child: read %.3f s, translate %.3f s, save %.3f s\n", read, translated - read,
               since(t0) - translated);
   return 0;
+}
+
+// The program's dialogs in the program child: Save As answers with the output file as FASTA;
+// anything else would wait for a user, so it is an error that fails the run.
+class SaveAsFasta : public plat::Dialogs {
+ public:
+  explicit SaveAsFasta(std::string out) : out_(std::move(out)) {}
+  plat::Button message(const plat::MessageRequest& r) override {
+    std::fprintf(stderr, "unexpected message: %s\n", r.text.c_str());
+    failed = true;
+    return plat::Cancel;
+  }
+  plat::FileAnswer openFile(const plat::FileRequest&) override { return unexpected(); }
+  plat::FileAnswer saveFile(const plat::FileRequest&) override { return {{out_}, kFastaFilter}; }
+  std::optional<std::string> selectFolder(const std::string&, const std::string&) override {
+    failed = true;
+    return std::nullopt;
+  }
+  std::optional<unsigned> chooseColor(unsigned) override {
+    failed = true;
+    return std::nullopt;
+  }
+  bool failed = false;
+
+ private:
+  static constexpr int kFastaFilter = 5;  // the Save As dialog's FASTA entry
+  plat::FileAnswer unexpected() {
+    failed = true;
+    return {};
+  }
+  std::string out_;
+};
+
+// The program child: exit status 0 only when the proteins reached the file.
+int programChild(char* self, const std::string& in, const std::string& out) {
+  static SaveAsFasta dialogs(out);
+  plat::setDialogs(&dialogs);
+  int status = 3;  // the window never showed
+  std::string input = in;
+  char* argv[] = {self, input.data(), nullptr};
+  const int exitCode = app::runProgram(2, argv, [&](QWidget* shown) {
+    auto* w = dynamic_cast<TAlignForm*>(shown);
+    if (w) {
+      w->SelectAll1Click(w);
+      w->Simple1Click(w);
+      w->FileSaveAsClick(w);
+    }
+    status = w && !dialogs.failed && !w->doc.modified && plat::fileExists(out) ? 0 : 4;
+    // Exit, as the user leaves: the windows close and the program ends.
+    if (status == 0 && shown->window()->close() && !dialogs.failed) return;
+    QCoreApplication::exit(status ? status : 5);
+  });
+  return exitCode != 0 ? exitCode : status;
+}
+
+// The residues of a FASTA file, record by record (titles and line breaks left out).
+std::vector<std::string> fastaResidues(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '>') out.emplace_back();
+    else if (!out.empty()) out.back() += line;
+  }
+  return out;
 }
 
 std::string randomBases(std::mt19937& g, size_t n) {
@@ -165,6 +246,7 @@ ToggleTimes toggleRound(const analysis::CodonTable& t, const std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "program") return programChild(argv[0], argv[2], argv[3]);
   if (argc == 5 && std::string(argv[1]) == "translate") return translateChild(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "toggle") {
     const ToggleTimes r = toggleRound(readTable(argv[4]), gappedRows(std::atoi(argv[2]), std::atoi(argv[3])));
@@ -176,44 +258,74 @@ int main(int argc, char** argv) {
   const int rows = envInt("VELMORA_BENCH_ROWS", 10000);
   const int toggleRows = envInt("VELMORA_BENCH_TOGGLE_ROWS", 20000);
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 5000);
-  const int rounds = envInt("VELMORA_BENCH_ROUNDS", 3);
+  const int rounds = std::max(3, envInt("VELMORA_BENCH_ROUNDS", 3));
   const std::string table = std::string(VELMORA_BUILD_BIN) + "/tables/codon.tab";
   const std::string self = argv[0];
   BenchTempDir dir;
-  const std::string in = dir.file("rows.fas");
+  // The program runs with empty settings and the built program folder (its codon table).
+  setenv("VELMORA_WINDIR", dir.file("settings").c_str(), 1);
+  setenv("VELMORA_HOME", VELMORA_BUILD_BIN, 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string in = dir.file("rows.fas"), one = dir.file("one.fas");
   {
     std::mt19937 g(7);
-    std::ofstream f(in, std::ios::binary);
-    for (int r = 0; r < rows; ++r) f << ">s" << r << "\n" << randomBases(g, 3000) << "\n";
-  }
-  const bool haveTranseq = haveProgram("transeq");
-  std::printf("Permanent translation, frame 1, %d rows x 3000 nt, fresh processes, file in and file out (%s)\n", rows,
-              benchLoadAverage().c_str());
-  std::vector<double> ours, oursCpu, theirs, theirsCpu, bare;
-  for (int round = 0; round < rounds; ++round) {
-    const std::string out = dir.file("ours.fas"), tout = dir.file("transeq.fas");
-    const ProcRun o = runFresh({self, "translate", in, out, table}, round > 0);
-    if (o.status == 0) ours.push_back(o.seconds), oursCpu.push_back(o.cpuSeconds);
-    if (haveTranseq) {
-      const ProcRun e = runFresh({"transeq", "-sequence", in, "-outseq", tout, "-frame", "1", "-auto"});
-      const ProcRun sy = runFresh({"sync", tout});
-      if (e.status == 0 && sy.status == 0) {
-        theirs.push_back(e.seconds + sy.seconds);
-        theirsCpu.push_back(e.cpuSeconds + sy.cpuSeconds);
-        bare.push_back(e.seconds);
-      }
+    std::ofstream f(in, std::ios::binary), o(one, std::ios::binary);
+    for (int r = 0; r < rows; ++r) {
+      const std::string s = randomBases(g, 3000);
+      f << ">s" << r << "\n" << s << "\n";
+      if (r == 0) o << ">s0\n" << s << "\n";
     }
   }
+  const bool haveTranseq = haveProgram("transeq");
+  std::printf("Permanent translation, frame 1, %d rows x 3000 nt, fresh processes, file in and file out, %d alternated "
+              "rounds (%s)\n",
+              rows, rounds, benchLoadAverage().c_str());
+  std::vector<double> ours, oursCpu, floorT, floorCpu, theirs, theirsCpu, bare, lean;
+  long oursPeak = 0;
+  bool same = true;
+  const std::string out = dir.file("ours.fas"), tout = dir.file("transeq.fas"), lout = dir.file("lean.fas");
+  for (int round = 0; round < rounds; ++round) {
+    for (const std::string& f : {out, tout, lout}) std::remove(f.c_str());
+    const ProcRun o = runFresh({self, "program", in, out});
+    ours.push_back(oursSeconds(o)), oursCpu.push_back(oursSeconds(o, true));
+    oursPeak = std::max(oursPeak, o.peakKb);
+    if (haveTranseq) {
+      const ProcRun e = runFresh({"transeq", "-sequence", in, "-outseq", tout, "-frame", "1", "-auto"});
+      const ProcRun sy = runFresh({"sync", tout, dir.path});
+      const bool ok = e.status == 0 && sy.status == 0;
+      theirs.push_back(ok ? e.seconds + sy.seconds : kNoFigure);
+      theirsCpu.push_back(ok ? e.cpuSeconds + sy.cpuSeconds : kNoFigure);
+      bare.push_back(ok ? e.seconds : kNoFigure);
+      // The same proteins on both sides (transeq names them differently and wraps lines).
+      if (round == 0 && o.status == 0 && ok) same = fastaResidues(out) == fastaResidues(tout);
+    }
+    std::remove(out.c_str());
+    const ProcRun fl = runFresh({self, "program", one, out});
+    floorT.push_back(oursSeconds(fl)), floorCpu.push_back(oursSeconds(fl, true));
+    // The library calls alone, for the phases they print (no program start, no window).
+    const ProcRun l = runFresh({self, "translate", in, lout, table}, round > 0);
+    lean.push_back(oursSeconds(l));
+  }
   const double o = benchMedian(ours), oc = benchMedian(oursCpu), e = benchMedian(theirs), ec = benchMedian(theirsCpu);
-  std::printf("  ours (start, read, translate, save)  %8.3f s, processor %.3f s\n", o, oc);
+  const double fo = benchMedian(floorT), fc = benchMedian(floorCpu);
+  std::printf("  ours, the program (start, open, translate, Save As, Exit) %8.3f s, processor %.3f s, peak %.1f MB\n", o,
+              oc, double(oursPeak) / 1024.0);
+  std::printf("  floor: the same with 1 row                                 %8.3f s, processor %.3f s\n", fo, fc);
+  std::printf("  the library calls alone (read, translate, save)            %8.3f s\n", benchMedian(lean));
   if (haveTranseq)
-    std::printf("  transeq, output synced               %8.3f s, processor %.3f s (transeq alone %.3f s)\n", e, ec,
-                benchMedian(bare));
+    std::printf("  transeq, output and folder synced                          %8.3f s, processor %.3f s (transeq alone "
+                "%.3f s)%s\n",
+                e, ec, benchMedian(bare), same ? "" : "   PROTEINS DIFFER");
   else
     std::printf("  transeq not found (apt install emboss)\n");
-  const std::string workload = "permanent translation " + std::to_string(rows) + " x 3 kb, file in -> file out";
-  summaryRatio(workload + ", wall", o, "transeq + sync", haveTranseq ? e : 0, 0.33);
-  summaryRatio(workload + ", processor", oc, "transeq + sync", haveTranseq ? ec : 0, 0.33);
+  const double ref = haveTranseq ? e : 0, refCpu = haveTranseq ? ec : 0;
+  const std::string workload = "permanent translation " + std::to_string(rows) + " x 3 kb, file in -> file out" +
+                               (same ? "" : " PROTEINS DIFFER");
+  // Different proteins are a failed run, however fast.
+  summaryRatio(workload + ", wall", same ? o : kNoFigure, "transeq + sync", ref, 0.4);
+  summaryRatio(workload + ", floor: the program with 1 row, wall", fo, "transeq + sync", ref, 0);
+  summaryRatio(workload + ", processor", same ? oc : kNoFigure, "transeq + sync", refCpu, 0);
+  summaryRatio(workload + ", floor: the program with 1 row, processor", fc, "transeq + sync", refCpu, 0);
 
   std::vector<double> perColumn;  // seconds of both directions per column, half and full width
   for (int c : {cols / 2, cols}) {
@@ -222,14 +334,15 @@ int main(int argc, char** argv) {
       const std::string times = dir.file("toggle.txt");
       const ProcRun p = runFresh({"sh", "-c", "exec '" + self + "' toggle " + std::to_string(toggleRows) + " " +
                                                   std::to_string(c) + " '" + table + "' > '" + times + "'"});
-      ToggleTimes r{-1, -1, -1, -1, -1, -1, -1};
+      // A failed round leaves no figures: the rows below then say "failed".
+      ToggleTimes r{kNoFigure, kNoFigure, kNoFigure, kNoFigure, kNoFigure, kNoFigure, kNoFigure};
       if (FILE* f = std::fopen(times.c_str(), "r")) {
-        if (p.status != 0 || std::fscanf(f, "%lf %lf %lf %lf %lf %lf %lf", &r.plain, &r.forth, &r.back, &r.plainCpu,
-                                         &r.forthCpu, &r.backCpu, &r.freshFill) != 7)
-          r.plain = -1;
+        ToggleTimes read{};
+        if (p.status == 0 && std::fscanf(f, "%lf %lf %lf %lf %lf %lf %lf", &read.plain, &read.forth, &read.back,
+                                         &read.plainCpu, &read.forthCpu, &read.backCpu, &read.freshFill) == 7)
+          r = read;
         std::fclose(f);
       }
-      if (r.plain < 0) continue;
       plain.push_back(r.plain);
       forth.push_back(r.forth);
       back.push_back(r.back);
@@ -249,18 +362,16 @@ int main(int argc, char** argv) {
     perColumn.push_back((tf + tb) / c);
     if (c == cols) {
       const std::string w = "force contiguous codons, " + std::to_string(toggleRows) + " x " + std::to_string(c) + " gapped, ";
-      summaryBound(w + "turning on / plain translation", tp > 0 ? tf / tp : 0, "x", 2.0,
-                   benchFmt("plain %.3f s", tp));
-      summaryBound(w + "turning back / plain translation", tp > 0 ? tb / tp : 0, "x", 2.0,
-                   benchFmt("plain %.3f s", tp));
-      summaryBound(w + "turning on / plain translation, processor", cp > 0 ? cf / cp : 0, "x", 2.0,
-                   benchFmt("plain %.3f s", cp));
-      summaryBound(w + "turning back / plain translation, processor", cp > 0 ? cb / cp : 0, "x", 2.0,
-                   benchFmt("plain %.3f s", cp));
+      const std::string plainWall = std::isnan(tp) ? "plain failed" : benchFmt("plain %.3f s", tp);
+      const std::string plainCpu = std::isnan(cp) ? "plain failed" : benchFmt("plain %.3f s", cp);
+      summaryBound(w + "turning on / plain translation", tf / tp, "x", 2.0, plainWall);
+      summaryBound(w + "turning back / plain translation", tb / tp, "x", 2.0, plainWall);
+      summaryBound(w + "turning on / plain translation, processor", cf / cp, "x", 2.0, plainCpu);
+      summaryBound(w + "turning back / plain translation, processor", cb / cp, "x", 2.0, plainCpu);
     }
   }
   // Linear: twice the columns, about twice the time (a quadratic part would give four).
-  if (perColumn.size() == 2 && perColumn[0] > 0)
+  if (perColumn.size() == 2)
     summaryBound("force contiguous codons both ways, time per column at " + std::to_string(cols) + " / at " +
                      std::to_string(cols / 2) + " columns",
                  perColumn[1] / perColumn[0], "x", 1.5);

@@ -10,6 +10,8 @@
 #include "documents/genbank.h"
 #include "platform/stringlist.h"
 
+#include "benchproc.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -97,9 +99,9 @@ void standardFixes() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 3 && std::string(argv[1]) == "--child") return child(argv[2]);
-  const std::string dir = "/tmp/velmora-bench-features";
-  std::system(("mkdir -p " + dir).c_str());
-  const std::string gb = dir + "/tiled.gb";
+  const BenchTempDir dir;
+  if (dir.path.empty()) return 1;
+  const std::string gb = dir.file("tiled.gb");
   const std::string make =
       std::string("/usr/bin/python3 ") + VELMORA_SOURCE_ROOT + "/bench/make_feature_record.py " + gb + " > /dev/null";
   if (std::system(make.c_str()) != 0) {
@@ -109,11 +111,11 @@ int main(int argc, char** argv) {
   FILE* p = popen((std::string("\"") + argv[0] + "\" --child " + gb).c_str(), "r");
   double import = 0, read = 0;
   size_t features = 0;
-  if (!p || std::fscanf(p, "%lf %lf %zu", &import, &read, &features) != 3) {
+  const bool printed = p && std::fscanf(p, "%lf %lf %zu", &import, &read, &features) == 3;
+  if (!p || pclose(p) != 0 || !printed) {
     std::printf("feature import: the child failed\n");
     return 1;
   }
-  pclose(p);
   const std::string py =
       "import sys, time, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
       "t0 = time.perf_counter()\nr = SeqIO.read(sys.argv[1], 'genbank')\nt = time.perf_counter() - t0\n"

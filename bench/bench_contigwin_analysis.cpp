@@ -41,21 +41,6 @@ int envInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
-std::vector<std::string> readFasta(const std::string& path, std::vector<std::string>* titles = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> seqs;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '>') {
-      if (titles) titles->push_back(line.substr(1));
-      seqs.emplace_back();
-    } else if (!seqs.empty()) {
-      seqs.back() += line;
-    }
-  }
-  return seqs;
-}
-
 analysis::CodonTable readTable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -115,6 +100,7 @@ int matrixChild(const std::string& in, const std::string& out) {
   const analysis::IdentityKernel kernel(input);
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   analysis::writeIdentityMatrix(kernel, report, f);
+  f.close();
   return f ? 0 : 1;
 }
 
@@ -150,16 +136,18 @@ int main(int argc, char** argv) {
   std::vector<double> contigT, alignT, transeqT, contigC, alignC, transeqC;
   const bool haveTranseq = haveProgram("transeq");
   const std::string out = (dir / "ours.fas").string(), tout = (dir / "transeq.fas").string();
+  // A round that failed leaves no figure, and the row says so.
   for (int k = 0; k < rounds; ++k) {
     const ProcRun c = runFresh({self, "contig", in, table, out});
-    if (c.status == 0) contigT.push_back(c.seconds), contigC.push_back(c.cpuSeconds);
+    contigT.push_back(oursSeconds(c)), contigC.push_back(oursSeconds(c, true));
     const ProcRun a = runFresh({self, "alignment", in, table, out});
-    if (a.status == 0) alignT.push_back(a.seconds), alignC.push_back(a.cpuSeconds);
+    alignT.push_back(oursSeconds(a)), alignC.push_back(oursSeconds(a, true));
     if (haveTranseq) {
       const ProcRun r = runFresh({"transeq", "-sequence", in, "-outseq", tout, "-frame", "1", "-auto"});
       const ProcRun sy = runFresh({"sync", tout});
-      if (r.status == 0 && sy.status == 0)
-        transeqT.push_back(r.seconds + sy.seconds), transeqC.push_back(r.cpuSeconds + sy.cpuSeconds);
+      const bool ok = r.status == 0 && sy.status == 0;
+      transeqT.push_back(ok ? r.seconds + sy.seconds : kNoFigure);
+      transeqC.push_back(ok ? r.cpuSeconds + sy.cpuSeconds : kNoFigure);
     }
   }
   const double c = benchMedian(contigT), a = benchMedian(alignT), e = haveTranseq ? benchMedian(transeqT) : 0;
@@ -183,11 +171,11 @@ int main(int argc, char** argv) {
   const bool haveDistmat = haveProgram("distmat");
   for (int k = 0; k < rounds; ++k) {
     const ProcRun r = runFresh({self, "matrix", idIn, (dir / "id.txt").string()});
-    if (r.status == 0) oursM.push_back(r.seconds), oursC.push_back(r.cpuSeconds);
+    oursM.push_back(oursSeconds(r)), oursC.push_back(oursSeconds(r, true));
     if (haveDistmat) {
       const ProcRun d = runFresh({"distmat", "-sequence", idIn, "-nucmethod", "0", "-outfile",
                                   (dir / "distmat.txt").string(), "-auto"});
-      if (d.status == 0) distM.push_back(d.seconds), distC.push_back(d.cpuSeconds);
+      distM.push_back(oursSeconds(d)), distC.push_back(oursSeconds(d, true));
     }
   }
   const double om = benchMedian(oursM), dm = benchMedian(distM);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   double seqkit = 0;
   if (haveProgram("seqkit")) {
     const ProcRun r = runFresh({"seqkit", "seq", "-w", "50", input, "-o", theirs});
-    seqkit = r.status == 0 ? r.seconds : 0;
+    seqkit = referenceSeconds(r);
     std::printf("  velmora %7.3f s (%.3f s processor)   seqkit seq %7.3f s (%.3f s processor)%s\n", velmora.seconds,
                 velmora.cpuSeconds, r.seconds, r.cpuSeconds, r.status == 0 ? "" : "   (seqkit failed)");
   } else {

@@ -78,7 +78,8 @@ void ratioLine(const std::string& what, double ours, const std::string& tool, do
   else
     std::printf("%-34s ours %7.3f s   %-22s %7.3f s   ratio %.2f\n", what.c_str(), ours, tool.c_str(), theirs,
                 ours / theirs);
-  summaryRatio(what + ", whole process", ours, tool, theirs, target);
+  // Ours is the reader alone in a process of its own, not the program opening the file.
+  summaryRatio(what + ", the reader alone (not the program), whole process", ours, tool, theirs, target);
 }
 
 int envInt(const char* name, int def) {

@@ -91,30 +91,36 @@ bool write(docs::AlignDocument& d, const std::string& label, const std::string& 
 }
 
 // A child run: its printed figures (seconds, peak KB, residue fingerprint, processor seconds).
+// A child that failed, or printed no figures, has none: its rows then say "failed".
 struct Run {
-  double first = -1;
+  double first = kNoFigure;
   long second = 0;
   std::string fingerprint;
-  double cpu = -1;
+  double cpu = kNoFigure;
   int wholeAgain = 0;
+  bool ok = false;
 };
 Run child(const QStringList& args) {
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(), args);
   p.waitForFinished(-1);
   Run r;
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return r;
   char print[40] = {};
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %39s %lf %d", &r.first, &r.second, print, &r.cpu,
-              &r.wholeAgain);
+  double first = 0, cpu = 0;
+  if (std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %39s %lf %d", &first, &r.second, print, &cpu,
+                  &r.wholeAgain) < 4)
+    return r;
+  r.first = first, r.cpu = cpu, r.ok = true;
   r.fingerprint = print;
   return r;
 }
 
-// A tool's command line through sh, timed from outside: wall and processor seconds, or -1
-// when it failed.
+// A tool's command line through sh, timed from outside: wall and processor seconds, or no
+// figures when it failed.
 ProcRun toolRun(const QString& command) {
   ProcRun r = runFresh({"/bin/sh", "-c", command.toStdString()});
-  if (r.status != 0) r.seconds = r.cpuSeconds = -1;
+  if (r.status != 0) r.seconds = r.cpuSeconds = kNoFigure;
   return r;
 }
 double tool(const QString& command) { return toolRun(command).seconds; }
@@ -197,7 +203,7 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
     for (const auto& label : readers) {
       const auto t0 = Clock::now();
       const auto r = child({"read", QString::fromStdString(label), QString::fromStdString(files[label])});
-      readWhole[label].push_back(since(t0));
+      readWhole[label].push_back(r.ok ? since(t0) : kNoFigure);
       readT[label].push_back(r.first);
       readCpu[label].push_back(r.cpu);
       peak[label] = std::max(peak[label], r.second);
@@ -233,7 +239,9 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
   }
   if (!summary) return;
   const std::string size = benchFmt("%.0f MB", double(rows) * cols / 1e6);
-  summaryRatio("FASTA read, " + size + ", whole process", fw, "seqkit stats", benchMedian(seqkitStats), 0);
+  // Ours is the reader alone in a process of its own, not the program opening the file.
+  summaryRatio("FASTA read, " + size + ", the reader alone (not the program), whole process", fw, "seqkit stats",
+               benchMedian(seqkitStats), 0);
   for (const auto& label : readers) {
     summaryBound(label + " read, " + size + ": peak memory", peak[label] / 1024.0, "MiB", targetMiB,
                  differs[label] ? "RESIDUES DIFFER" : "-");
@@ -267,7 +275,7 @@ void writingTable(std::map<std::string, std::string>& files, const std::string& 
       clearOutputs();
       const auto t0 = Clock::now();
       const auto rw = child({"rw", fas, out + ".rw"});
-      oursRwWall.push_back(since(t0));
+      oursRwWall.push_back(rw.ok ? since(t0) : kNoFigure);
       oursRw.push_back(rw.first);
       oursRwCpu.push_back(rw.cpu);
       clearOutputs();
@@ -301,9 +309,12 @@ void writingTable(std::map<std::string, std::string>& files, const std::string& 
               benchMedian(oursRwCpu), benchMedian(oursRw));
   std::printf("  seqkit seq -w 60 + sync %.3f s (cpu %.3f s)   cat + sync %.3f s (cpu %.3f s)\n", sw,
               benchMedian(seqkitCpu), cw, benchMedian(catCpu));
-  const std::string what = "FASTA read + write with sync, " + benchFmt("%.0f MB", residueMB) + ", whole process";
-  summaryRatio(what, ow, "seqkit seq -w 60 + sync", sw, 1.0);
-  summaryRatio(what, ow, "cat + sync", cw, 1.5);
+  // Ours is the reader and writer alone in a process of its own, not the program opening and
+  // saving the file: no target against the tools.
+  const std::string what = "FASTA read + write with sync, " + benchFmt("%.0f MB", residueMB) +
+                           ", the reader and writer alone (not the program), whole process";
+  summaryRatio(what, ow, "seqkit seq -w 60 + sync", sw, 0);
+  summaryRatio(what, ow, "cat + sync", cw, 0);
 }
 
 }  // namespace
@@ -337,10 +348,11 @@ int main(int argc, char** argv) {
     d.updateAlignmentLength();
     const auto t0 = Clock::now();
     const double c0 = cpuSeconds();
-    const bool ok = write(d, argv[2], argv[4]);
+    const bool ok = d.seqCount() > 0 && write(d, argv[2], argv[4]);
     const double took = since(t0);
+    if (!ok) return 1;  // no figures for a write that failed
     std::printf("%.4f %ld 0 %.4f\n", took, peakKb(), cpuSeconds() - c0);
-    return ok ? 0 : 1;
+    return 0;
   }
 
   if (mode == "rw" && argc == 4) {
@@ -349,9 +361,10 @@ int main(int argc, char** argv) {
     docs::AlignDocument d;
     read(d, "Fasta", argv[2]);
     d.updateAlignmentLength();
-    const bool ok = write(d, "Fasta", argv[3]);
+    const bool ok = d.seqCount() > 0 && write(d, "Fasta", argv[3]);
+    if (!ok) return 1;
     std::printf("%.4f %ld 0 %.4f\n", since(t0), peakKb(), cpuSeconds() - c0);
-    return ok ? 0 : 1;
+    return 0;
   }
 
   const int cols = envInt("VELMORA_BENCH_COLUMNS", 10000);

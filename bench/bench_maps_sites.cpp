@@ -1,10 +1,13 @@
 // Restriction site search of a REBASE-size table over a generated 5 Mb sequence (fixed seed),
 // linear, both strands: our search against EMBOSS restrict -datafile and Biopython's
-// RestrictionBatch.search with the same enzymes, each in a fresh process. The table is
+// RestrictionBatch.search with the same enzymes, each in a fresh process that writes every
+// site it finds to a file: ours its restriction table (every cutting enzyme with its
+// positions), restrict its report, the Python script one line per enzyme. The table is
 // Biopython's enzyme list converted by scripts/enzyme-table when the benchmark runs. The
 // program keeps at most 500 cut positions per enzyme: the whole table is timed for the record,
 // and the comparison gives every side only the enzymes under that cap, so all find the same
-// sites.
+// sites. No target: the rows show where we stand.
+#include "maps/restmapreport.h"
 #include "maps/sitesearch.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
@@ -16,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -61,9 +66,10 @@ Run runProcess(const std::vector<std::string>& args, const std::string& out, rli
   return r;
 }
 
-// The measured child: read the table and the FASTA file, search, print a summary.
-int searchOnce(const char* table, const char* fasta) {
-  const auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
+// The measured child: read the table and the FASTA file, search, write the sites found as the
+// program's restriction table, print a summary.
+int searchOnce(const char* table, const char* fasta, const char* report) {
+  auto t = maps::loadEnzymeFile(table, maps::LoadKind::Plasmid);
   if (!t.ok()) {
     std::fprintf(stderr, "%s\n", t.error.c_str());
     return 1;
@@ -74,9 +80,19 @@ int searchOnce(const char* table, const char* fasta) {
   std::string_view line;
   while (r.next(line))
     if (line.empty() || line[0] != '>') seq.append(line);
+  for (char& c : seq) c = char(std::toupper(static_cast<unsigned char>(c)));
   const auto map = maps::findSites(seq, t.enzymes, false, maps::kMapCellCap);
   size_t sites = 0;
   for (const auto& p : map.positions) sites += p.size();
+  maps::storePositions(map, t.enzymes);
+  maps::MapReportOptions o;
+  o.map = false;
+  o.alphabetical = true;  // every cutting enzyme with its positions
+  o.few = o.noCut = false;
+  std::ofstream out(report, std::ios::binary | std::ios::trunc);
+  out << maps::mapReport(seq, t.enzymes, map, {}, o);
+  out.close();
+  if (!out) return 1;
   std::printf("%zu enzymes, %zu positions kept, %zu cut bases\n", t.enzymes.size(), sites, map.cutPositions().size());
   return 0;
 }
@@ -86,7 +102,7 @@ int emboss(int c) { return c > 0 ? c : c - 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--search") return searchOnce(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--search") return searchOnce(argv[2], argv[3], argv[4]);
 
   const std::string self = argv[0];
   const std::string work = plat::makeUniquePrivateFolder(plat::privateTempFolder());
@@ -115,7 +131,7 @@ int main(int argc, char** argv) {
   }
   std::printf("bench_maps_sites: %zu enzymes over 5,000,000 bases, linear, both strands\n", t.enzymes.size());
 
-  const Run whole = runProcess({self, "--search", table, fasta}, work + "/ours.txt");
+  const Run whole = runProcess({self, "--search", table, fasta, work + "/ours-report.txt"}, work + "/ours.txt");
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
   std::printf("  ours, whole table:  %7.2f s  peak %6ld MB  %s", whole.seconds, whole.peakKb / 1024, summary.c_str());
@@ -133,7 +149,7 @@ int main(int argc, char** argv) {
     plat::loadFile(table, text);
     plat::writeFileAtomic(keptTable, keepEnzymes(text, keptNames));
   }
-  const Run ours = runProcess({self, "--search", keptTable, fasta}, work + "/ours-kept.txt");
+  const Run ours = runProcess({self, "--search", keptTable, fasta, work + "/ours-kept-report.txt"}, work + "/ours-kept.txt");
   summary.clear();
   plat::loadFile(work + "/ours-kept.txt", summary);
   std::printf("  ours:      %7.2f s  peak %6ld MB  %s", ours.seconds, ours.peakKb / 1024, summary.c_str());
@@ -146,37 +162,53 @@ int main(int argc, char** argv) {
            std::to_string(emboss(e.cut + e.overhang)) + "\t0\t0\n";
   plat::writeFileAtomic(work + "/embossre.enz", enz);
   const rlim_t cap = static_cast<rlim_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) / 2;
-  const Run restrict = runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile", work + "/embossre.enz",
-                                   "-sitelen", "3", "-nolimit", "-nocommercial", "-outfile", work + "/restrict.out",
-                                   "-auto"},
-                                  "", cap);
+  const bool haveRestrict = haveProgram("restrict");
+  const Run restrict = !haveRestrict ? Run{0, 0, 127}
+                                     : runProcess({"restrict", "-sequence", fasta, "-enzymes", "all", "-datafile",
+                                                   work + "/embossre.enz", "-sitelen", "3", "-nolimit", "-nocommercial",
+                                                   "-outfile", work + "/restrict.out", "-auto"},
+                                                  "", cap);
   if (restrict.status == 0)
     std::printf("  restrict:  %7.2f s  peak %6ld MB\n", restrict.seconds, restrict.peakKb / 1024);
-  else if (restrict.status == 127)
+  else if (!haveRestrict)
     std::printf("  restrict:  skipped (install the Debian package emboss)\n");
   else
     std::printf("  restrict:  failed after %.2f s (status %d; memory capped at %ld MB): no ratio\n", restrict.seconds,
                 restrict.status, static_cast<long>(cap >> 20));
-  summaryRatio("site search, 5 Mb, enzymes under the 500-site cap", ours.status == 0 ? ours.seconds : 0, "restrict",
-               restrict.status == 0 ? restrict.seconds : 0, 0);
+  // A reference that ran and failed says so; only one that is not installed is unavailable.
+  auto reference = [](const Run& r, bool installed) { return !installed ? 0 : r.status == 0 ? r.seconds : kNoFigure; };
+  const double oursFigure = ours.status == 0 ? ours.seconds : kNoFigure;
+  const std::string what = "site search, 5 Mb, enzymes under the 500-site cap, sites written";
+  summaryRatio(what, oursFigure, "restrict", reference(restrict, haveRestrict), 0);
 
   std::string names;
-  for (const auto& e : kept) names += (names.empty() ? "" : ",") + ("'" + e.name + "'");
+  for (const auto& e : kept) {
+    names += names.empty() ? "'" : ",'";
+    names += e.name;
+    names += '\'';
+  }
   const std::string py = "import sys\nfrom Bio.Seq import Seq\nfrom Bio.Restriction import RestrictionBatch\n"
                          "seq = ''.join(l.strip() for l in open(sys.argv[1]) if not l.startswith('>'))\n"
                          "rb = RestrictionBatch([" + names + "])\n"
                          "hits = rb.search(Seq(seq), linear=True)\n"
+                         "with open(sys.argv[2], 'w') as out:\n"
+                         "    for e in sorted(hits, key=str):\n"
+                         "        if hits[e]: out.write(f'{e} {len(hits[e])} ' + ' '.join(map(str, hits[e])) + '\\n')\n"
                          "print(sum(len(v) for v in hits.values()), 'sites')\n";
   plat::writeFileAtomic(work + "/bio.py", py);
-  const Run bio = runProcess({"/usr/bin/python3", work + "/bio.py", fasta}, work + "/bio.txt", cap);
+  const bool haveBio = runProcess({"/usr/bin/python3", "-c", "import Bio.Restriction"}, "/dev/null").status == 0;
+  const Run bio = haveBio ? runProcess({"/usr/bin/python3", work + "/bio.py", fasta, work + "/bio-sites.txt"},
+                                       work + "/bio.txt", cap)
+                          : Run{0, 0, 127};
   std::string bioCount;
   plat::loadFile(work + "/bio.txt", bioCount);
   if (bio.status == 0)
     std::printf("  Biopython: %7.2f s  peak %6ld MB  %s", bio.seconds, bio.peakKb / 1024, bioCount.c_str());
+  else if (!haveBio)
+    std::printf("  Biopython: skipped (install the Debian package python3-biopython)\n");
   else
-    std::printf("  Biopython: failed or missing (status %d; install the Debian package python3-biopython)\n",
-                bio.status);
-  summaryRatio("site search, 5 Mb, enzymes under the 500-site cap", ours.status == 0 ? ours.seconds : 0,
-               "Biopython", bio.status == 0 ? bio.seconds : 0, 0);
+    std::printf("  Biopython: failed after %.2f s (status %d; memory capped at %ld MB)\n", bio.seconds, bio.status,
+                static_cast<long>(cap >> 20));
+  summaryRatio(what, oursFigure, "Biopython", reference(bio, haveBio), 0);
   return 0;
 }

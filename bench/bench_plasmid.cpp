@@ -1,8 +1,9 @@
 // Plasmid maps: "Create Plasmid from Sequence" on a generated 200 kb sequence (REBASE-size
-// table, circular search, the first paint) against EMBOSS restrict -plasmid; painting a full
-// map (250 sites, 50 features, 100 marks, 1000 objects) against EMBOSS cirdna drawing the
-// same blocks and ticks; and reading and writing a .pmd of 1000 objects. Every measured run
-// is a fresh process.
+// table, circular search, the first paint) against EMBOSS restrict -plasmid; painting a map
+// read from its file to a PNG against EMBOSS cirdna reading the same blocks and ticks from its
+// input: the map of 50 features, 100 marks and 250 sites with their labels (the same work),
+// and the full map with 700 drawing objects more, which cirdna has no input for (no target);
+// and reading and writing a .pmd of 1000 objects. Every measured run is a fresh process.
 #include "maps/sitesearch.h"
 #include "plasmid/canvassink.h"
 #include "plasmid/mapfile.h"
@@ -108,10 +109,9 @@ int createOnce(const char* table, const char* fasta, const char* out) {
   return 0;
 }
 
-// A full map: 250 shown sites, 50 features and 100 marks, their labels among 1000 objects.
-plasmid::MapDocument fullMap(int32_t n) {
+// 250 shown sites, 50 features and 100 marks with their labels: what cirdna is given too.
+plasmid::MapDocument labelledMap(int32_t n, std::mt19937& rng) {
   plasmid::MapDocument d;
-  std::mt19937 rng(42);
   d.sequence.resize(size_t(n));
   for (char& c : d.sequence) c = "ACGT"[rng() & 3];
   d.map.seqLength = n;
@@ -121,6 +121,13 @@ plasmid::MapDocument fullMap(int32_t n) {
   d.map.marks.clear();
   for (int i = 0; i < plasmid::kMaxMarks; ++i) d.map.marks.push_back(1 + i * (n / 100));
   addBenchFeaturesAndSites(d, rng, false);
+  return d;
+}
+
+// A full map: the labelled map and drawing objects up to 1000 objects.
+plasmid::MapDocument fullMap(int32_t n) {
+  std::mt19937 rng(42);
+  plasmid::MapDocument d = labelledMap(n, rng);
   while (d.objects.size() < size_t(plasmid::kMaxObjects)) {
     plasmid::drawStruct o;
     o.kind = uint8_t(1 + d.objects.size() % 10);
@@ -133,8 +140,9 @@ plasmid::MapDocument fullMap(int32_t n) {
   return d;
 }
 
-// One paint in a fresh process, saved as a picture, as cirdna draws one.
-int paintOnce(const char* out) {
+// One paint in a fresh process of a map read from its file, saved as a picture, as cirdna
+// reads its input and draws it.
+int paintOnce(const char* pmd, const char* out) {
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
@@ -142,14 +150,16 @@ int paintOnce(const char* out) {
   // side from the start, and waited for before the first text.
   plat::warmUpFonts();
   QGuiApplication app(argc, argv);
-  plasmid::MapDocument doc = fullMap(6000);
+  std::string bytes;
+  if (!plat::loadFile(pmd, bytes)) return 1;
+  plasmid::ReadResult read = plasmid::readPlasmidBytes(bytes);
+  if (!read.ok()) return 1;
   QImage img(800, 600, QImage::Format_RGB32);
   plat::waitForFonts();
   const auto t0 = Clock::now();
-  paint(doc, {}, img);
-  std::printf("first paint %.1f ms\n", msSince(t0));
-  img.save(QString::fromStdString(out));
-  return 0;
+  paint(read.doc, {}, img);
+  std::printf("first paint %.1f ms, %zu objects\n", msSince(t0), read.doc.objects.size());
+  return img.save(QString::fromStdString(out)) ? 0 : 1;
 }
 
 // Repaints once the fonts are loaded, as the window repaints after an edit.
@@ -195,7 +205,7 @@ std::string firstLine(const std::string& path) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (argc == 5 && std::string(argv[1]) == "--create") return createOnce(argv[2], argv[3], argv[4]);
-  if (argc == 3 && std::string(argv[1]) == "--paint") return paintOnce(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--paint") return paintOnce(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--write") return fileOnce(true, argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--read") return fileOnce(false, argv[2]);
 
@@ -235,43 +245,59 @@ int main(int argc, char** argv) {
       std::printf("  restrict: skipped (install the Debian package emboss)\n");
     else
       std::printf("  restrict: %7.3f s  (status %d)\n", restrict.seconds, restrict.status);
-    summaryRatio("Create Plasmid from Sequence, 200 kb (read, search, map written)", ours.status == 0 ? ours.seconds : 0,
-                 "restrict -plasmid", restrict.status == 0 ? restrict.seconds : 0, 0);
+    summaryRatio("Create Plasmid from Sequence, 200 kb (read, search, map written)",
+                 ours.status == 0 ? ours.seconds : kNoFigure, "restrict -plasmid",
+                 restrict.status == 0 ? restrict.seconds : restrict.status == 127 ? 0 : kNoFigure, 0);
   }
 
-  // 2. Painting a full map and saving it as a PNG, ours and cirdna in turn in fresh
-  //    processes, three rounds: each figure is the median of the three.
+  // 2. Painting a map read from its file and saving it as a PNG, ours and cirdna in turn in
+  //    fresh processes, three rounds: each figure is the median of the three. First the map
+  //    both are given alike, then the full map, whose drawing objects cirdna has no input for.
+  std::string reason;
   {
-    const plasmid::MapDocument d = fullMap(6000);
-    plat::writeFileAtomic(work + "/map.cirp", cirdnaInput(d));
+    std::mt19937 rng(42);
+    const plasmid::MapDocument labelled = labelledMap(6000, rng);
+    const plasmid::MapDocument full = fullMap(6000);
+    if (!plasmid::writePlasmidFile(work + "/labelled.pmd", labelled, reason) ||
+        !plasmid::writePlasmidFile(work + "/full.pmd", full, reason)) {
+      std::printf("bench_plasmid: the maps could not be written: %s\n", reason.c_str());
+      return 1;
+    }
+    // The full map's features, marks and sites are the labelled map's: one input for cirdna.
+    plat::writeFileAtomic(work + "/map.cirp", cirdnaInput(labelled));
   }
-  std::vector<double> ours, theirs;
-  int theirStatus = 0;
-  std::string firstPaint;
-  for (int round = 0; round < 3; ++round) {
-    const Run paint = runProcess({self, "--paint", work + "/map.png"}, work + "/paint.txt");
-    ours.push_back(paint.status == 0 ? paint.seconds : 0);
-    if (round == 0) firstPaint = firstLine(work + "/paint.txt");
-    const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
-                                   work + "/cirdna", "-auto"},
-                                  "/dev/null");
-    theirs.push_back(cirdna.seconds);
-    theirStatus |= cirdna.status;
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+  const bool haveCirdna = haveProgram("cirdna");
+  struct Case {
+    const char* pmd;
+    const char* workload;
+    double target;
   };
-  std::printf("bench_plasmid: painting 250 sites, 50 features, 100 marks, 1000 objects to a PNG (median of 3)\n"
-              "  ours:     %7.3f s  %s\n",
-              median(ours), firstPaint.c_str());
-  if (theirStatus == 127)
-    std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
-  else
-    std::printf("  cirdna:   %7.3f s  (status %d, %s)\n", median(theirs), theirStatus,
-                plat::fileExists(work + "/cirdna.1.png") ? "cirdna.1.png written" : "no picture");
-  summaryRatio("plasmid map paint, 1000 objects, to PNG", median(ours), "cirdna",
-               theirStatus == 0 ? median(theirs) : 0, 1.0);
+  const Case cases[] = {{"labelled.pmd", "plasmid map paint, 50 features, 100 marks, 250 sites with labels, file to PNG", 1.0},
+                        {"full.pmd",
+                         "plasmid map paint, 1000 objects (700 drawing objects more than cirdna is given), file to PNG",
+                         0}};
+  for (const Case& c : cases) {
+    std::vector<double> ours, theirs;
+    std::string firstPaint;
+    for (int round = 0; round < 3; ++round) {
+      const Run paint = runProcess({self, "--paint", work + "/" + c.pmd, work + "/map.png"}, work + "/paint.txt");
+      ours.push_back(paint.status == 0 ? paint.seconds : kNoFigure);
+      if (round == 0) firstPaint = firstLine(work + "/paint.txt");
+      if (!haveCirdna) continue;
+      const Run cirdna = runProcess({"cirdna", "-infile", work + "/map.cirp", "-graphout", "png", "-goutfile",
+                                     work + "/cirdna", "-auto"},
+                                    "/dev/null");
+      theirs.push_back(cirdna.status == 0 ? cirdna.seconds : kNoFigure);
+    }
+    std::printf("bench_plasmid: %s (median of 3)\n  ours:     %7.3f s  %s\n", c.workload, benchMedian(ours),
+                firstPaint.c_str());
+    if (!haveCirdna)
+      std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
+    else
+      std::printf("  cirdna:   %7.3f s  (%s)\n", benchMedian(theirs),
+                  plat::fileExists(work + "/cirdna.1.png") ? "cirdna.1.png written" : "no picture");
+    summaryRatio(c.workload, benchMedian(ours), "cirdna", haveCirdna ? benchMedian(theirs) : 0, c.target);
+  }
 
   std::printf("  ours, repainted in the process: %.1f ms each\n", warmPaintMs());
 

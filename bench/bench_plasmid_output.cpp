@@ -30,11 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // 50 features and 250 shown sites, each with its label: 300 objects.
 plasmid::MapDocument benchMap(int32_t n) {
   plasmid::MapDocument d;
@@ -143,28 +138,30 @@ int main(int argc, char** argv) {
   const bool haveCirdna = haveProgram("cirdna");
   const char* roundsText = std::getenv("VELMORA_BENCH_ROUNDS");
   const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 5);
+  // A failed run leaves no figure: its median then has none, and the row says "failed".
   std::vector<double> ours, theirs;
   int oursStatus = 0, theirStatus = 0;
   for (int r = 0; r < rounds; ++r) {
+    std::remove((work + "/ours.pdf").c_str());
     const ProcRun a = runFresh({self, "--print", pmd, work + "/ours.pdf", work});
-    ours.push_back(a.seconds);
+    ours.push_back(oursSeconds(a));
     oursStatus |= a.status;
     if (!haveCirdna) continue;
     const ProcRun b =
         runFresh({"cirdna", "-infile", work + "/map.cirp", "-graphout", "pdf", "-goutfile", work + "/cirdna", "-auto"});
-    theirs.push_back(b.seconds);
+    theirs.push_back(oursSeconds(b));
     theirStatus |= b.status;
   }
   std::printf("bench_plasmid_output: printing 50 features, 250 sites, 300 objects to PDF (median of %d)\n"
               "  ours:     %7.3f s  (status %d)\n",
-              rounds, median(ours), oursStatus);
+              rounds, benchMedian(ours), oursStatus);
   if (!haveCirdna)
     std::printf("  cirdna:   skipped (install the Debian package emboss)\n");
   else
-    std::printf("  cirdna:   %7.3f s  (status %d, %s)\n", median(theirs), theirStatus,
+    std::printf("  cirdna:   %7.3f s  (status %d, %s)\n", benchMedian(theirs), theirStatus,
                 plat::fileExists(work + "/cirdna.pdf") ? "cirdna.pdf written" : "no PDF");
-  summaryRatio("plasmid map print to PDF, 300 objects", oursStatus == 0 ? median(ours) : 0, "cirdna",
-               haveCirdna && theirStatus == 0 ? median(theirs) : 0, 0);
+  summaryRatio("plasmid map print to PDF, 300 objects", benchMedian(ours), "cirdna",
+               haveCirdna ? benchMedian(theirs) : 0, 0);
 
   // 2. The export at 8:1 in a fresh process that opened the map.
   {
@@ -173,11 +170,12 @@ int main(int argc, char** argv) {
                                                 "' > '" + out + "' 2>/dev/null"});
     std::string text;
     plat::loadFile(out, text);
-    const double ms = e.status == 0 ? std::atof(text.c_str()) : -1;
+    const double ms = e.status == 0 ? std::atof(text.c_str()) : kNoFigure;
     std::printf("bench_plasmid_output: export of the 1000 x 600 map at 8:1 (8000 x 4800 BMP, 115 MB written and "
                 "synced), fresh process: %.0f ms%s\n",
                 ms, e.status == 0 ? "" : " FAILED");
-    if (ms >= 0) summaryBound("plasmid map bitmap export at 8:1 (8000 x 4800)", ms / 1000, "s", 1.0);
+    // A failed export is a row too: "failed", missed.
+    summaryBound("plasmid map bitmap export at 8:1 (8000 x 4800)", ms / 1000, "s", 1.0);
   }
 
   // 3. In this process: a paste of 500 objects.

@@ -178,7 +178,9 @@ void compareProcesses(const char* what, const std::vector<std::string>& ours, co
     std::printf("  python  %.3f s wall, %.3f s processor\n  ratio python / velmora = %.1f wall, %.1f processor (aim at "
                 "least %.0f)\n",
                 median(b), median(bc), median(b) / median(a), median(bc) / median(ac), target);
-  summaryRatio(what, median(a), "Python", failed || b.empty() ? 0 : median(b), 1.0 / target);
+  // Our failed run is a failed row; a Python that ran and failed is a failed reference.
+  summaryRatio(what, failed ? kNoFigure : median(a), "Python", b.size() == size_t(rounds) ? median(b) : kNoFigure,
+               1.0 / target);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // Runs a program as a fresh process and measures its wall time and peak resident memory.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -25,7 +27,8 @@ inline long ownPeakKb() {
   return getrusage(RUSAGE_SELF, &ru) == 0 ? ru.ru_maxrss : 0;
 }
 
-inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true) {
+// quiet: its output goes nowhere; stdoutFile, when given, takes its standard output.
+inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true, const std::string& stdoutFile = "") {
   // The kernel gives a program started by posix_spawn the peak the parent had reached, so a
   // child of a bench that has ever held a large input would report the bench's size: then
   // GNU time, itself small, starts it and reports its own peak.
@@ -46,6 +49,8 @@ inline ProcRun runFresh(const std::vector<std::string>& argv, bool quiet = true)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  if (!stdoutFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ProcRun r;
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = -1;
@@ -82,10 +87,11 @@ inline bool haveProgram(const char* name) {
 
 // Like runFresh, but a run still going after limitSeconds is killed and reported with
 // status -2: the caller prints "not finished", never a ratio against a stopped run.
-inline ProcRun runFreshLimited(const std::vector<std::string>& argv, double limitSeconds, bool quiet = true) {
+inline ProcRun runFreshLimited(const std::vector<std::string>& argv, double limitSeconds, bool quiet = true,
+                               const std::string& stdoutFile = "") {
   std::vector<std::string> wrapped = {"timeout", "-s", "KILL", std::to_string(limitSeconds)};
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
-  ProcRun r = runFresh(wrapped, quiet);
+  ProcRun r = runFresh(wrapped, quiet, stdoutFile);
   if (r.status == -1 || r.status == 137 || r.status == 124) r.status = -2;
   return r;
 }
@@ -129,39 +135,70 @@ inline std::string benchFmt(const char* fmt, double v) {
   return buf;
 }
 
+// A figure that is missing: a run that failed, or a median of no runs. Every row refuses it.
+constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// Our run's seconds (wall, or processor with `cpu`), or no figure when it failed.
+inline double oursSeconds(const ProcRun& r, bool cpu = false) {
+  return r.status == 0 ? (cpu ? r.cpuSeconds : r.seconds) : kNoFigure;
+}
+
+// A reference's seconds as summaryRatio takes them: 0 when its program is not installed
+// (status 127), -1 when stopped at its limit, no figure when it ran and failed.
+inline double referenceSeconds(const ProcRun& r, bool cpu = false) {
+  if (r.status == 0) return cpu ? r.cpuSeconds : r.seconds;
+  if (r.status == 127) return 0;
+  if (r.status == -2) return -1;
+  return kNoFigure;
+}
+
 // Ours against a reference tool on the same work. theirsSeconds < 0: the reference was stopped
-// at its limit ("not finished"); == 0: not installed ("unavailable"). maxRatio <= 0: no target.
+// at its limit ("not finished"); == 0: not installed ("unavailable"); no figure: it failed.
+// maxRatio <= 0: no target. Our figure zero or missing: the run failed, and the row is missed
+// whatever its target.
 inline bool summaryRatio(const std::string& workload, double oursSeconds, const std::string& refName,
                          double theirsSeconds, double maxRatio) {
-  const std::string ours = benchFmt("%.3f s", oursSeconds);
-  const std::string target = maxRatio > 0 ? benchFmt("<= %.2fx", maxRatio) : "-";
-  if (theirsSeconds < 0) {
-    summaryLine(workload, ours, refName + " not finished", "-", target, "-");
+  const std::string target = maxRatio > 0 ? benchFmt("<= %.2fx", maxRatio) : "no target";
+  const bool theirsOk = std::isfinite(theirsSeconds) && theirsSeconds > 0;
+  const std::string reference = std::isnan(theirsSeconds) ? refName + " failed"
+                                : theirsSeconds < 0       ? refName + " not finished"
+                                : theirsSeconds == 0      ? refName + " unavailable"
+                                                          : refName + " " + benchFmt("%.3f s", theirsSeconds);
+  if (!(std::isfinite(oursSeconds) && oursSeconds > 0)) {
+    summaryLine(workload, "failed", reference, "-", target, "missed");
     return false;
   }
-  if (theirsSeconds == 0) {
-    summaryLine(workload, ours, refName + " unavailable", "-", target, "-");
+  const std::string ours = benchFmt("%.3f s", oursSeconds);
+  if (!theirsOk) {
+    summaryLine(workload, ours, reference, "-", target, "-");
     return false;
   }
   const double ratio = oursSeconds / theirsSeconds;
   const bool met = maxRatio <= 0 || ratio <= maxRatio;
-  summaryLine(workload, ours, refName + " " + benchFmt("%.3f s", theirsSeconds), benchFmt("%.3fx", ratio), target,
+  summaryLine(workload, ours, reference, benchFmt("%.3fx", ratio), target,
               maxRatio > 0 ? (met ? "met" : "missed") : "-");
   return met;
 }
 
-// A figure against a stated bound of its own (seconds, a multiple of the file size...).
+// A figure against a stated bound of its own (seconds, a multiple of the file size...). A
+// missing figure, or one of zero or less unless `mayBeZeroOrLess` (a difference), is a failed run.
 inline bool summaryBound(const std::string& workload, double value, const std::string& unit, double maxValue,
-                         const std::string& reference = "-") {
+                         const std::string& reference = "-", bool mayBeZeroOrLess = false) {
+  const std::string bound = benchFmt("<= %.3f ", maxValue) + unit;
+  if (!std::isfinite(value) || (!mayBeZeroOrLess && value <= 0)) {
+    summaryLine(workload, "failed", reference, "-", bound, "missed");
+    return false;
+  }
   const bool met = value <= maxValue;
-  summaryLine(workload, benchFmt("%.3f ", value) + unit, reference, "-", benchFmt("<= %.3f ", maxValue) + unit,
-              met ? "met" : "missed");
+  summaryLine(workload, benchFmt("%.3f ", value) + unit, reference, "-", bound, met ? "met" : "missed");
   return met;
 }
 
+// The median; no figure for no runs, or when one of them gave none.
 inline double benchMedian(std::vector<double> v) {
+  if (v.empty() || std::any_of(v.begin(), v.end(), [](double x) { return std::isnan(x); })) return kNoFigure;
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The machine's load, printed beside figures taken on a shared machine.

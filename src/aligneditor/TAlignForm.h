@@ -292,6 +292,8 @@ class TAlignForm : public plat::ChildForm,
   QWidget* splitPartner() const override;
   bool commandMessage(int id) override;
   bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
   void formClose() override;
   void formActivate() override;
 

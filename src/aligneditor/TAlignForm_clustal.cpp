@@ -7,6 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 
+#include <QPointer>
+
+#include <memory>
+#include <unordered_map>
+
 external::FeedSet TAlignForm::feedSet() const {
   external::FeedSet set;
   set.fileName = doc.fileName;
@@ -15,40 +20,21 @@ external::FeedSet TAlignForm::feedSet() const {
     // Masks and other rows that are no sequence are never fed.
     if (!s.selected || (s.data.residueClass != docs::ClassProtein && s.data.residueClass != docs::ClassNucleotide))
       continue;
-    set.seqs.push_back({s.title, s.data.residues.view(), s.data.residueClass, i});
+    set.seqs.push_back({s.title, s.data.residues.view(), s.data.residueClass, i, s.id});
   }
   return set;
 }
 
-void alignform::LaunchCommands::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir,
-                                            bool contig, const std::function<external::FeedSet()>& gather,
-                                            const std::function<void(TAlignForm& result, const external::FeedSet& sent,
-                                                                     const std::vector<int>& sentOf)>& restore) {
-  auto* host = mainWindow ? dynamic_cast<external::AccessoryHost*>(mainWindow->frameWidget()) : nullptr;
-  external::TclustalForm form(owner, programDir, host);
-  form.showModal();
-  if (form.dialogResult != 1) return;
-  // The frame's limit of 50 windows holds for both windows.
-  if (mainWindow && mainWindow->alignmentWindowCount() >= 50) {
-    plat::showMessage(
-        "Error:  Too many alignment documents open.\nYou can have a maximum of 50 open alignment windows\n"
-        "Close at least one alignment window, then try again\n(only alignment windiws are limited)");
-    return;
-  }
-  const external::FeedSet set = gather();
-  if (set.seqs.empty()) return;  // nothing to align: no message
-  if (set.seqs.size() < 2) {
-    plat::showMessage(external::kClustalTooFewMessage);
-    return;
-  }
-  const std::string program = plat::locateProgram("clustalw.exe", programDir);
-  if (program.empty()) {
-    plat::showMessage(external::clustalMissingMessage(programDir, contig));
-    return;
-  }
-  const external::ClustalOptions options = form.options();
-  external::ClustalRun run;
-  if (!run.run(program, set.seqs, options)) {
+namespace {
+
+using Restore =
+    std::function<void(TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf)>;
+
+// ClustalW's end: the result window, or what went wrong.
+void showClustalResult(
+    AlignMainWindow* mainWindow, const external::FeedSet& set, const external::ClustalOptions& options,
+    const external::ClustalRun& run, const Restore& restore) {
+  if (!run.ok) {
     if (!run.message.empty()) plat::showMessage(run.message);
     return;
   }
@@ -64,6 +50,8 @@ void alignform::LaunchCommands::runClustalW(QWidget* owner, AlignMainWindow* mai
                         "Close at least one window, then try again");
     return;
   }
+  // The result exists nowhere on disk (the program's files are temporary) until it is saved.
+  result->doc.modified = true;
   // The numbers sent put the records back in the order they were sent, in one sort.
   if (std::optional<std::string> bad = docs::sortByNumericTitle(result->doc)) {
     plat::showMessage("'" + *bad + "' is not a valid integer value");
@@ -86,15 +74,67 @@ void alignform::LaunchCommands::runClustalW(QWidget* owner, AlignMainWindow* mai
   if (restored < set.seqs.size()) plat::showMessage(external::kClustalShortResultMessage);
 }
 
+}  // namespace
+
+void alignform::LaunchCommands::runClustalW(QWidget* owner, AlignMainWindow* mainWindow, const std::string& programDir,
+                                            bool contig, const std::function<external::FeedSet()>& gather,
+                                            const std::function<void(TAlignForm& result, const external::FeedSet& sent,
+                                                                     const std::vector<int>& sentOf)>& restore) {
+  auto* host = mainWindow ? dynamic_cast<external::AccessoryHost*>(mainWindow->frameWidget()) : nullptr;
+  external::TclustalForm form(owner, programDir, host);
+  form.showModal();
+  if (form.dialogResult != 1) return;
+  // The frame's limit of 50 windows holds for both windows.
+  if (mainWindow && mainWindow->alignmentWindowCount() >= 50) {
+    plat::showMessage(
+        "Error:  Too many alignment documents open.\nYou can have a maximum of 50 open alignment windows\n"
+        "Close at least one alignment window, then try again\n(only alignment windiws are limited)");
+    return;
+  }
+  external::FeedSet set = gather();
+  if (set.seqs.empty()) return;  // nothing to align: no message
+  if (set.seqs.size() < 2) {
+    plat::showMessage(external::kClustalTooFewMessage);
+    return;
+  }
+  const std::string program = plat::locateProgram("clustalw.exe", programDir);
+  if (program.empty()) {
+    plat::showMessage(external::clustalMissingMessage(programDir, contig));
+    return;
+  }
+  const external::ClustalOptions options = form.options();
+  auto sent = std::make_shared<external::FeedSet>(std::move(set));
+  // The window stays usable while ClustalW runs; the result finds its records again by id.
+  external::ClustalRun::start(program, sent->seqs, options, owner,
+                              [mainWindow, sent, options, restore](const external::ClustalRun& run) {
+                                showClustalResult(mainWindow, *sent, options, run, restore);
+                              });
+  // The input is written: what comes back needs the titles and ids only.
+  for (auto& s : sent->seqs) s.text = {};
+  sent->owned.clear();
+}
+
 void alignform::LaunchCommands::ClustalWMultiplealignment1Click(QObject*) {
   auto& w = alignform::formOf(this);
   const bool any = !w.feedSet().seqs.empty();
   if (!any) w.SelectAll1Click(&w);
+  QPointer<TAlignForm> source(&w);
   runClustalW(&w, w.mainWindow, w.programDir, false, [&w = w] { return w.feedSet(); },
-              [&w = w](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
-                for (size_t r = 0; r < sentOf.size(); ++r)
-                  if (sentOf[r] >= 0)
-                    docs::copyRecordHeader(w.doc, sent.seqs[size_t(sentOf[r])].index, result.doc, int(r));
-                docs::copyGroups(w.doc, result.doc);
+              [source](TAlignForm& result, const external::FeedSet& sent, const std::vector<int>& sentOf) {
+                // The window was usable during the run: its records are found by id, where
+                // they stand now; one deleted meanwhile gives back only its title.
+                std::unordered_map<uint64_t, int> at;
+                if (source)
+                  for (int i = 0; i < source->doc.seqCount(); ++i) at.emplace(source->doc[i].id, i);
+                for (size_t r = 0; r < sentOf.size(); ++r) {
+                  if (sentOf[r] < 0) continue;
+                  const external::FeedSequence& s = sent.seqs[size_t(sentOf[r])];
+                  const auto found = at.find(s.id);
+                  if (found != at.end())
+                    docs::copyRecordHeader(source->doc, found->second, result.doc, int(r));
+                  else
+                    result.doc[int(r)].title = s.title;
+                }
+                if (source) docs::copyGroups(source->doc, result.doc);
               });
 }

@@ -111,7 +111,7 @@ void alignform::CompareCommands::ShowPairSummary(bool pairwise, bool global, con
   if (pairwise) {
     caption = "Pairwise Alignment summary";
     lines.insert(lines.end(), {"Pairwise Alignment", "Sequence 1: " + title1, "Sequence 2: " + title2,
-                               global ? "Optimal Global aligment" : "Sequence ends allowed to slide over each other",
+                               global ? "Optimal Global alignment" : "Sequence ends allowed to slide over each other",
                                "Alignment score: " + std::to_string(score)});
   } else {
     caption = "Sequence ID/Sim";

@@ -30,7 +30,7 @@ void alignform::SaveCommands::Export1Click(QObject* sender) {
     w.doc.formatCode = code;
     w.doc.modified = modified;
     return written;
-  });
+  }, &w);
 }
 
 void alignform::SaveCommands::RawText1Click(QObject* sender) {

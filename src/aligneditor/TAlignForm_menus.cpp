@@ -58,7 +58,7 @@ void TAlignForm::buildMenus() {
                       decl("True sequence positions of selected sequences",
                            "TrueSequencepositionsofselectedsequences1",
                            [this] { TrueSequencepositionsofselectedsequences1Click(); }),
-                      decl("GeneBank format with feature annotations for FEATURES field",
+                      decl("GenBank format with feature annotations for FEATURES field",
                            "GeneBankformatwithfeatureannotationsforFEATURESfiled1",
                            [this] { GeneBankformatwithfeatureannotationsforFEATURESfiled1Click(); }),
                       decl("Export as Text", "ExportasText1", [this] { RawText1Click(); }),

@@ -198,10 +198,14 @@ bool TAlignForm::closeQuery() {
     plat::showMessage("Loading terminated by user");
     return false;
   }
-  // Cancel, or a save that did not happen, keeps the window and its changes.
-  if (!isSplitPartner && doc.modified && !AskSaveChanges()) return false;
   return true;
 }
+
+// A second pane shows the document its primary holds: the primary asks.
+bool TAlignForm::hasUnsavedWork() const { return !isSplitPartner && doc.modified; }
+
+// Cancel, or a save that did not happen, keeps the window and its changes.
+bool TAlignForm::askSaveWork() { return AskSaveChanges(); }
 
 void TAlignForm::formClose() {
   if (released_) return;

@@ -125,7 +125,7 @@ void helicalWheel(TAlignForm& w) {
   }
   auto* wheel =
       new ThelicalWheelForm(nullptr, chartHost(w.mainWindow), w.mainWindow ? w.mainWindow->versionText() : "");
-  std::string caption = "Helcal Wheel Diagram: " + r.title;
+  std::string caption = "Helical Wheel Diagram: " + r.title;
   if (r.data.hasSelection) caption += ": " + std::to_string(first) + " to " + std::to_string(last);
   wheel->setWindowTitle(plat::fromDocText(caption));
   wheel->residueText = std::move(text);

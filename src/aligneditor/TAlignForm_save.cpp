@@ -218,7 +218,12 @@ void alignform::SaveCommands::afterWrite() {
 bool alignform::SaveCommands::AskSaveChanges() {
   auto& w = alignform::formOf(this);
   if (!w.doc.modified) return true;
-  const plat::Button b = plat::messageBox("Save Changes to file " + w.doc.fileName + "?", "Confirmation",
+  // Named as the window's caption names it: a caption that is not the document's name (the
+  // sequence of a trace) is what the user knows the window by.
+  const std::string caption = plat::toDocText(w.windowTitle());
+  const std::string name =
+      caption.empty() || caption == w.doc.fileName || w.hasSplitPartner ? "file " + w.doc.fileName : caption;
+  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
                                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::No) return true;
   if (b == plat::Yes) {

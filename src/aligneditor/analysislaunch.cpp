@@ -29,18 +29,19 @@ int oneSelectedRow(const seqwin::Rows& rows) {
 }
 
 void showLocalBlast(const seqwin::Place& at, const std::string& title, int residueClass, const std::string& query) {
-  blast::TLBForm dlg(at.window);
-  dlg.programDir = at.programDir;
-  dlg.tempDir = at.tempDir;
-  dlg.mainWindow = dynamic_cast<blast::BlastHost*>(at.main);
-  dlg.setQuery("");
+  // Not modal: the search it starts leaves every window usable.
+  auto* dlg = new blast::TLBForm(at.window);
+  dlg->programDir = at.programDir;
+  dlg->tempDir = at.tempDir;
+  dlg->mainWindow = dynamic_cast<blast::BlastHost*>(at.main);
+  dlg->setQuery("");
   if (residueClass >= 0) {
-    dlg.selectProgram(residueClass == 1 ? "blastn" : "blastp");
-    dlg.queryTitle = title;
-    dlg.setQuery(query);
+    dlg->selectProgram(residueClass == 1 ? "blastn" : "blastp");
+    dlg->queryTitle = title;
+    dlg->setQuery(query);
   }
-  dlg.FormShow();
-  dlg.showModal();
+  dlg->FormShow();
+  plat::showModeless(dlg);
 }
 
 orfsearch::Settings orfSettings() {

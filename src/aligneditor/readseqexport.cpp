@@ -42,6 +42,11 @@ bool moveIntoPlace(const std::string& from, const std::string& to) {
   return true;
 }
 
+void removeAll(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 }  // namespace
 
 std::string filter() {
@@ -59,7 +64,7 @@ std::string formatNumber(int filterIndex) {
 }
 
 void run(const std::string& programDir, const std::string& tempFolder, const std::string& chosen, int filterIndex,
-         const std::function<bool(const std::string& input)>& writeInput) {
+         const std::function<bool(const std::string& input)>& writeInput, QWidget* window) {
   const std::string number = formatNumber(filterIndex);
   if (number.empty()) return;
   namespace fs = std::filesystem;
@@ -73,43 +78,47 @@ void run(const std::string& programDir, const std::string& tempFolder, const std
     return;
   }
 
-  const std::string input = fs::absolute(fs::path(plat::joinPath(tempFolder, "~temp.~~~")), ec).string();
-  if (!writeInput(input)) return;
-
-  // readseq writes the output's name into some headers, so it converts under the final
-  // name, in a folder of its own inside the temporary folder; a good result then moves
-  // into place, replacing the target in one rename.
-  const std::string stage = plat::joinPath(tempFolder, "~export");
-  std::error_code rmEc;
-  fs::remove_all(fs::path(stage), rmEc);
-  if (!plat::createFolders(stage)) {
-    plat::showMessage(plat::saveFailedText(target, "The temporary folder " + stage + " could not be made."));
+  // Each export has a folder of its own, so one started while another converts never
+  // hands that one its input. readseq writes the output's name into some headers, so it
+  // converts under the final name, in a folder of its own beside the input; a good result
+  // then moves into place, replacing the target in one rename.
+  if (!plat::folderExists(tempFolder)) plat::createFolders(tempFolder);
+  const std::string folder = plat::makeUniquePrivateFolder(tempFolder);
+  const std::string stage = folder.empty() ? std::string() : plat::joinPath(folder, "out");
+  if (stage.empty() || !plat::createFolders(stage)) {
+    if (!folder.empty()) removeAll(folder);
+    plat::showMessage(plat::saveFailedText(target, "No folder for the conversion could be made in " + tempFolder + "."));
+    return;
+  }
+  const std::string input = plat::joinPath(folder, "~temp.~~~");
+  if (!writeInput(input)) {
+    removeAll(folder);
     return;
   }
   const std::string name = plat::fileNameOf(target);
   const std::string output = plat::joinPath(stage, name);
-  const plat::ProcessResult result =
-      plat::runWaiting({readseq, {"-a", "-f" + number, input, "-o" + name}, stage, true}, "readseq");
-  if (result.cancelled) {
-    fs::remove_all(fs::path(stage), rmEc);
-    return;
-  }
-  const bool converted = result.started && result.exitCode == 0 && plat::fileExists(output) &&
-                         fs::file_size(fs::path(output), ec) > 0 && !ec;
-  if (!converted) {
-    fs::remove_all(fs::path(stage), rmEc);
-    plat::showMessage("Export failed: readseq could not convert the alignment.\n" + target + " was not written.");
-    return;
-  }
-  if (!moveIntoPlace(output, target)) {
-    fs::remove_all(fs::path(stage), rmEc);
-    plat::showMessage(plat::saveFailedText(target, plat::lastWriteFailure()));
-    return;
-  }
-  // Formats of one sequence each put the further sequences in files numbered "_2", "_3", ...
-  for (int k = 2; plat::fileExists(output + "_" + std::to_string(k)); ++k)
-    if (!moveIntoPlace(output + "_" + std::to_string(k), target + "_" + std::to_string(k))) break;
-  fs::remove_all(fs::path(stage), rmEc);
+  plat::runWaiting(
+      {readseq, {"-a", "-f" + number, input, "-o" + name}, stage, true}, "readseq",
+      [folder, output, target](const plat::ProcessResult& result) {
+        std::error_code ec;
+        const bool converted = !result.cancelled && result.started && result.exitCode == 0 &&
+                               plat::fileExists(output) && std::filesystem::file_size(output, ec) > 0 && !ec;
+        if (result.cancelled) {
+        } else if (!converted) {
+          // What failed, as readseq said it; a run that ended well but wrote nothing says only that.
+          const std::string failure = plat::runFailure("readseq", result);
+          plat::showMessage("Export failed: readseq could not convert the alignment.\n" +
+                            (failure.empty() ? std::string() : failure + "\n") + target + " was not written.");
+        } else if (!moveIntoPlace(output, target)) {
+          plat::showMessage(plat::saveFailedText(target, plat::lastWriteFailure()));
+        } else {
+          // Formats of one sequence each put the further sequences in files numbered "_2", "_3", ...
+          for (int k = 2; plat::fileExists(output + "_" + std::to_string(k)); ++k)
+            if (!moveIntoPlace(output + "_" + std::to_string(k), target + "_" + std::to_string(k))) break;
+        }
+        removeAll(folder);
+      },
+      window);
 }
 
 }  // namespace readseqexport

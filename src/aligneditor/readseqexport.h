@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace readseqexport {
 
 // The export dialog's ten file types.
@@ -14,8 +16,10 @@ std::string filter();
 std::string formatNumber(int filterIndex);
 
 // Writes the input through `writeInput` (false: stop quietly, it has said why) into
-// "~temp.~~~" of `tempFolder`, then converts it to `target` in file type `filterIndex`.
+// "~temp.~~~" of a folder of this export's own inside `tempFolder`, then converts it to
+// `target` in file type `filterIndex`. The conversion runs while the windows stay usable
+// (its progress window above `window` can cancel it) and ends after this returns.
 void run(const std::string& programDir, const std::string& tempFolder, const std::string& target, int filterIndex,
-         const std::function<bool(const std::string& input)>& writeInput);
+         const std::function<bool(const std::string& input)>& writeInput, QWidget* window = nullptr);
 
 }  // namespace readseqexport

@@ -24,7 +24,7 @@ bool digitsOnly(const std::string& t) {
 
 ThydroForm::ThydroForm(QWidget* owner, int type) : plat::ModalForm(owner), scaleType(type) {
   setObjectName("hydroForm");
-  setWindowTitle("Kyte-Doolilittle Hydophobicity plot");
+  setWindowTitle("Kyte-Doolittle Hydrophobicity plot");
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFixedSize(276, 138);
   scaleTitle = hydro::scaleTitle(type);

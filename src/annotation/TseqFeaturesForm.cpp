@@ -125,6 +125,8 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   colorSwatch->setGeometry(3, 3, 110 - 6, 21 - 6);
   colorSwatch->setAttribute(Qt::WA_TransparentForMouseEvents);
   colorSwatch->setAutoFillBackground(true);
+  // Filled from its own Window colour: a child takes its parent's role, a button's Button.
+  colorSwatch->setBackgroundRole(QPalette::Window);
   setSwatchColor(0xFFFFFF);
   shapeBox->setCurrentIndex(0);
 

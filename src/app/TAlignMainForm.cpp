@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/forms.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -429,21 +430,22 @@ void TAlignMainForm::Contents1Click(QObject*) {
 }
 
 void TAlignMainForm::closeEvent(QCloseEvent* e) {
-  // Outside programs still running are ended first, with the user's leave; the close
-  // comes again once they have gone.
-  switch (plat::endRunsBeforeQuitting()) {
-    case plat::QuitAnswer::Stay:
+  // Every question comes first (the windows' save questions, then whether to end the outside
+  // programs still running); programs end and windows close only once the exit is certain.
+  switch (plat::askBeforeExit(*this, childWindows())) {
+    case plat::ExitAnswer::Stay:
       e->ignore();
       return;
-    case plat::QuitAnswer::Later:
+    case plat::ExitAnswer::Later:
       e->ignore();
       QTimer::singleShot(100, this, [this] { close(); });
       return;
-    case plat::QuitAnswer::Quit:
+    case plat::ExitAnswer::Quit:
       break;
   }
-  // A child that refuses to close (its user cancelled a save) keeps the program running.
+  // A child that refuses to close (work under way) keeps the program running.
   if (!closeAllChildren()) {
+    plat::exitAbandoned(*this);
     e->ignore();
     return;
   }

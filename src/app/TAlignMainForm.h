@@ -26,6 +26,7 @@ class QToolBar;
 class TColorTable;
 class TAlignForm;
 class TcontigAlignForm;
+class TMainForm;
 
 class TAlignMainForm : public plat::MdiFrame,
                        public plat::CommandSink,
@@ -189,7 +190,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void changeExternalBrowser() override;
   void viewBookmarks() override;
   void openTextResult(const std::string& path) override;
-  QWidget* showSearchNotice() override;
+  QWidget* showSearchNotice(std::function<void()> cancel) override;
 
   // Bookmarks and the browser.
   void BuildBookmarkMenu();
@@ -310,7 +311,7 @@ class TAlignMainForm : public plat::MdiFrame,
   // Opens a trace file (TAlignMainForm_traces.cpp).
   void openTrace(const std::string& fileName, bool scf, bool intoExisting, int slot);
   bool convertThroughReadseq(const std::string& fileName, bool intoExisting, int slot);
-  void openAsTextWindow(const std::string& fileName, const std::string& name);
+  TMainForm* openAsTextWindow(const std::string& fileName, const std::string& name);
   void openTreeFile(const std::string& fileName, std::string_view text);
   // A plasmid map file in a new plasmid map window (TAlignMainForm_plasmid.cpp).
   void openPlasmidFile(const std::string& fileName);

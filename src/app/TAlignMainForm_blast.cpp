@@ -8,12 +8,13 @@
 #include <QMdiSubWindow>
 
 void TAlignMainForm::LocalBlast1Click(QObject*) {
-  blast::TLBForm dlg(this);
-  dlg.programDir = programDir;
-  dlg.tempDir = tempDir;
-  dlg.mainWindow = this;
-  dlg.setQuery("");
-  dlg.showModal();
+  // Not modal: the search it starts leaves every window usable.
+  auto* dlg = new blast::TLBForm(this);
+  dlg->programDir = programDir;
+  dlg->tempDir = tempDir;
+  dlg->mainWindow = this;
+  dlg->setQuery("");
+  plat::showModeless(dlg);
 }
 
 void TAlignMainForm::Createalocalproteindatabase1Click(QObject*) {

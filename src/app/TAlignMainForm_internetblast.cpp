@@ -16,10 +16,15 @@ void TAlignMainForm::changeExternalBrowser() { ChangeExternalBrowser1Click(); }
 void TAlignMainForm::viewBookmarks() { ViewBookmarks1Click(); }
 void TAlignMainForm::openTextResult(const std::string& path) { OpenAsText(path); }
 
-QWidget* TAlignMainForm::showSearchNotice() {
+QWidget* TAlignMainForm::showSearchNotice(std::function<void()> cancel) {
   auto* notice = new TBottomDlg(nullptr);
   notice->setAttribute(Qt::WA_DeleteOnClose);
   notice->setWindowTitle("Notice");
+  // The notice is the search's progress window: closing it, or its Cancel, ends the search.
+  notice->Button1->setText("Cancel");
+  QObject::connect(notice, &QDialog::finished, notice, [cancel = std::move(cancel)] {
+    if (cancel) cancel();
+  });
   notice->Button1->show();
   notice->OKBtn->hide();
   notice->CancelBtn->hide();

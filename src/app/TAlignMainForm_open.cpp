@@ -18,6 +18,7 @@
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "platform/richtext.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 #include "treeview/TtreeForm.h"
@@ -34,6 +35,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -283,7 +285,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       // converted file that is still unknown is not offered again.
       if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
       // 16.
-      openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName);
+      if (TMainForm* w = openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName))
+        w->RichEdit1->setModified(imported);  // a temporary file's text is on disk nowhere else
       return;
     default:
       break;
@@ -312,6 +315,8 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
     code = docs::FormatNone;
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
+  // An import's document exists nowhere on disk until the user saves it.
+  if (TAlignForm* w = imported || fileName == kImportedName ? alignWindow(r) : nullptr) w->doc.modified = true;
   if (r == -1) plat::showMessage(kTooManyDocuments);
   else if (r == -5) plat::showMessage(kClosedWhileLoading);  // every long reader can be stopped
 }
@@ -323,31 +328,40 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
   dlg.showModal();
   if (!dlg.importChosen) return false;
 
+  const std::string readseq = plat::locateProgram("readseq.exe", programDir);
+  // The conversion goes to a folder of its own, so one started meanwhile never takes it.
+  auto out = std::make_shared<plat::PrivateTempFile>(tempDir, "~temp.tmp");
+  if (readseq.empty() || !out->ok()) {
+    plat::showMessage("Unknown file format");
+    return false;
+  }
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string P = plat::joinPath(tempDir, "~temp.tmp");
-  plat::removeFile(P);  // a stale result must not pass for this conversion's
-  const std::string readseq = plat::locateProgram("readseq.exe", programDir);
-  if (!readseq.empty()) {
-    // Full paths as separate arguments; an absolute input path cannot pass for an option.
-    const std::string input = fs::absolute(fs::path(fileName), ec).string();
-    const plat::ProcessResult res = plat::runWaiting({readseq, {"-a", "-f2", input, "-o" + P}, "", true}, "readseq");
-    if (res.cancelled) {
-      plat::removeFile(P);
-      return false;
-    }
-  }
-  if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
-    openByContent(P, intoExisting, intoExisting ? slot : 0, true);
-    plat::removeFile(P);
-    return true;
-  }
-  plat::showMessage("Unknown file format");
-  if (plat::fileExists(P)) plat::removeFile(P);
-  return false;
+  // Full paths as separate arguments; an absolute input path cannot pass for an option.
+  const std::string input = fs::absolute(fs::path(fileName), ec).string();
+  // The windows stay usable meanwhile; a file read into a window goes to that window, if
+  // it is still there.
+  QPointer<TAlignForm> target(intoExisting ? alignWindow(slot) : nullptr);
+  plat::runWaiting(
+      {readseq, {"-a", "-f2", input, "-o" + out->path()}, "", true}, "readseq",
+      [this, out, fileName, intoExisting, target](const plat::ProcessResult& res) {
+        const std::string& P = out->path();
+        const std::string textName = fileName == kImportedName ? "imported file" : fileName;
+        std::error_code ec;
+        if (res.cancelled) return;  // ended on purpose: nothing to open or say
+        if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
+          if (intoExisting && !target) return;  // the window closed meanwhile
+          openByContent(P, intoExisting, intoExisting ? target->slotIndex : 0, true);
+          return;
+        }
+        plat::showMessage("Unknown file format");
+        openAsTextWindow(fileName, textName);
+      },
+      intoExisting ? static_cast<QWidget*>(target.data()) : nullptr);
+  return true;
 }
 
-void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
+TMainForm* TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text File: " + name));
   w->RichEdit1->loadFromFile(fileName);
@@ -356,6 +370,7 @@ void TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::st
   w->fileName = name;
   w->RichEdit1->setModified(false);
   w->FormResize();
+  return w;
 }
 
 // ---- Menu commands -----------------------------------------------------------------

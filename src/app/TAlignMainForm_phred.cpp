@@ -56,9 +56,10 @@ void TAlignMainForm::wirePhredCommands() {
 }
 
 void TAlignMainForm::Runphredphrap1Click(QObject*) {
-  TrunPhredPhrapForm form(this);
-  form.programDir = programDir;
-  form.showModal();
+  // Not modal: every window stays usable while phred and phrap run.
+  auto* form = new TrunPhredPhrapForm(this);
+  form->programDir = programDir;
+  plat::showModeless(form);
 }
 
 void TAlignMainForm::BatchABItoSCFtracefileconversion1Click(QObject*) {

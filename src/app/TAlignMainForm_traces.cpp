@@ -143,6 +143,8 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
     a->RepaintSequences();
     // The caption names the trace; the document keeps its untitled name, so Save asks for one.
     a->setWindowTitle(plat::fromDocText("DNA sequence from " + fileName));
+    // Its sequence is the trace file's: closing it untouched loses nothing.
+    a->doc.modified = false;
   }
   // A maximised alignment window would hide behind the trace strip (or take the trace window
   // with it when that one is activated): it stands in normal size below the strip instead.

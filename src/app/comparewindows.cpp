@@ -32,13 +32,10 @@ void installCompareWindows(TAlignMainForm* main) {
     w->RichEdit1->setText(text);
     w->RichEdit1->setModified(false);
     wrapOff(w);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      sub->showNormal();
-      sub->resize(400, 350);
-    } else {
-      w->showNormal();
-      w->resize(400, 350);
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showNormal();
+    else w->showNormal();
+    // Small, though never so small that its tool bar is cut.
+    w->resizeShowingControls(QSize(400, 350));
   };
   hooks.showReport = [frame](const std::string& caption, const std::string& path) {
     if (!frame) return;

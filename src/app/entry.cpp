@@ -11,7 +11,13 @@
 #include "platform/style.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -54,7 +60,70 @@ class HintHidePause : public QObject {
   }
 };
 
+// Waits for the first paint of a document window, then hands the window on once that paint
+// has reached the screen.
+class FirstDocumentPaint : public QObject {
+ public:
+  FirstDocumentPaint(plat::MdiFrame* frame, std::function<void(QWidget*)> then)
+      : QObject(frame), frame_(frame), then_(std::move(then)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    for (QWidget* w : frame->childWindows()) w->update();
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Paint || done_) return false;
+    QWidget* doc = documentOf(qobject_cast<QWidget*>(watched));
+    if (!doc) return false;
+    done_ = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // Queued: the rest of the window paints in the same pass and reaches the screen first.
+    // The application runs it, so `then` may take the frame, and this with it, down at once.
+    QPointer<FirstDocumentPaint> self(this);
+    QPointer<QWidget> shown(doc);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, shown] {
+      if (!self) return;
+      std::function<void(QWidget*)> then = std::move(self->then_);
+      self->deleteLater();
+      if (shown) then(shown);
+    });
+    return false;
+  }
+
+ private:
+  // The frame's child window that `w` belongs to, or nullptr.
+  QWidget* documentOf(QWidget* w) const {
+    for (; w; w = w->parentWidget())
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->mdiArea() == frame_->mdiArea())
+        return w;
+    return nullptr;
+  }
+  plat::MdiFrame* frame_;
+  std::function<void(QWidget*)> then_;
+  bool done_ = false;
+};
+
+// The switch's ending: what was shown, then the frame and its windows go without a question
+// (a document read from an .ace exists nowhere on disk, and its close would ask) and the
+// program ends.
+std::function<void(QWidget*)> quitWhenShown(TAlignMainForm* mainForm) {
+  return [frame = QPointer<TAlignMainForm>(mainForm)](QWidget* w) {
+    const QString kind = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    std::printf("%s\t%s\n", kind.toUtf8().constData(), w->windowTitle().toUtf8().constData());
+    std::fflush(stdout);
+    delete frame.data();
+    QCoreApplication::exit(0);
+  };
+}
+
 }  // namespace
+
+bool quitWhenShownAsked() {
+  const char* v = std::getenv(kQuitWhenShownVariable);
+  return v && *v && std::string(v) != "0";
+}
+
+void afterFirstDocumentPaint(plat::MdiFrame* frame, std::function<void(QWidget*)> then) {
+  new FirstDocumentPaint(frame, std::move(then));
+}
 
 void reportHandlerError(QObject* receiver, QEvent* e) {
   const std::string text = plat::currentErrorText();
@@ -71,7 +140,7 @@ void installHintHidePause() {
   if (auto* a = QCoreApplication::instance()) a->installEventFilter(new HintHidePause(a));
 }
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumentShown) {
   plat::warmUpFonts();
   GuardedApplication application(argc, argv);
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
@@ -87,6 +156,9 @@ int runProgram(int argc, char** argv) {
 
   std::string commandLine = joinCommandLine(argc, argv);
   if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
+  // Armed once the command line's file has opened: a window shown while it reads is not done.
+  if (!firstDocumentShown && quitWhenShownAsked()) firstDocumentShown = quitWhenShown(mainForm);
+  if (firstDocumentShown) afterFirstDocumentPaint(mainForm, std::move(firstDocumentShown));
 
   installHintHidePause();
   // Once the loop runs, the windows are up: load the print system on the side then.

@@ -1,13 +1,33 @@
 #pragma once
 // The program's entry: application object, main frame, command line, message loop.
+#include <functional>
 #include <string>
 
 class QEvent;
 class QObject;
+class QWidget;
+
+namespace plat {
+class MdiFrame;
+}
 
 namespace app {
 
-int runProgram(int argc, char** argv);
+// `firstDocumentShown`, when given, is called once the first document window is shown and
+// painted (see afterFirstDocumentPaint); without it, the quit-when-shown switch may ask for it.
+int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumentShown = {});
+
+// The quit-when-shown switch: VELMORA_QUIT_WHEN_SHOWN set to anything but "" or "0". The
+// program then prints the first document window's object name and caption (a tab between,
+// one line on standard output) once that window is shown and painted, and ends: its windows
+// go without a question. For timing the start with a file and for tests.
+constexpr const char* kQuitWhenShownVariable = "VELMORA_QUIT_WHEN_SHOWN";
+bool quitWhenShownAsked();
+
+// Calls `then` once, with the document window, right after the first paint of a document
+// window of `frame` from now on has reached the screen; the windows already open are painted
+// again for it.
+void afterFirstDocumentPaint(plat::MdiFrame* frame, std::function<void(QWidget*)> then);
 
 // The command line arrives split; the program takes it as one file name.
 std::string joinCommandLine(int argc, char** argv);

@@ -91,7 +91,7 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     const bool hadActive = mainWindow->activeChild() != nullptr;
     mainWindow->addChildWindow(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-      sub->resize(723, 431);
+      resizeShowingControls(QSize(723, 431));
       sub->move(4, 4);
       if (!hadActive) sub->showMaximized();
     }
@@ -105,9 +105,17 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && mainWindow->mdiArea()->activeSubWindow() == sub)
       FormActivate();
   } else {
+    resizeShowingControls(QSize(723, 431));
     move(4, 4);
     show();
   }
+}
+
+void TMainForm::resizeShowingControls(QSize wanted) {
+  QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!outer) outer = this;
+  // The tool bar's buttons and boxes at their own widths; the text area takes what is left.
+  outer->resize(wanted.expandedTo(QSize(outer->sizeHint().width(), outer->minimumSizeHint().height())));
 }
 
 TMainForm::~TMainForm() {
@@ -248,7 +256,7 @@ void TMainForm::buildMenu() {
            it("New from Clipboard", "NewfromClipboard1", h(&TMainForm::NewfromClipboard1Click)),
            it("&Open Alignment", "FileOpen2", h(&TMainForm::FileOpen2Click), "Ctrl+O"),
            it("New Text", "NewText1", h(&TMainForm::NewText1Click)),
-           it("Open As&Text", "OpenAs1", h(&TMainForm::OpenAs1Click)),
+           it("Open As &Text", "OpenAs1", h(&TMainForm::OpenAs1Click)),
            it("-", "N2"),
            it("&Save", "FileSave2", h(&TMainForm::FileSave2Click), "Ctrl+S"),
            it("Save &As...", "FileSaveAs2", h(&TMainForm::FileSaveAs2Click)),
@@ -696,25 +704,17 @@ void TMainForm::WordWrap1Click(QObject*) {
 // ---------------------------------------------------------------- closing
 
 bool TMainForm::AskSaveOnClose() {
-  if (noSavePrompt) return true;
-  if (!RichEdit1->modified()) return true;
+  if (!hasUnsavedWork()) return true;
   // The window as its caption names it (a report's document is "Untitled" whatever it
   // shows), without the program's name that a saved document's caption carries.
   std::string name = plat::toDocText(windowTitle());
   const std::string suffix = " - " + appTitle();
   if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
     name.resize(name.size() - suffix.size());
-  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::No) return true;
-  if (b == plat::Cancel) return false;
-  // Yes: save, and keep the window open; the next close finds nothing to save.
-  plat::guard([this] { FileSave2Click(); });
-  return false;
+  // Yes saves, and the close (or the exit) goes on once the text has reached its file.
+  return plat::askSaveOnClose(name, [this] { FileSave2Click(); }, [this] { return RichEdit1->modified(); });
 }
 
-bool TMainForm::closeQuery() {
-  bool ok = true;
-  plat::guard([&] { ok = AskSaveOnClose(); });
-  return ok;
-}
+bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modified(); }
+
+bool TMainForm::askSaveWork() { return AskSaveOnClose(); }

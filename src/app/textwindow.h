@@ -80,6 +80,9 @@ class TMainForm : public plat::ChildForm {
   std::string rulerCaption() const { return rulerCaption_; }
 
   void SetDocumentName(const std::string& name);
+  // Gives the window (its frame inside the main window) this size, or more where its
+  // tool bar and other controls need more room to show whole.
+  void resizeShowingControls(QSize wanted);
   void FormCreate();
   void FormResize();
   void ApplyEditRect();
@@ -139,7 +142,8 @@ class TMainForm : public plat::ChildForm {
 
   // Close prompt; true when the window may close.
   bool AskSaveOnClose();
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
 
   // Paragraph indents in points, as the ruler speaks of them.
   struct Indents {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace blast {
 
@@ -115,7 +116,7 @@ TLBForm::TLBForm(QWidget* owner) : plat::ModalForm(owner) {
   const int boxLeft = 8 + std::max(hitsLabel->width(), alignsLabel->width()) + 6;
   hitReport = edit("hitReport", "500", boxLeft, 380, 50);
   alignReport = edit("alignReport", "250", boxLeft, 402, 50);
-  QLabel* extLabel = label("Threshhold for extending hit", boxLeft + 58, 392);
+  QLabel* extLabel = label("Threshold for extending hit", boxLeft + 58, 392);
   extension = edit("extension", "0", extLabel->x() + extLabel->width() + 4, 390, 36);
 
   DoSearch = button("Do Search", "DoSearch", 456, 196, 156);
@@ -197,24 +198,33 @@ void TLBForm::DoSearchClick() {
   r.tempDir = tempDir;
   r.openOutput = openOutputCheck->isChecked();
 
-  QPointer<QWidget> results;
-  r.onStart = [&] {
-    if (!mainWindow) return;
-    results = mainWindow->openSearchWindow("Search Results: " + queryTitle, "Searching ... Please be patient");
+  // The results window is the main frame's: it outlives this dialog, which the user may
+  // close while the search runs.
+  auto results = std::make_shared<QPointer<QWidget>>();
+  BlastHost* host = mainWindow;
+  r.onStart = [results, host, title = queryTitle] {
+    if (!host) return;
+    *results = host->openSearchWindow("Search Results: " + title, "Searching ... Please be patient");
     plat::processMessages();
   };
   std::string refusal;
-  SearchOutcome res;
-  res = runSearch(r, refusal);  // the windows stay usable; its progress window can cancel it
-  if (!refusal.empty()) {
+  QPointer<TLBForm> self(this);
+  const bool started = startSearch(
+      r, refusal,
+      [self, results, host](const SearchOutcome& res) {
+        if (host && *results) host->setSearchWindow(results->data(), res.caption, res.text);
+        if (self) self->close();
+      },
+      this);
+  if (!started) {
     plat::showMessage(refusal);
     // Without a database of the needed kind the dialog closes; other refusals leave it
     // open so the user can correct the field.
     if (refusal == "No nucleotide database specified" || refusal == "No protein database specified") close();
     return;
   }
-  if (mainWindow && results) mainWindow->setSearchWindow(results.data(), res.caption, res.text);
-  close();
+  // One search a dialog: the other windows stay usable, this one waits for its search.
+  DoSearch->setEnabled(false);
 }
 
 void TLBForm::pasteFCClick() {

@@ -7,10 +7,15 @@
 #include "platform/tempfile.h"
 #include "platform/text.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -116,7 +121,7 @@ ArgumentList searchArguments(const SearchInput& in) {
   };
   for (const Field& f : {Field{in.hits, "Max number of hits to report"},
                          Field{in.alignments, "Max number of alignments to show"},
-                         Field{in.threshold, "Threshhold for extending hit"}}) {
+                         Field{in.threshold, "Threshold for extending hit"}}) {
     if (!plat::parseInt(plat::trim(f.text))) {
       out.message = notIntegerMessage(f.text, f.name);
       return out;
@@ -192,16 +197,67 @@ std::string missingProgramMessage(const std::string& program, const std::string&
          " or on the search path (PATH).\nPlease install the package " + kBlastPackage + " (BLAST+).";
 }
 
-SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
+namespace {
+
+// What a search keeps from its start to its end.
+struct SearchRun {
   SearchOutcome out;
-  out.caption = "Search Results: " + r.queryTitle;
+  std::string program, programName, target, tempDir;
+  bool openOutput = true;
+  plat::ProcessRequest req;
+  std::unique_ptr<plat::PrivateTempFile> query, scratchOut;
+  std::function<void(const SearchOutcome&)> done;
+};
+
+// The outcome from the program's result (and the reason for a refusal brought out by a second
+// run, when there was one).
+void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::ProcessResult& shown) {
+  SearchOutcome& out = s.out;
+  const std::string outputPath = s.scratchOut->path();
+  std::string text;
+  const bool haveOutput = plat::fileExists(outputPath) && plat::loadFile(outputPath, text);
+  if (!res.started) {
+    out.text = "The program " + s.program + " could not be started.";
+  } else if (res.exitCode != 0) {
+    out.text = s.programName + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + shown.errorTail;
+  } else if (!haveOutput || (text.empty() && !plat::trim(res.errorTail).empty())) {
+    out.text = s.programName + " wrote no output.\n\n" + res.errorTail;
+  } else {
+    out.ok = true;
+  }
+  if (out.ok && !s.target.empty()) {
+    std::string reason;
+    if (!plat::writeFileAtomic(s.target, text, reason)) {
+      out.ok = false;
+      out.text = "The output could not be written to " + s.target + ".\n" + reason;
+    } else if (s.openOutput) {
+      out.caption = "Blast output " + s.target;
+    }
+  }
+  if (out.ok) {
+    if (s.target.empty() || s.openOutput)
+      out.text = std::move(text);
+    else
+      out.text = "The search has ended. Its output is in " + s.target + ".";
+  }
+  s.done(out);
+}
+
+}  // namespace
+
+bool startSearch(const SearchRequest& r, std::string& refusal, std::function<void(const SearchOutcome&)> done,
+                 QWidget* window) {
+  auto s = std::make_shared<SearchRun>();
+  s->out.caption = "Search Results: " + r.queryTitle;
+  s->done = std::move(done);
+  s->tempDir = r.tempDir;
+  s->openOutput = r.openOutput;
   SearchInput in = r.input;
   const std::string named = plat::trim(in.outputFile);
-  std::string target;  // the named output's full path
   if (!named.empty()) {
     std::error_code ec;
-    target = std::filesystem::absolute(named, ec).lexically_normal().string();
-    if (ec) target = named;
+    s->target = std::filesystem::absolute(named, ec).lexically_normal().string();
+    if (ec) s->target = named;
   }
   // Checked before anything is written or run; the placeholders stand for the scratch files.
   in.queryFile = "query";
@@ -209,101 +265,83 @@ SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
   ArgumentList check = searchArguments(in);
   if (!check.message.empty()) {
     refusal = check.message;
-    return out;
+    return false;
   }
-  const std::string program = plat::locateProgram(in.program, in.programDir);
-  if (program.empty()) {
+  s->program = plat::locateProgram(in.program, in.programDir);
+  s->programName = in.program;
+  if (s->program.empty()) {
     refusal = missingProgramMessage(in.program, in.programDir);
-    return out;
+    return false;
   }
 
-  plat::PrivateTempFile query(r.tempDir, "~qrtemp.tmp");
-  if (!query.write(r.queryText)) {
+  // Scratch files of this search's own, so a second search started meanwhile keeps apart.
+  s->query = std::make_unique<plat::PrivateTempFile>(r.tempDir, "~qrtemp.tmp");
+  if (!s->query->write(r.queryText)) {
     refusal = "The query could not be written to the temp folder " + r.tempDir + ".";
-    return out;
+    return false;
   }
-  plat::PrivateTempFile scratchOut(r.tempDir, "~out.tmp");
-  if (!scratchOut.ok()) {
+  s->scratchOut = std::make_unique<plat::PrivateTempFile>(r.tempDir, "~out.tmp");
+  if (!s->scratchOut->ok()) {
     refusal = "No output file can be made in the temp folder " + r.tempDir + ".";
-    return out;
+    return false;
   }
   // A named output is written at the end like any saved file, keeping its permissions.
-  if (!target.empty() && ::access(plat::folderOf(target).c_str(), W_OK) != 0) {
-    refusal = "The output file cannot be written in the folder " + plat::folderOf(target) + ".";
-    return out;
+  if (!s->target.empty() && ::access(plat::folderOf(s->target).c_str(), W_OK) != 0) {
+    refusal = "The output file cannot be written in the folder " + plat::folderOf(s->target) + ".";
+    return false;
   }
-  const std::string outputPath = scratchOut.path();
-  in.queryFile = query.path();
-  in.outputFile = outputPath;
+  in.queryFile = s->query->path();
+  in.outputFile = s->scratchOut->path();
   const PlusCommand cmd = blastPlusCommand(searchArguments(in).args, in.decimalSeparator);
 
   if (r.onStart) r.onStart();
-  plat::ProcessRequest req;
-  req.program = program;
-  req.args = cmd.args;
-  req.workDir = cmd.workDir;
-  req.wait = true;
-  const plat::ProcessResult res = plat::runWaiting(req, in.program);
-  if (res.cancelled) {
-    out.cancelled = true;
-    out.text = in.program + " was cancelled.";
-    return out;
-  }
-
-  plat::ProcessResult shown = res;
-  // BLAST+ loses the reason for a refused option (a matrix it lacks) in an ungapped search
-  // and says only "Unknown error code". The same options, gapped, on an empty query, bring
-  // out its own message at once.
-  if (res.started && res.exitCode != 0 && res.errorTail.find("Unknown error code") != std::string::npos &&
-      std::find(req.args.begin(), req.args.end(), "-ungapped") != req.args.end()) {
-    plat::PrivateTempFile empty(r.tempDir, "~empty.tmp");
-    if (empty.write("")) {
-      plat::ProcessRequest check = req;
-      check.args.clear();
-      for (size_t i = 0; i < req.args.size(); ++i) {
-        const std::string& a = req.args[i];
-        if (a == "-ungapped") continue;
-        if (a == "-comp_based_stats") {
-          ++i;
-          continue;
+  s->req.program = s->program;
+  s->req.args = cmd.args;
+  s->req.workDir = cmd.workDir;
+  s->req.wait = true;
+  plat::runWaiting(
+      s->req, in.program,
+      [s, window = QPointer<QWidget>(window)](const plat::ProcessResult& res) {
+        if (res.cancelled) {
+          s->out.cancelled = true;
+          s->out.text = s->programName + " was cancelled.";
+          s->done(s->out);
+          return;
         }
-        check.args.push_back(a);
-        if ((a == "-query" || a == "-out") && i + 1 < req.args.size()) {
-          check.args.push_back(a == "-query" ? empty.path() : empty.path() + ".out");
-          ++i;
+        // BLAST+ loses the reason for a refused option (a matrix it lacks) in an ungapped
+        // search and says only "Unknown error code". The same options, gapped, on an empty
+        // query, bring out its own message at once.
+        const std::vector<std::string>& a = s->req.args;
+        if (!(res.started && res.exitCode != 0 && res.errorTail.find("Unknown error code") != std::string::npos &&
+              std::find(a.begin(), a.end(), "-ungapped") != a.end()))
+          return finishSearch(*s, res, res);
+        auto empty = std::make_shared<plat::PrivateTempFile>(s->tempDir, "~empty.tmp");
+        if (!empty->write("")) return finishSearch(*s, res, res);
+        plat::ProcessRequest check = s->req;
+        check.args.clear();
+        for (size_t i = 0; i < a.size(); ++i) {
+          if (a[i] == "-ungapped") continue;
+          if (a[i] == "-comp_based_stats") {
+            ++i;
+            continue;
+          }
+          check.args.push_back(a[i]);
+          if ((a[i] == "-query" || a[i] == "-out") && i + 1 < a.size()) {
+            check.args.push_back(a[i] == "-query" ? empty->path() : empty->path() + ".out");
+            ++i;
+          }
         }
-      }
-      const plat::ProcessResult why = plat::runWaiting(check, in.program);
-      if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
-    }
-  }
-
-  std::string text;
-  const bool haveOutput = plat::fileExists(outputPath) && plat::loadFile(outputPath, text);
-  if (!res.started) {
-    out.text = "The program " + program + " could not be started.";
-  } else if (res.exitCode != 0) {
-    out.text = in.program + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + shown.errorTail;
-  } else if (!haveOutput || (text.empty() && !plat::trim(res.errorTail).empty())) {
-    out.text = in.program + " wrote no output.\n\n" + res.errorTail;
-  } else {
-    out.ok = true;
-  }
-  if (!out.ok) return out;
-  if (!target.empty()) {
-    std::string reason;
-    if (!plat::writeFileAtomic(target, text, reason)) {
-      out.ok = false;
-      out.text = "The output could not be written to " + target + ".\n" + reason;
-      return out;
-    }
-    if (r.openOutput) out.caption = "Blast output " + target;
-  }
-  if (target.empty() || r.openOutput)
-    out.text = std::move(text);
-  else
-    out.text = "The search has ended. Its output is in " + target + ".";
-  return out;
+        plat::runWaiting(
+            check, s->programName,
+            [s, empty, res](const plat::ProcessResult& why) {
+              plat::ProcessResult shown = res;
+              if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
+              finishSearch(*s, res, shown);
+            },
+            window.data());
+      },
+      window);
+  return true;
 }
 
 std::string databaseMadeMessage(const std::string& name, bool protein, const std::string& databaseDir) {
@@ -322,22 +360,27 @@ std::string databaseName(const std::string& fileName) {
   return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 }
 
-CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
-                             const std::string& tempDir, const std::string& programDir) {
+void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
+                    const std::string& tempDir, const std::string& programDir,
+                    std::function<void(const CreateOutcome&)> done, QWidget* window) {
   CreateOutcome out;
+  // Every end, refusals included, is reported from the event loop.
+  auto report = [&done, &out] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), out] { done(out); });
+  };
   const std::string program = plat::locateProgram("makeblastdb", programDir);
   if (program.empty()) {
     out.message = missingProgramMessage("makeblastdb", programDir);
-    return out;
+    return report();
   }
   std::string bytes;
   if (!plat::loadFile(chosenPath, bytes)) {
     out.message = "File not found";
-    return out;
+    return report();
   }
   if (!plat::folderExists(databaseDir) && !plat::createFolders(databaseDir)) {
     out.message = "The BLAST database folder " + databaseDir + " cannot be created.";
-    return out;
+    return report();
   }
   const std::string fileName = databaseFileName(chosenPath);
   const std::string name = databaseName(fileName);
@@ -354,7 +397,7 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   std::string reason;
   if (!plat::writeFileAtomic(plat::joinPath(databaseDir, fileName), copy, reason, plat::Sync::None)) {
     out.message = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
-    return out;
+    return report();
   }
   const char* type = protein ? "prot" : "nucl";
   const std::vector<std::string> args = {"-in", fileName, "-title", name, "-dbtype", type, "-out", name};
@@ -372,26 +415,31 @@ CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const 
   req.workDir = databaseDir;
   req.wait = true;
   req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
-  const plat::ProcessResult res = plat::runWaiting(req, "makeblastdb");
-  if (res.cancelled) {
-    out.cancelled = true;
-    return out;
-  }
-  const std::string stem = plat::joinPath(databaseDir, name);
-  const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
-                       plat::fileExists(stem + (protein ? ".pal" : ".nal"));
-  if (!res.started) {
-    out.message = "The program " + program + " could not be started.";
-  } else if (res.exitCode != 0 || !indexed) {
-    out.message = "makeblastdb could not create the database " + name + " in " + databaseDir +
-                  (res.exitCode != 0 ? " (exit status " + plat::toString(res.exitCode) + ")" : std::string()) + ".\n" +
-                  plat::trim(res.errorTail);
-  } else {
-    out.ok = true;
-    out.database = name;
-    out.message = databaseMadeMessage(name, protein, databaseDir);
-  }
-  return out;
+  plat::runWaiting(
+      req, "makeblastdb",
+      [done = std::move(done), program, name, protein, databaseDir](const plat::ProcessResult& res) {
+        CreateOutcome out;
+        if (res.cancelled) {
+          out.cancelled = true;
+          return done(out);
+        }
+        const std::string stem = plat::joinPath(databaseDir, name);
+        const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
+                             plat::fileExists(stem + (protein ? ".pal" : ".nal"));
+        if (!res.started) {
+          out.message = "The program " + program + " could not be started.";
+        } else if (res.exitCode != 0 || !indexed) {
+          out.message = "makeblastdb could not create the database " + name + " in " + databaseDir +
+                        (res.exitCode != 0 ? " (exit status " + plat::toString(res.exitCode) + ")" : std::string()) +
+                        ".\n" + plat::trim(res.errorTail);
+        } else {
+          out.ok = true;
+          out.database = name;
+          out.message = databaseMadeMessage(name, protein, databaseDir);
+        }
+        done(out);
+      },
+      window);
 }
 
 void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,
@@ -404,8 +452,9 @@ void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, cons
   fr.title = "Open file to create database from ...";
   const plat::FileAnswer chosen = plat::dialogs().openFile(fr);
   if (chosen.files.empty()) return;
-  const CreateOutcome res = createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir);
-  if (!res.cancelled) plat::showMessage(res.message);
+  createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir, [](const CreateOutcome& res) {
+    if (!res.cancelled) plat::showMessage(res.message);
+  });
 }
 
 }  // namespace blast

@@ -99,10 +99,9 @@ struct SearchOutcome {
   std::string caption;  // of the results window
   std::string text;     // the output, or the report of what went wrong
 };
-// Runs one search: the query text goes to a scratch file of its own, the output to a new
-// file in the named output's folder (renamed into place at the end) or to a scratch file.
-// queryTitle ends the caption "Search Results: ". The argument refusals are returned in
-// message before anything runs.
+// One search: the query text goes to a scratch file of its own, the output to a new file in
+// the named output's folder (renamed into place at the end) or to a scratch file.
+// queryTitle ends the caption "Search Results: ".
 struct SearchRequest {
   SearchInput input;  // queryFile and outputFile are filled in here
   std::string queryText;
@@ -111,7 +110,12 @@ struct SearchRequest {
   bool openOutput = true;
   std::function<void()> onStart;  // after the checks, just before the program starts
 };
-SearchOutcome runSearch(const SearchRequest& r, std::string& refusal);
+// Starts the search. False with `refusal` set when the arguments or files refuse it before
+// anything runs. Otherwise the program runs while the windows stay usable (a progress
+// window above `window` can cancel it) and `done` gets the outcome on the UI thread, from
+// the event loop.
+bool startSearch(const SearchRequest& r, std::string& refusal, std::function<void(const SearchOutcome&)> done,
+                 QWidget* window = nullptr);
 
 // ---- Databases ------------------------------------------------------------------------------
 
@@ -126,18 +130,20 @@ struct CreateOutcome {
   std::string message;  // a failure's report, or after success where the database was made
   std::string database;  // the name the search lists
 };
-// Copies the file with CR LF line ends into databaseDir (made when missing), writes
-// tempDir/formatdb.bat, runs makeblastdb there and checks it by its exit status and the
-// new index file.
-CreateOutcome createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
-                             const std::string& tempDir, const std::string& programDir);
+// Copies the file with LF line ends into databaseDir (made when missing), writes
+// tempDir/formatdb.bat, runs makeblastdb there (the windows stay usable; a progress window
+// above `window` can cancel it) and checks it by its exit status and the new index file.
+// `done` gets the outcome on the UI thread, from the event loop, refusals included.
+void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
+                    const std::string& tempDir, const std::string& programDir,
+                    std::function<void(const CreateOutcome&)> done, QWidget* window = nullptr);
 
 // What is said after a database was made: its name, kind and folder.
 std::string databaseMadeMessage(const std::string& name, bool protein, const std::string& databaseDir);
 
 // The whole command: the open dialog ("Open file to create database from ..."), then
-// createDatabase; its failure or where the database was made is shown. Nothing happens
-// when the user cancels.
+// createDatabase; its failure or where the database was made is shown when it ends.
+// Nothing happens when the user cancels.
 void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,
                               const std::string& programDir);
 

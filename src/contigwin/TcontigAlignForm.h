@@ -538,6 +538,8 @@ class TcontigAlignForm : public plat::ChildForm,
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;
   bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
   void formClose() override;
   void formActivate() override;
   // Puts this window's view flags and shades into the shared colour table.

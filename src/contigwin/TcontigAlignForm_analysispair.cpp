@@ -71,7 +71,7 @@ void TcontigAlignForm::ShowPairwiseSummary(bool pairwise, bool global, const std
   if (pairwise) {
     caption = "Pairwise Alignment summary";
     text += "Pairwise Alignment\nSequence 1: " + name1 + "\nSequence 2: " + name2 + "\n" +
-            (global ? "Optimal Global aligment" : "Sequence ends allowed to slide over each other") +
+            (global ? "Optimal Global alignment" : "Sequence ends allowed to slide over each other") +
             "\nAlignment score: " + std::to_string(score) + "\n";
   } else {
     caption = "Sequence ID/Sim";

@@ -5,12 +5,15 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
 
 bool TcontigAlignForm::AskSaveChanges() {
-  const plat::Button b = plat::messageBox("Save Changes to Contig Alignment " + fileName + "?", "Confirmation",
+  // The window as its caption names it (the file's name, or what an untitled one came from).
+  const plat::Button b = plat::messageBox("Save Changes to Contig Alignment " + plat::toDocText(windowTitle()) + "?",
+                                          "Confirmation",
                                           plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
   if (b == plat::No) return true;
   if (b != plat::Yes) return false;
@@ -32,9 +35,12 @@ bool TcontigAlignForm::closeQuery() {
       showMinimized();
     return false;
   }
-  if (modified && !AskSaveChanges()) return false;
   return true;
 }
+
+bool TcontigAlignForm::hasUnsavedWork() const { return modified; }
+
+bool TcontigAlignForm::askSaveWork() { return AskSaveChanges(); }
 
 void TcontigAlignForm::formClose() {
   life.closing = true;

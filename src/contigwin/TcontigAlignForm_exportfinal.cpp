@@ -80,5 +80,5 @@ void TcontigAlignForm::Export1Click(QObject*) {
   plat::createFolders(folder);
   // A declined consensus question or a failed write ends the export.
   readseqexport::run(programDir, folder, a.files.front(), a.filterIndex,
-                     [this](const std::string& input) { return WriteGenBank(input); });
+                     [this](const std::string& input) { return WriteGenBank(input); }, this);
 }

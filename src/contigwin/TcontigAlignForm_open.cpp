@@ -18,6 +18,8 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   afterRowsRead(plat::fileNameOf(path));
   // 8. The file heads the recent files.
   AddToRecentFiles();
+  // What was read is on disk: closing it untouched loses nothing.
+  doc.modified = false;
   return true;
 }
 
@@ -36,6 +38,7 @@ bool TcontigAlignForm::ReadAceFile(const std::string& path) {
   if (doc.findConsensus() < 0) doc.ComputeConsensus();
   doc.showSequenceCount();
   afterRowsRead("Untitled (from " + plat::fileNameOf(path) + ")");
+  doc.modified = false;
   return true;
 }
 

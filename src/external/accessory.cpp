@@ -97,23 +97,19 @@ class AccessoryRun {
   }
   ~AccessoryRun() { --gRunning; }
 
-  // Runs the UI-thread steps up to starting the program; the rest follows its end.
+  // Runs the UI-thread steps up to starting the program; the rest follows its end. A feed
+  // through readseq is a run of its own that the steps after it wait for.
   void start() {
-    if (!CheckAccessoryDefined() || !LoadAccessorySettings() || !ShowInterface() || !BuildCommandLine()) {
+    if (!CheckAccessoryDefined() || !LoadAccessorySettings() || !ShowInterface() || !ChooseInput()) {
       FinishRun();
       return;
     }
-    plat::ProcessRequest r;
-    r.program = programPath_;
-    r.args = cmd_.args;
-    r.workDir = folder_->path;
-    r.wait = false;
-    r.stdinFile = cmd_.stdinFile;
-    r.stdoutFile = cmd_.stdoutFile;
-    plat::processRunner().start(r, [this](const plat::ProcessResult& res) {
-      // Ended on purpose (the user quitting): nothing more to say or open.
-      if (!res.cancelled && ranWell(res)) HandleAccessoryOutputs();
-      FinishRun();
+    FeedInput([this](bool fed) {
+      if (!fed || !BuildCommandLine()) {
+        FinishRun();
+        return;
+      }
+      StartProgram();
     });
   }
 
@@ -177,14 +173,17 @@ class AccessoryRun {
     return plat::locateProgram(p, programDir_);
   }
 
-  bool BuildCommandLine() {
+  // The program, the run's folder and the input file the command line names.
+  bool ChooseInput() {
     programPath_ = findProgram();
     if (programPath_.empty()) {
       const std::string file = plat::fileNameOf(def_.program);
-      std::string folder = plat::folderOf(def_.program);
-      if (!folder.empty()) folder += "/";
-      plat::showMessage("The program " + file + " does not exist on the specified path:\n" + folder +
-                        "\nPlease get a working copy of " + file + ".");
+      const std::string folder = plat::folderOf(def_.program);
+      // A bare name was looked for in the apps folder and on PATH: the message names both.
+      const std::string where = folder.empty() ? " was not found in " + plat::joinPath(programDir_, "apps") +
+                                                     " or on the search path (PATH)."
+                                               : " does not exist on the specified path:\n" + folder + "/";
+      plat::showMessage("The program " + file + where + "\nPlease get a working copy of " + file + ".");
       return false;
     }
     if (!approved_) return false;
@@ -205,11 +204,24 @@ class AccessoryRun {
                      : def_.inputFileName.empty() ? std::string()
                                                   : inFolder(def_.inputFileName);
     if (def_.promptInput) in = inputChosen_;
-    if (def_.autoFeed) {
-      if (def_.autoFeedNameRequired && !def_.specificFileName.empty()) in = def_.specificFileName;
-      if (!WriteTitleChangeReport(*feedSource, in)) return false;
-    }
+    if (def_.autoFeed && def_.autoFeedNameRequired && !def_.specificFileName.empty()) in = def_.specificFileName;
     inputFile_ = in;
+    return true;
+  }
+
+  // Feeds the source window's sequences when the definition asks for it; `next` follows,
+  // false when the run must stop.
+  void FeedInput(std::function<void(bool)> next) {
+    auto* feedSource = dynamic_cast<FeedSource*>(source_.data());
+    if (!def_.autoFeed) return next(true);
+    if (!feedSource) return next(false);  // the window closed before its sequences went
+    WriteTitleChangeReport(*feedSource, inputFile_, std::move(next));
+  }
+
+  bool BuildCommandLine() {
+    const std::string& dir = folder_->path;
+    auto inFolder = [&](const std::string& n) { return isAbsolute(n) ? n : plat::joinPath(dir, n); };
+    std::string in = inputFile_;
     if (!in.empty() && !plat::fileExists(in)) in.clear();
     std::string out = def_.outputArbitrary ? plat::joinPath(dir, "~outTemp.tmp")
                       : def_.outputFileName.empty() ? std::string()
@@ -240,8 +252,9 @@ class AccessoryRun {
   }
 
   // Feeds the source window's sequences to `fed` (its folder tag resolved here), writing the
-  // title change report first when titles were renamed. False when the run must stop.
-  bool WriteTitleChangeReport(FeedSource& source, std::string& fed) {
+  // title change report first when titles were renamed; `next` gets false when the run must
+  // stop.
+  void WriteTitleChangeReport(FeedSource& source, std::string& fed, std::function<void(bool)> next) {
     FeedSet set = source.feedSet();
     if (!set.contigRows) fed = resolveFolderTag(fed, programDir_);
     // A name without a folder is the run folder's.
@@ -265,7 +278,7 @@ class AccessoryRun {
         plat::showMessage("Error: the title change report " + reportFile_ + " could not be written.\n" + reason);
     }
     if (def_.autoFeedFormat == FeedNone) def_.autoFeed = false;
-    if (fed.empty()) return true;
+    if (fed.empty()) return next(true);
     FeedRequest r;
     r.format = def_.autoFeedFormat;
     r.fedFile = fed;
@@ -273,12 +286,29 @@ class AccessoryRun {
     r.programDir = programDir_;
     r.degap = def_.degap;
     r.separateFiles = def_.separateFiles;
-    std::string error;
-    if (!writeFeed(r, set.seqs, titles.titles, error)) {
-      if (!error.empty()) plat::showMessage(error);  // empty: the user cancelled readseq
-      return false;
-    }
-    return true;
+    writeFeed(
+        r, set.seqs, titles.titles,
+        [next = std::move(next)](bool ok, const std::string& error) {
+          if (!ok && !error.empty()) plat::showMessage(error);  // empty: the user cancelled readseq
+          next(ok);
+        },
+        source_.data());
+  }
+
+  void StartProgram() {
+    plat::ProcessRequest r;
+    r.program = programPath_;
+    r.args = cmd_.args;
+    r.workDir = folder_->path;
+    r.wait = false;
+    r.stdinFile = cmd_.stdinFile;
+    r.stdoutFile = cmd_.stdoutFile;
+    // The user waits for it like for ClustalW: its progress window's Cancel ends it.
+    plat::runWaiting(r, name_, [this](const plat::ProcessResult& res) {
+      // Ended on purpose (the user's Cancel, or quitting): nothing more to say or open.
+      if (!res.cancelled && ranWell(res)) HandleAccessoryOutputs();
+      FinishRun();
+    });
   }
 
   bool ranWell(const plat::ProcessResult& res) {

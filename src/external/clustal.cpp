@@ -5,7 +5,11 @@
 #include "platform/process.h"
 #include "platform/stringlist.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <filesystem>
+#include <memory>
 
 namespace external {
 
@@ -65,39 +69,40 @@ ClustalRun::~ClustalRun() {
   if (!folder.empty()) std::filesystem::remove_all(folder, ec);
 }
 
-bool ClustalRun::run(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o) {
+void ClustalRun::start(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o,
+                       QWidget* window, std::function<void(const ClustalRun&)> done) {
+  auto run = std::make_shared<ClustalRun>();
+  auto fail = [&](std::string message) {
+    run->message = std::move(message);
+    QTimer::singleShot(0, QCoreApplication::instance(), [run, done] { done(*run); });
+  };
   const std::string base = plat::privateTempFolder();
-  folder = base.empty() ? std::string() : plat::makeUniquePrivateFolder(base);
-  if (folder.empty()) {
-    message = "Error: could not make a folder for the ClustalW run.";
-    return false;
-  }
-  const std::string input = plat::joinPath(folder, "~fasta.tmp");
-  resultPath = plat::joinPath(folder, "~align.tmp");
+  run->folder = base.empty() ? std::string() : plat::makeUniquePrivateFolder(base);
+  if (run->folder.empty()) return fail("Error: could not make a folder for the ClustalW run.");
+  const std::string input = plat::joinPath(run->folder, "~fasta.tmp");
+  run->resultPath = plat::joinPath(run->folder, "~align.tmp");
   std::string reason;
-  if (!plat::writeFileAtomic(input, clustalInputText(seqs), reason)) {
-    message = "Error: " + input + " could not be written.\n" + reason;
-    return false;
-  }
-  const plat::ProcessResult res =
-      plat::runWaiting({program, clustalArguments(input, resultPath, o), folder, true}, "ClustalW");
-  exitCode = res.exitCode;
-  if (res.cancelled) {
-    cancelled = true;  // the user knows: nothing to say
-    return false;
-  }
-  // A failed run says what failed; only a run that ended well yet wrote nothing points at
-  // the titles.
-  const std::string failure = plat::runFailure("ClustalW", res);
-  if (!failure.empty()) {
-    message = std::string(kClustalFailedMessage) + failure;
-    return false;
-  }
-  if (!plat::loadFile(resultPath, resultText) || resultText.empty()) {
-    message = kClustalNoFileMessage;
-    return false;
-  }
-  return true;
+  if (!plat::writeFileAtomic(input, clustalInputText(seqs), reason))
+    return fail("Error: " + input + " could not be written.\n" + reason);
+  plat::runWaiting(
+      {program, clustalArguments(input, run->resultPath, o), run->folder, true}, "ClustalW",
+      [run, done](const plat::ProcessResult& res) {
+        run->exitCode = res.exitCode;
+        run->cancelled = res.cancelled;  // the user knows: nothing to say
+        // A failed run says what failed; only a run that ended well yet wrote nothing points
+        // at the titles.
+        const std::string failure = plat::runFailure("ClustalW", res);
+        if (res.cancelled) {
+        } else if (!failure.empty()) {
+          run->message = std::string(kClustalFailedMessage) + failure;
+        } else if (!plat::loadFile(run->resultPath, run->resultText) || run->resultText.empty()) {
+          run->message = kClustalNoFileMessage;
+        } else {
+          run->ok = true;
+        }
+        done(*run);
+      },
+      window);
 }
 
 }  // namespace external

@@ -3,8 +3,11 @@
 // option words, and one run in a private folder of its own that reads the result back.
 #include "external/feed.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace external {
 
@@ -44,11 +47,14 @@ class ClustalRun {
   ClustalRun(const ClustalRun&) = delete;
   ClustalRun& operator=(const ClustalRun&) = delete;
 
-  // Writes the input, runs `program` (the windows stay usable, a progress window offers
-  // Cancel) and reads the result. False with `message` set when there is no alignment to
-  // show; a cancelled run leaves `message` empty.
-  bool run(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o);
+  // Writes the input and starts `program` (the windows stay usable, a progress window above
+  // `window` offers Cancel); `done` gets the run once it has read the result, on the UI
+  // thread from the event loop. Its `ok` is false with `message` set when there is no
+  // alignment to show; a cancelled run leaves `message` empty. The folder goes after `done`.
+  static void start(const std::string& program, const std::vector<FeedSequence>& seqs, const ClustalOptions& o,
+                    QWidget* window, std::function<void(const ClustalRun&)> done);
 
+  bool ok = false;
   std::string folder;      // the run's private folder
   std::string resultPath;  // ~align.tmp
   std::string resultText;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <filesystem>
 #include <set>
 
@@ -244,8 +247,13 @@ std::string pirFeedText(const std::vector<FeedSequence>& seqs, const std::vector
   return out;
 }
 
-bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
-               std::string& error) {
+void writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
+               FeedDone done, QWidget* window) {
+  auto finish = [&done](bool ok, std::string error) {
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done), ok, error = std::move(error)] { done(ok, error); });
+  };
+  std::string error;
   // A fed file is read by the run that follows at once: it is replaced whole, without waiting
   // for the disk.
   auto failed = [&](const std::string& path, const std::string& reason) {
@@ -279,60 +287,61 @@ bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, cons
     };
     return plat::writeFileAtomic(path, fill, reason, plat::Sync::None) || failed(path, reason);
   };
-  switch (r.format) {
-    case FeedFasta:
-      if (!r.separateFiles) return saveFasta(r.fedFile, 0, seqs.size());
-      for (size_t k = 0; k < seqs.size(); ++k)
-        if (!saveFasta(k == 0 ? r.fedFile : r.fedFile + std::to_string(k), k, k + 1)) return false;
-      return true;
-    case FeedGenBank: return save(r.fedFile, genBankFeedText(seqs, titles, r.degap));
-    case FeedPhylip3: return save(r.fedFile, phylip3FeedText(seqs, titles, r.degap));
-    case FeedPhylip4: return save(r.fedFile, phylip4FeedText(seqs, titles, r.degap));
-    case FeedPir: return save(r.fedFile, pirFeedText(seqs, titles, r.degap));
-    case FeedMsf:
-    case FeedGcg:
-    case FeedEmbl: break;
-    default: return true;
+  auto own = [&]() -> bool {
+    switch (r.format) {
+      case FeedFasta:
+        if (!r.separateFiles) return saveFasta(r.fedFile, 0, seqs.size());
+        for (size_t k = 0; k < seqs.size(); ++k)
+          if (!saveFasta(k == 0 ? r.fedFile : r.fedFile + std::to_string(k), k, k + 1)) return false;
+        return true;
+      case FeedGenBank: return save(r.fedFile, genBankFeedText(seqs, titles, r.degap));
+      case FeedPhylip3: return save(r.fedFile, phylip3FeedText(seqs, titles, r.degap));
+      case FeedPhylip4: return save(r.fedFile, phylip4FeedText(seqs, titles, r.degap));
+      case FeedPir: return save(r.fedFile, pirFeedText(seqs, titles, r.degap));
+      default: return true;
+    }
+  };
+  if (r.format != FeedMsf && r.format != FeedGcg && r.format != FeedEmbl) {
+    const bool ok = own();
+    return finish(ok, error);
   }
-  const char* formatName = r.format == FeedMsf ? "MSF" : r.format == FeedGcg ? "GCG" : "EMBL";
+  const std::string formatName = r.format == FeedMsf ? "MSF" : r.format == FeedGcg ? "GCG" : "EMBL";
   const char* number = r.format == FeedMsf ? "-f=15" : r.format == FeedGcg ? "-f=5" : "-f=4";
   const std::string input = plat::joinPath(r.runFolder, "~~temp.tmp");
-  if (!save(input, genBankFeedText(seqs, titles, r.degap))) return false;
+  if (!save(input, genBankFeedText(seqs, titles, r.degap))) return finish(false, error);
   const std::string readseq = plat::locateProgram("readseq.exe", r.programDir);
-  if (readseq.empty()) {
-    error = std::string("Error: readseq could not be found (apps folder, then PATH; Debian package readseq), so "
-                        "the sequences could not be fed as ") +
-            formatName + ".";
-    return false;
-  }
+  if (readseq.empty())
+    return finish(false, "Error: readseq could not be found (apps folder, then PATH; Debian package readseq), so "
+                         "the sequences could not be fed as " + formatName + ".");
   // readseq writes into the run's own folder; the fed file (maybe the user's own) is replaced
   // only by a conversion that worked.
   const std::string converted = plat::joinPath(r.runFolder, "~~readseq.tmp");
   plat::removeFile(converted);
-  const plat::ProcessResult res =
-      plat::runWaiting({readseq, {"-a", number, input, "-o=" + converted}, r.runFolder, true}, "readseq");
-  std::error_code ec;
-  if (res.cancelled) {
-    plat::removeFile(converted);
-    error.clear();  // the user ended it: nothing to say
-    return false;
-  }
-  if (!res.started || res.exitCode != 0) {
-    error = std::string("Error: readseq could not convert the fed sequences to ") + formatName + ".\n" +
-            plat::runFailure("readseq", res);
-    plat::removeFile(converted);
-    return false;
-  }
-  std::string bytes;
-  if (!plat::fileExists(converted) || std::filesystem::file_size(converted, ec) == 0 || ec ||
-      !plat::loadFile(converted, bytes)) {
-    error = std::string("Error: readseq wrote no ") + formatName + " file " + r.fedFile + ".";
-    plat::removeFile(converted);
-    return false;
-  }
-  plat::removeFile(converted);
-  if (!save(r.fedFile, bytes)) return false;
-  return true;
+  const std::string fedFile = r.fedFile;
+  plat::runWaiting(
+      {readseq, {"-a", number, input, "-o=" + converted}, r.runFolder, true}, "readseq",
+      [done = std::move(done), converted, fedFile, formatName](const plat::ProcessResult& res) {
+        auto stop = [&](std::string error) {
+          plat::removeFile(converted);
+          done(false, error);
+        };
+        if (res.cancelled) return stop("");  // the user ended it: nothing to say
+        if (!res.started || res.exitCode != 0)
+          return stop("Error: readseq could not convert the fed sequences to " + formatName + ".\n" +
+                      plat::runFailure("readseq", res));
+        std::string bytes;
+        std::error_code ec;
+        if (!plat::fileExists(converted) || std::filesystem::file_size(converted, ec) == 0 || ec ||
+            !plat::loadFile(converted, bytes))
+          return stop("Error: readseq wrote no " + formatName + " file " + fedFile + ".");
+        plat::removeFile(converted);
+        std::string reason;
+        if (!plat::writeFileAtomic(fedFile, bytes, reason, plat::Sync::None))
+          return done(false, "Error: the fed file " + fedFile + " could not be written." +
+                                 (reason.empty() ? "" : "\n" + reason));
+        done(true, std::string());
+      },
+      window);
 }
 
 }  // namespace external

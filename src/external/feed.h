@@ -3,9 +3,13 @@
 // title change report, and the writers of the eight auto-feed formats (MSF, GCG and EMBL
 // through readseq). Plain functions on texts, so the tests read the layouts byte for byte.
 #include <memory>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QWidget;
 
 namespace external {
 
@@ -15,6 +19,7 @@ struct FeedSequence {
   std::string_view text;  // owned by the caller for as long as the writers run
   int residueClass = 1;   // 1 nucleotide; anything else is written as protein
   int index = 0;          // its place in the window, from 0
+  uint64_t id = 0;        // the record's id in its window, found again after edits (0: none)
 };
 
 // The sequences a window hands over, in window order, with texts it had to convert.
@@ -75,11 +80,14 @@ struct FeedRequest {
   bool degap = false, separateFiles = false;
 };
 
-// Writes the fed file(s). False with `error` set (a message naming the file or readseq)
-// when the run must stop, or empty when the user cancelled readseq; a format outside 1..8
-// writes nothing and succeeds. readseq converts inside the run folder, and the fed file is
-// replaced only by a conversion that worked.
-bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
-               std::string& error);
+// Writes the fed file(s); `done` follows on the UI thread, from the event loop: ok, or
+// not with `error` naming the file or readseq (empty when the user cancelled readseq). A
+// format outside 1..8 writes nothing and succeeds. MSF, GCG and EMBL go through readseq,
+// which converts inside the run folder while the windows stay usable (its progress window
+// above `window` can cancel it); the fed file is replaced only by a conversion that worked.
+// The sequences' texts are read before this returns.
+using FeedDone = std::function<void(bool ok, const std::string& error)>;
+void writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
+               FeedDone done, QWidget* window = nullptr);
 
 }  // namespace external

@@ -860,7 +860,8 @@ void TgrViewForm::DrawPage(bool toPrinter, int pageIndex, bool toMetafile) {
   own.reset();
   if (!toPrinter && !toMetafile) alPane->update();
   model.writeBack(*settingsFile);
-  pageLabel->setText("Page " + QString::number(pageIndex + 1));
+  // The label names the page on screen: printed pages leave it alone.
+  if (!toPrinter) pageLabel->setText("Page " + QString::number(pageIndex + 1));
 }
 
 void TgrViewForm::redrawAndUpdate() {

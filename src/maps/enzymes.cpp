@@ -238,11 +238,10 @@ std::string enzymeTableMessage(const std::string& found, const std::string& sett
   if (found.empty()) return missingEnzymeTableMessage(settingsFolder, programFolder);
   std::string bytes;
   if (!plat::loadFile(found, bytes))
-    return tableMessage("No restriction enzyme table (enzyme.tab) was found: " + found + " cannot be read.",
-                        settingsFolder, programFolder);
+    return tableMessage("The restriction enzyme table " + found + " cannot be read.", settingsFolder, programFolder);
   if (!hasEnzymeHeader(bytes))
-    return tableMessage("No restriction enzyme table (enzyme.tab) was found: " + found +
-                            " is damaged, it ends before its \"..\" header line.",
+    return tableMessage("The restriction enzyme table " + found +
+                            " is damaged: it ends before its \"..\" header line.",
                         settingsFolder, programFolder);
   return {};
 }

@@ -34,7 +34,7 @@ TaskPlotForm::TaskPlotForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName("askPlotForm");
   setWindowTitle("Plot Matrix");
   setFixedSize(293, 229);
-  Label1 = text(this, "Tervala has detected the following number of data:", 12, 4, "Label1");
+  Label1 = text(this, "Velmora has found a data table of this size:", 12, 4, "Label1");
   Label1->setWordWrap(true);
   Label1->setGeometry(12, 4, 270, 30);
   text(this, "Rows:", 30, 38);

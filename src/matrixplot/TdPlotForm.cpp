@@ -45,7 +45,8 @@ QString labelText(const std::vector<int32_t>& labels, int i) {
 
 // ---- data examiner
 
-TdataExamForm::TdataExamForm(TdPlotForm* owner) : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint), plot(owner) {
+TdataExamForm::TdataExamForm(TdPlotForm* owner) : QDialog(owner, Qt::Tool), plot(owner) {
+  plat::keepPaletteWith(this, owner);
   setObjectName("dataExamForm");
   setWindowTitle("Data Examiner");
   setAttribute(Qt::WA_DeleteOnClose);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -188,9 +189,8 @@ void TrunPhredPhrapForm::setBusy(bool busy, const std::string& status) {
 }
 
 void TrunPhredPhrapForm::goBtnClick(QObject*) {
-  plat::BusyCursor busy;
-  const bool ok = go();
-  setBusy(false, ok ? "Finished: " + outputDir : "Stopped");
+  if (running_) return;
+  if (!go()) setBusy(false, "Stopped");
 }
 
 bool TrunPhredPhrapForm::findPrograms(bool screen, phredphrap::Programs& p) {
@@ -248,39 +248,52 @@ bool TrunPhredPhrapForm::go() {
   }
 
   const std::string firstStep = s.screen ? "phred, phd2fasta and cross_match" : "phred and phd2fasta";
-  if (!runBatch(first, firstStep, outputPath(s, "auto" + s.sampleName + "1.log"))) return false;
   const std::string scaffolds = s8(scaffoldBox->toPlainText());
-  if (scaffoldsApply(scaffolds)) {
-    // With screening phrap reads the screened file: the scaffolds go there too.
-    std::vector<std::string> targets{fastaPath(s)};
-    if (s.screen) targets.push_back(fastaPath(s) + ".screen");
-    for (const std::string& t : targets) {
-      if (!appendScaffolds(t, scaffolds)) {
-        plat::showMessage("Unable to add the scaffolding sequences to " + t);
-        return false;
+  QPointer<TrunPhredPhrapForm> self(this);
+  auto finish = [self](bool ok) {
+    if (self) self->setBusy(false, ok ? "Finished: " + self->outputDir : "Stopped");
+  };
+  runBatch(first, firstStep, outputPath(s, "auto" + s.sampleName + "1.log"), [self, s, second, scaffolds, finish](bool ok) {
+    if (!self || !ok) return finish(false);
+    if (scaffoldsApply(scaffolds)) {
+      // With screening phrap reads the screened file: the scaffolds go there too.
+      std::vector<std::string> targets{fastaPath(s)};
+      if (s.screen) targets.push_back(fastaPath(s) + ".screen");
+      for (const std::string& t : targets) {
+        if (!appendScaffolds(t, scaffolds)) {
+          plat::showMessage("Unable to add the scaffolding sequences to " + t);
+          return finish(false);
+        }
       }
     }
-  }
-  return runBatch(second, "phrap", outputPath(s, "auto" + s.sampleName + "2.log"));
+    self->runBatch(second, "phrap", outputPath(s, "auto" + s.sampleName + "2.log"), finish);
+  });
+  return true;
 }
 
-bool TrunPhredPhrapForm::runBatch(const std::string& path, const std::string& step, const std::string& logPath) {
+void TrunPhredPhrapForm::runBatch(const std::string& path, const std::string& step, const std::string& logPath,
+                                  std::function<void(bool)> next) {
   setBusy(true, "Running " + step + " ...");
   plat::ProcessRequest r;
   r.program = "/bin/sh";
   r.args = {path};
   r.workDir = plat::folderOf(path);
   r.wait = false;
-  // The dialog keeps painting; the progress window's Cancel ends the step.
-  const plat::ProcessResult result = plat::runWaiting(r, step);
-  if (result.cancelled) return false;
-  // The step's error output stays beside its batch file.
-  plat::writeFileAtomic(logPath, result.errorTail);
-  if (result.started && result.exitCode == 0) return true;
-  std::string text = "The " + step + " step failed (" + path + ", exit status " + std::to_string(result.exitCode) + ")";
-  if (!result.started) text = "Unable to run " + path + " with /bin/sh";
-  if (!result.errorTail.empty()) text += ":\n" + result.errorTail;
-  text += "\nIts messages are kept in " + logPath;
-  plat::showMessage(text);
-  return false;
+  // The dialog and every other window stay usable; the progress window's Cancel ends the step.
+  plat::runWaiting(
+      r, step,
+      [path, step, logPath, next = std::move(next)](const plat::ProcessResult& result) {
+        if (result.cancelled) return next(false);
+        // The step's error output stays beside its batch file.
+        plat::writeFileAtomic(logPath, result.errorTail);
+        if (result.started && result.exitCode == 0) return next(true);
+        std::string text =
+            "The " + step + " step failed (" + path + ", exit status " + std::to_string(result.exitCode) + ")";
+        if (!result.started) text = "Unable to run " + path + " with /bin/sh";
+        if (!result.errorTail.empty()) text += ":\n" + result.errorTail;
+        text += "\nIts messages are kept in " + logPath;
+        plat::showMessage(text);
+        next(false);
+      },
+      this);
 }

@@ -6,6 +6,7 @@
 #include "phredphrap/phredbatch.h"
 #include "platform/forms.h"
 
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -54,13 +55,15 @@ class TrunPhredPhrapForm : public plat::ModalForm {
   void reject() override;
 
  private:
+  // Checks, writes the batch files and starts the first step; false when it stopped before.
   bool go();
   // Finds the programs of a run (cross_match too when screening) into p; false after naming
   // what is missing and where it was looked for.
   bool findPrograms(bool screen, phredphrap::Programs& p);
-  // Runs one batch file and waits, the user interface still painting; false after a
-  // failure, which it reports.
-  bool runBatch(const std::string& path, const std::string& step, const std::string& logPath);
+  // Runs one batch file while every window stays usable (its progress window can cancel
+  // it); `next` follows its end, false after a failure, which it reports.
+  void runBatch(const std::string& path, const std::string& step, const std::string& logPath,
+                std::function<void(bool)> next);
   void setBusy(bool busy, const std::string& status);
   bool running_ = false;
 };

@@ -3,6 +3,7 @@
 #include "plasmid/TvecMapForm.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/picturewindow.h"
 #include "platform/style.h"
 
 #include <QGridLayout>
@@ -13,7 +14,8 @@
 
 namespace {
 
-TtoolForm* gPalette = nullptr;
+// Owned by the map window it serves (a closing map frees it with itself).
+QPointer<TtoolForm> gPalette;
 
 struct ToolDef {
   const char* name;
@@ -92,6 +94,7 @@ TtoolForm* TtoolForm::make(TvecMapForm* w) {
   release();
   gPalette = new TtoolForm();
   gPalette->vecMap = w;
+  plat::keepPaletteWith(gPalette, w);
   gPalette->pressTool(0);
   return gPalette;
 }
@@ -102,18 +105,16 @@ void TtoolForm::bind(TvecMapForm* w) {
     gPalette->aB->setChecked(true);
   }
   gPalette->vecMap = w;
+  plat::keepPaletteWith(gPalette, w);
 }
 
-void TtoolForm::release() {
-  delete gPalette;
-  gPalette = nullptr;
-}
+void TtoolForm::release() { delete gPalette.data(); }
 
 void TtoolForm::forget(TvecMapForm* w) {
   if (gPalette && gPalette->vecMap == w) gPalette->vecMap = nullptr;
 }
 
-TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool) {
   setObjectName("toolForm");
   setWindowTitle("Tools");
   setAttribute(Qt::WA_DeleteOnClose, false);

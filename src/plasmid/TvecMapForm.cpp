@@ -459,15 +459,13 @@ bool TvecMapForm::SaveAs1Click() {
 }
 
 bool TvecMapForm::AskSaveChanges() {
-  const plat::Button b = plat::messageBox("Save Changes to file " + fileName + "?", "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::Cancel) return false;
   // A map that was not saved after Yes (save dialog cancelled, write failed) stays open.
-  if (b == plat::Yes) return Save1Click();
-  return true;
+  return plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
 }
 
-bool TvecMapForm::closeQuery() { return !modified || AskSaveChanges(); }
+bool TvecMapForm::hasUnsavedWork() const { return modified; }
+
+bool TvecMapForm::askSaveWork() { return AskSaveChanges(); }
 
 void TvecMapForm::formClose() {
   TtoolForm::release();

@@ -151,6 +151,8 @@ class TvecMapForm : public plat::ChildForm {
   // The map drawn at the export resolution; null after a message when it cannot be made.
   QImage exportImage(QSize size);
   static constexpr int64_t kMaxExportPixels = 200'000'000;
+  // A bitmap export still drawing after this long shows the progress window.
+  static constexpr int64_t kExportProgressAfterMs = 500;
   void Print1Click();
   void PrintSetup1Click();
   void UpdateVectorwithnewenaymetable1Click();
@@ -213,7 +215,8 @@ class TvecMapForm : public plat::ChildForm {
   TmarkEnzForm* sitesDialog();
 
   QAction* item(const std::string& name) const;
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
   void formClose() override;
   void formActivate() override;
 

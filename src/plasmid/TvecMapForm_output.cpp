@@ -1,5 +1,6 @@
 // The plasmid map window: stacking order, the drawing clipboard, pictures on the clipboard
 // and in files, printing with its margins, and the update for a new enzyme table.
+#include "aligneditor/TProgMeter.h"
 #include "plasmid/TimageExportForm.h"
 #include "plasmid/TprnSetupForm.h"
 #include "plasmid/TvecMapForm.h"
@@ -7,6 +8,7 @@
 #include "plasmid/mapbitmap.h"
 #include "plasmid/maporder.h"
 #include "plasmid/mapupdate.h"
+#include "platform/app.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/startfolder.h"
@@ -25,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -236,17 +239,40 @@ bool TvecMapForm::ExportBitmap(const std::string& file) {
   const std::optional<QSize> size = askExportSize(this, exportDpi);
   if (!size || !pictureSizeAllowed(*size)) return false;
   const plasmid::PaintTarget target = plasmid::PaintTarget::exportPicture(exportDpi, kScreenDpi);
+  // A large picture takes seconds: once the drawing has gone on for a moment the progress
+  // window follows it, and its Cancel stops with nothing written. The window is modal
+  // meanwhile, so the map cannot change or close under the drawing.
+  std::unique_ptr<TProgMeter> meter;
+  const int64_t started = plat::services().millisecondsSinceEpoch();
+  const int width = size->width(), height = size->height();
+  auto drawBand = [&](QImage& band, int top) {
+    {
+      QPainter p(&band);
+      p.translate(0, -top);
+      plat::Canvas c(p);
+      plasmid::CanvasMapSink sink(c, kScreenDpi);
+      plasmid::drawMap(doc, siteTables(), sink, target);
+    }
+    if (top == 0) return;  // the last band: the file is all but written
+    if (!meter && plat::services().millisecondsSinceEpoch() - started >= kExportProgressAfterMs) {
+      meter = std::make_unique<TProgMeter>(this);
+      meter->setWindowModality(Qt::ApplicationModal);
+      meter->start("Exporting the map as a bitmap ... Please be patient",
+                   std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    }
+    if (!meter) return;
+    meter->setPercent(int(int64_t(height - top) * 100 / height));
+    plat::processMessages();
+    if (meter->cancelled) throw plat::SilentAbort();
+  };
   std::string reason;
-  const bool ok = plasmid::writeBitmapBands(
-      file, size->width(), size->height(), exportDpi,
-      [&](QImage& band, int top) {
-        QPainter p(&band);
-        p.translate(0, -top);
-        plat::Canvas c(p);
-        plasmid::CanvasMapSink sink(c, kScreenDpi);
-        plasmid::drawMap(doc, siteTables(), sink, target);
-      },
-      reason);
+  bool ok = false;
+  try {
+    ok = plasmid::writeBitmapBands(file, width, height, exportDpi, drawBand, reason);
+  } catch (const plat::SilentAbort&) {
+    return false;  // the unfinished file goes with the write: nothing is left behind
+  }
+  meter.reset();
   if (!ok) plat::showMessage("The picture could not be written to " + file + "\n" + reason);
   return ok;
 }

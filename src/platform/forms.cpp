@@ -9,6 +9,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace plat {
 
@@ -24,9 +27,39 @@ int showModal(QDialog& form) {
   return form.exec();
 }
 
+void showModeless(QDialog* form) {
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setModal(false);
+  if (gDriver) {
+    QPointer<QDialog> f(form);
+    gDriver->run(*form);
+    if (f && !f->isVisible()) delete f.data();
+    return;
+  }
+  form->show();
+  form->raise();
+  form->activateWindow();
+}
+
 ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
 
-ChildForm::ChildForm(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+namespace {
+// Every child form alive, oldest first: the windows that close with another are found here.
+std::vector<ChildForm*>& allChildForms() {
+  static std::vector<ChildForm*> forms;
+  return forms;
+}
+}  // namespace
+
+ChildForm::ChildForm(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  allChildForms().push_back(this);
+}
+
+ChildForm::~ChildForm() {
+  auto& forms = allChildForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
 
 void ChildForm::activateInFrame() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -35,9 +68,15 @@ void ChildForm::activateInFrame() {
   setFocus();
 }
 
+void ChildForm::setClosesWith(QWidget* owner) { closesWith_ = owner; }
+
+bool ChildForm::askSaveWork() {
+  return askSaveOnClose(*this, [this] { saveWork(); }, [this] { return hasUnsavedWork(); });
+}
+
 void ChildForm::closeEvent(QCloseEvent* e) {
-  // A window's command may be waiting for an outside program: nothing closes under it.
-  if (runsWaitedFor() > 0) {
+  // This window's command may be waiting for an outside program: it does not close under it.
+  if (commandWaits(this)) {
     showMessage(kRunGoingMessage);
     e->ignore();
     return;
@@ -46,20 +85,105 @@ void ChildForm::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // This window and those that go with it ask before any of them goes.
+  if (!askBeforeClosing({this})) {
+    e->ignore();
+    return;
+  }
+  // The answer is spent: a window kept hidden for reuse asks afresh next time. Until then a
+  // closed window (an editor waiting to be deleted) asks nothing with its alignment.
+  closeAnswered_ = false;
+  closed_ = true;
   formClose();
   e->accept();
 }
 
-bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
+void ChildForm::showEvent(QShowEvent* e) {
+  closed_ = false;
+  QWidget::showEvent(e);
+}
+
+bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
                     const std::function<bool()>& stillModified) {
-  switch (messageBox("Save Changes to " + toDocText(window.windowTitle()) + "?", "Confirmation", Yes | No | Cancel,
-                     Icon::Question)) {
+  switch (messageBox("Save Changes to " + name + "?", "Confirmation", Yes | No | Cancel, Icon::Question)) {
     case No: return true;
     case Yes:
       guard(save);
       return !stillModified();
     default: return false;
   }
+}
+
+bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
+                    const std::function<bool()>& stillModified) {
+  return askSaveOnClose(toDocText(window.windowTitle()), save, stillModified);
+}
+
+namespace {
+// The windows that close with w, theirs before them, then w itself; each once.
+void withDependents(ChildForm* w, std::vector<QPointer<ChildForm>>& out, std::vector<ChildForm*>& seen) {
+  if (std::find(seen.begin(), seen.end(), w) != seen.end()) return;
+  seen.push_back(w);
+  for (ChildForm* d : std::vector<ChildForm*>(allChildForms()))
+    if (d->closesWith() == w) withDependents(d, out, seen);
+  out.push_back(w);
+}
+}  // namespace
+
+bool askBeforeClosing(const std::vector<QWidget*>& windows) {
+  // A Yes may hand work on to a window asked later (an editor's Apply into its alignment):
+  // the round repeats until a round asks nothing.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<QPointer<ChildForm>> order;
+    std::vector<ChildForm*> seen;
+    for (QWidget* w : windows)
+      if (auto* f = qobject_cast<ChildForm*>(w)) withDependents(f, order, seen);
+    bool asked = false;
+    for (const QPointer<ChildForm>& f : order) {
+      if (!f || f->closeAnswered_ || f->closed_ || !f->hasUnsavedWork()) continue;
+      asked = true;
+      bool mayGo = false;
+      guard([&] { mayGo = f->askSaveWork(); });
+      if (!mayGo) {
+        forgetCloseAnswers();
+        return false;
+      }
+      if (f) f->closeAnswered_ = true;
+    }
+    if (!asked) break;
+  }
+  return true;
+}
+
+void forgetCloseAnswers() {
+  for (ChildForm* f : allChildForms()) f->closeAnswered_ = false;
+}
+
+namespace {
+// The frame's exit whose questions have all been answered (its programs are being ended).
+constexpr const char* kExitAnswered = "velmoraExitAnswered";
+}  // namespace
+
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) {
+  if (!frame.property(kExitAnswered).toBool()) {
+    // The newest window first, as the windows close.
+    if (!askBeforeClosing(std::vector<QWidget*>(children.rbegin(), children.rend()))) return ExitAnswer::Stay;
+    frame.setProperty(kExitAnswered, true);
+  }
+  switch (endRunsBeforeQuitting()) {
+    case QuitAnswer::Stay:
+      exitAbandoned(frame);
+      return ExitAnswer::Stay;
+    case QuitAnswer::Later: return ExitAnswer::Later;
+    case QuitAnswer::Quit: break;
+  }
+  frame.setProperty(kExitAnswered, false);
+  return ExitAnswer::Quit;
+}
+
+void exitAbandoned(QWidget& frame) {
+  frame.setProperty(kExitAnswered, false);
+  forgetCloseAnswers();
 }
 
 QWidget* outerWindow(QWidget& form) {

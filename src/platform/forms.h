@@ -2,8 +2,11 @@
 // Form bases: modal dialogs shown through a driver that tests script, and MDI child
 // windows with a close query.
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -22,6 +25,11 @@ ModalDriver* modalDriver();
 
 // Shows a dialog modally; every modal form of the program goes through here.
 int showModal(QDialog& form);
+// Shows a form whose command runs an outside program: not modal, so every other window
+// stays usable while it is up and while its run goes; it frees itself when it closes.
+// Under a test driver the script plays it as it plays a modal form, and a form the script
+// left hidden is freed then.
+void showModeless(QDialog* form);
 
 // A modal form: buttons set modalResult and close, as on Windows.
 class ModalForm : public QDialog {
@@ -38,13 +46,30 @@ T* control(QObject* form, const char* name) {
   return form->findChild<T*>(QString::fromLatin1(name));
 }
 
-// An MDI child window: its closeQuery may refuse the close (the user cancelled a save).
+// An MDI child window. Closing follows one rule for every window: a window that holds
+// unsaved work (edits, or a command's result that exists nowhere on disk) asks Yes / No /
+// Cancel before it goes, and one that holds none goes without a word. Closing several at
+// once (File > Exit) asks every question before any window closes.
 class ChildForm : public QWidget {
   Q_OBJECT
  public:
   explicit ChildForm(QWidget* parent = nullptr);
-  // Return false to keep the window open.
+  ~ChildForm() override;
+  // Work under way that keeps the window for now (a reader, a build): false keeps it open.
+  // It asks nothing about saving.
   virtual bool closeQuery() { return true; }
+  // Closing would lose what exists nowhere on disk. Reading a file and view-only actions
+  // never make it so.
+  virtual bool hasUnsavedWork() const { return false; }
+  // The save question of a window with unsaved work; true when it may go: No, or Yes and
+  // the save left nothing unsaved. By default "Save Changes to <caption>?", whose Yes runs
+  // saveWork.
+  virtual bool askSaveWork();
+  virtual void saveWork() {}
+  // The window whose close takes this one along (an editor of its document): this one asks
+  // first, and both stay when either answer is Cancel.
+  void setClosesWith(QWidget* owner);
+  QWidget* closesWith() const { return closesWith_; }
   virtual void formClose() {}
   // The frame made this window its active child (its menus are in the frame's bar now).
   virtual void formActivate() {}
@@ -55,13 +80,42 @@ class ChildForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  friend bool askBeforeClosing(const std::vector<QWidget*>& windows);
+  friend void forgetCloseAnswers();
+  QPointer<QWidget> closesWith_;
+  bool closeAnswered_ = false;  // asked for a close that is under way: not asked again
+  bool closed_ = false;         // closed and not shown since
 };
 
-// The close question of a window holding unsaved changes: "Save Changes to <caption>?" with
-// Yes / No / Cancel. Yes runs save (a failure is reported); the window may close when the
-// answer was No, or when stillModified says the save left nothing unsaved.
+// The close question of a window holding unsaved changes: "Save Changes to <name>?" with
+// Yes / No / Cancel, the name being the window's caption unless given. Yes runs save (a
+// failure is reported); the window may close when the answer was No, or when
+// stillModified says the save left nothing unsaved.
 bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
                     const std::function<bool()>& stillModified);
+bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
+                    const std::function<bool()>& stillModified);
+
+// The questions of closing these windows together, each after the windows that close with
+// it, before any of them closes. False when the user cancelled (or a save failed): every
+// window stays with its work, and no answer is kept. True: each window keeps its answer and
+// closes without asking again.
+bool askBeforeClosing(const std::vector<QWidget*>& windows);
+// The windows stay after all: their next close asks again.
+void forgetCloseAnswers();
+
+// File > Exit, asked as the frame is about to close: every window's save question (the
+// frame's children, newest first), then whether to end the outside programs still running.
+// Nothing is ended and nothing closes before the last answer. Quit: close the windows (they
+// ask nothing more) and end. Stay: the user cancelled; everything stays as it was. Later:
+// the outside programs are being ended; close again in a moment (nothing is asked again).
+enum class ExitAnswer { Quit, Stay, Later };
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children);
+// The exit did not happen after Quit (a window refused to close): the next one asks again.
+void exitAbandoned(QWidget& frame);
 
 // The window the frame shows for a child form: its MDI sub-window, or the form itself.
 QWidget* outerWindow(QWidget& form);

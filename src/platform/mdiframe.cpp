@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/forms.h"
@@ -51,14 +52,18 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - usable.width())),
             std::clamp(sub->y(), 0, std::max(0, room.height() - usable.height())));
   connect(child, &QWidget::windowTitleChanged, this, [this] { refreshWindowMenu(); });
+  // A child deleted without a close (an editor whose alignment went) is still in the area's
+  // list while it is destroyed: the list is read once it has gone.
   connect(sub, &QObject::destroyed, this, [this] {
-    refreshWindowMenu();
-    // The active child went away without another taking its place: its menus went with it.
-    if (!lastActive_) {
-      QMdiSubWindow* cur = area_->currentSubWindow();
-      lastActive_ = cur ? cur->widget() : nullptr;
-      mergeMenus();
-    }
+    QTimer::singleShot(0, this, [this] {
+      refreshWindowMenu();
+      // The active child went away without another taking its place: its menus went with it.
+      if (!lastActive_) {
+        QMdiSubWindow* cur = area_->currentSubWindow();
+        lastActive_ = cur ? cur->widget() : nullptr;
+        mergeMenus();
+      }
+    });
   });
   // The frame's own icon, else a neutral one: never the toolkit's logo.
   if (!child->testAttribute(Qt::WA_SetWindowIcon))
@@ -199,9 +204,17 @@ void MdiFrame::setWindowMenu(QMenu* menu) {
 
 bool MdiFrame::closeAllChildren() {
   auto list = area_->subWindowList(QMdiArea::CreationOrder);
+  // Every question first: a Cancel keeps every window.
+  std::vector<QWidget*> newestFirst;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if ((*it)->widget()) newestFirst.push_back((*it)->widget());
+  if (!askBeforeClosing(newestFirst)) return false;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     QMdiSubWindow* s = *it;
-    if (!s->close()) return false;
+    if (!s->close()) {
+      forgetCloseAnswers();
+      return false;
+    }
   }
   return true;
 }

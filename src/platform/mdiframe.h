@@ -30,7 +30,8 @@ class MdiFrame : public QMainWindow {
   // Sets the menu whose end lists the child windows.
   void setWindowMenu(QMenu* menu);
   QMenu* windowMenu() const { return windowMenu_; }
-  // Closes every child, last first; false when one refused.
+  // Closes every child, last first, after every child's save question; false when the user
+  // cancelled (nothing closed then) or one refused.
   bool closeAllChildren();
   // The menus of the frame's bar now: the frame's own, merged with the active child's.
   // A child's menu bar never shows inside the frame: its menus replace the frame's menus

@@ -8,10 +8,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,6 +73,60 @@ void placeInFrame(QWidget* form, const std::function<void(QWidget*)>& addChild,
   addChild(form);
   if (maximise)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->showMaximized();
+}
+
+namespace {
+
+// What a palette knows of its owner: which window it follows and whether it hid itself
+// because another window became active.
+class PaletteLink : public QObject {
+ public:
+  using QObject::QObject;
+  QPointer<QWidget> owner;
+  QPointer<QMdiArea> area;
+  QMetaObject::Connection activation;
+  bool hiddenAway = false;
+};
+
+}  // namespace
+
+void keepPaletteWith(QWidget* palette, QWidget* owner) {
+  if (!palette || !owner) return;
+  auto* link = dynamic_cast<PaletteLink*>(palette->findChild<QObject*>("paletteLink", Qt::FindDirectChildrenOnly));
+  if (!link) {
+    link = new PaletteLink(palette);
+    link->setObjectName("paletteLink");
+  }
+  if (palette->parentWidget() != owner) {
+    // A window of owner's: the window system keeps it over the frame, and only there.
+    // It keeps its place on screen once it has one; a new one is placed by the window system.
+    const bool shown = palette->isVisible(), placed = palette->testAttribute(Qt::WA_Moved);
+    const QPoint at = palette->pos();
+    palette->setParent(owner, (palette->windowFlags() | Qt::Tool) & ~Qt::WindowStaysOnTopHint);
+    if (placed || shown) palette->move(at);
+    if (shown) palette->show();
+  }
+  link->owner = owner;
+  if (link->hiddenAway) {
+    link->hiddenAway = false;
+    palette->show();
+  }
+  auto* sub = qobject_cast<QMdiSubWindow*>(owner->parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (area == link->area) return;
+  QObject::disconnect(link->activation);
+  link->area = area;
+  if (!area) return;
+  link->activation = QObject::connect(area, &QMdiArea::subWindowActivated, link, [link, palette](QMdiSubWindow* s) {
+    if (!s || !link->owner) return;  // the frame itself went inactive: the palette goes along
+    if (s->widget() == link->owner) {
+      if (link->hiddenAway) palette->show();
+      link->hiddenAway = false;
+    } else if (palette->isVisible()) {
+      palette->hide();
+      link->hiddenAway = true;
+    }
+  });
 }
 
 bool printJob(const std::string& title, const std::function<void(Printer&)>& draw) {

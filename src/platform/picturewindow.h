@@ -49,6 +49,12 @@ QVBoxLayout* menuBarLayout(QWidget* form, QMenuBar*& bar, const char* barName = 
 void placeInFrame(QWidget* form, const std::function<void(QWidget*)>& addChild,
                   const std::function<bool()>& hasActiveChild = {});
 
+// Makes palette (a small tool window: tools, read-outs) a palette of owner: a tool window
+// that stands over the program's own windows only, never over other programs, and hides
+// while another child window of the frame is active, coming back with owner. Called again
+// with another owner, the palette moves to that one (a palette shared by windows of a kind).
+void keepPaletteWith(QWidget* palette, QWidget* owner);
+
 // One job on the chosen printer: begun under the title, drawn, ended. A drawing that fails
 // ends the job before the failure goes on. False when the printer did not finish the job.
 bool printJob(const std::string& title, const std::function<void(Printer&)>& draw);

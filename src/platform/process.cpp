@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QStandardPaths>
@@ -20,6 +22,7 @@
 
 #include <memory>
 #include <map>
+#include <set>
 
 #include <csignal>
 #include <unistd.h>
@@ -61,6 +64,33 @@ void keepTail(QByteArray& tail, const QByteArray& more) {
 
 int exitOf(const QProcess& p) { return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; }
 
+// Ends cancelled runs' process groups: asks them to end, and kills what is left of a group a
+// moment later, whether or not the child we started is still there (a grandchild that
+// ignores SIGTERM outlives a script that obeyed it).
+class GroupEnder {
+ public:
+  static void end(qint64 pid) {
+    if (pid <= 0) return;
+    ::kill(-pid_t(pid), SIGTERM);
+    groups_.insert(pid);
+    QTimer::singleShot(kGraceMs, QCoreApplication::instance(), [pid] {
+      if (exists(pid)) ::kill(-pid_t(pid), SIGKILL);
+      groups_.erase(pid);
+    });
+  }
+  // Groups asked to end that still have members (for at most the grace time).
+  static int ending() {
+    int n = 0;
+    for (qint64 pid : groups_) n += exists(pid) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  static bool exists(qint64 pid) { return ::kill(-pid_t(pid), 0) == 0; }
+  static constexpr int kGraceMs = 2000;
+  static inline std::set<qint64> groups_;
+};
+
 class RealRunner final : public ProcessRunner {
  public:
   ProcessResult run(const ProcessRequest& r) override {
@@ -100,9 +130,9 @@ class RealRunner final : public ProcessRunner {
     CancelRun cancel = [alive, cancelled] {
       if (alive.isNull() || alive->state() == QProcess::NotRunning || *cancelled) return;
       *cancelled = true;
-      endGroup(alive.data());
+      GroupEnder::end(alive->processId());
     };
-    gGoing.emplace(p, cancel);
+    gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking});
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
     QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled] {
       keepTail(*tail, p->readAllStandardError());
@@ -113,7 +143,7 @@ class RealRunner final : public ProcessRunner {
       res.errorTail = tail->toStdString();
       res.cancelled = *cancelled;
       p->deleteLater();
-      if (*report) std::exchange(*report, nullptr)(res);
+      if (*report) reportEnd(std::exchange(*report, nullptr), res);
     });
     QObject::connect(p, &QProcess::errorOccurred, p, [p, report](QProcess::ProcessError e) {
       if (e != QProcess::FailedToStart) return;
@@ -125,111 +155,183 @@ class RealRunner final : public ProcessRunner {
     return cancel;
   }
 
-  // Asks the group to end, and makes it end a moment later if it has not.
-  static void endGroup(QProcess* p) {
-    const qint64 pid = p->processId();
-    if (pid <= 0) return;
-    ::kill(-pid_t(pid), SIGTERM);
-    QPointer<QProcess> alive(p);
-    QTimer::singleShot(2000, p, [alive, pid] {
-      if (!alive.isNull() && alive->state() != QProcess::NotRunning) ::kill(-pid_t(pid), SIGKILL);
-    });
+  struct Going {
+    CancelRun cancel;
+    bool asks = true;  // quitting asks before ending it
+  };
+  static inline std::map<QProcess*, Going> gGoing;
+
+  // While the user is asked whether to end the runs and quit, the ends that arrive wait for
+  // the answer: after Yes they were ended on purpose and say nothing.
+  static inline bool gHolding = false;
+  static inline std::vector<std::pair<std::function<void(const ProcessResult&)>, ProcessResult>> gHeld;
+  static void reportEnd(std::function<void(const ProcessResult&)> report, const ProcessResult& res) {
+    if (gHolding) gHeld.emplace_back(std::move(report), res);
+    else report(res);
   }
-
-  static std::map<QProcess*, CancelRun> gGoing;
+  static void releaseHeld(bool endedOnPurpose) {
+    gHolding = false;
+    auto held = std::move(gHeld);
+    gHeld.clear();
+    for (auto& [report, res] : held) {
+      if (endedOnPurpose) res.cancelled = true;
+      report(res);
+    }
+  }
 };
-
-std::map<QProcess*, CancelRun> RealRunner::gGoing;
 
 RealRunner gReal;
 ProcessRunner* gRunner = nullptr;
 
 bool isExecutable(const std::string& p) { return fileExists(p) && ::access(p.c_str(), X_OK) == 0; }
 
-int gWaited = 0;
-
 // The progress window of a run the user waits for: the run's name, a moving bar and Cancel.
-// Not modal: the other windows and their menus stay usable.
+// Not modal, and a window of its own that the run owns: it never goes with a dialog.
 class RunProgress final : public QDialog {
-  // Beside a modal dialog that is up (a child of it takes input), else the active window.
-  static QWidget* owner() {
-    if (QWidget* m = QApplication::activeModalWidget()) return m;
-    return QApplication::activeWindow();
-  }
-
  public:
-  // The dialog that started the run has usually closed by the time the window shows: it
-  // goes beside what is up then, or it would hide behind the window under that dialog.
-  void showBesideTheActiveWindow() {
-    QWidget* o = owner();
-    if (o == this) o = parentWidget();
-    if (o != parentWidget() || (o && !o->isVisible())) {
-      if (o && !o->isVisible()) o = nullptr;
-      setParent(o, windowFlags());
-    }
-    show();
-  }
-
- public:
-  RunProgress(const std::string& what, std::function<void()> cancel)
-      : QDialog(owner()), cancel_(std::move(cancel)) {
+  RunProgress(const std::string& what, std::function<void()> onCancel)
+      : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), cancel_(std::move(onCancel)) {
     setObjectName(QStringLiteral("runProgress"));
     setWindowTitle(QString::fromStdString(what));
     auto* box = new QVBoxLayout(this);
-    auto* label = new QLabel(QString::fromStdString("Running " + what + " ..."), this);
-    label->setObjectName(QStringLiteral("runLabel"));
-    box->addWidget(label);
+    label_ = new QLabel(QString::fromStdString("Running " + what + " ..."), this);
+    label_->setObjectName(QStringLiteral("runLabel"));
+    box->addWidget(label_);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setMinimumWidth(260);
     box->addWidget(bar);
-    auto* button = new QPushButton(QStringLiteral("Cancel"), this);
-    button->setObjectName(QStringLiteral("cancelRun"));
-    box->addWidget(button, 0, Qt::AlignHCenter);
-    connect(button, &QPushButton::clicked, this, [this, button, label] {
-      button->setEnabled(false);
-      label->setText(QStringLiteral("Cancelling ..."));
-      if (cancel_) cancel_();
-    });
+    button_ = new QPushButton(QStringLiteral("Cancel"), this);
+    button_->setObjectName(QStringLiteral("cancelRun"));
+    box->addWidget(button_, 0, Qt::AlignHCenter);
+    connect(button_, &QPushButton::clicked, this, [this] { cancel(); });
     setModal(false);
+  }
+
+  // Above the window whose command waits, else above the active window: the window
+  // system keeps it there, and it is raised with that window.
+  void showAbove(QWidget* above) {
+    QWidget* over = above ? above->window() : QApplication::activeWindow();
+    if (over && (over->objectName() == objectName() || !over->isVisible())) over = nullptr;
+    if (over) {
+      over->winId();
+      winId();
+      windowHandle()->setTransientParent(over->windowHandle());
+      over_ = over;
+      over->installEventFilter(this);
+    }
+    show();
+    raise();
   }
 
  protected:
   void reject() override {
     // Esc and the title bar's close mean Cancel too.
-    if (cancel_) cancel_();
+    cancel();
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Without a window manager to keep it there, it comes up with its window.
+    if (watched == over_ && (e->type() == QEvent::WindowActivate || e->type() == QEvent::ZOrderChange) && isVisible())
+      QTimer::singleShot(0, this, [this] { raise(); });
+    return false;
   }
 
  private:
+  void cancel() {
+    button_->setEnabled(false);
+    label_->setText(QStringLiteral("Cancelling ..."));
+    if (cancel_) cancel_();
+  }
   std::function<void()> cancel_;
+  QLabel* label_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QPointer<QWidget> over_;
+};
+
+int gWaited = 0;
+std::map<const QWidget*, int> gWaitingWindows;
+
+// One run the user waits for, from its start to the command's continuation.
+class WaitedRun final : public QObject {
+ public:
+  WaitedRun(std::string what, QWidget* window, std::function<void(const ProcessResult&)> then)
+      : what_(std::move(what)), window_(window), key_(window), then_(std::move(then)) {
+    ++gWaited;
+    if (!key_) return;
+    ++gWaitingWindows[key_];
+    // A window that goes meanwhile waits no more (another may take its address).
+    connect(window, &QObject::destroyed, this, [this] { forgetWindow(); });
+  }
+  ~WaitedRun() override { delete progress_.data(); }
+
+  CancelRun begin(const ProcessRequest& r) {
+    ProcessRequest q = r;
+    q.wait = false;
+    QPointer<WaitedRun> self(this);
+    starting_ = true;
+    cancel_ = processRunner().start(q, [self](const ProcessResult& res) {
+      if (!self || self->ended_) return;
+      self->result_ = res;
+      // A runner that reports at once still continues the command from the event loop.
+      if (self->starting_)
+        QTimer::singleShot(0, self.data(), [self] { self->ended(); });
+      else
+        self->ended();
+    });
+    starting_ = false;
+    // A quick run shows no window at all.
+    QTimer::singleShot(kShowAfterMs, this, [this] { showProgress(); });
+    return [self] {
+      if (self && !self->ended_ && self->cancel_) self->cancel_();
+    };
+  }
+
+ private:
+  static constexpr int kShowAfterMs = 400;
+
+  void showProgress() {
+    if (ended_ || progress_) return;
+    QPointer<WaitedRun> self(this);
+    progress_ = new RunProgress(what_, [self] {
+      if (self && !self->ended_ && self->cancel_) self->cancel_();
+    });
+    progress_->showAbove(window_.data());
+  }
+
+  void ended() {
+    if (ended_) return;
+    ended_ = true;
+    delete progress_.data();
+    --gWaited;
+    forgetWindow();
+    auto then = std::exchange(then_, nullptr);
+    if (then) guard([&] { then(result_); });
+    deleteLater();
+  }
+
+  void forgetWindow() {
+    if (key_ && --gWaitingWindows[key_] <= 0) gWaitingWindows.erase(key_);
+    key_ = nullptr;
+  }
+
+  std::string what_;
+  QPointer<QWidget> window_;
+  const QWidget* key_;  // the window as registered, until it goes
+  std::function<void(const ProcessResult&)> then_;
+  CancelRun cancel_;
+  QPointer<RunProgress> progress_;
+  ProcessResult result_;
+  bool starting_ = false, ended_ = false;
 };
 
 }  // namespace
 
-ProcessResult runWaiting(const ProcessRequest& r, const std::string& what) {
-  ProcessRequest q = r;
-  q.wait = false;
-  ProcessResult result;
-  bool done = false;
-  QEventLoop loop;
-  ++gWaited;
-  CancelRun cancel = processRunner().start(q, [&](const ProcessResult& res) {
-    result = res;
-    done = true;
-    loop.quit();
-  });
-  if (!done) {
-    RunProgress progress(what, cancel);
-    // A quick run shows no window at all.
-    QTimer later;
-    later.setSingleShot(true);
-    QObject::connect(&later, &QTimer::timeout, &progress, [&progress] { progress.showBesideTheActiveWindow(); });
-    later.start(400);
-    loop.exec();
-  }
-  --gWaited;
-  return result;
+CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
+                     QWidget* window) {
+  return (new WaitedRun(what, window, std::move(then)))->begin(r);
 }
+
+bool commandWaits(const QWidget* window) { return window && gWaitingWindows.count(window) > 0; }
 
 std::string lastErrorLine(const std::string& errorTail) {
   size_t end = errorTail.size();
@@ -260,30 +362,46 @@ const char* const kRunGoingMessage =
 
 namespace {
 bool gEndingForQuit = false;
+
+int runsAsked() {
+  int n = 0;
+  for (const auto& [p, g] : RealRunner::gGoing) n += g.asks ? 1 : 0;
+  return n;
 }
+}  // namespace
 
 QuitAnswer endRunsBeforeQuitting() {
-  const int going = runsGoing();
-  if (going == 0 && gWaited == 0) {
+  const int going = runsAsked();
+  if (going == 0 && gWaited == 0 && GroupEnder::ending() == 0) {
     gEndingForQuit = false;
+    endAllRuns();  // what is left (a sound) ends without a word
     return QuitAnswer::Quit;
   }
   if (!gEndingForQuit) {
+    if (going == 0 && gWaited == 0) return QuitAnswer::Later;  // only groups ended before, going
+    // Asked once: a second close meanwhile (the title bar's, a retry) waits for this answer.
+    static bool asking = false;
+    if (asking) return QuitAnswer::Stay;
     const std::string text = going <= 1 ? "An outside program is still running.\nEnd it and exit?"
                                         : std::to_string(going) + " outside programs are still running.\nEnd them and exit?";
-    if (messageBox(text, "Confirmation", Yes | No, Icon::Question) != Yes) return QuitAnswer::Stay;
-    gEndingForQuit = true;
+    asking = true;
+    RealRunner::gHolding = true;
+    const bool yes = messageBox(text, "Confirmation", Yes | No, Icon::Question) == Yes;
+    asking = false;
+    gEndingForQuit = yes;
+    RealRunner::releaseHeld(yes);
+    if (!yes) return QuitAnswer::Stay;
   }
   endAllRuns();
   return QuitAnswer::Later;
 }
 
-int runsGoing() { return int(RealRunner::gGoing.size()); }
+int runsGoing() { return runsAsked() + GroupEnder::ending(); }
 int runsWaitedFor() { return gWaited; }
 
 void endAllRuns() {
   const auto going = RealRunner::gGoing;
-  for (const auto& [p, cancel] : going) cancel();
+  for (const auto& [p, g] : going) g.cancel();
 }
 
 ProcessRunner& processRunner() { return gRunner ? *gRunner : gReal; }

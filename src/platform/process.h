@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace plat {
 
 struct ProcessRequest {
@@ -16,6 +18,8 @@ struct ProcessRequest {
   std::string stdinFile;   // read as the child's standard input; empty: none
   std::string stdoutFile;  // receives its standard output (created or emptied); empty: ours
   std::vector<std::pair<std::string, std::string>> env;  // added to this child's environment
+  // Quitting ends it without asking the user (a short run nobody waits for: a sound).
+  bool endsWithoutAsking = false;
 };
 
 struct ProcessResult {
@@ -42,10 +46,18 @@ ProcessRunner& processRunner();
 void setProcessRunner(ProcessRunner* r);  // nullptr restores the real runner
 ProcessRunner* processRunnerOverride();
 
-// A run the user waits for. The windows stay usable meanwhile (the event loop goes on);
-// after a moment a progress window names the run, and its Cancel ends the child, whose
-// result then says cancelled. Returns when the child has ended.
-ProcessResult runWaiting(const ProcessRequest& r, const std::string& what);
+// A run the user waits for, started now. The call returns at once: no modal form is held
+// and no event loop nests, so every window stays usable and a second waited run never
+// holds the first. After a moment a progress window names the run; it is a window of its
+// own (never the child of a dialog that may go first), kept above `window`'s when given,
+// and its Cancel ends the child's whole process group. `then` continues the command on the
+// UI thread when the child has ended (a cancelled run says so), always from the event loop.
+// `window` is the one whose command waits meanwhile (see commandWaits).
+CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
+                     QWidget* window = nullptr);
+
+// Whether a command of this window waits for an outside program.
+bool commandWaits(const QWidget* window);
 
 // The last line of a run's error output that holds more than blanks.
 std::string lastErrorLine(const std::string& errorTail);
@@ -53,15 +65,16 @@ std::string lastErrorLine(const std::string& errorTail);
 // cancelled, or its exit code with its last error line. Empty for a run that ended well.
 std::string runFailure(const std::string& name, const ProcessResult& r);
 
-// Children started with start() (directly or through runWaiting) that have not ended.
+// Children started with start() (directly or through runWaiting) that quitting asks about
+// and that have not ended, with the process groups of cancelled ones still being ended.
 int runsGoing();
-// Runs waited for with runWaiting that have not returned yet.
+// Runs waited for with runWaiting whose command has not continued yet.
 int runsWaitedFor();
 // Ends every child still going; each reports cancelled.
 void endAllRuns();
 // Asked as the program is about to end. Quit: no outside program runs (any more). Stay:
 // the user chose to keep them. Later: they are being ended; ask again in a moment (the
-// question is not repeated).
+// question is not repeated, and the runs ended here report nothing).
 enum class QuitAnswer { Quit, Stay, Later };
 QuitAnswer endRunsBeforeQuitting();
 // Said when a window would close while a command waits for an outside program.

@@ -1,5 +1,6 @@
 #include "platform/richtext.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
@@ -776,7 +777,8 @@ std::string RichEdit::saveToBytes() {
 }
 
 void RichEdit::saveToFile(const std::string& path) {
-  if (!writeFileAtomic(path, saveToBytes())) throw Error("Cannot create file \"" + path + "\".");
+  std::string reason;
+  if (!writeFileAtomic(path, saveToBytes(), reason)) throw Error(saveFailedText(path, reason));
 }
 
 void RichEdit::clear() {

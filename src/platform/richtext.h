@@ -67,7 +67,7 @@ class RichEdit : public QWidget {
   bool loadFromFile(const std::string& path);
   bool loadFromBytes(std::string bytes);
   // Writes RTF, or in plain-text mode each line with LF, through an atomic save;
-  // throws plat::Error when the file cannot be written.
+  // throws plat::Error naming the file and the reason when it cannot be written.
   void saveToFile(const std::string& path);
   std::string saveToBytes();
 

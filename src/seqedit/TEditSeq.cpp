@@ -152,6 +152,8 @@ TEditSeq::TEditSeq(QWidget* owner, TAlignForm* ow) : plat::ChildForm(nullptr), o
   }
 
   if (ow) connect(ow, &TAlignForm::recordsRestored, this, guarded([this] { recordsRestored(); }));
+  // Closing the alignment takes the editor along: the editor's question comes first.
+  setClosesWith(ow);
 
   AlignMainWindow* mw = ow ? ow->mainWindow : nullptr;
   if (mw) mw->addChildWindow(this);
@@ -420,6 +422,8 @@ void TEditSeq::fillFrom(const docs::seqStruct* rec, int index, int count) {
     trueLengthWin->clear();
     resPos->clear();
     trueResPos->clear();
+    // Nothing typed yet: nothing to apply.
+    rememberSynced();
     return;
   }
   isNewSequence = false;
@@ -634,26 +638,23 @@ void TEditSeq::cancelButtonClick() {
 }
 
 bool TEditSeq::closeQuery() {
-  if (readingBack) {
-    // Stop after the current sound; the window closes then, without the question.
-    stopRequested = true;
-    changed = false;
-    closeAfterReadBack = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMinimized();
-    else showMinimized();
-    return false;
-  }
-  if (changed && !stopRequested) {
-    // Cancel (also Esc or the box's close button) keeps the editor open with its texts.
-    const plat::Button b = plat::messageBox("Update Sequence Before Closing?", "Update First?",
-                                            plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-    if (b != plat::Yes && b != plat::No) return false;
-    if (b == plat::Yes) {
-      // A failed Apply (limit, record gone) keeps the editor open with its texts.
-      if (!plat::guard([this] { applyButtonClick(); })) return false;
-    }
-    changed = false;
-  }
+  // A close ends a read-back at once; the question about the edits follows.
+  stopReadBack();
+  return true;
+}
+
+bool TEditSeq::hasUnsavedWork() const { return !holdsSynced(); }
+
+bool TEditSeq::askSaveWork() {
+  // The sound stops before the question: the user answers in silence.
+  stopReadBack();
+  // Cancel (also Esc or the box's close button) keeps the editor open with its texts.
+  const plat::Button b = plat::messageBox("Update Sequence Before Closing?", "Update First?",
+                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
+  if (b != plat::Yes && b != plat::No) return false;
+  // A failed Apply (limit, record gone) keeps the editor open with its texts.
+  if (b == plat::Yes && !plat::guard([this] { applyButtonClick(); })) return false;
+  changed = false;
   return true;
 }
 
@@ -757,7 +758,6 @@ void TEditSeq::ReadSequenceBack1Click() {
   soundFolder_ = plat::joinPath(program, "sounds");
   stopRequested = false;
   readingBack = true;
-  closeAfterReadBack = false;
   edit.busy = true;  // no edit may run between two sounds
   edit.readBackRange(readPos_, readLast_);
   readTimer_->start(0);
@@ -774,15 +774,24 @@ void TEditSeq::readBackStep() {
   PaintEditPane();
   const std::string file = seqedit::soundFileFor(soundFolder_, edit.text[size_t(c - 1)],
                                                  [](const std::string& p) { return plat::fileExists(p); });
-  plat::soundPlayer().playSync(file);
-  // The next residue after pending input (Escape, a close) has been handled.
-  readTimer_->start(0);
+  // The next residue once the sound has ended, after pending input (Escape, a close).
+  QPointer<TEditSeq> self(this);
+  plat::soundPlayer().play(file, [self] {
+    if (self) self->readTimer_->start(0);
+  });
+}
+
+void TEditSeq::stopReadBack() {
+  if (!readingBack) return;
+  // Sounds play one at a time between events: none is playing while this runs.
+  stopRequested = true;
+  readTimer_->stop();
+  endReadBack();
 }
 
 void TEditSeq::endReadBack() {
   readingBack = false;
   edit.busy = false;
-  if (closeAfterReadBack) close();
 }
 
 // ---------------------------------------------------------------- events

@@ -53,7 +53,7 @@ class TEditSeq : public plat::ChildForm {
   int64_t anchor = 0, dragLow = 0, dragHigh = 0;
   int dragDirection = 0;
   bool dragging = false, doubleClicked = false;
-  bool stopRequested = false, readingBack = false, closeAfterReadBack = false;
+  bool stopRequested = false, readingBack = false;
 
   // Controls, named as in the form.
   QMenuBar* MainMenu1 = nullptr;
@@ -91,6 +91,9 @@ class TEditSeq : public plat::ChildForm {
   void applyCloseButtonClick();
   void cancelButtonClick();
   bool closeQuery() override;
+  // Edits not yet applied to the alignment, whatever Escape or a read-back did meanwhile.
+  bool hasUnsavedWork() const override;
+  bool askSaveWork() override;
   void formClose() override;
   void formActivate() override;
 
@@ -147,6 +150,7 @@ class TEditSeq : public plat::ChildForm {
   void autoScrollStep();
   void readBackStep();
   void endReadBack();
+  void stopReadBack();  // ends a read-back now (a close, an Exit question)
   void renderPicture();
   void invertCaret();
   void scrollTo(int line);

@@ -150,7 +150,7 @@ void TtraceSummaryForm::buildForm() {
   file->addSeparator();
   QAction* closeItem = file->addAction("&Close", this, [this] { close(); });
   closeItem->setObjectName("FileExit");
-  file->addAction("Exit")->setObjectName("Exit1");  // no command of its own
+  forward(file, "Exit", "Exit1", "Exit1");  // the program ends, as from the contig window
   QMenu* scan = menuBar->addMenu("&Quality Scan");
   forward(scan, "&Scan for Low Quality (all sequences)", "ScanforLowQualityallsequences1",
           "ScanforLowQualityallsequences1");
@@ -288,6 +288,7 @@ void TtraceSummaryForm::LayoutContigMap() {
 void TtraceSummaryForm::DrawContigMap() {
   if (mapImage.isNull() || !contigRow) return;
   mapImage.fill(Qt::white);
+  mapLabels.clear();
   QPainter g(&mapImage);
   const QFontMetrics fm(font());
   const int h = fm.height();
@@ -312,6 +313,27 @@ void TtraceSummaryForm::DrawContigMap() {
   }
   QFont small = font();
   small.setPointSizeF(std::max(4.0, small.pointSizeF() - 1));
+  const QFontMetrics sm(small);
+  // Labels that cannot fit are left out, never drawn over each other or cut at the map's
+  // edge: a read's name always (beside its arrow when wider than it, inside the map), its
+  // start and end numbers where they find room, a pixel clear of the others. Only labels of
+  // neighbouring rows can meet.
+  std::vector<QRect> previousRow, thisRow;
+  auto place = [&](const QFontMetrics& m, const QString& text, int x, int baseline, bool always) {
+    QRect box = m.tightBoundingRect(text).translated(x, baseline);
+    int shift = 0;
+    if (box.left() < 0 || box.width() >= iw) shift = -box.left();
+    else if (box.right() >= iw) shift = iw - 1 - box.right();
+    box.translate(shift, 0);
+    if (!always)
+      for (const std::vector<QRect>* row : {&previousRow, &thisRow})
+        for (const QRect& r : *row)
+          if (box.adjusted(-1, -1, 1, 1).intersects(r)) return false;
+    thisRow.push_back(box);
+    mapLabels.push_back({box, text});
+    g.drawText(x + shift, baseline, text);
+    return true;
+  };
   for (int i = 0; i < slotCount() && i < contigRow->readCount; ++i) {
     const size_t k = size_t(i);
     const int y = h + 14 + i * (h + 9);
@@ -339,19 +361,29 @@ void TtraceSummaryForm::DrawContigMap() {
       const QPoint t[3] = {{X(e), y}, {X(e) - 6, y - 3}, {X(e) - 6, y + 3}};
       g.drawPolygon(t, 3);
     }
-    g.setFont(small);
-    const QFontMetrics sm(small);
-    const QString as = QString::number(a), es = QString::number(e);
-    g.drawText(X(a) - sm.horizontalAdvance(as) / 2, y - 2 - sm.descent(), as);
-    g.drawText(X(e) - sm.horizontalAdvance(es) / 2, y - 2 - sm.descent(), es);
-    g.setFont(font());
+    previousRow.swap(thisRow);
+    thisRow.clear();
     std::string name = k < contigRow->readNames.size() ? contigRow->readNames[k] : std::string();
     if (k < contigRow->chromatFiles.size() && contigRow->chromatFiles[k] == "none")
       name += " (no associated trace file)";
     const QString qn = plat::fromDocText(name);
+    g.setFont(font());
     g.setPen(open && p == currentPanel ? QColor(Qt::blue) : colour);
-    g.drawText((X(a) + X(e)) / 2 - fm.horizontalAdvance(qn) / 2, y - 1 + fm.ascent(), qn);
+    const int nameWidth = fm.horizontalAdvance(qn), left = std::min(X(a), X(e)), right = std::max(X(a), X(e));
+    int nameX = (left + right) / 2 - nameWidth / 2;
+    if (nameWidth > right - left) {
+      // Past the arrow's head (6 pixels), on its right where there is room, else its left.
+      nameX = right + 9;
+      if (nameX + nameWidth > iw && left - 9 - nameWidth >= 0) nameX = left - 9 - nameWidth;
+    }
+    place(fm, qn, nameX, y - 1 + fm.ascent(), true);
+    g.setFont(small);
+    g.setPen(colour);
+    const QString as = QString::number(a), es = QString::number(e);
+    place(sm, as, X(a) - sm.horizontalAdvance(as) / 2, y - 2 - sm.descent(), false);
+    place(sm, es, X(e) - sm.horizontalAdvance(es) / 2, y - 2 - sm.descent(), false);
   }
+  g.setFont(font());
   if (syncScrolling) {
     g.setPen(Qt::blue);
     const int x = X(fullHorizBar->value() + syncPoint - 1);

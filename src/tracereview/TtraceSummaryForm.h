@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,12 @@ class TtraceSummaryForm : public plat::ChildForm {
   std::vector<Forwarded> forwarded;
   void UpdateForwardedItems();
   QImage mapImage;
+  // The texts the map shows, as last drawn: each with the box its letters cover.
+  struct MapLabel {
+    QRect box;
+    QString text;
+  };
+  std::vector<MapLabel> mapLabels;
 
   int32_t trackLength() const;
   int slotCount() const { return int(panels.size()); }

@@ -702,10 +702,10 @@ void TABIForm::FormResize() {
   if (painted) LayoutTraceWindow();
 }
 
-bool TABIForm::closeQuery() {
-  // A save that failed keeps the window and its edits.
-  return !modified || plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
-}
+bool TABIForm::hasUnsavedWork() const { return modified; }
+
+// A save that failed keeps the window and its edits.
+void TABIForm::saveWork() { Save1Click(); }
 
 void TABIForm::formClose() {
   autoScroll_->stop();

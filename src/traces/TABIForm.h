@@ -160,7 +160,8 @@ class TABIForm : public plat::ChildForm {
   static std::vector<std::string> InfoReportEntries(const traces::TraceRecord& t, const std::string& versionText);
 
   // Edited bases are saved, dropped or kept (Cancel) before the window goes.
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  void saveWork() override;
   void formClose() override;
 
  protected:

@@ -1,6 +1,7 @@
 #include "treeview/TtreeForm.h"
 
 #include "documents/newick.h"
+#include "platform/atomicfile.h"
 #include "platform/startfolder.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -249,8 +250,9 @@ void TtreeForm::SetTree(docs::Tree t, bool lengthsMissing, const std::string& ca
 bool TtreeForm::WriteTree(const std::string& path) {
   const std::string text = docs::newickText(tree, !noDistance);
   treePath = path;
-  if (!plat::writeFileAtomic(path, text)) {
-    plat::showMessage("Cannot create file \"" + path + "\".");
+  std::string reason;
+  if (!plat::writeFileAtomic(path, text, reason)) {
+    plat::showMessage(plat::saveFailedText(path, reason));
     return false;
   }
   modified = false;
@@ -543,10 +545,10 @@ void TtreeForm::Close1Click() {
   else close();
 }
 
-bool TtreeForm::closeQuery() {
-  // A cancelled or failed save keeps the window and its tree.
-  return !modified || plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
-}
+bool TtreeForm::hasUnsavedWork() const { return modified; }
+
+// A cancelled or failed save keeps the window and its tree.
+void TtreeForm::saveWork() { Save1Click(); }
 
 void TtreeForm::formClose() {
   closeEdit();

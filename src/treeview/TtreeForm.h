@@ -93,7 +93,8 @@ class TtreeForm : public plat::ChildForm {
   QLineEdit* labelEdit = nullptr;
 
   // An edited tree is written, dropped or kept (Cancel) before the window goes.
-  bool closeQuery() override;
+  bool hasUnsavedWork() const override;
+  void saveWork() override;
   void formClose() override;
 
  protected:

@@ -40,7 +40,7 @@ std::string shown(const QComboBox* box) { return plat::toDocText(box->currentTex
 
 TinterBlastForm::TinterBlastForm(QWidget* owner) : plat::ModalForm(owner) {
   setObjectName("interBlastForm");
-  setWindowTitle("NCBI BLAST Client (BLAST Client 3)");
+  setWindowTitle("NCBI BLAST over the Internet (BLAST+ remote search)");
 
   progBox = list(this, "progBox", {"blastn", "blastp", "tblastn", "blastx", "tblastx"}, 0);
   databaseBox = list(this, "databaseBox",

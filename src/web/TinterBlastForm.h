@@ -1,5 +1,5 @@
 #pragma once
-// "NCBI BLAST Client (BLAST Client 3)": the internet BLAST options dialog.
+// "NCBI BLAST over the Internet (BLAST+ remote search)": the internet BLAST options dialog.
 #include "platform/forms.h"
 #include "web/blastquery.h"
 

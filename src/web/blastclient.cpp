@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QWidget>
+
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,12 +40,16 @@ bool writeOwnFile(const std::string& path, const std::string& bytes) {
 
 blastClientThread::blastClientThread() { ++gRunning; }
 
-blastClientThread::~blastClientThread() { --gRunning; }
+blastClientThread::~blastClientThread() {
+  // The search's own folder (its query and script) goes with it, shown, failed or cancelled.
+  std::error_code ec;
+  if (!workFolder.empty()) std::filesystem::remove_all(workFolder, ec);
+  --gRunning;
+}
 
 int runningSearchCount() { return gRunning; }
 
 void blastClientThread::start() {
-  ShowSearchNotice();
   if (!writeOwnFile(batchFile, blastScriptText(commandProgram, commandArgs))) {
     plat::ProcessResult res;
     res.errorTail = "Can't write " + batchFile;
@@ -51,25 +57,27 @@ void blastClientThread::start() {
     deleteLater();
     return;
   }
+  QPointer<blastClientThread> self(this);
+  ShowSearchNotice([self] {
+    if (self && !self->ended_ && self->cancel_) self->cancel_();
+  });
   plat::ProcessRequest r{"/bin/sh", {batchFile}, workFolder, false};
-  plat::processRunner().start(r, [self = QPointer<blastClientThread>(this)](const plat::ProcessResult& res) {
+  cancel_ = plat::processRunner().start(r, [self](const plat::ProcessResult& res) {
     if (!self) return;
-    // Ended on purpose (the program is quitting): nothing to open or say.
+    self->ended_ = true;
+    // Ended on purpose (its Cancel, or the program quitting): nothing to open or say.
     if (!res.cancelled) self->OpenSearchResult(res);
     else if (self->noticeWindow) self->noticeWindow->close();
     self->deleteLater();
   });
 }
 
-void blastClientThread::ShowSearchNotice() {
-  if (WebHost* host = webHost(mainWindow)) noticeWindow = host->showSearchNotice();
+void blastClientThread::ShowSearchNotice(std::function<void()> cancel) {
+  if (WebHost* host = webHost(mainWindow)) noticeWindow = host->showSearchNotice(std::move(cancel));
 }
 
 void blastClientThread::OpenSearchResult(const plat::ProcessResult& res) {
-  if (noticeWindow) {
-    noticeWindow->close();
-    noticeWindow->deleteLater();
-  }
+  if (noticeWindow) noticeWindow->close();
   std::string report = judgeResult(resultFile, res.started, res.exitCode, res.errorTail);
   if (!report.empty()) {
     plat::showMessage(report);
@@ -94,13 +102,19 @@ bool startSearch(QWidget* mainWindow, const std::string& programDir, const std::
   // The query and the script go to a folder of this search's own, so a second search
   // started meanwhile never sends the first one's query.
   std::string folder = plat::makeUniquePrivateFolder(tempDir);
+  auto dropFolder = [&folder] {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  };
   std::string output = folder.empty() ? std::string() : reserveOutputFile(tempDir, options.html);
   if (output.empty()) {
+    dropFolder();
     plat::showMessage("Can't write the search's files into " + tempDir);
     return false;
   }
   std::string queryFile = plat::joinPath(folder, "~infile.tmp");
   if (!writeOwnFile(queryFile, query)) {
+    dropFolder();
     plat::showMessage("Can't write " + queryFile);
     return false;
   }

@@ -17,7 +17,7 @@ namespace web {
 class WebHost;
 
 // Runs blastcli.bat for one search and opens its result. Made by startSearch, started
-// once, frees itself when it ends. No thread of its own: the script runs as a child
+// once, frees itself when it ends, taking its folder (query and script) with it. No thread of its own: the script runs as a child
 // process whose end arrives through the event loop, so nothing is left to call back into
 // a program that has ended.
 class blastClientThread : public QObject {
@@ -38,9 +38,11 @@ class blastClientThread : public QObject {
   bool htmlResult = true;
 
  private:
-  void ShowSearchNotice();
+  void ShowSearchNotice(std::function<void()> cancel);
   void OpenSearchResult(const plat::ProcessResult& res);
   QPointer<QWidget> noticeWindow;
+  plat::CancelRun cancel_;
+  bool ended_ = false;
 };
 
 // Searches still running.

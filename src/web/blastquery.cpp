@@ -19,8 +19,8 @@ const char* const kNoticeLines[6] = {
     "Your query is being sent",
     "The speed of the search will depend upon the NCBI server",
     "The output will be opened automatically when the search is done",
-    "However, you will need to activate BLASTCL3 (taskbar) periodically",
-    "BLASTCL3 will not automatically close down in the background",
+    "The search runs in the background (BLAST+ remote mode)",
+    "Cancel ends it; nothing is left behind",
     "You may continue using Tervala in the meantime",
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the web commands need of the main frame; the main frame implements it, so this
 // folder never includes app/ headers.
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -16,8 +17,9 @@ class WebHost {
   virtual void viewBookmarks() = 0;
   // A search's text result in a new text window.
   virtual void openTextResult(const std::string& path) = 0;
-  // The modeless notice shown while a search runs; the search closes it.
-  virtual QWidget* showSearchNotice() = 0;
+  // The modeless notice shown while a search runs; the search closes it. Its Cancel (and
+  // closing it) calls `cancel`.
+  virtual QWidget* showSearchNotice(std::function<void()> cancel) = 0;
 };
 
 // The host behind a window's main frame widget, or nullptr.

@@ -128,7 +128,7 @@ TEST_F(CompareWindowTest, PairwiseAlignmentOpensANewDocumentAndReportsTheScore) 
   // The global form names its method.
   w->item("AligntwosequencesoptimalGLOBALalignment1")->trigger();
   ASSERT_EQ(summaries.size(), 2u);
-  EXPECT_EQ(summaries[1].lines[4], "Optimal Global aligment");
+  EXPECT_EQ(summaries[1].lines[4], "Optimal Global alignment");
 }
 
 TEST_F(CompareWindowTest, APairTooBigForTheMemoryIsRefusedBeforeAnythingIsAllocated) {

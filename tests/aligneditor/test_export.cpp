@@ -7,6 +7,7 @@
 #include <QAction>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 using testing_support::readText;
@@ -25,7 +26,15 @@ struct ExportTest : SaveWindowTest {
     w->doc.fileName = path("own.gb");
     w->doc.modified = true;
   }
-  std::string tempInput() const { return main.temp + "/~temp.~~~"; }
+  // Each export converts in a folder of its own inside the temporary folder: the input
+  // beside readseq's own folder.
+  static std::string inputOf(const plat::ProcessRequest& r) { return plat::folderOf(r.workDir) + "/~temp.~~~"; }
+  // No export leaves anything in the temporary folder.
+  std::vector<std::string> tempLeft() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(main.temp)) out.push_back(e.path().filename().string());
+    return out;
+  }
   // The sequences of a file as readseq reads it back, as FASTA records.
   std::vector<std::pair<std::string, std::string>> readseqBack(const std::string& p) {
     const std::string out = folders.root() + "/back.fas";
@@ -60,6 +69,7 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
     SCOPED_TRACE(c.target);
     dialogs->answerSave(path(c.target), c.filter);
     w->item("ExportReadseq1")->trigger();
+    ASSERT_TRUE(testing_support::waitForRuns());
     ASSERT_TRUE(plat::fileExists(path(c.target)));
     const std::string written = readText(path(c.target));
     // Headers that name the file name the target, never a temporary file.
@@ -102,15 +112,15 @@ TEST_F(ExportTest, EveryOfferedFormatIsWrittenByReadseqAndReadsBack) {
   // No temporary output is left beside the targets, nor in the temporary folder.
   for (const std::string& f : plat::listFiles(folders.root() + "/files"))
     EXPECT_EQ(f.find(".~"), std::string::npos) << f;
-  EXPECT_FALSE(plat::folderExists(main.temp + "/~export"));
+  EXPECT_EQ(tempLeft(), std::vector<std::string>{});
   EXPECT_TRUE(dialogs->messages.empty());
-  // The temporary input is the document as FASTA.
-  EXPECT_EQ(readText(tempInput()).substr(0, 7), ">first\n");
 }
 
 TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
   testing_support::ScriptedProcesses processes;
-  processes.onRun = [](const plat::ProcessRequest& r) {
+  std::string input;
+  processes.onRun = [&](const plat::ProcessRequest& r) {
+    input = readText(inputOf(r));
     writeText(r.workDir + "/" + r.args.back().substr(2), "converted");
     return plat::ProcessResult{true, 0};
   };
@@ -121,18 +131,22 @@ TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
     writeText(path("with space's name"), "old content");  // an existing target is replaced
     dialogs->answerSave(path("with space's name"), filter);
     w->Export1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
     ASSERT_FALSE(processes.runs.empty());
     const plat::ProcessRequest& r = processes.runs.back();
     EXPECT_EQ(r.program, plat::locateProgram("readseq.exe", main.program));
     ASSERT_EQ(r.args.size(), 4u);
     EXPECT_EQ(r.args[0], "-a");
     EXPECT_EQ(r.args[1], option);
-    EXPECT_EQ(r.args[2], tempInput());
+    EXPECT_EQ(r.args[2], inputOf(r));
+    // The temporary input is the document as FASTA.
+    EXPECT_EQ(input.substr(0, 7), ">first\n");
     // readseq converts under the target's own name, in a folder inside the temporary one.
     EXPECT_EQ(r.args[3], "-owith space's name");
-    EXPECT_EQ(plat::folderOf(r.workDir), main.temp);
+    EXPECT_EQ(plat::folderOf(plat::folderOf(r.workDir)), main.temp);
     EXPECT_TRUE(r.wait);
     EXPECT_EQ(readText(path("with space's name")), "converted");
+    EXPECT_EQ(tempLeft(), std::vector<std::string>{});
   }
   EXPECT_EQ(processes.runs.size(), 10u);
   // The dialog: no title of its own, the ten types in order.
@@ -149,6 +163,7 @@ TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {
   struct Case {
     const char* name;
     std::function<plat::ProcessResult(const plat::ProcessRequest&)> readseq;
+    std::string why;  // what readseq said, as the message gives it
   } cases[] = {
       {"writes nothing", [](const plat::ProcessRequest&) { return plat::ProcessResult{true, 0}; }},
       {"writes an empty file",
@@ -159,9 +174,11 @@ TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {
       {"fails",
        [](const plat::ProcessRequest& r) {
          writeText(r.workDir + "/" + r.args.back().substr(2), "partial");
-         return plat::ProcessResult{true, 255};
-       }},
-      {"cannot start", [](const plat::ProcessRequest&) { return plat::ProcessResult{false, -1}; }},
+         return plat::ProcessResult{true, 255, "readseq: reading input\nreadseq: unknown format in line 3\n"};
+       },
+       "readseq ended with exit code 255.\nreadseq: unknown format in line 3\n"},
+      {"cannot start", [](const plat::ProcessRequest&) { return plat::ProcessResult{false, -1}; },
+       "readseq could not be started.\n"},
   };
   const std::string target = path("kept.emb");
   for (const Case& c : cases) {
@@ -172,18 +189,19 @@ TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {
     writeText(target, "the user's own file");
     script->answerSave(target, 2);
     w->Export1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
     EXPECT_EQ(readText(target), "the user's own file");
     EXPECT_EQ(script->messageTexts(),
-              std::vector<std::string>{"Export failed: readseq could not convert the alignment.\n" + target +
+              std::vector<std::string>{"Export failed: readseq could not convert the alignment.\n" + c.why + target +
                                        " was not written."});
     EXPECT_EQ(plat::listFiles(folders.root() + "/files"), std::vector<std::string>{"kept.emb"});
+    EXPECT_EQ(tempLeft(), std::vector<std::string>{});
   }
 }
 
 TEST_F(ExportTest, DecliningTheConsensusQuestionStopsTheExport) {
   testing_support::ScriptedProcesses processes;
   w->doc[2].consensusRow = true;
-  writeText(tempInput(), ">stale\r\nAAAA\r\n");  // an earlier export's copy
   dialogs->answerSave(path("x.msf"), 8);
   dialogs->answerMessage(plat::No);
   w->Export1Click();

@@ -75,7 +75,7 @@ const struct Command {
   int type;
   const char* dialogCaption;
 } kProfiles[] = {
-    {"hgh1", "&Kyte && Doolittle Mean Hydrophobicity Profile", 1, "Kyte-Doolilittle Hydophobicity plot"},
+    {"hgh1", "&Kyte && Doolittle Mean Hydrophobicity Profile", 1, "Kyte-Doolittle Hydrophobicity plot"},
     {"HoppsWoodsHydrophilicityProfile1", "&Hopp && Woods Scale Mean Hydrophilicity", 2,
      "Hopp & Woods Mean Hydrophobilicity"},
     {"ParkerHPLCScaleHydrophobicityProfile1", "&Parker HPLC Scale Mean Hydrophilicity Profile", 3,
@@ -227,8 +227,8 @@ TEST_F(ProfileCommands, HelicalWheelSelectionRules) {
       {{0}, {{1, 2, 4}}, "More than one sequence is selected or has a selected region", ""},
       {{3}, {}, "The sequence holds no residues", ""},
       {{}, {{0, 1, 2}}, "The selected region holds no residues", ""},
-      {{0, 2}, {}, "", "Helcal Wheel Diagram: a"},
-      {{}, {{1, 2, 4}}, "", "Helcal Wheel Diagram: b: 2 to 4"},
+      {{0, 2}, {}, "", "Helical Wheel Diagram: a"},
+      {{}, {{1, 2, 4}}, "", "Helical Wheel Diagram: b: 2 to 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message + c.caption);

@@ -79,7 +79,7 @@ TEST_F(ProfileDialog, ControlsPerType) {
   for (int type = 1; type <= 9; ++type) {
     SCOPED_TRACE(type);
     ThydroForm f(nullptr, type);
-    EXPECT_EQ(f.windowTitle(), "Kyte-Doolilittle Hydophobicity plot");
+    EXPECT_EQ(f.windowTitle(), "Kyte-Doolittle Hydrophobicity plot");
     EXPECT_EQ(f.winBox->text(), "13");
     EXPECT_EQ(f.Button1->text(), "Run Plot");
     EXPECT_EQ(f.degapCheck->text(), "Perform Degapped");

@@ -5,6 +5,7 @@
 #include "harness/scripted.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +111,29 @@ TEST_F(FeatureEditor, ListShowsOneLinePerFeatureAndTheSelectionFillsTheBoxes) {
   EXPECT_EQ(f->colorBtn->text(), "XXXXX");
   EXPECT_EQ(f->startBox->text(), "");
   EXPECT_EQ(f->nameBox->text(), "");
+}
+
+TEST_F(FeatureEditor, TheSwatchShowsTheStoredColourOnScreen) {
+  auto f = listMode();
+  f->show();
+  auto shown = [&] {
+    const QImage shot = f->grab().toImage();
+    return QColor(shot.pixel(f->colorSwatch->mapTo(f.get(), f->colorSwatch->rect().center())));
+  };
+  EXPECT_EQ(shown(), QColor(Qt::white));  // nothing chosen yet
+  struct Case {
+    int feature;
+    QColor want;  // stored as 0x00BBGGRR
+  } cases[] = {{1, Qt::green}, {0, Qt::red}, {2, Qt::red}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature);
+    select(*f, {c.feature});
+    EXPECT_EQ(shown(), c.want);
+  }
+  // A colour picked for a new feature shows at once.
+  dialogs.answerColor(0xFF0000u);
+  f->colorBtn->click();
+  EXPECT_EQ(shown(), QColor(Qt::blue));
 }
 
 TEST_F(FeatureEditor, ButtonsChangeTheOwnersFeaturesAtOnce) {

@@ -49,7 +49,7 @@ TEST_F(CompareTest, PairwiseResultOpensAsAWindowWithItsSummary) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->windowTitle().toStdString(), "Pairwise Alignment summary");
   const std::string body = text->RichEdit1->text();
-  EXPECT_NE(body.find("Pairwise Alignment\nSequence 1: first\nSequence 2: second\nOptimal Global aligment\n"
+  EXPECT_NE(body.find("Pairwise Alignment\nSequence 1: first\nSequence 2: second\nOptimal Global alignment\n"
                       "Alignment score: "),
             std::string::npos)
       << body;
@@ -60,7 +60,9 @@ TEST_F(CompareTest, PairwiseResultOpensAsAWindowWithItsSummary) {
   auto* sub = qobject_cast<QMdiSubWindow*>(text->parentWidget());
   ASSERT_NE(sub, nullptr);
   EXPECT_FALSE(sub->isMaximized());
-  EXPECT_EQ(sub->size(), QSize(400, 350));
+  // 400 x 350, wider where its tool bar needs it (test_window_sizes.cpp).
+  EXPECT_EQ(sub->height(), 350);
+  EXPECT_GE(sub->width(), 400);
 }
 
 TEST_F(CompareTest, IdentityMatrixReportShowsTheSavedFile) {

@@ -402,10 +402,18 @@ TEST_F(OpenTest, ReadseqIsRunWithAnArgumentListAndAFailedConversionEndsAsText) {
   expectPrompt(true);
   processes.onRun = [](const plat::ProcessRequest&) { return plat::ProcessResult{true, 1}; };
   frame->OpenFileByContent(p, false, 0);
+  ASSERT_TRUE(testing_support::waitForRuns());
   ASSERT_EQ(processes.runs.size(), 1u);
   const plat::ProcessRequest& r = processes.runs[0];
   EXPECT_EQ(plat::fileNameOf(r.program), "readseq");
-  EXPECT_EQ(r.args, (std::vector<std::string>{"-a", "-f2", p, "-o" + frame->tempDir + "/~temp.tmp"}));
+  // The conversion goes to ~temp.tmp in a folder of its own inside the temporary folder.
+  ASSERT_EQ(r.args.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(r.args.begin(), r.args.begin() + 3), (std::vector<std::string>{"-a", "-f2", p}));
+  const std::string out = r.args[3].substr(2);
+  EXPECT_EQ(r.args[3].substr(0, 2), "-o");
+  EXPECT_EQ(plat::fileNameOf(out), "~temp.tmp");
+  EXPECT_EQ(plat::folderOf(plat::folderOf(out)), frame->tempDir);
+  EXPECT_FALSE(plat::folderExists(plat::folderOf(out)));
   EXPECT_TRUE(r.wait);
   EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Unknown file format"}));
   EXPECT_EQ(textWindows().size(), 1u);
@@ -428,6 +436,7 @@ TEST_F(OpenTest, ReadseqConvertsAFileNoReaderTakesIntoAnImportedDocument) {
                              "//\n");
   expectPrompt(true);
   frame->OpenFileByContent(p, false, 0);
+  ASSERT_TRUE(testing_support::waitForRuns());
   EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messageTexts().front();
   TAlignForm* w = lastWindow();
   ASSERT_NE(w, nullptr);

@@ -79,7 +79,7 @@ TEST_F(TextWindowTest, StartsUntitledWithItsControlsAndMenus) {
     const char* shortcut;
   } items[] = {
       {"FileNew2", "&New Alignment", "Ctrl+N"}, {"FileOpen2", "&Open Alignment", "Ctrl+O"},
-      {"OpenAs1", "Open As&Text", ""},          {"FileSave2", "&Save", "Ctrl+S"},
+      {"OpenAs1", "Open As &Text", ""},          {"FileSave2", "&Save", "Ctrl+S"},
       {"FileSaveAs2", "Save &As...", ""},       {"FilePrint", "&Print", "Ctrl+P"},
       {"Find1", "&Find", "Ctrl+F"},             {"FindNext1", "Find &Next", "F3"},
       {"SelectAll1", "Select &All", "Ctrl+A"},  {"WordWrap1", "No &Word Wrap", "Ctrl+W"},
@@ -208,7 +208,7 @@ TEST_F(TextWindowTest, FailedSaveIsReportedAndChangesNothing) {
   w->RichEdit1->setModified(true);
   w->item("FileSave2")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].text.find("Cannot create file"), std::string::npos);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("Unable to Save File in specified location\n\n" + path("no/such/folder/x.txt") + "\n", 0), 0u);
   EXPECT_TRUE(w->RichEdit1->modified());
   EXPECT_EQ(w->fileName, path("no/such/folder/x.txt"));
 }
@@ -237,15 +237,11 @@ TEST_F(TextWindowTest, ClosePromptAnswers) {
   EXPECT_FALSE(closeByUser());
   EXPECT_TRUE(w->RichEdit1->modified());
 
-  // Yes: saved through Save As, the window stays; the next close asks nothing.
+  // Yes: saved through Save As, and the close goes on.
   dialogs.answerMessage(plat::Yes);
   dialogs.answerSave(path("draft.txt"), 2);
-  EXPECT_FALSE(closeByUser());
-  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
-  EXPECT_EQ(w->fileName, path("draft.txt"));
-  const size_t asked = dialogs.messages.size();
   EXPECT_TRUE(closeByUser());
-  EXPECT_EQ(dialogs.messages.size(), asked);
+  EXPECT_EQ(readText(path("draft.txt")), "draft\n");
 }
 
 TEST_F(TextWindowTest, CloseWithNoDiscardsAndNoSavePromptNeverAsks) {

@@ -143,7 +143,8 @@ TEST_F(ViewOnlyTest, ViewOnlyActionsLeaveEveryWindowUnmodified) {
          EXPECT_TRUE(t && !t->RichEdit1->wordWrap());
          if (auto* sub = t ? qobject_cast<QMdiSubWindow*>(t->parentWidget()) : nullptr) {
            EXPECT_FALSE(sub->isMaximized());
-           EXPECT_EQ(sub->size(), QSize(400, 350));
+           EXPECT_EQ(sub->height(), 350);  // and at least 400 wide: its tool bar's width
+           EXPECT_GE(sub->width(), 400);
          }
          return !t || t->RichEdit1->modified() || w->doc.modified;
        }},
@@ -161,7 +162,7 @@ TEST_F(ViewOnlyTest, TheSaveQuestionNamesTheWindowByItsCaption) {
   ASSERT_NE(t, nullptr);
   t->RichEdit1->setModified(true);
   dialogs->answerMessage(plat::Cancel);
-  EXPECT_FALSE(t->closeQuery());
+  EXPECT_FALSE(t->askSaveWork());
   ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + t->windowTitle().toStdString() + "?");
   EXPECT_NE(t->windowTitle().toStdString().find("Nucleotide Composition: "), std::string::npos);

@@ -11,6 +11,12 @@
 #include "platform/inifile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using blast::TLBForm;
 using testing_support::readText;
@@ -174,7 +181,10 @@ TEST_F(BlastFormTest, RefusalsFromDoSearch) {
 TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
   if (plat::locateProgram("makeblastdb", tf.programDir()).empty()) GTEST_SKIP() << "ncbi-blast+ is not installed";
   std::filesystem::copy_file(testing_support::fixture("blast/prots3.fasta"), tf.root() + "/p.fasta");
-  ASSERT_TRUE(blast::createDatabase(true, tf.root() + "/p.fasta", host.db, host.temp, tf.programDir()).ok);
+  bool made = false;
+  blast::createDatabase(true, tf.root() + "/p.fasta", host.db, host.temp, tf.programDir(),
+                        [&](const blast::CreateOutcome& o) { made = o.ok; });
+  ASSERT_TRUE(testing_support::waitUntil([&] { return made; }));
   auto f = form();
   f->queryTitle = "kinase";
   f->show();
@@ -182,11 +192,71 @@ TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
   f->setQuery(">kinase\nLLWFKISRMCDGFPCIAQGFLYFTYVWCYWELFAWILIVKDIFKHHWETMSNPDTECAVD\n");
   f->matBox->setCurrentText("PAM40");
   f->DoSearch->click();
+  ASSERT_TRUE(testing_support::waitForRuns());
   EXPECT_FALSE(f->isVisible());
   ASSERT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(host.windows[0].first, "Search Results: kinase");
   EXPECT_NE(host.windows[0].second.find("PAM40 is not a supported matrix"), std::string::npos) << host.windows[0].second;
   EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A search that does not answer: the dialog holds no window while it runs, Do Search is off
+// for its own search, its progress window stands above it, and Cancel ends the search.
+TEST_F(BlastFormTest, AStuckSearchHoldsNoWindowAndCancelEndsIt) {
+  writeText(host.db + "/ests.nin", "");
+  writeText(tf.program("apps/blastn"), "#!/bin/sh\ntrap '' TERM\nexec /bin/sleep 30\n");  // deaf to SIGTERM
+  chmod(tf.program("apps/blastn").c_str(), 0755);
+  auto w = std::make_unique<TAlignForm>(nullptr, 0, &host);
+  w->programDir = tf.programDir();
+  w->tempDir = host.temp;
+  w->doc.addSequence("query", docs::SharedText("ACGTACGTAC"), "DNA", 1);
+  w->doc[0].selected = true;
+  QLineEdit other;  // another window, in use meanwhile
+  other.show();
+  other.setFocus();
+  plat::ModalDriver* scripted = plat::modalDriver();
+  plat::setModalDriver(nullptr);  // the dialog as the user sees it
+  QPointer<TLBForm> form;
+  bool searching = false, modal = true, doSearchOff = false, progressAbove = false;
+  QTimer::singleShot(300, [&] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TLBForm*>(t); f && f->isVisible()) form = f;
+    if (!form) return;
+    form->DoSearch->click();
+    searching = true;
+  });
+  QTimer::singleShot(1300, [&] {
+    if (!form) return;
+    modal = QApplication::activeModalWidget() != nullptr || QGuiApplication::modalWindow() != nullptr;
+    doSearchOff = !form->DoSearch->isEnabled();
+    QWidget* progress = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == "runProgress" && t->isVisible()) progress = t;
+    if (!progress) return;
+    progressAbove = progress->windowHandle()->transientParent() == form->windowHandle();
+    // The other window takes a key as the window system hands it over.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QCoreApplication::sendEvent(other.windowHandle(), &press);
+    QCoreApplication::sendEvent(other.windowHandle(), &release);
+    progress->findChild<QPushButton*>("cancelRun")->click();
+  });
+  QElapsedTimer t;
+  t.start();
+  w->LocalBLAST1Click();
+  EXPECT_TRUE(testing_support::waitUntil([&] { return searching && !form; }, 15000));
+  plat::setModalDriver(scripted);
+  EXPECT_LT(t.elapsed(), 10000);
+  EXPECT_TRUE(searching);
+  EXPECT_FALSE(modal);
+  EXPECT_TRUE(doSearchOff);
+  EXPECT_TRUE(progressAbove);
+  EXPECT_EQ(other.text().toStdString(), "x");
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(host.windows[0].second, "blastn was cancelled.");
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 5000));
+  w->doc.modified = false;
 }
 
 // ---- The windows' commands ------------------------------------------------------------------
@@ -286,6 +356,7 @@ TEST_F(WindowCommandTest, ContigDatabasesGoToTheConfiguredFolder) {
   w->programDir = tf.programDir();
   dialogs->answerOpen({tf.root() + "/reads set.fas"});
   w->Createalocalnucleotidedatabasefile1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
   // Where the database was made is said.
   EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{blast::databaseMadeMessage("reads_set", false, host.db)});
   ASSERT_EQ(dialogs->fileRequests.size(), 1u);

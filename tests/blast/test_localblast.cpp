@@ -19,6 +19,34 @@ using Args = std::vector<std::string>;
 
 namespace {
 
+// The search and the database run as the commands start them, waited for here: each
+// continues from the event loop when its program has ended.
+SearchOutcome runSearch(const SearchRequest& r, std::string& refusal) {
+  SearchOutcome out;
+  bool done = false;
+  if (!startSearch(r, refusal, [&](const SearchOutcome& o) {
+        out = o;
+        done = true;
+      }))
+    return out;
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return done; }));
+  return out;
+}
+
+CreateOutcome createDatabase(bool protein, const std::string& chosen, const std::string& databaseDir,
+                             const std::string& tempDir, const std::string& programDir) {
+  CreateOutcome out;
+  bool done = false;
+  blast::createDatabase(protein, chosen, databaseDir, tempDir, programDir, [&](const CreateOutcome& o) {
+    out = o;
+    done = true;
+  });
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return done; }));
+  return out;
+}
+
 SearchInput baseInput() {
   SearchInput in;
   in.programDir = "/prog";
@@ -70,7 +98,7 @@ TEST(SearchArguments, AsTheClassicProgramTakesThem) {
       {"alignments not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.alignments = "2.5"; }, {},
        "'2.5' is not a valid integer value for \"Max number of alignments to show\""},
       {"threshold not an integer", [](SearchInput& in) { in.nucDatabase = "ests", in.threshold = ""; }, {},
-       "'' is not a valid integer value for \"Threshhold for extending hit\""},
+       "'' is not a valid integer value for \"Threshold for extending hit\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,7 +311,7 @@ TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
       {"unwritable output folder", [&](SearchRequest& r) { r.input.outputFile = missingFolder + "/out.txt"; },
        "The output file cannot be written in the folder " + missingFolder + "."},
       {"threshold not an integer", [](SearchRequest& r) { r.input.threshold = "abc"; },
-       "'abc' is not a valid integer value for \"Threshhold for extending hit\""},
+       "'abc' is not a valid integer value for \"Threshold for extending hit\""},
       {"program missing", [](SearchRequest& r) { r.input.program = "tblastx", r.input.nucDatabase = "ests"; },
        "The program tblastx was not found in " + tf.program("apps") +
            " or on the search path (PATH).\nPlease install the package ncbi-blast+ (BLAST+)."},

@@ -584,7 +584,7 @@ TEST_F(AnalysisWindow, TwoRowsComparedAndTheDotCopy) {
   ASSERT_EQ(main.opened.size(), 1u);
   EXPECT_EQ(main.opened[0], ">contig 1\nACGT\n>contig 2\nACGA\n");
   ASSERT_EQ(main.reports.size(), 2u);
-  EXPECT_NE(main.reports[1].second.find("Optimal Global aligment\nAlignment score: 5\n"), std::string::npos);
+  EXPECT_NE(main.reports[1].second.find("Optimal Global alignment\nAlignment score: 5\n"), std::string::npos);
   trigger("Plotidentitiestofirstsequencewithadot1");
   ASSERT_EQ(main.opened.size(), 2u);
   EXPECT_EQ(main.opened[1].rfind(">standard\nACGT\n>contig 1\n....\n>contig 2\n...A\n>consensus\n", 0), 0u);

@@ -137,7 +137,7 @@ TEST_F(ContigSaveTest, AnAceFileSavedAsCafReadsBackIdentical) {
   w->doc.row(2).annotations = {feature(17, 2, 40)};
   dialogs->answerSave(path("contig1.caf"));
   ASSERT_TRUE(w->FileSave());
-  EXPECT_TRUE(w->closeQuery());  // saved: no question
+  EXPECT_FALSE(w->hasUnsavedWork());  // saved: no question
   auto again = std::make_unique<TcontigAlignForm>(nullptr, -1, &main);
   ASSERT_TRUE(again->ReadMultiplePhrapFile(path("contig1.caf")));
   ASSERT_EQ(again->doc.rowCount(), w->doc.rowCount());
@@ -204,8 +204,8 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
 
   // Cancel keeps the window with its rows and painters.
   dialogs->answerMessage(plat::Cancel);
-  EXPECT_FALSE(f.closeQuery());
-  EXPECT_EQ(dialogs->messages.back().text, "Save Changes to Contig Alignment " + path("run.caf") + "?");
+  EXPECT_FALSE(f.askSaveWork());
+  EXPECT_EQ(dialogs->messages.back().text, "Save Changes to Contig Alignment " + f.windowTitle().toStdString() + "?");
   EXPECT_EQ(dialogs->messages.back().caption, "Confirmation");
   EXPECT_EQ(rowsOf(f), rows);
   EXPECT_EQ(int(f.painters().size()), painters);
@@ -214,7 +214,7 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
   // Yes with a failing save keeps the window.
   f.fileName = path("missing/run.caf");
   dialogs->answerMessage(plat::Yes);
-  EXPECT_FALSE(f.closeQuery());
+  EXPECT_FALSE(f.askSaveWork());
   EXPECT_EQ(dialogs->messageTexts().back(), "Unable to Save File in specified location\n\n" + path("missing/run.caf") +
                                                 "\nThe folder " + path("missing") + " does not exist.");
 
@@ -222,24 +222,24 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
   f.fileName = "Untitled";
   dialogs->answerMessage(plat::Yes);
   dialogs->answerSave("");
-  EXPECT_FALSE(f.closeQuery());
+  EXPECT_FALSE(f.askSaveWork());
 
   // No lets it go without writing.
   f.fileName = path("run.caf");
   dialogs->answerMessage(plat::No);
-  EXPECT_TRUE(f.closeQuery());
+  EXPECT_TRUE(f.askSaveWork());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("run.caf"))));
 
   // Yes saves, then closes; right after a save nothing is asked.
   dialogs->answerMessage(plat::Yes);
-  EXPECT_TRUE(f.closeQuery());
+  EXPECT_TRUE(f.askSaveWork());
   EXPECT_EQ(titlesOf(path("run.caf")), rows);
   EXPECT_FALSE(f.modified);
-  EXPECT_TRUE(f.closeQuery());
+  EXPECT_FALSE(f.hasUnsavedWork());
   // The next edit asks again.
   f.doc.modified = true;
   dialogs->answerMessage(plat::No);
-  EXPECT_TRUE(f.closeQuery());
+  EXPECT_TRUE(f.askSaveWork());
 }
 
 TEST_F(ContigSaveTest, ACloseDuringActivationOnlyMinimises) {
@@ -484,6 +484,7 @@ TEST_F(ContigSaveTest, ReadseqConvertsTheGenBankRowsWithoutMovingTheCurrentFolde
   dialogs->answerSave(path("out.emb"), 2);  // EMBL
   if (contigexport::consensusHasBlanks(f.doc)) dialogs->answerMessage(plat::Yes);
   f.Export1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
   const std::string embl = readText(path("out.emb"));
   EXPECT_NE(embl.find("ID   standard"), std::string::npos) << embl;
   EXPECT_NE(embl.find("ID   c2"), std::string::npos);

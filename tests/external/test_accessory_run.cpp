@@ -7,7 +7,9 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,6 +271,32 @@ TEST_F(AccessoryRunTest, TwoRunsAtOnceEachInItsOwnFolder) {
   EXPECT_NE(host.opened[0].path, host.opened[1].path);
   EXPECT_EQ(host.opened[1].content, "ran\n");
   EXPECT_LT(t.elapsed(), 3900);  // side by side, not one after the other
+}
+
+// A program that hangs: the run shows the progress window ClustalW shows, the windows stay
+// usable, and its Cancel ends it with nothing more said or opened.
+TEST_F(AccessoryRunTest, AStuckProgramHasAProgressWindowWhoseCancelEndsIt) {
+  define("[Stuck]\nProgram=recorder\nDon't use interface=1\nOutput File Name Arbitrary=1\nOpen Output as Text=1\n");
+  setenv("ACC_SLEEP", "30", 1);
+  QElapsedTimer t;
+  t.start();
+  startAccessoryApplication(tf.programDir(), nullptr, "Stuck", &host);
+  QWidget* progress = nullptr;
+  testing_support::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "runProgress" && w->isVisible()) progress = w;
+    return progress != nullptr;
+  }, 5000);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->findChild<QLabel*>("runLabel")->text().toStdString(), "Running Stuck ...");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(runningAccessoryCount(), 1);
+  progress->findChild<QPushButton*>("cancelRun")->click();
+  waitForRuns();
+  EXPECT_LT(t.elapsed(), 10000);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 5000));
 }
 
 // A window closed while its program runs is never touched again; the outputs still open.

@@ -103,6 +103,7 @@ TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
     pressRun(clustalFormat);
     const int before = frame->openWindowCount;
     src->ClustalWMultiplealignment1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
     EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
     ASSERT_EQ(frame->openWindowCount, before + 1);
     TAlignForm* res = frame->alignWindow(before);
@@ -165,6 +166,7 @@ TEST_F(ClustalTest, FailuresAreReported) {
     pressRun();
     const int before = frame->openWindowCount;
     src->ClustalWMultiplealignment1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text.rfind(c.message, 0), 0u) << dialogs->messages[0].text;
     EXPECT_EQ(frame->openWindowCount, before + (c.window ? 1 : 0));
@@ -211,6 +213,8 @@ TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
   QElapsedTimer clock;
   clock.start();
   src->ClustalWMultiplealignment1Click();
+  EXPECT_LT(clock.elapsed(), 500);  // the command waits for its program without holding anything
+  EXPECT_TRUE(testing_support::waitForRuns());
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_TRUE(sawProgress);
   EXPECT_FALSE(modalSeen);
@@ -218,11 +222,48 @@ TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
   EXPECT_EQ(refused, plat::kRunGoingMessage);
   EXPECT_EQ(dialogs->messages.size(), 1u);  // the refusal only
   EXPECT_EQ(frame->openWindowCount, before);
-  EXPECT_EQ(plat::runsGoing(), 0);
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 3000));  // its group too
   EXPECT_EQ(plat::runsWaitedFor(), 0);
   const std::string cwd = readText(record + ".cwd");
   EXPECT_FALSE(plat::folderExists(cwd.substr(0, cwd.size() - 1)));
   EXPECT_TRUE(src->isVisible() || src->parentWidget());  // still open
+}
+
+// The window stays editable while ClustalW runs: records deleted and added meanwhile never
+// give the result another record's title, header or group.
+TEST_F(ClustalTest, RecordsEditedDuringTheRunKeepTheirOwnHeaders) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  setenv("CLUSTAL_MODE", "slow", 1);
+  TAlignForm* src = source();
+  src->doc[1].definition = "second primate";
+  bool edited = false;
+  QTimer::singleShot(300, [&] {
+    // The user deletes the first record, and the one sent as "mouse" is renamed.
+    for (int i = 0; i < src->doc.seqCount(); ++i) src->doc[i].selected = i == 0;
+    src->DeleteSequences1Click();
+    src->doc[1].title = "Mus musculus";
+    edited = plat::runsWaitedFor() == 1;
+  });
+  pressRun();
+  const int before = frame->openWindowCount;
+  src->ClustalWMultiplealignment1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
+  EXPECT_TRUE(edited);
+  EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+  TAlignForm* res = frame->alignWindow(before);
+  ASSERT_NE(res, nullptr);
+  // The deleted record keeps the title it was sent under; the others take what they have now.
+  EXPECT_EQ(titlesOf(*res), (std::vector<std::string>{"Homo sapiens one", "Homo sapiens two", "Mus musculus", "rat", "fly"}));
+  EXPECT_EQ(res->doc[1].definition, "second primate");
+  EXPECT_EQ(res->doc[2].definition, "house mouse");
+  EXPECT_EQ(res->doc[0].definition, "");
+  EXPECT_EQ(res->doc[0].groupIndex, -1);
+  EXPECT_EQ(res->doc[1].groupIndex, 0);
+  EXPECT_EQ(res->doc[3].groupIndex, 1);
+  EXPECT_EQ(res->doc[4].groupIndex, -1);
+  src->doc.modified = false;
 }
 
 TEST_F(ClustalTest, TheDialogAndItsDocumentation) {
@@ -269,6 +310,7 @@ TEST_F(ClustalTest, ContigRowsGoInSelectionOrderAndTakeTheirTitlesBack) {
   pressRun();
   const int before = frame->openWindowCount;
   w->ClustalWMultiplealignment1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
   EXPECT_TRUE(dialogs->messages.empty());
   TAlignForm* res = frame->alignWindow(before);
   ASSERT_NE(res, nullptr);
@@ -300,6 +342,7 @@ TEST_F(ClustalTest, RealClustalW) {
     pressRun(clustalFormat);
     const int before = frame->openWindowCount;
     src->ClustalWMultiplealignment1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
     EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
     TAlignForm* out = frame->alignWindow(before);
     ASSERT_NE(out, nullptr);

@@ -28,6 +28,20 @@ std::vector<FeedSequence> seqsOf(const std::vector<std::string>& titles, const s
   return out;
 }
 
+// The feed as a run writes it, waited for here: it ends from the event loop.
+bool writeFeed(const FeedRequest& r, const std::vector<FeedSequence>& seqs, const std::vector<std::string>& titles,
+               std::string& error) {
+  bool done = false, ok = false;
+  external::writeFeed(r, seqs, titles, [&](bool fed, const std::string& why) {
+    ok = fed;
+    error = why;
+    done = true;
+  });
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return done; }));
+  return ok;
+}
+
 std::vector<FeedSequence> titled(const std::vector<std::string>& titles) {
   static const std::string empty;
   return seqsOf(titles, std::vector<std::string>(titles.size(), empty));

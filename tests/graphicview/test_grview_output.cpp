@@ -57,6 +57,7 @@ TEST(GraphicViewOutput, TurningThePaperShiftsBothFieldsByTwoAndAHalfInches) {
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPointer>
@@ -128,6 +129,33 @@ TEST_F(ViewOutput, PrintingARangeGivesThosePagesFromTheSharedOrigin) {
   EXPECT_EQ(v.pageStartBlock, o.block);
   EXPECT_EQ(v.pageStartLine, o.line);
   EXPECT_TRUE(dialogs.messageTexts().empty());
+}
+
+TEST_F(ViewOutput, AfterPrintingThePageLabelStillNamesThePageShown) {
+  TgrViewForm& v = open(60, 600);
+  ASSERT_GE(v.geometry.pageCount, 3);
+  const QString pdf = path("label.pdf");
+  struct Case {
+    int shown;            // the page on screen, from 0
+    bool range;           // pages 2 to 3, else all
+  } cases[] = {{0, true}, {0, false}, {1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shown) + (c.range ? " range" : " all"));
+    v.currentPage = c.shown;
+    v.DrawPage(false, c.shown, false);
+    const QImage before = v.drawBM;
+    plat::Printer::setDialogScript([&](plat::Printer& p) {
+      p.device().setPrintRange(c.range ? QPrinter::PageRange : QPrinter::AllPages);
+      if (c.range) p.device().setFromTo(2, 3);
+      p.setPdfFile(pdf.toStdString());
+      return true;
+    });
+    v.item("FilePrintItem")->trigger();
+    EXPECT_TRUE(dialogs.messageTexts().empty());
+    EXPECT_EQ(v.pageLabel->text().toStdString(), "Page " + std::to_string(c.shown + 1));
+    EXPECT_EQ(v.currentPage, c.shown);
+    EXPECT_EQ(v.drawBM, before);  // the preview still shows that page
+  }
 }
 
 TEST_F(ViewOutput, OnePagePrintsOnePageAndACancelPrintsNothing) {

@@ -1,5 +1,9 @@
 #include "harness/scripted.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -61,6 +65,7 @@ ScriptedDialogs::Answer ScriptedDialogs::take(Answer::Kind k, const char* what) 
 
 Button ScriptedDialogs::message(const plat::MessageRequest& r) {
   messages.push_back(r);
+  if (whileShown) whileShown(r);
   // A box with only OK has nothing to decide.
   if (r.buttons == plat::Ok && (answers_.empty() || answers_.front().kind != Answer::Message)) return plat::Ok;
   if (answers_.empty() || answers_.front().kind != Answer::Message) {
@@ -157,6 +162,22 @@ class StrictForms final : public plat::ModalDriver {
 };
 
 }  // namespace
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+bool waitForRuns(int ms) {
+  return waitUntil([] { return plat::runsWaitedFor() == 0; }, ms);
+}
 
 void installStrictDoubles() {
   static StrictDialogs dialogs;

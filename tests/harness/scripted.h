@@ -32,6 +32,9 @@ class ScriptedDialogs : public plat::Dialogs {
   std::vector<plat::FileRequest> fileRequests;
   std::vector<std::string> folderRequests;
   std::vector<std::string> messageTexts() const;
+  // Called as each message box comes up, before it is answered: what the user does while
+  // it is on screen (the event loop turns under a real one).
+  std::function<void(const plat::MessageRequest&)> whileShown;
 
   plat::Button message(const plat::MessageRequest& r) override;
   plat::FileAnswer openFile(const plat::FileRequest& r) override;
@@ -79,6 +82,12 @@ class ScriptedProcesses : public plat::ProcessRunner {
  private:
   plat::ProcessRunner* previous_;
 };
+
+// Turns the event loop (deferred deletes included) until done() or ms pass: commands that
+// wait for an outside program continue from the event loop.
+bool waitUntil(const std::function<bool()>& done, int ms = 20000);
+// Waits until no command waits for an outside program any more.
+bool waitForRuns(int ms = 20000);
 
 // Installed for the whole test run: any dialog or modal form that no test scripted fails
 // the test instead of waiting for a user who is not there.

@@ -99,8 +99,7 @@ TEST_F(RestMapFormTest, ATableWithoutEnzymesIsSaidAndNoWindowOpens) {
   } cases[] = {
       {nullptr, "No restriction enzyme table (enzyme.tab) was found." + tail},
       {"REBASE codes\nEcoRI      1 G'AATTC      4 !   >FKNR\n",
-       "No restriction enzyme table (enzyme.tab) was found: " + table +
-           " is damaged, it ends before its \"..\" header line." + tail},
+       "The restriction enzyme table " + table + " is damaged: it ends before its \"..\" header line." + tail},
   };
   for (const Case& c : cases) {
     plat::removeFile(table);

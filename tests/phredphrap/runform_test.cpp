@@ -19,6 +19,7 @@
 
 using testing_support::readText;
 using testing_support::ScriptedDialogs;
+using testing_support::waitUntil;
 using testing_support::writeText;
 namespace fs = std::filesystem;
 
@@ -163,6 +164,7 @@ TEST(RunPhredPhrapForm, RefusalsComeBeforeAnythingIsWritten) {
     ScriptedDialogs d;
     auto f = r.form(c.output, c.sample);
     f->goBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
     EXPECT_EQ(d.messageTexts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_FALSE(fs::exists(out)) << c.what;
     EXPECT_TRUE(f->goBtn->isEnabled());
@@ -181,6 +183,7 @@ TEST(RunPhredPhrapForm, MissingCrossMatchIsNamedOnlyWhenScreening) {
   f->runCrossMatchCheck->setChecked(true);
   f->vectorFileBox->setText(QString::fromStdString(r.dir + "/vector.fa"));
   f->goBtnClick();
+  ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
   ASSERT_EQ(d.messageTexts().size(), 1u);
   EXPECT_EQ(d.messageTexts()[0].rfind("Unable to find cross_match.\nLooked in " + r.programDir + "/apps", 0), 0u);
   EXPECT_FALSE(fs::exists(r.dir + "/out"));
@@ -201,6 +204,7 @@ TEST(RunPhredPhrapForm, FullRunsWithTheStandIns) {
     f->vectorFileBox->setText(QString::fromStdString(r.dir + "/vector.fa"));
     f->scaffoldBox->setPlainText(">scaffold\nACGTACGTAC");
     f->goBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
     EXPECT_EQ(d.messageTexts(), std::vector<std::string>{});
     EXPECT_EQ(f->statusLabel->text().toStdString(), "Finished: " + o);
     EXPECT_TRUE(f->goBtn->isEnabled() && f->cancelBtn->isEnabled());
@@ -255,6 +259,7 @@ TEST(RunPhredPhrapForm, HostileNamesReachTheProgramsAsOneWordEach) {
   f->runCrossMatchCheck->setChecked(true);
   f->vectorFileBox->setText(QString::fromStdString(vector));
   f->goBtnClick();
+  ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
   EXPECT_EQ(d.messageTexts(), std::vector<std::string>{});
   EXPECT_EQ(readText(o + "/traces/a b'c$(touch pwned).ab1"), "trace a b'c$(touch pwned).ab1");
   EXPECT_EQ(readText(o + "/traces/ lead`touch pwned2`.ab1"), "trace  lead`touch pwned2`.ab1");
@@ -286,6 +291,7 @@ TEST(RunPhredPhrapForm, AFailingStepIsNamedWithItsMessagesAndTheRunStops) {
     ScriptedDialogs d;
     auto f = r.form(o, "s");
     f->goBtnClick();
+    ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
     const std::string err = std::string(k.program) + ": failing as asked\n";
     EXPECT_EQ(d.messageTexts(), std::vector<std::string>{"The " + k.step + " step failed (" + o + "/" + k.batch +
                                                          ", exit status 2):\n" + err + "\nIts messages are kept in " +
@@ -308,6 +314,7 @@ TEST(RunPhredPhrapForm, MissingVectorFileBypassesScreening) {
   f->runCrossMatchCheck->setChecked(true);
   f->vectorFileBox->setText(QString::fromStdString(r.dir + "/none.fa"));
   f->goBtnClick();
+  ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
   EXPECT_EQ(d.messageTexts(), std::vector<std::string>{"Vector file " + r.dir +
                                                        "/none.fa was not found.Cross_match will be bypassed."});
   EXPECT_TRUE(fs::exists(r.dir + "/out/s.fasta.ace"));

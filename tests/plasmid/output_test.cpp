@@ -2,12 +2,14 @@
 // commands, pictures exported through the real "Image Export" form (BMP, EMF, WMF, read
 // back and converted by outside converters), printing to PDF, the margins of "Print
 // Setup", and the update for a new enzyme table.
+#include "aligneditor/TProgMeter.h"
 #include "harness/emf_reader.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "plasmid/TimageExportForm.h"
 #include "plasmid/TprnSetupForm.h"
 #include "plasmid/TvecMapForm.h"
+#include "plasmid/mapbitmap.h"
 #include "plasmid/maporder.h"
 #include "platform/folders.h"
 #include "platform/printer.h"
@@ -19,12 +21,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +272,59 @@ TEST_F(PlasmidOutput, PngAndSvgExportsHoldTheSameDrawing) {
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("pTest"), std::string::npos);
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A clock that moves on at every reading.
+struct SteppingClock : testing_support::FakeServices {
+  int64_t step = 0;
+  int64_t millisecondsSinceEpoch() override { return now += step; }
+};
+
+TEST_F(PlasmidOutput, ALongBitmapExportShowsItsProgressAndCanBeCancelled) {
+  TvecMapForm* w = create();
+  const QSize big = w->picture().size() * 8;
+  ASSERT_GT(big.height(), 4 * plasmid::bitmapBandRows(big.width())) << "several bands to draw";
+  struct Case {
+    const char* what;
+    int64_t step;  // milliseconds a band takes
+    bool cancel;
+  } cases[] = {{"quick", 0, false}, {"slow", TvecMapForm::kExportProgressAfterMs / 2, false},
+               {"slow, cancelled", TvecMapForm::kExportProgressAfterMs / 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SteppingClock clock;
+    clock.step = c.step;
+    // What the user sees while events run during the export; Cancel pressed at first sight.
+    std::vector<int> percents;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* m = w->findChild<TProgMeter*>();
+      if (!m || !m->isVisible()) return;
+      percents.push_back(m->ProgressBar1->value());
+      EXPECT_EQ(m->windowModality(), Qt::ApplicationModal);
+      if (c.cancel) m->Button1->click();
+    });
+    look.start(0);
+    const std::string file = path(std::string("progress_") + (c.cancel ? "cancel" : c.step ? "slow" : "quick") + ".bmp");
+    answerExport("dpi8to1");
+    const bool written = w->ExportBitmap(file);
+    look.stop();
+    EXPECT_EQ(written, !c.cancel);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(file)), !c.cancel);
+    EXPECT_EQ(w->findChild<TProgMeter*>(), nullptr) << "the window goes with the export";
+    EXPECT_TRUE(dialogs.messages.empty());
+    if (!c.step) {
+      EXPECT_TRUE(percents.empty()) << "a quick export shows nothing";
+    } else if (c.cancel) {
+      EXPECT_EQ(percents.size(), 1u) << "stopped at the first look after the Cancel";
+    } else {
+      ASSERT_GE(percents.size(), 2u);
+      EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+      EXPECT_GT(percents.back(), percents.front());
+      EXPECT_GT(percents.back(), 50);
+      EXPECT_EQ(QImage(QString::fromStdString(file), "BMP").size(), big);
+    }
+  }
 }
 
 // A picture past the limit is refused with a message instead of asking for gigabytes.

@@ -78,7 +78,7 @@ TEST_F(PlasmidWindow, ClosingAsksToSaveAndYesGoesThroughTheSaveDialog) {
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Save Changes to file Untitled?");
+  EXPECT_EQ(dialogs.messages[0].text, "Save Changes to Tervala Vector Map: Untitled?");  // its caption
   EXPECT_EQ(dialogs.messages[0].caption, "Confirmation");
   EXPECT_EQ(dialogs.messages[0].icon, plat::Icon::Question);
 
@@ -158,7 +158,7 @@ TEST_F(PlasmidWindow, EveryMapMadeThroughTheWindowReadsBack) {
       {"good", kTable, "", 2},
       {"missing", nullptr, "No restriction enzyme table (enzyme.tab) was found.", 0},
       {"cut", "EcoRI      1 G'AATTC      4 !                >FKNR\n",
-       "No restriction enzyme table (enzyme.tab) was found: " + table + " is damaged", 0},
+       "The restriction enzyme table " + table + " is damaged", 0},
       {"badline", "..\nEcoRI      x G'AATTC      4 !                >FKNR\n", table, 0},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -358,6 +360,36 @@ TEST(Process, FilesEnvironmentErrorTailAndReportedEnd) {
 
 namespace {
 
+// Starts a waited run, which returns at once, and turns the event loop until the command
+// continued.
+plat::ProcessResult waitedRun(const plat::ProcessRequest& r, const std::string& what, QWidget* window = nullptr) {
+  bool done = false;
+  plat::ProcessResult got;
+  plat::runWaiting(r, what, [&](const plat::ProcessResult& res) {
+    got = res;
+    done = true;
+  }, window);
+  EXPECT_FALSE(done);  // never inside the call
+  QElapsedTimer t;
+  t.start();
+  while (!done && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(done);
+  return got;
+}
+
+QDialog* shownProgress() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "runProgress" && w->isVisible()) return static_cast<QDialog*>(w);
+  return nullptr;
+}
+
+bool processGone(pid_t pid, int ms) {
+  QElapsedTimer gone;
+  gone.start();
+  while (::kill(pid, 0) == 0 && gone.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return ::kill(pid, 0) != 0;
+}
+
 // A run waited for lets the event loop go on; after a moment its progress window shows, not
 // modal, and its Cancel ends the child together with what the child started.
 TEST(Process, WaitedRunShowsProgressAndCancelEndsItsProgramGroup) {
@@ -368,17 +400,16 @@ TEST(Process, WaitedRunShowsProgressAndCancelEndsItsProgramGroup) {
   std::string label;
   QTimer::singleShot(100, [&] { ticked = plat::runsWaitedFor() == 1; });
   QTimer::singleShot(1000, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() != "runProgress" || !w->isVisible()) continue;
-      sawProgress = true;
-      modal = w->isModal();
-      label = w->findChild<QLabel*>("runLabel")->text().toStdString();
-      w->findChild<QPushButton*>("cancelRun")->click();
-    }
+    QDialog* w = shownProgress();
+    if (!w) return;
+    sawProgress = true;
+    modal = w->isModal() || QApplication::activeModalWidget() != nullptr;
+    label = w->findChild<QLabel*>("runLabel")->text().toStdString();
+    w->findChild<QPushButton*>("cancelRun")->click();
   });
   QElapsedTimer clock;
   clock.start();
-  const plat::ProcessResult res = plat::runWaiting(r, "the sleeper");
+  const plat::ProcessResult res = waitedRun(r, "the sleeper");
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_TRUE(ticked);
   EXPECT_TRUE(sawProgress);
@@ -387,44 +418,108 @@ TEST(Process, WaitedRunShowsProgressAndCancelEndsItsProgramGroup) {
   EXPECT_TRUE(res.started);
   EXPECT_TRUE(res.cancelled);
   EXPECT_EQ(plat::runFailure("Sleeper", res), "Sleeper was cancelled.");
-  EXPECT_EQ(plat::runsGoing(), 0);
   EXPECT_EQ(plat::runsWaitedFor(), 0);
+  EXPECT_EQ(shownProgress(), nullptr);
   // The grandchild went with it.
   const pid_t grandchild = pid_t(std::atoi(readText(pidFile).c_str()));
   ASSERT_GT(grandchild, 0);
-  QElapsedTimer gone;
-  gone.start();
-  while (::kill(grandchild, 0) == 0 && gone.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_NE(::kill(grandchild, 0), 0);
+  EXPECT_TRUE(processGone(grandchild, 5000));
   // A quick run shows no window and reports as it ended.
-  const plat::ProcessResult quick = plat::runWaiting({"/bin/sh", {"-c", "echo one >&2; echo 'two  ' >&2; exit 3"}}, "q");
+  const plat::ProcessResult quick = waitedRun({"/bin/sh", {"-c", "echo one >&2; echo 'two  ' >&2; exit 3"}}, "q");
   EXPECT_FALSE(quick.cancelled);
   EXPECT_EQ(quick.exitCode, 3);
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "runProgress" && w->isVisible());
+  EXPECT_EQ(plat::lastErrorLine(quick.errorTail), "two  ");
+  EXPECT_EQ(shownProgress(), nullptr);
 }
 
-// The options dialog that starts a run closes at once: the progress window must not stay
-// its child, hidden or behind the window under it, where its Cancel cannot be reached.
-TEST(Process, ProgressOutlivesTheDialogThatStartedTheRun) {
+// The progress window is a window of its own, kept above the window whose command waits: a
+// dialog that was up when it showed, and goes during the run, takes nothing with it, and
+// that window cannot close under its command.
+TEST(Process, ProgressIsAWindowOfItsOwnAboveItsCommandsWindow) {
   QWidget main;
   main.show();
-  QDialog options(&main);
-  options.setModal(true);
-  options.show();
-  QTimer::singleShot(50, [&] { options.hide(); });
-  bool sawProgress = false, ownerShown = false;
-  QTimer::singleShot(1000, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() != "runProgress" || !w->isVisible()) continue;
-      sawProgress = true;
-      ownerShown = w->parentWidget() != &options && (!w->parentWidget() || w->parentWidget()->isVisible());
-      w->findChild<QPushButton*>("cancelRun")->click();
-    }
+  auto* modal = new QDialog(&main);
+  modal->setModal(true);
+  modal->show();
+  QPointer<QDialog> progress;
+  bool aboveMain = false, waits = false;
+  QTimer::singleShot(700, [&] {
+    progress = shownProgress();
+    if (!progress) return;
+    aboveMain = progress->parentWidget() == nullptr && progress->windowHandle() &&
+                progress->windowHandle()->transientParent() == main.windowHandle();
+    waits = plat::commandWaits(&main);
+    delete modal;  // a dialog that was up goes during the run
   });
-  const plat::ProcessResult res = plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "the sleeper");
-  EXPECT_TRUE(sawProgress);
-  EXPECT_TRUE(ownerShown);
-  EXPECT_TRUE(res.cancelled);
+  QTimer::singleShot(1200, [&] {
+    if (progress) progress->findChild<QPushButton*>("cancelRun")->click();
+  });
+  const plat::ProcessResult res = waitedRun({"/bin/sh", {"-c", "sleep 30"}}, "the sleeper", &main);
+  EXPECT_TRUE(aboveMain);
+  EXPECT_TRUE(waits);
+  EXPECT_TRUE(res.cancelled);  // its Cancel was still there to press
+  EXPECT_FALSE(plat::commandWaits(&main));
+  EXPECT_EQ(shownProgress(), nullptr);
+}
+
+// A second waited run never holds the first: the first command continues when its own
+// program ends, and its progress window goes then.
+TEST(Process, ASecondWaitedRunDoesNotHoldTheFirst) {
+  bool firstDone = false, secondDone = false;
+  plat::CancelRun cancelSecond;
+  plat::runWaiting({"/bin/sh", {"-c", "sleep 0.6"}}, "ClustalW", [&](const plat::ProcessResult& r) {
+    firstDone = !r.cancelled && r.exitCode == 0;
+  });
+  QTimer::singleShot(100, [&] {
+    cancelSecond = plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "blastn",
+                                    [&](const plat::ProcessResult& r) { secondDone = r.cancelled; });
+  });
+  QElapsedTimer t;
+  t.start();
+  while (!firstDone && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(firstDone);
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_FALSE(secondDone);
+  EXPECT_EQ(plat::runsWaitedFor(), 1);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+  std::vector<std::string> labels;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "runProgress" && w->isVisible())
+      labels.push_back(w->findChild<QLabel*>("runLabel")->text().toStdString());
+  EXPECT_EQ(labels, std::vector<std::string>{"Running blastn ..."});
+  ASSERT_TRUE(cancelSecond);
+  cancelSecond();
+  while (!secondDone && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(secondDone);
+}
+
+// Cancel ends the whole group even when the child it started has ended already: a grandchild
+// that ignores SIGTERM is killed a moment later.
+TEST(Process, CancelEndsTheGroupAfterItsChildHasGone) {
+  TempFolders tf;
+  const std::string pidFile = tf.root() + "/pid";
+  // The script obeys SIGTERM; what it started does not.
+  const std::string deaf = "trap '' TERM; echo $$ > " + plat::shellQuote(pidFile) + "; sleep 30";
+  plat::ProcessRequest r{"/bin/sh", {"-c", "sh -c " + plat::shellQuote(deaf) + " & wait"}};
+  r.wait = false;
+  bool ended = false;
+  plat::ProcessResult got;
+  plat::CancelRun cancel = plat::processRunner().start(r, [&](const plat::ProcessResult& x) {
+    got = x;
+    ended = true;
+  });
+  QElapsedTimer t;
+  t.start();
+  while (readText(pidFile).empty() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const pid_t grandchild = pid_t(std::atoi(readText(pidFile).c_str()));
+  ASSERT_GT(grandchild, 0);
+  cancel();
+  while (!ended && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(got.cancelled);
+  const pid_t group = ::getpgid(grandchild);
+  EXPECT_TRUE(processGone(grandchild, 5000));
+  if (group > 0 && ::kill(grandchild, 0) == 0) ::kill(-group, SIGKILL);
 }
 
 TEST(Process, FailureTextNamesTheExitCodeAndLastErrorLine) {

@@ -82,7 +82,10 @@ class EditSeqWindow : public ::testing::Test {
     w->doc.modified = false;
   }
   void TearDown() override {
-    for (TEditSeq* e : editors()) e->changed = false, e->close();
+    for (TEditSeq* e : editors()) {
+      if (e->hasUnsavedWork()) dialogs.answerMessage(plat::No);  // edits a test left: dropped
+      e->close();
+    }
     flush();
     w->doc.modified = false;
     delete w;
@@ -283,7 +286,15 @@ TEST_F(EditSeqWindow, TwoAppliesOfANewSequenceAppendOnceThenReplace) {
 }
 
 TEST_F(EditSeqWindow, CloseQuestion) {
+  // Untouched: nothing to apply, nothing asked.
   TEditSeq* e = open(0);
+  e->close();
+  flush();
+  EXPECT_TRUE(editors().empty());
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  e = open(0);
+  type(e, "g");
   dialogs.answerMessage(plat::No);
   e->close();
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -515,6 +526,56 @@ TEST_F(EditSeqWindow, ReadBack) {
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(sound.played.size(), 1u);
   w = new TAlignForm(nullptr, 0, &main);
+}
+
+// Edits are never dropped silently: not after an Escape (which only stops a read-back), and
+// not by a close during a read-back, which stops the sound first and then asks.
+TEST_F(EditSeqWindow, EscapeOrAReadBackNeverDropsAnEdit) {
+  RecordingSound sound;
+  plat::createFolders(folders.program("sounds"));
+  for (const char* f : {"A.wav", "C.wav", "G.wav", "T.wav", "gap.wav"})
+    testing_support::writeText(folders.program("sounds/") + f, "RIFF");
+  QPointer<TEditSeq> e = open(0);
+  type(e, "g");
+  const std::string edited = e->edit.text;
+  ASSERT_NE(edited, "AC-GTACGTA");
+
+  // Escape, then Close: the question comes, and Cancel keeps the edit.
+  key(e, Qt::Key_Escape);
+  dialogs.answerMessage(plat::Cancel);
+  e->close();
+  flush();
+  ASSERT_EQ(dialogs.messageTexts(), std::vector<std::string>{"Update Sequence Before Closing?"});
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->edit.text, edited);
+
+  // A close during the read-back: the sound stops, then the question.
+  e->edit.setCaret(0);
+  size_t playedAtClose = 0;
+  sound.onPlay = [&] {
+    if (sound.played.size() == 1) {
+      playedAtClose = sound.played.size();
+      dialogs.answerMessage(plat::Cancel);
+      e->close();
+    }
+  };
+  e->item("ReadSequenceBack1")->trigger();
+  for (int i = 0; i < 50; ++i) flush();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "Update Sequence Before Closing?");
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(e->readingBack);
+  EXPECT_EQ(sound.played.size(), playedAtClose);
+  EXPECT_EQ(e->edit.text, edited);
+  EXPECT_EQ(w->doc[0].data.residues.str(), "AC-GTACGTA");
+
+  // Yes applies the edit and closes.
+  sound.onPlay = nullptr;
+  dialogs.answerMessage(plat::Yes);
+  e->close();
+  flush();
+  EXPECT_TRUE(e.isNull());
+  EXPECT_EQ(w->doc[0].data.residues.str(), edited);
 }
 
 TEST_F(EditSeqWindow, PanePixels) {

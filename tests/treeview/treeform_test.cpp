@@ -199,6 +199,15 @@ TEST_F(TreeWindow, HiddenDistancesStillSaveTheRealLengths) {
   EXPECT_EQ(dialogs.fileRequests.back().filter, "Phylip Trees (*.phy)|*.phy|All Files (*.*)|*.*");
 }
 
+TEST_F(TreeWindow, AFailedSaveNamesTheFileAndTheReason) {
+  auto w = open("((A:1,B:3):1,C:0.5);");
+  const std::string target = folders.root() + "/no/such/folder/tree.phy";
+  dialogs.answerSave(target);
+  w->Saveas1Click();
+  EXPECT_EQ(dialogs.messageTexts().back(), "Unable to Save File in specified location\n\n" + target + "\nThe folder " +
+                                               folders.root() + "/no/such/folder does not exist.");
+}
+
 TEST_F(TreeWindow, ATallTreeScrollsInsteadOfCrowdingItsRows) {
   std::string s = "(";
   for (int i = 0; i < 400; ++i) s += (i ? ",L" : "L") + std::to_string(i) + ":1";

@@ -39,6 +39,7 @@ struct InternetBlastTest : MainFrameTest {
   std::unique_ptr<webtest::LocalServer> server;
   std::unique_ptr<webtest::RecordingRunner> runner;
   bool noticeSeen = false;
+  std::string scriptSeen;  // the search's script, read while the search ran
 
   void SetUp() override {
     bin = folders.root() + "/bin";
@@ -50,6 +51,7 @@ struct InternetBlastTest : MainFrameTest {
     ASSERT_TRUE(server->listening());
     // While the client waits for the server, the notice stands on screen.
     server->onRequest = [this](const webtest::LocalServer::Request&) {
+      if (runner && !runner->scripts().empty()) scriptSeen = readText(runner->scripts().back().args[0]);
       for (QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible() && t->windowTitle() == "Notice") {
           auto labels = t->findChildren<QLabel*>();
@@ -86,7 +88,7 @@ struct InternetBlastTest : MainFrameTest {
   void searchWith(std::string wantQuery, std::string wantProgram, std::function<void(TinterBlastForm&)> choose = {}) {
     forms->expect("TinterBlastForm", [=](QDialog& d) {
       auto& f = static_cast<TinterBlastForm&>(d);
-      EXPECT_EQ(f.windowTitle().toStdString(), "NCBI BLAST Client (BLAST Client 3)");
+      EXPECT_EQ(f.windowTitle().toStdString(), "NCBI BLAST over the Internet (BLAST+ remote search)");
       EXPECT_EQ(f.queryText(), wantQuery);
       EXPECT_EQ(f.progBox->currentText().toStdString(), wantProgram);
       EXPECT_EQ(f.outputBox->currentText().toStdString(), "HTML");
@@ -134,11 +136,13 @@ TEST_F(InternetBlastTest, MainFrameSearchOpensTheHtmlResultInTheBrowser) {
   EXPECT_EQ(plat::folderOf(plat::folderOf(query)), frame->tempDir);
   EXPECT_EQ(readText(out), server->reply);
 
-  // The script sits beside the query and names the client by its located path.
+  // The script sits beside the query and names the client by its located path; the
+  // search's folder went once the result was shown.
   auto scripts = runner->scripts();
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].args[0], plat::folderOf(query) + "/blastcli.bat");
-  EXPECT_NE(readText(scripts[0].args[0]).find("'" + bin + "/blastcl3' '-i' '" + query + "'"), std::string::npos);
+  EXPECT_NE(scriptSeen.find("'" + bin + "/blastcl3' '-i' '" + query + "'"), std::string::npos) << scriptSeen;
+  EXPECT_FALSE(plat::folderExists(plat::folderOf(query)));
 
   auto starts = runner->starts();
   ASSERT_EQ(starts.size(), 1u);
@@ -218,7 +222,7 @@ TEST_F(InternetBlastTest, BlastPlusRemoteSearchTakesTheDialogsChoices) {
   const std::string record = folders.root() + "/blastp.args";
   writeText(bin + "/blastp",
             "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n"
-            "while [ $# -gt 0 ]; do case $1 in -out) out=$2 ;; esac; shift; done\n"
+            "while [ $# -gt 0 ]; do case $1 in -out) out=$2 ;; -query) /bin/cat \"$2\" > '" + record + ".query' ;; esac; shift; done\n"
             "printf '<html>remote</html>' > \"$out\"\n");
   ::chmod((bin + "/blastp").c_str(), 0755);
   searchWith("", "blastn", [](TinterBlastForm& f) {
@@ -239,7 +243,8 @@ TEST_F(InternetBlastTest, BlastPlusRemoteSearchTakesTheDialogsChoices) {
     return it == args.end() || it + 1 == args.end() ? std::string("<none>") : *(it + 1);
   };
   EXPECT_EQ(after("-out"), expected);
-  EXPECT_EQ(readText(after("-query")), ">p\nMKV");
+  EXPECT_EQ(readText(record + ".query"), ">p\nMKV");  // the query, as the client read it
+  EXPECT_FALSE(plat::fileExists(after("-query")));   // gone with the search's folder
   EXPECT_EQ(after("-evalue"), "10");
   EXPECT_EQ(after("-matrix"), "BLOSUM62");
   EXPECT_EQ(after("-gapopen"), "11");
@@ -343,6 +348,102 @@ TEST_F(InternetBlastTest, CancelStartsNothing) {
   EXPECT_EQ(web::runningSearchCount(), 0);
   EXPECT_TRUE(clientRuns().empty());
   EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A search that does not answer: its notice is its progress window, whose Cancel ends it
+// (its whole process group) and leaves nothing behind; quitting ends it with one question
+// and no word about a result it never wrote.
+struct StuckSearchTest : InternetBlastTest {
+  std::string pidFile;
+  void SetUp() override {
+    InternetBlastTest::SetUp();
+    runner.reset();
+    plat::setProcessRunner(nullptr);  // the script and the client run for real
+    pidFile = folders.root() + "/client.pid";
+  }
+  void TearDown() override {
+    plat::setProcessRunner(&processes);
+    InternetBlastTest::TearDown();
+  }
+  // BLAST+'s blastn as it is found first on PATH.
+  void client(const std::string& body) {
+    writeText(bin + "/blastn", "#!/bin/sh\necho $$ > '" + pidFile + "'\n" + body);
+    ::chmod((bin + "/blastn").c_str(), 0755);
+  }
+  QWidget* notice() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == "Notice") return t;
+    return nullptr;
+  }
+  std::string startSearch() {
+    searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">q\nACGT"); });
+    frame->NCBIBLASTovertheInternet1Click();
+    EXPECT_TRUE(webtest::waitFor([&] { return !readText(pidFile).empty(); }, webtest::kRequestMs));
+    std::vector<std::string> made;  // the search's own folder
+    for (const auto& e : std::filesystem::directory_iterator(frame->tempDir))
+      if (e.is_directory()) made.push_back(e.path().string());
+    return made.size() == 1 ? made[0] : std::string();
+  }
+  pid_t clientPid() { return pid_t(std::atoi(readText(pidFile).c_str())); }
+};
+
+TEST_F(StuckSearchTest, TheNoticesCancelEndsTheSearchAndItsFolder) {
+  client("trap '' TERM\n/bin/sleep 30\n");  // deaf to SIGTERM
+  const std::string folder = startSearch();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(plat::fileExists(folder + "/~infile.tmp"));
+  QWidget* n = notice();
+  ASSERT_NE(n, nullptr);
+  std::vector<std::string> lines;
+  for (QLabel* l : n->findChildren<QLabel*>())
+    if (l->isVisible()) lines.push_back(l->text().toStdString());
+  for (const std::string& l : lines) EXPECT_EQ(l.find("BLASTCL3"), std::string::npos) << l;
+  QPushButton* cancel = nullptr;
+  for (QPushButton* b : n->findChildren<QPushButton*>())
+    if (b->isVisible() && b->text() == "Cancel") cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_FALSE(plat::folderExists(folder));
+  // The client that ignored SIGTERM went with its group.
+  EXPECT_TRUE(webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs));
+}
+
+TEST_F(StuckSearchTest, QuittingAsksOnceAndSaysNothingOfTheEndedSearch) {
+  struct Case {
+    const char* what;
+    std::string client;
+    bool endsWhileAsked;
+  } cases[] = {
+      {"deaf to SIGTERM", "trap '' TERM\n/bin/sleep 30\n", false},
+      {"ends by itself, writing nothing, while the question is up", "/bin/sleep 0.3\nexit 2\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeText(pidFile, "");
+    client(c.client);
+    const std::string folder = startSearch();
+    dialogs->messages.clear();
+    dialogs->answerMessage(plat::Yes);
+    dialogs->whileShown = [&](const plat::MessageRequest&) {
+      if (!c.endsWhileAsked) return;
+      // The client ends, and its script after it, while the user reads the question.
+      webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs);
+      webtest::waitFor([] { return false; }, 500);
+    };
+    frame->show();
+    frame->close();
+    EXPECT_TRUE(webtest::waitFor([&] { return !frame->isVisible(); }, webtest::kRequestMs));
+    dialogs->whileShown = nullptr;
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"An outside program is still running.\nEnd it and exit?"});
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(notice(), nullptr);
+    EXPECT_FALSE(plat::folderExists(folder));
+    EXPECT_TRUE(webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs));
+    EXPECT_EQ(plat::runsGoing(), 0);
+  }
 }
 
 // The dialog itself, a real widget offscreen.

@@ -2,6 +2,7 @@
 // What the web tests share: a local HTTP server on 127.0.0.1 (a port the system picks),
 // a process runner that runs generated scripts for real and records every other start
 // (the browser), and bounded waits. Nothing here reaches the network.
+#include "harness/scripted.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
@@ -26,17 +27,7 @@ constexpr int kRequestMs = 5000;
 constexpr int kTotalMs = 30000;
 
 // Spins the event loop (deferred deletes included) until done() or ms pass.
-inline bool waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(2);
-  }
-  return true;
-}
+inline bool waitFor(const std::function<bool()>& done, int ms) { return testing_support::waitUntil(done, ms); }
 
 class LocalServer {
  public:
