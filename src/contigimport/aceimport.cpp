@@ -174,23 +174,16 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 
 namespace {
 
-// While a big file is read, the heaps grow in large steps. Its rows are some hundred thousand
-// small texts: a heap grown a page or two at a time makes a system call each time, and a
-// thread's own heap makes it under the lock that every page fault of the process waits for.
-// Read in one part, the main heap's fresh stretches are also asked to be backed by huge
-// pages: touching each fresh 4 KB page once costs more than reading the file, and a 2 MB
-// page is touched once. Read in parts, the threads share the touching out instead: a huge
-// page can cost a compaction of the machine's memory when it is fragmented, and waiting for
-// one stalls every thread.
+// While a big file is read, the heap grows in large steps and its fresh stretches are asked
+// to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
+// each fresh 4 KB page once costs more than reading the file: a 2 MB page is touched once.
 class LargeHeapSteps {
  public:
-  LargeHeapSteps(uint64_t fileBytes, bool inParts) {
+  explicit LargeHeapSteps(uint64_t fileBytes) {
 #if defined(__GLIBC__) && defined(M_TOP_PAD) && defined(MADV_HUGEPAGE)
-    if (fileBytes < kLargeFile && !inParts) return;
+    if (fileBytes < kLargeFile) return;
     on_ = true;
-    huge_ = !inParts;
     from_ = static_cast<char*>(sbrk(0));
-    // Heaps of new threads are made whole at once, the main heap grows by this much.
     mallopt(M_TOP_PAD, int(kStep));
     // A small block now makes the heap take its first large step before the rows come.
     void* volatile first = std::malloc(64 << 10);
@@ -198,7 +191,6 @@ class LargeHeapSteps {
     advise();
 #else
     (void)fileBytes;
-    (void)inParts;
 #endif
   }
   ~LargeHeapSteps() {
@@ -213,7 +205,7 @@ class LargeHeapSteps {
   // ones take are marked before they are touched.
   void advise() {
 #if defined(MADV_HUGEPAGE)
-    if (!huge_) return;
+    if (!on_) return;
     const auto huge = uintptr_t(2) << 20;
     const uintptr_t b = (reinterpret_cast<uintptr_t>(from_) + huge - 1) & ~(huge - 1);
     const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -225,7 +217,7 @@ class LargeHeapSteps {
   static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
   static constexpr size_t kStep = size_t(64) << 20;
   static constexpr int kDefaultTopPad = 128 * 1024;
-  bool on_ = false, huge_ = false;
+  bool on_ = false;
   char* from_ = nullptr;
 };
 
@@ -247,7 +239,8 @@ class RowParts : public ContigParts {
   }
   void begin(size_t parts) override {
     rows_.resize(parts);
-    heap_.emplace(bytes_, parts > 1);
+    // Read in parts, the threads' heaps are the reader's concern.
+    if (parts == 1) heap_.emplace(bytes_);
   }
   void make(size_t part, Contig&& c) override {
     std::unique_ptr<contig::seqStruct> row = rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_);

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -156,6 +159,31 @@ class Lines {
       atLineStart = true;
     }
   }
+  // Appends every line from here on that holds three or more printable characters (33..126)
+  // and no '{' as its third, each read as a line; stops before any other line, and where a
+  // line's end is not read yet. Whether any was taken.
+  bool takeBaseLines(std::string& out) {
+    const size_t first = lineNo_;
+    for (;;) {
+      const size_t b = pos_;
+      const size_t e = pastPrintable(b);
+      if (e == filled_ || e - b < 3 || buf_[b + 2] == '{') break;
+      size_t after;
+      if (buf_[e] == '\n') {
+        after = e + 1;
+      } else if (buf_[e] == '\r') {
+        if (e + 1 == filled_ && !eof_) break;  // its LF may be behind it
+        after = e + 1 < filled_ && buf_[e + 1] == '\n' ? e + 2 : e + 1;
+      } else {
+        break;
+      }
+      out.append(buf_ + b, e - b);
+      lineAt_ = base_ + b;
+      pos_ = after;
+      ++lineNo_;
+    }
+    return lineNo_ != first;
+  }
   size_t lineNo() const { return lineNo_; }
   // Where the last line begins in the text.
   size_t lineAt() const { return lineAt_; }
@@ -176,6 +204,23 @@ class Lines {
 
  private:
   static constexpr size_t kUnknown = size_t(-1);
+
+  // The first byte from b on that is not printable (33..126); filled_ when there is none.
+  size_t pastPrintable(size_t b) const {
+    size_t i = b;
+#if defined(__SSE2__)
+    const __m128i lowest = _mm_set1_epi8(32), highest = _mm_set1_epi8(127);
+    for (; i + 16 <= filled_; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
+      // Signed: bytes of 128 and above are negative, so they fail "above 32".
+      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, lowest), _mm_cmplt_epi8(v, highest));
+      const unsigned bad = unsigned(_mm_movemask_epi8(ok)) ^ 0xFFFFu;
+      if (bad) return i + size_t(__builtin_ctz(bad));
+    }
+#endif
+    while (i < filled_ && printable(static_cast<unsigned char>(buf_[i]))) ++i;
+    return i;
+  }
 
   size_t find(char c) const {
     const void* p = std::memchr(buf_ + pos_, c, filled_ - pos_);
@@ -296,7 +341,11 @@ bool endsSequence(std::string_view l) {
 bool readSequence(Lines& lines, std::string_view& line, std::string& out, int64_t declared) {
   bool underText = true;
   bool have;
-  while ((have = lines.next(line))) {
+  for (;;) {
+    // Lines of bases alone (most of a file) go in whole, without the tests below: no key
+    // has three printable characters before its blank or brace.
+    if (lines.takeBaseLines(out)) underText = true;
+    if (!(have = lines.next(line))) break;
     if (endsSequence(line)) {
       bool bases = underText && declared >= 0 && int64_t(out.size() + line.size()) <= declared;
       for (char c : line) bases = bases && printable(static_cast<unsigned char>(c));
@@ -382,19 +431,11 @@ bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Fail
   return true;
 }
 
-// Where a DS key ("CHEM:", "TEMPLATE:" ...) starts: at b, or after a blank, capital
-// letters and '_' up to a ':'.
-bool dsKeyAt(std::string_view s, size_t b) {
-  if (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r') return false;
-  size_t e = b;
-  while (e < s.size() && ((s[e] >= 'A' && s[e] <= 'Z') || s[e] == '_')) ++e;
-  return e > b && e < s.size() && s[e] == ':';
-}
-
 // The value starting at p (behind its key): blanks skipped, then printable characters
-// (wide = false) or characters 32..126 up to the next key (wide = true), with the blanks
-// before that key removed. Assigned to out, which keeps its room from one read to the next.
-void dsValueAt(std::string_view s, size_t p, bool wide, std::string& out) {
+// (wide = false) or characters 32..126 up to the next key (wide = true; the key starts
+// listed in `keys`, ascending), with the blanks before that key removed. Assigned to out,
+// which keeps its room from one read to the next.
+void dsValueAt(std::string_view s, size_t p, bool wide, const std::vector<size_t>& keys, std::string& out) {
   while (p < s.size() && s[p] == ' ') ++p;
   const size_t b = p;
   if (!wide) {
@@ -402,27 +443,35 @@ void dsValueAt(std::string_view s, size_t p, bool wide, std::string& out) {
     out.assign(s.substr(b, p - b));
     return;
   }
-  while (p < s.size() && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126 &&
-         !(p > b && dsKeyAt(s, p)))
-    ++p;
+  size_t end = s.size();
+  for (size_t k : keys)
+    if (k > b) {
+      end = k;
+      break;
+    }
+  while (p < end && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126) ++p;
   std::string_view v = s.substr(b, p - b);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   out.assign(v);
 }
 
 // The DS values, each found by its key (its first place as a key) in whatever order the
-// line gives them; a missing key gives an empty value. One pass over the line's keys.
+// line gives them; a missing key gives an empty value. A key is a run of capitals and '_'
+// before a ':' that starts the line or follows a blank, a tab or a line end.
 void readDs(std::string_view s, Read& r, bool withChemistry) {
   enum { kChromat, kPhd, kChem, kDye, kTime, kKeys };
   static constexpr std::string_view kNames[kKeys] = {"CHROMAT_FILE", "PHD_FILE", "CHEM", "DYE", "TIME"};
   constexpr size_t kMissing = size_t(-1);
   size_t at[kKeys] = {kMissing, kMissing, kMissing, kMissing, kMissing};
-  // A key is a run of capitals and '_' before a ':' that starts the line or follows a blank,
-  // a tab or a line end: each ':' is looked at once.
+  // Where every key starts, ours or not: a wide value ends at the next one. Each ':' is
+  // looked at once.
+  thread_local std::vector<size_t> keys;
+  keys.clear();
   for (size_t c = s.find(':'); c != std::string_view::npos; c = s.find(':', c + 1)) {
     size_t b = c;
     while (b > 0 && ((s[b - 1] >= 'A' && s[b - 1] <= 'Z') || s[b - 1] == '_')) --b;
     if (b == c || (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r')) continue;
+    keys.push_back(b);
     const std::string_view key = s.substr(b, c - b);
     for (int k = 0; k < kKeys; ++k)
       if (at[k] == kMissing && key == kNames[k]) at[k] = c + 1;
@@ -431,7 +480,7 @@ void readDs(std::string_view s, Read& r, bool withChemistry) {
     if (at[k] == kMissing)
       out.clear();
     else
-      dsValueAt(s, at[k], wide, out);
+      dsValueAt(s, at[k], wide, keys, out);
   };
   value(kChromat, false, r.chromatFile);
   value(kPhd, false, r.phdFile);
@@ -494,6 +543,11 @@ bool readsFit(const Contig& c, Failure& f) {
 }
 
 // ---- the phrap layout ----
+
+// The room a part's thread gives each read's name and file and time texts up front, and its
+// contigs' base qualities.
+constexpr size_t kReadTextRoom = 40;
+constexpr size_t kQualityRoom = size_t(64) << 10;
 
 // Where a part read on a thread of its own stops: at the first contig it reaches, at its
 // record's start, that is the first contig at or after a later part's start offset (where
@@ -598,7 +652,15 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
         continue;
       }
       if (!startsWith(line, "AF ")) break;
-      if (placed == contig.reads.size()) contig.reads.emplace_back();
+      if (placed == contig.reads.size()) {
+        contig.reads.emplace_back();
+        // A part's thread keeps these texts' room together, apart from the rows, so that
+        // it can give them back as a whole when it ends.
+        if (stop)
+          for (std::string* t : {&contig.reads.back().name, &contig.reads.back().chromatFile,
+                                 &contig.reads.back().phdFile, &contig.reads.back().time})
+            t->reserve(kReadTextRoom);
+      }
       Read& r = contig.reads[placed++];
       r.complemented = false;
       r.paddedStart = r.qualClipStart = r.qualClipEnd = r.alignClipStart = r.alignClipEnd = 0;
@@ -943,6 +1005,47 @@ std::vector<size_t> partOffsets(size_t n) {
   return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
 }
 
+// The heaps of the threads that read parts (glibc's). Each thread takes its memory from a heap
+// of its own; grown a page or two at a time, a heap makes a system call at every step, under
+// the lock that every page fault of the process waits for. So the heaps are made whole at
+// once: the process's top padding is raised while the threads make their first allocation,
+// and put back once all have (a heap keeps the room it was given). With the padding back,
+// memory a thread frees is no longer held for growth; and a thread out of parts gives back
+// what it kept between them, so the rows read last do not come on top of its leftovers.
+class PartHeaps {
+ public:
+  explicit PartHeaps(size_t helpers) : waiting_(helpers) {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    if (helpers) raised_ = mallopt(M_TOP_PAD, int(kWholeHeap)) == 1;
+#endif
+  }
+  ~PartHeaps() { lower(); }
+  PartHeaps(const PartHeaps&) = delete;
+  PartHeaps& operator=(const PartHeaps&) = delete;
+  // A helper has its heap (it has allocated), or will not run.
+  void heapMade() {
+    if (waiting_.fetch_sub(1) == 1) lower();
+  }
+  // A helper's end: the memory it freed goes back to the system.
+  static void giveBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
+
+ private:
+  void lower() {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    if (raised_ && !lowered_.exchange(true)) mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+  }
+  static constexpr size_t kWholeHeap = size_t(64) << 20;
+  static constexpr int kDefaultTopPad = 128 * 1024;
+  std::atomic<size_t> waiting_;
+  bool raised_ = false;
+  std::atomic<bool> lowered_{false};
+};
+
 // The parts of a text of n bytes read side by side (the calling thread too), their contigs
 // taken in file order as the parts that stand are done.
 template <class Open>
@@ -962,6 +1065,8 @@ Result readInParts(const std::vector<size_t>& from, const Open& open, const Nami
     }
     cv.notify_all();
   };
+  const size_t threads = std::min(parts, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  PartHeaps heaps(threads - 1);
   std::vector<std::thread> helpers;
   // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
   struct Join {
@@ -974,18 +1079,23 @@ Result readInParts(const std::vector<size_t>& from, const Open& open, const Nami
     }
     ~Join() { now(); }
   } join{helpers, abandon};
-  const size_t threads = std::min(parts, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
   helpers.reserve(threads);
   for (size_t h = 1; h < threads; ++h) {
     try {
       helpers.emplace_back([&] {
-        Contig contig;
-        for (size_t k; (k = next.fetch_add(1)) < parts;) readOne(k, contig);
+        {
+          Contig contig;
+          contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
+          heaps.heapMade();
+          for (size_t k; (k = next.fetch_add(1)) < parts;) readOne(k, contig);
+        }
+        PartHeaps::giveBack();
       });
     } catch (const std::system_error&) {
       break;
     }
   }
+  for (size_t h = helpers.size() + 1; h < threads; ++h) heaps.heapMade();
 
   Result res;
   Contig contig;              // this thread's record
@@ -1075,7 +1185,7 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
   const std::vector<size_t> from = file.newLayout ? partOffsets(file.size) : std::vector<size_t>{0};
   if (from.size() == 1) return readWhole(&file, {}, naming, out, windowBytes);
   out.begin(from.size());
-  return readInParts(from, [&](size_t at) { return Lines(file.fd, file.size, windowBytes, at); }, naming, out);
+  return readInParts(from, [&](size_t at) { return Lines(file.fd, file.size, std::min<size_t>(windowBytes, 64 << 10), at); }, naming, out);
 }
 
 Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out) {
