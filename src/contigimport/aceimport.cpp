@@ -172,7 +172,8 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 
 }  // namespace
 
-namespace {
+// Named, not anonymous: a started reading holds these.
+namespace reading {
 
 // While a big file is read, the heap grows in large steps and its fresh stretches are asked
 // to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
@@ -222,21 +223,17 @@ class LargeHeapSteps {
 };
 
 // Turns the contigs a reading hands over into rows (on the threads that read them, when the
-// file is read in parts) and appends them in file order.
+// file is read in parts) and appends them in file order to the document it is given.
 class RowParts : public ContigParts {
  public:
-  RowParts(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, uint64_t bytes,
-           const RowReady& ready)
-      : doc_(doc),
-        path_(path),
-        fileTitle_(titleOf(path)),
-        bytes_(bytes),
-        ready_(ready) {
+  RowParts(const std::string& path, const ImportSettings& settings, uint64_t bytes, RowReady ready)
+      : path_(path), fileTitle_(titleOf(path)), bytes_(bytes), ready_(std::move(ready)) {
     // Chosen once per file, so the reads of a file cost no look-ups.
     const std::string folder = plat::folderOf(path);
     tracePrefix_ = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
     phdPrefix_ = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
   }
+  void into(contig::ContigDocument& doc) { doc_ = &doc; }
   void begin(size_t parts) override {
     rows_.resize(parts);
     // Read in parts, the threads' heaps are the reader's concern.
@@ -248,7 +245,7 @@ class RowParts : public ContigParts {
     rows_[part].push_back(std::move(row));
   }
   bool take(size_t part, size_t index) override {
-    const bool added = doc_.addRow(std::move(rows_[part][index]));
+    const bool added = doc_->addRow(std::move(rows_[part][index]));
     if (heap_) heap_->advise();
     if (!added) full = true;
     return added;
@@ -256,23 +253,22 @@ class RowParts : public ContigParts {
   bool full = false;
 
  private:
-  contig::ContigDocument& doc_;
-  const std::string& path_;
+  contig::ContigDocument* doc_ = nullptr;
+  const std::string path_;
   const std::string fileTitle_;
   std::string tracePrefix_, phdPrefix_;
   const uint64_t bytes_;
-  const RowReady& ready_;
+  const RowReady ready_;
   std::optional<LargeHeapSteps> heap_;
   std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 
-// Appends the contigs that parse hands over and takes a failed file's rows out again.
-template <class Parse>
-FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings,
-                  uint64_t bytes, const RowReady& ready, Parse parse) {
+// Appends the contigs that finish() hands over and takes a failed file's rows out again.
+template <class Finish>
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowParts& rows, Finish finish) {
   const int before = doc.rowCount();
-  RowParts rows(doc, path, settings, bytes, ready);
-  const std::optional<Result> result = parse(rows);
+  rows.into(doc);
+  const std::optional<Result> result = finish();
   if (!result) {
     doc.message("Error opening " + path);
     return FileRead::Failed;
@@ -290,21 +286,43 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
   return result->outcome == Outcome::NoContigs ? FileRead::Read : FileRead::Failed;
 }
 
-}  // namespace
+uint64_t fileBytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+}  // namespace reading
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  return readInto(doc, path, settings, bytes.size(), {}, [&](ContigParts& rows) {
-    return std::optional<Result>(parse(bytes, settings.naming, rows));
-  });
+  reading::RowParts rows(path, settings, bytes.size(), {});
+  return reading::readInto(doc, path, rows, [&] { return std::optional<Result>(parse(bytes, settings.naming, rows)); });
+}
+
+struct StartedAceFile::State {
+  const std::string path;
+  const ImportSettings settings = ImportSettings::fromIni();
+  reading::RowParts rows;
+  FileReading file;  // last: its threads make rows at once
+  State(const std::string& p, RowReady ready)
+      : path(p), rows(p, settings, reading::fileBytes(p), std::move(ready)), file(p, settings.naming, rows) {}
+};
+
+StartedAceFile::StartedAceFile(const std::string& path, RowReady ready)
+    : state_(std::make_unique<State>(path, std::move(ready))) {}
+
+StartedAceFile::~StartedAceFile() = default;
+
+const std::string& StartedAceFile::path() const { return state_->path; }
+
+FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started) {
+  StartedAceFile::State& s = *started.state_;
+  return reading::readInto(doc, s.path, s.rows, [&] { return s.file.finish(); });
 }
 
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready) {
-  const ImportSettings settings = ImportSettings::fromIni();
-  struct stat st {};
-  const uint64_t bytes = ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
-  return readInto(doc, path, settings, bytes, ready,
-                  [&](ContigParts& rows) { return parseFile(path, settings.naming, rows); });
+  StartedAceFile started(path, ready);
+  return ReadAceFile(doc, started);
 }
 
 FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

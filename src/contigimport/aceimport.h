@@ -5,6 +5,7 @@
 #include "contigimport/aceparser.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,25 @@ using RowReady = std::function<void(contig::seqStruct&)>;
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {});
+
+// A file whose reading starts before the document that takes its rows is at hand: a big file
+// is read on other threads meanwhile (while the window that will show it is built, say), and
+// ReadAceFile(doc, started) takes its rows in, as ReadAceFile(doc, path) would. One left
+// unread stops its threads when it goes.
+class StartedAceFile {
+ public:
+  explicit StartedAceFile(const std::string& path, RowReady ready = {});
+  ~StartedAceFile();
+  StartedAceFile(const StartedAceFile&) = delete;
+  StartedAceFile& operator=(const StartedAceFile&) = delete;
+  const std::string& path() const;
+
+ private:
+  friend FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
 // The same on a file's bytes, for callers that already hold them.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings);

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,7 +17,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
+// glibc's own heaps, unless a sanitizer has put its allocator in their place.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
+#define VELMORA_GLIBC_HEAPS 1
+#endif
+#else
+#define VELMORA_GLIBC_HEAPS 1
+#endif
+#endif
+#if defined(VELMORA_GLIBC_HEAPS)
 #include <malloc.h>
 #endif
 #if defined(__SSE2__)
@@ -961,9 +973,9 @@ bool readOver(const Lines& lines, const std::vector<size_t>& from, size_t k, siz
 
 // Reads part k into `contig`, the thread's record; open(offset) gives the lines of the text
 // from that offset.
-template <class Open>
-void readPart(size_t k, const std::vector<size_t>& from, const Open& open, const NamingRule& naming, ContigParts& out,
-              Contig& contig, Part& p) {
+using OpenLines = std::function<Lines(size_t)>;
+void readPart(size_t k, const std::vector<size_t>& from, const OpenLines& open, const NamingRule& naming,
+              ContigParts& out, Contig& contig, Part& p) {
   p.stop.from = &from;
   p.stop.self = k;
   try {
@@ -1015,7 +1027,7 @@ std::vector<size_t> partOffsets(size_t n) {
 class PartHeaps {
  public:
   explicit PartHeaps(size_t helpers) : waiting_(helpers) {
-#if defined(__GLIBC__) && defined(M_TOP_PAD)
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
     if (helpers) raised_ = mallopt(M_TOP_PAD, int(kWholeHeap)) == 1;
 #endif
   }
@@ -1028,15 +1040,16 @@ class PartHeaps {
   }
   // A helper's end: the memory it freed goes back to the system.
   static void giveBack() {
-#if defined(__GLIBC__)
+#if defined(VELMORA_GLIBC_HEAPS)
     malloc_trim(0);
 #endif
   }
 
  private:
   void lower() {
-#if defined(__GLIBC__) && defined(M_TOP_PAD)
-    if (raised_ && !lowered_.exchange(true)) mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (!raised_ || lowered_.exchange(true)) return;
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+    mallopt(M_TOP_PAD, kDefaultTopPad);
 #endif
   }
   static constexpr size_t kWholeHeap = size_t(64) << 20;
@@ -1046,110 +1059,130 @@ class PartHeaps {
   std::atomic<bool> lowered_{false};
 };
 
-// The parts of a text of n bytes read side by side (the calling thread too), their contigs
-// taken in file order as the parts that stand are done.
-template <class Open>
-Result readInParts(const std::vector<size_t>& from, const Open& open, const NamingRule& naming, ContigParts& out) {
-  const size_t parts = from.size();
-  std::vector<Part> part(parts);
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<char> done(parts, 0);  // under m
-  std::atomic<size_t> next{0};
-  std::atomic<bool> abandon{false};
-  auto readOne = [&](size_t k, Contig& contig) {
-    if (!abandon.load(std::memory_order_relaxed)) readPart(k, from, open, naming, out, contig, part[k]);
-    {
-      const std::lock_guard<std::mutex> lock(m);
-      done[k] = 1;
-    }
-    cv.notify_all();
-  };
-  const size_t threads = std::min(parts, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-  PartHeaps heaps(threads - 1);
-  std::vector<std::thread> helpers;
-  // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
-  struct Join {
-    std::vector<std::thread>& helpers;
-    std::atomic<bool>& abandon;
-    void now() {
-      abandon = true;
-      for (std::thread& h : helpers)
-        if (h.joinable()) h.join();
-    }
-    ~Join() { now(); }
-  } join{helpers, abandon};
-  helpers.reserve(threads);
-  for (size_t h = 1; h < threads; ++h) {
-    try {
-      helpers.emplace_back([&] {
-        {
-          Contig contig;
-          contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
-          heaps.heapMade();
-          for (size_t k; (k = next.fetch_add(1)) < parts;) readOne(k, contig);
-        }
-        PartHeaps::giveBack();
-      });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  for (size_t h = helpers.size() + 1; h < threads; ++h) heaps.heapMade();
-
-  Result res;
-  Contig contig;              // this thread's record
-  std::vector<size_t> chain;  // the parts that stand, in order
-  size_t at = 0, base = 0;    // the part taken next, and the file's lines before its first
-  for (bool more = true; more;) {
-    // Read parts while part `at` is not done, then wait for it.
-    for (;;) {
-      {
-        const std::lock_guard<std::mutex> lock(m);
-        if (done[at]) break;
-      }
-      if (const size_t k = next.fetch_add(1); k < parts) {
-        readOne(k, contig);
-        continue;
-      }
-      std::unique_lock<std::mutex> lock(m);
-      cv.wait(lock, [&] { return done[at] != 0; });
-      break;
-    }
-    Part& p = part[at];
-    chain.push_back(at);
-    if (p.failure) std::rethrow_exception(p.failure);
-    more = false;
-    for (size_t i = 0; i < p.made; ++i) {
-      ++res.contigsHanded;
-      if (!out.take(at, i)) {
-        res.outcome = Outcome::Stopped;
+// The parts of a text read side by side: helper threads start at once, and finish(), on the
+// calling thread, reads parts too and takes their contigs in file order as the parts that
+// stand are done.
+class PartsReading {
+ public:
+  PartsReading(std::vector<size_t> from, OpenLines open, const NamingRule& naming, ContigParts& out)
+      : from_(std::move(from)),
+        open_(std::move(open)),
+        naming_(naming),
+        out_(out),
+        part_(from_.size()),
+        done_(from_.size(), 0),
+        threads_(std::min(from_.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8))),
+        heaps_(threads_ - 1) {
+    helpers_.reserve(threads_);
+    for (size_t h = 1; h < threads_; ++h) {
+      try {
+        helpers_.emplace_back([this] {
+          {
+            Contig contig;
+            contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
+            heaps_.heapMade();
+            for (size_t k; (k = next_.fetch_add(1)) < from_.size();) readOne(k, contig);
+          }
+          PartHeaps::giveBack();
+        });
+      } catch (const std::system_error&) {
         break;
       }
     }
-    if (res.outcome == Outcome::Stopped) break;
-    if (p.stop.at != size_t(-1)) {
-      base += p.stop.linesBefore;
-      at = p.stop.at;
-      more = true;
-      continue;
-    }
-    res.outcome = p.result.outcome;
-    res.line = p.result.line ? p.result.line + base : 0;
-    res.detail = p.stop.noQaLine ? noQaDetail(p.stop.noQaLine + base) : p.result.detail;
-    res.contig = p.result.contig;
+    for (size_t h = helpers_.size() + 1; h < threads_; ++h) heaps_.heapMade();
   }
-  join.now();
-  // For the tests: whether parts stood, and whether one read on over a later part's first header.
-  docs::fmt::PartSettings& s = docs::fmt::partSettings();
-  if (chain.size() > 1) ++s.split;
-  for (size_t c : chain)
-    if (part[c].readOn) {
-      ++s.wholeAgain;
-      break;
+  // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
+  ~PartsReading() { join(); }
+  PartsReading(const PartsReading&) = delete;
+  PartsReading& operator=(const PartsReading&) = delete;
+
+  Result finish() {
+    Result res;
+    Contig contig;              // this thread's record
+    std::vector<size_t> chain;  // the parts that stand, in order
+    size_t at = 0, base = 0;    // the part taken next, and the file's lines before its first
+    for (bool more = true; more;) {
+      waitFor(at, contig);
+      Part& p = part_[at];
+      chain.push_back(at);
+      if (p.failure) std::rethrow_exception(p.failure);
+      more = false;
+      for (size_t i = 0; i < p.made; ++i) {
+        ++res.contigsHanded;
+        if (!out_.take(at, i)) {
+          res.outcome = Outcome::Stopped;
+          break;
+        }
+      }
+      if (res.outcome == Outcome::Stopped) break;
+      if (p.stop.at != size_t(-1)) {
+        base += p.stop.linesBefore;
+        at = p.stop.at;
+        more = true;
+        continue;
+      }
+      res.outcome = p.result.outcome;
+      res.line = p.result.line ? p.result.line + base : 0;
+      res.detail = p.stop.noQaLine ? noQaDetail(p.stop.noQaLine + base) : p.result.detail;
+      res.contig = p.result.contig;
     }
-  return res;
-}
+    join();
+    // For the tests: whether parts stood, and whether one read on over a later part's first header.
+    docs::fmt::PartSettings& s = docs::fmt::partSettings();
+    if (chain.size() > 1) ++s.split;
+    for (size_t c : chain)
+      if (part_[c].readOn) {
+        ++s.wholeAgain;
+        break;
+      }
+    return res;
+  }
+
+ private:
+  void readOne(size_t k, Contig& contig) {
+    if (!abandon_.load(std::memory_order_relaxed)) readPart(k, from_, open_, naming_, out_, contig, part_[k]);
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      done_[k] = 1;
+    }
+    cv_.notify_all();
+  }
+  // Reads parts while part k is not done, then waits for it.
+  void waitFor(size_t k, Contig& contig) {
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> lock(m_);
+        if (done_[k]) return;
+      }
+      if (const size_t j = next_.fetch_add(1); j < from_.size()) {
+        readOne(j, contig);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(m_);
+      cv_.wait(lock, [&] { return done_[k] != 0; });
+      return;
+    }
+  }
+  void join() {
+    abandon_ = true;
+    for (std::thread& h : helpers_)
+      if (h.joinable()) h.join();
+  }
+
+  const std::vector<size_t> from_;
+  const OpenLines open_;
+  const NamingRule naming_;
+  ContigParts& out_;
+  std::vector<Part> part_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<char> done_;  // under m_
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> abandon_{false};
+  const size_t threads_;
+  PartHeaps heaps_;
+  std::vector<std::thread> helpers_;
+};
 
 // One part: each contig is made and taken as it is read.
 Result readWhole(const OpenFile* file, std::string_view bytes, const NamingRule& naming, ContigParts& out,
@@ -1177,22 +1210,50 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
   return parseNew(lines, naming, sink);
 }
 
+struct FileReading::State {
+  OpenFile file;
+  NamingRule naming;
+  ContigParts& out;
+  size_t windowBytes;
+  std::unique_ptr<PartsReading> parts;
+  State(const std::string& path, const NamingRule& n, ContigParts& o, size_t w)
+      : file(path), naming(n), out(o), windowBytes(std::max<size_t>(w, 1)) {}
+};
+
+FileReading::FileReading(const std::string& path, const NamingRule& naming, ContigParts& out, size_t windowBytes)
+    : state_(std::make_unique<State>(path, naming, out, windowBytes)) {
+  State& s = *state_;
+  if (s.file.fd < 0 || !s.file.newLayout) return;
+  std::vector<size_t> from = partOffsets(s.file.size);
+  if (from.size() == 1) return;
+  out.begin(from.size());
+  // A part's window is small: every thread holds one.
+  const size_t window = std::min<size_t>(s.windowBytes, 64 << 10);
+  const int fd = s.file.fd;
+  const size_t size = s.file.size;
+  s.parts = std::make_unique<PartsReading>(
+      std::move(from), [fd, size, window](size_t at) { return Lines(fd, size, window, at); }, s.naming, out);
+}
+
+FileReading::~FileReading() = default;
+
+std::optional<Result> FileReading::finish() {
+  State& s = *state_;
+  if (s.file.fd < 0) return std::nullopt;
+  if (s.parts) return s.parts->finish();
+  return readWhole(&s.file, {}, s.naming, s.out, s.windowBytes);
+}
+
 std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
                                 size_t windowBytes) {
-  const OpenFile file(path);
-  if (file.fd < 0) return std::nullopt;
-  windowBytes = std::max<size_t>(windowBytes, 1);
-  const std::vector<size_t> from = file.newLayout ? partOffsets(file.size) : std::vector<size_t>{0};
-  if (from.size() == 1) return readWhole(&file, {}, naming, out, windowBytes);
-  out.begin(from.size());
-  return readInParts(from, [&](size_t at) { return Lines(file.fd, file.size, std::min<size_t>(windowBytes, 64 << 10), at); }, naming, out);
+  return FileReading(path, naming, out, windowBytes).finish();
 }
 
 Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out) {
-  const std::vector<size_t> from = startsWith(bytes, "AS ") ? partOffsets(bytes.size()) : std::vector<size_t>{0};
+  std::vector<size_t> from = startsWith(bytes, "AS ") ? partOffsets(bytes.size()) : std::vector<size_t>{0};
   if (from.size() == 1) return readWhole(nullptr, bytes, naming, out, 0);
   out.begin(from.size());
-  return readInParts(from, [&](size_t at) { return Lines(bytes, at); }, naming, out);
+  return PartsReading(std::move(from), [bytes](size_t at) { return Lines(bytes, at); }, naming, out).finish();
 }
 
 Parsed parse(std::string_view bytes, const NamingRule& naming) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,23 @@ class ContigParts {
 Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out);
 std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
                                 size_t windowBytes = kWindowBytes);
+
+// parseFile through parts, started at once: a big file's parts are read on other threads
+// while the caller goes on (building the window that will show them, say); finish() reads
+// on and takes the contigs, on the calling thread, and gives parseFile's result. `out` must
+// outlive the reading; one that goes unfinished stops its threads.
+class FileReading {
+ public:
+  FileReading(const std::string& path, const NamingRule& naming, ContigParts& out, size_t windowBytes = kWindowBytes);
+  ~FileReading();
+  FileReading(const FileReading&) = delete;
+  FileReading& operator=(const FileReading&) = delete;
+  std::optional<Result> finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 struct Parsed {
   Result result;

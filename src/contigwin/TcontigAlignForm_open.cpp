@@ -23,12 +23,28 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// Each row's quality arrays are built as it is read (a big file's on the threads reading it).
+void buildQualities(contig::seqStruct& row) { ace::buildQualityArrays(row); }
+
+}  // namespace
+
+std::unique_ptr<ace::StartedAceFile> TcontigAlignForm::StartAceFile(const std::string& path) {
+  return std::make_unique<ace::StartedAceFile>(path, buildQualities);
+}
+
 bool TcontigAlignForm::ReadAceFile(const std::string& path) {
+  ace::StartedAceFile started(path, buildQualities);
+  return ReadAceFile(started);
+}
+
+bool TcontigAlignForm::ReadAceFile(ace::StartedAceFile& started) {
+  const std::string& path = started.path();
   plat::BusyCursor busy;
   doc.setDialogs(&plat::dialogs());
   const int before = doc.rowCount();
-  // Each row's quality arrays are built as it is read (a big file's on the threads reading it).
-  const ace::FileRead result = ace::ReadAceFile(doc, path, [](contig::seqStruct& row) { ace::buildQualityArrays(row); });
+  const ace::FileRead result = ace::ReadAceFile(doc, started);
   if (doc.rowCount() == before) return false;
   (void)result;
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
