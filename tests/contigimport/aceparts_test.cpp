@@ -357,6 +357,25 @@ TEST_F(AcePartsImport, RowsAndMessagesAreThoseOfTheReadingInOrder) {
   EXPECT_EQ(open(bad, true).rowCount, 0);
 }
 
+// A reading started before its document is at hand gives the same rows; one never finished
+// stops its threads and leaves nothing behind.
+TEST_F(AcePartsImport, AReadingStartedEarlyGivesTheSameRows) {
+  const std::string bytes = generated(6, 23);
+  const Opened want = open(bytes, false);  // writes the file
+  const std::string path = folders.root() + "/edit_dir/run.ace";
+  parts.place({bytes.size() / 5, bytes.size() / 2, bytes.size() - bytes.size() / 5});
+  auto ready = [](contig::seqStruct& row) { ace::buildQualityArrays(row); };
+  testing_support::ScriptedDialogs dialogs;
+  {
+    ace::StartedAceFile unfinished(path, ready);
+  }
+  ace::StartedAceFile started(path, ready);
+  contig::ContigDocument doc{&dialogs};
+  EXPECT_EQ(ace::ReadAceFile(doc, started), want.read);
+  EXPECT_EQ(contig::writeContigFileBytes(doc), want.rows);
+  EXPECT_TRUE(dialogs.messageTexts().empty());
+}
+
 TEST_F(AcePartsImport, TheRowLimitStopsWhereItDoes) {
   std::string many = "AS 2005 2005\n\n";
   for (int c = 1; c <= contig::kMaxContigRows + 5; ++c) many += contig("Contig" + std::to_string(c), "r");
