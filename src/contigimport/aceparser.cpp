@@ -40,7 +40,9 @@ namespace {
 
 bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+inline bool startsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && std::memcmp(s.data(), p.data(), p.size()) == 0;
+}
 
 // A contig header as the assemblers write it: "CO", the name, the padded length, the counts
 // of reads and base segments, and U or C. The parts of a big file begin at such lines (a
