@@ -84,7 +84,7 @@ bool alignform::CompareCommands::selectedPair(int& first, int& second) {
   int found[3] = {-1, -1, -1};
   int n = 0;
   for (int i = 0; i < w.doc.seqCount() && n < 3; ++i)
-    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) found[n++] = i;
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences)) found[n++] = i;
   if (n < 2) {
     plat::showMessage("Less than two sequences are selected");
     return false;
@@ -244,7 +244,7 @@ void alignform::CompareCommands::ComputeIdentityMatrix() {
   analysis::IdentityReport report;
   for (int i = 0; i < w.doc.seqCount() && int(in.texts.size()) < docs::kMaxSequences; ++i) {
     const TAlignForm::seqStruct& s = w.doc[i];
-    if (!s.selected || s.data.residueClass >= 2) continue;
+    if (!s.selected || !w.doc.analysisTakes(s, docs::AlignDocument::Rows::Sequences)) continue;
     report.titles.push_back(s.title);
     in.texts.push_back(s.data.residues.view());
     in.classes.push_back(s.data.residueClass);
@@ -274,7 +274,8 @@ void alignform::CompareCommands::CreateConsensusSequence1Click(QObject*) {
   if (!any) w.SelectAll1Click(&w);
   std::vector<analysis::ConsensusRow> rows;
   for (int i = 0; i < w.doc.seqCount(); ++i)
-    if (w.doc[i].selected) rows.push_back({w.doc[i].data.residues.view(), w.doc[i].data.residueClass});
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Any))
+      rows.push_back({w.doc[i].data.residues.view(), w.doc[i].data.residueClass});
   w.doc.updateAlignmentLength();
   std::string text = analysis::consensusText(rows, w.doc.alignLength, s);
   if (w.doc.seqCount() >= docs::kMaxSequences) return;

@@ -97,7 +97,7 @@ void alignform::ChartCommands::composition(bool protein) {
   auto& w = alignform::formOf(this);
   std::vector<int> records;
   for (int i = 0; i < w.doc.seqCount(); ++i)
-    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) records.push_back(i);
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences)) records.push_back(i);
   if (records.empty()) {
     plat::showMessage("No Sequence is selected");
     return;
@@ -182,7 +182,7 @@ void alignform::ChartCommands::openEntropyChart() {
   src.documentName = w.doc.fileName;
   for (int i = 0; i < w.doc.seqCount(); ++i) {
     src.length = std::max(src.length, int(w.doc[i].data.residues.size()));
-    if (w.doc[i].selected) src.rows.push_back(w.doc[i].data.residues.view());
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Any)) src.rows.push_back(w.doc[i].data.residues.view());
   }
   entropy::MaskInfo mask;
   if (w.doc.seqMaskIndex >= 0 && w.doc.seqMaskIndex < w.doc.seqCount()) {
@@ -213,7 +213,7 @@ void alignform::ChartCommands::FindConservedRegions1Click(QObject*) {
   TconservedForm::Source& src = form.source;
   for (int i = 0; i < w.doc.seqCount(); ++i) {
     src.length = std::max(src.length, int(w.doc[i].data.residues.size()));
-    if (!w.doc[i].selected) continue;
+    if (!w.doc[i].selected || !w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Any)) continue;
     src.titles.push_back(w.doc[i].title);
     src.residues.push_back(w.doc[i].data.residues.view());
   }

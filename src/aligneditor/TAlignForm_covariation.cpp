@@ -38,7 +38,7 @@ bool takingPart(TAlignForm& w, std::vector<docs::SharedText>& work) {
   for (const auto& s : w.doc.seqs) any |= s->selected;
   if (!any) w.SelectAll1Click(&w);
   for (const auto& s : w.doc.seqs)
-    if (s->selected && s->data.residueClass == docs::ClassNucleotide) work.push_back(s->data.residues);
+    if (s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Nucleotides)) work.push_back(s->data.residues);
   if (work.size() < 2) {
     plat::showMessage("Less than two nucleic acid sequences are selected!");
     return false;
@@ -192,12 +192,12 @@ void alignform::MutualInfoCommands::PotentialPairings1Click(QObject*) {
 void alignform::MutualInfoCommands::PositionalNucleotideNumericalSummary1Click(QObject*) {
   auto& w = alignform::formOf(this);
   bool any = false;
-  for (const auto& s : w.doc.seqs) any |= s->selected && s->data.residueClass < 2;
+  for (const auto& s : w.doc.seqs) any |= s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Sequences);
   if (!any) w.SelectAll1Click(&w);
   plat::BusyCursor busy;
   std::vector<std::string_view> rows;
   for (const auto& s : w.doc.seqs)
-    if (s->selected) rows.push_back(s->data.residues.view());
+    if (s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Any)) rows.push_back(s->data.residues.view());
   rna::NtSummaryInput in;
   in.fileName = w.doc.fileName;
   in.seqMask = maskOf(w, w.doc.seqMaskIndex, &in.seqMaskTitle);

@@ -3,7 +3,6 @@
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/TAlignForm_displayparts.h"
 
-#include "platform/mdiframe.h"
 #include "platform/text.h"
 
 #include <QComboBox>
@@ -414,12 +413,7 @@ void TAlignForm::pushViewFlags() {
   }
 }
 
-void TAlignForm::formActivate() {
-  ApplyViewSettings();
-  // The window's own Window menu lists the frame's children while it is active.
-  if (auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr)
-    if (!(isSplitPartner && splitSideBySide)) frame->setWindowMenu(menu("Window1"));
-}
+void TAlignForm::formActivate() { ApplyViewSettings(); }
 
 void TAlignForm::ApplyViewSettings() {
   TColorTable* table = colorTable();

@@ -23,7 +23,7 @@ void alignform::MutualInfoCommands::DotPlot1Click(QObject*) {
   int found[3] = {-1, -1, -1};
   int n = 0;
   for (int i = 0; i < w.doc.seqCount() && n < 3; ++i)
-    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) found[n++] = i;
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences)) found[n++] = i;
   if (n > 2) return plat::showMessage("More than two sequences are selected");
   if (n < 2) return plat::showMessage("Less than two sequences are selected");
   const TAlignForm::seqStruct &a = w.doc[found[0]], &b = w.doc[found[1]];

@@ -5,8 +5,7 @@
 #include "aligneditor/TAlignForm_gapedit.h"
 
 #include "contigimport/TgbAnnotateForm.h"
-#include "contigimport/gbfeatureimport.h"
-#include "documents/featurekeys.h"
+#include "documents/gbfeatures.h"
 #include "platform/dialogs.h"
 
 #include <QListWidget>
@@ -18,18 +17,10 @@ namespace {
 void importFeatures(docs::AlignDocument& doc, int index, const gbfeat::Options& given,
                     std::vector<std::string>* refused) {
   docs::seqStruct& s = doc[index];
-  if (s.features.empty()) return;
-  gbfeat::Options options = given;
-  options.maxFeatures = 30000;
-  options.sequenceLength = gbfeat::residueCount(s.data.residues.view());
   std::vector<std::string> left;
-  auto made = gbfeat::parseFeatures(s.features, options, &docs::featureKeyIndex, &left);
+  if (gbfeat::importIntoRecord(s, given, &left)) doc.modified = true;
   if (refused)
     for (const std::string& e : left) refused->push_back(s.title + ": " + e);
-  if (made.empty()) return;
-  gbfeat::placeInColumns(made, s.data.residues.view());
-  s.annotations = std::move(made);
-  doc.modified = true;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void alignform::MutualInfoCommands::mutualinfoClick(QObject*) {
   if (!any) w.SelectAll1Click(&w);
   std::vector<docs::SharedText> work;  // shared with the document, which stays unchanged
   for (const auto& s : w.doc.seqs)
-    if (s->selected && s->data.residueClass == docs::ClassNucleotide) work.push_back(s->data.residues);
+    if (s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Nucleotides)) work.push_back(s->data.residues);
   if (work.size() < 2) {
     plat::showMessage("Less than two nucleic acid sequences are selected!");
     return;
@@ -262,7 +262,7 @@ void alignform::MutualInfoCommands::EntropyHxplot1Click(QObject*) {
   if (w.isSplitPartner && w.splitMain) return w.splitMain->EntropyHxplot1Click(&w);
   plat::BusyCursor busy;
   bool any = false;
-  for (const auto& s : w.doc.seqs) any |= s->selected && s->data.residueClass < 2;
+  for (const auto& s : w.doc.seqs) any |= s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Sequences);
   if (!any) w.SelectAll1Click(&w);
   w.openEntropyChart();
 }

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -134,6 +135,8 @@ void TAlignForm::UpdateRecentFiles(TAlignForm* starter) {
     splitMain->UpdateRecentFiles(starter);
     return;
   }
+  // A temporary file goes when its command ends: it is no file to come back to.
+  if (plat::isTemporaryFile(doc.fileName)) return;
   const std::string name = plat::upper(doc.fileName);
   for (int k = 0; k < 3; ++k)
     if (plat::upper(recentFiles[size_t(k)]) == name) return;

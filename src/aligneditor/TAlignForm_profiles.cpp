@@ -23,8 +23,12 @@ void openProfileDialog(TAlignForm& w, int scaleType, const char* caption) {
   src.rows = [&doc] {
     std::vector<ThydroForm::Row> rows;
     rows.reserve(size_t(doc.seqCount()));
+    // The structure mask goes as what it is, whatever class its reader gave it.
     for (int i = 0; i < doc.seqCount(); ++i)
-      rows.push_back({doc[i].title, doc[i].selected, doc[i].data.residueClass, doc[i].data.residues.view()});
+      rows.push_back({doc[i].title, doc[i].selected,
+                      doc.analysisTakes(doc[i], docs::AlignDocument::Rows::Any) ? doc[i].data.residueClass
+                                                                                 : int(docs::ClassStructureMask),
+                      doc[i].data.residues.view()});
     return rows;
   };
   src.selectAll = [&w = w] { w.SelectAll1Click(&w); };
@@ -46,7 +50,7 @@ void openProfileDialog(TAlignForm& w, int scaleType, const char* caption) {
 bool oneSequenceSelected(const TAlignForm& w) {
   int counted = 0;
   for (int i = 0; i < w.doc.seqCount(); ++i)
-    counted += w.doc[i].selected && w.doc[i].data.residueClass < 2 ? 1 : 0;
+    counted += w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences) ? 1 : 0;
   if (counted == 0) {
     plat::showMessage("No sequence selected");
     return false;

@@ -34,7 +34,7 @@ void alignform::ReadingFrameCommands::sixFrameTranslation(bool sorted) {
   auto& w = alignform::formOf(this);
   std::vector<int> rows;
   for (int i = 0; i < w.doc.seqCount(); ++i)
-    if (w.doc[i].selected && w.doc[i].data.residueClass < 2) rows.push_back(i);
+    if (w.doc[i].selected && w.doc.analysisTakes(w.doc[i], docs::AlignDocument::Rows::Sequences)) rows.push_back(i);
   if (rows.empty()) {
     plat::showMessage("No sequence selected");
     return;

@@ -70,7 +70,7 @@ void alignform::RnaToolCommands::MICalcClick(QObject*) {
   auto included = [&] {
     seqs.clear();
     for (const auto& s : w.doc.seqs)
-      if (s->selected && s->data.residueClass == docs::ClassNucleotide) seqs.push_back(s->data.residues.view());
+      if (s->selected && w.doc.analysisTakes(*s, docs::AlignDocument::Rows::Nucleotides)) seqs.push_back(s->data.residues.view());
     if (seqs.size() >= 2) return true;
     plat::showMessage("Less than two nucleic acid sequences are selected!");
     return false;

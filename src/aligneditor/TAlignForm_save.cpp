@@ -47,18 +47,24 @@ class RevertHost : public docs::DocumentHost {
   docs::AlignDocument& fresh_;
 };
 
-// Before a save in a format that cannot hold features: asks once, when a record that would
-// be written has features, whether to go on without them; false on No.
-bool featuresQuestion(const docs::AlignDocument& doc) {
+// Before a save in a format that cannot hold features (Save As type `filterIndex`): asks,
+// when a record that would be written has features, whether to go on without them; false
+// on No. Yes holds for the document in that format: later saves go on without asking.
+bool featuresQuestion(docs::AlignDocument& doc, int filterIndex) {
+  const uint32_t bit = filterIndex > 0 && filterIndex < 32 ? 1u << filterIndex : 0;
+  if (doc.savedWithoutFeatures & bit) return true;
   const bool any = std::any_of(doc.seqs.begin(), doc.seqs.end(),
                                [](const auto& s) { return !s->consensusRow && !s->annotations.empty(); });
   if (!any) return true;
-  return plat::messageBox(
-             "This document contains sequence features.\n"
-             "This format cannot hold them: the features will not be saved.\n"
-             "To keep the features, save in Tervala Project format (or GenBank).\n"
-             "Continue with save?",
-             "Confirmation", plat::Yes | plat::No, plat::Icon::Question) == plat::Yes;
+  if (plat::messageBox(
+          "This document contains sequence features.\n"
+          "This format cannot hold them: the features will not be saved.\n"
+          "To keep the features, save in Tervala Project format (or GenBank).\n"
+          "Continue with save?",
+          "Confirmation", plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+    return false;
+  doc.savedWithoutFeatures |= bit;
+  return true;
 }
 
 }  // namespace
@@ -145,39 +151,34 @@ bool alignform::SaveCommands::SaveDocument() {
 
 bool alignform::SaveCommands::SaveAlignmentAs() {
   auto& w = alignform::formOf(this);
-  for (;;) {
-    // A document read from a folder is saved beside itself unless the user goes elsewhere.
-    const auto a = savetypes::askSaveTarget(plat::documentFolder(w.doc.fileName), plat::fileNameOf(w.doc.fileName),
-                                            [this] { RevertToggledTranslations(); });
-    if (!a) return false;
-    const std::string& chosen = a->files.front();
-    const int filter = a->filterIndex;
-    const std::string renamed = savetypes::nameForType(chosen, filter);
-    const std::string name = savetypes::completeName(renamed, filter);
-    if (name.empty()) return false;
-    // The dialog asked about replacing the name chosen there, not this one.
-    if (renamed != chosen && plat::fileExists(name) &&
-        plat::messageBox(name + " already exists.\nDo you want to replace it?", "Confirm Save As", plat::Yes | plat::No,
-                         plat::Icon::Warning) != plat::Yes)
-      continue;
-    if (plat::fileExists(name) && !writeTest(name)) return false;
-    // GenBank (1) and the project file (7) keep the features; the others cannot.
-    if (filter > 1 && filter < 7 && !featuresQuestion(w.doc)) return false;
-    if (!writeByFilter(w.doc, filter, name)) return false;
-    // The caption names the file only once it holds the document.
-    w.setWindowTitle(plat::fromDocText(name));
-    if (QAction* undo = w.item("EditUndo")) {
-      undo->setEnabled(false);
-      undo->setText(QStringLiteral("Undo last change"));
-    }
-    afterWrite();
-    return true;
+  // A document read from a folder is saved beside itself unless the user goes elsewhere,
+  // offered in its own format when it has one; a typed extension chooses the format.
+  const auto a = savetypes::askSaveTarget(plat::documentFolder(w.doc.fileName), plat::fileNameOf(w.doc.fileName),
+                                          [this] { RevertToggledTranslations(); },
+                                          savetypes::filterForFormat(w.doc.formatCode));
+  if (!a) return false;
+  const std::string& name = a->files.front();
+  const int filter = a->filterIndex;
+  if (name.empty()) return false;
+  if (plat::fileExists(name) && !writeTest(name)) return false;
+  // GenBank (1) and the project file (7) keep the features; the others cannot.
+  if (filter > 1 && filter < 7 && !featuresQuestion(w.doc, filter)) return false;
+  if (!writeByFilter(w.doc, filter, name)) return false;
+  // The caption names the file only once it holds the document.
+  w.setWindowTitle(plat::fromDocText(name));
+  if (QAction* undo = w.item("EditUndo")) {
+    undo->setEnabled(false);
+    undo->setText(QStringLiteral("Undo last change"));
   }
+  afterWrite();
+  return true;
 }
 
 bool alignform::SaveCommands::writeByCode(int32_t code, const std::string& path) {
   auto& w = alignform::formOf(this);
-  if (code != docs::FormatGenBank && code != docs::FormatProject && !featuresQuestion(w.doc)) return false;
+  if (code != docs::FormatGenBank && code != docs::FormatProject &&
+      !featuresQuestion(w.doc, savetypes::filterForFormat(code)))
+    return false;
   switch (code) {
     case docs::FormatGenBank: return docs::writeGenBank(w.doc, path);
     case docs::FormatPhylip4: return docs::writePhylip4(w.doc, path);

@@ -131,9 +131,10 @@ void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu) {
 
 void applyMenuShortcuts(QMenuBar* bar, QAction* fileMenu, const std::function<QAction*(const char*)>& item) {
   const std::pair<const char*, QKeySequence::StandardKey> standard[] = {
-      {"FileOpen", QKeySequence::Open},   {"FileSave", QKeySequence::Save}, {"PrintAlignmentasText1", QKeySequence::Print},
+      {"FileSave", QKeySequence::Save}, {"PrintAlignmentasText1", QKeySequence::Print},
       {"EditUndo", QKeySequence::Undo},   {"EditCut", QKeySequence::Cut},   {"EditCopy", QKeySequence::Copy},
       {"EditPaste", QKeySequence::Paste}, {"Find1", QKeySequence::Find},    {"FindNext1", QKeySequence::FindNext}};
+  if (QAction* a = item("FileOpen"); a && a->shortcut().isEmpty()) plat::setShortcutText(a, plat::kOpenShortcut);
   for (const auto& [name, key] : standard)
     if (QAction* a = item(name); a && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(key));
   applyIniShortcuts(bar, fileMenu);

@@ -1,12 +1,14 @@
 #include "aligneditor/savetypes.h"
 
 #include "aligneditor/TAlignForm.h"
+#include "documents/aligndocument.h"
 #include "documents/genbank.h"
 #include "documents/projectfile.h"
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/startfolder.h"
 #include "settings/prefkeys.h"
 
 #include <fcntl.h>
@@ -58,32 +60,11 @@ std::string completeWith(std::string name, const std::string& extension) {
   return name + extension;
 }
 
-// The extension of a name's last part with its dot, lower case; empty when none.
-std::string extensionOf(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= name.size() ||
-      dot == (slash == std::string::npos ? 0 : slash + 1))
-    return {};
-  std::string e = name.substr(dot);
-  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
+// Whether Save As type k (from 1) takes the name by its extension.
+bool typeTakes(int k, const std::string& name) { return plat::filterTakes(filter(), k, name); }
 
-// Whether the type's patterns take the extension.
-bool typeTakes(const SaveType& t, const std::string& extension) {
-  const std::string patterns = t.patterns;
-  for (size_t at = 0; (at = patterns.find("*.", at)) != std::string::npos; at += 2) {
-    size_t end = at + 2;
-    while (end < patterns.size() && patterns[end] != ';' && patterns[end] != ' ') ++end;
-    if (patterns.compare(at + 1, end - at - 1, extension) == 0) return true;
-  }
-  return false;
-}
-
-// Extensions that name a format: a name carrying one of another type is renamed to the
-// chosen type's, so one format is never written under another's name. Plain ".txt" and
-// names of the user's own making stay.
+// Extensions that name a format: a name carrying one that no Save As type writes is
+// renamed to the chosen type's, so one format is never written under another's name.
 bool namesAFormat(const std::string& extension) {
   static const char* const known[] = {".gb",  ".gbk", ".gen", ".gnk", ".phy", ".pir", ".nbr", ".fas", ".fst",
                                       ".fsa", ".fasta", ".fa", ".tvl", ".aln", ".msf", ".gcg", ".seq",
@@ -110,10 +91,38 @@ std::string completeName(const std::string& name, int filterIndex) {
 
 std::string nameForType(const std::string& name, int filterIndex) {
   if (filterIndex < 1 || filterIndex >= kAllFilesFilter) return name;
-  const SaveType& t = kSaveTypes[filterIndex - 1];
-  const std::string e = extensionOf(name);
-  if (e.empty() || typeTakes(t, e) || !namesAFormat(e)) return name;
-  return name.substr(0, name.size() - e.size()) + t.extension;
+  const std::string e = plat::extensionOf(name);
+  if (e.empty() || typeTakes(filterIndex, name) || !namesAFormat(e)) return name;
+  return name.substr(0, name.size() - e.size()) + kSaveTypes[filterIndex - 1].extension;
+}
+
+Target resolveTarget(const std::string& typed, int filterIndex) {
+  if (typed.empty() || isSeparator(typed.back())) return {{}, filterIndex};
+  const bool chosen = filterIndex >= 1 && filterIndex < kAllFilesFilter;
+  const std::string e = plat::extensionOf(typed);
+  if (!e.empty()) {
+    if (chosen && typeTakes(filterIndex, typed)) return {typed, filterIndex};
+    for (int k = 1; k < kAllFilesFilter; ++k)
+      if (typeTakes(k, typed)) return {typed, k};
+  }
+  if (!chosen) return {typed, filterIndex};  // "All Files" and no type's extension: open
+  const std::string ext = kSaveTypes[filterIndex - 1].extension;
+  if (!e.empty() && namesAFormat(e)) return {typed.substr(0, typed.size() - e.size()) + ext, filterIndex};
+  std::string name = typed;
+  if (name.back() == '.') name.pop_back();  // the dot is not doubled
+  return {name + ext, filterIndex};
+}
+
+int filterForFormat(int32_t code) {
+  switch (code) {
+    case docs::FormatGenBank: return 1;
+    case docs::FormatPhylip4: return 2;
+    case docs::FormatPhylip3: return 3;
+    case docs::FormatPir: return 4;
+    case docs::FormatFasta: return 5;
+    case docs::FormatProject: return 7;
+    default: return 0;
+  }
 }
 
 bool openableForWriting(const std::string& path) {
@@ -149,27 +158,53 @@ bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, con
   }
 }
 
+namespace {
+
+// The answer with its name and type resolved; when the name had to change onto a file that
+// exists, the user is asked about replacing it (the dialog asked about the typed one), and
+// No gives no answer.
+std::optional<plat::FileAnswer> resolved(plat::FileAnswer a) {
+  const Target t = resolveTarget(a.files.front(), a.filterIndex);
+  if (!t.name.empty() && t.name != a.files.front() && plat::fileExists(t.name) &&
+      plat::messageBox(t.name + " already exists.\nDo you want to replace it?", "Confirm Save As", plat::Yes | plat::No,
+                       plat::Icon::Warning) != plat::Yes)
+    return std::nullopt;
+  a.files.front() = t.name;
+  a.filterIndex = t.filterIndex;
+  return a;
+}
+
+}  // namespace
+
 std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const std::string& name,
-                                              const std::function<void()>& answered) {
+                                              const std::function<void()>& answered, int ownType) {
   for (;;) {
     plat::FileRequest r;
     {
       plat::IniFile ini("Velmora.ini");
       r.title = "Save Alignment ...";
       r.filter = filter();
-      r.filterIndex = settings::readInt(ini, settings::keys::SaveFileFilter);
-      r.initialDir = !folder.empty() ? folder : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
+      r.filterIndex = ownType >= 1 && ownType < kAllFilesFilter ? ownType
+                                                                 : settings::readInt(ini, settings::keys::SaveFileFilter);
+      // Beside the document; an untitled one's beside the last file used in this run, else
+      // where the last run saved or last opened.
+      const std::string last = plat::lastUsedFolder();
+      r.initialDir = !folder.empty() ? folder
+                     : !last.empty() ? last
+                                     : settings::dialogFolder(ini, settings::keys::SaveFileDirectory);
       if (!name.empty()) r.fileName = nameForType(name, r.filterIndex);
     }
-    plat::FileAnswer a = plat::dialogs().saveFile(r);
-    if (a.files.empty()) return std::nullopt;
+    plat::FileAnswer chosen = plat::dialogs().saveFile(r);
+    if (chosen.files.empty()) return std::nullopt;
     if (answered) answered();
+    const auto a = resolved(chosen);
+    if (!a) continue;
     {
       plat::IniFile ini("Velmora.ini");
-      settings::write(ini, settings::keys::SaveFileFilter, a.filterIndex);
-      settings::write(ini, settings::keys::SaveFileDirectory, plat::folderOf(a.files.front()));
+      settings::write(ini, settings::keys::SaveFileFilter, a->filterIndex);
+      settings::write(ini, settings::keys::SaveFileDirectory, plat::folderOf(chosen.files.front()));
     }
-    if (a.filterIndex >= 1 && a.filterIndex < kAllFilesFilter) return a;
+    if (a->files.front().empty() || (a->filterIndex >= 1 && a->filterIndex < kAllFilesFilter)) return a;
     plat::showMessage(kChooseType);
   }
 }
@@ -179,9 +214,11 @@ std::optional<plat::FileAnswer> askExportTarget(const std::string& folder) {
   r.title = "Save Alignment ...";
   r.filter = filter();
   r.initialDir = folder;
-  plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return std::nullopt;
-  if (a.filterIndex < 1 || a.filterIndex >= kAllFilesFilter) {
+  plat::FileAnswer chosen = plat::dialogs().saveFile(r);
+  if (chosen.files.empty()) return std::nullopt;
+  const auto a = resolved(chosen);
+  if (!a || a->files.front().empty()) return std::nullopt;
+  if (a->filterIndex < 1 || a->filterIndex >= kAllFilesFilter) {
     plat::showMessage(kChooseType);
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 // window's Save As and the contig window's exports use them alike.
 #include "platform/dialogs.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,18 +30,35 @@ inline constexpr const char* kPermissionDenied =
 // The dialog's filter text: "description|patterns" of every type, joined by '|'.
 std::string filter();
 
-// The "Save Alignment ..." dialog with these types, on the type the settings remember,
-// started in `folder` (the settings' save folder when empty) and offering `name` renamed
-// for that type (none when empty). `answered` runs on every answer but a cancel (a window
-// puts its toggled translations back); then the type and folder chosen are remembered.
-// Where "All Files" leaves the format open the message shows and the dialog asks again.
-// Nothing when cancelled.
+// The "Save Alignment ..." dialog with these types, on `ownType` (the document's own
+// format, 0 for none) or else the type the settings remember, started in `folder` (the
+// settings' save folder when empty) and offering `name` renamed for that type (none when
+// empty). The answer comes resolved (resolveTarget): a name changed onto an existing file
+// is asked about first, and No opens the dialog again. `answered` runs on every answer but
+// a cancel (a window puts its toggled translations back); then the type written and the
+// folder are remembered. Where "All Files" leaves the format open the message shows and
+// the dialog asks again. Nothing when cancelled; an empty name when a folder was chosen.
 std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const std::string& name,
-                                              const std::function<void()>& answered = {});
+                                              const std::function<void()>& answered = {}, int ownType = 0);
 
 // The same dialog for an export into a new document (spliced, translated), started in
-// `folder`; nothing is remembered, and "All Files" shows the message and ends the export.
+// `folder`; nothing is remembered, and "All Files" with a name of no type shows the message
+// and ends the export.
 std::optional<plat::FileAnswer> askExportTarget(const std::string& folder);
+
+// The name to write and its type, from the name typed and the type chosen: an extension a
+// type takes chooses that type (the chosen one when it takes it too), an extension of a
+// format these types cannot write becomes the chosen type's, and a name without a known
+// extension gets the chosen type's. With "All Files" and no type's extension the type stays
+// open (index 8). A folder (a name ending in '/') gives an empty name.
+struct Target {
+  std::string name;
+  int filterIndex = 0;
+};
+Target resolveTarget(const std::string& typed, int filterIndex);
+
+// The Save As type of a document format code; 0 for a format without a writer.
+int filterForFormat(int32_t code);
 
 // The chosen name with the type's extension added when it has none of its own (any
 // other index: the "All Files" type, which adds none); empty when the name is a folder.

@@ -67,7 +67,7 @@ plat::MenuDecl separator() { return plat::menuSeparator(); }
 plat::MenuDecl fileMenu(const ChartHost& host, std::function<void()> close, std::vector<plat::MenuDecl> printItems) {
   plat::MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(host, &ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open Alignment", "OpenAlignment1", frame(host, &ChartHost::openAlignment), "Ctrl+O"),
+                item("&Open Alignment", "OpenAlignment1", frame(host, &ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(host, &ChartHost::newFromClipboard)),
                 item("New Text", "NewText1", frame(host, &ChartHost::newText)),
                 item("Open as &Text", "OpenasText1", frame(host, &ChartHost::openAsText)),
@@ -88,13 +88,6 @@ plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items) 
   return menu(caption, "Help1", FrameHelpGroup, std::move(items));
 }
 
-void offerWindowList(const ChartHost& host, QAction* windowMenu) {
-  if (host.setWindowListMenu && windowMenu) host.setWindowListMenu(windowMenu->menu());
-}
-
-void releaseWindowList(const ChartHost& host) {
-  if (host.setWindowListMenu) host.setWindowListMenu(nullptr);
-}
 }  // namespace chartmenu
 
 TlegendForm::TlegendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -113,7 +106,7 @@ TcForm::TcForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner), host_(s
   plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TcForm::~TcForm() { chartmenu::releaseWindowList(host_); }
+TcForm::~TcForm() = default;
 
 void TcForm::buildForm() {
   QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
@@ -197,8 +190,6 @@ void TcForm::buildMenus() {
 
 QAction* TcForm::item(const std::string& name) const { return plat::findItem(items_, name); }
 
-void TcForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
-
 void TcForm::formClose() {
   // Closing any row graph ends the following.
   if (matrixMode) ClearRowGraphLink();
@@ -208,7 +199,6 @@ void TcForm::formClose() {
     legendWindow->deleteLater();
     legendWindow = nullptr;
   }
-  chartmenu::releaseWindowList(host_);
 }
 
 void TcForm::resizeEvent(QResizeEvent* e) {

@@ -32,7 +32,6 @@ struct ChartHost {
   std::function<bool()> hasActiveChild;
   std::function<void()> newAlignment, openAlignment, newFromClipboard, newText, openAsText, tile, cascade, contents,
       about, exitProgram;
-  std::function<void(QMenu*)> setWindowListMenu;  // nullptr gives the frame's own back
   // A text window holding a report (word wrap off).
   std::function<void(const std::string& caption, const std::string& text)> showReport;
   std::string versionText;  // the program's version text, creator of pictures
@@ -52,10 +51,6 @@ plat::MenuDecl fileMenu(const ChartHost& host, std::function<void()> close, std:
 // Window and Help rather than appearing beside them.
 plat::MenuDecl windowMenu(const char* caption, std::vector<plat::MenuDecl> items);
 plat::MenuDecl helpMenu(const char* caption, std::vector<plat::MenuDecl> items);
-// The frame lists its windows under this window's Window menu while it is active, and takes
-// its own back when the window goes.
-void offerWindowList(const ChartHost& host, QAction* windowMenu);
-void releaseWindowList(const ChartHost& host);
 }  // namespace chartmenu
 
 // What a row graph reads of the matrix plotter it was opened from, and how it moves the
@@ -177,7 +172,6 @@ class TcForm : public plat::ChildForm {
   void legendButtonClick();
   void Chart1ClickSeries(int series, int index);
   void FormResize();
-  void formActivate() override;
   void formClose() override;
 
   QAction* item(const std::string& name) const;

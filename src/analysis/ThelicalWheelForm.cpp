@@ -40,7 +40,7 @@ ThelicalWheelForm::ThelicalWheelForm(QWidget* owner, ChartHost mainWindow, std::
   plat::placeInFrame(this, host_.addChildWindow);
 }
 
-ThelicalWheelForm::~ThelicalWheelForm() { chartmenu::releaseWindowList(host_); }
+ThelicalWheelForm::~ThelicalWheelForm() = default;
 
 void ThelicalWheelForm::buildMenus() {
   using plat::MenuDecl;
@@ -61,10 +61,6 @@ void ThelicalWheelForm::buildMenus() {
 }
 
 QAction* ThelicalWheelForm::item(const std::string& name) const { return plat::findItem(items_, name); }
-
-void ThelicalWheelForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
-
-void ThelicalWheelForm::formClose() { chartmenu::releaseWindowList(host_); }
 
 int ThelicalWheelForm::screenDpi() const { return plat::screenDpi(); }
 

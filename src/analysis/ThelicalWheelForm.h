@@ -55,8 +55,6 @@ class ThelicalWheelForm : public plat::ChildForm {
   void CopyasMetafile1Click();
   void vertScrollChange();
   void horizScrollChange();
-  void formActivate() override;
-  void formClose() override;
 
   int residueCount() const { return regionEnd - regionStart + 1; }
   QAction* item(const std::string& name) const;

@@ -15,6 +15,7 @@
 #include "platform/forms.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -83,7 +84,7 @@ void TAlignMainForm::buildMenus() {
   newAlign.hint = "Create a new file";
   MenuDecl open = later("&Open...", "FileOpen");
   open.hint = "Open an existing file";
-  open.shortcut = "Ctrl+O";  // also with no window open, as in the text and tree windows
+  open.shortcut = plat::kOpenShortcut;  // also with no window open, as in the text and tree windows
   MenuDecl newText = later("New Text", "NewText1");
   MenuDecl exitItem{"E&xit", "FileExit", h(&TAlignMainForm::FileExitClick)};
   exitItem.hint = "Exit this application";
@@ -218,6 +219,8 @@ void TAlignMainForm::startupSteps() {
   plat::IniFile ini(kIni);
   for (int k = 0; k < 4; ++k) recentFiles[size_t(k)] = settings::readString(ini, settings::keys::RecentFile[k]);
   makeRecentFileItems();
+  // The last file of the last run is the last file used until one is opened.
+  plat::noteFileUsed(recentFiles[0]);
 
   setupFolder(FolderKind::Temp);
   setupFolder(FolderKind::Database);

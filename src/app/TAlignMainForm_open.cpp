@@ -18,6 +18,7 @@
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "platform/richtext.h"
+#include "platform/startfolder.h"
 #include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
@@ -215,9 +216,18 @@ void TAlignMainForm::OpenFileByContent(const std::string& fileName, bool intoExi
   openByContent(fileName, intoExisting, slot, false);
 }
 
-void TAlignMainForm::openByContent(const std::string& fileName, bool intoExisting, int slot, bool imported) {
+void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisting, int slot, bool imported) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  // The import stand-in is known by its name wherever it lies.
+  const bool importName = plat::fileNameOf(givenName) == kImportedName;
+  // A document knows its file by its whole path, whatever the working folder is later: a name
+  // given relative to it (on the command line) would start Save As in the wrong folder and
+  // stand in the recent files beside its own absolute form.
+  const std::string fileName = plat::absolutePath(givenName);
+  // A temporary file of the program's own goes when its command ends: it opens as an
+  // imported document, untitled, and never names a window or a recent file.
+  if (plat::isTemporaryFile(fileName)) imported = true;
   // 0. Directories and missing files are not found.
   if (!fs::is_regular_file(fs::path(fileName), ec)) {
     plat::showMessage("File not found");
@@ -233,6 +243,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
   in.read(head.data(), std::streamsize(head.size()));
   head.resize(size_t(in.gcount()));
   in.close();
+  if (!imported && !importName) plat::noteFileUsed(fileName);
 
   docs::FileKind kind = docs::detectHeaderKind(head, L);
   docs::PhylipFit phylip;
@@ -285,7 +296,7 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
       // converted file that is still unknown is not offered again.
       if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
       // 16.
-      if (TMainForm* w = openAsTextWindow(fileName, imported || fileName == kImportedName ? "imported file" : fileName))
+      if (TMainForm* w = openAsTextWindow(fileName, imported || importName ? "imported file" : fileName))
         w->RichEdit1->setModified(imported);  // a temporary file's text is on disk nowhere else
       return;
     default:
@@ -310,13 +321,13 @@ void TAlignMainForm::openByContent(const std::string& fileName, bool intoExistin
   if (imported) {
     title.clear();
     code = docs::FormatNone;
-  } else if (fileName == kImportedName) {
+  } else if (importName) {
     title = "imported file";
     code = docs::FormatNone;
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
   // An import's document exists nowhere on disk until the user saves it.
-  if (TAlignForm* w = imported || fileName == kImportedName ? alignWindow(r) : nullptr) w->doc.modified = true;
+  if (TAlignForm* w = imported || importName ? alignWindow(r) : nullptr) w->doc.modified = true;
   if (r == -1) plat::showMessage(kTooManyDocuments);
   else if (r == -5) plat::showMessage(kClosedWhileLoading);  // every long reader can be stopped
 }
@@ -346,7 +357,7 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
       {readseq, {"-a", "-f2", input, "-o" + out->path()}, "", true}, "readseq",
       [this, out, fileName, intoExisting, target](const plat::ProcessResult& res) {
         const std::string& P = out->path();
-        const std::string textName = fileName == kImportedName ? "imported file" : fileName;
+        const std::string textName = plat::fileNameOf(fileName) == kImportedName ? "imported file" : fileName;
         std::error_code ec;
         if (res.cancelled) return;  // ended on purpose: nothing to open or say
         if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {

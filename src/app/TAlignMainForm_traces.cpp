@@ -45,9 +45,6 @@ class TraceHostAdapter : public QObject, public traces::TraceHost {
     auto* f = frame();
     return f ? f->versionText : std::string();
   }
-  void setWindowListMenu(QMenu* m) override {
-    if (auto* f = frame()) f->setWindowMenu(m ? m : f->menu("Window1"));
-  }
   void newAlignment() override { run(&TAlignMainForm::FileNewClick); }
   void openFiles() override { run(&TAlignMainForm::FileOpenClick); }
   void newFromClipboard() override { run(&TAlignMainForm::NewfromClipboard1Click); }
@@ -146,18 +143,20 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
     // Its sequence is the trace file's: closing it untouched loses nothing.
     a->doc.modified = false;
   }
-  // A maximised alignment window would hide behind the trace strip (or take the trace window
-  // with it when that one is activated): it stands in normal size below the strip instead.
+  // The strip runs across the top of the workspace and the alignment window stands in normal
+  // size below it: maximised, or wherever a new window would go, it would hide behind the
+  // strip with its caption and rows (or take the trace window with it when that one is
+  // activated).
   if (TAlignForm* a = alignWindow(k))
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget()); sub && sub->isMaximized()) {
-      sub->showNormal();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget())) {
+      if (sub->isMaximized()) sub->showNormal();
       const QRect area = mdiArea()->viewport()->rect();
       sub->setGeometry(0, 222, area.width(), std::max(100, area.height() - 222));
     }
   w->addToFrame();
   QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
   frame->showNormal();
-  frame->setGeometry(5, frame->y(), mdiArea()->width() - 20, 222);
+  frame->setGeometry(5, 0, mdiArea()->width() - 20, 222);
   frame->show();
   frame->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) mdiArea()->setActiveSubWindow(sub);

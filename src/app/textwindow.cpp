@@ -90,7 +90,9 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
   if (mainWindow) {
     const bool hadActive = mainWindow->activeChild() != nullptr;
     mainWindow->addChildWindow(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    // A window opened over a maximised one is maximised already: resized, it would lose its
+    // caption above the workspace.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized()) {
       resizeShowingControls(QSize(723, 431));
       sub->move(4, 4);
       if (!hadActive) sub->showMaximized();
@@ -100,8 +102,7 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
       if (mine && !active_) FormActivate();
       else if (!mine && active_) FormDeactivate();
     });
-    // Joining the frame made this window active before the line above listened: its Window
-    // menu takes the window list now.
+    // Joining the frame made this window active before the line above listened.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && mainWindow->mdiArea()->activeSubWindow() == sub)
       FormActivate();
   } else {
@@ -118,10 +119,7 @@ void TMainForm::resizeShowingControls(QSize wanted) {
   outer->resize(wanted.expandedTo(QSize(outer->sizeHint().width(), outer->minimumSizeHint().height())));
 }
 
-TMainForm::~TMainForm() {
-  // A frame going away with its windows takes its menus along: nothing to hand back then.
-  if (active_ && mainWindow && qobject_cast<TAlignMainForm*>(window())) FormDeactivate();
-}
+TMainForm::~TMainForm() = default;
 
 QToolButton* TMainForm::toolButton(const char* name, const QString& text, const QString& hint, bool checkable) {
   auto* b = new QToolButton(SpeedBar);
@@ -254,7 +252,7 @@ void TMainForm::buildMenu() {
       sub("&File", "FileMenu", 0, {
            it("&New Alignment", "FileNew2", h(&TMainForm::FileNew2Click), "Ctrl+N"),
            it("New from Clipboard", "NewfromClipboard1", h(&TMainForm::NewfromClipboard1Click)),
-           it("&Open Alignment", "FileOpen2", h(&TMainForm::FileOpen2Click), "Ctrl+O"),
+           it("&Open Alignment", "FileOpen2", h(&TMainForm::FileOpen2Click), plat::kOpenShortcut),
            it("New Text", "NewText1", h(&TMainForm::NewText1Click)),
            it("Open As &Text", "OpenAs1", h(&TMainForm::OpenAs1Click)),
            it("-", "N2"),
@@ -328,8 +326,6 @@ void TMainForm::SetDocumentName(const std::string& name) {
 }
 
 void TMainForm::FormCreate() {
-  openDialogInitialDir = plat::programFolder();
-  SaveDialog.initialDir = openDialogInitialDir;
   FillFontList();
   BuildRuler();
   SelectionChange();
@@ -367,17 +363,10 @@ void TMainForm::SetNormalFormStyle() {
 
 void TMainForm::FormActivate() {
   active_ = true;
-  if (mainWindow) mainWindow->setWindowMenu(menu("Window1"));
   RichEdit1->setFocus();
 }
 
-void TMainForm::FormDeactivate() {
-  active_ = false;
-  // The window activated next may have taken the list already: only this window's own
-  // menu is handed back.
-  if (mainWindow && mainWindow->windowMenu() == menu("Window1"))
-    mainWindow->setWindowMenu(mainWindow->menu("Window1"));
-}
+void TMainForm::FormDeactivate() { active_ = false; }
 
 // ---------------------------------------------------------------- paragraph and selection
 
@@ -625,7 +614,9 @@ void TMainForm::FileSaveAs2Click(QObject*) {
   plat::FileRequest r;
   r.filter = kSaveFilter;
   r.filterIndex = SaveDialog.filterIndex;
-  r.initialDir = SaveDialog.initialDir;
+  // Beside the window's file; a report or a new text has none: the folder of the last file
+  // used then, never the program's own.
+  r.initialDir = plat::documentFolder(fileName);
   r.fileName = SaveDialog.fileName;
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;

@@ -36,7 +36,6 @@ class TMainForm : public plat::ChildForm {
   // The save dialog's settings that callers set and that Save reads.
   struct SaveDialogState {
     int filterIndex = 2;  // 1 rich text, 2 plain text
-    std::string initialDir;
     std::string fileName;
   };
   static constexpr const char* kSaveFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT";
@@ -60,7 +59,6 @@ class TMainForm : public plat::ChildForm {
   QMenuBar* TextMainMenu = nullptr;
   plat::FindDialog* FindDialog1 = nullptr;
   SaveDialogState SaveDialog;
-  std::string openDialogInitialDir;
 
   // Fields.
   TAlignMainForm* mainWindow = nullptr;

@@ -77,6 +77,8 @@ TgbAnnotateForm::TgbAnnotateForm(QWidget* owner) : plat::ModalForm(owner) {
   defColorSwatch->setObjectName("defColorSwatch");
   defColorSwatch->setGeometry(3, 3, defColorBtn->width() - 6, defColorBtn->height() - 6);
   defColorSwatch->setAutoFillBackground(true);
+  // Filled from its own Window colour: a child takes its parent's role, a button's Button.
+  defColorSwatch->setBackgroundRole(QPalette::Window);
   defColorSwatch->installEventFilter(this);
   useDefColorCheck = new QCheckBox("Default color for features", this);
   useDefColorCheck->setObjectName("useDefColorCheck");

@@ -1,7 +1,7 @@
 #pragma once
 // "Annotate from GenBank Features Field": which feature keys to import, the shape of the
 // new features and whether they all take one colour.
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "platform/forms.h"
 
 class QCheckBox;

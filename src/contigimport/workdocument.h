@@ -2,7 +2,7 @@
 // The hidden work document: a scratch store of sequences that contig import and export
 // read into, convert and write out. It is never shown, so it is a plain class over an
 // alignment document; its readers and writers are the documents' own.
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "documents/aligndocument.h"
 
 #include <array>

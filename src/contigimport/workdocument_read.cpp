@@ -3,7 +3,7 @@
 #include "contigimport/workdocument.h"
 
 #include "contigimport/TgbAnnotateForm.h"
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "contigimport/standardtemplate.h"
 #include "documents/filekind.h"
 #include "documents/formatcommon.h"

@@ -93,6 +93,7 @@ class TcontigAlignForm : public plat::ChildForm,
   int windowSlot = -1;
   std::string programDir;
   std::string fileName = "Untitled";
+  std::string importedFrom;  // the file an untitled document was read from (an .ace)
   bool& modified = doc.modified;
   std::array<std::string, kFeatureKeys> featureKeyNames;
   int featureKeyCount = 0;
@@ -476,6 +477,10 @@ class TcontigAlignForm : public plat::ChildForm,
   void FileSaveAsClick(QObject* sender = nullptr);
   bool FileSave();
   bool SaveContigAlignmentAs();
+  // The document's file, else the file it was read from: the window's file dialogs start
+  // beside it (dialogFolder).
+  std::string documentFile() const;
+  std::string dialogFolder() const;
   bool WriteMultiplePhrapFile(const std::string& path);
   // A file that exists must open for writing ("Permission denied..." when not); it is
   // neither created nor truncated.

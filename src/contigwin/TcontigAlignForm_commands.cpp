@@ -7,7 +7,7 @@
 #include "aligneditor/TNames.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
-#include "platform/mdiframe.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -44,8 +44,6 @@ void TcontigAlignForm::userCommand(int id) { commandMessage(id); }
 void TcontigAlignForm::formActivate() {
   life.activating = true;
   ApplyViewSettings();
-  if (auto* frame = mainWindow ? qobject_cast<plat::MdiFrame*>(mainWindow->frameWidget()) : nullptr)
-    frame->setWindowMenu(menu("Window1"));
   life.activating = false;
 }
 
@@ -71,6 +69,7 @@ void TcontigAlignForm::AddToRecentFiles() {
       if (c >= 'a' && c <= 'z') c = char(c - 32);
     return s;
   };
+  if (plat::isTemporaryFile(fileName)) return;  // gone when its command ends
   const std::string mine = upper(fileName);
   for (int k = 0; k < 3; ++k)
     if (upper(menus.recentFiles[size_t(k)]) == mine) return;

@@ -14,7 +14,6 @@
 #include "settings/prefkeys.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
-#include "platform/startfolder.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
@@ -34,7 +33,7 @@ using savetypes::kTextFilter;
 void TcontigAlignForm::ExportSequenceAlignment1Click(QObject*) { SaveByFilter(); }
 
 void TcontigAlignForm::SaveByFilter() {
-  const auto a = savetypes::askSaveTarget(plat::documentFolder(fileName), "", [this] { UntoggleTranslations(); });
+  const auto a = savetypes::askSaveTarget(dialogFolder(), "", [this] { UntoggleTranslations(); });
   if (!a) return;
   const std::string name = savetypes::completeName(a->files.front(), a->filterIndex);
   if (name.empty() || !writeTest(name)) return;
@@ -112,7 +111,7 @@ bool TcontigAlignForm::WriteProjectFile(const std::string& path) {
 void TcontigAlignForm::RawText1Click(QObject*) {
   plat::FileRequest r;
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   plat::BusyCursor busy;
@@ -159,14 +158,14 @@ bool TcontigAlignForm::ExportTranslatedAlignment(const std::string& path, int fi
 }
 
 void TcontigAlignForm::Exportsplicedalignmentspliceexons1Click(QObject*) {
-  const auto a = savetypes::askExportTarget(plat::documentFolder(fileName));
+  const auto a = savetypes::askExportTarget(dialogFolder());
   // Only a file this export wrote is opened: never an older one of the same name.
   if (a && ExportSplicedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }
 
 void TcontigAlignForm::Exporttranslatedalignment1Click(QObject*) {
-  const auto a = savetypes::askExportTarget(plat::documentFolder(fileName));
+  const auto a = savetypes::askExportTarget(dialogFolder());
   if (a && ExportTranslatedAlignment(a->files.front(), a->filterIndex) && mainWindow)
     mainWindow->openFileByContent(a->files.front(), false, 0);
 }

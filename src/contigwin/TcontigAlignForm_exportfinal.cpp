@@ -8,7 +8,6 @@
 #include "documents/formatcommon.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
-#include "platform/startfolder.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
@@ -21,7 +20,7 @@ void TcontigAlignForm::ExportFinalData1Click(QObject*) {
   plat::FileRequest r;
   r.title = "Export Final Data";
   r.filter = "Nexus File (*.nex)|*.nex|Nexus File (*.nex, *.*)|*.*|Text File (*.txt)|*.txt|All Files (*.*) |*.*";
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   if (a.filterIndex >= 3)
@@ -73,7 +72,7 @@ bool TcontigAlignForm::WriteNexus(const std::string& path) {
 void TcontigAlignForm::Export1Click(QObject*) {
   plat::FileRequest r;
   r.filter = readseqexport::filter();
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   const std::string folder = mainWindow ? mainWindow->tempFolder() : QDir::tempPath().toStdString();

@@ -5,7 +5,7 @@
 
 #include "contigimport/TalignProgressForm.h"
 #include "contigimport/TgbAnnotateForm.h"
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "contigimport/standardfeatures.h"
 #include "contigimport/standardtemplate.h"
 #include "documents/featurekeys.h"
@@ -13,7 +13,6 @@
 #include "documents/projectfile.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
-#include "platform/startfolder.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/stringlist.h"
@@ -58,7 +57,7 @@ void TcontigAlignForm::ExportstandardasVelmoracontigstandardtemplatefile1Click(Q
   plat::FileRequest r;
   r.title = "Export standard as ...";
   r.filter = "Standard Template (*.stp)|*.stp|All FIles (*.*)|*.*";
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   const seqStruct& row = doc.row(s);

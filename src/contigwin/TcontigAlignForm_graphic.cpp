@@ -24,5 +24,5 @@ void TcontigAlignForm::GraphicPrintofAlignment1Click(QObject*) {
   for (int i = 0; i < doc.rowCount() && !any; ++i) any = doc.row(i).titleSelected;
   if (!any) SelectAll1Click();
   graphicView = TgrViewForm::open(this, mainWindow, "Graphic Print: " + fileName, graphicview::contigGraphicRows(doc),
-                                  programDir, &paint.calc);
+                                  programDir, &paint.calc, documentFile());
 }

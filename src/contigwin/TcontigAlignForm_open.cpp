@@ -50,6 +50,7 @@ bool TcontigAlignForm::ReadAceFile(ace::StartedAceFile& started) {
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
   // The caption says so, naming the file it came from.
   fileName = "Untitled";
+  importedFrom = path;
   doc.updateAlignmentLength();
   if (doc.findConsensus() < 0) doc.ComputeConsensus();
   doc.showSequenceCount();

@@ -8,7 +8,6 @@
 #include "contigwin/contigshading.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
-#include "platform/startfolder.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
@@ -272,7 +271,7 @@ void TcontigAlignForm::ScanForLowQuality(int mode) {
   }
   plat::FileRequest r;
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   WriteLowQualityReport(mode, low, a.files.front(), n2, q2, w2, nonCons, n1, q1, w1);

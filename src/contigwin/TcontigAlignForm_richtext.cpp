@@ -7,5 +7,5 @@
 void TcontigAlignForm::RichTextwithcurrentshadedviewsettingspreferences1Click(QObject*) {
   SelectAll1Click();
   TgrViewForm::exportHidden(this, mainWindow, "Graphic Print: " + fileName, graphicview::contigGraphicRows(doc),
-                            programDir, &paint.calc);
+                            programDir, &paint.calc, documentFile());
 }

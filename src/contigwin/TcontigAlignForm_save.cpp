@@ -35,11 +35,15 @@ bool TcontigAlignForm::FileSave() {
   return saved;
 }
 
+std::string TcontigAlignForm::documentFile() const { return fileName != "Untitled" ? fileName : importedFrom; }
+
+std::string TcontigAlignForm::dialogFolder() const { return plat::documentFolder(documentFile()); }
+
 bool TcontigAlignForm::SaveContigAlignmentAs() {
   plat::FileRequest r;
   r.filter = "Contig Alignment Files (*.caf)|*caf|All Files (*.*)|*.*";
   if (fileName != "Untitled") r.fileName = fileName;
-  r.initialDir = plat::documentFolder(fileName);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return false;
   UntoggleTranslations();

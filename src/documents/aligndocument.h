@@ -77,6 +77,10 @@ struct seqStruct {
   std::string features;
   std::string comment;
   std::vector<annotationStruct> annotations;
+  // The keys (one a line) whose entries of the FEATURES text the last GenBank feature
+  // import turned into the features: a GenBank save writes those entries from the features
+  // as edited, the others as they were read.
+  std::string importedFeatureKeys;
   bool gapsLocked = false;
   int32_t groupIndex = -1;
   // Names the record for windows that edit it apart from the alignment (the sequence
@@ -182,8 +186,9 @@ struct FrozenRecord {
   int32_t groupIndex = -1;
   uint32_t annotationCount = 0;
   uint64_t id = 0;
-  // title, typeText, savedResidues, the nine header texts and features, in this order.
-  static constexpr int kTexts = 13;
+  // title, typeText, savedResidues, the ten header texts and the imported feature keys,
+  // in this order; then the features.
+  static constexpr int kTexts = 14;
   std::array<uint32_t, kTexts> textSize{};
   const void* home = nullptr;  // the memory block it lives in
 
@@ -252,6 +257,9 @@ class AlignDocument {
   bool sequencesInColor = false;
   bool loading = false;  // a reader runs and lets the user interface in; closing clears it
   bool readStopped = false;  // a reader ended early after reporting why (limit, error)
+  // The Save As types (bit k: filter index k) the user agreed to save in without the
+  // features: the question comes once per document and format.
+  uint32_t savedWithoutFeatures = 0;
   std::vector<Marker> markers;
   std::vector<Anchor> anchors;
   std::vector<Tree> trees;  // associated trees, in order of import
@@ -279,6 +287,18 @@ class AlignDocument {
                        int32_t residueClass, HeaderTexts headers = {});
 
   int countSequences() const;              // records of class 0 and 1
+  // The one rule for the records an analysis takes: every record, the sequences (protein
+  // and nucleic acid) or the nucleic-acid sequences, as the analysis asks; never the RNA
+  // structure mask, whatever class its reader gave it.
+  enum class Rows { Any, Sequences, Nucleotides };
+  bool analysisTakes(const seqStruct& s, Rows rows) const {
+    if (&s == structureMask || s.data.residueClass == ClassStructureMask) return false;
+    switch (rows) {
+      case Rows::Sequences: return s.data.residueClass < 2;
+      case Rows::Nucleotides: return s.data.residueClass == ClassNucleotide;
+      default: return true;
+    }
+  }
   std::string sequenceCountText() const;   // "N total sequences"
   void showSequenceCount();
   // alignLength = the longest residue text; then the window lays out again.

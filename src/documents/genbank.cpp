@@ -2,6 +2,7 @@
 #include "documents/genbank.h"
 
 #include "documents/featurekeys.h"
+#include "documents/gbfeatures.h"
 #include "documents/formatcommon.h"
 #include "documents/mappedfile.h"
 #include "platform/errors.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -413,10 +416,10 @@ void singleLine(std::string& out, std::string_view s) {
 // A stored text written line by line; `indent` writes what starts a continuation line
 // and may move i past its blanks.
 template <class Indent>
-void block(std::string& out, std::string_view t, Indent indent) {
+void block(std::string& out, std::string_view t, Indent indent, bool indentFirst = false) {
   const size_t m = t.size();
   for (size_t i = 0; i < m; ++i) {
-    if (i > 0 && isBreak(t[i - 1]) && !isBreak(t[i])) indent(i);
+    if ((i > 0 ? isBreak(t[i - 1]) : indentFirst) && !isBreak(t[i])) indent(i);
     const char c = t[i];
     if (c == '\r') {
       if (i + 1 >= m || t[i + 1] != '\n') out += "\n";
@@ -470,8 +473,15 @@ void referenceBlock(std::string& out, std::string_view t) {
   });
 }
 
-void featuresBlock(std::string& out, std::string_view t) {
-  if (!startsWith(t, "FEATURES")) out += "FEATURES             Location/Qualifiers\n";
+// Lines of a stored FEATURES text: key lines (indented less than the qualifier column,
+// whatever the key, keys outside the table too) at column 6, qualifiers and location
+// continuations at column 22.
+bool isFeatureKeyLine(std::string_view t, size_t lineStart, size_t i) {
+  return i - lineStart < 21 && t[i] != '/' && t[i] != '"' && !isBreak(t[i]);
+}
+
+// `entry`: t is an entry of the table, its first line a key line like the others.
+void featureLines(std::string& out, std::string_view t, bool entry = false) {
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
@@ -479,11 +489,16 @@ void featuresBlock(std::string& out, std::string_view t) {
     std::string head(t.substr(i, 8));
     for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
     if (head == "FEATURES") return;
-    // Lines indented less than the qualifier column are key lines, whatever the key (keys
-    // outside the table too); qualifiers and location continuations go to column 22.
-    if (i - lineStart < 21 && t[i] != '/' && t[i] != '"' && !isBreak(t[i])) blanks(out, 5);
+    if (isFeatureKeyLine(t, lineStart, i)) blanks(out, 5);
     else if (i + 1 < m) blanks(out, 21);
-  });
+  }, entry);
+}
+
+constexpr std::string_view kFeaturesHeader = "FEATURES             Location/Qualifiers\n";
+
+void featuresBlock(std::string& out, std::string_view t) {
+  if (!startsWith(t, "FEATURES")) out += kFeaturesHeader;
+  featureLines(out, t);
 }
 
 // A feature's description as qualifier lines: later lines indented by at least 21 blanks.
@@ -510,23 +525,44 @@ std::string qualifierText(std::string_view d) {
   return out;
 }
 
-// One feature as a key line and its qualifiers. The export writes the residue numbers as
-// stored; a save writes a reversed feature as complement(start..end), which reads back as
-// the same feature.
-void annotationEntry(std::string& out, const annotationStruct& a, bool complementForm) {
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The key column of a feature: its key's name, cut or padded to 16 characters.
+void keyColumn(std::string& out, int32_t keyIndex) {
   out += "     ";
-  const std::string_view name =
-      kFeatureKeyNames[a.keyIndex >= 0 && a.keyIndex < kFeatureKeyCount ? size_t(a.keyIndex) : 0];
+  const std::string_view name = kFeatureKeyNames[keyIndex >= 0 && keyIndex < kFeatureKeyCount ? size_t(keyIndex) : 0];
   out.append(name.substr(0, 16));
   if (name.size() < 16) blanks(out, 16 - name.size());
-  if (complementForm && a.trueStart > a.trueEnd) {
-    out += "complement(" + std::to_string(a.trueEnd) + ".." + std::to_string(a.trueStart) + ")";
-  } else {
-    out += std::to_string(a.trueStart);
-    out += "..";
-    out += std::to_string(a.trueEnd);
-  }
-  out += "\n";
+}
+
+// Names the import gives ("exon 3": the feature's key and a number) carry nothing a
+// reader would not make again.
+bool automaticName(std::string_view name, int32_t keyIndex) {
+  if (keyIndex <= 0 || keyIndex >= kFeatureKeyCount) return false;
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos || blank + 1 == name.size()) return false;
+  for (char c : name.substr(blank + 1))
+    if (!isDigitChar(c)) return false;
+  return featureKeyIndex(name.substr(0, blank)) == keyIndex;
+}
+
+// The name as a /label qualifier, so the file reads back under it (one line, quoted, so
+// that a name with blanks stays one value), unless the description already gives that label.
+void labelLine(std::string& out, const annotationStruct& a) {
+  std::string name = plat::trim(a.name);
+  for (char& c : name)
+    if (isBreak(c)) c = ' ';
+  if (name.empty() || automaticName(name, a.keyIndex)) return;
+  if (const auto given = gbfeat::labelQualifier(a.description); given && *given == name) return;
+  blanks(out, 21);
+  out += "/label=\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  out += "\"\n";
+}
+
+// The description as qualifier lines: lines beginning with '/' as they are, other text as a
+// note.
+void descriptionLines(std::string& out, const annotationStruct& a) {
   const std::string d = qualifierText(a.description);
   blanks(out, 21);
   if (d.size() > 1 && d[0] == '/') {
@@ -545,46 +581,235 @@ void annotationEntry(std::string& out, const annotationStruct& a, bool complemen
   out += "\n";
 }
 
-void featuresFromAnnotations(std::string& out, const seqStruct& s, bool complementForm) {
-  if (s.annotations.empty()) return;
-  out += "FEATURES             Location/Qualifiers\n";
-  for (const auto& a : s.annotations) annotationEntry(out, a, complementForm);
+// One feature as a key line and its qualifiers, its residue numbers as stored (the
+// export of the features as a table).
+void annotationEntry(std::string& out, const annotationStruct& a) {
+  keyColumn(out, a.keyIndex);
+  out += std::to_string(a.trueStart) + ".." + std::to_string(a.trueEnd) + "\n";
+  labelLine(out, a);
+  descriptionLines(out, a);
 }
 
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+void featuresFromAnnotations(std::string& out, const seqStruct& s) {
+  if (s.annotations.empty()) return;
+  out += kFeaturesHeader;
+  for (const auto& a : s.annotations) annotationEntry(out, a);
+}
 
-// Whether a stored FEATURES text already gives a feature's residues as one of its locations
-// or location pieces ("12..90", "<1..>567", "12^13", a single position): features read from
-// the table by the annotation import are, features the user added are not.
-bool inStoredTable(std::string_view plain, const annotationStruct& a) {
-  const int32_t lo = std::min(a.trueStart, a.trueEnd), hi = std::max(a.trueStart, a.trueEnd);
-  auto found = [&](const std::string& w, bool single) {
-    for (size_t at = plain.find(w); at != std::string_view::npos; at = plain.find(w, at + 1)) {
-      const char before = at > 0 ? plain[at - 1] : ' ';
-      const size_t end = at + w.size();
-      const char after = end < plain.size() ? plain[end] : '\n';
-      if (isDigitChar(before) || isDigitChar(after) || before == '.' || before == '^') continue;
-      if (single && (after == '.' || after == '^')) continue;
-      return true;
+// ---- The FEATURES table of a save: the record's features as edited.
+
+std::string rangeText(int32_t a, int32_t b) { return std::to_string(a) + ".." + std::to_string(b); }
+
+// A location written from column 22, wrapped after a comma before column 80.
+void locationLines(std::string& out, const std::string& loc) {
+  constexpr size_t kWidth = 79 - 21;
+  size_t at = 0;
+  while (loc.size() - at > kWidth) {
+    size_t cut = loc.rfind(',', at + kWidth - 1);
+    if (cut == std::string::npos || cut < at) cut = loc.find(',', at + kWidth);
+    if (cut == std::string::npos) break;
+    out.append(loc, at, cut + 1 - at);
+    out += "\n";
+    blanks(out, 21);
+    at = cut + 1;
+  }
+  out.append(loc, at);
+  out += "\n";
+}
+
+// A feature and the pieces of the same join that follow it ("join #1 to <name>", as the
+// import names them) as one entry: a reversed feature is the complement strand, a join of
+// reversed pieces the complement of the join.
+void featureGroupEntry(std::string& out, const std::vector<const annotationStruct*>& pieces) {
+  const annotationStruct& head = *pieces.front();
+  keyColumn(out, head.keyIndex);
+  auto reversed = [](const annotationStruct* p) { return p->trueStart > p->trueEnd; };
+  std::string loc;
+  if (pieces.size() == 1) {
+    loc = reversed(&head) ? "complement(" + rangeText(head.trueEnd, head.trueStart) + ")"
+                          : rangeText(head.trueStart, head.trueEnd);
+  } else if (std::all_of(pieces.begin(), pieces.end(), reversed)) {
+    loc = "complement(join(";
+    for (size_t k = 0; k < pieces.size(); ++k)
+      loc += (k ? "," : "") + rangeText(pieces[k]->trueEnd, pieces[k]->trueStart);
+    loc += "))";
+  } else {
+    loc = "join(";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const annotationStruct* p = pieces[k];
+      loc += k ? "," : "";
+      loc += reversed(p) ? "complement(" + rangeText(p->trueEnd, p->trueStart) + ")" : rangeText(p->trueStart, p->trueEnd);
     }
-    return false;
-  };
-  const std::string a1 = std::to_string(lo), a2 = std::to_string(hi);
-  if (found(a1 + ".." + a2, false) || found(a1 + "^" + a2, false)) return true;
-  return lo == hi && found(a1, true);
+    loc += ")";
+  }
+  locationLines(out, loc);
+  labelLine(out, head);
+  if (!head.description.empty()) descriptionLines(out, head);
 }
 
-// The stored FEATURES table, and after it an entry for every feature it does not hold.
-void storedFeaturesAndAdded(std::string& out, const seqStruct& s) {
-  featuresBlock(out, s.features);
-  if (s.annotations.empty()) return;
-  std::string plain;
-  plain.reserve(s.features.size());
-  for (char c : s.features)
-    if (c != '<' && c != '>') plain += c;
-  for (const auto& a : s.annotations)
-    if (!inStoredTable(plain, a)) annotationEntry(out, a, true);
-}
+// Which later pieces belong to which feature: "join #<n> to <name>".
+struct JoinPieces {
+  std::multimap<std::string, std::pair<int, size_t>> byHead;  // head name -> (n, feature index)
+  std::vector<bool> isPiece;
+
+  explicit JoinPieces(const std::vector<annotationStruct>& list) : isPiece(list.size(), false) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string& d = list[i].description;
+      if (!startsWith(d, "join #")) continue;
+      size_t p = 6;
+      int n = 0;
+      while (p < d.size() && d[p] >= '0' && d[p] <= '9' && n < 1000000) n = n * 10 + (d[p++] - '0');
+      if (p == 6 || d.compare(p, 4, " to ") != 0) continue;
+      byHead.emplace(d.substr(p + 4), std::pair(n, i));
+      isPiece[i] = true;
+    }
+  }
+};
+
+class EditedTable {
+ public:
+  EditedTable(std::string& out, const seqStruct& s) : out_(out), s_(s), pieces_(s.annotations), written_(s.annotations.size(), false) {
+    for (size_t i = 0; i < s.annotations.size(); ++i) byName_.emplace(s.annotations[i].name, i);
+  }
+
+  void write() {
+    const std::vector<std::string> keys = importedKeys();
+    // Entries: the stored text split at its key lines; the head before the first.
+    const std::string_view t = s_.features;
+    std::vector<size_t> starts;
+    for (size_t line = 0; line < t.size();) {
+      size_t i = line;
+      while (i < t.size() && t[i] == ' ') ++i;
+      if (i < t.size() && isFeatureKeyLine(t, line, i) && !(line == 0 && startsWith(t, "FEATURES")))
+        starts.push_back(line);
+      while (line < t.size() && !isBreak(t[line])) ++line;
+      while (line < t.size() && isBreak(t[line])) ++line;
+    }
+    const size_t headEnd = starts.empty() ? t.size() : starts.front();
+    if (headEnd == 0) out_ += kFeaturesHeader;
+    else featuresBlock(out_, t.substr(0, headEnd));
+
+    // What the import made of the whole text, entry after entry.
+    const gbfeat::Options import = gbfeat::recordOptions(s_, keys);
+    auto parse = [&](std::string_view text) { return gbfeat::parseFeatures(text, import, &featureKeyIndex); };
+    const std::vector<annotationStruct> made = keys.empty() ? std::vector<annotationStruct>{} : parse(t);
+    size_t next = 0;
+    for (size_t e = 0; e < starts.size(); ++e) {
+      const size_t end = e + 1 < starts.size() ? starts[e + 1] : t.size();
+      const std::string_view text = t.substr(starts[e], end - starts[e]);
+      const size_t count = keys.empty() ? 0 : parse(text).size();
+      if (count == 0 || next + count > made.size()) {
+        featureLines(out_, text, starts[e] > 0);  // never turned into features: as read
+        continue;
+      }
+      const std::vector<annotationStruct> from(made.begin() + std::ptrdiff_t(next), made.begin() + std::ptrdiff_t(next + count));
+      next += count;
+      if (takeUnchanged(from)) {
+        featureLines(out_, text, starts[e] > 0);
+        continue;
+      }
+      // Changed or deleted: a feature still under the entry's name takes its place.
+      if (const auto i = unwrittenHead(from.front().name)) writeGroup(*i);
+    }
+    for (size_t i = 0; i < s_.annotations.size(); ++i)
+      if (!written_[i] && !(pieces_.isPiece[i] && headOf(i))) writeGroup(i);
+  }
+
+  // Without a stored table: every feature, the pieces of a join together.
+  void writeAll() {
+    if (s_.annotations.empty()) return;
+    out_ += kFeaturesHeader;
+    for (size_t i = 0; i < s_.annotations.size(); ++i)
+      if (!written_[i] && !(pieces_.isPiece[i] && headOf(i))) writeGroup(i);
+  }
+
+ private:
+  static bool same(const annotationStruct& a, const annotationStruct& b) {
+    return a.keyIndex == b.keyIndex && a.trueStart == b.trueStart && a.trueEnd == b.trueEnd && a.name == b.name &&
+           a.description == b.description;
+  }
+
+  std::optional<size_t> find(const annotationStruct& f) const {
+    const auto [lo, hi] = byName_.equal_range(f.name);
+    for (auto it = lo; it != hi; ++it)
+      if (!written_[it->second] && same(s_.annotations[it->second], f)) return it->second;
+    return std::nullopt;
+  }
+
+  // Every feature the entry made is there as made: they are taken, and the entry is
+  // written as read.
+  bool takeUnchanged(const std::vector<annotationStruct>& from) {
+    std::vector<size_t> found;
+    for (const auto& f : from) {
+      const auto i = find(f);
+      if (!i || std::find(found.begin(), found.end(), *i) != found.end()) return false;
+      found.push_back(*i);
+    }
+    for (size_t i : found) written_[i] = true;
+    return true;
+  }
+
+  std::optional<size_t> unwrittenHead(const std::string& name) const {
+    const auto [lo, hi] = byName_.equal_range(name);
+    for (auto it = lo; it != hi; ++it)
+      if (!written_[it->second] && !pieces_.isPiece[it->second]) return it->second;
+    return std::nullopt;
+  }
+
+  // The unwritten feature a join piece belongs to, when there is one.
+  std::optional<size_t> headOf(size_t piece) const {
+    const std::string& d = s_.annotations[piece].description;
+    const auto head = unwrittenHead(d.substr(d.find(" to ") + 4));
+    return head && *head != piece ? head : std::nullopt;
+  }
+
+  void writeGroup(size_t head) {
+    std::vector<std::pair<int, size_t>> later;
+    const auto [lo, hi] = pieces_.byHead.equal_range(s_.annotations[head].name);
+    for (auto it = lo; it != hi; ++it)
+      if (it->second.second != head && !written_[it->second.second]) later.push_back(it->second);
+    std::stable_sort(later.begin(), later.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<const annotationStruct*> group{&s_.annotations[head]};
+    written_[head] = true;
+    for (const auto& [n, i] : later) {
+      group.push_back(&s_.annotations[i]);
+      written_[i] = true;
+    }
+    featureGroupEntry(out_, group);
+  }
+
+  // The keys the last import took: as it kept them; for a record read from a project file
+  // (which keeps no such list), the keys of which a feature is still exactly as the import
+  // makes it.
+  std::vector<std::string> importedKeys() const {
+    std::vector<std::string> keys;
+    const std::string& kept = s_.importedFeatureKeys;
+    for (size_t b = 0; b < kept.size();) {
+      const size_t e = std::min(kept.find('\n', b), kept.size());
+      if (e > b) keys.emplace_back(kept, b, e - b);
+      b = e + 1;
+    }
+    if (!keys.empty()) return keys;
+    std::vector<bool> tried(kFeatureKeyCount, false);
+    for (const auto& a : s_.annotations) {
+      if (a.keyIndex <= 0 || a.keyIndex >= kFeatureKeyCount || tried[size_t(a.keyIndex)]) continue;
+      tried[size_t(a.keyIndex)] = true;
+      const std::vector<std::string> one{std::string(kFeatureKeys[size_t(a.keyIndex)])};
+      for (const auto& f : gbfeat::parseFeatures(s_.features, gbfeat::recordOptions(s_, one), &featureKeyIndex))
+        if (find(f)) {
+          keys.push_back(one.front());
+          break;
+        }
+    }
+    return keys;
+  }
+
+  std::string& out_;
+  const seqStruct& s_;
+  JoinPieces pieces_;
+  std::vector<bool> written_;
+  std::multimap<std::string, size_t> byName_;
+};
 
 void residueLines(std::string& out, std::string_view r) {
   const size_t n = r.size();
@@ -650,11 +875,11 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
   if (!s.source.empty()) headerBlock(out, s.source, "SOURCE", "SOURCE      ");
   if (!s.reference.empty()) referenceBlock(out, s.reference);
   if (!s.comment.empty()) headerBlock(out, s.comment, "COMMENT", "COMMENT     ");
-  // A record with a stored table keeps it, with the features the user added after it; one
-  // without has its features written as the table.
-  if (annotationsAsFeatures) featuresFromAnnotations(out, s, false);
-  else if (s.features.empty()) featuresFromAnnotations(out, s, true);
-  else storedFeaturesAndAdded(out, s);
+  // A save writes the features as edited: the stored table's entries that never became
+  // features and those still as imported as they were read, the others from the features.
+  if (annotationsAsFeatures) featuresFromAnnotations(out, s);
+  else if (s.features.empty()) EditedTable(out, s).writeAll();
+  else EditedTable(out, s).write();
   out += "ORIGIN\n";
   residueLines(out, r);
 }

@@ -35,7 +35,7 @@ namespace {
 const char* const kTooBig = "The document is too big to allocate memory for undo function.\nUndo will be disbaled";
 
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(seqStruct) == 560 && sizeof(seqData) == 120 && sizeof(annotationStruct) == 96,
+static_assert(sizeof(seqStruct) == 592 && sizeof(seqData) == 120 && sizeof(annotationStruct) == 96,
               "a new record field must be frozen, compared and restored by the undo snapshot too");
 #endif
 
@@ -82,13 +82,15 @@ struct FrozenAnnotation {
 
 std::array<std::string_view, FrozenRecord::kTexts> textsOf(const seqStruct& s) {
   return {s.title,    s.typeText, s.data.savedResidues.view(), s.locus,     s.definition, s.accession, s.pidNid,
-          s.dbSource, s.keywords, s.source,                    s.reference, s.features,   s.comment};
+          s.dbSource, s.keywords, s.source,                    s.reference, s.features,   s.comment,
+          s.importedFeatureKeys};
 }
 // The same texts to write to; the kept nucleotides (entry 2) are a shared text, set apart.
 constexpr int kSavedText = 2;
 std::array<std::string*, FrozenRecord::kTexts> stringsOf(seqStruct& s) {
   return {&s.title,    &s.typeText, nullptr,   &s.locus,     &s.definition, &s.accession, &s.pidNid,
-          &s.dbSource, &s.keywords, &s.source, &s.reference, &s.features,   &s.comment};
+          &s.dbSource, &s.keywords, &s.source, &s.reference, &s.features,   &s.comment,
+          &s.importedFeatureKeys};
 }
 
 constexpr size_t roundUp(size_t n) {

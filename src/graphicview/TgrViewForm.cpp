@@ -149,13 +149,14 @@ TgrViewForm::~TgrViewForm() = default;
 
 TgrViewForm* TgrViewForm::open(QWidget* owner, AlignMainWindow* mw, const std::string& caption,
                                const docs::GraphicRows& rows, const std::string& programDir,
-                               const alignview::IncludedChars* included) {
+                               const alignview::IncludedChars* included, const std::string& documentFile) {
   if (auto refused = refuseRows(rows)) {
     plat::showMessage(*refused);
     return nullptr;
   }
   auto* w = new TgrViewForm(owner, mw);
   w->setWindowTitle(plat::fromDocText(caption));
+  w->documentFile = documentFile;
   w->model.rows = copyRows(rows);
   w->model.programDir = programDir;
   if (included) w->model.included = *included;
@@ -168,7 +169,8 @@ TgrViewForm* TgrViewForm::open(QWidget* owner, AlignMainWindow* mw, const std::s
 void TgrViewForm::installOpener() {
   TAlignForm::windowHooks().graphicView = [](TAlignForm& source) {
     const docs::GraphicRows rows = docs::graphicViewRows(source.doc, source.referenceSeq);
-    open(&source, source.mainWindow, "Graphic Print: " + source.doc.fileName, rows, source.programDir);
+    open(&source, source.mainWindow, "Graphic Print: " + source.doc.fileName, rows, source.programDir, nullptr,
+         source.doc.fileName);
   };
 }
 
@@ -511,9 +513,11 @@ void TgrViewForm::buildMenus() {
       if (mainWindow) (mainWindow->*fn)();
     });
   };
+  MenuDecl open = frame("&Open Alignment", "FileOpenItem", &AlignMainWindow::openFiles);
+  open.shortcut = plat::kOpenShortcut;
   MenuDecl file = decl("&File", "File1");
   file.items = {frame("&New Alignment", "FileNewItem", &AlignMainWindow::newAlignment),
-                frame("&Open Alignment", "FileOpenItem", &AlignMainWindow::openFiles),
+                open,
                 frame("New from Clipboard", "NewfromClipboard1", &AlignMainWindow::newFromClipboard),
                 frame("New Text", "NewText1", &AlignMainWindow::newText),
                 frame("Open as &Text", "OpenAs1", &AlignMainWindow::openAsText),

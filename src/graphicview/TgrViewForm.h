@@ -41,10 +41,11 @@ class TgrViewForm : public plat::ChildForm {
   // The opening commands: a view of the gathered rows, captioned, prepared and shown in the
   // main frame. More rows than the view holds are refused with a message (nullptr).
   // A view opened without an alignment window takes the residues included in calculations
-  // from `included` (the contig window keeps its own).
+  // from `included` (the contig window keeps its own). documentFile is the shown document's
+  // file, beside which the view's file dialogs start.
   static TgrViewForm* open(QWidget* owner, AlignMainWindow* mainWindow, const std::string& caption,
                            const docs::GraphicRows& rows, const std::string& programDir,
-                           const alignview::IncludedChars* included = nullptr);
+                           const alignview::IncludedChars* included = nullptr, const std::string& documentFile = {});
   // Makes the alignment windows' "&Graphic View" open a view.
   static void installOpener();
 
@@ -63,6 +64,7 @@ class TgrViewForm : public plat::ChildForm {
   graphicview::ViewModel model;
   AlignMainWindow* mainWindow = nullptr;
   QPointer<TAlignForm> sourceWindow;  // empty when opened from a contig window
+  std::string documentFile;           // the shown document's file, when it has one
   bool hasSource = false;             // opened from an alignment window
   std::unique_ptr<plat::IniFile> settingsFile;
   bool preparing = false;
@@ -183,7 +185,7 @@ class TgrViewForm : public plat::ChildForm {
   // rows, runs "Export as Rich Text" and is gone.
   static void exportHidden(QWidget* owner, AlignMainWindow* mainWindow, const std::string& caption,
                            const docs::GraphicRows& rows, const std::string& programDir,
-                           const alignview::IncludedChars* included = nullptr);
+                           const alignview::IncludedChars* included = nullptr, const std::string& documentFile = {});
   // Makes the alignment windows' rich-text command run exportHidden.
   static void installRichTextOpener();
   int printFirstPage = 0, printLastPage = 0;  // the last print run's pages, from 0

@@ -14,6 +14,7 @@
 #include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/printer.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 
 #include <QAction>
@@ -145,6 +146,7 @@ bool TgrViewForm::exportRichText(const std::string& path) {
 void TgrViewForm::ExportasRichText1Click() {
   plat::FileRequest r;
   r.filter = "Rich Text Files (*.rtf)|*.rtf|All Files (*.*)|*.*";
+  r.initialDir = plat::documentFolder(documentFile);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   exportRichText(a.files.front());  // the name as chosen: no extension is added
@@ -152,7 +154,7 @@ void TgrViewForm::ExportasRichText1Click() {
 
 void TgrViewForm::exportHidden(QWidget* owner, AlignMainWindow* mw, const std::string& caption,
                                const docs::GraphicRows& rows, const std::string& programDir,
-                               const alignview::IncludedChars* included) {
+                               const alignview::IncludedChars* included, const std::string& documentFile) {
   if (auto refused = refuseRows(rows)) {
     plat::showMessage(*refused);
     return;
@@ -161,6 +163,7 @@ void TgrViewForm::exportHidden(QWidget* owner, AlignMainWindow* mw, const std::s
   std::unique_ptr<TgrViewForm> w(new TgrViewForm(owner, mw));
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->setWindowTitle(plat::fromDocText(caption));
+  w->documentFile = documentFile;
   w->model.rows = copyRows(rows);
   w->model.programDir = programDir;
   if (included) w->model.included = *included;
@@ -175,7 +178,8 @@ void TgrViewForm::exportHidden(QWidget* owner, AlignMainWindow* mw, const std::s
 void TgrViewForm::installRichTextOpener() {
   TAlignForm::richTextHook() = [](TAlignForm& source) {
     const docs::GraphicRows rows = docs::graphicViewRows(source.doc, source.referenceSeq, docs::GraphicRowsFor::RichText);
-    exportHidden(&source, source.mainWindow, "Graphic Print: " + source.doc.fileName, rows, source.programDir);
+    exportHidden(&source, source.mainWindow, "Graphic Print: " + source.doc.fileName, rows, source.programDir, nullptr,
+                 source.doc.fileName);
   };
 }
 

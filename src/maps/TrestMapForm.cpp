@@ -192,7 +192,7 @@ void TrestMapForm::buildMenus() {
   file.groupIndex = 0;
   file.items = {item("&Generate Restriction Map", "GenerateRestrictionMap1", [this] { genMapButtonClick(); }, "Ctrl+G"),
                 item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), "Ctrl+O"),
+                item("&Open Alignment", "OpenAlignment1", frame(&ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
                 item("New Text", "NewText1", frame(&ChartHost::newText)),
                 item("Open as &Text", "OpenText1", frame(&ChartHost::openAsText)),
@@ -431,7 +431,6 @@ void TrestMapForm::formActivate() {
     sub->removeEventFilter(this);
     sub->installEventFilter(this);
   }
-  chartmenu::offerWindowList(chartHost(mainForm), item("Window1"));
 }
 
 void TrestMapForm::closeEvent(QCloseEvent* e) {

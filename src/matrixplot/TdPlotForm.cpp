@@ -10,7 +10,9 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/menus.h"
+#include "platform/metafile.h"
 #include "platform/picturewindow.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -133,7 +135,7 @@ TdPlotForm::TdPlotForm(QWidget* owner, ChartHost host) : plat::ChildForm(owner),
   plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
 
-TdPlotForm::~TdPlotForm() { chartmenu::releaseWindowList(host_); }
+TdPlotForm::~TdPlotForm() = default;
 
 void TdPlotForm::buildForm() {
   QVBoxLayout* root = plat::menuBarLayout(this, MainMenu);
@@ -233,7 +235,7 @@ void TdPlotForm::buildMenus() {
   const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment), "Ctrl+N"),
-                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), "Ctrl+O"),
+                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
                 item("Save &As ...", "Save1", [this] { Save1Click(); }),
                 item("New Text", "NewText1", frame(&ChartHost::newText)),
@@ -266,8 +268,6 @@ void TdPlotForm::showEvent(QShowEvent* e) {
   dataExaminerLink = nullptr;
 }
 
-void TdPlotForm::formActivate() { chartmenu::offerWindowList(host_, item("Window1")); }
-
 bool TdPlotForm::closeQuery() {
   if (loading) {
     stopRequested = true;
@@ -287,7 +287,6 @@ void TdPlotForm::formClose() {
     ownGraph_->sourcePlot = nullptr;
     ownGraph_->close();
   }
-  chartmenu::releaseWindowList(host_);
 }
 
 void TdPlotForm::resizeEvent(QResizeEvent* e) {
@@ -322,6 +321,7 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   } reset{this};
 
   docs::MappedFile file(fileName);
+  tableFile = fileName;
   if (!file.ok()) {
     Label1->hide();
     plat::showMessage("File not found");
@@ -389,7 +389,8 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   tableLoaded = true;
   loading = false;
   if (!PlotMatrix()) {
-    // Neither the new table nor a picture of the one before stays on show.
+    // Neither the new table, its progress, nor a picture of the one before stays on show.
+    Label1->hide();
     tableLoaded = false;
     table = analysis::MatrixTable{};
     delete plotImage;
@@ -680,6 +681,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
   plat::FileRequest r;
   r.title = "Open";
   r.filter = "Text Files (*.txt)|*.txt|Comma-delimited (*.csv)|*.csv|All Files (*.*)|*.*";
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) ReadDataTable(a.files.front());
 }
@@ -689,21 +691,42 @@ void TdPlotForm::CopyImage1Click() {
 }
 
 void TdPlotForm::Save1Click() {
+  static constexpr const char* kTypes =
+      "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
+      "SVG Drawings (*.svg)|*.svg";
+  static constexpr const char* kExtensions[] = {".bmp", ".emf", ".wmf", ".png", ".svg"};
   plat::FileRequest r;
   r.title = "Save As";
-  r.filter = "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf";
-  r.defaultExt = "bmp";
+  r.filter = kTypes;
+  r.initialDir = plat::documentFolder(tableFile);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
-  if (a.filterIndex != 1) {
+  // A typed extension of one of the types chooses it; a name without one gets the type's.
+  std::string file = a.files.front();
+  int type = a.filterIndex >= 1 && a.filterIndex <= 5 ? a.filterIndex : 1;
+  if (const int k = plat::filterForName(kTypes, file)) type = k;
+  else if (plat::extensionOf(file).empty()) file += kExtensions[type - 1];
+  if (type == 2 || type == 3) {
     plat::showMessage("Not yet implemented, Sorry");
     return;
   }
   if (shown.isNull()) return;
-  const QByteArray bytes = plat::encodeImage(shown.convertToFormat(QImage::Format_RGB888), "BMP");
-  std::string reason;
-  if (!plat::writeFileAtomic(a.files.front(), std::string_view(bytes.constData(), size_t(bytes.size())), reason))
-    plat::showMessage("The file " + a.files.front() + " could not be written" + (reason.empty() ? "" : ": " + reason));
+  // The picture as shown, in every format.
+  QByteArray bytes;
+  if (type == 4) {
+    bytes = plat::encodeImage(shown, "PNG");
+  } else if (type == 5) {
+    const int dpi = plat::screenDpi();
+    plat::Metafile svg(shown.size(), dpi, dpi, true);
+    {
+      QPainter p(&svg);
+      p.drawImage(0, 0, shown);
+    }
+    bytes = svg.toSvg();
+  } else {
+    bytes = plat::encodeImage(shown.convertToFormat(QImage::Format_RGB888), "BMP");
+  }
+  plat::writePictureFile(file, bytes);
 }
 
 void TdPlotForm::DataExaminer1Click() {

@@ -84,6 +84,7 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
 
   // Reads a matrix data table and plots it; false when nothing was plotted.
   bool ReadDataTable(const std::string& fileName);
+  std::string tableFile;  // the file last read: the window's file dialogs start beside it
   bool PlotMatrix();  // false (after saying why) when no picture could be drawn
   // By position in the shown (zoomed) picture.
   void SelectCellAt(int x, int y);
@@ -110,7 +111,6 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
   void formClose() override;
-  void formActivate() override;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

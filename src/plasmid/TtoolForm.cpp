@@ -114,10 +114,13 @@ void TtoolForm::forget(TvecMapForm* w) {
   if (gPalette && gPalette->vecMap == w) gPalette->vecMap = nullptr;
 }
 
-TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool) {
+TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
   setObjectName("toolForm");
   setWindowTitle("Tools");
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // A palette: showing it or picking a tool leaves the keyboard with the map window, so the
+  // frame's shortcuts and typing still reach the window shown active.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
@@ -130,6 +133,7 @@ TtoolForm::TtoolForm() : QWidget(nullptr, Qt::Tool) {
     b->setIconSize(QSize(20, 20));
     b->setFixedSize(29, 30);
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(b, i / 2, i % 2);
     ++i;
     const std::string n = d.name;

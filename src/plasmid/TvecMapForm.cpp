@@ -76,7 +76,6 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
 
 TvecMapForm::~TvecMapForm() {
   TtoolForm::forget(this);
-  chartmenu::releaseWindowList(host_);
 }
 
 void TvecMapForm::buildForm() {
@@ -136,7 +135,7 @@ void TvecMapForm::buildMenus() {
   const MenuDecl sep = chartmenu::separator();
   MenuDecl file{"&File", "File1"};
   file.items = {item("&New Alignment", "NewAlignment1", frame(&ChartHost::newAlignment)),
-                item("&Open ...", "Open1", frame(&ChartHost::openAlignment)),
+                item("&Open ...", "Open1", frame(&ChartHost::openAlignment), plat::kOpenShortcut),
                 item("New from Clipboard", "NewfromClipboard1", frame(&ChartHost::newFromClipboard)),
                 item("New Text", "NewText1", frame(&ChartHost::newText)),
                 item("Open As &Text", "OpenAsText1", frame(&ChartHost::openAsText)),
@@ -237,7 +236,6 @@ void TvecMapForm::captionDoubleClick() { plat::rollUpOrDown(*this, savedHeight);
 void TvecMapForm::formActivate() {
   TtoolForm::bind(this);
   TvecPropForm::shared(this).addFeatureDialog = addFeatureDialog();
-  chartmenu::offerWindowList(host_, item("Window1"));
 }
 
 // ---- Enzymes and a new map --------------------------------------------------------------
@@ -469,5 +467,4 @@ bool TvecMapForm::askSaveWork() { return AskSaveChanges(); }
 
 void TvecMapForm::formClose() {
   TtoolForm::release();
-  chartmenu::releaseWindowList(host_);
 }

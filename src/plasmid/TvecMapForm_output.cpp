@@ -196,12 +196,7 @@ std::optional<QSize> askExportSize(TvecMapForm* w, double& exportDpi) {
   return QSize(int(k * w->doc.imageWidth), int(k * w->doc.imageHeight));
 }
 
-bool writePicture(const std::string& file, const QByteArray& bytes) {
-  std::string reason;
-  if (plat::writeFileAtomic(file, std::string_view(bytes.constData(), size_t(bytes.size())), reason)) return true;
-  plat::showMessage("The picture could not be written to " + file + "\n" + reason);
-  return false;
-}
+bool writePicture(const std::string& file, const QByteArray& bytes) { return plat::writePictureFile(file, bytes); }
 
 // Whether a picture of this size may be made; false after saying why.
 bool pictureSizeAllowed(QSize size) {

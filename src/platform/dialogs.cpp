@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 #include "platform/startfolder.h"
 
+#include "platform/folders.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -8,8 +10,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+
+#include <algorithm>
+#include <cctype>
 
 namespace plat {
 
@@ -121,6 +127,21 @@ class QtDialogs final : public Dialogs {
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     prepareFileDialog(d, r, filters);
+    // The type follows a typed extension that another type takes. Qt gives the typed name
+    // the new type's first extension, so the text as typed is put back.
+    if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit")) {
+      QObject::connect(edit, &QLineEdit::textEdited, &d, [&d, edit, &r, filters](const QString& text) {
+        const std::string name = text.toStdString();
+        const int now = chosenFilterIndex(d, filters, r.filterIndex);
+        const int k = filterForName(r.filter, name);
+        if (k < 1 || k > int(filters.size()) || k == now) return;
+        if (!filterTakes(r.filter, now, "x") && filterTakes(r.filter, now, name)) return;  // its own type
+        const int cursor = edit->cursorPosition();
+        d.selectNameFilter(filters[k - 1]);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+      });
+    }
     FileAnswer a;
     a.filterIndex = r.filterIndex;
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return a;
@@ -185,9 +206,8 @@ class StartingFolder final : public Dialogs {
       r.initialDir = r.fileName.substr(0, slash);
       return r;
     }
-    r.initialDir = isFolder(gHintFolder)   ? gHintFolder
-                   : isFolder(gLastFolder) ? gLastFolder
-                                           : QDir::homePath().toStdString();
+    const std::string last = lastUsedFolder();
+    r.initialDir = isFolder(gHintFolder) ? gHintFolder : !last.empty() ? last : QDir::homePath().toStdString();
     return r;
   }
   static FileAnswer remember(FileAnswer a) {
@@ -211,6 +231,14 @@ std::string documentFolder(const std::string& documentFile) {
   return isFolder(folder) ? folder : std::string();
 }
 
+void noteFileUsed(const std::string& path) {
+  if (isTemporaryFile(path)) return;
+  const std::string folder = documentFolder(path);
+  if (!folder.empty()) gLastFolder = folder;
+}
+
+std::string lastUsedFolder() { return isFolder(gLastFolder) ? gLastFolder : std::string(); }
+
 DocumentFolderHint::DocumentFolderHint(const std::string& documentFile) : previous_(gHintFolder) {
   gHintFolder = documentFolder(documentFile);
 }
@@ -219,6 +247,56 @@ DocumentFolderHint::~DocumentFolderHint() { gHintFolder = previous_; }
 Dialogs& dialogs() { return gStartingFolder; }
 void setDialogs(Dialogs* d) { gCurrent = d; }
 Dialogs* dialogsOverride() { return gCurrent; }
+
+namespace {
+
+// The patterns of filter entry `index` (from 1), lower case; empty when there is none.
+std::vector<std::string> entryPatterns(const std::string& filter, int index) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (int field = 1; at <= filter.size(); ++field) {
+    const size_t bar = std::min(filter.find('|', at), filter.size());
+    if (field == 2 * index) {
+      std::string p;
+      for (size_t i = at; i <= bar; ++i) {
+        const char c = i < bar ? filter[i] : ';';
+        if (c == ';' || c == ' ') {
+          if (!p.empty()) out.push_back(p);
+          p.clear();
+        } else {
+          p += char(std::tolower(static_cast<unsigned char>(c)));
+        }
+      }
+      return out;
+    }
+    at = bar + 1;
+  }
+  return out;
+}
+
+bool takesAll(const std::string& pattern) { return pattern == "*" || pattern == "*.*"; }
+
+}  // namespace
+
+bool filterTakes(const std::string& filter, int index, const std::string& name) {
+  const std::string e = extensionOf(name);
+  for (const std::string& p : entryPatterns(filter, index)) {
+    if (takesAll(p)) return true;
+    if (!e.empty() && p.size() > 1 && p[0] == '*' && p.substr(1) == e) return true;
+  }
+  return false;
+}
+
+int filterForName(const std::string& filter, const std::string& name) {
+  if (extensionOf(name).empty()) return 0;
+  const int entries = int(std::count(filter.begin(), filter.end(), '|') + 1) / 2;
+  for (int k = 1; k <= entries; ++k) {
+    const std::vector<std::string> p = entryPatterns(filter, k);
+    if (std::any_of(p.begin(), p.end(), takesAll)) continue;
+    if (filterTakes(filter, k, name)) return k;
+  }
+  return 0;
+}
 
 void showMessage(const std::string& text) { dialogs().message({text, "", Ok, Icon::None}); }
 

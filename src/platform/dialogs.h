@@ -55,6 +55,13 @@ Dialogs& dialogs();
 void setDialogs(Dialogs* d);  // nullptr restores the Qt implementation
 Dialogs* dialogsOverride();    // what setDialogs installed, or nullptr
 
+// Filter entries and typed names ("Name|*.a; *.b|...", entries from 1): whether entry
+// `index` takes the name by its extension (letter case aside; "*" and "*.*" take any name),
+// and the first entry that does, "*" entries left out (0 for none). A save dialog's type
+// follows a typed extension this way.
+bool filterTakes(const std::string& filter, int index, const std::string& name);
+int filterForName(const std::string& filter, const std::string& name);
+
 // The common shorthand: an information box with OK and the application title.
 void showMessage(const std::string& text);
 Button messageBox(const std::string& text, const std::string& caption, Buttons buttons, Icon icon);

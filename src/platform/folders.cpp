@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -101,6 +102,28 @@ std::string makeUniquePrivateFolder(const std::string& base) {
 
 void removePrivateTempFolders() { privateFolders().removeAll(); }
 
+bool insideFolder(std::string_view path, std::string_view folder) {
+  return !folder.empty() && path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+         path[folder.size()] == '/';
+}
+
+bool inPrivateTempFolder(const std::string& path) {
+  const std::string p = absolutePath(path);
+  for (const auto& [base, dir] : privateFolders().made)
+    if (insideFolder(p, absolutePath(dir))) return true;
+  return false;
+}
+
+std::string absolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  const fs::path p = fs::absolute(fs::path(std::string(path)), ec);
+  if (ec) return std::string(path);
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
 std::string nativePath(std::string_view p) {
   std::string r(p);
   std::replace(r.begin(), r.end(), '\\', '/');
@@ -132,6 +155,16 @@ std::string changeExtension(std::string_view path, std::string_view ext) {
   auto dot = name.rfind('.');
   std::string base(path.substr(0, path.size() - (dot == std::string::npos ? 0 : name.size() - dot)));
   return base + std::string(ext);
+}
+
+std::string extensionOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot <= start || dot + 1 >= path.size()) return {};
+  std::string e(path.substr(dot));
+  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return e;
 }
 
 bool fileExists(const std::string& path) {

@@ -25,6 +25,10 @@ std::string privateTempFolder(const std::string& base = std::string());
 std::string makeUniquePrivateFolder(const std::string& base);
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();
+// Whether the path lies inside one of the private temporary folders made so far.
+bool inPrivateTempFolder(const std::string& path);
+// Whether the path lies inside the folder, both written alike (absolutePath).
+bool insideFolder(std::string_view path, std::string_view folder);
 
 // Joins with '/', turning stored backslash separators into '/'.
 std::string joinPath(std::string_view a, std::string_view b);
@@ -32,6 +36,11 @@ std::string nativePath(std::string_view p);  // '\\' -> '/'
 std::string fileNameOf(std::string_view path);
 std::string folderOf(std::string_view path);  // without trailing slash
 std::string changeExtension(std::string_view path, std::string_view ext);  // ext with its dot
+// The extension of the path's last part with its dot, in lower case; empty when it has none
+// (a dot that begins or ends the name is none).
+std::string extensionOf(std::string_view path);
+// The path made absolute against the working folder, "." and ".." taken out; empty stays empty.
+std::string absolutePath(std::string_view path);
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/mdiframe.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,8 @@ namespace plat {
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Activating a window leaves a maximised one as it is (a new window's state is addChild's).
+  area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(area_);
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { childActivated(s); });
 }
@@ -39,6 +42,9 @@ MdiFrame::~MdiFrame() {
 QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   // Inside the frame a child's menus show in the frame's bar.
   if (auto* bar = child->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) bar->hide();
+  // Over a maximised window a new one opens maximised too; the one before stays so.
+  QMdiSubWindow* before = area_->activeSubWindow();
+  const bool maximise = before && before->isMaximized() && before->isVisible();
   QMdiSubWindow* sub = area_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   // A usable size inside the workspace, also for a child that opens maximised (it comes
@@ -52,24 +58,42 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - usable.width())),
             std::clamp(sub->y(), 0, std::max(0, room.height() - usable.height())));
   connect(child, &QWidget::windowTitleChanged, this, [this] { refreshWindowMenu(); });
-  // A child deleted without a close (an editor whose alignment went) is still in the area's
-  // list while it is destroyed: the list is read once it has gone.
-  connect(sub, &QObject::destroyed, this, [this] {
-    QTimer::singleShot(0, this, [this] {
-      refreshWindowMenu();
-      // The active child went away without another taking its place: its menus went with it.
-      if (!lastActive_) {
-        QMdiSubWindow* cur = area_->currentSubWindow();
-        lastActive_ = cur ? cur->widget() : nullptr;
-        mergeMenus();
-      }
-    });
-  });
+  // A child that closes takes its frame with it (eventFilter). A child or frame deleted
+  // outright is still half there while it says so: the list and the menus follow once the
+  // deletion is over, and a frame left empty closes then.
+  child->installEventFilter(this);
+  const auto gone = [this] { QTimer::singleShot(0, this, [this] { closeEmptyFrames(); }); };
+  connect(child, &QObject::destroyed, this, gone);
+  connect(sub, &QObject::destroyed, this, gone);
   // The frame's own icon, else a neutral one: never the toolkit's logo.
   if (!child->testAttribute(Qt::WA_SetWindowIcon))
     sub->setWindowIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileIcon) : windowIcon());
   refreshWindowMenu();
+  if (maximise) sub->showMaximized();
+  // Whatever size and place its opener gives it next, a new child ends up fully inside the
+  // workspace.
+  QTimer::singleShot(0, sub, [this, sub] { fitInside(sub); });
   return sub;
+}
+
+void MdiFrame::fitInside(QMdiSubWindow* s) {
+  if (!s->isVisible() || s->isMinimized()) return;
+  const QRect ws = area_->viewport()->rect();
+  if (ws.width() < 100 || ws.height() < 100) return;
+  QRect g = s->geometry();
+  if (ws.contains(g)) return;
+  // Larger than the workspace allows only by its controls' wishes: as an arrangement does,
+  // the window gives them up (its controls scroll or shrink) rather than stand outside.
+  s->setMinimumSize(0, 0);
+  if (QWidget* w = s->widget()) w->setMinimumSize(0, 0);
+  if (s->isMaximized()) {
+    s->showNormal();
+    s->showMaximized();
+    return;
+  }
+  g.setSize(g.size().boundedTo(ws.size()));
+  g.moveTo(std::clamp(g.x(), 0, ws.width() - g.width()), std::clamp(g.y(), 0, ws.height() - g.height()));
+  s->setGeometry(g);
 }
 
 std::vector<QWidget*> MdiFrame::childWindows() const {
@@ -95,12 +119,19 @@ void MdiFrame::childActivated(QMdiSubWindow* sub) {
   // The frame losing the focus keeps the child's menus; only another child, or no child
   // left at all, changes them.
   if (!child && area_->currentSubWindow()) return;
+  // Keys go to the window shown active: a focus left in another window would take what is
+  // typed next into that window's document.
+  if (child && isActiveWindow()) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !sub->isAncestorOf(f)) {
+      QWidget* inner = child->focusWidget();
+      (inner && child->isAncestorOf(inner) ? inner : child)->setFocus(Qt::OtherFocusReason);
+    }
+  }
   const bool changed = !child || child != lastActive_.data();
   lastActive_ = child;
   if (!changed) return;
   mergeMenus();
-  // The frame's own window list comes back unless the child puts it in its own menu.
-  if (ownWindowMenu_ && windowMenu_ != ownWindowMenu_) setWindowMenu(ownWindowMenu_);
   if (auto* form = qobject_cast<ChildForm*>(child)) form->formActivate();
 }
 
@@ -130,6 +161,58 @@ void MdiFrame::mergeMenus() {
                    [](QAction* x, QAction* y) { return groupIndex(x) < groupIndex(y); });
   for (QAction* a : bar->actions()) bar->removeAction(a);
   for (QAction* a : merged) bar->addAction(a);
+  placeWindowList();
+}
+
+void MdiFrame::placeWindowList() {
+  // The bar's menu of the Window group lists the windows, whichever window gave it.
+  QMenu* target = ownWindowMenu_.data();
+  if (target) {
+    const int g = groupIndex(target->menuAction());
+    for (QAction* a : menuBar()->actions())
+      if (a->menu() && groupIndex(a) == g) {
+        target = a->menu();
+        break;
+      }
+  } else {
+    target = windowMenu_.data();
+  }
+  if (windowMenu_ && windowMenu_ != target)
+    for (const QPointer<QAction>& a : windowItems_)
+      if (a) windowMenu_->removeAction(a);
+  windowMenu_ = target;
+  refreshWindowMenu();
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Close && watched->isWidgetType()) {
+    auto* child = static_cast<QWidget*>(watched);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (sub && sub->widget() == child) {
+      // The child decides first (it may ask about unsaved changes). Closed by its own Close
+      // item, it takes its frame and Window-menu entry with it; from the frame's button the
+      // frame is closing already and this changes nothing.
+      watched->event(e);
+      if (e->isAccepted() && sub) {
+        sub->close();
+        refreshWindowMenu();
+      }
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void MdiFrame::closeEmptyFrames() {
+  for (QMdiSubWindow* s : area_->subWindowList())
+    if (!s->widget()) s->close();
+  refreshWindowMenu();
+  // The active child went away without another taking its place: its menus went with it.
+  if (!lastActive_) {
+    QMdiSubWindow* cur = area_->currentSubWindow();
+    lastActive_ = cur ? cur->widget() : nullptr;
+    mergeMenus();
+  }
 }
 
 namespace {
@@ -194,12 +277,8 @@ void MdiFrame::cascade() {
 }
 
 void MdiFrame::setWindowMenu(QMenu* menu) {
-  if (!ownWindowMenu_) ownWindowMenu_ = menu;
-  if (windowMenu_ && windowMenu_ != menu)
-    for (const QPointer<QAction>& a : windowItems_)
-      if (a) windowMenu_->removeAction(a);
-  windowMenu_ = menu;
-  refreshWindowMenu();
+  ownWindowMenu_ = menu;
+  placeWindowList();
 }
 
 bool MdiFrame::closeAllChildren() {

@@ -27,8 +27,10 @@ class MdiFrame : public QMainWindow {
   QWidget* activeChild() const;
   void tile();
   void cascade();
-  // Sets the menu whose end lists the child windows.
+  // Sets the frame's own Window menu. The child windows are listed at the end of the bar's
+  // Window menu: this one, or the active child's menu of the same group that stands in for it.
   void setWindowMenu(QMenu* menu);
+  // The menu that lists the child windows now.
   QMenu* windowMenu() const { return windowMenu_; }
   // Closes every child, last first, after every child's save question; false when the user
   // cancelled (nothing closed then) or one refused.
@@ -38,8 +40,14 @@ class MdiFrame : public QMainWindow {
   // of the same group index and the rest fall in by group index.
   void mergeMenus();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void refreshWindowMenu();
+  void placeWindowList();
+  void closeEmptyFrames();
+  void fitInside(QMdiSubWindow* sub);
   void childActivated(QMdiSubWindow* sub);
   std::vector<QPointer<QAction>> ownMenus_;
   bool ownMenusTaken_ = false;

@@ -27,6 +27,9 @@ struct MenuDecl {
   bool enabled = true;
 };
 
+// The keys of File > Open, in every window that has the item.
+inline constexpr const char* kOpenShortcut = "Ctrl+O";
+
 // An item, a separator line and a submenu (its group decides where a merged bar puts it).
 MenuDecl menuItem(std::string caption, std::string name, std::function<void()> handler = {},
                   std::string shortcut = {});

@@ -1,6 +1,8 @@
 #include "platform/picturewindow.h"
 
+#include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/metafile.h"
 #include "platform/printer.h"
 
@@ -165,6 +167,13 @@ QByteArray encodeImage(const QImage& image, const char* format) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes;
+}
+
+bool writePictureFile(const std::string& file, const QByteArray& bytes) {
+  std::string reason;
+  if (writeFileAtomic(file, std::string_view(bytes.constData(), size_t(bytes.size())), reason)) return true;
+  showMessage("The picture could not be written to " + file + "\n" + reason);
+  return false;
 }
 
 }  // namespace plat

@@ -69,5 +69,8 @@ void copyMetafile(QSize size, int dpiX, int dpiY, const QString& creator, const 
                   const std::function<void(QPainter&)>& draw);
 // The image encoded in a file format ("BMP", "PNG").
 QByteArray encodeImage(const QImage& image, const char* format);
+// A picture file's bytes written in place of the file; false after a message naming the
+// file and the reason.
+bool writePictureFile(const std::string& file, const QByteArray& bytes);
 
 }  // namespace plat

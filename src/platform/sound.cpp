@@ -53,14 +53,21 @@ class RealPlayer final : public SoundPlayer {
     }
     ProcessRequest r{program, playerArguments(program, wavPath), "", false};
     r.endsWithoutAsking = true;
-    CancelRun cancel = processRunner().start(r, [finish](const ProcessResult&) {
+    CancelRun cancel = processRunner().start(r, [this, finish](const ProcessResult&) {
+      if (playing_ == finish) stopPlaying_ = nullptr, playing_ = nullptr;
       if (*finish) std::exchange(*finish, nullptr)();
     });
+    playing_ = finish;
+    stopPlaying_ = cancel;
     // A player that never returns is ended; the sound's done then.
     QTimer::singleShot(int(soundTimeLimitMs(wavPath)), QCoreApplication::instance(), [finish, cancel] {
       if (!*finish) return;
       if (cancel) cancel();
     });
+  }
+
+  void stop() override {
+    if (stopPlaying_) std::exchange(stopPlaying_, nullptr)();
   }
 
   void playSync(const std::string& wavPath) override {
@@ -71,6 +78,11 @@ class RealPlayer final : public SoundPlayer {
     const std::string program = wavPath.empty() || !fileExists(wavPath) ? std::string() : locateSoundProgram();
     if (!program.empty()) processRunner().run({program, playerArguments(program, wavPath), "", true});
   }
+
+ private:
+  // The sound playing now: its done, and how to end it.
+  std::shared_ptr<std::function<void()>> playing_;
+  CancelRun stopPlaying_;
 };
 
 RealPlayer& realPlayer() {

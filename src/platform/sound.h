@@ -20,6 +20,8 @@ class SoundPlayer {
   // Plays the sound to its end before returning. Doubles record here; the real player
   // refuses it on the UI thread, whose windows it would hold.
   virtual void playSync(const std::string& wavPath) = 0;
+  // Ends the sound that is playing now, if any; its `done` still follows.
+  virtual void stop() {}
 };
 
 SoundPlayer& soundPlayer();

@@ -7,6 +7,11 @@
 
 namespace plat {
 
+// Whether the file is one of this run's temporary files (in a PrivateTempFile's folder or a
+// private temporary folder): it goes when its command ends, so it is never a document's name,
+// a window's caption or a recent file.
+bool isTemporaryFile(const std::string& path);
+
 class PrivateTempFile {
  public:
   // name: the file's name inside the private folder ("~out.tmp").

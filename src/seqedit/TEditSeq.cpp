@@ -163,20 +163,6 @@ TEditSeq::TEditSeq(QWidget* owner, TAlignForm* ow) : plat::ChildForm(nullptr), o
     if (sub->isMaximized()) sub->showNormal();
     sub->installEventFilter(this);
     sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    if (auto* frame = qobject_cast<plat::MdiFrame*>(mw->frameWidget()))
-      activationConnection_ = connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* s) {
-        const bool mine = s && s->widget() == this;
-        if (mine && !active_) formActivate();
-        else if (!mine && active_) {
-          active_ = false;
-          if (QMenuBar* bar = frame->findChild<QMenuBar*>())
-            for (QAction* a : bar->actions())
-              if (a->objectName() == "Window1" || (a->menu() && a->menu()->objectName() == "Window1")) {
-                frame->setWindowMenu(a->menu());
-                break;
-              }
-        }
-      });
   } else {
     installEventFilter(this);
   }
@@ -186,7 +172,6 @@ TEditSeq::TEditSeq(QWidget* owner, TAlignForm* ow) : plat::ChildForm(nullptr), o
 TEditSeq::~TEditSeq() {
   // The widgets go after this class: no signal may reach it then.
   QObject::disconnect(focusConnection_);
-  QObject::disconnect(activationConnection_);
 }
 
 void TEditSeq::buildForm() {
@@ -671,13 +656,6 @@ void TEditSeq::formClose() {
   else deleteLater();
 }
 
-void TEditSeq::formActivate() {
-  active_ = true;
-  AlignMainWindow* mw = ownerWindow ? ownerWindow->mainWindow : nullptr;
-  if (auto* frame = mw ? qobject_cast<plat::MdiFrame*>(mw->frameWidget()) : nullptr)
-    if (QAction* w = item("Window1")) frame->setWindowMenu(w->menu());
-}
-
 // ---------------------------------------------------------------- header area
 
 bool TEditSeq::headerShown() const { return expandButton->isHidden(); }
@@ -783,9 +761,10 @@ void TEditSeq::readBackStep() {
 
 void TEditSeq::stopReadBack() {
   if (!readingBack) return;
-  // Sounds play one at a time between events: none is playing while this runs.
+  // The residue's sound may still be playing: it ends now, and its done finds no read-back.
   stopRequested = true;
   readTimer_->stop();
+  plat::soundPlayer().stop();
   endReadBack();
 }
 

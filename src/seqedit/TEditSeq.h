@@ -95,7 +95,6 @@ class TEditSeq : public plat::ChildForm {
   bool hasUnsavedWork() const override;
   bool askSaveWork() override;
   void formClose() override;
-  void formActivate() override;
 
   // The pane.
   void LayoutEditPane();
@@ -179,6 +178,5 @@ class TEditSeq : public plat::ChildForm {
   int64_t readPos_ = 0, readLast_ = 0;
   std::string soundFolder_;
   bool caretShown_ = false;
-  bool active_ = false;
-  QMetaObject::Connection focusConnection_, activationConnection_;
+  QMetaObject::Connection focusConnection_;
 };

@@ -115,6 +115,7 @@ void TtraceSummaryForm::buildForm() {
   };
   forward(file, "&New Alignment", "FileNew", "FileNew");
   forward(file, "&Open ...", "FileOpen", "FileOpen");
+  plat::setShortcutText(forwarded.back().item, plat::kOpenShortcut);
   forward(file, "Open As &Text", "OpenAs1", "OpenAs1");
   forward(file, "New Text", "NewText1", "NewText1");
   forward(file, "New from Clipboard", "NewfromClipboard1", "NewfromClipboard1");

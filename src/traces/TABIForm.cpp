@@ -8,6 +8,7 @@
 #include "platform/finddialog.h"
 #include "platform/menus.h"
 #include "platform/picturewindow.h"
+#include "platform/startfolder.h"
 #include "platform/text.h"
 #include "traces/replacefile.h"
 #include "traces/scf.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QFontMetrics>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -225,28 +225,11 @@ TABIForm::TABIForm(QWidget* owner, traces::TraceHost* mw) : plat::ChildForm(owne
   posLabel->setText(QStringLiteral("none"));
 }
 
-TABIForm::~TABIForm() {
-  if (active_ && mainWindow) mainWindow->setWindowListMenu(nullptr);
-}
+TABIForm::~TABIForm() = default;
 
 void TABIForm::addToFrame() {
   if (mainWindow) mainWindow->addTraceWindow(this);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    if (QMdiArea* area = sub->mdiArea()) {
-      connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
-        const bool mine = s && s->widget() == this;
-        if (mine != active_) activation(mine);
-      });
-      if (area->activeSubWindow() == sub) activation(true);
-    }
-  } else {
-    show();
-  }
-}
-
-void TABIForm::activation(bool on) {
-  active_ = on;
-  if (mainWindow) mainWindow->setWindowListMenu(on ? menu("Window1") : nullptr);
+  if (!qobject_cast<QMdiSubWindow*>(parentWidget())) show();
 }
 
 // ---------------------------------------------------------------- controls and menus
@@ -388,7 +371,7 @@ void TABIForm::buildMenus() {
 
   std::vector<MenuDecl> menus = {
       sub("&File", "File1", 0,
-          {it("&Open ...", "Open1", host(&traces::TraceHost::openFiles), "Ctrl+O"),
+          {it("&Open ...", "Open1", host(&traces::TraceHost::openFiles), plat::kOpenShortcut),
            it("&New Alignment", "NewAlignment1", host(&traces::TraceHost::newAlignment), "Ctrl+N"),
            it("New from Clipboard", "NewfromClipboard1", host(&traces::TraceHost::newFromClipboard)),
            it("New Text", "NewText1", host(&traces::TraceHost::newText)),
@@ -983,9 +966,14 @@ void TABIForm::Copyselection1Click() {
   plat::services().setClipboardText(out);
 }
 
-bool TABIForm::writeExport(const std::string& text) {
+bool TABIForm::writeExport(const std::string& text, const std::string& extension, const std::string& filter) {
   plat::FileRequest r;
   r.title = "Save As";
+  // Beside the trace, named after it, as the kind of file written.
+  r.initialDir = plat::documentFolder(trace.fileName);
+  if (!trace.fileName.empty()) r.fileName = plat::changeExtension(plat::fileNameOf(trace.fileName), extension);
+  r.filter = filter;
+  r.filterIndex = 1;
   plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return false;
   if (!traces::replaceFile(a.files.front(), text, true)) {
@@ -995,8 +983,13 @@ bool TABIForm::writeExport(const std::string& text) {
   return true;
 }
 
-void TABIForm::SaveasText1Click() { writeExport(traces::wrapFifty(trace.shownSequence)); }
-void TABIForm::SaveasFasta1Click() { writeExport(traces::fastaText(trace.sampleName, trace.shownSequence)); }
+void TABIForm::SaveasText1Click() {
+  writeExport(traces::wrapFifty(trace.shownSequence), ".txt", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+}
+void TABIForm::SaveasFasta1Click() {
+  writeExport(traces::fastaText(trace.sampleName, trace.shownSequence), ".fasta",
+              "Fasta Files (*.fasta;*.fas;*.fa)|*.fasta;*.fas;*.fa|All Files (*.*)|*.*");
+}
 
 // ---------------------------------------------------------------- find
 
@@ -1102,6 +1095,10 @@ void TABIForm::Save1Click() {
 void TABIForm::SaveAs1Click() {
   plat::FileRequest r;
   r.title = "Save As";
+  // Beside the trace and under its name, its own kind of file chosen.
+  r.initialDir = plat::documentFolder(trace.fileName);
+  r.fileName = plat::fileNameOf(trace.fileName);
+  r.filterIndex = 1;
   r.filter = trace.fromScf ? "SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*"
                            : "ABI Files (*.abi)|*.abi|SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*";
   plat::FileAnswer a = plat::dialogs().saveFile(r);

@@ -174,10 +174,10 @@ class TABIForm : public plat::ChildForm {
   void hideCrosshairs();
   void invertStrip(int x1, int x2);
   void updateSelectionLabel(int first, int last);
-  void activation(bool active);
   void tickAutoScroll();
   bool acceptRead(traces::TraceRead r, bool scf);
-  bool writeExport(const std::string& text);
+  // Export as Text and Export as Fasta: the file's extension and the dialog's filter.
+  bool writeExport(const std::string& text, const std::string& extension, const std::string& filter);
   void refreshItems();
   std::map<std::string, QAction*> items_;
   // Painting caches: the base strip's letters and numbers as runs of pixels, a channel's points.
@@ -185,7 +185,6 @@ class TABIForm : public plat::ChildForm {
   std::unique_ptr<PaintCache> paint_;
   QTimer* autoScroll_ = nullptr;
   int autoDirection_ = 0;
-  bool active_ = false;
   bool crosshairs_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/atomicfile.h"
 #include "platform/picturewindow.h"
+#include "platform/startfolder.h"
 #include "traces/TABIForm.h"
 #include "traces/traceexport.h"
 
@@ -72,6 +73,7 @@ void TABIForm::Exporttracevalues1Click() {
   plat::FileRequest r;
   r.title = "Save As";
   r.filter = kExportFilter;
+  r.initialDir = plat::documentFolder(trace.fileName);
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   // A file that could not be written is reported, as every save of this window is.

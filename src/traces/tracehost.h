@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-class QMenu;
 class QWidget;
 
 namespace traces {
@@ -19,8 +18,6 @@ class TraceHost {
   // Nucleotide colour of a character from the shared colour table (0x00BBGGRR); 1: none.
   virtual uint32_t nucleotideColour(unsigned char c) const = 0;
   virtual std::string versionText() const = 0;
-  // The frame's window list goes to menu; nullptr gives the frame's own menu back.
-  virtual void setWindowListMenu(QMenu* menu) = 0;
   // The frame's commands the trace window's menus run.
   virtual void newAlignment() = 0;
   virtual void openFiles() = 0;

@@ -185,7 +185,7 @@ void TtreeForm::buildMenu() {
   file.name = "File1";
   file.items = {
       frame("&New Alignment", "NewAlignment1", &treeview::TreeHost::treeNewAlignment, "Ctrl+N"),
-      frame("&Open ...", "Open1", &treeview::TreeHost::treeOpenFiles, "Ctrl+O"),
+      frame("&Open ...", "Open1", &treeview::TreeHost::treeOpenFiles, plat::kOpenShortcut),
       frame("New from Clipboard", "NewfromClipboard1", &treeview::TreeHost::treeNewFromClipboard),
       frame("New Text", "NewText1", &treeview::TreeHost::treeNewText),
       frame("Open As &Text", "OpenAsText1", &treeview::TreeHost::treeOpenAsText),

@@ -1,6 +1,8 @@
 // Save, Save As with its remembered type and folder, and the question about unsaved changes.
 #include "savewindow_fixture.h"
 
+#include "documents/gbfeatures.h"
+
 #include <QAction>
 
 #include <cstdlib>
@@ -113,45 +115,87 @@ TEST_F(SaveTest, SaveAsStartsBesideTheDocument) {
   EXPECT_FALSE(w->SaveAlignmentAs());
   ASSERT_EQ(dialogs->fileRequests.size(), 2u);
   EXPECT_EQ(dialogs->fileRequests[0].initialDir, path("kept"));
-  // Offered under the preselected type's extension.
-  EXPECT_EQ(dialogs->fileRequests[0].fileName, "plain.gb");
+  // Offered in the document's own format, whatever type the settings remember.
+  EXPECT_EQ(dialogs->fileRequests[0].fileName, "plain.fas");
+  EXPECT_EQ(dialogs->fileRequests[0].filterIndex, 5);
   EXPECT_EQ(dialogs->fileRequests[1].initialDir, path("kept"));
 }
 
-TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
+// The dialog proposes the document's own format first; a document without one (untitled,
+// or read from a format without a writer) gets the type last used. A remembered project
+// type never renames a GenBank document to .tvl.
+TEST_F(SaveTest, SaveAsOffersTheDocumentsOwnFormat) {
+  threeRecords();
+  plat::IniFile("Velmora.ini").writeString("General Defaults", "Save File Filter", "7");
+  struct Case {
+    int32_t code;
+    const char* file;
+    const char* offered;
+    int filter;
+  } cases[] = {{docs::FormatGenBank, "one_of.gb", "one_of.gb", 1}, {docs::FormatFasta, "a.fas", "a.fas", 5},
+               {docs::FormatPir, "a.pir", "a.pir", 4},       {docs::FormatPhylip3, "a.phy", "a.phy", 3},
+               {docs::FormatProject, "a.tvl", "a.tvl", 7},   {docs::FormatClustal, "a.aln", "a.tvl", 7},
+               {docs::FormatNone, "Untitled", "Untitled", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    openedAs(c.code, path(c.file));
+    dialogs->answerSave("");
+    EXPECT_FALSE(w->SaveAlignmentAs());
+    ASSERT_FALSE(dialogs->fileRequests.empty());
+    EXPECT_EQ(dialogs->fileRequests.back().fileName, c.offered);
+    EXPECT_EQ(dialogs->fileRequests.back().filterIndex, c.filter);
+  }
+}
+
+// A typed extension of a known format chooses that format (the chosen type when it takes
+// the extension too); an extension of a format without a writer becomes the chosen type's;
+// a name without a known extension gets the chosen type's. One format is never written
+// under another's extension. The type written is remembered.
+TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
+  using K = docs::FileKind;
   struct Case {
     std::string typed;
     int filter;
-    std::string written;  // empty: nothing is written
-    bool fasta;           // the written file holds FASTA
+    std::string written;
+    K kind;
   } cases[] = {
-      {"plain", 5, "plain.fas", true},
-      {"dotted.", 5, "dotted.fas", true},       // the dot is not doubled
-      {"notes.txt", 5, "notes.txt", true},      // a name's own extension wins over the type
-      {"seqs", 1, "seqs.gb", false},
-      {"seqs4", 2, "seqs4.phy", false},
-      {"proj", 7, "proj.tvl", false},
-      {"dir.v2/name", 5, "dir.v2/name.fas", true},  // a dot in a folder is no extension
-      // An extension of another format becomes the chosen type's; the type's own stay.
-      {"input.aln", 1, "input.gb", false},
-      {"seqs.GB", 5, "seqs.fas", true},
-      {"long.fasta", 5, "long.fasta", true},
-      {"mine.v2", 5, "mine.v2", true},
+      {"plain", 5, "plain.fas", K::Fasta},
+      {"dotted.", 5, "dotted.fas", K::Fasta},  // the dot is not doubled
+      {"seqs", 1, "seqs.gb", K::GenBank},
+      {"seqs4", 2, "seqs4.phy", K::Phylip4},
+      {"proj", 7, "proj.tvl", K::Project},
+      {"dir.v2/name", 5, "dir.v2/name.fas", K::Fasta},  // a dot in a folder is no extension
+      {"long.fasta", 5, "long.fasta", K::Fasta},
+      {"mine.v2", 5, "mine.v2.fas", K::Fasta},      // no known extension: the type's is added
+      {"input.aln", 1, "input.gb", K::GenBank},      // a format without a writer: renamed
+      {"pax6_typed.gb", 7, "pax6_typed.gb", K::GenBank},  // the project type remembered
+      {"x.gb", 5, "x.gb", K::GenBank},
+      {"seqs.GB", 5, "seqs.GB", K::GenBank},
+      {"proj2.tvl", 1, "proj2.tvl", K::Project},
+      {"three.phy", 3, "three.phy", K::Phylip3},  // the chosen type takes it
+      {"four.phy", 5, "four.phy", K::Phylip4},
+      {"n.pir", 8, "n.pir", K::Pir},  // "All Files" with a type's extension
+      {"notes.txt", 5, "notes.txt", K::Unknown},  // the text type
   };
-  threeRecords();
+  threeRecords(true);
   plat::createFolders(path("dir.v2"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     dialogs->answerSave(path(c.typed), c.filter);
     ASSERT_TRUE(w->SaveAlignmentAs());
-    EXPECT_TRUE(plat::fileExists(path(c.written)));
-    EXPECT_EQ(w->doc.fileName, path(c.written));
-    if (c.fasta) {
-      EXPECT_EQ(readText(path(c.written)).substr(0, 7), ">alpha\n");
+    EXPECT_EQ(w->windowTitle().toStdString(), path(c.written));
+    const std::string text = readText(path(c.written));
+    if (c.kind == K::Unknown) {
+      EXPECT_EQ(text.substr(0, 16), "\n\n     Alignment");
+    } else {
+      EXPECT_EQ(docs::detectFileKind(text), c.kind);
+      EXPECT_EQ(w->doc.fileName, path(c.written));
     }
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
   }
+  EXPECT_EQ(ini("General Defaults", "Save File Filter"), "6");  // the text type, written last
   // Renamed onto a file that exists: asked, and No opens the dialog again.
-  dialogs->answerSave(path("plain.gb"), 5);
+  dialogs->answerSave(path("plain.aln"), 5);
   dialogs->answerMessage(plat::No);
   dialogs->answerSave("");
   EXPECT_FALSE(w->SaveAlignmentAs());
@@ -168,11 +212,11 @@ TEST_F(SaveTest, SaveAsCompletesTheNameFromTheChosenType) {
 
 TEST_F(SaveTest, AllFilesAsksForATypeAndOpensTheDialogAgain) {
   threeRecords();
-  dialogs->answerSave(path("x.fas"), 8);
+  dialogs->answerSave(path("x.v1"), 8);
   dialogs->answerSave(path("x"), 5);
   ASSERT_TRUE(w->SaveAlignmentAs());
   EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{kChooseType});
-  EXPECT_FALSE(plat::fileExists(path("x.fas.fas")));
+  EXPECT_FALSE(plat::fileExists(path("x.v1")));
   EXPECT_TRUE(plat::fileExists(path("x.fas")));
   ASSERT_EQ(dialogs->fileRequests.size(), 2u);
   EXPECT_EQ(dialogs->fileRequests[1].filterIndex, 8);  // remembered, as every accepted dialog is
@@ -312,7 +356,8 @@ TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
   w->doc[0].annotations = {feature(17, 9, 12, 9, 13, "added")};
   // beta has a stored table; its CDS came from it, its exon was added.
   w->doc[1].features = "FEATURES             Location/Qualifiers\n     CDS             <1..>20\n";
-  w->doc[1].annotations = {feature(10, 1, 20, 1, 20, ""), feature(17, 7, 5, 7, 5, "reversed")};
+  ASSERT_TRUE(gbfeat::importIntoRecord(w->doc[1], {.includeKeys = {"CDS"}}));
+  w->doc[1].annotations.push_back(feature(17, 7, 5, 7, 5, "reversed"));
   const std::string q21(21, ' ');
 
   dialogs->answerSave(path("f.gb"), 1);
@@ -321,9 +366,11 @@ TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
   auto gb = readBack(path("f.gb"));
   const std::string& t0 = gb->seqs[0]->features;
   const std::string& t1 = gb->seqs[1]->features;
-  EXPECT_NE(t0.find("     exon            9..12\n" + q21 + "/note=\"added\""), std::string::npos) << t0;
-  EXPECT_NE(t1.find("     CDS             <1..>20\n     exon            complement(5..7)\n" + q21 +
-                    "/note=\"reversed\""),
+  EXPECT_NE(t0.find("     exon            9..12\n" + q21 + "/label=\"added\"\n" + q21 + "/note=\"added\""),
+            std::string::npos)
+      << t0;
+  EXPECT_NE(t1.find("     CDS             <1..>20\n     exon            complement(5..7)\n" + q21 + "/label=\"added\"\n" +
+                    q21 + "/note=\"reversed\""),
             std::string::npos)
       << t1;
   EXPECT_EQ(t1.find("CDS"), t1.rfind("CDS"));  // the table's own CDS is not written twice
@@ -341,12 +388,13 @@ TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
       "To keep the features, save in Tervala Project format (or GenBank).\nContinue with save?";
   for (int filter : {2, 3, 4, 5}) {
     SCOPED_TRACE(filter);
-    const std::string name = path("f" + std::to_string(filter) + ".txt");
-    dialogs->answerSave(name, filter);
+    const std::string typed = path("f" + std::to_string(filter));
+    const std::string name = typed + (filter == 4 ? ".pir" : filter == 5 ? ".fas" : ".phy");
+    dialogs->answerSave(typed, filter);
     dialogs->answerMessage(plat::No);
     EXPECT_FALSE(w->SaveAlignmentAs());
     EXPECT_FALSE(plat::fileExists(name));
-    dialogs->answerSave(name, filter);
+    dialogs->answerSave(typed, filter);
     dialogs->answerMessage(plat::Yes);
     EXPECT_TRUE(w->SaveAlignmentAs());
     EXPECT_TRUE(plat::fileExists(name));
@@ -354,16 +402,63 @@ TEST_F(SaveTest, FeaturesAreKeptByGenBankAndTheProjectAndOtherTypesAskFirst) {
     EXPECT_EQ(dialogs->messages[0].caption, "Confirmation");
     dialogs->messages.clear();
   }
-  // Save in the remembered type asks again; a document without features never asks.
+  // Save in the format just agreed to asks no more; a document without features never asks.
   markChanged();
-  dialogs->answerMessage(plat::Yes);
   EXPECT_TRUE(w->SaveDocument());
-  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{question});
-  dialogs->messages.clear();
+  EXPECT_TRUE(dialogs->messages.empty());
   for (auto& s : w->doc.seqs) s->annotations.clear();
   markChanged();
   EXPECT_TRUE(w->SaveDocument());
   EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// The question about dropping the features comes once per document and format: Ctrl+S
+// after a Yes goes on without it, another format asks once more, a No asks again next time.
+TEST_F(SaveTest, TheFeaturesQuestionComesOncePerDocumentAndFormat) {
+  const std::string question =
+      "This document contains sequence features.\nThis format cannot hold them: the features will not be saved.\n"
+      "To keep the features, save in Tervala Project format (or GenBank).\nContinue with save?";
+  threeRecords();
+  w->doc[0].annotations.push_back({.name = "site", .trueStart = 2, .trueEnd = 4, .alignStart = 2, .alignEnd = 4});
+  const std::string p = file("feat.fas", ">old\nAC\n");
+  openedAs(docs::FormatFasta, p);
+  QAction* save = w->item("FileSave");
+  ASSERT_NE(save, nullptr);
+  auto ctrlS = [&] {
+    markChanged();
+    save->trigger();
+  };
+  dialogs->answerMessage(plat::No);
+  ctrlS();
+  EXPECT_EQ(readText(p), ">old\nAC\n");
+  dialogs->answerMessage(plat::Yes);
+  ctrlS();
+  EXPECT_NE(readText(p).find(">alpha"), std::string::npos);
+  ctrlS();
+  ctrlS();
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{question, question}));
+  EXPECT_FALSE(w->doc.modified);
+  dialogs->messages.clear();
+  // Another format asks once; back in the first, nothing more is asked.
+  dialogs->answerSave(path("feat.pir"), 4);
+  dialogs->answerMessage(plat::Yes);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  ctrlS();
+  dialogs->answerSave(path("feat2.fas"), 5);
+  ASSERT_TRUE(w->SaveAlignmentAs());
+  ctrlS();
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{question});
+  // Another document asks for itself.
+  TAlignForm other(nullptr, 1, &main);
+  other.wireSaveCommands();
+  other.doc.addSequence("one", "ACGT", "DNA", docs::ClassNucleotide);
+  other.doc[0].annotations.push_back({.trueStart = 1, .trueEnd = 2, .alignStart = 1, .alignEnd = 2});
+  other.doc.formatCode = docs::FormatFasta;
+  other.doc.fileName = path("other.fas");
+  dialogs->answerMessage(plat::Yes);
+  EXPECT_TRUE(other.SaveDocument());
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{question, question}));
+  other.doc.modified = false;
 }
 
 TEST_F(SaveTest, ConsensusQuestionDeclinedWritesNothing) {

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -65,6 +66,66 @@ TEST_F(RealSaveDialogTest, TheTypeChosenInTheDialogDecidesTheFormat) {
     EXPECT_EQ(docs::detectFileKind(testing_support::readText(path(c.name))), c.kind);
     EXPECT_EQ(w->doc.formatCode, c.code);
     EXPECT_EQ(records(*readBack(path(c.name))).size(), 3u);
+  }
+}
+
+// A name typed with a known extension: the type box follows it while the name stays as
+// typed, and the file is written in that format, whatever type was chosen before.
+TEST_F(RealSaveDialogTest, TheTypeBoxFollowsATypedExtension) {
+  threeRecords();
+  struct Case {
+    const char* type;
+    const char* name;
+    const char* follows;
+    docs::FileKind kind;
+  } cases[] = {
+      {"Tervala Project", "pax6_typed.gb", "GenBank", docs::FileKind::GenBank},
+      {"Fasta", "x.pir", "NBRF/PIR", docs::FileKind::Pir},
+      {"All Files", "y.fas", "Fasta", docs::FileKind::Fasta},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString shownType, shownName;
+    std::vector<std::string> boxes;  // message boxes met: none is expected
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    const QString typed = QString::fromStdString(path(c.name));
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes.push_back(box->text().toStdString());
+        box->reject();
+        return;
+      }
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      if (!d || !d->isVisible()) return;
+      if (answered) {  // asked again: give up, never leave the test waiting
+        d->reject();
+        return;
+      }
+      answered = true;
+      auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+      const int i = types->findText(c.type, Qt::MatchStartsWith);
+      types->setCurrentIndex(i);
+      emit types->activated(i);
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      edit->setText(typed);
+      emit edit->textEdited(typed);
+      shownType = types->currentText();
+      shownName = edit->text();
+      d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+      if (d->isVisible()) d->reject();
+    });
+    poll.start();
+    const bool saved = w->SaveAlignmentAs();
+    poll.stop();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(shownType.startsWith(c.follows)) << shownType.toStdString();
+    EXPECT_EQ(shownName, typed);
+    EXPECT_EQ(docs::detectFileKind(testing_support::readText(path(c.name))), c.kind);
+    EXPECT_EQ(w->doc.fileName, path(c.name));
   }
 }
 

@@ -3,7 +3,7 @@
 // the feature import, spliced (and translated with the standard code) by the exports' model.
 #include "analysis/codontable.h"
 #include "annotation/splice.h"
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "documents/featurekeys.h"
 #include "documents/genbank.h"
 #include "harness/folders_fixture.h"

@@ -387,6 +387,8 @@ struct CloseQuestionsTest : MainFrameTest {
       return form.result();
     });
     src->ClustalWMultiplealignment1Click();
+    // The run goes on while the windows stay usable; its end opens the result.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return child<TAlignForm>() != src; }, 20000));
     QPointer<TAlignForm> w = child<TAlignForm>();
     EXPECT_NE(w.data(), src);
     const std::string saved = folders.root() + "/result.gb";
@@ -508,6 +510,7 @@ TEST_F(CloseQuestionsTest, ACommandsResultNeverSavedAsksBeforeItGoes) {
            return plat::ProcessResult{true, 0};
          };
          frame->OpenFileByContent(odd, false, 0);
+         testing_support::waitUntil([this] { return child<TAlignForm>() != nullptr; }, 20000);
          return child<TAlignForm>();
        },
        "Save Changes to file Untitled?"},

@@ -440,16 +440,22 @@ TEST_F(TextWindowTest, OwnerFreesTheWindowWithItself) {
 
 TEST_F(MainFrameTest, TextWindowOpensInsideTheMainWindow) {
   start();
+  frame->show();
   QPointer<TMainForm> t = new TMainForm(frame.get(), frame.get());
   auto* sub = qobject_cast<QMdiSubWindow*>(t->parentWidget());
   ASSERT_NE(sub, nullptr);
   EXPECT_TRUE(sub->isMaximized());  // no active child before it
   auto children = frame->childWindows();
   EXPECT_NE(std::find(children.begin(), children.end(), t.data()), children.end());
-  t->FormActivate();
+  // While it is the active child its Window menu, in the frame's bar, lists the windows;
+  // another child active takes the list to its own.
   EXPECT_EQ(frame->windowMenu(), t->menu("Window1"));
-  t->FormDeactivate();
-  EXPECT_NE(frame->windowMenu(), t->menu("Window1"));
+  QPointer<TMainForm> other = new TMainForm(frame.get(), frame.get());
+  EXPECT_EQ(frame->activeChild(), other.data());
+  EXPECT_EQ(frame->windowMenu(), other->menu("Window1"));
+  other->Close1Click();
+  flushDeletes();
+  EXPECT_EQ(frame->windowMenu(), t->menu("Window1"));
   t->Close1Click();
   flushDeletes();
   EXPECT_TRUE(t.isNull());

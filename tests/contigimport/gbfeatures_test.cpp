@@ -1,7 +1,7 @@
 // The GenBank feature import's locations: a table of location forms, keys found only in the
 // key column, and every location of Biopython's GenBank test files against Biopython's own
 // location parts.
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "documents/featurekeys.h"
 #include "documents/genbank.h"
 #include "platform/stringlist.h"
@@ -121,6 +121,24 @@ TEST(GbFeatureLocations, NamesCountPerKeyAndColoursByListPlace) {
   EXPECT_EQ(made[3].color, 0xC0C0C0);  // first key: silver
   opt.maxFeatures = 2;
   EXPECT_EQ(gbfeat::parseFeatures(text, opt, &docs::featureKeyIndex).size(), 2u);
+}
+
+// A feature saved with a name carries it as /label: the import names the feature by it
+// (and the later pieces of its join after it), quoted or not; the counter runs on.
+TEST(GbFeatureLocations, ALabelNamesTheFeature) {
+  const std::string q21(21, ' ');
+  const std::string text = "     exon            1..3\n" + q21 + "/label=first exon\n" + q21 + "/number=1\n" +
+                           "     exon            join(5..6,8..9)\n" + q21 + "/note=\"x\"\n" + q21 +
+                           "/label=\"the \"\"other\"\"\n" + q21 + "one\"\n" +
+                           "     exon            11..12\n" + q21 + "/label=\n";
+  gbfeat::Options opt;
+  opt.includeKeys = {"exon"};
+  EXPECT_EQ(describe(gbfeat::parseFeatures(text, opt, &docs::featureKeyIndex)),
+            (std::vector<std::string>{"first exon 1..3 [/label=first exon\r\n/number=1]",
+                                      "the \"other\" one 5..6 [/note=\"x\"\r\n/label=\"the \"\"other\"\"\r\none\"]",
+                                      "exon 3 8..9 [join #1 to the \"other\" one]", "exon 4 11..12 [/label=]"}));
+  EXPECT_EQ(gbfeat::labelQualifier("/gene=\"g\"\r\n  /label=abc  "), "abc");
+  EXPECT_EQ(gbfeat::labelQualifier("/note=\"/label=no\""), std::nullopt);
 }
 
 // ---- Biopython's test files ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -414,9 +415,16 @@ TEST_F(WorkDocTest, AnnotateDialogMovesKeysAndKeepsItsColour) {
   f.addNewBox->setText("my_key");
   f.addNewBtn->click();
   EXPECT_EQ(f.excludeItemsBox->item(66)->text(), "my_key");
+  // The swatch shows its colour on screen (stored 0x00BBGGRR), not the button's grey.
+  f.show();
+  const auto shown = [&] {
+    return QColor(f.grab().toImage().pixel(f.defColorSwatch->mapTo(&f, f.defColorSwatch->rect().center())));
+  };
+  EXPECT_EQ(shown(), QColor(0xC0, 0xC0, 0xC0));
   dialogs.answerColor(0x0000FF);
   f.defColorBtn->click();
   EXPECT_EQ(f.swatchColour(), 0x0000FF);
+  EXPECT_EQ(shown(), QColor(Qt::red));
   f.useDefColorCheck->setChecked(true);
   const gbfeat::Options o = f.options();
   EXPECT_EQ(o.includeKeys, (std::vector<std::string>{"CDS", "C_region"}));

@@ -276,7 +276,7 @@ TEST_F(ContigSaveTest, ExportNamesTypesAndTheirExtensions) {
   } cases[] = {
       {"plain", 5, "plain.fas"},
       {"dotted.", 5, "dotted.fas"},
-      {"other.txt", 5, "other.txt"},
+      {"other.fa", 5, "other.fa"},  // an extension the type takes stays
       {"gb", 1, "gb.gb"},
       {"proj", 7, "proj.tvl"},
   };

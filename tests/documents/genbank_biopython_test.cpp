@@ -1,10 +1,12 @@
 // GenBank files we write, read back by an independent parser (Biopython).
 #include "doc_testing.h"
 
+#include "documents/gbfeatures.h"
 #include "documents/genbank.h"
 
 #include <QProcess>
 
+#include <fstream>
 #include <iostream>
 
 using namespace docs;
@@ -108,6 +110,75 @@ TEST_F(GenBankBiopythonTest, FeaturesFromAnnotationsReadBackTheSame) {
       "qualifier\tnote=x",
   };
   EXPECT_EQ(parse(path("f.gb")), expected);
+}
+
+// Biopython's one_of.gb as a user edits it: its 5'UTR and exon entries made features, the
+// exon deleted, the 5'UTR made to end at 2100 and a promoter added under a name. The saved
+// table holds the features as edited, each once, the others as read; the added feature
+// reads back under its name in Biopython and in our own import.
+TEST_F(GenBankBiopythonTest, EditedImportedFeaturesAreSavedAsEdited) {
+  const std::string original = "/usr/share/doc/python-biopython-doc/Tests/GenBank/one_of.gb.gz";
+  if (!std::ifstream(original)) GTEST_SKIP() << original << " is not installed";
+  const char* const features = R"(
+import gzip, sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+opener = gzip.open if sys.argv[1].endswith('.gz') else open
+with opener(sys.argv[1], 'rt') as f:
+    for r in SeqIO.parse(f, 'genbank'):
+        for ft in r.features:
+            q = ';'.join('%s=%s' % (k, v) for k, vs in ft.qualifiers.items() for v in vs)
+            print('%s\t%s\t%s' % (ft.type, ft.location, q))
+)";
+  auto run = [&](const std::string& file) {
+    QProcess p;
+    p.start(kPython, {"-c", features, QString::fromStdString(file)});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Strings out;
+    for (const auto& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+      out.push_back(line.toStdString());
+    return out;
+  };
+  QProcess unzip;
+  unzip.start(kPython, {"-c", "import gzip,sys; sys.stdout.write(gzip.open(sys.argv[1],'rt').read())",
+                        QString::fromStdString(original)});
+  ASSERT_TRUE(unzip.waitForFinished(60000));
+  ASSERT_TRUE(readGenBank(doc, unzip.readAllStandardOutput().toStdString()));
+  ASSERT_TRUE(gbfeat::importIntoRecord(doc[0], {.includeKeys = {"5'UTR", "exon"}}));
+  auto& a = doc[0].annotations;
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a[0].name, "5'UTR 1");
+  ASSERT_EQ(a[1].name, "exon 1");
+  a.erase(a.begin() + 1);
+  a[0].trueEnd = 2100;
+  a.push_back({.name = "my promoter", .trueStart = 100, .trueEnd = 200, .keyIndex = 41});
+  ASSERT_TRUE(writeGenBank(doc, path("out.gb")));
+
+  // Biopython: the original's features, the exon gone, the 5'UTR once with its new end and
+  // its qualifier, the promoter last with its name.
+  Strings expected;
+  for (const std::string& f : run(original)) {
+    if (f.rfind("exon\t", 0) == 0) continue;
+    expected.push_back(f.rfind("5'UTR\t", 0) == 0 ? "5'UTR\t[1887:2100](+)\tgene=TMPO" : f);
+  }
+  ASSERT_EQ(expected.size(), 5u);
+  expected.push_back("promoter\t[99:200](+)\tlabel=my promoter");
+  EXPECT_EQ(run(path("out.gb")), expected);
+  // The entries left as they were keep their location text.
+  const std::string saved = slurp(path("out.gb"));
+  EXPECT_NE(saved.find("     gene            join(1888..2509,U18267.1:1..270,U18268.1:1..309,\n"
+                       "                     U18270.1:1..6905,U18269.1:1..128,U18271.1:1..3234)\n"),
+            std::string::npos);
+
+  // Our own reader and import: the promoter under its name.
+  AlignDocument back;
+  ASSERT_TRUE(readGenBank(back, saved));
+  ASSERT_TRUE(gbfeat::importIntoRecord(back[0], {.includeKeys = {"5'UTR", "exon", "promoter"}}));
+  Strings got;
+  for (const auto& f : back[0].annotations)
+    got.push_back(f.name + " " + std::to_string(f.trueStart) + ".." + std::to_string(f.trueEnd));
+  EXPECT_EQ(got, (Strings{"5'UTR 1 1888..2100", "my promoter 100..200"}));
 }
 
 // Sub-keywords outside the writer's list, keys outside the feature table, untitled

@@ -3,6 +3,7 @@
 #include "harness/folders_fixture.h"
 
 #include "documents/featurekeys.h"
+#include "documents/gbfeatures.h"
 #include "documents/genbank.h"
 #include "platform/errors.h"
 #include "platform/stringlist.h"
@@ -308,6 +309,7 @@ TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
   EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f),
             "FEATURES             Location/Qualifiers\n"
             "     CDS             3..9\n"
+            "                     /label=\"c\"\n"
             "                     /note=\"coding \"\"part\"\"\"\n"
             "     stem_loop       1..2\n"
             "                     /gene=\"x\"\n"
@@ -320,20 +322,23 @@ TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
 }
 
 // The save keeps the features: a record without a stored table gets one made from them (a
-// reversed feature as complement), one with a table gets the features it does not hold
-// added after it; features the table gives ("<1..>9", "12^13", "5") are not repeated.
+// reversed feature as complement, a named one with its name as /label, the pieces of a join
+// as one join), one with a table gets its entries as read and the features it does not hold
+// after them; features the table gives ("<1..>9", "12^13", "5") are not repeated.
 TEST_F(GenBankTest, SaveWritesTheFeaturesTheStoredTableLacks) {
   add("t", "acgtacgtacgtac");
   add("u", "acgtacgtacgtac");
   auto& a = doc[0].annotations;
   a.push_back({.description = "n", .trueStart = 3, .trueEnd = 9, .keyIndex = 10});
-  a.push_back({.description = "r", .trueStart = 8, .trueEnd = 2, .keyIndex = 17});
+  a.push_back({.description = "r", .name = "my exon", .trueStart = 8, .trueEnd = 2, .keyIndex = 17});
+  a.push_back({.description = "/gene=\"j\"", .name = "CDS 7", .trueStart = 1, .trueEnd = 2, .keyIndex = 10});
+  a.push_back({.description = "join #1 to CDS 7", .name = "CDS 8", .trueStart = 11, .trueEnd = 12, .keyIndex = 10});
   doc[1].features = "FEATURES             Location/Qualifiers\n     CDS             <1..>9\n"
                     "     misc_feature    join(12^13,5)\n                     /note=\"10..11\"\n";
+  const std::vector<std::string> keys{"CDS", "misc_feature"};
+  ASSERT_TRUE(gbfeat::importIntoRecord(doc[1], {.includeKeys = keys}));
   auto& b = doc[1].annotations;
-  b.push_back({.trueStart = 1, .trueEnd = 9, .keyIndex = 10});
-  b.push_back({.trueStart = 12, .trueEnd = 13, .keyIndex = 26});
-  b.push_back({.trueStart = 5, .trueEnd = 5, .keyIndex = 26});
+  ASSERT_EQ(b.size(), 3u);
   b.push_back({.description = "mine", .trueStart = 1, .trueEnd = 3, .keyIndex = 17});
   b.push_back({.trueStart = 9, .trueEnd = 9, .keyIndex = 17});
   const std::string out = written();
@@ -344,7 +349,10 @@ TEST_F(GenBankTest, SaveWritesTheFeaturesTheStoredTableLacks) {
             "     CDS             3..9\n"
             "                     /note=\"n\"\n"
             "     exon            complement(2..8)\n"
-            "                     /note=\"r\"\n");
+            "                     /label=\"my exon\"\n"
+            "                     /note=\"r\"\n"
+            "     CDS             join(1..2,11..12)\n"
+            "                     /gene=\"j\"\n");
   const size_t g = out.find("FEATURES", f + 1);
   ASSERT_NE(g, std::string::npos);
   EXPECT_EQ(out.substr(g, out.find("ORIGIN", g) - g),
@@ -354,8 +362,85 @@ TEST_F(GenBankTest, SaveWritesTheFeaturesTheStoredTableLacks) {
             "                     /note=\"10..11\"\n"
             "     exon            1..3\n"
             "                     /note=\"mine\"\n"
-            "     exon            9..9\n"
-            "                     /note=\"\"\n");
+            "     exon            9..9\n");
+}
+
+// The saved table is the features as edited: of the entries the import turned into
+// features, the untouched ones come back as read, a changed one once in its place, deleted
+// ones not at all; entries of keys not imported stay as read. Without the record of the
+// import (a project file keeps none) the keys whose features are still as imported count.
+TEST_F(GenBankTest, SaveWritesTheTableAsEdited) {
+  const std::string table =
+      "FEATURES             Location/Qualifiers\n"
+      "     source          1..40\n"
+      "                     /organism=\"x\"\n"
+      "     exon            <1..10\n"
+      "                     /number=1\n"
+      "     exon            one-of(12,14)..20\n"
+      "                     /number=2\n"
+      "     CDS             complement(join(3..10,\n"
+      "                     12..20))\n"
+      "                     /gene=\"g\"\n"
+      "     intron          11..11\n";
+  const std::string source = "     source          1..40\n                     /organism=\"x\"\n";
+  const std::string intron = "     intron          11..11\n";
+  struct Case {
+    const char* what;
+    std::function<void(seqStruct&)> edit;
+    bool forgetImport;
+    std::string expected;  // the table after the header line
+  } cases[] = {
+      {"untouched", [](seqStruct&) {}, false,
+       source + "     exon            <1..10\n                     /number=1\n"
+                "     exon            one-of(12,14)..20\n                     /number=2\n"
+                "     CDS             complement(join(3..10,\n                     12..20))\n"
+                "                     /gene=\"g\"\n" + intron},
+      {"one deleted, one changed",
+       [](seqStruct& s) {
+         s.annotations.erase(s.annotations.begin());  // exon 1
+         s.annotations[0].trueEnd = 25;               // exon 2
+       },
+       false,
+       source + "     exon            12..25\n                     /number=2\n"
+                "     CDS             complement(join(3..10,\n                     12..20))\n"
+                "                     /gene=\"g\"\n" + intron},
+      {"a piece of the join changed, a feature added",
+       [](seqStruct& s) {
+         s.annotations[3].trueStart = 22;  // CDS 2: 20..12 -> 22..12
+         s.annotations.push_back({.description = "", .name = "site A", .trueStart = 30, .trueEnd = 32, .keyIndex = 55});
+       },
+       false,
+       source + "     exon            <1..10\n                     /number=1\n"
+                "     exon            one-of(12,14)..20\n                     /number=2\n"
+                "     CDS             complement(join(3..10,12..22))\n"
+                "                     /gene=\"g\"\n" + intron +
+                "     Site            30..32\n                     /label=\"site A\"\n"},
+      {"every feature deleted", [](seqStruct& s) { s.annotations.clear(); }, false, source + intron},
+      {"no record of the import, one changed",
+       [](seqStruct& s) { s.annotations.erase(s.annotations.begin() + 1); },
+       true,
+       source + "     exon            <1..10\n                     /number=1\n"
+                "     CDS             complement(join(3..10,\n                     12..20))\n"
+                "                     /gene=\"g\"\n" + intron},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.seqs.clear();
+    add("t", std::string(40, 'a'));
+    doc[0].features = table;
+    ASSERT_TRUE(gbfeat::importIntoRecord(doc[0], {.includeKeys = {"exon", "CDS"}}));
+    ASSERT_EQ(doc[0].annotations.size(), 4u);  // exon 1, exon 2, CDS 1 and its piece CDS 2
+    EXPECT_EQ(doc[0].annotations[3].description, "join #1 to CDS 1");
+    c.edit(doc[0]);
+    if (c.forgetImport) doc[0].importedFeatureKeys.clear();
+    const std::string out = written();
+    const size_t f = out.find("FEATURES             Location/Qualifiers\n");
+    ASSERT_NE(f, std::string::npos);
+    const size_t body = f + std::string("FEATURES             Location/Qualifiers\n").size();
+    EXPECT_EQ(out.substr(body, out.find("ORIGIN") - body), c.expected);
+    // Saving twice writes the same: the stored table stays the one read.
+    EXPECT_EQ(written(), out);
+  }
 }
 
 TEST_F(GenBankTest, ConsensusRowsAskAndAreLeftOut) {

@@ -8,8 +8,10 @@
 
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "platform/folders.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -218,6 +222,68 @@ TEST(MatrixPlotter, FramedCellReadOutAndExaminer) {
   EXPECT_EQ(ex->height(), h);
   ex->Button3Click();
   EXPECT_FALSE(TdPlotForm::dataExaminerLink);
+  f->close();
+}
+
+// "Save As": the picture as shown (thresholds and the framed cell included) as a bitmap, a
+// PNG or an SVG drawing; a typed extension of one of the types chooses it, a name without
+// one gets the chosen type's; the metafiles are not made.
+TEST(MatrixPlotter, SaveAsWritesTheShownPictureInEveryOfferedFormat) {
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  ScriptedForms forms;
+  const std::string path = folders.root() + "/t.txt";
+  testing_support::writeText(path, tableText(5, 4, [](int r, int c) { return r * 5 + c; }));
+  QPointer<TdPlotForm> f = newPlotter();
+  acceptRange(forms);
+  ASSERT_TRUE(f->ReadDataTable(path));
+  const QPoint p = cellCentre(*f, 2, 1);
+  f->SelectCellAt(p.x(), p.y());
+  f->highThreshScroll->setValue(200);
+  const QImage shown = f->shown.convertToFormat(QImage::Format_RGB32);
+  auto picture = [&](const std::string& file) {
+    QImage img(QString::fromStdString(file));
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".svg") {
+      QSvgRenderer svg(QString::fromStdString(file));
+      EXPECT_TRUE(svg.isValid());
+      EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), shown.size()));
+      img = QImage(shown.size(), QImage::Format_RGB32);
+      img.fill(Qt::white);
+      QPainter painter(&img);
+      svg.render(&painter);
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  struct Case {
+    const char* typed;
+    int filter;
+    const char* written;
+  } cases[] = {
+      {"plot", 1, "plot.bmp"},       {"plot", 4, "plot.png"},   {"plot", 5, "plot.svg"},
+      {"typed.png", 1, "typed.png"}, {"typed.svg", 4, "typed.svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    dialogs.answerSave(folders.root() + "/" + c.typed, c.filter);
+    f->Save1Click();
+    const std::string file = folders.root() + "/" + c.written;
+    ASSERT_TRUE(plat::fileExists(file));
+    const std::string bytes = testing_support::readText(file);
+    const std::string ext = file.substr(file.size() - 3);
+    const std::map<std::string, std::string> magic = {{"png", "\x89PNG"}, {"bmp", "BM"}, {"svg", "<?xml"}};
+    EXPECT_EQ(bytes.substr(0, magic.at(ext).size()), magic.at(ext));
+    EXPECT_EQ(picture(file), shown);
+  }
+  for (int metafile : {2, 3}) {
+    dialogs.answerSave(folders.root() + "/m", metafile);
+    f->Save1Click();
+  }
+  EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"Not yet implemented, Sorry", "Not yet implemented, Sorry"}));
+  EXPECT_FALSE(plat::fileExists(folders.root() + "/m.emf"));
+  ASSERT_FALSE(dialogs.fileRequests.empty());
+  EXPECT_EQ(dialogs.fileRequests[0].filter,
+            "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
+            "SVG Drawings (*.svg)|*.svg");
   f->close();
 }
 

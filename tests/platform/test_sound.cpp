@@ -112,4 +112,18 @@ TEST(Sound, APlayerThatNeverReturnsIsEndedAfterTheSoundsLength) {
   EXPECT_TRUE(waitUntil(done, 1000));
 }
 
+TEST(Sound, StopEndsTheSoundPlayingNow) {
+  TempFolders tf;
+  PlayerOnPath player(tf, "aplay", "/bin/sleep 30\n");
+  const std::string wav = wave(tf, 20000);
+  bool done = false;
+  QElapsedTimer t;
+  t.start();
+  plat::soundPlayer().play(wav, [&] { done = true; });
+  plat::soundPlayer().stop();
+  EXPECT_TRUE(waitUntil(done, 10000));
+  EXPECT_LT(t.elapsed(), 8000);  // well before the 22 s the sound's length allows
+  plat::soundPlayer().stop();    // nothing playing: nothing to do
+}
+
 }  // namespace

@@ -53,7 +53,9 @@ struct Frame : testing_support::StubMainWindow {
 struct RecordingSound : plat::SoundPlayer {
   std::vector<std::string> played;
   std::function<void()> onPlay;
+  int stops = 0;
   RecordingSound() { plat::setSoundPlayer(this); }
+  void stop() override { ++stops; }
   ~RecordingSound() override { plat::setSoundPlayer(nullptr); }
   void playSync(const std::string& p) override {
     played.push_back(p);
@@ -566,6 +568,7 @@ TEST_F(EditSeqWindow, EscapeOrAReadBackNeverDropsAnEdit) {
   ASSERT_TRUE(e);
   EXPECT_FALSE(e->readingBack);
   EXPECT_EQ(sound.played.size(), playedAtClose);
+  EXPECT_GE(sound.stops, 1);  // the sound playing at the close ends before the question
   EXPECT_EQ(e->edit.text, edited);
   EXPECT_EQ(w->doc[0].data.residues.str(), "AC-GTACGTA");
 

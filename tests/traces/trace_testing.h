@@ -39,7 +39,6 @@ class HostDouble : public traces::TraceHost {
     }
   }
   std::string versionText() const override { return version_; }
-  void setWindowListMenu(QMenu*) override {}
   void newAlignment() override {}
   void openFiles() override {}
   void newFromClipboard() override {}

@@ -2,10 +2,12 @@
 // Features from a GenBank FEATURES text: the entries of chosen keys with their locations
 // (ranges and single positions, "complement", "join", "order" and other site lists nested to
 // any depth, each piece with its own strand; pieces in other entries are passed over) and
-// their qualifier lines as description.
+// their qualifier lines as description. The GenBank writer reads the same way which entries
+// of a stored table the features came from.
 #include "documents/aligndocument.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +30,25 @@ int32_t paletteColour(size_t k);
 
 // The features of one FEATURES text in the order made; keyNumber gives each feature's
 // key number from its key as listed. Columns are left at 0. An entry whose location holds a
-// negative position makes no feature; its key and location are added to refused.
+// negative position makes no feature; its key and location are added to refused. A feature
+// is named by its key and a running number, or by its /label qualifier when it has one.
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& options,
                                                   int (*keyNumber)(std::string_view),
                                                   std::vector<std::string>* refused = nullptr);
+
+// The value of the first /label qualifier of a feature's qualifier lines, quotes taken off.
+std::optional<std::string> labelQualifier(std::string_view qualifiers);
+
+// The alignment window's import into one record: for the options' keys, the record's
+// features become those its FEATURES text gives (at most 30000), placed in its columns,
+// and the keys are kept with the record (seqStruct::importedFeatureKeys). Nothing changes
+// when no feature is made. Entries refused for a negative position are added to refused.
+// True when features were made.
+bool importIntoRecord(docs::seqStruct& s, const Options& options, std::vector<std::string>* refused = nullptr);
+// The options of that import for these keys: with them parseFeatures (keys numbered by
+// docs::featureKeyIndex) makes of a FEATURES text what the import makes, named as it names
+// them.
+Options recordOptions(const docs::seqStruct& s, std::vector<std::string> keys);
 
 // The message that names the entries parseFeatures refused ("" when there are none).
 std::string refusedMessage(const std::vector<std::string>& refused);

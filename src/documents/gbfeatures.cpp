@@ -1,4 +1,6 @@
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
+
+#include "documents/featurekeys.h"
 
 #include <algorithm>
 #include <array>
@@ -317,6 +319,12 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
         }
       }
       if (!description.empty()) made[firstMade].description = std::move(description);
+      // A feature saved with a name carries it as /label and reads back under that name.
+      if (const auto label = labelQualifier(made[firstMade].description); label && !label->empty()) {
+        made[firstMade].name = *label;
+        for (size_t n = firstMade + 1; n < made.size(); ++n)
+          made[n].description = "join #" + std::to_string(n - firstMade) + " to " + *label;
+      }
       // Go on at the line where the entry ended (r stands at a line start or the end).
       while (r > 0 && r < len && !isBreak(features[r - 1])) --r;
       next = std::max(r, next);
@@ -325,6 +333,77 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
     lineStart = next;
   }
   return made;
+}
+
+std::optional<std::string> labelQualifier(std::string_view q) {
+  for (size_t line = 0; line < q.size();) {
+    size_t b = line;
+    while (b < q.size() && (q[b] == ' ' || q[b] == '\t')) ++b;
+    size_t e = b;
+    while (e < q.size() && !isBreak(q[e])) ++e;
+    if (q.substr(b, 7) == "/label=") {
+      std::string_view v = q.substr(b + 7, e - b - 7);
+      if (v.empty() || v[0] != '"') {
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+        return std::string(v);
+      }
+      // A quoted value runs to its closing quote, over line ends; a doubled quote is one.
+      std::string out;
+      for (size_t i = b + 8; i < q.size(); ++i) {
+        const char c = q[i];
+        if (c == '"') {
+          if (i + 1 < q.size() && q[i + 1] == '"') {
+            out += '"';
+            ++i;
+            continue;
+          }
+          break;
+        }
+        if (isBreak(c)) {
+          while (i + 1 < q.size() && (isBreak(q[i + 1]) || q[i + 1] == ' ')) ++i;
+          out += ' ';
+          continue;
+        }
+        out += c;
+      }
+      return out;
+    }
+    line = e;
+    while (line < q.size() && isBreak(q[line])) ++line;
+  }
+  return std::nullopt;
+}
+
+namespace {
+constexpr size_t kMaxRecordImport = 30000;
+
+Options forRecord(const docs::seqStruct& s, Options o) {
+  o.maxFeatures = kMaxRecordImport;
+  o.sequenceLength = residueCount(s.data.residues.view());
+  return o;
+}
+
+std::string joinedKeys(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const std::string& k : keys) out += k + "\n";
+  return out;
+}
+}  // namespace
+
+bool importIntoRecord(docs::seqStruct& s, const Options& given, std::vector<std::string>* refused) {
+  if (s.features.empty()) return false;
+  auto made = parseFeatures(s.features, forRecord(s, given), &docs::featureKeyIndex, refused);
+  if (made.empty()) return false;
+  placeInColumns(made, s.data.residues.view());
+  s.annotations = std::move(made);
+  s.importedFeatureKeys = joinedKeys(given.includeKeys);
+  return true;
+}
+
+Options recordOptions(const docs::seqStruct& s, std::vector<std::string> keys) {
+  Options o;
+  o.includeKeys = std::move(keys);
+  return forRecord(s, std::move(o));
 }
 
 std::string refusedMessage(const std::vector<std::string>& refused) {
