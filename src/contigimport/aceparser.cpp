@@ -129,7 +129,7 @@ class Lines {
       size_t end, after;
       if (cr_ < lf_) {
         end = cr_;
-        after = cr_ + 1 == lf_ ? lf_ + 1 : cr_ + 1;
+        after = cr_ + 1 == lf_ && lf_ < filled_ ? lf_ + 1 : cr_ + 1;  // a CR last has no LF behind it
       } else {
         end = std::min(lf_, filled_);
         after = std::min(end + 1, filled_);

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +282,28 @@ TEST(AceParts, LineEndsAndNamingRule) {
   // The old layout is read in one part whatever is asked.
   const std::string old = "DNA Contig1\nAC\nAssembled_from r 1 2\nDNA r\nAC\nSequence r\nClipping 1 2 1 2\n";
   for (size_t q : offsets(old, 1)) compareAt(old, {q}, parts);
+}
+
+// A text whose last byte is a CR, in a buffer of exactly its size (a part's first line must
+// not be looked for past it).
+TEST(AceParts, ATextEndingInACr) {
+  PlacedParts parts;
+  for (const std::string text : {"AS 1 1\rCO Contig13\r", "AS 1 1\r\nCO Contig13 4 1 1 U\r", "AS 1 1\rCO\r"}) {
+    std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    const std::string_view bytes(exact.get(), text.size());
+    const Reading want = inOrder(bytes);
+    for (size_t q = 1; q < text.size(); ++q) {
+      SCOPED_TRACE(q);
+      parts.place({q});
+      expectSame(want, inParts(bytes));
+    }
+    for (size_t count = 2; count <= 8; ++count) {
+      SCOPED_TRACE(count);
+      parts.place({}, count);
+      expectSame(want, inParts(bytes));
+    }
+  }
 }
 
 // A file read in parts through windows of every size gives what its bytes give in order.
