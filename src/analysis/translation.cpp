@@ -617,9 +617,11 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     offsets[j] = blockSize;
     blockSize += rooms[j];
   }
-  docs::TextBlock block(a.modify ? blockSize : 0);
+  // Each range clears the fresh pages it writes: on one thread that is most of the work.
+  docs::TextBlock block(a.modify ? blockSize : 0, false);
   char* const base = block.base();
   inRanges(changes.size(), weight, [&](size_t from, size_t to) {
+    block.commitSlots(offsets[from], (to < offsets.size() ? offsets[to] : blockSize) - offsets[from]);
     for (size_t j = from; j < to; ++j) {
       TranslationChange& c = changes[j];
       const size_t i = size_t(c.index);
