@@ -20,15 +20,28 @@ char translateCodon(const CodonTable& t, char a, char b, char c) {
 
 namespace {
 
-// Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5).
+// Letters of the 64 codons, and each character's base (0-3), gap (4) or other (5). A
+// codon's three kinds also index one table of all 216 outcomes (the kinds pre-multiplied
+// by 36 and 6), so a plain translation takes one branch-free look-up per codon.
 struct CodonLookup {
   char letter[64];
   uint8_t kind[256];
+  uint8_t kind36[256], kind6[256];
+  char outcome[216];  // the letter, 'X', or 0 for three gaps (the codon's first gap stays)
   explicit CodonLookup(const CodonTable& t) {
     for (int n = 0; n < 64; ++n)
       letter[n] = t.codonAmino[size_t(n)] < 0 ? 'X' : kAminoCodes[size_t(t.codonAmino[size_t(n)])];
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
       kind[c] = isCodonGap(char(c)) ? 4 : c < 128 && t.baseIndex[size_t(c)] >= 0 ? uint8_t(t.baseIndex[size_t(c)]) : 5;
+      kind36[c] = uint8_t(36 * kind[c]);
+      kind6[c] = uint8_t(6 * kind[c]);
+    }
+    for (int x = 0; x < 6; ++x)
+      for (int y = 0; y < 6; ++y)
+        for (int z = 0; z < 6; ++z)
+          outcome[36 * x + 6 * y + z] = (x | y | z) < 4                 ? letter[16 * x + 4 * y + z]
+                                        : x == 4 && y == 4 && z == 4 ? '\0'
+                                                                       : 'X';
   }
 };
 
@@ -43,10 +56,9 @@ size_t plainLength(size_t len, int frame) {
 void translatePlain(const CodonLookup& k, std::string_view w, int frame, char* o) {
   const size_t len = w.size();
   for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
-    const unsigned x = k.kind[uint8_t(w[off - 1])], y = k.kind[uint8_t(w[off])], z = k.kind[uint8_t(w[off + 1])];
-    if ((x | y | z) < 4) *o++ = k.letter[16 * x + 4 * y + z];
-    else if (x == 4 && y == 4 && z == 4) *o++ = w[off - 1];
-    else *o++ = 'X';
+    const char first = w[off - 1];
+    const char l = k.outcome[k.kind36[uint8_t(first)] + k.kind6[uint8_t(w[off])] + k.kind[uint8_t(w[off + 1])]];
+    *o++ = l ? l : first;
   }
 }
 
@@ -617,9 +629,11 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
     offsets[j] = blockSize;
     blockSize += rooms[j];
   }
-  docs::TextBlock block(a.modify ? blockSize : 0);
+  // Each range clears the fresh pages it writes: on one thread that is most of the work.
+  docs::TextBlock block(a.modify ? blockSize : 0, false);
   char* const base = block.base();
   inRanges(changes.size(), weight, [&](size_t from, size_t to) {
+    block.commitSlots(offsets[from], (to < offsets.size() ? offsets[to] : blockSize) - offsets[from]);
     for (size_t j = from; j < to; ++j) {
       TranslationChange& c = changes[j];
       const size_t i = size_t(c.index);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,7 +172,8 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 
 }  // namespace
 
-namespace {
+// Named, not anonymous: a started reading holds these.
+namespace reading {
 
 // While a big file is read, the heap grows in large steps and its fresh stretches are asked
 // to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
@@ -220,27 +222,53 @@ class LargeHeapSteps {
   char* from_ = nullptr;
 };
 
-// Appends the contigs that parse hands over and takes a failed file's rows out again.
-template <class Parse>
-FileRead readInto(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings,
-                  uint64_t bytes, Parse parse) {
-  const std::string fileTitle = titleOf(path);
-  const std::string folder = plat::folderOf(path);
-  // Chosen once per file, so the reads of a file cost no look-ups.
-  const std::string tracePrefix = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
-  const std::string phdPrefix = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
-  const int before = doc.rowCount();
+// Turns the contigs a reading hands over into rows (on the threads that read them, when the
+// file is read in parts) and appends them in file order to the document it is given.
+class RowParts : public ContigParts {
+ public:
+  RowParts(const std::string& path, const ImportSettings& settings, uint64_t bytes, RowReady ready)
+      : path_(path), fileTitle_(titleOf(path)), bytes_(bytes), ready_(std::move(ready)) {
+    // Chosen once per file, so the reads of a file cost no look-ups.
+    const std::string folder = plat::folderOf(path);
+    tracePrefix_ = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
+    phdPrefix_ = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
+  }
+  void into(contig::ContigDocument& doc) { doc_ = &doc; }
+  void begin(size_t parts) override {
+    rows_.resize(parts);
+    // Read in parts, the threads' heaps are the reader's concern.
+    if (parts == 1) heap_.emplace(bytes_);
+  }
+  void make(size_t part, Contig&& c) override {
+    std::unique_ptr<contig::seqStruct> row = rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_);
+    if (ready_) ready_(*row);
+    rows_[part].push_back(std::move(row));
+  }
+  bool take(size_t part, size_t index) override {
+    const bool added = doc_->addRow(std::move(rows_[part][index]));
+    if (heap_) heap_->advise();
+    if (!added) full = true;
+    return added;
+  }
   bool full = false;
-  LargeHeapSteps heap(bytes);
-  const std::optional<Result> result = parse([&](Contig&& c) {
-    const bool added = doc.addRow(rowOf(c, fileTitle, path, tracePrefix, phdPrefix));
-    heap.advise();
-    if (!added) {
-      full = true;
-      return false;
-    }
-    return true;
-  });
+
+ private:
+  contig::ContigDocument* doc_ = nullptr;
+  const std::string path_;
+  const std::string fileTitle_;
+  std::string tracePrefix_, phdPrefix_;
+  const uint64_t bytes_;
+  const RowReady ready_;
+  std::optional<LargeHeapSteps> heap_;
+  std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
+};
+
+// Appends the contigs that finish() hands over and takes a failed file's rows out again.
+template <class Finish>
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowParts& rows, Finish finish) {
+  const int before = doc.rowCount();
+  rows.into(doc);
+  const std::optional<Result> result = finish();
   if (!result) {
     doc.message("Error opening " + path);
     return FileRead::Failed;
@@ -251,28 +279,50 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, const Im
     doc.deleteRows(gone);
     doc.updateAlignmentLength();
   }
-  if (full) return FileRead::RowLimit;
+  if (rows.full) return FileRead::RowLimit;
   const std::string text = message(*result, plat::fileNameOf(path));
   if (text.empty()) return FileRead::Read;
   doc.message(text);
   return result->outcome == Outcome::NoContigs ? FileRead::Read : FileRead::Failed;
 }
 
-}  // namespace
+uint64_t fileBytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+}  // namespace reading
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  return readInto(doc, path, settings, bytes.size(), [&](const ContigSink& sink) {
-    return std::optional<Result>(parse(bytes, settings.naming, sink));
-  });
+  reading::RowParts rows(path, settings, bytes.size(), {});
+  return reading::readInto(doc, path, rows, [&] { return std::optional<Result>(parse(bytes, settings.naming, rows)); });
 }
 
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path) {
+struct StartedAceFile::State {
+  const std::string path;
   const ImportSettings settings = ImportSettings::fromIni();
-  struct stat st {};
-  const uint64_t bytes = ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
-  return readInto(doc, path, settings, bytes,
-                  [&](const ContigSink& sink) { return parseFile(path, settings.naming, sink); });
+  reading::RowParts rows;
+  FileReading file;  // last: its threads make rows at once
+  State(const std::string& p, RowReady ready)
+      : path(p), rows(p, settings, reading::fileBytes(p), std::move(ready)), file(p, settings.naming, rows) {}
+};
+
+StartedAceFile::StartedAceFile(const std::string& path, RowReady ready)
+    : state_(std::make_unique<State>(path, std::move(ready))) {}
+
+StartedAceFile::~StartedAceFile() = default;
+
+const std::string& StartedAceFile::path() const { return state_->path; }
+
+FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started) {
+  StartedAceFile::State& s = *started.state_;
+  return reading::readInto(doc, s.path, s.rows, [&] { return s.file.finish(); });
+}
+
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready) {
+  StartedAceFile started(path, ready);
+  return ReadAceFile(doc, started);
 }
 
 FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

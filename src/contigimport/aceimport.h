@@ -4,6 +4,8 @@
 // TcontigAlignForm::ImportAceFiles and ReadAceFile hand their document to these.
 #include "contigimport/aceparser.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,33 @@ enum class FileRead {
   RowLimit,  // the document is full: the import ends here
 };
 
+// What a caller does to each new row before it joins the document; a big file's rows are
+// made on the threads that read them, so this runs there too.
+using RowReady = std::function<void(contig::seqStruct&)>;
+
 // Reads one file and appends its contigs as rows, reporting failures through the
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path);
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {});
+
+// A file whose reading starts before the document that takes its rows is at hand: a big file
+// is read on other threads meanwhile (while the window that will show it is built, say), and
+// ReadAceFile(doc, started) takes its rows in, as ReadAceFile(doc, path) would. One left
+// unread stops its threads when it goes.
+class StartedAceFile {
+ public:
+  explicit StartedAceFile(const std::string& path, RowReady ready = {});
+  ~StartedAceFile();
+  StartedAceFile(const StartedAceFile&) = delete;
+  StartedAceFile& operator=(const StartedAceFile&) = delete;
+  const std::string& path() const;
+
+ private:
+  friend FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
 // The same on a file's bytes, for callers that already hold them.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings);

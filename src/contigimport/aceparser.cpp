@@ -1,11 +1,38 @@
 #include "contigimport/aceparser.h"
 
+#include "documents/formatcommon.h"
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// glibc's own heaps, unless a sanitizer has put its allocator in their place.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
+#define VELMORA_GLIBC_HEAPS 1
+#endif
+#else
+#define VELMORA_GLIBC_HEAPS 1
+#endif
+#endif
+#if defined(VELMORA_GLIBC_HEAPS)
+#include <malloc.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ace {
 
@@ -13,16 +40,74 @@ namespace {
 
 bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+inline bool startsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && std::memcmp(s.data(), p.data(), p.size()) == 0;
+}
+
+// A contig header as the assemblers write it: "CO", the name, the padded length, the counts
+// of reads and base segments, and U or C. The parts of a big file begin at such lines (a
+// "CO " line inside a tag's text rarely has this form); where one is no contig start after
+// all, the reading in order finds out.
+bool isContigHeader(std::string_view l) {
+  if (l.size() < 3 || l[0] != 'C' || l[1] != 'O' || l[2] != ' ') return false;
+  size_t p = 3;
+  auto blanks = [&] {
+    const size_t b = p;
+    while (p < l.size() && (l[p] == ' ' || l[p] == '\t')) ++p;
+    return p > b;
+  };
+  auto word = [&] {
+    const size_t b = p;
+    while (p < l.size() && l[p] != ' ' && l[p] != '\t') ++p;
+    return l.substr(b, p - b);
+  };
+  blanks();
+  if (word().empty()) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!blanks()) return false;
+    const std::string_view n = word();
+    if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  }
+  if (!blanks()) return false;
+  const std::string_view uc = word();
+  if (uc != "U" && uc != "C") return false;
+  blanks();
+  return p == l.size();
+}
+
+// The first i in [b, e) where t[i] ends a line and "CO " follows; e when there is none.
+// Parts of a big file find their first contig with it, a megabyte or more at a time.
+size_t findContigLine(const char* t, size_t b, size_t e) {
+  size_t i = b;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i c = _mm_set1_epi8('C'), o = _mm_set1_epi8('O'), blank = _mm_set1_epi8(' ');
+  auto at = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)); };
+  for (; i + 19 <= e; i += 16) {
+    const __m128i v = at(i);
+    __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 1), c));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 2), o));
+    m = _mm_and_si128(m, _mm_cmpeq_epi8(at(i + 3), blank));
+    if (const int bits = _mm_movemask_epi8(m)) return i + size_t(__builtin_ctz(unsigned(bits)));
+  }
+#endif
+  for (; i + 3 < e; ++i)
+    if ((t[i] == '\n' || t[i] == '\r') && t[i + 1] == 'C' && t[i + 2] == 'O' && t[i + 3] == ' ') return i;
+  return e;
+}
 
 // The file's lines, ending at LF, CR LF or CR. Either over bytes already in memory, or
 // read from a file through a window that is refilled in place, so a big file never
 // occupies memory of its own beside the rows made from it. A line's view stays valid
-// until the next call.
+// until the next call. Lines may start at any offset of the text (a part read on a thread
+// of its own), and can note where contigs begin past given offsets (see watch).
 class Lines {
  public:
-  explicit Lines(std::string_view t) : buf_(t.data()), filled_(t.size()), total_(t.size()), eof_(true) {}
-  Lines(int fd, size_t total, size_t window) : fd_(fd), total_(total), window_(window) {
+  explicit Lines(std::string_view t, size_t from = 0)
+      : buf_(t.data()), pos_(std::min(from, t.size())), filled_(t.size()), total_(t.size()), eof_(true) {}
+  Lines(int fd, size_t total, size_t window, size_t from = 0)
+      : fd_(fd), base_(from), total_(total), window_(window) {
     buf_ = window_.data();
     refill();
   }
@@ -44,26 +129,123 @@ class Lines {
       size_t end, after;
       if (cr_ < lf_) {
         end = cr_;
-        after = cr_ + 1 == lf_ ? lf_ + 1 : cr_ + 1;
+        after = cr_ + 1 == lf_ && lf_ < filled_ ? lf_ + 1 : cr_ + 1;  // a CR last has no LF behind it
       } else {
         end = std::min(lf_, filled_);
         after = std::min(end + 1, filled_);
       }
       line = std::string_view(buf_ + pos_, end - pos_);
+      lineAt_ = base_ + pos_;
       pos_ = after;
       ++lineNo_;
+      if (lineAt_ >= watchAt_) [[unlikely]]
+        noteWatched(line);
       return true;
     }
   }
+  // From a line's start, reads on to the first line that is a contig header (isContigHeader)
+  // and gives it; false at the end of the text. Only the lines starting "CO " are read.
+  bool nextHeader(std::string_view& line) {
+    bool atLineStart = true;  // pos_ is where a line starts
+    for (;;) {
+      size_t at = kUnknown;
+      if (atLineStart && filled_ - pos_ >= 3 && std::memcmp(buf_ + pos_, "CO ", 3) == 0) {
+        at = pos_;
+      } else {
+        const size_t i = findContigLine(buf_, pos_, filled_);
+        if (i < filled_) at = i + 1;
+      }
+      if (at == kUnknown) {
+        if (eof_) {
+          pos_ = filled_;
+          return false;
+        }
+        // The last bytes stay: a line's end there may have "CO " behind it.
+        const size_t keep = pos_ + 3 < filled_ ? filled_ - 3 : pos_;
+        atLineStart = atLineStart && keep == pos_;
+        pos_ = keep;
+        refill();
+        continue;
+      }
+      pos_ = at;
+      if (!next(line)) return false;
+      if (isContigHeader(line)) return true;
+      atLineStart = true;
+    }
+  }
+  // Appends every line from here on that holds three or more printable characters (33..126)
+  // and no '{' as its third, each read as a line; stops before any other line, and where a
+  // line's end is not read yet. Whether any was taken.
+  bool takeBaseLines(std::string& out) {
+    const size_t first = lineNo_;
+    for (;;) {
+      const size_t b = pos_;
+      const size_t e = pastPrintable(b);
+      if (e == filled_ || e - b < 3 || buf_[b + 2] == '{') break;
+      size_t after;
+      if (buf_[e] == '\n') {
+        after = e + 1;
+      } else if (buf_[e] == '\r') {
+        if (e + 1 == filled_ && !eof_) break;  // its LF may be behind it
+        after = e + 1 < filled_ && buf_[e + 1] == '\n' ? e + 2 : e + 1;
+      } else {
+        break;
+      }
+      out.append(buf_ + b, e - b);
+      lineAt_ = base_ + b;
+      pos_ = after;
+      ++lineNo_;
+    }
+    return lineNo_ != first;
+  }
   size_t lineNo() const { return lineNo_; }
+  // Where the last line begins in the text.
+  size_t lineAt() const { return lineAt_; }
   size_t remaining() const { return total_ > base_ + pos_ ? total_ - base_ - pos_ : 0; }
+  // Lines are counted from here on, the last one read being line 1.
+  void countFromLastLine() { lineNo_ = 1; }
+
+  // Notes, for each of the ascending offsets `from` from index `first` on, the first contig
+  // header line (isContigHeader) at or after it, as the lines pass.
+  void watch(const std::vector<size_t>& from, size_t first) {
+    watched_ = &from;
+    firstContig_.assign(from.size(), kUnknown);
+    pending_ = first;
+    watchAt_ = pending_ < from.size() ? from[pending_] : kUnknown;
+  }
+  // The first header at or after watched offset k; kUnknown while no line has passed it.
+  size_t firstContigFrom(size_t k) const { return k < firstContig_.size() ? firstContig_[k] : kUnknown; }
 
  private:
   static constexpr size_t kUnknown = size_t(-1);
 
+  // The first byte from b on that is not printable (33..126); filled_ when there is none.
+  size_t pastPrintable(size_t b) const {
+    size_t i = b;
+#if defined(__SSE2__)
+    const __m128i lowest = _mm_set1_epi8(32), highest = _mm_set1_epi8(127);
+    for (; i + 16 <= filled_; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
+      // Signed: bytes of 128 and above are negative, so they fail "above 32".
+      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, lowest), _mm_cmplt_epi8(v, highest));
+      const unsigned bad = unsigned(_mm_movemask_epi8(ok)) ^ 0xFFFFu;
+      if (bad) return i + size_t(__builtin_ctz(bad));
+    }
+#endif
+    while (i < filled_ && printable(static_cast<unsigned char>(buf_[i]))) ++i;
+    return i;
+  }
+
   size_t find(char c) const {
     const void* p = std::memchr(buf_ + pos_, c, filled_ - pos_);
     return p ? size_t(static_cast<const char*>(p) - buf_) : filled_;
+  }
+
+  [[gnu::noinline]] void noteWatched(std::string_view line) {
+    if (!isContigHeader(line)) return;
+    const std::vector<size_t>& from = *watched_;
+    while (pending_ < from.size() && from[pending_] <= lineAt_) firstContig_[pending_++] = lineAt_;
+    watchAt_ = pending_ < from.size() ? from[pending_] : kUnknown;
   }
 
   // Moves the unread rest to the front and reads more behind it; false when nothing came.
@@ -78,7 +260,8 @@ class Lines {
     if (filled_ == window_.size()) window_.resize(window_.size() * 2);  // a line longer than the window
     buf_ = window_.data();
     lf_ = cr_ = kUnknown;
-    const ssize_t got = ::read(fd_, window_.data() + filled_, window_.size() - filled_);
+    // At an offset of its own: parts of one file are read side by side through one descriptor.
+    const ssize_t got = ::pread(fd_, window_.data() + filled_, window_.size() - filled_, off_t(base_ + filled_));
     if (got <= 0) {
       eof_ = true;
       return false;
@@ -91,12 +274,18 @@ class Lines {
   const char* buf_ = nullptr;
   size_t pos_ = 0;       // in buf_
   size_t filled_ = 0;    // bytes in buf_
-  size_t base_ = 0;      // file offset of buf_[0]
+  size_t base_ = 0;      // text offset of buf_[0] (a file read through the window)
   size_t total_ = 0;
   size_t lineNo_ = 0;
+  size_t lineAt_ = 0;
   size_t lf_ = kUnknown, cr_ = kUnknown;
   bool eof_ = false;
   std::vector<char> window_;
+  // The watch: offsets, the first contig line found at or after each, the next one waited for.
+  const std::vector<size_t>* watched_ = nullptr;
+  std::vector<size_t> firstContig_;
+  size_t pending_ = 0;
+  size_t watchAt_ = kUnknown;
 };
 
 void appendPrintable(std::string& out, std::string_view s) {
@@ -166,7 +355,11 @@ bool endsSequence(std::string_view l) {
 bool readSequence(Lines& lines, std::string_view& line, std::string& out, int64_t declared) {
   bool underText = true;
   bool have;
-  while ((have = lines.next(line))) {
+  for (;;) {
+    // Lines of bases alone (most of a file) go in whole, without the tests below: no key
+    // has three printable characters before its blank or brace.
+    if (lines.takeBaseLines(out)) underText = true;
+    if (!(have = lines.next(line))) break;
     if (endsSequence(line)) {
       bool bases = underText && declared >= 0 && int64_t(out.size() + line.size()) <= declared;
       for (char c : line) bases = bases && printable(static_cast<unsigned char>(c));
@@ -252,27 +445,11 @@ bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Fail
   return true;
 }
 
-// Where a DS key ("CHEM:", "TEMPLATE:" ...) starts: at b, or after a blank, capital
-// letters and '_' up to a ':'.
-bool dsKeyAt(std::string_view s, size_t b) {
-  if (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r') return false;
-  size_t e = b;
-  while (e < s.size() && ((s[e] >= 'A' && s[e] <= 'Z') || s[e] == '_')) ++e;
-  return e > b && e < s.size() && s[e] == ':';
-}
-
-// The value behind key, wherever the key stands: blanks skipped, then printable characters
-// (wide = false) or characters 32..126 up to the next key (wide = true), with the blanks
-// before that key removed. Empty when the key is missing.
-// The value is assigned to out, which keeps its room from one read to the next.
-void dsValue(std::string_view s, std::string_view key, bool wide, std::string& out) {
-  size_t k = s.find(key);
-  while (k != std::string_view::npos && !dsKeyAt(s, k)) k = s.find(key, k + 1);
-  if (k == std::string_view::npos) {
-    out.clear();
-    return;
-  }
-  size_t p = k + key.size();
+// The value starting at p (behind its key): blanks skipped, then printable characters
+// (wide = false) or characters 32..126 up to the next key (wide = true; the key starts
+// listed in `keys`, ascending), with the blanks before that key removed. Assigned to out,
+// which keeps its room from one read to the next.
+void dsValueAt(std::string_view s, size_t p, bool wide, const std::vector<size_t>& keys, std::string& out) {
   while (p < s.size() && s[p] == ' ') ++p;
   const size_t b = p;
   if (!wide) {
@@ -280,23 +457,52 @@ void dsValue(std::string_view s, std::string_view key, bool wide, std::string& o
     out.assign(s.substr(b, p - b));
     return;
   }
-  while (p < s.size() && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126 &&
-         !(p > b && dsKeyAt(s, p)))
-    ++p;
+  size_t end = s.size();
+  for (size_t k : keys)
+    if (k > b) {
+      end = k;
+      break;
+    }
+  while (p < end && static_cast<unsigned char>(s[p]) >= 32 && static_cast<unsigned char>(s[p]) <= 126) ++p;
   std::string_view v = s.substr(b, p - b);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   out.assign(v);
 }
 
-// The DS values, each found by its key in whatever order the line gives them.
+// The DS values, each found by its key (its first place as a key) in whatever order the
+// line gives them; a missing key gives an empty value. A key is a run of capitals and '_'
+// before a ':' that starts the line or follows a blank, a tab or a line end.
 void readDs(std::string_view s, Read& r, bool withChemistry) {
-  dsValue(s, "CHROMAT_FILE:", false, r.chromatFile);
-  dsValue(s, "PHD_FILE:", false, r.phdFile);
-  if (withChemistry) {
-    dsValue(s, "CHEM:", true, r.chem);
-    dsValue(s, "DYE:", true, r.dye);
+  enum { kChromat, kPhd, kChem, kDye, kTime, kKeys };
+  static constexpr std::string_view kNames[kKeys] = {"CHROMAT_FILE", "PHD_FILE", "CHEM", "DYE", "TIME"};
+  constexpr size_t kMissing = size_t(-1);
+  size_t at[kKeys] = {kMissing, kMissing, kMissing, kMissing, kMissing};
+  // Where every key starts, ours or not: a wide value ends at the next one. Each ':' is
+  // looked at once.
+  thread_local std::vector<size_t> keys;
+  keys.clear();
+  for (size_t c = s.find(':'); c != std::string_view::npos; c = s.find(':', c + 1)) {
+    size_t b = c;
+    while (b > 0 && ((s[b - 1] >= 'A' && s[b - 1] <= 'Z') || s[b - 1] == '_')) --b;
+    if (b == c || (b > 0 && s[b - 1] != ' ' && s[b - 1] != '\t' && s[b - 1] != '\n' && s[b - 1] != '\r')) continue;
+    keys.push_back(b);
+    const std::string_view key = s.substr(b, c - b);
+    for (int k = 0; k < kKeys; ++k)
+      if (at[k] == kMissing && key == kNames[k]) at[k] = c + 1;
   }
-  dsValue(s, "TIME:", true, r.time);
+  auto value = [&](int k, bool wide, std::string& out) {
+    if (at[k] == kMissing)
+      out.clear();
+    else
+      dsValueAt(s, at[k], wide, keys, out);
+  };
+  value(kChromat, false, r.chromatFile);
+  value(kPhd, false, r.phdFile);
+  if (withChemistry) {
+    value(kChem, true, r.chem);
+    value(kDye, true, r.dye);
+  }
+  value(kTime, true, r.time);
 }
 
 // The contig number of an old-layout header line's text: the characters from six past
@@ -352,13 +558,33 @@ bool readsFit(const Contig& c, Failure& f) {
 
 // ---- the phrap layout ----
 
-Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+// The room a part's thread gives each read's name and file and time texts up front, and its
+// contigs' base qualities.
+constexpr size_t kReadTextRoom = 40;
+constexpr size_t kQualityRoom = size_t(64) << 10;
+
+// Where a part read on a thread of its own stops: at the first contig it reaches, at its
+// record's start, that is the first contig at or after a later part's start offset (where
+// that part begins reading), so the part there goes on exactly as this reading would.
+// What it found is kept here; its lines count from the part's first line.
+struct PartStop {
+  const std::vector<size_t>* from = nullptr;  // every part's start offset, ascending
+  size_t self = 0;
+  size_t at = size_t(-1);  // the part it stopped at
+  size_t linesBefore = 0;  // lines it read before that part's first line
+  size_t noQaLine = 0;     // the line of a read without its QA line (the message names it)
+};
+
+std::string noQaDetail(size_t rdLine) { return "the read of line " + std::to_string(rdLine) + " has no QA line"; }
+
+// The contigs from `line` on (have: whether there is one) up to the end of the text, a
+// failure, or a part's stop.
+// `contig` is the record each contig is read into; its tables keep their room from one contig
+// to the next (and from one part to the next on a thread).
+Result parseContigs(Lines& lines, std::string_view line, bool have, const NamingRule& naming, const ContigSink& sink,
+                    Contig& contig, PartStop* stop) {
   Result res;
-  std::string_view line;
-  bool have = lines.next(line);  // the AS line; its counts are not read
-  if (have) have = lines.next(line);
   bool sawContig = false;
-  Contig contig;
   Failure f{Outcome::Complete, 0, {}};
   auto fail = [&](const Failure& x) {
     res.outcome = x.outcome;
@@ -376,6 +602,15 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
     if (!startsWith(line, "CO ")) {
       have = lines.next(line);
       continue;
+    }
+    if (stop && stop->self + 1 < stop->from->size() && lines.lineAt() >= (*stop->from)[stop->self + 1]) {
+      const std::vector<size_t>& from = *stop->from;
+      const size_t k = size_t(std::upper_bound(from.begin(), from.end(), lines.lineAt()) - from.begin()) - 1;
+      if (lines.firstContigFrom(k) == lines.lineAt()) {
+        stop->at = k;
+        stop->linesBefore = lines.lineNo() - 1;
+        return res;
+      }
     }
     // CO record. The contig record is reused, so its tables keep their room from one
     // contig to the next when the sink takes only their contents.
@@ -431,7 +666,15 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
         continue;
       }
       if (!startsWith(line, "AF ")) break;
-      if (placed == contig.reads.size()) contig.reads.emplace_back();
+      if (placed == contig.reads.size()) {
+        contig.reads.emplace_back();
+        // A part's thread keeps these texts' room together, apart from the rows, so that
+        // it can give them back as a whole when it ends.
+        if (stop)
+          for (std::string* t : {&contig.reads.back().name, &contig.reads.back().chromatFile,
+                                 &contig.reads.back().phdFile, &contig.reads.back().time})
+            t->reserve(kReadTextRoom);
+      }
       Read& r = contig.reads[placed++];
       r.complemented = false;
       r.paddedStart = r.qualClipStart = r.qualClipEnd = r.alignClipStart = r.alignClipEnd = 0;
@@ -463,8 +706,8 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
         current->paddedText.reserve(reserveHint(line, 2, lines.remaining()));
         have = readSequence(lines, line, current->paddedText, declaredCount(line, 2));
         if (!have || !startsWith(line, "QA ")) {
-          return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine,
-                       "the read of line " + std::to_string(rdLine) + " has no QA line"});
+          if (stop) stop->noQaLine = rdLine;
+          return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine, noQaDetail(rdLine)});
         }
         const std::string_view q = line.substr(3);
         size_t p = 0;
@@ -498,6 +741,14 @@ Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) 
   }
   if (!sawContig) res.outcome = Outcome::NoContigs;
   return res;
+}
+
+Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+  std::string_view line;
+  bool have = lines.next(line);  // the AS line; its counts are not read
+  if (have) have = lines.next(line);
+  Contig contig;
+  return parseContigs(lines, line, have, naming, sink, contig, nullptr);
 }
 
 // ---- the old layout ----
@@ -662,24 +913,33 @@ Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink&
   return parseOld(bytes, naming, sink);
 }
 
-std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
-                                size_t windowBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
+namespace {
+
+// A file open for reading, closed when it goes.
+struct OpenFile {
+  int fd = -1;
+  size_t size = 0;
+  bool newLayout = false;
+  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+    }
+    if (fd < 0) return;
+    size = size_t(st.st_size);
+    char head[3] = {};
+    newLayout = ::pread(fd, head, 3, 0) == 3 && std::string_view(head, 3) == "AS ";
   }
-  char head[3] = {};
-  const ssize_t got = ::pread(fd, head, 3, 0);
-  std::optional<Result> r;
-  if (got == 3 && std::string_view(head, 3) == "AS ") {
-    Lines lines(fd, size_t(st.st_size), std::max<size_t>(windowBytes, 1));
-    r = parseNew(lines, naming, sink);
-  } else {
-    // The old layout is read whole.
-    std::string text(size_t(st.st_size), '\0');
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // The old layout is read whole.
+  std::string all() const {
+    std::string text(size, '\0');
     size_t n = 0;
     while (n < text.size()) {
       const ssize_t k = ::pread(fd, text.data() + n, text.size() - n, off_t(n));
@@ -687,10 +947,315 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
       n += size_t(k);
     }
     text.resize(n);
-    r = parseOld(text, naming, sink);
+    return text;
   }
-  ::close(fd);
-  return r;
+};
+
+// ---- reading in parts ----
+
+// Parts per thread: contigs differ in size, so a few more parts than threads share the work out.
+constexpr size_t kPartsPerThread = 2;
+
+struct Part {
+  PartStop stop;
+  bool readOn = false;  // it read over a later part's first contig, which no reading in order begins at
+  size_t made = 0;      // contigs handed to make()
+  Result result;    // how the reading ended, when it did not stop at a later part
+  std::exception_ptr failure;
+};
+
+// Whether part k's reading passed a later part's first contig header without stopping there.
+bool readOver(const Lines& lines, const std::vector<size_t>& from, size_t k, size_t stoppedAt) {
+  for (size_t j = k + 1; j < std::min(stoppedAt, from.size()); ++j) {
+    const size_t first = lines.firstContigFrom(j);
+    if (first != size_t(-1) && (j + 1 == from.size() || first < from[j + 1])) return true;
+  }
+  return false;
+}
+
+// Reads part k into `contig`, the thread's record; open(offset) gives the lines of the text
+// from that offset.
+using OpenLines = std::function<Lines(size_t)>;
+void readPart(size_t k, const std::vector<size_t>& from, const OpenLines& open, const NamingRule& naming,
+              ContigParts& out, Contig& contig, Part& p) {
+  p.stop.from = &from;
+  p.stop.self = k;
+  try {
+    const ContigSink sink = [&](Contig&& c) {
+      out.make(k, std::move(c));
+      ++p.made;
+      return true;
+    };
+    std::string_view line;
+    if (k == 0) {
+      Lines lines = open(0);
+      lines.watch(from, 1);
+      bool have = lines.next(line);  // the AS line
+      if (have) have = lines.next(line);
+      p.result = parseContigs(lines, line, have, naming, sink, contig, &p.stop);
+      p.readOn = readOver(lines, from, k, p.stop.at);
+      return;
+    }
+    // From the byte before the part's start, so the first line read ends where the first
+    // whole line of the part begins; then on to the first contig header.
+    Lines lines = open(from[k] - 1);
+    const bool have = lines.next(line) && lines.nextHeader(line);
+    // No contig begins in this part's share: the part before reads on over it.
+    if (!have || (k + 1 < from.size() && lines.lineAt() >= from[k + 1])) return;
+    lines.countFromLastLine();
+    lines.watch(from, k + 1);
+    p.result = parseContigs(lines, line, true, naming, sink, contig, &p.stop);
+    p.readOn = readOver(lines, from, k, p.stop.at);
+  } catch (...) {
+    p.failure = std::current_exception();
+  }
+}
+
+// Every part's first offset; one part for a text below the size read in parts.
+std::vector<size_t> partOffsets(size_t n) {
+  const docs::fmt::PartSettings& s = docs::fmt::partSettings();
+  const size_t threads = docs::fmt::partCount(n);
+  const size_t parts = threads > 1 && !s.parts && s.starts.empty() ? threads * kPartsPerThread : threads;
+  return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
+}
+
+// The heaps of the threads that read parts (glibc's). Each thread takes its memory from a heap
+// of its own; grown a page or two at a time, a heap makes a system call at every step, under
+// the lock that every page fault of the process waits for. So the heaps are made whole at
+// once: the process's top padding is raised while the threads make their first allocation,
+// and put back once all have (a heap keeps the room it was given). With the padding back,
+// memory a thread frees is no longer held for growth; and a thread out of parts gives back
+// what it kept between them, so the rows read last do not come on top of its leftovers.
+class PartHeaps {
+ public:
+  explicit PartHeaps(size_t helpers) : waiting_(helpers) {
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+    if (helpers) raised_ = mallopt(M_TOP_PAD, int(kWholeHeap)) == 1;
+#endif
+  }
+  ~PartHeaps() { lower(); }
+  PartHeaps(const PartHeaps&) = delete;
+  PartHeaps& operator=(const PartHeaps&) = delete;
+  // A helper has its heap (it has allocated), or will not run.
+  void heapMade() {
+    if (waiting_.fetch_sub(1) == 1) lower();
+  }
+  // A helper's end: the memory it freed goes back to the system.
+  static void giveBack() {
+#if defined(VELMORA_GLIBC_HEAPS)
+    malloc_trim(0);
+#endif
+  }
+
+ private:
+  void lower() {
+    if (!raised_ || lowered_.exchange(true)) return;
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+  }
+  static constexpr size_t kWholeHeap = size_t(64) << 20;
+  static constexpr int kDefaultTopPad = 128 * 1024;
+  std::atomic<size_t> waiting_;
+  bool raised_ = false;
+  std::atomic<bool> lowered_{false};
+};
+
+// The parts of a text read side by side: helper threads start at once, and finish(), on the
+// calling thread, reads parts too and takes their contigs in file order as the parts that
+// stand are done.
+class PartsReading {
+ public:
+  PartsReading(std::vector<size_t> from, OpenLines open, const NamingRule& naming, ContigParts& out)
+      : from_(std::move(from)),
+        open_(std::move(open)),
+        naming_(naming),
+        out_(out),
+        part_(from_.size()),
+        done_(from_.size(), 0),
+        threads_(std::min(from_.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8))),
+        heaps_(threads_ - 1) {
+    helpers_.reserve(threads_);
+    for (size_t h = 1; h < threads_; ++h) {
+      try {
+        helpers_.emplace_back([this] {
+          {
+            Contig contig;
+            contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
+            heaps_.heapMade();
+            for (size_t k; (k = next_.fetch_add(1)) < from_.size();) readOne(k, contig);
+          }
+          PartHeaps::giveBack();
+        });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    for (size_t h = helpers_.size() + 1; h < threads_; ++h) heaps_.heapMade();
+  }
+  // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
+  ~PartsReading() { join(); }
+  PartsReading(const PartsReading&) = delete;
+  PartsReading& operator=(const PartsReading&) = delete;
+
+  Result finish() {
+    Result res;
+    Contig contig;              // this thread's record
+    std::vector<size_t> chain;  // the parts that stand, in order
+    size_t at = 0, base = 0;    // the part taken next, and the file's lines before its first
+    for (bool more = true; more;) {
+      waitFor(at, contig);
+      Part& p = part_[at];
+      chain.push_back(at);
+      if (p.failure) std::rethrow_exception(p.failure);
+      more = false;
+      for (size_t i = 0; i < p.made; ++i) {
+        ++res.contigsHanded;
+        if (!out_.take(at, i)) {
+          res.outcome = Outcome::Stopped;
+          break;
+        }
+      }
+      if (res.outcome == Outcome::Stopped) break;
+      if (p.stop.at != size_t(-1)) {
+        base += p.stop.linesBefore;
+        at = p.stop.at;
+        more = true;
+        continue;
+      }
+      res.outcome = p.result.outcome;
+      res.line = p.result.line ? p.result.line + base : 0;
+      res.detail = p.stop.noQaLine ? noQaDetail(p.stop.noQaLine + base) : p.result.detail;
+      res.contig = p.result.contig;
+    }
+    join();
+    // For the tests: whether parts stood, and whether one read on over a later part's first header.
+    docs::fmt::PartSettings& s = docs::fmt::partSettings();
+    if (chain.size() > 1) ++s.split;
+    for (size_t c : chain)
+      if (part_[c].readOn) {
+        ++s.wholeAgain;
+        break;
+      }
+    return res;
+  }
+
+ private:
+  void readOne(size_t k, Contig& contig) {
+    if (!abandon_.load(std::memory_order_relaxed)) readPart(k, from_, open_, naming_, out_, contig, part_[k]);
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      done_[k] = 1;
+    }
+    cv_.notify_all();
+  }
+  // Reads parts while part k is not done, then waits for it.
+  void waitFor(size_t k, Contig& contig) {
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> lock(m_);
+        if (done_[k]) return;
+      }
+      if (const size_t j = next_.fetch_add(1); j < from_.size()) {
+        readOne(j, contig);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(m_);
+      cv_.wait(lock, [&] { return done_[k] != 0; });
+      return;
+    }
+  }
+  void join() {
+    abandon_ = true;
+    for (std::thread& h : helpers_)
+      if (h.joinable()) h.join();
+  }
+
+  const std::vector<size_t> from_;
+  const OpenLines open_;
+  const NamingRule naming_;
+  ContigParts& out_;
+  std::vector<Part> part_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<char> done_;  // under m_
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> abandon_{false};
+  const size_t threads_;
+  PartHeaps heaps_;
+  std::vector<std::thread> helpers_;
+};
+
+// One part: each contig is made and taken as it is read.
+Result readWhole(const OpenFile* file, std::string_view bytes, const NamingRule& naming, ContigParts& out,
+                 size_t windowBytes) {
+  out.begin(1);
+  size_t made = 0;
+  const ContigSink sink = [&](Contig&& c) {
+    out.make(0, std::move(c));
+    return out.take(0, made++);
+  };
+  if (!file) return parse(bytes, naming, sink);
+  if (!file->newLayout) return parseOld(file->all(), naming, sink);
+  Lines lines(file->fd, file->size, windowBytes);
+  return parseNew(lines, naming, sink);
+}
+
+}  // namespace
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
+                                size_t windowBytes) {
+  const OpenFile file(path);
+  if (file.fd < 0) return std::nullopt;
+  if (!file.newLayout) return parseOld(file.all(), naming, sink);
+  Lines lines(file.fd, file.size, std::max<size_t>(windowBytes, 1));
+  return parseNew(lines, naming, sink);
+}
+
+struct FileReading::State {
+  OpenFile file;
+  NamingRule naming;
+  ContigParts& out;
+  size_t windowBytes;
+  std::unique_ptr<PartsReading> parts;
+  State(const std::string& path, const NamingRule& n, ContigParts& o, size_t w)
+      : file(path), naming(n), out(o), windowBytes(std::max<size_t>(w, 1)) {}
+};
+
+FileReading::FileReading(const std::string& path, const NamingRule& naming, ContigParts& out, size_t windowBytes)
+    : state_(std::make_unique<State>(path, naming, out, windowBytes)) {
+  State& s = *state_;
+  if (s.file.fd < 0 || !s.file.newLayout) return;
+  std::vector<size_t> from = partOffsets(s.file.size);
+  if (from.size() == 1) return;
+  out.begin(from.size());
+  // A part's window is small: every thread holds one.
+  const size_t window = std::min<size_t>(s.windowBytes, 64 << 10);
+  const int fd = s.file.fd;
+  const size_t size = s.file.size;
+  s.parts = std::make_unique<PartsReading>(
+      std::move(from), [fd, size, window](size_t at) { return Lines(fd, size, window, at); }, s.naming, out);
+}
+
+FileReading::~FileReading() = default;
+
+std::optional<Result> FileReading::finish() {
+  State& s = *state_;
+  if (s.file.fd < 0) return std::nullopt;
+  if (s.parts) return s.parts->finish();
+  return readWhole(&s.file, {}, s.naming, s.out, s.windowBytes);
+}
+
+std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
+                                size_t windowBytes) {
+  return FileReading(path, naming, out, windowBytes).finish();
+}
+
+Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out) {
+  std::vector<size_t> from = startsWith(bytes, "AS ") ? partOffsets(bytes.size()) : std::vector<size_t>{0};
+  if (from.size() == 1) return readWhole(nullptr, bytes, naming, out, 0);
+  out.begin(from.size());
+  return PartsReading(std::move(from), [bytes](size_t at) { return Lines(bytes, at); }, naming, out).finish();
 }
 
 Parsed parse(std::string_view bytes, const NamingRule& naming) {

@@ -23,14 +23,30 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// Each row's quality arrays are built as it is read (a big file's on the threads reading it).
+void buildQualities(contig::seqStruct& row) { ace::buildQualityArrays(row); }
+
+}  // namespace
+
+std::unique_ptr<ace::StartedAceFile> TcontigAlignForm::StartAceFile(const std::string& path) {
+  return std::make_unique<ace::StartedAceFile>(path, buildQualities);
+}
+
 bool TcontigAlignForm::ReadAceFile(const std::string& path) {
+  ace::StartedAceFile started(path, buildQualities);
+  return ReadAceFile(started);
+}
+
+bool TcontigAlignForm::ReadAceFile(ace::StartedAceFile& started) {
+  const std::string& path = started.path();
   plat::BusyCursor busy;
   doc.setDialogs(&plat::dialogs());
   const int before = doc.rowCount();
-  const ace::FileRead result = ace::ReadAceFile(doc, path);
+  const ace::FileRead result = ace::ReadAceFile(doc, started);
   if (doc.rowCount() == before) return false;
   (void)result;
-  for (int i = before; i < doc.rowCount(); ++i) ace::buildQualityArrays(doc.row(i));
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.
   // The caption says so, naming the file it came from.
   fileName = "Untitled";

@@ -170,8 +170,10 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
 }
 
 // Each part's thread brings its own fresh memory and page-table work, which outweighs the
-// parse it takes over until texts of some tens of megabytes: one part per this many bytes.
-constexpr size_t kBytesPerPart = size_t(32) << 20;
+// parse it takes over for texts of a few megabytes: one part per this many bytes. A text
+// read in one part also repaints the progress window at every percent, where parts report
+// as each is done (a hundred repaints cost a window a tenth of a 30 MB open).
+constexpr size_t kBytesPerPart = size_t(8) << 20;
 
 size_t partsFor(size_t n) {
   const size_t parts = fmt::partCount(n);

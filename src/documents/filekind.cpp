@@ -1,9 +1,17 @@
 #include "documents/filekind.h"
 
+#include "documents/formatcommon.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace docs {
 
@@ -244,21 +252,88 @@ bool isAceText(std::string_view t) {
   return numbers == 2;
 }
 
+namespace {
+
+// The whole-text marks, found in one pass over a text (several passes each brought a big
+// file's every page through the cache again) and in parts side by side for a big one.
+struct TextMarks {
+  size_t zero;   // the first zero byte, or the text's size
+  size_t locus;  // the first "LOCUS" before it, or npos
+  size_t pir;    // the first '>' before it that one of the eight PIR codes and a ';' follow, or npos
+};
+
+bool pirMarkAt(std::string_view t, size_t i) {
+  if (i + 3 >= t.size() || t[i + 3] != ';') return false;
+  const std::string_view code = t.substr(i + 1, 2);
+  for (std::string_view c : {"P1", "DL", "F1", "DC", "RL", "RC", "N1", "N3"})
+    if (code == c) return true;
+  return false;
+}
+
+// The marks that start in [from, to): words may run past `to`. A word holds no zero byte,
+// so one found ahead of the first zero lies wholly before it.
+TextMarks marksIn(std::string_view t, size_t from, size_t to) {
+  TextMarks m{t.size(), std::string_view::npos, std::string_view::npos};
+  const char* p = t.data();
+  auto at = [&](size_t i) {
+    if (p[i] == 0) {
+      m.zero = i;
+      return true;
+    }
+    if (p[i] == 'L' && m.locus == std::string_view::npos && t.substr(i, 5) == "LOCUS") m.locus = i;
+    else if (p[i] == '>' && m.pir == std::string_view::npos && pirMarkAt(t, i)) m.pir = i;
+    return false;
+  };
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), ell = _mm_set1_epi8('L'), gt = _mm_set1_epi8('>');
+  for (; i + 16 <= to; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto bits = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_or_si128(_mm_cmpeq_epi8(v, ell), _mm_cmpeq_epi8(v, gt)))));
+    for (; bits; bits &= bits - 1)
+      if (at(i + size_t(__builtin_ctz(bits)))) return m;
+  }
+#endif
+  for (; i < to; ++i)
+    if (at(i)) return m;
+  return m;
+}
+
+TextMarks textMarks(std::string_view t) {
+  const size_t n = t.size();
+  if (n == 0) return {0, std::string_view::npos, std::string_view::npos};
+  const size_t parts = std::min(n, fmt::partCount(n));
+  std::vector<TextMarks> found(parts);
+  const std::vector<std::exception_ptr> failures = fmt::runParts(parts, [&](size_t k) {
+    found[k] = marksIn(t, n / parts * k, k + 1 < parts ? n / parts * (k + 1) : n);
+  });
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  // Each part's marks are its first: the earliest of them, where it lies before the zero.
+  TextMarks m{n, std::string_view::npos, std::string_view::npos};
+  for (const TextMarks& f : found) {
+    m.zero = std::min(m.zero, f.zero);
+    m.locus = std::min(m.locus, f.locus);
+    m.pir = std::min(m.pir, f.pir);
+  }
+  if (m.locus >= m.zero) m.locus = std::string_view::npos;
+  if (m.pir >= m.zero) m.pir = std::string_view::npos;
+  return m;
+}
+
+}  // namespace
+
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   // An assembly file is known by its first line, before any sequence layout is tried, and
   // before the scan for a zero byte, which would bring a big assembly's every page in.
   if (isAceText(t)) return FileKind::Ace;
-  std::string_view z = untilZero(t);
-  if (z.find("LOCUS") != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
+  const TextMarks marks = textMarks(t);
+  const std::string_view z = t.substr(0, marks.zero);
+  if (marks.locus != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
       z.find("ORIGIN") != std::string_view::npos)
     return FileKind::GenBank;
-  // One pass over the '>' marks for all eight PIR codes (big Fasta files have many).
-  for (size_t i = z.find('>'); i != std::string_view::npos && i + 3 < z.size(); i = z.find('>', i + 1)) {
-    if (z[i + 3] != ';') continue;
-    const std::string_view code = z.substr(i + 1, 2);
-    for (std::string_view c : {"P1", "DL", "F1", "DC", "RL", "RC", "N1", "N3"})
-      if (code == c) return FileKind::Pir;
-  }
+  if (marks.pir != std::string_view::npos) return FileKind::Pir;
   if (isFastaText(t)) return FileKind::Fasta;
   if (int v = phylipVersion(t, fit)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;
   if (isGcgText(t)) return FileKind::Gcg;

@@ -111,6 +111,13 @@ SharedText TextBlock::take(size_t size) {
 
 SharedText TextBlock::slice(size_t offset, size_t size) const { return SharedText(owner_, base_ + offset, size); }
 
+void TextBlock::commitSlots(size_t offset, size_t bytes) const {
+  if (!mapped_ || bytes == 0 || offset >= capacity_) return;
+  const auto page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t from = offset / page * page, to = pageRound(std::min(capacity_, offset + bytes));
+  madvise(base_ + from, to - from, MADV_POPULATE_WRITE);
+}
+
 void TextBlock::shrinkToFit() {
   if (!mapped_) return;
   auto* mem = static_cast<Memory*>(memory_.get());

@@ -114,6 +114,10 @@ class TextBlock {
   // out with slice(); take() and cursor() are then not used.
   char* base() { return base_; }
   SharedText slice(size_t offset, size_t size) const;
+  // Slots of a block made without commitAll: commits [offset, offset + bytes), so each
+  // thread that fills slots clears its own fresh pages. Threads may commit distinct ranges
+  // side by side.
+  void commitSlots(size_t offset, size_t bytes) const;
   void shrinkToFit();  // call once the reader is done (front to back use only)
 
  private:

@@ -272,6 +272,35 @@ TEST(TranslationEngine, PermanentRunInParts) {
   docs::fmt::partSettings() = docs::fmt::PartSettings{};
 }
 
+// Proteins of a megabyte and more go into a mapped block whose pages each part commits for
+// its own records: part ends fall inside pages, and a page two parts share must keep both
+// parts' letters, whatever the number of parts.
+TEST(TranslationEngine, PermanentRunInPartsIntoAMappedBlock) {
+  const CodonTable t = weighted();
+  std::mt19937 g(11);
+  std::vector<std::string> texts(900);
+  for (std::string& s : texts) {
+    s.resize(4000 + g() % 1000);
+    for (char& c : s) c = "ACGTTGCA-N"[g() % 10];
+  }
+  std::vector<TranslationInput> in;
+  for (const std::string& s : texts) in.push_back(rec(s));
+  in[300] = rec("MKVW", 0);
+  in[301].selected = false;
+  docs::fmt::partSettings().from = 1;
+  for (size_t parts : {1, 3, 4, 7}) {
+    docs::fmt::partSettings().parts = parts;
+    const std::vector<TranslationChange> c = runTranslation(t, in, {});
+    ASSERT_EQ(c.size(), texts.size() - 1);
+    for (const TranslationChange& ch : c) {
+      const size_t i = size_t(ch.index);
+      const std::string want = i == 300 ? reverseTranslateText(t, "MKVW", true) : translateText(t, texts[i], 1, false);
+      ASSERT_EQ(ch.residues, want) << "record " << i << " in " << parts << " parts";
+    }
+  }
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
+}
+
 // Pieces read as one text: codons that span pieces, pieces of 0-2 bases, gaps at the seams.
 TEST(TranslationEngine, JoinedPiecesReadAsOneText) {
   const CodonTable t = weighted();

@@ -1,10 +1,12 @@
 // Deciding a file's kind from its bytes: each test at its boundaries, and the order in
 // which the tests run.
 #include "documents/filekind.h"
+#include "documents/formatcommon.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using docs::FileKind;
 
@@ -196,4 +198,55 @@ TEST(DetectFileKind, LabelsAndCodes) {
     EXPECT_STREQ(docs::formatLabel(r.k), r.label);
     EXPECT_EQ(docs::formatCodeOf(r.k), r.code) << r.label;
   }
+}
+
+namespace {
+
+// A small Fasta text with `word` written over it at `at`.
+std::string fastaWith(std::string_view word, size_t at) {
+  std::string s;
+  for (int r = 0; s.size() < 900; ++r) s += ">s" + std::to_string(r) + "\n" + std::string(70, "ACGT"[r % 4]) + "\n";
+  s.replace(at, word.size(), word);
+  return s;
+}
+
+}  // namespace
+
+// The whole-text scans of a big file run in parts side by side: a word or mark that straddles
+// a cut between parts, and a zero byte in an earlier part than a mark, decide as in one part.
+TEST(DetectFileKind, WholeTextScansInParts) {
+  const std::string_view nul("\0", 1);
+  for (size_t parts : {2, 3, 4, 7}) {
+    for (size_t k = 1; k < parts; ++k) {
+      const size_t cut = 900 / parts * k;  // where the scans cut a text of about this size
+      for (size_t at = cut - 5; at <= cut + 1; ++at) {
+        struct Variant {
+          std::string text;
+          FileKind inOnePart;
+        };
+        std::string genbank = fastaWith("LOCUS", at);
+        genbank.replace(600 < at ? 100 : 700, 17, "DEFINITION ORIGIN");
+        std::string cutOff = fastaWith("LOCUS", at);
+        cutOff.replace(600 < at ? 100 : 700, 17, "DEFINITION ORIGIN");
+        cutOff.replace(at - 2, 1, nul);  // the words after a zero byte are not read
+        const std::vector<Variant> variants = {
+            {genbank, FileKind::GenBank},
+            {fastaWith(">P1;", at), FileKind::Pir},
+            {fastaWith(">N3;", at).replace(at + 4, 1, nul), FileKind::Pir},
+            {fastaWith(">DL;", at).replace(at + 2, 1, nul), FileKind::Fasta},
+            {fastaWith(">XX;", at), FileKind::Fasta},
+        };
+        docs::fmt::partSettings() = docs::fmt::PartSettings{};
+        for (const Variant& v : variants) ASSERT_EQ(name(docs::detectTextKind(v.text)), name(v.inOnePart)) << at;
+        const FileKind cutOffInOne = docs::detectTextKind(cutOff);
+        EXPECT_NE(cutOffInOne, FileKind::GenBank);
+        docs::fmt::partSettings().from = 1;
+        docs::fmt::partSettings().parts = parts;
+        for (const Variant& v : variants)
+          EXPECT_EQ(name(docs::detectTextKind(v.text)), name(v.inOnePart)) << parts << " parts, mark at " << at;
+        EXPECT_EQ(name(docs::detectTextKind(cutOff)), name(cutOffInOne)) << parts << " parts, zero at " << at - 2;
+      }
+    }
+  }
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
 }
