@@ -59,10 +59,14 @@ void makeInputs(const fs::path& root) {
 
 int createOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
   QApplication app(argc, argv);
-  const blast::CreateOutcome r =
-      blast::createDatabase(true, (root / "records.fasta").string(), dbDir, (root / "temp").string(), root.string());
-  if (!r.ok) std::fprintf(stderr, "%s\n", r.message.c_str());
-  endChild(r.ok ? 0 : 1);
+  // The run ends on the event loop, as it does in the program.
+  blast::createDatabase(true, (root / "records.fasta").string(), dbDir, (root / "temp").string(), root.string(),
+                        [](const blast::CreateOutcome& r) {
+                          if (!r.ok) std::fprintf(stderr, "%s\n", r.message.c_str());
+                          endChild(r.ok ? 0 : 1);
+                        });
+  app.exec();
+  endChild(1);
 }
 
 int searchOnce(int argc, char** argv, const fs::path& root, const std::string& dbDir) {
@@ -76,9 +80,16 @@ int searchOnce(int argc, char** argv, const fs::path& root, const std::string& d
   r.queryText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   r.tempDir = (root / "temp").string();
   std::string refusal;
-  const blast::SearchOutcome out = blast::runSearch(r, refusal);
-  if (!out.ok) std::fprintf(stderr, "%s%s\n", refusal.c_str(), out.text.c_str());
-  endChild(out.ok ? 0 : 1);
+  const bool started = blast::startSearch(r, refusal, [](const blast::SearchOutcome& out) {
+    if (!out.ok) std::fprintf(stderr, "%s\n", out.text.c_str());
+    endChild(out.ok ? 0 : 1);
+  });
+  if (!started) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    endChild(1);
+  }
+  app.exec();
+  endChild(1);
 }
 
 // A run that failed gives no figure: the bench stops there.

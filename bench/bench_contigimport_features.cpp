@@ -4,7 +4,7 @@
 // in the same run. Also the anchor fix of a 40 kb standard and its realignment against the
 // contig builder's banded aligner on the same pair.
 #include "contigimport/bandalign.h"
-#include "contigimport/gbfeatureimport.h"
+#include "documents/gbfeatures.h"
 #include "contigimport/standardfeatures.h"
 #include "documents/featurekeys.h"
 #include "documents/genbank.h"

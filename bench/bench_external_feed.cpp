@@ -18,6 +18,9 @@
 #include "platform/process.h"
 #include "platform/stringlist.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +54,11 @@ std::string randomResidues(std::mt19937& g, size_t n) {
 // hands the feed views of texts it already holds; the file is mapped to stand for them, as a
 // copy into fresh memory would time the reading rather than the feed.
 int feedOnce(const std::string& in, const std::string& out) {
+  // The fed file's end is told from the event loop, as in the program.
+  int argc = 1;
+  char name[] = "bench_external_feed";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
   const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0) return 2;
@@ -71,11 +79,17 @@ int feedOnce(const std::string& in, const std::string& out) {
   }
   std::vector<std::string> titles;
   for (const auto& s : seqs) titles.push_back(s.title);
-  std::string err;
   external::FeedRequest r;
   r.format = external::FeedFasta;
   r.fedFile = out;
-  return external::writeFeed(r, seqs, titles, err) ? 0 : 1;
+  // FASTA is written before writeFeed returns; `done` says how it went.
+  int status = -1;
+  external::writeFeed(r, seqs, titles, [&](bool ok, const std::string& error) {
+    if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+    status = ok ? 0 : 1;
+  });
+  while (status < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return status;
 }
 
 }  // namespace

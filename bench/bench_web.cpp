@@ -83,7 +83,7 @@ class BenchHost : public QWidget, public web::WebHost {
   void changeExternalBrowser() override {}
   void viewBookmarks() override {}
   void openTextResult(const std::string&) override { ++opened; }
-  QWidget* showSearchNotice() override { return nullptr; }
+  QWidget* showSearchNotice(std::function<void()>) override { return nullptr; }
 };
 
 }  // namespace

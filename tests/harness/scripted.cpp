@@ -163,18 +163,6 @@ class StrictForms final : public plat::ModalDriver {
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
 bool waitForRuns(int ms) {
   return waitUntil([] { return plat::runsWaitedFor() == 0; }, ms);
 }

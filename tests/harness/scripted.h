@@ -2,6 +2,7 @@
 // Scripted doubles of everything a user or the machine answers: message boxes and
 // common dialogs, modal forms, outside programs, screen, clock and clipboard.
 // Each records what it was asked; an unexpected request or an unused answer fails the test.
+#include "harness/wait.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -83,9 +84,6 @@ class ScriptedProcesses : public plat::ProcessRunner {
   plat::ProcessRunner* previous_;
 };
 
-// Turns the event loop (deferred deletes included) until done() or ms pass: commands that
-// wait for an outside program continue from the event loop.
-bool waitUntil(const std::function<bool()>& done, int ms = 20000);
 // Waits until no command waits for an outside program any more.
 bool waitForRuns(int ms = 20000);
 

@@ -2,7 +2,7 @@
 // What the web tests share: a local HTTP server on 127.0.0.1 (a port the system picks),
 // a process runner that runs generated scripts for real and records every other start
 // (the browser), and bounded waits. Nothing here reaches the network.
-#include "harness/scripted.h"
+#include "../harness/wait.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
