@@ -25,7 +25,6 @@
 
 namespace {
 
-
 double median(std::vector<double> v) { return benchMedian(std::move(v)); }
 
 int envInt(const char* name, int def) {
