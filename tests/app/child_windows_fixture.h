@@ -115,12 +115,7 @@ struct ChildWindowsTest : MainFrameTest {
 
   std::string fasta() const { return file("a.fas", ">one\nATGAAACCCGGGTTTTAAGGACGT\n>two\nATGAAACCCGGGTTTTAAGGACGA\n"); }
   std::string abi(const std::string& name = "t.ab1") const {
-    tracetest::AbiBuilder b;
-    for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
-    b.chars("FWO_", 1, "GATC");
-    b.chars("PBAS", 1, "ACGTAC");
-    b.chars("PBAS", 2, "ACGTAC");
-    b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+    tracetest::AbiBuilder b = tracetest::sixBaseTrace();
     b.text("SMPL", 1, "sample");
     const std::string p = docs + "/" + name;
     tracetest::spit(p, b.bytes());

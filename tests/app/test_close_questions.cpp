@@ -81,12 +81,7 @@ const char* answerName(Answer a) {
 }
 
 std::string smallAbi() {
-  tracetest::AbiBuilder b;
-  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
-  b.chars("FWO_", 1, "GATC");
-  b.chars("PBAS", 1, "ACGTAC");
-  b.chars("PBAS", 2, "ACGTAC");
-  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  tracetest::AbiBuilder b = tracetest::sixBaseTrace();
   b.text("SMPL", 1, "s1");
   return b.bytes();
 }

@@ -14,12 +14,7 @@
 namespace {
 
 std::string smallAbi(const std::string& sample) {
-  tracetest::AbiBuilder b;
-  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
-  b.chars("FWO_", 1, "GATC");
-  b.chars("PBAS", 1, "ACGTAC");
-  b.chars("PBAS", 2, "ACGTTC");
-  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  tracetest::AbiBuilder b = tracetest::sixBaseTrace("ACGTTC");
   b.text("SMPL", 1, sample);
   return b.bytes();
 }

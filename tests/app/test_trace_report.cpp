@@ -42,12 +42,7 @@ struct TraceReportTest : MainFrameTest {
 };
 
 TEST_F(TraceReportTest, AbiReportLines) {
-  tracetest::AbiBuilder b;
-  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
-  b.chars("FWO_", 1, "GATC");
-  b.chars("PBAS", 1, "ACGTAC");
-  b.chars("PBAS", 2, "ACGTAC");
-  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  tracetest::AbiBuilder b = tracetest::sixBaseTrace();
   b.text("SMPL", 1, "clone 7 fwd");
   b.text("CMNT", 1, "rerun");
   b.text("PDMF", 1, "KB.mob");

@@ -112,12 +112,7 @@ TEST_F(WindowsTest, CtrlOOpensFromEveryWindowAndTheTextWindowListsTheWindows) {
   ctrlO(frame.get());
   EXPECT_EQ(dialogs->fileRequests.size(), 1u);
 
-  tracetest::AbiBuilder b;
-  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
-  b.chars("FWO_", 1, "GATC");
-  b.chars("PBAS", 1, "ACGTAC");
-  b.chars("PBAS", 2, "ACGTAC");
-  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  tracetest::AbiBuilder b = tracetest::sixBaseTrace();
   const std::string abi = folders.root() + "/t.ab1";
   tracetest::spit(abi, b.bytes());
   frame->OpenFileByContent(abi, false, 0);

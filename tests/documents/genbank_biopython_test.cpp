@@ -50,9 +50,11 @@ class GenBankBiopythonTest : public DocTest {
   void SetUp() override {
     if (!haveBiopython()) GTEST_SKIP() << "Biopython is not installed for " << kPython;
   }
-  Strings parse(const std::string& file) {
+  Strings parse(const std::string& file) { return run(kScript, file); }
+  // The lines a Python script prints about the file.
+  static Strings run(const char* script, const std::string& file) {
     QProcess p;
-    p.start(kPython, {"-c", kScript, QString::fromStdString(file)});
+    p.start(kPython, {"-c", script, QString::fromStdString(file)});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     Strings out;
@@ -130,16 +132,6 @@ with opener(sys.argv[1], 'rt') as f:
             q = ';'.join('%s=%s' % (k, v) for k, vs in ft.qualifiers.items() for v in vs)
             print('%s\t%s\t%s' % (ft.type, ft.location, q))
 )";
-  auto run = [&](const std::string& file) {
-    QProcess p;
-    p.start(kPython, {"-c", features, QString::fromStdString(file)});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    Strings out;
-    for (const auto& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-      out.push_back(line.toStdString());
-    return out;
-  };
   QProcess unzip;
   unzip.start(kPython, {"-c", "import gzip,sys; sys.stdout.write(gzip.open(sys.argv[1],'rt').read())",
                         QString::fromStdString(original)});
@@ -158,13 +150,13 @@ with opener(sys.argv[1], 'rt') as f:
   // Biopython: the original's features, the exon gone, the 5'UTR once with its new end and
   // its qualifier, the promoter last with its name.
   Strings expected;
-  for (const std::string& f : run(original)) {
+  for (const std::string& f : run(features, original)) {
     if (f.rfind("exon\t", 0) == 0) continue;
     expected.push_back(f.rfind("5'UTR\t", 0) == 0 ? "5'UTR\t[1887:2100](+)\tgene=TMPO" : f);
   }
   ASSERT_EQ(expected.size(), 5u);
   expected.push_back("promoter\t[99:200](+)\tlabel=my promoter");
-  EXPECT_EQ(run(path("out.gb")), expected);
+  EXPECT_EQ(run(features, path("out.gb")), expected);
   // The entries left as they were keep their location text.
   const std::string saved = slurp(path("out.gb"));
   EXPECT_NE(saved.find("     gene            join(1888..2509,U18267.1:1..270,U18268.1:1..309,\n"

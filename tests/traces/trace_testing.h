@@ -132,6 +132,18 @@ struct AbiBuilder {
   }
 };
 
+// A small trace of six called bases: twelve 60-sample DATA channels, the base order, the
+// called bases ("ACGTAC") and the edited ones, and their peak positions.
+inline AbiBuilder sixBaseTrace(const std::string& edited = "ACGTAC") {
+  AbiBuilder b;
+  for (int n = 1; n <= 12; ++n) b.samples("DATA", n, std::vector<int>(60, n * 10));
+  b.chars("FWO_", 1, "GATC");
+  b.chars("PBAS", 1, "ACGTAC");
+  b.chars("PBAS", 2, edited);
+  b.samples("PLOC", 2, {5, 15, 25, 35, 45, 55});
+  return b;
+}
+
 inline const uint8_t* u8(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 inline std::string slurp(const std::string& path) {
