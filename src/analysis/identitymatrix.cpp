@@ -1,5 +1,7 @@
 #include "analysis/identitymatrix.h"
 
+#include "platform/cores.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -202,7 +204,7 @@ std::string_view IdentityMatrixText::next() {
     return piece_;
   }
   if (row_ >= n) return {};
-  const int threads = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 64u)));
+  const int threads = int(std::max(1u, std::min(plat::usableCores(), 64u)));
   const int chunk = std::max(1, threads * 4);
   rows_.resize(size_t(chunk));
   const int r0 = row_, r1 = std::min(n, r0 + chunk);

@@ -185,7 +185,7 @@ class LargeHeapSteps {
     if (fileBytes < kLargeFile) return;
     on_ = true;
     from_ = static_cast<char*>(sbrk(0));
-    mallopt(M_TOP_PAD, int(kStep));
+    padding_.emplace();
     // A small block now makes the heap take its first large step before the rows come.
     void* volatile first = std::malloc(64 << 10);
     std::free(first);
@@ -194,13 +194,6 @@ class LargeHeapSteps {
     (void)fileBytes;
 #endif
   }
-  ~LargeHeapSteps() {
-#if defined(__GLIBC__) && defined(M_TOP_PAD)
-    if (on_) mallopt(M_TOP_PAD, kDefaultTopPad);
-#endif
-  }
-  LargeHeapSteps(const LargeHeapSteps&) = delete;
-  LargeHeapSteps& operator=(const LargeHeapSteps&) = delete;
 
   // Marks the heap grown since the start; called after each contig, so the steps the next
   // ones take are marked before they are touched.
@@ -216,10 +209,9 @@ class LargeHeapSteps {
 
  private:
   static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
-  static constexpr size_t kStep = size_t(64) << 20;
-  static constexpr int kDefaultTopPad = 128 * 1024;
   bool on_ = false;
   char* from_ = nullptr;
+  std::optional<LargeHeapPadding> padding_;
 };
 
 // Turns the contigs a reading hands over into rows (on the threads that read them, when the

@@ -1,6 +1,7 @@
 #include "contigimport/aceparser.h"
 
 #include "documents/formatcommon.h"
+#include "platform/cores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,9 +12,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -955,6 +958,10 @@ struct OpenFile {
 
 // Parts per thread: contigs differ in size, so a few more parts than threads share the work out.
 constexpr size_t kPartsPerThread = 2;
+// Threads that read one file. Past four, a file of ~100 MB opens a few tens of milliseconds
+// sooner, but every thread adds its own heap (its last large page partly used) to the memory
+// the open keeps, and the processor time of the whole reading grows with the count.
+constexpr size_t kMostThreads = 4;
 
 struct Part {
   PartStop stop;
@@ -1014,31 +1021,70 @@ void readPart(size_t k, const std::vector<size_t>& from, const OpenLines& open, 
 // Every part's first offset; one part for a text below the size read in parts.
 std::vector<size_t> partOffsets(size_t n) {
   const docs::fmt::PartSettings& s = docs::fmt::partSettings();
-  const size_t threads = docs::fmt::partCount(n);
+  const size_t threads = s.parts ? docs::fmt::partCount(n) : std::min(docs::fmt::partCount(n), kMostThreads);
   const size_t parts = threads > 1 && !s.parts && s.starts.empty() ? threads * kPartsPerThread : threads;
   return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
 }
 
+}  // namespace
+
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+namespace {
+std::mutex paddingMutex;
+int paddingHolders = 0;
+}  // namespace
+#endif
+
+LargeHeapPadding::LargeHeapPadding() {
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+  std::lock_guard<std::mutex> lock(paddingMutex);
+  if (paddingHolders == 0 && mallopt(M_TOP_PAD, int(size_t(64) << 20)) != 1) return;
+  ++paddingHolders;
+  held_ = true;
+#endif
+}
+
+void LargeHeapPadding::release() {
+#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
+  if (!held_) return;
+  held_ = false;
+  std::lock_guard<std::mutex> lock(paddingMutex);
+  if (--paddingHolders == 0) mallopt(M_TOP_PAD, 128 * 1024);  // glibc's default
+#endif
+}
+
+namespace {
+
 // The heaps of the threads that read parts (glibc's). Each thread takes its memory from a heap
 // of its own; grown a page or two at a time, a heap makes a system call at every step, under
 // the lock that every page fault of the process waits for. So the heaps are made whole at
-// once: the process's top padding is raised while the threads make their first allocation,
-// and put back once all have (a heap keeps the room it was given). With the padding back,
-// memory a thread frees is no longer held for growth; and a thread out of parts gives back
-// what it kept between them, so the rows read last do not come on top of its leftovers.
+// once: the padding is held while the threads make their first allocation (a heap keeps the
+// room it was given), and let go once all have. Without it, memory a thread frees is no longer
+// held for growth; and a thread out of parts gives back what it kept between them, so the
+// rows read last do not come on top of its leftovers.
 class PartHeaps {
  public:
   explicit PartHeaps(size_t helpers) : waiting_(helpers) {
-#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
-    if (helpers) raised_ = mallopt(M_TOP_PAD, int(kWholeHeap)) == 1;
-#endif
+    if (helpers) padding_.emplace();
   }
-  ~PartHeaps() { lower(); }
   PartHeaps(const PartHeaps&) = delete;
   PartHeaps& operator=(const PartHeaps&) = delete;
+  // A helper's heap is asked for large pages, as the main heap is while a big file is read: its
+  // rows are many small texts, and a heap touched 4 KB at a time faults ten times more often
+  // than the whole reading on one thread does. `first` is the helper's first allocation; glibc's
+  // thread heaps are reserved whole, aligned to their size, so it names the heap it lies in.
+  static void largePages(const void* first) {
+#if defined(VELMORA_GLIBC_HEAPS) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHeapSpan = uintptr_t(64) << 20;
+    const uintptr_t heap = reinterpret_cast<uintptr_t>(first) & ~(kHeapSpan - 1);
+    madvise(reinterpret_cast<void*>(heap), kHeapSpan, MADV_HUGEPAGE);  // only advice
+#else
+    (void)first;
+#endif
+  }
   // A helper has its heap (it has allocated), or will not run.
   void heapMade() {
-    if (waiting_.fetch_sub(1) == 1) lower();
+    if (waiting_.fetch_sub(1) == 1 && padding_) padding_->release();
   }
   // A helper's end: the memory it freed goes back to the system.
   static void giveBack() {
@@ -1048,17 +1094,8 @@ class PartHeaps {
   }
 
  private:
-  void lower() {
-    if (!raised_ || lowered_.exchange(true)) return;
-#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
-    mallopt(M_TOP_PAD, kDefaultTopPad);
-#endif
-  }
-  static constexpr size_t kWholeHeap = size_t(64) << 20;
-  static constexpr int kDefaultTopPad = 128 * 1024;
   std::atomic<size_t> waiting_;
-  bool raised_ = false;
-  std::atomic<bool> lowered_{false};
+  std::optional<LargeHeapPadding> padding_;
 };
 
 // The parts of a text read side by side: helper threads start at once, and finish(), on the
@@ -1073,7 +1110,7 @@ class PartsReading {
         out_(out),
         part_(from_.size()),
         done_(from_.size(), 0),
-        threads_(std::min(from_.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8))),
+        threads_(std::min({from_.size(), size_t(plat::usableCores()), kMostThreads})),
         heaps_(threads_ - 1) {
     helpers_.reserve(threads_);
     for (size_t h = 1; h < threads_; ++h) {
@@ -1082,6 +1119,7 @@ class PartsReading {
           {
             Contig contig;
             contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
+            PartHeaps::largePages(contig.qualities.data());
             heaps_.heapMade();
             for (size_t k; (k = next_.fetch_add(1)) < from_.size();) readOne(k, contig);
           }

@@ -130,6 +130,21 @@ class FileReading {
   std::unique_ptr<State> state_;
 };
 
+// glibc's top padding raised while a big file is read, so a heap grows in large steps rather
+// than a system call every few pages. Holders nest (two files read at once hold it each): the
+// last to let go puts the default back. Nothing where glibc's allocator does not run.
+class LargeHeapPadding {
+ public:
+  LargeHeapPadding();
+  ~LargeHeapPadding() { release(); }
+  LargeHeapPadding(const LargeHeapPadding&) = delete;
+  LargeHeapPadding& operator=(const LargeHeapPadding&) = delete;
+  void release();
+
+ private:
+  bool held_ = false;
+};
+
 struct Parsed {
   Result result;
   std::vector<Contig> contigs;  // only those the file keeps

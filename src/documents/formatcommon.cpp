@@ -2,6 +2,7 @@
 
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
+#include "platform/cores.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/atomicfile.h"
@@ -44,7 +45,7 @@ PartSettings& partSettings() {
 size_t partCount(size_t n, size_t scale) {
   const PartSettings& s = partSettings();
   if (s.from >= size_t(-1) / scale || n < s.from * scale) return 1;
-  return s.parts ? s.parts : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return s.parts ? s.parts : std::clamp<size_t>(plat::usableCores(), 1, 8);
 }
 
 std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked,

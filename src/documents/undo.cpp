@@ -12,6 +12,7 @@
 // are compared and copied by a few threads, each over its own range.
 #include "documents/aligndocument.h"
 
+#include "platform/cores.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Clearing pages is most of the cost, so a big stretch is committed by several threads.
 void populate(char* at, size_t bytes) {
   constexpr size_t kPiece = size_t(8) << 20;
-  const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4,
+  const size_t threads = std::min<size_t>({std::max(1u, plat::usableCores()), 4,
                                            (bytes + kPiece - 1) / kPiece});
   if (threads <= 1) {
     madvise(at, bytes, MADV_POPULATE_WRITE);
@@ -224,7 +225,7 @@ size_t partsFor(const std::vector<std::unique_ptr<seqStruct>>& records) {
   constexpr size_t kSample = 32;
   for (size_t k = 0; k < kSample; ++k) sample += bytesFor(*records[k * (n / kSample)]);
   const size_t estimate = sample / kSample * n;
-  return std::clamp<size_t>(estimate / kBytesPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return std::clamp<size_t>(estimate / kBytesPerThread, 1, std::clamp(plat::usableCores(), 1u, 4u));
 }
 
 // Runs fn(part, from, to) over [0, n) cut into `parts` ranges, the first on this thread. A

@@ -1,5 +1,7 @@
 #include "maps/sitesearch.h"
 
+#include "platform/cores.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -156,7 +158,7 @@ void scan(const Matcher& m, const std::vector<enzStruct>& enzymes, std::string_v
 void scanParallel(const Matcher& m, const std::vector<enzStruct>& enzymes, std::string_view text, int32_t n,
                   bool circular, size_t longest, size_t a, size_t b, EnzymeHits& hits) {
   const size_t span = b - a;
-  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  size_t threads = std::clamp<size_t>(plat::usableCores(), 1, 8);
   const size_t minPerThread = 1 << 16;
   threads = std::min(threads, std::max<size_t>(1, span / minPerThread));
   std::vector<EnzymeHits> parts(threads, EnzymeHits(enzymes.size()));

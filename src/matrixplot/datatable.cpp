@@ -1,5 +1,6 @@
 #include "matrixplot/datatable.h"
 
+#include "platform/cores.h"
 #include "platform/largepages.h"
 #include "platform/text.h"
 
@@ -149,7 +150,7 @@ void readLabels(std::string_view t, char dec, size_t hintSpacing, LabelPart& p) 
 ReadStatus labelPass(std::string_view t, char dec, TableLayout& out, size_t want) {
   const size_t from = out.dataStart, body = t.size() - from;
   const size_t hintSpacing = std::max<size_t>(1, body / 512);
-  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t cores = std::clamp<size_t>(plat::usableCores(), 1, 8);
   if (want == 0) want = cores > 1 && body >= kPartsFrom ? cores * 4 : 1;
   const size_t threads = std::min(cores, want);
   std::vector<LabelPart> parts(1);
@@ -648,7 +649,7 @@ ReadStatus readValues(std::string_view t, const TableLayout& layout, const PlotR
   out.rowLabels.assign(layout.rowLabels.begin(), layout.rowLabels.begin() + range.lastRow);
 
   const ValuePass pass(t, layout, range, dec, out.values.data(), cols);
-  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t cores = std::clamp<size_t>(plat::usableCores(), 1, 8);
   const size_t body = t.size() - std::min(layout.dataStart, t.size());
   size_t want = parts;
   if (want == 0) want = cores > 1 && body >= kPartsFrom ? std::min(cores * 8, body / kLeastPart) : 1;

@@ -1,5 +1,6 @@
 #include "rna/ctexport.h"
 
+#include "platform/cores.h"
 #include "platform/folders.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ CtPartners ctPartners(std::string_view mask) {
   int* const p = partner.data();
   // A long mask in parts paired at once on several threads (each clearing its places, the
   // first touch of fresh memory, too); the pairs across parts are made after.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = std::max(1u, plat::usableCores());
   const size_t parts = n >= (size_t(1) << 18) ? std::min<size_t>(4, cores) : 1;
   std::vector<PartPairs> left(parts);
   auto pairOne = [&](size_t c) {
@@ -423,7 +424,7 @@ class CtPieces {
     // would hold up the others' first writes to their own.
     room_ = size_t(std::min<long long>(kLines, n_)) * widestLine(n_) + title.size() + 160;
     block_.resize(room_ * std::min(kSlots, count_));
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = plat::usableCores();
     const size_t workers = count_ < 2 ? 0 : std::min<size_t>({kWorkers, count_, cores > 2 ? cores - 1 : 1});
     try {
       for (size_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });

@@ -1,5 +1,7 @@
 #include "rna/mutualinfo.h"
 
+#include "platform/cores.h"
+
 #include <algorithm>
 #include <barrier>
 #include <cmath>
@@ -297,7 +299,7 @@ bool runRows(const MiCalculator& calc, const std::function<bool(int)>& poll, con
              const std::function<void(MiRow&)>& prepare) {
   const int L = calc.length();
   const auto& inc = calc.included();
-  if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads <= 0) threads = int(std::clamp(plat::usableCores(), 1u, 8u));
   // Rows calculated ahead: the next `batch` included columns from the one asked for.
   const int batch = threads * 2;
   std::vector<MiRow> ahead(static_cast<size_t>(batch));
