@@ -176,7 +176,15 @@ void alignform::MouseCommands::NamesMouseUp(int x, int y, bool shift, bool ctrl)
   } else if (gesture == NamesGesture::Drag) {
     const int pressRowOffset = floorDiv(namesPressY, rh), releaseRowOffset = floorDiv(y, rh);
     const int delta = releaseRowOffset - pressRowOffset;
-    w.doc.saveUndo();
+    std::vector<bool> selected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) selected[size_t(i)] = w.doc[i].selected;
+    int moveBy = delta;  // the block's edge may shorten it
+    const std::vector<int> order = aledit::orderForMove(selected, moveBy);
+    // A click, or a drag the block's edge stops, moves nothing: no snapshot to replace the
+    // last edit's, and nothing to save.
+    bool moves = false;
+    for (int k = 0; k < count && !moves; ++k) moves = order[size_t(k)] != k;
+    if (moves) w.doc.saveUndo();
     const int64_t now = plat::services().millisecondsSinceEpoch();
     if (delta == 0 && now - pointer.lastTitleClick > 1000 && w.changeTitlesByClick) {
       w.StartTitleEdit(pressRowOffset + vp, false);
@@ -184,10 +192,11 @@ void alignform::MouseCommands::NamesMouseUp(int x, int y, bool shift, bool ctrl)
     } else {
       tag = -2;
     }
-    std::vector<int> order = aledit::moveSelectedSequences(w.doc, delta);
-    (void)order;
-    if (TAlignForm* o = otherPane(w)) o->RepaintSequences();  // the same records, moved once
-    w.doc.modified = true;
+    if (moves) {
+      aledit::applyOrder(w.doc, order);
+      if (TAlignForm* o = otherPane(w)) o->RepaintSequences();  // the same records, moved once
+      w.doc.modified = true;
+    }
     w.RepaintSequences();
   }
 }

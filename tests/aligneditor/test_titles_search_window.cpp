@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -358,6 +359,75 @@ TEST_F(TitlesWindow, ClickOnASelectedTitleOpensTheBoxAndAPressStoresIt) {
   EXPECT_FALSE(w->nameEditOpen);
   EXPECT_EQ(w->doc[1].title, "bee");
   EXPECT_TRUE(w->doc.modified);
+}
+
+// Clicks and drags on the names list that move no sequence leave nothing to save and keep
+// the undo of the edit before them; a drag that moves one is an edit.
+TEST_F(TitlesWindow, TitleGesturesThatMoveNothingLeaveTheDocumentUnmodified) {
+  struct Clock : plat::Services {
+    int64_t now = 100000;
+    int64_t millisecondsSinceEpoch() override { return now; }
+  } clock;
+  plat::setServices(&clock);
+  struct Case {
+    const char* what;
+    int pressRow, releaseRow;
+    int64_t pause;  // between the selecting click and the press
+    bool boxOpens, moves;
+  };
+  const Case cases[] = {
+      {"second click a while later, then Esc", 1, 1, 1500, true, false},
+      {"quick second click", 1, 1, 300, false, false},
+      {"first row dragged above the list", 0, -2, 1500, false, false},
+      {"dragged one row down", 1, 2, 1500, false, true},
+  };
+  auto gesture = [&](const Case& c) {
+    const int rh = w->rowHeight;
+    auto mouse = [&](QEvent::Type type, int row) {
+      const QPointF at(5, row * rh + 2);
+      QMouseEvent e(type, at, w->Names->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w->Names, &e);
+    };
+    clock.now += 5000;
+    mouse(QEvent::MouseButtonPress, c.pressRow);  // selects the title
+    mouse(QEvent::MouseButtonRelease, c.pressRow);
+    ASSERT_EQ(selected(), std::vector<int>{c.pressRow});
+    clock.now += c.pause;
+    mouse(QEvent::MouseButtonPress, c.pressRow);
+    mouse(QEvent::MouseButtonRelease, c.releaseRow);
+    EXPECT_EQ(w->nameEditOpen, c.boxOpens);
+    if (w->nameEditOpen) {
+      EXPECT_EQ(w->nameEditTag, c.pressRow);
+      key(Qt::Key_Escape);
+      EXPECT_FALSE(w->nameEditOpen);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (w) w->doc.modified = false;
+    open({{"a", "ACGT"}, {"b", "ACGT"}, {"c", "ACGT"}});
+    gesture(c);
+    EXPECT_EQ(w->doc.modified, c.moves);
+    EXPECT_EQ(w->hasUnsavedWork(), c.moves);
+    if (c.moves) {
+      EXPECT_EQ(w->doc[2].title, "b");
+      continue;
+    }
+    EXPECT_TRUE(w->closeQuery());  // no question
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // After a title edit, the gesture leaves that edit the one Undo takes back.
+    open({{"a", "ACGT"}, {"b", "ACGT"}, {"c", "ACGT"}});
+    w->StartTitleEdit(2);
+    w->nameEdit->setText("cee");
+    key(Qt::Key_Return);
+    gesture(c);
+    w->EditUndoClick();
+    EXPECT_EQ(w->doc[2].title, "c");
+    w->doc.modified = false;
+  }
+  plat::setServices(nullptr);
 }
 
 TEST_F(TitlesWindow, TitleReleaseRestartsTheResidueSearch) {
