@@ -377,18 +377,26 @@ void TtreeForm::renameEdited(const QString& label) {
   if (tree.nodes[size_t(editNode)].label != text && treeview::renameLeaf(tree, editNode, text)) edited();
 }
 
+bool TtreeForm::editPending() const {
+  if (editNode < 0 || size_t(editNode) >= tree.nodes.size() || labelEdit->text().isEmpty()) return false;
+  return plat::toDocText(labelEdit->text()) != tree.nodes[size_t(editNode)].label;
+}
+
+void TtreeForm::commitEdit() {
+  if (editNode < 0) return;
+  if (labelEdit->text().isEmpty()) {
+    closeEdit();
+    return;
+  }
+  renameEdited(labelEdit->text());
+  closeEdit();
+  DrawTree();
+}
+
 void TtreeForm::treeImageMouseUp(int x, int y) {
   if (tree.nodes.empty()) return;
   const int32_t hit = treeview::hitNode(tree, layout_, labelWidth_, labelHeight_, x, y);
-  if (editNode >= 0 && hit != editNode) {
-    if (labelEdit->text().isEmpty()) {
-      closeEdit();
-    } else {
-      renameEdited(labelEdit->text());
-      closeEdit();
-      DrawTree();
-    }
-  }
+  if (editNode >= 0 && hit != editNode) commitEdit();
   if (hit < 0) {
     DrawTree();
     return;
@@ -494,6 +502,7 @@ void TtreeForm::Print1Click() {
 void TtreeForm::PrintSetup1Click() { plat::Printer::get().setup(this); }
 
 void TtreeForm::Save1Click() {
+  commitEdit();  // the label still being typed is part of what is saved
   if (associatedAlignment || treePath.empty()) {
     Saveas1Click();
     return;
@@ -502,6 +511,7 @@ void TtreeForm::Save1Click() {
 }
 
 void TtreeForm::Saveas1Click() {
+  commitEdit();
   plat::FileRequest r;
   r.title = "Save Tree As ...";
   r.filter = "Phylip Trees (*.phy)|*.phy|All Files (*.*)|*.*";
@@ -545,10 +555,16 @@ void TtreeForm::Close1Click() {
   else close();
 }
 
-bool TtreeForm::hasUnsavedWork() const { return modified; }
+// Not stored at the close itself: File > Exit asks every window before any close runs, and
+// a No must drop the label (a stored one would reach an alignment that was asked already).
+bool TtreeForm::hasUnsavedWork() const { return modified || editPending(); }
 
-// A cancelled or failed save keeps the window and its tree.
-void TtreeForm::saveWork() { Save1Click(); }
+// A cancelled or failed save keeps the window and its tree. A label handed to the
+// alignment that keeps this tree is that window's to save.
+void TtreeForm::saveWork() {
+  commitEdit();
+  if (modified) Save1Click();
+}
 
 void TtreeForm::formClose() {
   closeEdit();

@@ -92,7 +92,9 @@ class TtreeForm : public plat::ChildForm {
   QWidget* treeImage = nullptr;  // the picture
   QLineEdit* labelEdit = nullptr;
 
-  // An edited tree is written, dropped or kept (Cancel) before the window goes.
+  // An edited tree is written, dropped or kept (Cancel) before the window goes. A label
+  // typed but not yet confirmed counts as an edit; saving stores it first, as a click
+  // elsewhere would.
   bool hasUnsavedWork() const override;
   void saveWork() override;
   void formClose() override;
@@ -105,6 +107,10 @@ class TtreeForm : public plat::ChildForm {
   void buildMenu();
   void buildControls();
   void closeEdit();
+  // An open label edit whose text would change its leaf.
+  bool editPending() const;
+  // Ends an open label edit as a click elsewhere does: a non-empty text becomes the label.
+  void commitEdit();
   void renameEdited(const QString& label);  // the leaf being edited takes label
   // Hands the edited tree back to the alignment that keeps it; false when none does.
   bool keepEdit();

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -169,6 +172,79 @@ TEST_F(TreeWindow, RenamesALeafInPlace) {
   // Save writes back to the file read, exactly.
   w->Save1Click();
   EXPECT_EQ(readText(w->treePath), "((Homo sapiens: 0.1,B: 0.2): 0.05,C: 0.3);");
+}
+
+// A label typed into its box but not confirmed with Return is an edit: Save writes it, and
+// closing the window (alone or at Exit) asks about it; an untouched box asks nothing.
+TEST_F(TreeWindow, AnUnconfirmedLabelIsSavedAndAskedAbout) {
+  enum Way { Save, Close, Exit };
+  struct Case {
+    const char* what;
+    const char* typed;  // nullptr: the box opened and left as it was
+    Way way;
+    plat::Button answer;  // to the close question, when one comes
+    bool asks, stays;
+    const char* file;  // the file afterwards
+  };
+  const char* const before = "((A:1,B:1):1,C:1);";  // as read
+  const char* const renamed = "((Homo: 1,B: 1): 1,C: 1);";
+  const Case cases[] = {
+      {"File > Save", "Homo", Save, plat::Ok, false, true, renamed},
+      {"close, Yes", "Homo", Close, plat::Yes, true, false, renamed},
+      {"close, No", "Homo", Close, plat::No, true, false, before},
+      {"close, Cancel", "Homo", Close, plat::Cancel, true, true, before},
+      {"exit, Yes", "Homo", Exit, plat::Yes, true, false, renamed},
+      {"box untouched, close", nullptr, Close, plat::Ok, false, false, before},
+      {"box emptied, close", "", Close, plat::Ok, false, false, before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<TtreeForm> w = open("((A:1,B:1):1,C:1);").release();
+    const auto& a = w->tree.nodes[size_t(leafNamed(*w, "A"))];
+    const QPointF at(int(a.x) + 6, int(a.y));
+    QMouseEvent click(QEvent::MouseButtonRelease, at, w->treeImage->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w->treeImage, &click);
+    ASSERT_TRUE(w->labelEdit->isVisible());
+    if (c.typed) {
+      QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+      QApplication::sendEvent(w->labelEdit, &del);  // the whole label is selected
+      for (QChar ch : QString::fromLatin1(c.typed)) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w->labelEdit, &e);
+      }
+      ASSERT_EQ(w->labelEdit->text().toStdString(), c.typed);
+    }
+    if (c.asks) dialogs.answerMessage(c.answer);
+    switch (c.way) {
+      case Save: w->item("Save1")->trigger(); break;
+      case Close: w->item("Close1")->trigger(); break;
+      case Exit:
+        if (plat::askBeforeClosing({w.data()})) w->close();
+        break;
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (c.asks) {
+      ASSERT_FALSE(dialogs.messages.empty());
+      EXPECT_EQ(dialogs.messages.back().text, "Save Changes to Phylogenetic Tree: t.phy?");
+      EXPECT_EQ(dialogs.messages.back().buttons, plat::Yes | plat::No | plat::Cancel);
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().front();
+    }
+    EXPECT_EQ(!w.isNull(), c.stays);
+    EXPECT_EQ(readText(folders.root() + "/t.phy"), c.file);
+    if (w && c.way == Close) {
+      EXPECT_EQ(w->labelEdit->text(), "Homo") << "Cancel keeps what was typed";
+      EXPECT_TRUE(w->hasUnsavedWork());
+    }
+    if (w) {
+      w->modified = false;
+      w->labelEditKeyPress(Qt::Key_Escape);
+      delete w.data();
+    }
+    dialogs.messages.clear();
+  }
 }
 
 TEST_F(TreeWindow, PrintsToTheChosenFileAndKeepsScreenPositions) {
