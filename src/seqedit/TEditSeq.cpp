@@ -214,6 +214,10 @@ void TEditSeq::buildForm() {
       w = le;
     }
     w->setObjectName(QString::fromLatin1(r.name));
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+      connect(pe, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
+    else
+      connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this] { changed = true; });
   }
   delete font12;
   locusBox = findChild<QLineEdit*>("locusBox");
@@ -253,7 +257,7 @@ void TEditSeq::buildForm() {
   seqName = new QLineEdit(Panel1);
   seqName->setObjectName("seqName");
   seqName->setGeometry(52, 5, 260, 21);
-  connect(seqName, &QLineEdit::textEdited, this, [this] { changed = true; });
+  connect(seqName, &QLineEdit::textChanged, this, [this] { changed = true; });
   seqLabel = display(Panel1, "seqLabel", 330, 8, 280);
 
   label(Panel1, "Sequence Type:", 8, 34);
@@ -267,7 +271,10 @@ void TEditSeq::buildForm() {
   lockSeqCheck = new QCheckBox(QStringLiteral("Lock sequence"), Panel1);
   lockSeqCheck->setObjectName("lockSeqCheck");
   lockSeqCheck->setGeometry(262, 32, 110, 18);
-  connect(lockSeqCheck, &QCheckBox::toggled, this, [this](bool on) { edit.locked = on; });
+  connect(lockSeqCheck, &QCheckBox::toggled, this, [this](bool on) {
+    edit.locked = on;
+    changed = true;
+  });
   typeMode = new QComboBox(Panel1);
   typeMode->setObjectName("typeMode");
   typeMode->addItems({"Insert", "Overwrite"});
@@ -618,7 +625,7 @@ void TEditSeq::applyCloseButtonClick() {
 }
 
 void TEditSeq::cancelButtonClick() {
-  changed = false;
+  changed = false;  // what the editor holds is given up: its close asks nothing
   close();
 }
 
@@ -628,7 +635,7 @@ bool TEditSeq::closeQuery() {
   return true;
 }
 
-bool TEditSeq::hasUnsavedWork() const { return !holdsSynced(); }
+bool TEditSeq::hasUnsavedWork() const { return changed && !holdsSynced(); }
 
 bool TEditSeq::askSaveWork() {
   // The sound stops before the question: the user answers in silence.

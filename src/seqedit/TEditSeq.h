@@ -44,6 +44,8 @@ class TEditSeq : public plat::ChildForm {
   bool isNewSequence = false;
   int sequenceIndex = 0;
   seqedit::EditText edit;  // residues, undo text, caret and selection, overwrite
+  // Touched since the last Apply, Cancel or No: with texts that differ from the record's,
+  // closing asks. Cancel clears it so that its close discards.
   bool changed = true;
   int savedHeight = 0;
   bool paneActive = false;
@@ -91,7 +93,8 @@ class TEditSeq : public plat::ChildForm {
   void applyCloseButtonClick();
   void cancelButtonClick();
   bool closeQuery() override;
-  // Edits not yet applied to the alignment, whatever Escape or a read-back did meanwhile.
+  // Edits not yet applied to the alignment and not given up, whatever Escape or a
+  // read-back did meanwhile.
   bool hasUnsavedWork() const override;
   bool askSaveWork() override;
   void formClose() override;

@@ -190,7 +190,8 @@ void TEditSeq::UpdateLengthLabels() {
   const seqedit::Displays d = edit.displays();
   lengthWin->setText(QString::fromStdString(d.length));
   trueLengthWin->setText(QString::fromStdString(d.trueLength));
-  if (edit.text.size() <= seqedit::kCountLimit) changed = true;
+  // Every residue edit repaints, however long the text: each one is asked about.
+  changed = true;
 }
 
 void TEditSeq::UpdatePositionLabels() {

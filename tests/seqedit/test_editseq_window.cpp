@@ -322,6 +322,102 @@ TEST_F(EditSeqWindow, CloseQuestion) {
   EXPECT_TRUE(main.expandedDefault);
 }
 
+// Cancel gives up what the editor holds: no question, nothing applied, also during a
+// read-back. Every other close asks while an edit is not applied, also one made after an
+// Apply, in any field and in a text of any length.
+TEST_F(EditSeqWindow, CancelDiscardsAndEveryUnappliedEditIsAsked) {
+  RecordingSound sound;
+  plat::createFolders(folders.program("sounds"));
+  for (const char* f : {"A.wav", "C.wav", "G.wav", "T.wav", "gap.wav"})
+    testing_support::writeText(folders.program("sounds/") + f, "RIFF");
+  auto keyTo = [](QWidget* to, const char* s) {
+    for (const char* p = s; *p; ++p) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*p)));
+      QApplication::sendEvent(to, &press);
+    }
+  };
+  auto applied = [](TEditSeq* e) { e->applyButton->click(); };
+  struct Case {
+    const char* what;
+    std::function<void(TEditSeq*)> edit;
+    bool cancel;  // else the title bar's close
+  };
+  const Case cases[] = {
+      {"typed, Cancel", [](TEditSeq* e) { type(e, "g"); }, true},
+      {"applied, typed again, Cancel",
+       [&](TEditSeq* e) {
+         type(e, "g");
+         applied(e);
+         type(e, "t");
+       },
+       true},
+      {"typed, Cancel during a read-back",
+       [](TEditSeq* e) {
+         type(e, "g");
+         e->edit.setCaret(0);
+         e->item("ReadSequenceBack1")->trigger();
+       },
+       true},
+      {"typed, close", [](TEditSeq* e) { type(e, "g"); }, false},
+      {"applied, a header field typed, close",
+       [&](TEditSeq* e) {
+         e->expandButton->click();
+         applied(e);
+         keyTo(e->defBox, "x");
+       },
+       false},
+      {"applied, the name typed, close",
+       [&](TEditSeq* e) {
+         applied(e);
+         keyTo(e->seqName, "x");
+       },
+       false},
+      {"applied, the lock ticked, close",
+       [&](TEditSeq* e) {
+         applied(e);
+         e->lockSeqCheck->click();
+       },
+       false},
+      {"a long text applied, typed again, close",
+       [&](TEditSeq* e) {
+         e->edit.text.assign(seqedit::kCountLimit + 10, 'A');
+         e->PaintEditPane();
+         applied(e);
+         e->edit.setCaret(0);
+         type(e, "g");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<TEditSeq> e = open(0);
+    c.edit(e);
+    ASSERT_TRUE(e->hasUnsavedWork());
+    const std::string record = w->doc[0].data.residues.str(), title = w->doc[0].title;
+    const bool locked = w->doc[0].gapsLocked;
+    if (c.cancel) {
+      e->cancelButton->click();
+    } else {
+      dialogs.answerMessage(plat::No);
+      e->close();
+    }
+    flush();
+    EXPECT_TRUE(e.isNull());
+    EXPECT_EQ(dialogs.messageTexts(),
+              c.cancel ? std::vector<std::string>{} : std::vector<std::string>{"Update Sequence Before Closing?"});
+    // Nothing more reached the alignment.
+    EXPECT_EQ(w->doc[0].data.residues.str(), record);
+    EXPECT_EQ(w->doc[0].title, title);
+    EXPECT_EQ(w->doc[0].gapsLocked, locked);
+    if (e) {
+      e->changed = false;
+      e->close();
+      flush();
+    }
+    dialogs.messages.clear();
+  }
+}
+
 TEST_F(EditSeqWindow, KeysAndClipboardThroughTheWindow) {
   TEditSeq* e = open(0);
   e->edit.text = "ACGTT";
