@@ -392,7 +392,7 @@ TEST_F(EditSeqWindow, CancelDiscardsAndEveryUnappliedEditIsAsked) {
     SCOPED_TRACE(c.what);
     QPointer<TEditSeq> e = open(0);
     c.edit(e);
-    ASSERT_TRUE(e->hasUnsavedWork());
+    EXPECT_TRUE(e->hasUnsavedWork());
     const std::string record = w->doc[0].data.residues.str(), title = w->doc[0].title;
     const bool locked = w->doc[0].gapsLocked;
     if (c.cancel) {
