@@ -1,6 +1,7 @@
 // Opening files: the registry of alignment windows, "&New Alignment", opening by
 // content, "&Open...", "Open As &Text" and the readseq conversion.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/readseqexport.h"
 #include "app/TAlignMainForm.h"
 #include "app/textwindow.h"
 #include "app/TfilterDialog.h"
@@ -358,14 +359,15 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
       [this, out, fileName, intoExisting, target](const plat::ProcessResult& res) {
         const std::string& P = out->path();
         const std::string textName = plat::fileNameOf(fileName) == kImportedName ? "imported file" : fileName;
-        std::error_code ec;
         if (res.cancelled) return;  // ended on purpose: nothing to open or say
-        if (plat::fileExists(P) && fs::file_size(fs::path(P), ec) >= 3) {
+        // A failed run may leave half a file: only a run that ended well is read.
+        const readseqexport::Conversion c = readseqexport::judge(res, P, 3);
+        if (c.converted) {
           if (intoExisting && !target) return;  // the window closed meanwhile
           openByContent(P, intoExisting, intoExisting ? target->slotIndex : 0, true);
           return;
         }
-        plat::showMessage("Unknown file format");
+        plat::showMessage("Unknown file format" + (c.reason.empty() ? std::string() : "\n" + c.reason));
         openAsTextWindow(fileName, textName);
       },
       intoExisting ? static_cast<QWidget*>(target.data()) : nullptr);

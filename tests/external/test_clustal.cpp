@@ -132,6 +132,54 @@ TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
   EXPECT_FALSE(src->doc[4].selected);
 }
 
+// The features drawn on the records come back with them, by residue number, at the columns
+// of the gaps the aligner gave each row (the stand-in gaps every row anew).
+TEST_F(ClustalTest, FeaturesComeBackAtTheColumnsOfTheNewGaps) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  setenv("CLUSTAL_MODE", "regap", 1);
+  TAlignForm* src = source();
+  auto feature = [](const std::string& name, int32_t from, int32_t to) {
+    docs::annotationStruct f;
+    f.name = name;
+    f.trueStart = f.alignStart = from;
+    f.trueEnd = f.alignEnd = to;
+    f.color = 0x00FF00;
+    f.keyIndex = 4;
+    return f;
+  };
+  src->doc[1].annotations = {feature("whole", 1, 10)};
+  src->doc[2].annotations = {feature("middle", 3, 6), feature("reversed", 9, 4)};
+  for (bool clustalFormat : {false, true}) {
+    SCOPED_TRACE(clustalFormat);
+    pressRun(clustalFormat);
+    const int before = frame->openWindowCount;
+    src->ClustalWMultiplealignment1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    TAlignForm* res = frame->alignWindow(before);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->doc[2].data.residues.str(), "--ACG-AACGTAC");
+    EXPECT_TRUE(res->doc[0].annotations.empty());
+    ASSERT_EQ(res->doc[1].annotationCount(), 1);
+    EXPECT_EQ(res->doc[1].annotations[0].name, "whole");
+    EXPECT_EQ(res->doc[1].annotations[0].alignStart, 3);
+    EXPECT_EQ(res->doc[1].annotations[0].alignEnd, 13);
+    ASSERT_EQ(res->doc[2].annotationCount(), 2);
+    const docs::annotationStruct& m = res->doc[2].annotations[0];
+    EXPECT_EQ(std::vector<int32_t>({m.trueStart, m.trueEnd, m.alignStart, m.alignEnd}),
+              std::vector<int32_t>({3, 6, 5, 9}));
+    const docs::annotationStruct& r = res->doc[2].annotations[1];
+    EXPECT_EQ(std::vector<int32_t>({r.trueStart, r.trueEnd, r.alignStart, r.alignEnd}),
+              std::vector<int32_t>({9, 4, 12, 7}));
+    EXPECT_EQ(m.color, 0x00FF00);
+    EXPECT_EQ(m.keyIndex, 4);
+    // The source keeps its own columns.
+    EXPECT_EQ(src->doc[2].annotations[0].alignStart, 3);
+  }
+}
+
 TEST_F(ClustalTest, FailuresAreReported) {
   start();
   plat::setProcessRunner(nullptr);
