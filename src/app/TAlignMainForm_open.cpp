@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -289,6 +290,15 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
         plat::showMessage(fileName + "\nis not a PHYLIP file that can be read: its first line counts " +
                           std::to_string(phylip.count) + " sequences of " + std::to_string(phylip.length) +
                           " sites, and neither the sequential nor the interleaved layout gives them.");
+        return;
+      }
+      break;
+    case K::Raw:
+      // An empty or blank file passes the raw test, and its one record without residues
+      // would be written back later as a sequence the file never held.
+      if (std::none_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; })) {
+        plat::showMessage(imported || importName ? std::string("The imported text is empty: there is nothing to open.")
+                                                 : fileName + "\nis empty: there is nothing to open.");
         return;
       }
       break;

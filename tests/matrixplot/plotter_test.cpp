@@ -261,6 +261,8 @@ TEST(MatrixPlotter, SaveAsWritesTheShownPictureInEveryOfferedFormat) {
   } cases[] = {
       {"plot", 1, "plot.bmp"},       {"plot", 4, "plot.png"},   {"plot", 5, "plot.svg"},
       {"typed.png", 1, "typed.png"}, {"typed.svg", 4, "typed.svg"},
+      // An extension of no type gets the chosen type's; a trailing dot is not doubled.
+      {"plot.v2", 4, "plot.v2.png"}, {"dotted.", 1, "dotted.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -280,6 +282,21 @@ TEST(MatrixPlotter, SaveAsWritesTheShownPictureInEveryOfferedFormat) {
   }
   EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"Not yet implemented, Sorry", "Not yet implemented, Sorry"}));
   EXPECT_FALSE(plat::fileExists(folders.root() + "/m.emf"));
+  // A picture format the types leave out is named, and the dialog asks again with the name.
+  dialogs.messages.clear();
+  const size_t asked = dialogs.fileRequests.size();
+  dialogs.answerSave(folders.root() + "/shot.jpg", 1);
+  dialogs.answerSave(folders.root() + "/shot", 4);
+  f->Save1Click();
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{
+                "Pictures cannot be saved as JPG (.jpg) here.\nPlease choose one of the types in the \"Save as type\" "
+                "drop-down."});
+  ASSERT_EQ(dialogs.fileRequests.size(), asked + 2);
+  EXPECT_EQ(dialogs.fileRequests.back().fileName, "shot.jpg");
+  EXPECT_EQ(dialogs.fileRequests.back().filterIndex, 1);
+  EXPECT_FALSE(plat::fileExists(folders.root() + "/shot.jpg"));
+  EXPECT_EQ(testing_support::readText(folders.root() + "/shot.png").substr(0, 4), "\x89PNG");
   ASSERT_FALSE(dialogs.fileRequests.empty());
   EXPECT_EQ(dialogs.fileRequests[0].filter,
             "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
