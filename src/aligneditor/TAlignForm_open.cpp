@@ -204,6 +204,14 @@ bool TAlignForm::closeQuery() {
   return true;
 }
 
+std::string TAlignForm::busyWith() const {
+  for (const TAlignForm* w : {static_cast<const TAlignForm*>(this), static_cast<const TAlignForm*>(splitMain),
+                              static_cast<const TAlignForm*>(splitPartnerPane)})
+    if (w && w->mutualInfo.running) return std::string("calculating ") + w->mutualInfo.analysis;
+  if (doc.loading) return "reading its file";
+  return {};
+}
+
 // A second pane shows the document its primary holds: the primary asks.
 bool TAlignForm::hasUnsavedWork() const { return !isSplitPartner && doc.modified; }
 

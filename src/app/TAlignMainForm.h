@@ -288,7 +288,9 @@ class TAlignMainForm : public plat::MdiFrame,
   void showPlainReport(const std::string& caption, const std::string& text, bool maximised) override;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  // Closing the frame (File > Exit, a restart): the frame's close asks every question and
+  // closes every child first; then the sequence clipboard and the "~" files of apps go.
+  void childrenClosed() override;
   bool event(QEvent* e) override;
 
  private:
