@@ -133,6 +133,8 @@ struct CreateOutcome {
 // Copies the file with LF line ends into databaseDir (made when missing), writes
 // tempDir/formatdb.bat, runs makeblastdb there (the windows stay usable; a progress window
 // above `window` can cancel it) and checks it by its exit status and the new index file.
+// A run that failed or was cancelled takes away the files it made (the copy, the database's
+// files), never one that stood in the folder before it.
 // `done` gets the outcome on the UI thread, from the event loop, refusals included.
 void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                     const std::string& tempDir, const std::string& programDir,
