@@ -236,6 +236,7 @@ void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::Proc
     }
   }
   if (out.ok) {
+    out.unsaved = s.target.empty();
     if (s.target.empty() || s.openOutput)
       out.text = std::move(text);
     else

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdlib>
@@ -172,6 +173,22 @@ TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->windowTitle().toStdString(), "Text: " + out);
   EXPECT_EQ(text->RichEdit1->text(), server->reply);
+  // A result kept only in the temp folder: File > Close and Exit ask first, Cancel keeps it.
+  QPointer<TMainForm> kept(text);
+  const std::string question = "Save Changes to Text: " + out + "?";
+  for (const char* way : {"Close1", "FileExit"}) {
+    SCOPED_TRACE(way);
+    dialogs->messages.clear();
+    dialogs->answerMessage(plat::Cancel);
+    (std::string(way) == "Close1" ? kept->item(way) : frame->item(way))->trigger();
+    webtest::waitFor([] { return false; }, 50);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{question});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->RichEdit1->text(), server->reply);
+  }
+  dialogs->answerMessage(plat::No);
+  text->item("Close1")->trigger();
+  EXPECT_TRUE(webtest::waitFor([&] { return kept.isNull(); }, webtest::kRequestMs));
 }
 
 TEST_F(InternetBlastTest, AFailingClientIsReportedAndNothingOpens) {
