@@ -364,7 +364,8 @@ bool namedByRun(const std::string& file, const std::string& copy, const std::str
     if (at == rest.size() || rest[at] != '.') return false;
     rest = rest.substr(at + 1);
   }
-  return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  return !rest.empty() &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 // Takes away what a failed or cancelled run left: the files it names that were not in the
