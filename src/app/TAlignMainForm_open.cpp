@@ -429,7 +429,7 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
   if (!a.files.empty()) OpenAsText(a.files.front());
 }
 
-void TAlignMainForm::OpenAsText(const std::string& fileName) {
+TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
@@ -437,6 +437,7 @@ void TAlignMainForm::OpenAsText(const std::string& fileName) {
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->FormResize();
+  return w;
 }
 
 // A tree file opens in a tree window; one that does not read leaves no window behind.
