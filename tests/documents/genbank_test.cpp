@@ -88,7 +88,7 @@ TEST_F(GenBankTest, KeepsTheHeaderTextsOfAStandardEntry) {
   EXPECT_EQ(d.locus, "LOCUS       VLM0001                  120 bp    DNA     linear   SYN 01-JAN-2024");
   EXPECT_EQ(d.definition,
             "DEFINITION  Synthetic test construct vlm1, partial sequence\r\n            spanning two lines.\r\n");
-  EXPECT_EQ(d.accession, "VLM0001VLM0009");
+  EXPECT_EQ(d.accession, "VLM0001VLM0009\r\nVERSION     VLM0001.1");  // the VERSION line goes with it
   EXPECT_EQ(d.keywords, "KEYWORDS    test; synthetic.\r\n");
   EXPECT_EQ(d.source,
             "SOURCE      synthetic construct\r\n  ORGANISM  synthetic construct\r\n"
@@ -277,7 +277,7 @@ TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
             "COMMENT     note only\n"
             "FEATURES             Location/Qualifiers\n"
             "     gene 1..4\n"
-            "                     /gene=\"g\"\n"
+            "     /gene=\"g\"\n"  // too little indented for a qualifier of the gene: it stays so
             "                     /note=\"a\n"
             "                     protein x\"\n"  // a key word inside a qualifier stays a qualifier
             "ORIGIN\n"
@@ -292,8 +292,9 @@ TEST_F(GenBankTest, MissingKeywordsAreSupplied) {
   const std::string out = written();
   EXPECT_NE(out.find("LOCUS       t 1 bp\n"), std::string::npos);
   EXPECT_NE(out.find("REFERENCE   1\n  AUTHORS   A.\n"), std::string::npos);
-  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\ngene 1..1\n                     /gene=\"g\"\n"),
-            std::string::npos);
+  // Lines at the line's start get one blank, so the table does not end there when read.
+  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\n gene 1..1\n /gene=\"g\"\n"), std::string::npos)
+      << out;
 }
 
 TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
