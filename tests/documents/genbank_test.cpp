@@ -5,8 +5,11 @@
 #include "documents/featurekeys.h"
 #include "documents/gbfeatures.h"
 #include "documents/genbank.h"
+#include "documents/projectfile.h"
 #include "platform/errors.h"
 #include "platform/stringlist.h"
+
+#include <random>
 
 using namespace docs;
 using doctest::DocTest;
@@ -441,6 +444,87 @@ TEST_F(GenBankTest, SaveWritesTheTableAsEdited) {
     EXPECT_EQ(out.substr(body, out.find("ORIGIN") - body), c.expected);
     // Saving twice writes the same: the stored table stays the one read.
     EXPECT_EQ(written(), out);
+  }
+}
+
+// Tables whose lines stand off the standard columns: annotated and saved unedited, straight
+// away or after a project save and reopen, they read back to the same features.
+class OffColumnTables : public GenBankTest {
+ protected:
+  static std::string entry(const std::string& featureLines) {
+    return "LOCUS       X1 60 bp\nDEFINITION  t\nFEATURES             Location/Qualifiers\n" + featureLines +
+           "ORIGIN\n        1 acgtacgtac gtacgtacgt acgtacgtac gtacgtacgt acgtacgtac gtacgtacgt\n//\n";
+  }
+  // Every feature, as the import with these keys makes it of the record's table.
+  static Strings features(const seqStruct& s, const Strings& keys) {
+    Strings out;
+    for (const auto& f : gbfeat::parseFeatures(s.features, gbfeat::recordOptions(s, keys), &featureKeyIndex))
+      out.push_back(f.name + " " + std::to_string(f.trueStart) + ".." + std::to_string(f.trueEnd) + " key " +
+                    std::to_string(f.keyIndex) + " [" + f.description + "]");
+    return out;
+  }
+  // The features read, annotated, saved and read again; both saves give the same file.
+  void expectSameFeatures(const std::string& text, const Strings& keys, bool throughProject = true) {
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, text));
+    ASSERT_EQ(d.seqCount(), 1);
+    const Strings before = features(d[0], keys);
+    if (!gbfeat::importIntoRecord(d[0], {.includeKeys = keys})) d[0].importedFeatureKeys.clear();
+    const std::string saved = genBankText(d, false);
+    AlignDocument back;
+    ASSERT_TRUE(readGenBank(back, saved));
+    ASSERT_EQ(back.seqCount(), 1);
+    EXPECT_EQ(features(back[0], keys), before) << saved;
+    if (!throughProject) return;
+    ASSERT_TRUE(writeProject(d, path("t.tvl")));
+    AlignDocument reopened;
+    ASSERT_EQ(readProject(reopened, path("t.tvl")), ProjectRead::Read);
+    EXPECT_EQ(genBankText(reopened, false), saved);
+  }
+};
+
+TEST_F(OffColumnTables, ReadBackToTheSameFeatures) {
+  const Strings keys = {"exon", "CDS", "gene", "ncRNA"};
+  const struct {
+    const char* what;
+    std::string lines;
+  } cases[] = {
+      {"a label too little indented for a qualifier",
+       "     exon            1..10\n        /label=ex1\n                     /number=1\n"},
+      {"a key line swallowed by the qualifiers above it",
+       "     CDS             1..30\n                     /gene=\"a\"\n            exon     5..9\n"
+       "     gene            2..8\n"},
+      {"a join's second line off the column",
+       "     CDS             join(1..5,\n               10..20)\n                     /gene=\"x\"\n"},
+      {"qualifiers at column 21 and 12", "   exon   3..4\n                    /number=1\n           /note=\"n\"\n"},
+      {"a qualifier block ended by ten blanks, then one",
+       "     ncRNA           1..9\n          /x=1\n                     /y=2\n /z=3\n     exon 4..6\n"},
+      {"lines with one blank are passed over after a location",
+       "     exon 1..3\n exon 4..6\n  gene 7..9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectSameFeatures(entry(c.lines), keys);
+  }
+}
+
+// The same with the lines of a real-looking table moved to random columns.
+TEST_F(OffColumnTables, FuzzedIndentationReadsBackToTheSameFeatures) {
+  const Strings lines = {
+      "exon            1..10", "/gene=\"vlmA\"", "/number=1", "CDS             join(3..8,", "12..20)",
+      "/gene=\"vlmA\"", "/label=first cds", "gene            complement(2..40)", "/note=\"a note over",
+      "two lines\"", "ncRNA           30..35", "/ncRNA_class=\"other\"", "exon            41..50",
+  };
+  const size_t indents[] = {0, 1, 2, 5, 8, 9, 10, 11, 12, 15, 20, 21, 25};
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 300; ++round) {
+    std::string table;
+    for (const std::string& line : lines)
+      table += std::string(indents[random() % std::size(indents)], ' ') + line + "\n";
+    SCOPED_TRACE(table);
+    expectSameFeatures(entry(table), {"exon", "CDS", "gene", "ncRNA"}, round % 20 == 0);
+    expectSameFeatures(entry(table), {"CDS"}, false);
+    if (HasFailure()) break;
   }
 }
 
