@@ -528,6 +528,55 @@ TEST_F(OffColumnTables, FuzzedIndentationReadsBackToTheSameFeatures) {
   }
 }
 
+// A record read from an older project file has no record of its import: the keys of its
+// table under which the import makes a feature it still has by name count, spelt as the
+// table writes them or as the key list does, key number 0 too.
+TEST_F(GenBankTest, WithoutTheRecordOfTheImportTheKeysComeFromTheTable) {
+  const std::string text = fixture("feature_edits.gb");
+  const size_t from = text.find("FEATURES"), to = text.find("ORIGIN");
+  const std::string table = text.substr(from, to - from);
+  auto replaced = [&](const std::string& what, const std::string& with) {
+    std::string t = table;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? t : t.replace(at, what.size(), with);
+  };
+  auto find = [](std::vector<annotationStruct>& a, const std::string& name) -> annotationStruct& {
+    return *std::find_if(a.begin(), a.end(), [&](const auto& f) { return f.name == name; });
+  };
+  const std::string exon1 = "     exon            1..40\n                     /gene=\"vlmA\"\n                     /number=1\n";
+  const struct {
+    const char* what;
+    Strings keys;
+    std::function<void(std::vector<annotationStruct>&)> edit;
+    std::string expected;
+  } cases[] = {
+      {"typed keys, nothing changed", {"gene", "ncRNA"}, [](auto&) {}, table},
+      {"a typed key's feature moved", {"gene", "ncRNA"}, [&](auto& a) { find(a, "gene 1").trueStart = 3; },
+       replaced("     gene            1..110\n", "     gene            3..110\n")},
+      {"list keys, the 5'UTR shortened and an exon deleted", {"5'UTR", "exon"},
+       [&](auto& a) {
+         find(a, "5'UTR 1").trueEnd = 15;
+         a.erase(a.begin() + 1);  // exon 1
+       },
+       [&] {
+         std::string t = replaced("     5'UTR           1..20\n", "     5'UTR           1..15\n");
+         return t.erase(t.find(exon1), exon1.size());
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, text));
+    ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = c.keys}));
+    c.edit(d[0].annotations);
+    d[0].importedFeatureKeys.clear();
+    const std::string out = genBankText(d, false);
+    const size_t f = out.find("FEATURES");
+    EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f), c.expected);
+  }
+}
+
 TEST_F(GenBankTest, ConsensusRowsAskAndAreLeftOut) {
   add("a", "ac");
   add("Consensus", "a?");
