@@ -357,6 +357,54 @@ TEST_F(GenBankBiopythonTest, EditedFeaturesSaveTheSameDirectlyAndThroughAProject
   }
 }
 
+// The VERSION line survives a save, with its accession or without one: Biopython's id keeps
+// its version and the GI number stays.
+TEST_F(GenBankBiopythonTest, TheVersionLineIsKept) {
+  const std::string iroGz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/iro.gb.gz";
+  QStringList files;
+  if (std::ifstream(iroGz)) {
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", QString::fromStdString(iroGz)});
+    ASSERT_TRUE(gunzip.waitForFinished(60000));
+    spit(path("iro.gb"), gunzip.readAllStandardOutput().toStdString());
+    files << QString::fromStdString(path("iro.gb"));
+  }
+  spit(path("alone.gb"), "LOCUS       X2 8 bp    DNA\nDEFINITION  no accession.\nVERSION     X2.4\n"
+                         "ORIGIN\n        1 acgtacgt\n//\n");
+  files << QString::fromStdString(path("alone.gb"));
+  for (const QString& f : QStringList(files)) {
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, slurp(f.toStdString())));
+    ASSERT_TRUE(writeGenBank(d, f.toStdString() + ".saved"));
+    files << f + ".saved";
+  }
+  QProcess p;
+  p.start(kPython, QStringList{"-c", R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for path in sys.argv[1:]:
+    r = SeqIO.read(path, 'genbank')
+    print('%s %s %s %s' % (r.id, r.annotations.get('sequence_version'), r.annotations.get('gi'),
+                           r.annotations.get('accessions')))
+)"} + files);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const Strings got = [&] {
+    Strings out;
+    for (const auto& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+      out.push_back(l.toStdString());
+    return out;
+  }();
+  ASSERT_EQ(got.size(), size_t(files.size()));
+  const size_t originals = got.size() / 2;
+  for (size_t i = 0; i < originals; ++i) EXPECT_EQ(got[originals + i], got[i]) << files[int(i)].toStdString();
+  if (originals == 2) {
+    EXPECT_EQ(got[0], "AL109817.1 1 5731880 ['AL109817']");
+  }
+  EXPECT_EQ(got[originals - 1], "X2.4 4 None ['X2']");
+}
+
 // Sub-keywords outside the writer's list, keys outside the feature table, untitled
 // records and titles with blanks: the output must still read in other tools, every
 // line where they expect it. Biopython's warnings are collected to show what it still
