@@ -2,6 +2,7 @@
 #include "doc_testing.h"
 
 #include "documents/featurekeys.h"
+#include "documents/filekind.h"
 #include "documents/gbfeatures.h"
 #include "documents/genbank.h"
 #include "documents/projectfile.h"
@@ -403,6 +404,36 @@ for path in sys.argv[1:]:
     EXPECT_EQ(got[0], "AL109817.1 1 5731880 ['AL109817']");
   }
   EXPECT_EQ(got[originals - 1], "X2.4 4 None ['X2']");
+}
+
+// A valid file without a DEFINITION line opens as GenBank by its LOCUS line, and its
+// table gives the features Biopython reads.
+TEST_F(GenBankBiopythonTest, AFileWithoutDefinitionOpensAsGenBank) {
+  const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/pBAD30.gb.gz";
+  if (!std::ifstream(gz)) GTEST_SKIP() << gz << " is not installed";
+  QProcess gunzip;
+  gunzip.start("gzip", {"-dc", QString::fromStdString(gz)});
+  ASSERT_TRUE(gunzip.waitForFinished(60000));
+  const std::string text = gunzip.readAllStandardOutput().toStdString();
+  ASSERT_EQ(text.find("DEFINITION"), std::string::npos);
+  spit(path("pBAD30.gb"), text);
+  const Strings types = run(R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for f in SeqIO.read(sys.argv[1], 'genbank').features: print(f.type)
+)", path("pBAD30.gb"));
+  ASSERT_EQ(types.size(), 13u);
+
+  EXPECT_EQ(detectFileKind(text), FileKind::GenBank);
+  ASSERT_TRUE(readGenBank(doc, text));
+  ASSERT_EQ(doc.seqCount(), 1);
+  Strings keys;
+  for (const std::string& t : types)
+    if (std::find(keys.begin(), keys.end(), t) == keys.end()) keys.push_back(t);
+  ASSERT_TRUE(gbfeat::importIntoRecord(doc[0], {.includeKeys = keys}));
+  ASSERT_EQ(doc[0].annotations.size(), 13u);
+  for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(doc[0].annotations[i].keyIndex, featureKeyIndex(types[i])) << i;
 }
 
 // Sub-keywords outside the writer's list, keys outside the feature table, untitled
