@@ -242,8 +242,8 @@ TEST_F(FeatureEditor, DeleteEmptiesTheBoxesForTheNextAddNew) {
   dialogs.answerMessage(plat::Yes);
   f->Button2->click();
   for (const QLineEdit* box : {f->startBox, f->endBox, f->realStartBox, f->realEndBox, f->nameBox})
-    EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-  EXPECT_EQ(f->descriptionBox->toPlainText(), "");
+    EXPECT_EQ(box->text().toStdString(), "") << box->objectName().toStdString();
+  EXPECT_EQ(f->descriptionBox->toPlainText().toStdString(), "");
   type(f->realStartBox, "2");
   type(f->realEndBox, "4");
   f->Button3->click();
