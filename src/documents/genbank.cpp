@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -734,26 +736,27 @@ class EditedTable {
     std::vector<size_t> fate(entries.size(), kNone);
     for (size_t e = 0; e < entries.size(); ++e)
       if (takeUnchanged(made, entries[e])) fate[e] = kAsRead;
-    const std::function<bool(const annotationStruct&, const annotationStruct&)> sameFeature[] = {
-        [](const auto& f, const auto& a) { return a.name == f.name; },
-        [](const auto& f, const auto& a) {
-          return a.keyIndex == f.keyIndex && a.trueStart == f.trueStart && a.trueEnd == f.trueEnd;
-        },
-        [](const auto& f, const auto& a) {
-          return a.keyIndex == f.keyIndex && !f.description.empty() && a.description == f.description;
-        },
+    using Key = std::tuple<std::string, int32_t, int32_t, int32_t>;
+    const std::function<Key(const annotationStruct&)> sameFeature[] = {
+        [](const annotationStruct& f) { return Key{f.name, 0, 0, 0}; },
+        [](const annotationStruct& f) { return Key{{}, f.keyIndex, f.trueStart, f.trueEnd}; },
+        [](const annotationStruct& f) { return Key{f.description.empty() ? "\n" : f.description, f.keyIndex, 0, 0}; },
     };
-    for (const auto& match : sameFeature)
-      for (size_t e = 0; e < entries.size(); ++e) {
+    for (const auto& key : sameFeature) {
+      std::multimap<Key, size_t> open;
+      for (size_t i = 0; i < s_.annotations.size(); ++i)
+        if (!written_[i] && !taken_[i] && !pieces_.isPiece[i]) open.emplace(key(s_.annotations[i]), i);
+      for (size_t e = 0; e < entries.size() && !open.empty(); ++e) {
         if (fate[e] != kNone) continue;
         const annotationStruct& head = made[entries[e].first];
-        for (size_t i = 0; i < s_.annotations.size(); ++i)
-          if (!written_[i] && !taken_[i] && !pieces_.isPiece[i] && match(head, s_.annotations[i])) {
-            fate[e] = i;
-            taken_[i] = true;
-            break;
-          }
+        if (&key == &sameFeature[2] && head.description.empty()) continue;
+        const auto it = open.lower_bound(key(head));  // the first in the record's order
+        if (it == open.end() || it->first != key(head)) continue;
+        fate[e] = it->second;
+        taken_[it->second] = true;
+        open.erase(it);
       }
+    }
 
     if (!startsWith(t, "FEATURES")) out_ += kFeaturesHeader;
     size_t at = 0;
@@ -864,8 +867,11 @@ class EditedTable {
     }
     for (const auto& a : s_.annotations)
       if (a.keyIndex > 0 && a.keyIndex < kFeatureKeyCount) candidates.emplace_back(kFeatureKeys[size_t(a.keyIndex)]);
+    std::set<std::string> tried;
     for (const std::string& c : candidates) {
-      if (std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return upperEqual(k, c); })) continue;
+      if (std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return upperEqual(k, c); }) ||
+          !tried.insert(c).second)
+        continue;
       const std::vector<std::string> one{c};
       for (const auto& f : gbfeat::parseFeatures(t, gbfeat::recordOptions(s_, one), &featureKeyIndex)) {
         const auto [lo, hi] = byName_.equal_range(f.name);
