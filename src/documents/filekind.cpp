@@ -324,14 +324,26 @@ TextMarks textMarks(std::string_view t) {
 
 }  // namespace
 
+bool isGenBankByLines(std::string_view t) {
+  auto lineStarting = [&](std::string_view word) {
+    for (size_t p = t.find(word); p != std::string_view::npos; p = t.find(word, p + 1))
+      if ((p == 0 || t[p - 1] == '\n' || t[p - 1] == '\r') &&
+          (p + word.size() == t.size() || t[p + word.size()] == ' ' || t[p + word.size()] == '\t' ||
+           t[p + word.size()] == '\n' || t[p + word.size()] == '\r'))
+        return true;
+    return false;
+  };
+  return lineStarting("LOCUS") && lineStarting("ORIGIN");
+}
+
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   // An assembly file is known by its first line, before any sequence layout is tried, and
   // before the scan for a zero byte, which would bring a big assembly's every page in.
   if (isAceText(t)) return FileKind::Ace;
   const TextMarks marks = textMarks(t);
   const std::string_view z = t.substr(0, marks.zero);
-  if (marks.locus != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
-      z.find("ORIGIN") != std::string_view::npos)
+  if (marks.locus != std::string_view::npos && z.find("ORIGIN") != std::string_view::npos &&
+      (z.find("DEFINITION") != std::string_view::npos || isGenBankByLines(z)))
     return FileKind::GenBank;
   if (marks.pir != std::string_view::npos) return FileKind::Pir;
   if (isFastaText(t)) return FileKind::Fasta;

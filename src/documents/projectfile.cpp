@@ -61,6 +61,7 @@ class In {
   void seek(size_t p) { pos_ = p; }
   bool atEnd() const { return pos_ >= b_.size(); }
   size_t left() const { return pos_ < b_.size() ? b_.size() - pos_ : 0; }
+  std::string_view peek(size_t count) const { return b_.substr(std::min(pos_, b_.size()), count); }
 
   void need(size_t count, const std::string& what) const {
     if (left() < count) throw Damaged{"the file ends inside " + what, pos_};
@@ -114,8 +115,14 @@ constexpr size_t kMinMarker = 24;
 constexpr size_t kMinAnchor = 12;
 constexpr size_t kMinNode = 37;
 
+// A section after the trees that older readers never reach: the keys of each record's last
+// GenBank feature import, so that a GenBank save after the project is reopened still tells
+// the table's entries the features came from (deleted ones included) from the others.
+constexpr std::string_view kImportedKeysTag = "Imported feature keys";
+
 struct FileRecord {
   std::string_view title, residues, type;
+  std::string_view importedKeys;  // from the closing section, when the file has it
   int32_t residueClass = 0;
   std::string_view locus, definition, accession, pidNid, dbSource, keywords, source, reference, comment, features;
   bool consensus = false;
@@ -269,6 +276,17 @@ void readSections(In& in, ProjectImage& img) {
     }
     img.trees.push_back(std::move(tree));
   }
+  // Other bytes after the trees are passed over, as they always were.
+  if (in.left() < 4 + kImportedKeysTag.size()) return;
+  if (in.i32("") != int32_t(kImportedKeysTag.size()) || in.peek(kImportedKeysTag.size()) != kImportedKeysTag) return;
+  in.seek(in.pos() + kImportedKeysTag.size());
+  const size_t countAt = in.pos();
+  const int32_t count = in.i32("the imported feature keys");
+  if (count != int32_t(img.records.size()))
+    throw Damaged{"imported feature keys for " + std::to_string(count) + " records, not " +
+                      std::to_string(img.records.size()),
+                  countAt};
+  for (FileRecord& r : img.records) r.importedKeys = in.text("the imported feature keys");
 }
 
 ProjectImage parseProject(std::string_view b) {
@@ -329,6 +347,7 @@ void addRecords(AlignDocument& doc, const ProjectImage& img, int groupBase) {
       s.annotations = r.annotations;
       s.gapsLocked = r.locked;
     }
+    s.importedFeatureKeys = std::string(r.importedKeys);
     const int count = doc.seqCount();
     if (count % 100 == 0) {
       host.showSequenceCount(std::to_string(count) + " sequences loaded of " + total + " ...");
@@ -512,6 +531,11 @@ std::string projectBytes(const AlignDocument& doc) {
       for (int32_t child : node.children) out.i32(inside(child));
       out.text(node.label);
     }
+  }
+  if (std::any_of(doc.seqs.begin(), doc.seqs.end(), [](const auto& s) { return !s->importedFeatureKeys.empty(); })) {
+    out.text(kImportedKeysTag);
+    out.i32(n);
+    for (const auto& s : doc.seqs) out.text(s->importedFeatureKeys);
   }
   return std::move(out.bytes);
 }

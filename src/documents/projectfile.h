@@ -1,7 +1,10 @@
 #pragma once
 // The project file (.tvl): the binary format that keeps a whole alignment document:
 // records with their features, groups, masks, positional markers, column anchors and
-// associated trees. Little-endian; three versions share one reader.
+// associated trees. Little-endian; three versions share one reader. When a record has
+// features from a GenBank feature import, a last section after the trees keeps each
+// record's imported keys (a tag text, the record count, one text per record); older
+// readers stop before it, and a file without it reads as it always did.
 #include "documents/aligndocument.h"
 
 #include <string>
