@@ -280,8 +280,8 @@ class RealRunner final : public ProcessRunner {
       keepTail(*tail, p->readAllStandardError());
       gGoing.erase(p);
       // The run is over: what its program left running goes too (a cancelled run's group is
-      // being ended already).
-      GroupEnder::end(*group);
+      // ended already, what is left of it killed at the end of its grace).
+      if (!*cancelled) GroupEnder::end(*group);
       ProcessResult res;
       res.started = true;
       res.exitCode = exitOf(*p);
