@@ -32,7 +32,8 @@ std::string makeOwnedPrivateFolder(const std::string& base);
 void removeOwnedPrivateFolder(const std::string& dir);
 // Removes the private folders in base (by their names, never through a link, the user's own)
 // whose owner file is no longer locked: their program has ended without removing them. A
-// folder without an owner file stays.
+// folder without an owner file stays. Run at start for the system's temp folder, and before
+// the first owned folder of a run in any other place.
 void removeAbandonedPrivateFolders(const std::string& base);
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();

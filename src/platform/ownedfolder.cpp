@@ -107,12 +107,12 @@ bool emptyFolderAt(int dfd, int depth) {
 
 std::string makeOwnedPrivateFolder(const std::string& base) {
   const std::string root = base.empty() ? std::string(".") : base;
-  bool sweep = false;
+  bool swept = false;
   {
     const std::lock_guard<std::mutex> lock(gOwnedMutex);
-    sweep = sweptBases().insert(absolutePath(root)).second;
+    swept = sweptBases().count(absolutePath(root)) > 0;
   }
-  if (sweep) removeAbandonedPrivateFolders(root);
+  if (!swept) removeAbandonedPrivateFolders(root);
   std::string dir = makeUniquePrivateFolder(root);
   if (dir.empty()) return dir;
   const int fd = lockAsOwner(dir);
@@ -137,6 +137,10 @@ void removeOwnedPrivateFolder(const std::string& dir) {
 }
 
 void removeAbandonedPrivateFolders(const std::string& base) {
+  {
+    const std::lock_guard<std::mutex> lock(gOwnedMutex);
+    sweptBases().insert(absolutePath(base.empty() ? std::string(".") : base));
+  }
   const int bfd = ::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (bfd < 0) return;
   std::vector<std::string> names;
