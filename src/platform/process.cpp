@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QStandardPaths>
 #include <QStringList>
-
 #include <QThread>
 
 #include <memory>
