@@ -18,7 +18,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using testing_support::readText;
 using testing_support::writeText;
 
 namespace {
@@ -66,10 +65,9 @@ struct OpenChangedTest : MainFrameTest {
 // In the child: the open ends with the message, no window is left of it, the frame lives.
 TEST_F(OpenChangedTest, AFileCutShortDuringTheOpenLeavesNoWindowAndSaysSo) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  const std::string p = bigFasta("cut.fas");
   for (off_t cutTo : {off_t(0), off_t(200000)}) {
     SCOPED_TRACE(cutTo);
-    writeText(p, readText(p));  // whole again
+    const std::string p = bigFasta("cut.fas");  // whole again
     EXPECT_EXIT(
         {
           CutWhenReading cut;
@@ -151,17 +149,20 @@ TEST_F(OpenChangedTest, AFileThatIsNoTextForATextWindowIsRefusedWithTheReason) {
     SCOPED_TRACE(c.name);
     const std::string p = folders.root() + "/files/" + c.name;
     writeText(p, c.head);
-    if (c.size) ASSERT_EQ(::truncate(p.c_str(), c.size), 0);
+    if (c.size) {
+      ASSERT_EQ(::truncate(p.c_str(), c.size), 0);
+    }
     EXPECT_EXIT(
         {
           alarm(60);  // an open that does not end fails here instead of holding up the run
           const long before = maxResidentKb();
-          if (c.offered)
+          if (c.offered) {
             forms->expect("TfilterDialog", [](QDialog& d) {
               auto& f = static_cast<TfilterDialog&>(d);
               f.Button2Click();  // No: not converted
               return f.result();
             });
+          }
           plat::guard([&] { frame->OpenFileByContent(p, false, 0); });
           if (dialogs->messageTexts() != std::vector<std::string>{p + "\n" + c.reason})
             _exit(fail(dialogs->messageTexts().empty() ? "no message" : dialogs->messageTexts().front(), 2));
