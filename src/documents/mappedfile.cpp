@@ -69,7 +69,7 @@ void passOn(int sig, siginfo_t* info, void* context) {
   if (sent) raise(sig);
 }
 
-// Async-signal-safe: atomics, two system calls, nothing else.
+// Async-signal-safe: atomics and system calls, nothing else.
 void onBus(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   const auto at = reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
@@ -84,6 +84,12 @@ void onBus(int sig, siginfo_t* info, void* context) {
     const long r = syscall(SYS_mmap, page, end - page, long(PROT_READ), long(MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED),
                            -1L, 0L);
     if (r == -1) break;
+    // Mapped at once, in large pages where the system allows: page faults are what a read
+    // over hundreds of megabytes of zeros would otherwise spend its time on.
+    syscall(SYS_madvise, page, end - page, long(MADV_HUGEPAGE));
+#ifdef MADV_POPULATE_READ
+    syscall(SYS_madvise, page, end - page, long(MADV_POPULATE_READ));
+#endif
     s.cut.store(true, std::memory_order_relaxed);
     errno = savedErrno;
     return;
