@@ -64,7 +64,7 @@ struct OpenChangedTest : MainFrameTest {
 
 // In the child: the open ends with the message, no window is left of it, the frame lives.
 TEST_F(OpenChangedTest, AFileCutShortDuringTheOpenLeavesNoWindowAndSaysSo) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   for (off_t cutTo : {off_t(0), off_t(200000)}) {
     SCOPED_TRACE(cutTo);
     const std::string p = bigFasta("cut.fas");  // whole again
@@ -91,7 +91,7 @@ TEST_F(OpenChangedTest, AFileCutShortDuringTheOpenLeavesNoWindowAndSaysSo) {
 
 // Importing into an open window: its document stays as it was.
 TEST_F(OpenChangedTest, AFileCutShortDuringAnImportLeavesTheWindowAsItWas) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   const std::string p = bigFasta("import.fas");
   EXPECT_EXIT(
       {
@@ -130,7 +130,7 @@ long maxResidentKb() {
 // memory: before the conversion is offered when it is not text at all, after it when it is
 // only too large. Sparse files: a gigabyte costs no disk.
 TEST_F(OpenChangedTest, AFileThatIsNoTextForATextWindowIsRefusedWithTheReason) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   struct Case {
     const char* name;
     std::string head;

@@ -41,8 +41,8 @@ std::string residues(int i, int n) {
   return r;
 }
 
-// Each file is a few hundred kilobytes: many pages lie past a cut.
-constexpr int kRecords = 3000;
+// Each file is about a hundred kilobytes: many pages lie past a cut.
+constexpr int kRecords = 1000;
 
 std::vector<Reader> readers() {
   auto viaImport = [](FileKind kind) {
@@ -173,7 +173,7 @@ struct ChangedFileTest : DocTest {
 };
 
 TEST_F(ChangedFileTest, EveryReaderEndsWithTheMessageAndLeavesTheDocumentWhenItsFileIsCutOrGrown) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   for (const Reader& r : readers()) {
     const std::string bytes = r.bytes();
     for (Change change : {Change::CutToZero, Change::CutMidRecord, Change::Grown}) {
@@ -229,7 +229,7 @@ TEST_F(ChangedFileTest, TheSignalHandlerLastsAsLongAsTheMappings) {
 
 // A SIGBUS at an address no MappedFile holds still ends the process, as it did before.
 TEST_F(ChangedFileTest, AFaultOutsideTheMappingsStillEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   const std::string mine = path("mine.fas"), other = path("other.bin");
   spit(mine, ">a\nACGT\n");
   spit(other, std::string(size_t(1) << 16, 'x'));

@@ -78,7 +78,7 @@ QPoint cellCentre(const TdPlotForm& f, int i, int k) {
 // reader ends with the message naming the file and the plotter shows nothing of it. In a
 // child process, so a signal fails the case instead of the run.
 TEST(MatrixPlotter, ATableThatChangesDuringTheReadIsDropped) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   TempFolders folders;
   ScriptedDialogs dialogs;
   ScriptedForms forms;
