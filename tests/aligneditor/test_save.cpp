@@ -347,7 +347,7 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
                                   "/missing/folder/doc.fas\nThe folder " + folders.root() +
                                   "/missing/folder does not exist."}};
   const std::string locked = unwritableFile(folders.root());
-  if (!locked.empty()) cases.push_back({locked, kPermissionDenied});
+  if (!locked.empty()) cases.push_back({locked, std::string(kPermissionDenied) + "\n\n" + locked});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     const std::string before = readText(c.target);
@@ -366,7 +366,7 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
     openedAs(docs::FormatNone, "Untitled");
     dialogs->answerSave(locked, 5);
     EXPECT_FALSE(w->SaveAlignmentAs());
-    EXPECT_EQ(dialogs->messages.back().text, kPermissionDenied);
+    EXPECT_EQ(dialogs->messages.back().text, std::string(kPermissionDenied) + "\n\n" + locked);
     EXPECT_EQ(w->doc.fileName, "Untitled");
     EXPECT_NE(w->windowTitle().toStdString(), locked);
   }
