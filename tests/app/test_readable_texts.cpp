@@ -182,6 +182,14 @@ TEST_F(ReadableTexts, WindowsShowTheTextsSpelledRight) {
        },
        "Contig Alignment Files (*.caf)|*.caf|",
        {"|*caf|"}},
+      {"main window's Open types",
+       [&] {
+         dialogs->answerOpen({});
+         frame->FileOpenClick();
+         return dialogs->fileRequests.empty() ? std::string() : dialogs->fileRequests.back().filter;
+       },
+       "Contig Alignment Files (*.caf)|*.caf|",
+       {"(*caf)"}},
       {"NBRF/PIR names of titles with blanks",
        [&] {
          dna->doc[0].title = "exon 1.";
