@@ -224,17 +224,10 @@ bool alignform::SaveCommands::AskSaveChanges() {
   const std::string caption = plat::toDocText(w.windowTitle());
   const std::string name =
       caption.empty() || caption == w.doc.fileName || w.hasSplitPartner ? "file " + w.doc.fileName : caption;
-  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::No) return true;
-  if (b == plat::Yes) {
-    // Only a document that reached its file may go; otherwise its changes stay on screen.
-    bool saved = false;
-    plat::guard([&] { saved = w.SaveDocument(); });
-    return saved;
-  }
-  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->setWindowState(Qt::WindowNoState);
-  return false;
+  // Only a document that reached its file may go; otherwise its changes stay on screen.
+  return plat::askSaveChanges(name, [&w] { return w.SaveDocument(); }, [&w] {
+    if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->setWindowState(Qt::WindowNoState);
+  });
 }
 
 // ---- Toggled translations -----------------------------------------------------------

@@ -703,7 +703,10 @@ bool TMainForm::AskSaveOnClose() {
   if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
     name.resize(name.size() - suffix.size());
   // Yes saves, and the close (or the exit) goes on once the text has reached its file.
-  return plat::askSaveOnClose(name, [this] { FileSave2Click(); }, [this] { return RichEdit1->modified(); });
+  return plat::askSaveChanges(name, [this] {
+    FileSave2Click();
+    return !RichEdit1->modified();
+  });
 }
 
 bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modified(); }
