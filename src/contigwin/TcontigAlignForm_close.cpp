@@ -3,15 +3,14 @@
 // go with them.
 #include "contigwin/TcontigAlignForm.h"
 
-#include "platform/text.h"
+#include "platform/forms.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
 
 bool TcontigAlignForm::AskSaveChanges() {
-  // The window as its caption names it (the file's name, or what an untitled one came from);
-  // only a document that reached its file may go, otherwise the window stays with it.
-  return plat::askSaveChanges("Contig Alignment " + plat::toDocText(windowTitle()), [this] { return FileSave(); });
+  // Only a document that reached its file may go; otherwise the window stays with it.
+  return plat::askSaveChanges("Contig Alignment " + fileName, [this] { return FileSave(); });
 }
 
 bool TcontigAlignForm::closeQuery() {
