@@ -458,7 +458,7 @@ bool TvecMapForm::SaveAs1Click() {
 
 bool TvecMapForm::AskSaveChanges() {
   // A map that was not saved after Yes (save dialog cancelled, write failed) stays open.
-  return plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
+  return plat::askSaveChanges("file " + fileName, [this] { return Save1Click(); });
 }
 
 bool TvecMapForm::hasUnsavedWork() const { return modified; }

@@ -206,7 +206,7 @@ TEST_F(ContigSaveTest, CloseQuestionAnswers) {
   // Cancel keeps the window with its rows and painters.
   dialogs->answerMessage(plat::Cancel);
   EXPECT_FALSE(f.askSaveWork());
-  EXPECT_EQ(dialogs->messages.back().text, "Save Changes to Contig Alignment " + f.windowTitle().toStdString() + "?");
+  EXPECT_EQ(dialogs->messages.back().text, "Save Changes to Contig Alignment " + f.fileName + "?");
   EXPECT_EQ(dialogs->messages.back().caption, "Confirmation");
   EXPECT_EQ(rowsOf(f), rows);
   EXPECT_EQ(int(f.painters().size()), painters);
