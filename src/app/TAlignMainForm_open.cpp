@@ -5,6 +5,7 @@
 #include "app/TAlignMainForm.h"
 #include "app/textwindow.h"
 #include "app/TfilterDialog.h"
+#include "app/documentfolder.h"
 #include "documents/filekind.h"
 #include "documents/import.h"
 #include "documents/newick.h"
@@ -403,7 +404,11 @@ void TAlignMainForm::FileOpenClick(QObject*) {
   {
     plat::IniFile ini(kIni);
     r.filterIndex = settings::openDialogFilter(ini);
-    r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
+    // Beside the active window's document, else beside the last file used; the folder of
+    // the last Open serves a run that has used none yet.
+    r.initialDir = documentFolderOf(activeChild());
+    if (r.initialDir.empty()) r.initialDir = plat::lastUsedFolder();
+    if (r.initialDir.empty()) r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
   }
   openFilterIndex = r.filterIndex;
   r.title = "Open File ...";
@@ -425,6 +430,7 @@ void TAlignMainForm::FileOpenClick(QObject*) {
 void TAlignMainForm::OpenAs1Click(QObject*) {
   plat::FileRequest r;
   r.filter = "Open as Text|*.*";
+  r.initialDir = documentFolderOf(activeChild());
   plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) OpenAsText(a.files.front());
 }
@@ -434,6 +440,9 @@ TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
   w->RichEdit1->setModified(false);
+  // Any file may be shown as text, so Save asks for a name, offering the file shown (a
+  // temporary result of the program's is no place to keep a text).
+  if (!plat::isTemporaryFile(fileName)) w->SaveDialog.fileName = fileName;
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->FormResize();

@@ -13,6 +13,7 @@
 #include "platform/metafile.h"
 #include "platform/picturewindow.h"
 #include "platform/startfolder.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -674,6 +675,12 @@ void TdPlotForm::makePlotImage() {
 
 // ---- commands
 
+std::string TdPlotForm::dialogFolder() const {
+  if (!plat::isTemporaryFile(tableFile))
+    if (std::string f = plat::documentFolder(tableFile); !f.empty()) return f;
+  return plat::isTemporaryFile(documentFile) ? std::string() : plat::documentFolder(documentFile);
+}
+
 void TdPlotForm::CreatePlotFromFile1Click() {
   learnDecimalSeparator();
   if (decimalSeparator == ',')
@@ -683,7 +690,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
   plat::FileRequest r;
   r.title = "Open";
   r.filter = "Text Files (*.txt)|*.txt|Comma-delimited (*.csv)|*.csv|All Files (*.*)|*.*";
-  r.initialDir = plat::documentFolder(tableFile);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) ReadDataTable(a.files.front());
 }
@@ -705,7 +712,7 @@ void TdPlotForm::Save1Click() {
   plat::FileRequest r;
   r.title = "Save As";
   r.filter = kTypes;
-  r.initialDir = plat::documentFolder(tableFile);
+  r.initialDir = dialogFolder();
   std::string file;
   int type = 1;
   for (;;) {

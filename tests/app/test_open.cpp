@@ -378,18 +378,18 @@ TEST_F(OpenTest, OpenDialogStartsWithAllFilesAtHomeOrBesideTheLastFile) {
     EXPECT_NE(f.find(pattern), std::string::npos) << pattern;
   EXPECT_EQ(f.substr(f.rfind('|') + 1), "*.*");
 
-  const std::string a = file("a.fas", kFasta);
-  frame->OpenFileByContent(a, false, 0);
-  dialogs->answerOpen({});
-  frame->FileOpenClick();
-  EXPECT_EQ(dialogs->fileRequests.at(1).initialDir, plat::folderOf(a));
-
   // A remembered folder that has gone since counts as none.
   writeText(folders.settings("Velmora.ini"), "[General Defaults]\r\nOpen File Directory=" + folders.root() + "/gone\r\n");
   plat::IniFile::clearCache();
   dialogs->answerOpen({});
   frame->FileOpenClick();
-  EXPECT_EQ(dialogs->fileRequests.at(2).initialDir, std::string(std::getenv("HOME")));
+  EXPECT_EQ(dialogs->fileRequests.at(1).initialDir, std::string(std::getenv("HOME")));
+
+  const std::string a = file("a.fas", kFasta);
+  frame->OpenFileByContent(a, false, 0);
+  dialogs->answerOpen({});
+  frame->FileOpenClick();
+  EXPECT_EQ(dialogs->fileRequests.at(2).initialDir, plat::folderOf(a));
 }
 
 TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {
@@ -404,6 +404,18 @@ TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {
   EXPECT_TRUE(ts[0]->RichEdit1->plainText().contains("ACGTTCGT"));
   EXPECT_FALSE(ts[0]->RichEdit1->modified());
   EXPECT_TRUE(alignWindows().empty());
+
+  // Any file may be shown as text, so Save asks for a name, offering the file shown in its
+  // folder; confirmed, the text goes to that file.
+  ts[0]->RichEdit1->setText("edited\n");
+  ts[0]->RichEdit1->setModified(true);
+  dialogs->answerSave(a, 2);
+  ts[0]->FileSave2Click();
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[1].fileName, a);
+  EXPECT_EQ(dialogs->fileRequests[1].initialDir, plat::folderOf(a));
+  EXPECT_EQ(readText(a), "edited\n");
+  EXPECT_FALSE(ts[0]->RichEdit1->modified());
 }
 
 // Words with blanks match no test: the readseq prompt, then text.
