@@ -239,9 +239,10 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
   // A temporary file of the program's own goes when its command ends: it opens as an
   // imported document, untitled, and never names a window or a recent file.
   if (plat::isTemporaryFile(fileName)) imported = true;
-  // 0. Directories and missing files are not found.
-  if (!fs::is_regular_file(fs::path(fileName), ec)) {
-    plat::showMessage("File not found");
+  // 0. Only a file that is there and readable is opened; a folder, a FIFO or a file the user
+  // may not read is named with the reason (a FIFO would hold the windows up waiting).
+  if (const std::string why = plat::unreadableReason(fileName); !why.empty()) {
+    plat::showMessage(why);
     return;
   }
   std::ifstream in(fileName, std::ios::binary);
@@ -456,6 +457,10 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
 }
 
 TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
+  if (const std::string why = plat::unreadableReason(fileName); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   // Shown whatever its bytes are, as long as that ends: a small binary file shows, a huge
   // one or one without line ends does not.
   if (const std::string why = textwin::refusal(fileName, textwin::kLineEnds | textwin::kSize); !why.empty()) {

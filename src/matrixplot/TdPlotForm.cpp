@@ -327,7 +327,8 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   tableFile = fileName;
   if (!file.ok()) {
     Label1->hide();
-    plat::showMessage("File not found");
+    const std::string why = plat::unreadableReason(fileName);
+    plat::showMessage(why.empty() ? "File not found" : why);
     return false;
   }
   const std::string_view text = file.text();
