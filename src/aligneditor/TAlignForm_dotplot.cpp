@@ -84,6 +84,7 @@ void alignform::MutualInfoCommands::DotPlot1Click(QObject*) {
   auto* plot = new TdPlotForm(nullptr, chartHost(w.mainWindow));
   plot->setWindowTitle("Dot plot pairwise sequence comparison");
   plot->colourMode = false;
+  plot->documentFile = w.doc.fileName;
   if (temp) QObject::connect(plot, &QObject::destroyed, [temp] {});
   plot->ReadDataTable(path);
 }

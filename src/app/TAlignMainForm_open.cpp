@@ -5,6 +5,7 @@
 #include "app/TAlignMainForm.h"
 #include "app/textwindow.h"
 #include "app/TfilterDialog.h"
+#include "app/documentfolder.h"
 #include "documents/filekind.h"
 #include "documents/import.h"
 #include "documents/newick.h"
@@ -238,9 +239,10 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
   // A temporary file of the program's own goes when its command ends: it opens as an
   // imported document, untitled, and never names a window or a recent file.
   if (plat::isTemporaryFile(fileName)) imported = true;
-  // 0. Directories and missing files are not found.
-  if (!fs::is_regular_file(fs::path(fileName), ec)) {
-    plat::showMessage("File not found");
+  // 0. Only a file that is there and readable is opened; a folder, a FIFO or a file the user
+  // may not read is named with the reason (a FIFO would hold the windows up waiting).
+  if (const std::string why = plat::unreadableReason(fileName); !why.empty()) {
+    plat::showMessage(why);
     return;
   }
   std::ifstream in(fileName, std::ios::binary);
@@ -423,7 +425,11 @@ void TAlignMainForm::FileOpenClick(QObject*) {
   {
     plat::IniFile ini(kIni);
     r.filterIndex = settings::openDialogFilter(ini);
-    r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
+    // Beside the active window's document, else beside the last file used; the folder of
+    // the last Open serves a run that has used none yet.
+    r.initialDir = documentFolderOf(activeChild());
+    if (r.initialDir.empty()) r.initialDir = plat::lastUsedFolder();
+    if (r.initialDir.empty()) r.initialDir = settings::dialogFolder(ini, settings::keys::OpenFileDirectory);
   }
   openFilterIndex = r.filterIndex;
   r.title = "Open File ...";
@@ -445,11 +451,16 @@ void TAlignMainForm::FileOpenClick(QObject*) {
 void TAlignMainForm::OpenAs1Click(QObject*) {
   plat::FileRequest r;
   r.filter = "Open as Text|*.*";
+  r.initialDir = documentFolderOf(activeChild());
   plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) OpenAsText(a.files.front());
 }
 
 TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
+  if (const std::string why = plat::unreadableReason(fileName); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   // Shown whatever its bytes are, as long as that ends: a small binary file shows, a huge
   // one or one without line ends does not.
   if (const std::string why = textwin::refusal(fileName, textwin::kLineEnds | textwin::kSize); !why.empty()) {
@@ -460,6 +471,9 @@ TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
   w->RichEdit1->setModified(false);
+  // Any file may be shown as text, so Save asks for a name, offering the file shown (a
+  // temporary result of the program's is no place to keep a text).
+  if (!plat::isTemporaryFile(fileName)) w->SaveDialog.fileName = fileName;
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->FormResize();

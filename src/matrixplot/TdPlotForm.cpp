@@ -13,6 +13,7 @@
 #include "platform/metafile.h"
 #include "platform/picturewindow.h"
 #include "platform/startfolder.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -326,7 +327,8 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   tableFile = fileName;
   if (!file.ok()) {
     Label1->hide();
-    plat::showMessage("File not found");
+    const std::string why = plat::unreadableReason(fileName);
+    plat::showMessage(why.empty() ? "File not found" : why);
     return false;
   }
   const std::string_view text = file.text();
@@ -686,6 +688,12 @@ void TdPlotForm::makePlotImage() {
 
 // ---- commands
 
+std::string TdPlotForm::dialogFolder() const {
+  if (!plat::isTemporaryFile(tableFile))
+    if (std::string f = plat::documentFolder(tableFile); !f.empty()) return f;
+  return plat::isTemporaryFile(documentFile) ? std::string() : plat::documentFolder(documentFile);
+}
+
 void TdPlotForm::CreatePlotFromFile1Click() {
   learnDecimalSeparator();
   if (decimalSeparator == ',')
@@ -695,7 +703,7 @@ void TdPlotForm::CreatePlotFromFile1Click() {
   plat::FileRequest r;
   r.title = "Open";
   r.filter = "Text Files (*.txt)|*.txt|Comma-delimited (*.csv)|*.csv|All Files (*.*)|*.*";
-  r.initialDir = plat::documentFolder(tableFile);
+  r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (!a.files.empty()) ReadDataTable(a.files.front());
 }
@@ -717,7 +725,7 @@ void TdPlotForm::Save1Click() {
   plat::FileRequest r;
   r.title = "Save As";
   r.filter = kTypes;
-  r.initialDir = plat::documentFolder(tableFile);
+  r.initialDir = dialogFolder();
   std::string file;
   int type = 1;
   for (;;) {

@@ -84,7 +84,11 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
 
   // Reads a matrix data table and plots it; false when nothing was plotted.
   bool ReadDataTable(const std::string& fileName);
-  std::string tableFile;  // the file last read: the window's file dialogs start beside it
+  std::string tableFile;     // the file last read: the window's file dialogs start beside it
+  std::string documentFile;  // the document the table was made from, when it has one (a dot plot's alignment)
+  // Where the file dialogs start: beside the table, unless it is a temporary file of the
+  // program's (gone at exit); then beside the document it came from; else empty.
+  std::string dialogFolder() const;
   bool PlotMatrix();  // false (after saying why) when no picture could be drawn
   // By position in the shown (zoomed) picture.
   void SelectCellAt(int x, int y);

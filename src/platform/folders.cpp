@@ -194,6 +194,25 @@ bool canOpenForReading(const std::string& path) {
   return bool(f);
 }
 
+std::string unreadableReason(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    // A folder on the way that may not be searched hides what is there.
+    if (errno == EACCES) return path + ": permission denied";
+    return "File not found";
+  }
+  if (S_ISDIR(st.st_mode)) return path + " is a folder";
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+  // Opened as the readers will, without waiting should it have become a FIFO meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return path + ": permission denied";
+    return path + ": " + std::strerror(errno);
+  }
+  ::close(fd);
+  return {};
+}
+
 bool createFolders(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;

@@ -220,6 +220,27 @@ struct ChildWindowsTest : MainFrameTest {
     settle();
     return newest<TdPlotForm>();
   }
+  // The dot plot of the alignment's two sequences, its table a temporary file of the program's.
+  TdPlotForm* dotPlot() {
+    TAlignForm* a = alignment();
+    if (!a) return nullptr;
+    a->SelectAll1Click(a);
+    forms->expect("TdotPlotForm", [](QDialog&) { return int(plat::mrOk); });
+    forms->expect("TaskPlotForm", [](QDialog& d) {
+      static_cast<TaskPlotForm&>(d).okButtonClick();
+      return d.result();
+    });
+    a->item("DotPlot1")->trigger();
+    settle();
+    return newest<TdPlotForm>();
+  }
+  // A file shown with File > Open As Text.
+  TMainForm* textOpenedAsText() {
+    dialogs->answerOpen({file("notes.txt", "some notes\n")});
+    frame->item("OpenAs1")->trigger();
+    settle();
+    return newest<TMainForm>();
+  }
   TEditSeq* sequenceEditor() {
     TAlignForm* a = alignment();
     if (!a) return nullptr;

@@ -28,6 +28,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::readText;
 using testing_support::writeText;
@@ -303,10 +308,89 @@ TEST_F(OpenTest, PhylipFileNeitherLayoutReadsIsRefusedWithItsCounts) {
   EXPECT_TRUE(textWindows().empty());
 }
 
-TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
-  frame->OpenFileByContent(folders.root() + "/nothing.fas", false, 0);
-  frame->OpenFileByContent(folders.root(), false, 0);
-  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"File not found", "File not found"}));
+// Whatever way a path comes in, one that is not a readable file opens nothing and says why,
+// naming it when it is there; a FIFO without a writer never holds the windows up (the
+// child's alarm ends a wait).
+TEST_F(OpenTest, APathThatIsNoReadableFileOpensNothingAndSaysWhyOnEveryWayIn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // the path
+    std::function<std::string(const std::string&)> said;
+    bool asUser = false;  // root reads a file whatever its mode
+  };
+  const std::string files = folders.root() + "/files";
+  plat::createFolders(files);
+  const std::vector<Case> cases{
+      {"missing", [&] { return files + "/nothing.fas"; }, [](const std::string&) { return std::string("File not found"); }},
+      {"folder", [&] { return folders.root(); }, [](const std::string& p) { return p + " is a folder"; }},
+      {"folder named like a sequence file",
+       [&] {
+         plat::createFolders(files + "/x.fasta");
+         return files + "/x.fasta";
+       },
+       [](const std::string& p) { return p + " is a folder"; }},
+      {"FIFO",
+       [&] {
+         const std::string p = files + "/pipe.fasta";
+         EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         return p;
+       },
+       [](const std::string& p) { return p + " is not a regular file"; }},
+      {"no read permission",
+       [&] {
+         const std::string p = file("locked.fasta", kFasta);
+         EXPECT_EQ(::chmod(p.c_str(), 0), 0);
+         return p;
+       },
+       [](const std::string& p) { return p + ": permission denied"; }, true},
+  };
+  using Way = std::pair<const char*, std::function<void(const std::string&)>>;
+  const std::vector<Way> ways{
+      {"command line", [&](const std::string& p) { frame->OpenFileByContent(p, false, 0); }},
+      {"Open",
+       [&](const std::string& p) {
+         dialogs->answerOpen({p});
+         frame->FileOpenClick();
+       }},
+      {"recent file",
+       [&](const std::string& p) {
+         plat::IniFile("Velmora.ini").writeString("General Defaults", "Recent File 0", p);
+         frame->RefreshRecentFilesMenu();
+         frame->recentFileItems[0]->trigger();
+       }},
+      {"Open As Text",
+       [&](const std::string& p) {
+         dialogs->answerOpen({p});
+         frame->OpenAs1Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asUser && ::geteuid() == 0) continue;
+    const std::string p = c.make();
+    // One child for all the ways: a wait on the FIFO ends it at the alarm.
+    EXPECT_EXIT(
+        {
+          alarm(20);
+          int failed = 0;
+          for (const Way& way : ways) {
+            dialogs->messages.clear();
+            plat::guard([&] { way.second(p); });
+            const std::vector<std::string> said = dialogs->messageTexts();
+            if (said != std::vector<std::string>{c.said(p)}) {
+              std::cerr << way.first << ": " << (said.empty() ? std::string("no message") : said.front()) << std::endl;
+              ++failed;
+            }
+            if (!frame->childWindows().empty()) {
+              std::cerr << way.first << ": a window opened" << std::endl;
+              ++failed;
+            }
+          }
+          _exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 // An empty or blank file holds no sequence: saying so beats a window with one record of
@@ -378,18 +462,18 @@ TEST_F(OpenTest, OpenDialogStartsWithAllFilesAtHomeOrBesideTheLastFile) {
     EXPECT_NE(f.find(pattern), std::string::npos) << pattern;
   EXPECT_EQ(f.substr(f.rfind('|') + 1), "*.*");
 
-  const std::string a = file("a.fas", kFasta);
-  frame->OpenFileByContent(a, false, 0);
-  dialogs->answerOpen({});
-  frame->FileOpenClick();
-  EXPECT_EQ(dialogs->fileRequests.at(1).initialDir, plat::folderOf(a));
-
   // A remembered folder that has gone since counts as none.
   writeText(folders.settings("Velmora.ini"), "[General Defaults]\r\nOpen File Directory=" + folders.root() + "/gone\r\n");
   plat::IniFile::clearCache();
   dialogs->answerOpen({});
   frame->FileOpenClick();
-  EXPECT_EQ(dialogs->fileRequests.at(2).initialDir, std::string(std::getenv("HOME")));
+  EXPECT_EQ(dialogs->fileRequests.at(1).initialDir, std::string(std::getenv("HOME")));
+
+  const std::string a = file("a.fas", kFasta);
+  frame->OpenFileByContent(a, false, 0);
+  dialogs->answerOpen({});
+  frame->FileOpenClick();
+  EXPECT_EQ(dialogs->fileRequests.at(2).initialDir, plat::folderOf(a));
 }
 
 TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {
@@ -404,6 +488,18 @@ TEST_F(OpenTest, OpenAsTextShowsAnyFileAsText) {
   EXPECT_TRUE(ts[0]->RichEdit1->plainText().contains("ACGTTCGT"));
   EXPECT_FALSE(ts[0]->RichEdit1->modified());
   EXPECT_TRUE(alignWindows().empty());
+
+  // Any file may be shown as text, so Save asks for a name, offering the file shown in its
+  // folder; confirmed, the text goes to that file.
+  ts[0]->RichEdit1->setText("edited\n");
+  ts[0]->RichEdit1->setModified(true);
+  dialogs->answerSave(a, 2);
+  ts[0]->FileSave2Click();
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[1].fileName, a);
+  EXPECT_EQ(dialogs->fileRequests[1].initialDir, plat::folderOf(a));
+  EXPECT_EQ(readText(a), "edited\n");
+  EXPECT_FALSE(ts[0]->RichEdit1->modified());
 }
 
 // Words with blanks match no test: the readseq prompt, then text.

@@ -1,7 +1,9 @@
-// Every file dialog of every window starts in the folder of the window's document, else in the
-// folder of the last file used, else in the home folder; a file named by a relative path is
-// known by its whole path once open.
+// Every file dialog of every window (the frame's File > Open from it too) starts in the folder
+// of the window's document, else in the folder of the last file used, else in the home folder;
+// a file named by a relative path is known by its whole path once open.
 #include "child_windows_fixture.h"
+
+#include "platform/inifile.h"
 
 #include <QDir>
 #include <filesystem>
@@ -64,24 +66,32 @@ TEST_F(ChildWindowsTest, EveryFileDialogStartsBesideTheDocumentElseBesideTheLast
     const char* documentFolder = "";  // inside the documents' folder
   };
   const std::vector<Case> cases = {
-      {"trace", &ChildWindowsTest::openTrace, {"SaveAs1", "SaveasText1", "SaveasFasta1", "Exporttracevalues1"}, Document},
-      {"alignment", &ChildWindowsTest::as<TAlignForm, &ChildWindowsTest::alignment>, {"FileSaveAs"}, Document},
+      {"trace", &ChildWindowsTest::openTrace,
+       {"SaveAs1", "SaveasText1", "SaveasFasta1", "Exporttracevalues1", "Open1", "OpenasText1"}, Document},
+      {"alignment", &ChildWindowsTest::as<TAlignForm, &ChildWindowsTest::alignment>,
+       {"FileSaveAs", "FileOpen", "OpenAs1"}, Document},
       {"DNA sequence from a trace", &ChildWindowsTest::as<TAlignForm, &ChildWindowsTest::traceSequence>,
-       {"FileSave", "FileSaveAs"}, LastUsed},
+       {"FileSave", "FileSaveAs", "FileOpen"}, LastUsed},
       {"contig read from an .ace", &ChildWindowsTest::as<TcontigAlignForm, &ChildWindowsTest::contig>,
-       {"FileSave", "FileSaveAs"}, Document},
+       {"FileSave", "FileSaveAs", "FileOpen"}, Document},
       {"read layout", &ChildWindowsTest::as<tracereview::TtraceSummaryForm, &ChildWindowsTest::readLayout>,
        {"FileSaveAs"}, Document, "/run1"},
-      {"new text", &ChildWindowsTest::as<TMainForm, &ChildWindowsTest::text>, {"FileSave2", "FileSaveAs2"}, LastUsed},
+      {"new text", &ChildWindowsTest::as<TMainForm, &ChildWindowsTest::text>,
+       {"FileSave2", "FileSaveAs2", "FileOpen2", "OpenAs1"}, LastUsed},
+      {"text opened as text", &ChildWindowsTest::as<TMainForm, &ChildWindowsTest::textOpenedAsText>,
+       {"FileSave2", "FileSaveAs2", "FileOpen2", "OpenAs1"}, Document},
       {"restriction map report", &ChildWindowsTest::as<TMainForm, &ChildWindowsTest::restrictionReport>,
        {"FileSave2", "FileSaveAs2"}, LastUsed},
       {"plasmid map of a sequence", &ChildWindowsTest::as<TvecMapForm, &ChildWindowsTest::plasmidMap>,
-       {"SaveAs1", "ExportImage1"}, LastUsed},
-      {"graphic view", &ChildWindowsTest::as<TgrViewForm, &ChildWindowsTest::graphicView>, {"ExportasRichText1"},
-       Document},
-      {"tree", &ChildWindowsTest::as<TtreeForm, &ChildWindowsTest::tree>, {"Saveas1"}, Document},
+       {"SaveAs1", "ExportImage1", "Open1"}, LastUsed},
+      {"graphic view", &ChildWindowsTest::as<TgrViewForm, &ChildWindowsTest::graphicView>,
+       {"ExportasRichText1", "FileOpenItem"}, Document},
+      {"tree", &ChildWindowsTest::as<TtreeForm, &ChildWindowsTest::tree>, {"Saveas1", "Open1"}, Document},
       {"matrix plot", &ChildWindowsTest::as<TdPlotForm, &ChildWindowsTest::matrixPlot>,
-       {"Save1", "CreatePlotFromFile1"}, Document},
+       {"Save1", "CreatePlotFromFile1", "Open1"}, Document},
+      // The table lies in the program's private temporary folder, gone at exit.
+      {"dot plot", &ChildWindowsTest::as<TdPlotForm, &ChildWindowsTest::dotPlot>,
+       {"Save1", "CreatePlotFromFile1", "Open1"}, Document},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -89,9 +99,13 @@ TEST_F(ChildWindowsTest, EveryFileDialogStartsBesideTheDocumentElseBesideTheLast
     QWidget* w = (this->*c.open)();
     ASSERT_NE(w, nullptr);
     activate(w);
-    // The last file used, chosen in a dialog, lies elsewhere than the documents.
+    // The last file used, chosen in File > Open, lies elsewhere than the documents.
     dialogs->answerOpen({elsewhere + "/last.txt"});
     plat::dialogs().openFile(plat::FileRequest{});
+    {
+      plat::IniFile ini("Velmora.ini");
+      ini.writeString("General Defaults", "Open File Directory", elsewhere);
+    }
     const std::string expected = c.where == Document ? docs + c.documentFolder : elsewhere;
     for (const char* name : c.items) {
       SCOPED_TRACE(name);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -347,18 +348,25 @@ TEST(MatrixPlotter, ReaderMessagesAndStopLeaveTheWindowClosable) {
   struct Case {
     std::string text;  // empty: no file
     const char* message;
+    bool fifo = false;  // a FIFO without a writer: refused at once, never waited on
   };
   const Case cases[] = {{"", "File not found"},
+                        {"", " is not a regular file", true},
                         {"title\n7\n1 2\n", "This is not a data table"},
                         {"title\n1     2     \n1 0.5 x\n", "This is not a data table"}};
   for (const Case& c : cases) {
     const std::string path = folders.root() + "/bad.txt";
     std::remove(path.c_str());
     if (!c.text.empty()) testing_support::writeText(path, c.text);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
     if (c.text.find('x') != std::string::npos) acceptRange(forms);
+    alarm(60);  // a read that waits ends the run here instead of holding it up
     EXPECT_FALSE(f->ReadDataTable(path));
+    alarm(0);
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.messages.back().text, c.message);
+    EXPECT_EQ(dialogs.messages.back().text, c.fifo ? path + c.message : std::string(c.message));
     EXPECT_FALSE(f->loading);
     EXPECT_FALSE(f->tableLoaded);
   }
