@@ -203,15 +203,6 @@ bool onAppThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
-// The same for a run waited for off the UI thread: that thread waits out the grace too.
-void endGroupHere(qint64 pid) {
-  if (onAppThread()) return GroupEnder::end(pid);
-  ::kill(-pid_t(pid), SIGTERM);
-  for (int waited = 0; groupExists(pid) && waited < kGraceMs; waited += 20) ::usleep(20 * 1000);
-  if (groupExists(pid)) ::kill(-pid_t(pid), SIGKILL);
-  GroupWatch::remove(pid);
-}
-
 // Runs in the child between fork and exec: a process group of its own, so ending the group
 // ends what it started too; and, when the forking thread lives as long as the child may
 // (the signal follows the thread that forked, not the process), the child ends when this
@@ -230,30 +221,14 @@ class RealRunner final : public ProcessRunner {
  public:
   ProcessResult run(const ProcessRequest& r) override {
     ProcessResult res;
-    if (!r.wait) {
-      QProcess p;
-      setUp(p, r);
-      qint64 pid = 0;
-      res.started = p.startDetached(&pid);
-      res.exitCode = 0;
-      return res;
-    }
+    // A child waited for here would hold this thread's windows: start() it instead.
+    Q_ASSERT_X(!r.wait, "ProcessRunner::run", "a waited run goes through start()");
+    if (r.wait) return res;
     QProcess p;
     setUp(p, r);
-    if (r.stdoutFile.empty()) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    // This thread waits for the child, so it outlives it.
-    p.setChildProcessModifier(childSetup(true));
-    p.start();
-    if (!p.waitForStarted(-1)) return res;
-    const qint64 group = p.processId();
-    GroupWatch::add(group);
-    res.started = true;
-    QByteArray tail;
-    while (!p.waitForFinished(100)) keepTail(tail, p.readAllStandardError());
-    keepTail(tail, p.readAllStandardError());
-    res.errorTail = tail.toStdString();
-    res.exitCode = exitOf(p);
-    endGroupHere(group);  // what it left running ends with the run
+    qint64 pid = 0;
+    res.started = p.startDetached(&pid);
+    res.exitCode = 0;
     return res;
   }
 
@@ -572,10 +547,6 @@ std::string locateProgram(const std::string& name, const std::string& programDir
     if (!found.isEmpty()) return found.toStdString();
   }
   return std::string();
-}
-
-ProcessResult runScript(const std::string& scriptPath, bool wait, const std::string& workDir) {
-  return processRunner().run({"/bin/sh", {scriptPath}, workDir, wait});
 }
 
 std::string shellQuote(const std::string& value) {

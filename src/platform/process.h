@@ -32,13 +32,15 @@ struct ProcessResult {
 // Ends a started child (its whole process group); nothing once it has ended.
 using CancelRun = std::function<void()>;
 
-// A run waited for (run() with `wait`, start(), runWaiting) has a process group of its own:
-// what its program leaves running ends when the run ends, and the whole group ends when this
-// program ends, even killed outright. A run not waited for (a browser, a viewer) is left to
-// itself: it may outlive the command and the program.
+// A run waited for (start(), runWaiting) has a process group of its own: what its program
+// leaves running ends when the run ends, and the whole group ends when this program ends,
+// even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
+// may outlive the command and the program.
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
+  // The real runner starts here only what nobody waits for (`wait` false): nothing holds
+  // the thread for a child, a waited run goes through start(). Doubles answer both here.
   virtual ProcessResult run(const ProcessRequest& r) = 0;
   // Starts without waiting; `done` is called on the UI thread when the child has ended (or
   // could not start). The default runs it through run() and reports from the event loop.
@@ -87,9 +89,6 @@ extern const char* const kRunGoingMessage;
 // Finds a program named like "readseq.exe": apps/readseq.exe, apps/readseq, then
 // readseq (or readseq.exe) on PATH. Empty when none is found.
 std::string locateProgram(const std::string& name, const std::string& programDir);
-
-// Runs a generated script with /bin/sh.
-ProcessResult runScript(const std::string& scriptPath, bool wait, const std::string& workDir = "");
 
 // 'value' for /bin/sh, embedded single quotes escaped.
 std::string shellQuote(const std::string& value);

@@ -404,8 +404,8 @@ TEST_F(ClustalTest, RealClustalW) {
   const std::string folder = folders.root() + "/a folder";
   ASSERT_TRUE(plat::createFolders(folder));
   writeText(folder + "/in put.fa", ">0000000000\nACGTACGTACGT\n>0000000001\nACGTTCGTACGA\n>0000000002\nACGTACGTAC\n");
-  const auto res = plat::processRunner().run(
-      {program, external::clustalArguments(folder + "/in put.fa", folder + "/out put.pir", {}), folder, true});
+  const auto res = testing_support::runToEnd(
+      {program, external::clustalArguments(folder + "/in put.fa", folder + "/out put.pir", {}), folder, false});
   EXPECT_EQ(res.exitCode, 0) << res.errorTail;
   EXPECT_NE(readText(folder + "/out put.pir").find(">DL;0000000002"), std::string::npos);
   EXPECT_TRUE(plat::fileExists(folder + "/in put.dnd"));  // beside its input

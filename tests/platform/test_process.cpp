@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/tempfile.h"
+#include "harness/scripted.h"
 #include "harness/wait.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 using testing_support::readText;
+using testing_support::runToEnd;
 using testing_support::TempFolders;
 using testing_support::writeText;
 
@@ -47,7 +49,7 @@ TEST(Process, ArgumentsAreNeverSeenByAShell) {
   chmod(script.c_str(), 0755);
   setenv("OUT", out.c_str(), 1);
   std::vector<std::string> args = {"a b", "$(touch " + marker + ")", "x;touch " + marker, "'q'", "*"};
-  auto r = plat::processRunner().run({script, args, tf.root(), true});
+  auto r = runToEnd({script, args, tf.root(), false});
   unsetenv("OUT");
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.exitCode, 0);
@@ -58,7 +60,7 @@ TEST(Process, ArgumentsAreNeverSeenByAShell) {
 }
 
 TEST(Process, MissingProgramDoesNotStart) {
-  auto r = plat::processRunner().run({"/no/such/program", {}, "", true});
+  auto r = runToEnd({"/no/such/program", {}, "", false});
   EXPECT_FALSE(r.started);
 }
 
@@ -68,7 +70,7 @@ TEST(Process, ShellQuotingSurvivesTheShell) {
   std::string out = tf.root() + "/q.txt";
   std::string script = tf.root() + "/gen.sh";
   writeText(script, "printf '%s' " + plat::shellQuote(value) + " > " + plat::shellQuote(out) + "\n");
-  auto r = plat::runScript(script, true);
+  auto r = runToEnd({"/bin/sh", {script}, "", false});
   ASSERT_TRUE(r.started);
   EXPECT_EQ(readText(out), value);
 }
@@ -334,25 +336,22 @@ TEST(Process, FilesEnvironmentErrorTailAndReportedEnd) {
   r.stdinFile = in;
   r.stdoutFile = out;
   r.env = {{"VELMORA_TEST_VALUE", "child only"}};
-  auto res = plat::processRunner().run(r);
-  EXPECT_EQ(res.exitCode, 4);
-  EXPECT_EQ(readText(out), "from stdin\nchild only");
-  EXPECT_EQ(res.errorTail.size(), 4096u);
-  EXPECT_EQ(res.errorTail.substr(res.errorTail.size() - 4), "tail");
-  EXPECT_EQ(getenv("VELMORA_TEST_VALUE"), nullptr);
-
+  r.wait = false;
   bool ended = false;
   plat::ProcessResult got;
-  r.wait = false;
   plat::processRunner().start(r, [&](const plat::ProcessResult& x) {
     ended = true;
     got = x;
   });
+  EXPECT_FALSE(ended);  // never inside the call
   waitUntil(ended);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(got.started);
   EXPECT_EQ(got.exitCode, 4);
+  EXPECT_EQ(readText(out), "from stdin\nchild only");
+  EXPECT_EQ(got.errorTail.size(), 4096u);
   EXPECT_EQ(got.errorTail.substr(got.errorTail.size() - 4), "tail");
+  EXPECT_EQ(getenv("VELMORA_TEST_VALUE"), nullptr);
 
   ended = false;
   plat::processRunner().start({"/no/such/program", {}}, [&](const plat::ProcessResult& x) {
@@ -587,14 +586,13 @@ TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   const std::string program = plat::locateProgram("leaver.exe", tf.programDir());
   setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(program, bin + "/leaver");
-  enum Way { Waited, Started, RunHere, Detached };
+  enum Way { Waited, Started, Detached };
   struct Case {
     Way way;
     const char* name;
     bool stays;
   };
-  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false},
-                        {RunHere, "run", false}};
+  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false}};
   int reports = 0, expected = 0;
   std::vector<pid_t> left;
   for (const Case& c : cases) {
