@@ -18,7 +18,7 @@ void TAlignMainForm::changeExternalBrowser() { ChangeExternalBrowser1Click(); }
 void TAlignMainForm::viewBookmarks() { ViewBookmarks1Click(); }
 void TAlignMainForm::openTextResult(const std::string& path) {
   // A search's result, kept only in the temp folder: the window asks before it goes.
-  OpenAsText(path)->RichEdit1->setModified(true);
+  if (TMainForm* w = OpenAsText(path)) w->RichEdit1->setModified(true);
 }
 
 QWidget* TAlignMainForm::showSearchNotice(std::function<void()> cancel) {

@@ -144,6 +144,14 @@ int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string&
     const std::string path = readPath.empty() ? title : readPath;
     try {
       w->OpenByFormat(pathLabel(label) ? std::string_view(path) : data, label, code);
+    } catch (const docs::FileChanged&) {
+      // Nothing of a file that changed under the read stays: the window goes unasked.
+      if (alive && slotAlive[size_t(k)]) {
+        w->doc.loading = false;
+        w->doc.modified = false;
+        w->closeForm();
+      }
+      throw;
     } catch (...) {
       // The records read so far stay: show the window before the error goes on.
       if (alive && slotAlive[size_t(k)]) finish();
@@ -259,6 +267,8 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
     }
     text = mapped->text();
     kind = docs::detectTextKind(text, &phylip);
+    // The tests read the whole file: one cut short meanwhile read as zeros.
+    mapped->throwIfChanged();
   }
 
   using K = docs::FileKind;
@@ -303,6 +313,12 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
       }
       break;
     case K::Unknown:
+      mapped.reset();
+      // What is not text neither converts nor shows: refused before the question.
+      if (const std::string why = textwin::refusal(fileName, textwin::kZeroBytes | textwin::kLineEnds); !why.empty()) {
+        plat::showMessage(why);
+        return;
+      }
       // 15. The readseq offer, unless the open dialog was last set to Phylip files; a
       // converted file that is still unknown is not offered again.
       if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
@@ -385,6 +401,10 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
 }
 
 TMainForm* TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
+  if (const std::string why = textwin::refusal(fileName); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text File: " + name));
   w->RichEdit1->loadFromFile(fileName);
@@ -430,6 +450,12 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
 }
 
 TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
+  // Shown whatever its bytes are, as long as that ends: a small binary file shows, a huge
+  // one or one without line ends does not.
+  if (const std::string why = textwin::refusal(fileName, textwin::kLineEnds | textwin::kSize); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
@@ -442,6 +468,9 @@ TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
 
 // A tree file opens in a tree window; one that does not read leaves no window behind.
 void TAlignMainForm::openTreeFile(const std::string& fileName, std::string_view text) {
+  // Copied first: a file that changed meanwhile is known before any window or message.
+  const std::string bytes(text);
+  docs::throwIfChanged(text);
   auto* w = new TtreeForm(this);
-  if (w->ReadTreeText(fileName, text) != 1) w->Close1Click();
+  if (w->ReadTreeText(fileName, bytes) != 1) w->Close1Click();
 }

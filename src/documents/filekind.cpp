@@ -235,8 +235,14 @@ bool isTreeText(std::string_view t) {
 }
 
 bool isAceText(std::string_view t) {
-  const std::string_view line = t.substr(0, std::min(t.find_first_of("\r\n"), t.size()));
-  if (line.substr(0, 10) == "DNA Contig") return true;
+  if (t.substr(0, 10) == "DNA Contig") return true;
+  // An "AS" line is short: the search for its end stops soon, or a file without line ends
+  // (a gigabyte of zeros) would be read whole before anything else is tried.
+  constexpr size_t kLongest = 1024;
+  const std::string_view head = t.substr(0, std::min(t.size(), kLongest));
+  const size_t end = head.find_first_of("\r\n");
+  if (end == std::string_view::npos && t.size() > kLongest) return false;
+  const std::string_view line = head.substr(0, std::min(end, head.size()));
   if (line.size() < 3 || line.substr(0, 2) != "AS" || (line[2] != ' ' && line[2] != '\t')) return false;
   // "AS", then exactly two whole numbers, blanks between and after.
   size_t i = 2;

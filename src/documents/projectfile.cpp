@@ -400,6 +400,11 @@ int projectVersion(std::string_view magic) {
 
 ProjectRead readProject(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
+  return readProject(doc, file);
+}
+
+ProjectRead readProject(AlignDocument& doc, const MappedFile& file) {
+  const std::string& path = file.path();
   if (!file.ok()) {
     plat::showMessage("Error opening " + path);
     return ProjectRead::Refused;
@@ -408,20 +413,32 @@ ProjectRead readProject(AlignDocument& doc, const std::string& path) {
   try {
     img = parseProject(file.text());
   } catch (const Damaged& d) {
+    // A file cut short looks damaged: the cut is what to report.
+    file.throwIfChanged();
     plat::showMessage("The project file " + path + " is damaged: " + d.what + " (at byte " + std::to_string(d.at) +
                       "). Nothing was read.");
     return ProjectRead::Refused;
   } catch (const std::bad_alloc&) {
+    file.throwIfChanged();
     plat::showMessage("The project file " + path + " is too big to read. Nothing was read.");
     return ProjectRead::Refused;
   }
+  // Everything is read before the document changes: a file that changed meanwhile adds nothing.
+  file.throwIfChanged();
 
+  // The records' texts are copied from the file as they are added: a file cut short meanwhile
+  // gives zeros, and what was added goes again.
+  fmt::ReadMark mark(doc);
   const int base = doc.seqCount();
   const int groupBase = int(doc.groups.size());
   doc.loading = true;
   try {
     addRecords(doc, img, groupBase);
   } catch (...) {
+    if (file.changed()) {
+      mark.restore();
+      throw FileChanged(path);
+    }
     // The limit refusal: the records added stay, without the groups that were not added.
     for (int i = base; i < doc.seqCount(); ++i) doc[i].groupIndex = -1;
     doc.loading = false;
@@ -429,6 +446,10 @@ ProjectRead readProject(AlignDocument& doc, const std::string& path) {
     throw;
   }
   addSections(doc, img, base, doc.seqCount() - base);
+  if (doc.loading && file.changed()) {
+    mark.restore();
+    throw FileChanged(path);
+  }
   finishProjectRead(doc);
   const bool closed = !doc.loading;
   if (closed) doc.host().closeWindow();

@@ -336,6 +336,12 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
     plat::BusyCursor busy;
     st = mplot::scanLayout(text, decimalSeparator, layout);
   }
+  // A file cut short under the scan read as zeros: nothing of it is used.
+  if (file.changed()) {
+    Label1->hide();
+    plat::showMessage(docs::changedWhileReadMessage(fileName));
+    return false;
+  }
   if (layout.mutualInformation) setWindowTitle(plat::fromDocText("Matrix Plot: " + layout.secondLine + " " + fileName));
   if (st != mplot::ReadStatus::Ok) {
     Label1->hide();
@@ -375,6 +381,12 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   if (st == mplot::ReadStatus::Stopped) {
     Label1->setText("Loading terminated by user");
     Label1->adjustSize();
+    return false;
+  }
+  // The file may have changed while the question was open, or under the read.
+  if (file.changed()) {
+    Label1->hide();
+    plat::showMessage(docs::changedWhileReadMessage(fileName));
     return false;
   }
   if (st != mplot::ReadStatus::Ok) {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <map>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +72,39 @@ uint32_t pixel(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF0
 QPoint cellCentre(const TdPlotForm& f, int i, int k) {
   const int s = f.cellWidth;
   return {41 + i * s + s / 2, 41 + k * s + s / 2};
+}
+
+// A table cut short or grown by another program while the range question is open: the
+// reader ends with the message naming the file and the plotter shows nothing of it. In a
+// child process, so a signal fails the case instead of the run.
+TEST(MatrixPlotter, ATableThatChangesDuringTheReadIsDropped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  ScriptedForms forms;
+  const std::string path = folders.root() + "/table.txt";
+  for (const off_t cutTo : {off_t(0), off_t(20000), off_t(-1)}) {  // -1: grown
+    SCOPED_TRACE(cutTo);
+    const std::string table = tableText(60, 200, [](int r, int c) { return r * 0.5 + c; });
+    testing_support::writeText(path, table);
+    EXPECT_EXIT(
+        {
+          QPointer<TdPlotForm> f = newPlotter();
+          forms.expect("TaskPlotForm", [&](QDialog& d) {
+            const bool changed = cutTo >= 0 ? ::truncate(path.c_str(), cutTo) == 0
+                                            : (testing_support::writeText(path, table + table), true);
+            if (!changed) _exit(2);
+            static_cast<TaskPlotForm&>(d).okButtonClick();
+            return d.result();
+          });
+          const bool read = f->ReadDataTable(path);
+          const std::vector<std::string> want{"The file " + path + " changed or ended while it was read. Nothing was read."};
+          if (read || f->tableLoaded || f->loading) _exit(3);
+          if (dialogs.messageTexts() != want) _exit(4);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(MatrixPlotter, ShadesAtMinimumMaximumAndBetween) {
