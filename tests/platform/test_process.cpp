@@ -546,7 +546,7 @@ TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
     want.push_back(c.label);
   }
   const size_t n = std::size(cases);
-  EXPECT_TRUE(testing_support::waitUntil([n] { return shownProgresses().size() == n; }, 5000));
+  EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
   std::vector<std::string> labels;
   std::vector<std::pair<QPoint, std::string>> places;
   for (QDialog* w : shownProgresses()) {
