@@ -102,9 +102,8 @@ class FirstDocumentPaint : public QObject {
   bool done_ = false;
 };
 
-// The switch's ending: what was shown, then the frame and its windows go without a question
-// (a document read from an .ace exists nowhere on disk, and its close would ask) and the
-// program ends.
+// The switch's ending: what was shown, then the frame and its windows are deleted, not
+// closed (nobody is there to answer a question, whatever they hold), and the program ends.
 std::function<void(QWidget*)> quitWhenShown(TAlignMainForm* mainForm) {
   return [frame = QPointer<TAlignMainForm>(mainForm)](QWidget* w) {
     const QString kind = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();

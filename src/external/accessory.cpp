@@ -304,11 +304,16 @@ class AccessoryRun {
     r.stdinFile = cmd_.stdinFile;
     r.stdoutFile = cmd_.stdoutFile;
     // The user waits for it like for ClustalW: its progress window's Cancel ends it.
-    plat::runWaiting(r, name_, [this](const plat::ProcessResult& res) {
-      // Ended on purpose (the user's Cancel, or quitting): nothing more to say or open.
-      if (!res.cancelled && ranWell(res)) HandleAccessoryOutputs();
-      FinishRun();
-    });
+    // Named for the window it was fed from, which need not wait for it.
+    const std::string document = source_ ? plat::toDocText(source_->windowTitle()) : std::string();
+    plat::runWaiting(
+        r, name_,
+        [this](const plat::ProcessResult& res) {
+          // Ended on purpose (the user's Cancel, or quitting): nothing more to say or open.
+          if (!res.cancelled && ranWell(res)) HandleAccessoryOutputs();
+          FinishRun();
+        },
+        nullptr, document);
   }
 
   bool ranWell(const plat::ProcessResult& res) {

@@ -295,5 +295,5 @@ void TrunPhredPhrapForm::runBatch(const std::string& path, const std::string& st
         plat::showMessage(text);
         next(false);
       },
-      this);
+      this, r.workDir);  // named for its run's folder, not for this dialog
 }

@@ -3,16 +3,17 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QProcessEnvironment>
@@ -21,10 +22,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -203,15 +206,6 @@ bool onAppThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
-// The same for a run waited for off the UI thread: that thread waits out the grace too.
-void endGroupHere(qint64 pid) {
-  if (onAppThread()) return GroupEnder::end(pid);
-  ::kill(-pid_t(pid), SIGTERM);
-  for (int waited = 0; groupExists(pid) && waited < kGraceMs; waited += 20) ::usleep(20 * 1000);
-  if (groupExists(pid)) ::kill(-pid_t(pid), SIGKILL);
-  GroupWatch::remove(pid);
-}
-
 // Runs in the child between fork and exec: a process group of its own, so ending the group
 // ends what it started too; and, when the forking thread lives as long as the child may
 // (the signal follows the thread that forked, not the process), the child ends when this
@@ -230,30 +224,14 @@ class RealRunner final : public ProcessRunner {
  public:
   ProcessResult run(const ProcessRequest& r) override {
     ProcessResult res;
-    if (!r.wait) {
-      QProcess p;
-      setUp(p, r);
-      qint64 pid = 0;
-      res.started = p.startDetached(&pid);
-      res.exitCode = 0;
-      return res;
-    }
+    // A child waited for here would hold this thread's windows: start() it instead.
+    Q_ASSERT_X(!r.wait, "ProcessRunner::run", "a waited run goes through start()");
+    if (r.wait) return res;
     QProcess p;
     setUp(p, r);
-    if (r.stdoutFile.empty()) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    // This thread waits for the child, so it outlives it.
-    p.setChildProcessModifier(childSetup(true));
-    p.start();
-    if (!p.waitForStarted(-1)) return res;
-    const qint64 group = p.processId();
-    GroupWatch::add(group);
-    res.started = true;
-    QByteArray tail;
-    while (!p.waitForFinished(100)) keepTail(tail, p.readAllStandardError());
-    keepTail(tail, p.readAllStandardError());
-    res.errorTail = tail.toStdString();
-    res.exitCode = exitOf(p);
-    endGroupHere(group);  // what it left running ends with the run
+    qint64 pid = 0;
+    res.started = p.startDetached(&pid);
+    res.exitCode = 0;
     return res;
   }
 
@@ -273,7 +251,8 @@ class RealRunner final : public ProcessRunner {
       *cancelled = true;
       GroupEnder::end(*group);
     };
-    gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking});
+    gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking, r.title.empty() ? fileNameOf(r.program) : r.title,
+                            ++gStarted});
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
     QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group] {
       keepTail(*tail, p->readAllStandardError());
@@ -307,8 +286,11 @@ class RealRunner final : public ProcessRunner {
   struct Going {
     CancelRun cancel;
     bool asks = true;  // quitting asks before ending it
+    std::string title;  // named then
+    uint64_t order = 0;  // of its start
   };
   static inline std::map<QProcess*, Going> gGoing;
+  static inline uint64_t gStarted = 0;
 
   // While the user is asked whether to end the runs and quit, the ends that arrive wait for
   // the answer: after Yes they were ended on purpose and say nothing.
@@ -334,16 +316,21 @@ ProcessRunner* gRunner = nullptr;
 
 bool isExecutable(const std::string& p) { return fileExists(p) && ::access(p.c_str(), X_OK) == 0; }
 
-// The progress window of a run the user waits for: the run's name, a moving bar and Cancel.
-// Not modal, and a window of its own that the run owns: it never goes with a dialog.
+// The progress window of a run the user waits for: its program and document, a moving bar
+// and Cancel. Not modal, and a window of its own that the run owns: it never goes with a
+// dialog.
 class RunProgress final : public QDialog {
  public:
-  RunProgress(const std::string& what, std::function<void()> onCancel)
-      : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), cancel_(std::move(onCancel)) {
+  RunProgress(const QString& run, std::function<void()> onCancel)
+      : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+        run_(run),
+        cancel_(std::move(onCancel)) {
+    all().push_back(this);
+    if (all().size() == 1) qApp->installEventFilter(&keepAbove());
     setObjectName(QStringLiteral("runProgress"));
-    setWindowTitle(QString::fromStdString(what));
+    setWindowTitle(run);
     auto* box = new QVBoxLayout(this);
-    label_ = new QLabel(QString::fromStdString("Running " + what + " ..."), this);
+    label_ = new QLabel(QStringLiteral("Running ") + run + QStringLiteral(" ..."), this);
     label_->setObjectName(QStringLiteral("runLabel"));
     box->addWidget(label_);
     auto* bar = new QProgressBar(this);
@@ -356,9 +343,13 @@ class RunProgress final : public QDialog {
     connect(button_, &QPushButton::clicked, this, [this] { cancel(); });
     setModal(false);
   }
+  ~RunProgress() override {
+    std::erase(all(), this);
+    if (all().empty()) qApp->removeEventFilter(&keepAbove());
+  }
 
   // Above the window whose command waits, else above the active window: the window
-  // system keeps it there, and it is raised with that window.
+  // system keeps it there, and it is raised with that window and above its later forms.
   void showAbove(QWidget* above) {
     QWidget* over = above ? above->window() : QApplication::activeWindow();
     if (over && (over->objectName() == objectName() || !over->isVisible())) over = nullptr;
@@ -367,10 +358,77 @@ class RunProgress final : public QDialog {
       winId();
       windowHandle()->setTransientParent(over->windowHandle());
       over_ = over;
-      over->installEventFilter(this);
     }
+    place(over);
     show();
     raise();
+  }
+
+ private:
+  static std::vector<RunProgress*>& all() {
+    static std::vector<RunProgress*> shown;
+    return shown;
+  }
+
+  // Centred over its window (else the screen), then moved down and right past every other
+  // progress window there: two runs of one window never stack exactly, so one's Cancel
+  // never seems to leave the other's window as it was.
+  void place(QWidget* over) {
+    adjustSize();
+    QRect area = over ? over->frameGeometry() : QRect();
+    if (area.isEmpty() && screen()) area = screen()->availableGeometry();
+    QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+    const int step = fontMetrics().height() + 12;  // about a title bar
+    auto taken = [this](const QPoint& p) {
+      for (const RunProgress* o : all())
+        if (o != this && o->isVisible() && (o->placedAt_ == p || o->pos() == p)) return true;
+      return false;
+    };
+    for (size_t n = 0; taken(at) && n < all().size(); ++n) at += QPoint(step, step);
+    placedAt_ = at;
+    move(at);
+  }
+
+  // A form of its window that shows or comes up later would hide it: it comes up again,
+  // as it does with its window. A modal one (a question) stays on top: it is answered
+  // first, and nothing under it can be used meanwhile.
+  class KeepAbove final : public QObject {
+   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      const QEvent::Type t = e->type();
+      if (t != QEvent::Show && t != QEvent::WindowActivate && t != QEvent::ZOrderChange) return false;
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (!w || !w->isWindow() || w->isModal() || dynamic_cast<RunProgress*>(w)) return false;
+      const Qt::WindowType type = w->windowType();
+      if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;  // menus, tips
+      const QWidget* owner = ownerOf(w);
+      for (RunProgress* p : all())
+        if (p->isVisible() && p->over_ && (p->over_ == w || p->over_ == owner)) p->raiseSoon();
+      return false;
+    }
+
+   private:
+    static const QWidget* ownerOf(const QWidget* w) {
+      if (w->parentWidget()) return w->parentWidget()->window();
+      const QWindow* parent = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+      if (parent)
+        for (const QWidget* top : QApplication::topLevelWidgets())
+          if (top->windowHandle() == parent) return top;
+      return nullptr;
+    }
+  };
+  static KeepAbove& keepAbove() {
+    static KeepAbove filter;
+    return filter;
+  }
+
+  void raiseSoon() {
+    if (raising_) return;
+    raising_ = true;
+    QTimer::singleShot(0, this, [this] {
+      raising_ = false;
+      if (isVisible()) raise();
+    });
   }
 
  protected:
@@ -378,23 +436,20 @@ class RunProgress final : public QDialog {
     // Esc and the title bar's close mean Cancel too.
     cancel();
   }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    // Without a window manager to keep it there, it comes up with its window.
-    if (watched == over_ && (e->type() == QEvent::WindowActivate || e->type() == QEvent::ZOrderChange) && isVisible())
-      QTimer::singleShot(0, this, [this] { raise(); });
-    return false;
-  }
 
  private:
   void cancel() {
     button_->setEnabled(false);
-    label_->setText(QStringLiteral("Cancelling ..."));
+    label_->setText(QStringLiteral("Cancelling ") + run_ + QStringLiteral(" ..."));
     if (cancel_) cancel_();
   }
+  QString run_;
   std::function<void()> cancel_;
   QLabel* label_ = nullptr;
   QPushButton* button_ = nullptr;
   QPointer<QWidget> over_;
+  QPoint placedAt_;
+  bool raising_ = false;
 };
 
 int gWaited = 0;
@@ -403,8 +458,13 @@ std::map<const QWidget*, int> gWaitingWindows;
 // One run the user waits for, from its start to the command's continuation.
 class WaitedRun final : public QObject {
  public:
-  WaitedRun(std::string what, QWidget* window, std::function<void(const ProcessResult&)> then)
-      : what_(std::move(what)), window_(window), key_(window), then_(std::move(then)) {
+  WaitedRun(const std::string& what, QWidget* window, const std::string& document,
+            std::function<void(const ProcessResult&)> then)
+      : window_(window), key_(window), then_(std::move(then)) {
+    // Named by its program and what it is for: two runs of one window, or of two, are told apart.
+    const QString doc = document.empty() && window ? window->windowTitle() : fromDocText(document);
+    run_ = fromDocText(what);
+    if (!doc.isEmpty()) run_ += QStringLiteral(" for \"") + doc + QStringLiteral("\"");
     ++gWaited;
     if (!key_) return;
     ++gWaitingWindows[key_];
@@ -416,6 +476,7 @@ class WaitedRun final : public QObject {
   CancelRun begin(const ProcessRequest& r) {
     ProcessRequest q = r;
     q.wait = false;
+    if (q.title.empty()) q.title = toDocText(run_);
     QPointer<WaitedRun> self(this);
     starting_ = true;
     cancel_ = processRunner().start(q, [self](const ProcessResult& res) {
@@ -441,7 +502,7 @@ class WaitedRun final : public QObject {
   void showProgress() {
     if (ended_ || progress_) return;
     QPointer<WaitedRun> self(this);
-    progress_ = new RunProgress(what_, [self] {
+    progress_ = new RunProgress(run_, [self] {
       if (self && !self->ended_ && self->cancel_) self->cancel_();
     });
     progress_->showAbove(window_.data());
@@ -463,7 +524,7 @@ class WaitedRun final : public QObject {
     key_ = nullptr;
   }
 
-  std::string what_;
+  QString run_;
   QPointer<QWidget> window_;
   const QWidget* key_;  // the window as registered, until it goes
   std::function<void(const ProcessResult&)> then_;
@@ -476,8 +537,8 @@ class WaitedRun final : public QObject {
 }  // namespace
 
 CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
-                     QWidget* window) {
-  return (new WaitedRun(what, window, std::move(then)))->begin(r);
+                     QWidget* window, const std::string& document) {
+  return (new WaitedRun(what, window, document, std::move(then)))->begin(r);
 }
 
 bool commandWaits(const QWidget* window) { return window && gWaitingWindows.count(window) > 0; }
@@ -517,6 +578,17 @@ int runsAsked() {
   for (const auto& [p, g] : RealRunner::gGoing) n += g.asks ? 1 : 0;
   return n;
 }
+
+// The programs quitting asks about, a line each, in the order they were started.
+std::string namesOfRunsAsked() {
+  std::vector<const RealRunner::Going*> asked;
+  for (const auto& [p, g] : RealRunner::gGoing)
+    if (g.asks) asked.push_back(&g);
+  std::sort(asked.begin(), asked.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+  std::string lines;
+  for (const auto* g : asked) lines += g->title + "\n";
+  return lines;
+}
 }  // namespace
 
 QuitAnswer endRunsBeforeQuitting() {
@@ -531,8 +603,9 @@ QuitAnswer endRunsBeforeQuitting() {
     // Asked once: a second close meanwhile (the title bar's, a retry) waits for this answer.
     static bool asking = false;
     if (asking) return QuitAnswer::Stay;
-    const std::string text = going <= 1 ? "An outside program is still running.\nEnd it and exit?"
-                                        : std::to_string(going) + " outside programs are still running.\nEnd them and exit?";
+    const std::string text = going <= 1 ? "An outside program is still running.\n" + namesOfRunsAsked() + "End it and exit?"
+                                        : std::to_string(going) + " outside programs are still running.\n" +
+                                              namesOfRunsAsked() + "End them and exit?";
     asking = true;
     RealRunner::gHolding = true;
     const bool yes = messageBox(text, "Confirmation", Yes | No, Icon::Question) == Yes;
@@ -572,10 +645,6 @@ std::string locateProgram(const std::string& name, const std::string& programDir
     if (!found.isEmpty()) return found.toStdString();
   }
   return std::string();
-}
-
-ProcessResult runScript(const std::string& scriptPath, bool wait, const std::string& workDir) {
-  return processRunner().run({"/bin/sh", {scriptPath}, workDir, wait});
 }
 
 std::string shellQuote(const std::string& value) {

@@ -20,6 +20,8 @@ struct ProcessRequest {
   std::vector<std::pair<std::string, std::string>> env;  // added to this child's environment
   // Quitting ends it without asking the user (a short run nobody waits for: a sound).
   bool endsWithoutAsking = false;
+  // How the user knows the run when quitting asks about it; empty: the program's file name.
+  std::string title;
 };
 
 struct ProcessResult {
@@ -32,13 +34,15 @@ struct ProcessResult {
 // Ends a started child (its whole process group); nothing once it has ended.
 using CancelRun = std::function<void()>;
 
-// A run waited for (run() with `wait`, start(), runWaiting) has a process group of its own:
-// what its program leaves running ends when the run ends, and the whole group ends when this
-// program ends, even killed outright. A run not waited for (a browser, a viewer) is left to
-// itself: it may outlive the command and the program.
+// A run waited for (start(), runWaiting) has a process group of its own: what its program
+// leaves running ends when the run ends, and the whole group ends when this program ends,
+// even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
+// may outlive the command and the program.
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
+  // The real runner starts here only what nobody waits for (`wait` false): nothing holds
+  // the thread for a child, a waited run goes through start(). Doubles answer both here.
   virtual ProcessResult run(const ProcessRequest& r) = 0;
   // Starts without waiting; `done` is called on the UI thread when the child has ended (or
   // could not start). The default runs it through run() and reports from the event loop.
@@ -52,13 +56,15 @@ ProcessRunner* processRunnerOverride();
 
 // A run the user waits for, started now. The call returns at once: no modal form is held
 // and no event loop nests, so every window stays usable and a second waited run never
-// holds the first. After a moment a progress window names the run; it is a window of its
-// own (never the child of a dialog that may go first), kept above `window`'s when given,
-// and its Cancel ends the child's whole process group. `then` continues the command on the
-// UI thread when the child has ended (a cancelled run says so), always from the event loop.
-// `window` is the one whose command waits meanwhile (see commandWaits).
+// holds the first. After a moment a progress window names the run (`what`, the program)
+// and its document; it is a window of its own (never the child of a dialog that may go
+// first), kept above `window`'s and its forms when given, placed clear of the other
+// progress windows, and its Cancel ends the child's whole process group. `then` continues
+// the command on the UI thread when the child has ended (a cancelled run says so), always
+// from the event loop. `window` is the one whose command waits meanwhile (see
+// commandWaits); `document` names what the run is for, by default `window`'s caption.
 CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
-                     QWidget* window = nullptr);
+                     QWidget* window = nullptr, const std::string& document = std::string());
 
 // Whether a command of this window waits for an outside program.
 bool commandWaits(const QWidget* window);
@@ -76,9 +82,10 @@ int runsGoing();
 int runsWaitedFor();
 // Ends every child still going; each reports cancelled.
 void endAllRuns();
-// Asked as the program is about to end. Quit: no outside program runs (any more). Stay:
-// the user chose to keep them. Later: they are being ended; ask again in a moment (the
-// question is not repeated, and the runs ended here report nothing).
+// Asked as the program is about to end, naming the programs still running. Quit: no
+// outside program runs (any more). Stay: the user chose to keep them. Later: they are
+// being ended; ask again in a moment (the question is not repeated, and the runs ended
+// here report nothing).
 enum class QuitAnswer { Quit, Stay, Later };
 QuitAnswer endRunsBeforeQuitting();
 // Said when a window would close while a command waits for an outside program.
@@ -87,9 +94,6 @@ extern const char* const kRunGoingMessage;
 // Finds a program named like "readseq.exe": apps/readseq.exe, apps/readseq, then
 // readseq (or readseq.exe) on PATH. Empty when none is found.
 std::string locateProgram(const std::string& name, const std::string& programDir);
-
-// Runs a generated script with /bin/sh.
-ProcessResult runScript(const std::string& scriptPath, bool wait, const std::string& workDir = "");
 
 // 'value' for /bin/sh, embedded single quotes escaped.
 std::string shellQuote(const std::string& value);

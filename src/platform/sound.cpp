@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <cstring>
@@ -70,13 +69,9 @@ class RealPlayer final : public SoundPlayer {
     if (stopPlaying_) std::exchange(stopPlaying_, nullptr)();
   }
 
-  void playSync(const std::string& wavPath) override {
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-      Q_ASSERT_X(false, "playSync", "would hold every window: use play()");
-      return;
-    }
-    const std::string program = wavPath.empty() || !fileExists(wavPath) ? std::string() : locateSoundProgram();
-    if (!program.empty()) processRunner().run({program, playerArguments(program, wavPath), "", true});
+  void playSync(const std::string&) override {
+    // Nothing waits for a sound: that would hold the thread's windows.
+    Q_ASSERT_X(false, "playSync", "would hold the thread: use play()");
   }
 
  private:

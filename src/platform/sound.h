@@ -18,7 +18,7 @@ class SoundPlayer {
   // a player plays nothing; that is not an error. The default plays it through playSync.
   virtual void play(const std::string& wavPath, std::function<void()> done);
   // Plays the sound to its end before returning. Doubles record here; the real player
-  // refuses it on the UI thread, whose windows it would hold.
+  // refuses it, as it would hold the thread's windows.
   virtual void playSync(const std::string& wavPath) = 0;
   // Ends the sound that is playing now, if any; its `done` still follows.
   virtual void stop() {}

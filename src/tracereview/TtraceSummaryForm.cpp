@@ -149,9 +149,10 @@ void TtraceSummaryForm::buildForm() {
     forward(exports, captions.at(n), n, n);
   }
   file->addSeparator();
+  // Named as in the program's other windows: FileExit closes this window, Exit1 ends the program.
   QAction* closeItem = file->addAction("&Close", this, [this] { close(); });
   closeItem->setObjectName("FileExit");
-  forward(file, "Exit", "Exit1", "Exit1");  // the program ends, as from the contig window
+  forward(file, "Exit", "Exit1", "Exit1");  // as from the contig window
   QMenu* scan = menuBar->addMenu("&Quality Scan");
   forward(scan, "&Scan for Low Quality (all sequences)", "ScanforLowQualityallsequences1",
           "ScanforLowQualityallsequences1");

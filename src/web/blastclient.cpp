@@ -64,6 +64,7 @@ void blastClientThread::start() {
     if (self && !self->ended_ && self->cancel_) self->cancel_();
   });
   plat::ProcessRequest r{"/bin/sh", {batchFile}, workFolder, false};
+  r.title = "NCBI BLAST over the Internet (" + plat::fileNameOf(commandProgram) + ")";  // as quitting names it
   cancel_ = plat::processRunner().start(r, [self](const plat::ProcessResult& res) {
     if (!self) return;
     self->ended_ = true;

@@ -39,7 +39,7 @@ struct ExportTest : SaveWindowTest {
   std::vector<std::pair<std::string, std::string>> readseqBack(const std::string& p) {
     const std::string out = folders.root() + "/back.fas";
     plat::removeFile(out);
-    plat::processRunner().run({plat::locateProgram("readseq.exe", main.program), {"-a", "-f8", p, "-o" + out}, "", true});
+    testing_support::runToEnd({plat::locateProgram("readseq.exe", main.program), {"-a", "-f8", p, "-o" + out}, "", false});
     std::vector<std::pair<std::string, std::string>> recs;
     std::istringstream in(readText(out));
     std::string line;

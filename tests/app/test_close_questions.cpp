@@ -786,7 +786,7 @@ TEST_F(CloseQuestionsTest, ExitEndsRunningProgramsOnlyAfterEveryAnswer) {
   dialogs->answerMessage(plat::No);
   frame->item("FileExit")->trigger();
   settle();
-  EXPECT_EQ(dialogs->messageTexts().back(), "An outside program is still running.\nEnd it and exit?");
+  EXPECT_EQ(dialogs->messageTexts().back(), "An outside program is still running.\nTool\nEnd it and exit?");
   EXPECT_EQ(plat::runsGoing(), 1);
   EXPECT_TRUE(edited.holdsEdit());
 
@@ -999,6 +999,7 @@ TEST_F(CloseQuestionsTest, ARestartAsksEveryQuestionBeforeAnyWindowCloses) {
   });
   running->ClustalWMultiplealignment1Click();
   ASSERT_TRUE(plat::commandWaits(running));
+  const std::string runningCaption = plat::toDocText(running->windowTitle());  // named when quitting asks
   Subject edited = alignment();  // newer
   edited.edit();
   const size_t windows = frame->childWindows().size();
@@ -1029,7 +1030,7 @@ TEST_F(CloseQuestionsTest, ARestartAsksEveryQuestionBeforeAnyWindowCloses) {
   for (size_t i = before; i < dialogs->messages.size(); ++i) asked.push_back(dialogs->messages[i].text);
   ASSERT_EQ(asked.size(), 4u);
   EXPECT_EQ(asked[2], edited.question);
-  EXPECT_EQ(asked[3], "An outside program is still running.\nEnd it and exit?");
+  EXPECT_EQ(asked[3], "An outside program is still running.\nClustalW for \"" + runningCaption + "\"\nEnd it and exit?");
   EXPECT_EQ(windowsAsked, windows);
   EXPECT_TRUE(editAsked);
   EXPECT_TRUE(edited.window.isNull());

@@ -130,7 +130,7 @@ TEST_F(AccessoryRunTest, RunsTheProgramFromItsArgumentListAndOpensItsOutputs) {
   const std::string record2 = tf.root() + "/rec2";
   setenv("ACC_RECORD", record2.c_str(), 1);
   unsetenv("ACC_EXTRA");
-  ASSERT_TRUE(plat::processRunner().run({"/bin/sh", {bat}, tf.root(), true}).started);
+  ASSERT_TRUE(testing_support::runToEnd({"/bin/sh", {bat}, tf.root(), false}).started);
   EXPECT_EQ(argv(record2), argv(record));
   EXPECT_FALSE(plat::fileExists(marker));
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -303,6 +304,50 @@ TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
   EXPECT_TRUE(src->isVisible() || src->parentWidget());  // still open
 }
 
+// Two runs from one window: each progress window names ClustalW and the document, the
+// second opens clear of the first, and the second's Cancel ends that run and takes its own
+// window away while the first goes on with its window where it was.
+TEST_F(ClustalTest, CancelOnTheSecondOfTwoRunsEndsThatRun) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  setenv("CLUSTAL_MODE", "stuck", 1);
+  TAlignForm* src = source();
+  auto shown = [] {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "runProgress" && w->isVisible()) out.push_back(w);
+    return out;
+  };
+  pressRun();
+  src->ClustalWMultiplealignment1Click();
+  ASSERT_TRUE(testing_support::waitUntil([&] { return shown().size() == 1; }, 5000));
+  QPointer<QWidget> first = shown()[0];
+  const QPoint firstAt = first->pos();
+  pressRun();
+  src->ClustalWMultiplealignment1Click();
+  ASSERT_TRUE(testing_support::waitUntil([&] { return shown().size() == 2; }, 5000));
+  QPointer<QWidget> second = shown()[0] == first ? shown()[1] : shown()[0];
+  EXPECT_EQ(plat::runsGoing(), 2);
+  const std::string label = "Running ClustalW for \"" + src->windowTitle().toStdString() + "\" ...";
+  for (QWidget* w : {first.data(), second.data()})
+    EXPECT_EQ(w->findChild<QLabel*>("runLabel")->text().toStdString(), label);
+  EXPECT_NE(second->pos(), firstAt);
+
+  second->findChild<QPushButton*>("cancelRun")->click();
+  EXPECT_TRUE(testing_support::waitUntil([&] { return second.isNull() && plat::runsGoing() == 1; }, 10000));
+  EXPECT_EQ(plat::runsWaitedFor(), 1);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->pos(), firstAt);
+  EXPECT_TRUE(first->findChild<QPushButton*>("cancelRun")->isEnabled());
+
+  first->findChild<QPushButton*>("cancelRun")->click();
+  EXPECT_TRUE(testing_support::waitForRuns());
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 10000));
+  EXPECT_TRUE(dialogs->messages.empty());  // cancelled runs say nothing
+}
+
 // The window stays editable while ClustalW runs: records deleted and added meanwhile never
 // give the result another record's title, header or group.
 TEST_F(ClustalTest, RecordsEditedDuringTheRunKeepTheirOwnHeaders) {
@@ -404,8 +449,8 @@ TEST_F(ClustalTest, RealClustalW) {
   const std::string folder = folders.root() + "/a folder";
   ASSERT_TRUE(plat::createFolders(folder));
   writeText(folder + "/in put.fa", ">0000000000\nACGTACGTACGT\n>0000000001\nACGTTCGTACGA\n>0000000002\nACGTACGTAC\n");
-  const auto res = plat::processRunner().run(
-      {program, external::clustalArguments(folder + "/in put.fa", folder + "/out put.pir", {}), folder, true});
+  const auto res = testing_support::runToEnd(
+      {program, external::clustalArguments(folder + "/in put.fa", folder + "/out put.pir", {}), folder, false});
   EXPECT_EQ(res.exitCode, 0) << res.errorTail;
   EXPECT_NE(readText(folder + "/out put.pir").find(">DL;0000000002"), std::string::npos);
   EXPECT_TRUE(plat::fileExists(folder + "/in put.dnd"));  // beside its input
@@ -454,8 +499,8 @@ TEST_F(MainFrameTest, ExitAsksBeforeEndingARunningAccessory) {
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(plat::runsGoing(), 0);
   EXPECT_EQ(external::runningAccessoryCount(), 0);
-  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"An outside program is still running.\nEnd it and exit?",
-                                                                "An outside program is still running.\nEnd it and exit?"}));
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"An outside program is still running.\nTool\nEnd it and exit?",
+                                                                "An outside program is still running.\nTool\nEnd it and exit?"}));
   EXPECT_EQ(dialogs->messages[0].caption, "Confirmation");
 }
 

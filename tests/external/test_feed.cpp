@@ -215,7 +215,7 @@ TEST(FeedReadseq, RealReadseqAndBiopythonReadTheFeedsBack) {
     // interleaved, so only Biopython reads that one back).
     const std::string back = run + "/back.fa";
     plat::removeFile(back);
-    auto res = plat::processRunner().run({readseq, {"-a", "-f=8", fed, "-o=" + back}, run, true});
+    auto res = testing_support::runToEnd({readseq, {"-a", "-f=8", fed, "-o=" + back}, run, false});
     ASSERT_EQ(res.exitCode, 0) << res.errorTail;
     std::string residues;
     for (const std::string& line : plat::splitLines(readText(back)))
@@ -226,7 +226,7 @@ TEST(FeedReadseq, RealReadseqAndBiopythonReadTheFeedsBack) {
       EXPECT_EQ(residues, expected);
     }
     if (*c.biopython) {
-      res = plat::processRunner().run(
+      res = testing_support::runToEnd(
           {"/usr/bin/python3",
            {"-c",
             // The PHYLIP 3 header's " I" (the interleave toggle of PHYLIP 3 programs) is no
@@ -236,7 +236,7 @@ TEST(FeedReadseq, RealReadseqAndBiopythonReadTheFeedsBack) {
             "open(sys.argv[1] + '.bio', 'w').write(t)\n"
             "print(''.join(str(r.seq) for r in SeqIO.parse(sys.argv[1] + '.bio', sys.argv[2])))",
             fed, c.biopython},
-           run, true, "", back});
+           run, false, "", back});
       ASSERT_TRUE(res.started);
       if (res.exitCode != 0 && res.errorTail.find("No module named 'Bio'") != std::string::npos)
         GTEST_SKIP() << "Biopython is not installed (Debian package python3-biopython)";

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace testing_support {
 
 using plat::Button;
@@ -165,6 +167,17 @@ class StrictForms final : public plat::ModalDriver {
 
 bool waitForRuns(int ms) {
   return waitUntil([] { return plat::runsWaitedFor() == 0; }, ms);
+}
+
+plat::ProcessResult runToEnd(const plat::ProcessRequest& r, int ms) {
+  auto got = std::make_shared<std::optional<plat::ProcessResult>>();
+  const plat::CancelRun cancel = plat::processRunner().start(r, [got](const plat::ProcessResult& res) { *got = res; });
+  if (!waitUntil([&] { return got->has_value(); }, ms)) {
+    ADD_FAILURE() << r.program << " still runs after " << ms << " ms";
+    if (cancel) cancel();
+    waitUntil([&] { return got->has_value(); }, 10000);
+  }
+  return got->value_or(plat::ProcessResult{});
 }
 
 void installStrictDoubles() {

@@ -87,6 +87,11 @@ class ScriptedProcesses : public plat::ProcessRunner {
 // Waits until no command waits for an outside program any more.
 bool waitForRuns(int ms = 20000);
 
+// Runs a program to its end as the program itself starts one (processRunner().start, the
+// event loop turning meanwhile): for tests that need a real program's output. A run still
+// going after ms is ended and reports cancelled.
+plat::ProcessResult runToEnd(const plat::ProcessRequest& r, int ms = 60000);
+
 // Installed for the whole test run: any dialog or modal form that no test scripted fails
 // the test instead of waiting for a user who is not there.
 void installStrictDoubles();

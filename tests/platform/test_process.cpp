@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/tempfile.h"
+#include "harness/scripted.h"
 #include "harness/wait.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 using testing_support::readText;
+using testing_support::runToEnd;
 using testing_support::TempFolders;
 using testing_support::writeText;
 
@@ -47,7 +49,7 @@ TEST(Process, ArgumentsAreNeverSeenByAShell) {
   chmod(script.c_str(), 0755);
   setenv("OUT", out.c_str(), 1);
   std::vector<std::string> args = {"a b", "$(touch " + marker + ")", "x;touch " + marker, "'q'", "*"};
-  auto r = plat::processRunner().run({script, args, tf.root(), true});
+  auto r = runToEnd({script, args, tf.root(), false});
   unsetenv("OUT");
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.exitCode, 0);
@@ -58,7 +60,7 @@ TEST(Process, ArgumentsAreNeverSeenByAShell) {
 }
 
 TEST(Process, MissingProgramDoesNotStart) {
-  auto r = plat::processRunner().run({"/no/such/program", {}, "", true});
+  auto r = runToEnd({"/no/such/program", {}, "", false});
   EXPECT_FALSE(r.started);
 }
 
@@ -68,7 +70,7 @@ TEST(Process, ShellQuotingSurvivesTheShell) {
   std::string out = tf.root() + "/q.txt";
   std::string script = tf.root() + "/gen.sh";
   writeText(script, "printf '%s' " + plat::shellQuote(value) + " > " + plat::shellQuote(out) + "\n");
-  auto r = plat::runScript(script, true);
+  auto r = runToEnd({"/bin/sh", {script}, "", false});
   ASSERT_TRUE(r.started);
   EXPECT_EQ(readText(out), value);
 }
@@ -334,25 +336,22 @@ TEST(Process, FilesEnvironmentErrorTailAndReportedEnd) {
   r.stdinFile = in;
   r.stdoutFile = out;
   r.env = {{"VELMORA_TEST_VALUE", "child only"}};
-  auto res = plat::processRunner().run(r);
-  EXPECT_EQ(res.exitCode, 4);
-  EXPECT_EQ(readText(out), "from stdin\nchild only");
-  EXPECT_EQ(res.errorTail.size(), 4096u);
-  EXPECT_EQ(res.errorTail.substr(res.errorTail.size() - 4), "tail");
-  EXPECT_EQ(getenv("VELMORA_TEST_VALUE"), nullptr);
-
+  r.wait = false;
   bool ended = false;
   plat::ProcessResult got;
-  r.wait = false;
   plat::processRunner().start(r, [&](const plat::ProcessResult& x) {
     ended = true;
     got = x;
   });
+  EXPECT_FALSE(ended);  // never inside the call
   waitUntil(ended);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(got.started);
   EXPECT_EQ(got.exitCode, 4);
+  EXPECT_EQ(readText(out), "from stdin\nchild only");
+  EXPECT_EQ(got.errorTail.size(), 4096u);
   EXPECT_EQ(got.errorTail.substr(got.errorTail.size() - 4), "tail");
+  EXPECT_EQ(getenv("VELMORA_TEST_VALUE"), nullptr);
 
   ended = false;
   plat::processRunner().start({"/no/such/program", {}}, [&](const plat::ProcessResult& x) {
@@ -501,6 +500,153 @@ TEST(Process, ASecondWaitedRunDoesNotHoldTheFirst) {
   EXPECT_TRUE(secondDone);
 }
 
+std::vector<QDialog*> shownProgresses() {
+  std::vector<QDialog*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "runProgress" && w->isVisible()) shown.push_back(static_cast<QDialog*>(w));
+  return shown;
+}
+
+// Ends every run started here and waits until each command has continued.
+void endRuns(const std::vector<plat::CancelRun>& cancels) {
+  for (const auto& c : cancels)
+    if (c) c();
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsWaitedFor() == 0 && plat::runsGoing() == 0; }, 10000));
+}
+
+// Runs from one window, and from none: each progress window names its program and the
+// document the run is for (the window's caption, or the one named), and none opens where
+// another is shown, so none hides another and a Cancel visibly takes its own window away.
+TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
+  QWidget main, other;
+  main.setWindowTitle("/data/three.fas");
+  main.setGeometry(100, 100, 800, 600);
+  main.show();
+  other.setWindowTitle("other.fas");
+  other.setGeometry(100, 100, 800, 600);  // over the first: its runs' windows share the spot
+  other.show();
+  struct Case {
+    const char* what;
+    QWidget* window;
+    const char* document;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
+      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
+      {"blastn", &other, "", "Running blastn for \"other.fas\" ..."},
+      {"Tool", nullptr, "fed.fas", "Running Tool for \"fed.fas\" ..."},  // fed from a window that does not wait
+      {"readseq", nullptr, "", "Running readseq ..."},
+  };
+  std::vector<plat::CancelRun> cancels;
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    cancels.push_back(
+        plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, c.what, [](const plat::ProcessResult&) {}, c.window, c.document));
+    want.push_back(c.label);
+  }
+  const size_t n = std::size(cases);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
+  std::vector<std::string> labels;
+  std::vector<std::pair<QPoint, std::string>> places;
+  for (QDialog* w : shownProgresses()) {
+    const std::string label = w->findChild<QLabel*>("runLabel")->text().toStdString();
+    labels.push_back(label);
+    // The title names the same.
+    EXPECT_EQ("Running " + w->windowTitle().toStdString() + " ...", label);
+    places.emplace_back(w->pos(), label);
+  }
+  std::sort(labels.begin(), labels.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(labels, want);
+  for (size_t a = 0; a < places.size(); ++a)
+    for (size_t b = a + 1; b < places.size(); ++b)
+      EXPECT_NE(places[a].first, places[b].first) << places[a].second << " and " << places[b].second;
+  endRuns(cancels);
+  EXPECT_TRUE(shownProgresses().empty());
+}
+
+// A form of the waiting window that shows later would hide the progress window: it comes up
+// again above it. A modal question stays on top, and another window's forms leave it be.
+TEST(Process, AProgressWindowComesUpAgainAboveItsWindowsLaterForms) {
+  QWidget main, other;
+  main.show();
+  other.show();
+  const plat::CancelRun cancel =
+      plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "ClustalW", [](const plat::ProcessResult&) {}, &main);
+  ASSERT_TRUE(testing_support::waitUntil([] { return shownProgress() != nullptr; }, 5000));
+  // Each raise() tells the widget its place in the stack changed.
+  struct Raises : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::ZOrderChange;
+      return false;
+    }
+  } raises;
+  shownProgress()->installEventFilter(&raises);
+  struct Case {
+    const char* form;
+    QWidget* owner;
+    bool modal, raised;
+  };
+  const Case cases[] = {
+      {"a form of its window", &main, false, true},
+      {"a modal question of its window", &main, true, false},
+      {"a form of another window", &other, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    raises.n = 0;
+    auto* form = new QDialog(c.owner);
+    form->setModal(c.modal);
+    form->show();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(raises.n > 0, c.raised);
+    delete form;
+  }
+  endRuns({cancel});
+}
+
+// Quitting names the programs still running, a line each in the order they started; one
+// that ends without asking (a sound) is not named. No keeps them all.
+TEST(Process, TheExitQuestionNamesTheProgramsStillRunning) {
+  QWidget main;
+  main.setWindowTitle("three.fas");
+  main.show();
+  enum Kind { Clustal, Started, Sound };
+  struct Case {
+    std::vector<Kind> runs;
+    const char* question;
+  };
+  const Case cases[] = {
+      {{Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
+      {{Sound, Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
+      {{Clustal, Started, Clustal},
+       "3 outside programs are still running.\nClustalW for \"three.fas\"\nsleep\nClustalW for \"three.fas\"\n"
+       "End them and exit?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    testing_support::ScriptedDialogs dialogs;
+    std::vector<plat::CancelRun> cancels;
+    for (Kind k : c.runs) {
+      plat::ProcessRequest r{"/bin/sleep", {"30"}, "", false};
+      if (k == Clustal) {
+        cancels.push_back(plat::runWaiting(r, "ClustalW", [](const plat::ProcessResult&) {}, &main));
+      } else {
+        r.endsWithoutAsking = k == Sound;
+        cancels.push_back(plat::processRunner().start(r, [](const plat::ProcessResult&) {}));
+      }
+    }
+    dialogs.answerMessage(plat::No);
+    EXPECT_EQ(plat::endRunsBeforeQuitting(), plat::QuitAnswer::Stay);
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{c.question});
+    EXPECT_EQ(plat::runsGoing(), int(c.runs.size()) - (c.runs[0] == Sound ? 1 : 0));
+    endRuns(cancels);
+  }
+}
+
 // Cancel ends the whole group even when the child it started has ended already: a grandchild
 // that ignores SIGTERM is killed a moment later.
 TEST(Process, CancelEndsTheGroupAfterItsChildHasGone) {
@@ -587,14 +733,13 @@ TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   const std::string program = plat::locateProgram("leaver.exe", tf.programDir());
   setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(program, bin + "/leaver");
-  enum Way { Waited, Started, RunHere, Detached };
+  enum Way { Waited, Started, Detached };
   struct Case {
     Way way;
     const char* name;
     bool stays;
   };
-  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false},
-                        {RunHere, "run", false}};
+  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false}};
   int reports = 0, expected = 0;
   std::vector<pid_t> left;
   for (const Case& c : cases) {

@@ -461,7 +461,8 @@ TEST_F(StuckSearchTest, QuittingAsksOnceAndSaysNothingOfTheEndedSearch) {
     frame->close();
     EXPECT_TRUE(webtest::waitFor([&] { return !frame->isVisible(); }, webtest::kRequestMs));
     dialogs->whileShown = nullptr;
-    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"An outside program is still running.\nEnd it and exit?"});
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"An outside program is still running.\n"
+                                                                "NCBI BLAST over the Internet (blastn)\nEnd it and exit?"});
     ASSERT_TRUE(finished());
     EXPECT_EQ(notice(), nullptr);
     EXPECT_FALSE(plat::folderExists(folder));
