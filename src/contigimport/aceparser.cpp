@@ -1,7 +1,8 @@
 #include "contigimport/aceparser.h"
 
 #include "documents/formatcommon.h"
-#include "platform/cores.h"
+#include "platform/largepages.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,19 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// glibc's own heaps, unless a sanitizer has put its allocator in their place.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#if defined(__has_feature)
-#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
-#define VELMORA_GLIBC_HEAPS 1
-#endif
-#else
-#define VELMORA_GLIBC_HEAPS 1
-#endif
-#endif
-#if defined(VELMORA_GLIBC_HEAPS)
-#include <malloc.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -965,20 +953,10 @@ constexpr size_t kMostThreads = 4;
 
 struct Part {
   PartStop stop;
-  bool readOn = false;  // it read over a later part's first contig, which no reading in order begins at
   size_t made = 0;      // contigs handed to make()
   Result result;    // how the reading ended, when it did not stop at a later part
   std::exception_ptr failure;
 };
-
-// Whether part k's reading passed a later part's first contig header without stopping there.
-bool readOver(const Lines& lines, const std::vector<size_t>& from, size_t k, size_t stoppedAt) {
-  for (size_t j = k + 1; j < std::min(stoppedAt, from.size()); ++j) {
-    const size_t first = lines.firstContigFrom(j);
-    if (first != size_t(-1) && (j + 1 == from.size() || first < from[j + 1])) return true;
-  }
-  return false;
-}
 
 // Reads part k into `contig`, the thread's record; open(offset) gives the lines of the text
 // from that offset.
@@ -1000,7 +978,6 @@ void readPart(size_t k, const std::vector<size_t>& from, const OpenLines& open, 
       bool have = lines.next(line);  // the AS line
       if (have) have = lines.next(line);
       p.result = parseContigs(lines, line, have, naming, sink, contig, &p.stop);
-      p.readOn = readOver(lines, from, k, p.stop.at);
       return;
     }
     // From the byte before the part's start, so the first line read ends where the first
@@ -1012,7 +989,6 @@ void readPart(size_t k, const std::vector<size_t>& from, const OpenLines& open, 
     lines.countFromLastLine();
     lines.watch(from, k + 1);
     p.result = parseContigs(lines, line, true, naming, sink, contig, &p.stop);
-    p.readOn = readOver(lines, from, k, p.stop.at);
   } catch (...) {
     p.failure = std::current_exception();
   }
@@ -1026,78 +1002,6 @@ std::vector<size_t> partOffsets(size_t n) {
   return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
 }
 
-}  // namespace
-
-#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
-namespace {
-std::mutex paddingMutex;
-int paddingHolders = 0;
-}  // namespace
-#endif
-
-LargeHeapPadding::LargeHeapPadding() {
-#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
-  std::lock_guard<std::mutex> lock(paddingMutex);
-  if (paddingHolders == 0 && mallopt(M_TOP_PAD, int(size_t(64) << 20)) != 1) return;
-  ++paddingHolders;
-  held_ = true;
-#endif
-}
-
-void LargeHeapPadding::release() {
-#if defined(VELMORA_GLIBC_HEAPS) && defined(M_TOP_PAD)
-  if (!held_) return;
-  held_ = false;
-  std::lock_guard<std::mutex> lock(paddingMutex);
-  if (--paddingHolders == 0) mallopt(M_TOP_PAD, 128 * 1024);  // glibc's default
-#endif
-}
-
-namespace {
-
-// The heaps of the threads that read parts (glibc's). Each thread takes its memory from a heap
-// of its own; grown a page or two at a time, a heap makes a system call at every step, under
-// the lock that every page fault of the process waits for. So the heaps are made whole at
-// once: the padding is held while the threads make their first allocation (a heap keeps the
-// room it was given), and let go once all have. Without it, memory a thread frees is no longer
-// held for growth; and a thread out of parts gives back what it kept between them, so the
-// rows read last do not come on top of its leftovers.
-class PartHeaps {
- public:
-  explicit PartHeaps(size_t helpers) : waiting_(helpers) {
-    if (helpers) padding_.emplace();
-  }
-  PartHeaps(const PartHeaps&) = delete;
-  PartHeaps& operator=(const PartHeaps&) = delete;
-  // A helper's heap is asked for large pages, as the main heap is while a big file is read: its
-  // rows are many small texts, and a heap touched 4 KB at a time faults ten times more often
-  // than the whole reading on one thread does. `first` is the helper's first allocation; glibc's
-  // thread heaps are reserved whole, aligned to their size, so it names the heap it lies in.
-  static void largePages(const void* first) {
-#if defined(VELMORA_GLIBC_HEAPS) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHeapSpan = uintptr_t(64) << 20;
-    const uintptr_t heap = reinterpret_cast<uintptr_t>(first) & ~(kHeapSpan - 1);
-    madvise(reinterpret_cast<void*>(heap), kHeapSpan, MADV_HUGEPAGE);  // only advice
-#else
-    (void)first;
-#endif
-  }
-  // A helper has its heap (it has allocated), or will not run.
-  void heapMade() {
-    if (waiting_.fetch_sub(1) == 1 && padding_) padding_->release();
-  }
-  // A helper's end: the memory it freed goes back to the system.
-  static void giveBack() {
-#if defined(VELMORA_GLIBC_HEAPS)
-    malloc_trim(0);
-#endif
-  }
-
- private:
-  std::atomic<size_t> waiting_;
-  std::optional<LargeHeapPadding> padding_;
-};
-
 // The parts of a text read side by side: helper threads start at once, and finish(), on the
 // calling thread, reads parts too and takes their contigs in file order as the parts that
 // stand are done.
@@ -1110,26 +1014,17 @@ class PartsReading {
         out_(out),
         part_(from_.size()),
         done_(from_.size(), 0),
-        threads_(std::min({from_.size(), size_t(plat::usableCores()), kMostThreads})),
-        heaps_(threads_ - 1) {
-    helpers_.reserve(threads_);
-    for (size_t h = 1; h < threads_; ++h) {
-      try {
-        helpers_.emplace_back([this] {
-          {
-            Contig contig;
-            contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
-            PartHeaps::largePages(contig.qualities.data());
-            heaps_.heapMade();
-            for (size_t k; (k = next_.fetch_add(1)) < from_.size();) readOne(k, contig);
-          }
-          PartHeaps::giveBack();
-        });
-      } catch (const std::system_error&) {
-        break;
+        team_(std::min(from_.size(), kMostThreads) - 1) {
+    team_.start([this](size_t) {
+      Contig contig;
+      contig.qualities.reserve(kQualityRoom);  // the thread's first allocation makes its heap
+      plat::readyThreadHeap(contig.qualities.data());
+      while (!plat::StepThreads::yieldSeat()) {
+        const size_t k = next_.fetch_add(1);
+        if (k >= from_.size()) break;
+        readOne(k, contig);
       }
-    }
-    for (size_t h = helpers_.size() + 1; h < threads_; ++h) heaps_.heapMade();
+    });
   }
   // Whatever ends the taking, the helpers finish their parts (no new ones) before anything goes.
   ~PartsReading() { join(); }
@@ -1139,12 +1034,10 @@ class PartsReading {
   Result finish() {
     Result res;
     Contig contig;              // this thread's record
-    std::vector<size_t> chain;  // the parts that stand, in order
     size_t at = 0, base = 0;    // the part taken next, and the file's lines before its first
     for (bool more = true; more;) {
       waitFor(at, contig);
       Part& p = part_[at];
-      chain.push_back(at);
       if (p.failure) std::rethrow_exception(p.failure);
       more = false;
       for (size_t i = 0; i < p.made; ++i) {
@@ -1167,14 +1060,6 @@ class PartsReading {
       res.contig = p.result.contig;
     }
     join();
-    // For the tests: whether parts stood, and whether one read on over a later part's first header.
-    docs::fmt::PartSettings& s = docs::fmt::partSettings();
-    if (chain.size() > 1) ++s.split;
-    for (size_t c : chain)
-      if (part_[c].readOn) {
-        ++s.wholeAgain;
-        break;
-      }
     return res;
   }
 
@@ -1204,9 +1089,13 @@ class PartsReading {
     }
   }
   void join() {
+    if (joined_) return;
+    joined_ = true;
     abandon_ = true;
-    for (std::thread& h : helpers_)
-      if (h.joinable()) h.join();
+    const bool helped = team_.helpers() > 0;
+    team_.join();
+    // What the helpers kept between their parts goes back to the system, once for the file.
+    if (helped) plat::trimHeaps();
   }
 
   const std::vector<size_t> from_;
@@ -1219,9 +1108,8 @@ class PartsReading {
   std::vector<char> done_;  // under m_
   std::atomic<size_t> next_{0};
   std::atomic<bool> abandon_{false};
-  const size_t threads_;
-  PartHeaps heaps_;
-  std::vector<std::thread> helpers_;
+  bool joined_ = false;
+  plat::StepThreads team_;  // last: its threads use everything above
 };
 
 // One part: each contig is made and taken as it is read.
