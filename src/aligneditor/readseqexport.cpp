@@ -49,6 +49,15 @@ void removeAll(const std::string& folder) {
 
 }  // namespace
 
+Conversion judge(const plat::ProcessResult& result, const std::string& output, std::uintmax_t least) {
+  Conversion c;
+  std::error_code ec;
+  c.converted = !result.cancelled && result.started && result.exitCode == 0 && plat::fileExists(output) &&
+                std::filesystem::file_size(output, ec) >= least && !ec;
+  if (!c.converted) c.reason = plat::runFailure("readseq", result);
+  return c;
+}
+
 std::string filter() {
   std::string f;
   for (const ExportType& t : kExportTypes) {
@@ -100,15 +109,11 @@ void run(const std::string& programDir, const std::string& tempFolder, const std
   plat::runWaiting(
       {readseq, {"-a", "-f" + number, input, "-o" + name}, stage, true}, "readseq",
       [folder, output, target](const plat::ProcessResult& result) {
-        std::error_code ec;
-        const bool converted = !result.cancelled && result.started && result.exitCode == 0 &&
-                               plat::fileExists(output) && std::filesystem::file_size(output, ec) > 0 && !ec;
+        const Conversion c = judge(result, output, 1);
         if (result.cancelled) {
-        } else if (!converted) {
-          // What failed, as readseq said it; a run that ended well but wrote nothing says only that.
-          const std::string failure = plat::runFailure("readseq", result);
+        } else if (!c.converted) {
           plat::showMessage("Export failed: readseq could not convert the alignment.\n" +
-                            (failure.empty() ? std::string() : failure + "\n") + target + " was not written.");
+                            (c.reason.empty() ? std::string() : c.reason + "\n") + target + " was not written.");
         } else if (!moveIntoPlace(output, target)) {
           plat::showMessage(plat::saveFailedText(target, plat::lastWriteFailure()));
         } else {

@@ -437,7 +437,8 @@ void inRanges(size_t n, const std::function<size_t(size_t)>& weight,
     sum += weight(j);
     if (sum * parts >= total * from.size()) from.push_back(j + 1);
   }
-  from.push_back(n);
+  // The last record may already end a range (it outweighs the rest): no empty range after it.
+  if (from.back() != n) from.push_back(n);
   const std::vector<std::exception_ptr> failures =
       plat::runParts(from.size() - 1, [&](size_t k) { body(from[k], from[k + 1]); });
   for (const std::exception_ptr& f : failures)

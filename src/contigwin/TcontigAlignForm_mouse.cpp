@@ -745,7 +745,9 @@ void TcontigAlignForm::NamesMouseUp(int, int y, bool shift, bool ctrl) {
       at.erase(at.begin() + p + 1);
       rec = doc.AddRowToUndo(std::move(rec), -1, contig::ContigUndoRecord::RowMoves, -1, -1, p, k);
     }
-    if (rec) doc.PushUndo(std::move(rec));
+    // A drag the block's edge stops moves nothing: nothing to undo or save.
+    if (!rec) return;
+    doc.PushUndo(std::move(rec));
     doc.modified = true;
     RepaintSequences();
     LayoutSummaryPanel();

@@ -1,5 +1,6 @@
 #include "documents/recordcopy.h"
 
+#include "documents/gbfeatures.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -55,6 +56,11 @@ bool copyRecordHeader(const AlignDocument& from, int fromIndex, AlignDocument& t
   t.reference = s.reference;
   t.comment = s.comment;
   t.features = s.features;
+  // The features drawn from that text (and by hand) go with it: same residues, so the same
+  // residue numbers, placed again in the target's own gaps.
+  t.annotations = s.annotations;
+  t.importedFeatureKeys = s.importedFeatureKeys;
+  gbfeat::placeInColumns(t.annotations, t.data.residues.view());
   // The group index travels too, so the group copy that follows finds its members.
   t.groupIndex = s.groupIndex;
   return true;

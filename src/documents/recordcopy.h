@@ -15,7 +15,8 @@ namespace docs {
 // number nothing moves and that title is returned. The mask indexes follow their records.
 std::optional<std::string> sortByNumericTitle(AlignDocument& d);
 
-// Copies the title, the kept nucleotides, the nine header texts and the group index of one
+// Copies the title, the kept nucleotides, the nine header texts, the features (their columns
+// found again from their residue numbers in the target's gaps) and the group index of one
 // record onto another. False, and nothing copied, when an index is not below its count.
 bool copyRecordHeader(const AlignDocument& from, int fromIndex, AlignDocument& to, int toIndex);
 

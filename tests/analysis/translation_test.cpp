@@ -491,6 +491,44 @@ TEST(TranslationEngine, ForcedToggleOfManyRecordsMatchesTheRules) {
   }
 }
 
+// Records of very different sizes put the part boundaries anywhere: all the weight in the
+// last record (so the parts before it take it whole), in the first, or in the middle. Every
+// record must come out as it does alone, in a permanent run and in a forced toggle.
+TEST(TranslationEngine, PartsOverRecordsOfVeryDifferentSizes) {
+  const CodonTable t = shipped();
+  const std::string small = "ATGGCC", big = [] {
+    std::string s;
+    for (int k = 0; k < 1500; ++k) s += "ATGAAG-CC";
+    return s;
+  }();
+  const std::vector<std::vector<const std::string*>> layouts = {
+      {&small, &big},         {&big, &small},         {&small, &small, &big},
+      {&small, &big, &small}, {&big, &small, &small}, {&small, &small, &small, &big},
+  };
+  docs::fmt::partSettings().from = 1;
+  for (size_t parts : {2, 3, 4}) {
+    docs::fmt::partSettings().parts = parts;
+    for (size_t l = 0; l < layouts.size(); ++l) {
+      std::vector<TranslationInput> in;
+      for (const std::string* s : layouts[l]) in.push_back(rec(*s));
+      for (const bool forced : {false, true}) {
+        SCOPED_TRACE("layout " + std::to_string(l) + ", " + std::to_string(parts) + " parts" +
+                     (forced ? ", forced" : ""));
+        TranslationArgs a;
+        a.toggle = a.forceContiguous = forced;
+        const std::vector<TranslationChange> c = runTranslation(t, in, a);
+        ASSERT_EQ(c.size(), in.size());
+        for (size_t i = 0; i < c.size(); ++i) {
+          const std::string& text = *layouts[l][i];
+          const std::string nuc = forced ? forceByTheRule(text) : text;
+          EXPECT_EQ(c[i].residues, translateText(t, nuc, 1, false)) << "record " << i;
+        }
+      }
+    }
+  }
+  docs::fmt::partSettings() = docs::fmt::PartSettings{};
+}
+
 TEST(TranslationEngine, ToggleTwiceGivesTheTextBack) {
   const CodonTable t = shipped();
   std::mt19937 g(11);

@@ -309,6 +309,31 @@ TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
   EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"File not found", "File not found"}));
 }
 
+// An empty or blank file holds no sequence: saying so beats a window with one record of
+// nothing, which a later save would write back as a sequence the file never had.
+TEST_F(OpenTest, AnEmptyFileIsNamedAndOpensNothing) {
+  for (const char* bytes : {"", "\r\n\r\n"}) {
+    const std::string p = file("empty.fasta", bytes);
+    frame->OpenFileByContent(p, false, 0);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{p + "\nis empty: there is nothing to open."});
+    EXPECT_TRUE(alignWindows().empty());
+    EXPECT_TRUE(textWindows().empty());
+    dialogs->messages.clear();
+  }
+  // Nor does it add a record to an open window, nor an empty clipboard make a window.
+  frame->FileNewClick();
+  TAlignForm* w = frame->alignWindow(0);
+  ASSERT_NE(w, nullptr);
+  const std::string p = file("empty.seq", "");
+  frame->OpenFileByContent(p, true, 0);
+  EXPECT_EQ(w->doc.seqCount(), 0);
+  services.clipboard = "";
+  frame->item("NewfromClipboard1")->trigger();
+  EXPECT_EQ(alignWindows().size(), 1u);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{p + "\nis empty: there is nothing to open.",
+                                                               "The imported text is empty: there is nothing to open."}));
+}
+
 TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
   const std::string stored = folders.root() + "/x/y";
   plat::createFolders(stored);
@@ -415,8 +440,51 @@ TEST_F(OpenTest, ReadseqIsRunWithAnArgumentListAndAFailedConversionEndsAsText) {
   EXPECT_EQ(plat::folderOf(plat::folderOf(out)), frame->tempDir);
   EXPECT_FALSE(plat::folderExists(plat::folderOf(out)));
   EXPECT_TRUE(r.wait);
-  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Unknown file format"}));
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Unknown file format\nreadseq ended with exit code 1."}));
   EXPECT_EQ(textWindows().size(), 1u);
+}
+
+// A run that failed may leave half a file behind: none of it is read, into a new window or an
+// open one; the message says why, and the file itself shows as text.
+TEST_F(OpenTest, AFailedReadseqRunOpensNoneOfItsOutput) {
+  // GenBank cut short in its residues: it would open as a document of 10 residues.
+  const std::string half =
+      "LOCUS       a       40 bp\nDEFINITION  a, 40 bases, 3C1C1CDF checksum.\nORIGIN      \n       1  ACGTACGTAC";
+  struct Case {
+    const char* name;
+    const char* written;  // what readseq leaves in its output, or nullptr
+    plat::ProcessResult result;
+    const char* message;
+  } cases[] = {
+      {"ends with an error", half.c_str(), {true, 1, "readseq: reading\nERROR: unexpected end of input\n"},
+       "Unknown file format\nreadseq ended with exit code 1.\nERROR: unexpected end of input"},
+      {"ended by a signal", half.c_str(), {true, -1}, "Unknown file format\nreadseq was ended by a signal."},
+      {"cannot start", nullptr, {false, -1}, "Unknown file format\nreadseq could not be started."},
+      {"ends well with too little", "LO", {true, 0}, "Unknown file format"},
+  };
+  const std::string p = file("odd.txt", "some words of text\n");
+  TAlignForm* open = frame->alignWindow(frame->NewAlignmentWindow(">x\nAAAA\n", "Fasta", 4, "x.fas"));
+  ASSERT_NE(open, nullptr);
+  for (const Case& c : cases) {
+    for (const bool intoExisting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (intoExisting ? ", into an open window" : ""));
+      const size_t texts = textWindows().size();
+      dialogs->messages.clear();
+      processes.onRun = [&c](const plat::ProcessRequest& r) {
+        if (c.written) writeText(r.args.back().substr(2), c.written);
+        return c.result;
+      };
+      expectPrompt(true);
+      frame->OpenFileByContent(p, intoExisting, open->slotIndex);
+      ASSERT_TRUE(testing_support::waitForRuns());
+      EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{c.message}));
+      EXPECT_EQ(alignWindows().size(), 1u);
+      EXPECT_EQ(open->doc.seqCount(), 1);
+      ASSERT_EQ(textWindows().size(), texts + 1);
+      EXPECT_EQ(textWindows().back()->fileName, p);
+      EXPECT_FALSE(plat::folderExists(plat::folderOf(processes.runs.back().args.back().substr(2))));
+    }
+  }
 }
 
 // An EMBL entry: no reader here takes it, readseq turns it into GenBank.

@@ -566,6 +566,23 @@ TEST_F(ContigEditTest, TitleDragMovesRowsAndUndoPutsThemBack) {
                                              "consensus"}));
 }
 
+TEST_F(ContigEditTest, TitleDragThatTheTopStopsMovesNothingAndMarksNothing) {
+  make("ACGTACGTAC", {"AAAA", "CCCC"});
+  w->doc.modified = false;
+  const int rh = w->layout.rowHeight;
+  const QPoint top(10, rh / 2);
+  mouse(w->Names, QEvent::MouseButtonPress, top, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, top, Qt::LeftButton);
+  ASSERT_TRUE(w->doc.row(0).titleSelected);
+  // Dragged above the first row: the block cannot move, so there is nothing to save.
+  mouse(w->Names, QEvent::MouseButtonPress, top, Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseMove, QPoint(10, -rh / 2), Qt::LeftButton);
+  mouse(w->Names, QEvent::MouseButtonRelease, QPoint(10, -rh / 2), Qt::LeftButton);
+  EXPECT_EQ(w->doc.row(0).title, "standard");
+  EXPECT_FALSE(w->doc.modified);
+  EXPECT_FALSE(w->hasUnsavedWork());
+}
+
 TEST_F(ContigEditTest, CopySequencesTakesThePlainCharactersOfTypedBases) {
   make("ACGTACGTAC", {"ACGTACGTAC"});
   w->doc.row(1).seqData.sequence.edit()[2] = char(contig::kStoredQuestion);

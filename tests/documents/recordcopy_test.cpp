@@ -114,6 +114,58 @@ TEST(RecordCopy, SortThenHeaderAndGroupCopiesRestoreTheSourceRecords) {
   EXPECT_EQ(out.groups[1].members[0], &out[0]);
 }
 
+// The features come back with the record: the same residues, so the same residue numbers,
+// but their columns are found again in the target's own gaps (an aligner re-gaps every row).
+TEST(RecordCopy, HeaderCopyBringsTheFeaturesIntoTheTargetsColumns) {
+  struct Case {
+    const char* source;  // the record's row where its features were drawn
+    const char* target;  // the same residues as the aligner gapped them
+    int32_t trueStart, trueEnd;
+    int32_t alignStart, alignEnd;  // expected in the target
+  } cases[] = {
+      {"ACGTACGT", "ACGTACGT", 2, 5, 2, 5},
+      {"ACGTACGT", "--AC-GTA--CGT", 2, 5, 4, 8},
+      {"A-CG--TACGT", "ACGT-ACGT", 3, 6, 3, 7},
+      {"ACGTACGT", "AC--GTACG-T", 6, 3, 8, 5},  // a reversed feature stays reversed
+      {"ACGTACGT", "~~ACGTACGT..", 1, 8, 3, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+    docs::AlignDocument src, out;
+    add(src, "seq", c.source);
+    docs::annotationStruct f;
+    f.name = "exon 1";
+    f.description = "first exon";
+    f.trueStart = c.trueStart;
+    f.trueEnd = c.trueEnd;
+    f.alignStart = 99;  // the source's columns mean nothing in the target
+    f.alignEnd = 98;
+    f.shape = 3;
+    f.color = 0x0000FF;
+    f.keyIndex = 7;
+    src[0].annotations = {f, f};
+    src[0].annotations[1].name = "exon 2";
+    src[0].importedFeatureKeys = "CDS\n";
+    add(out, "0", c.target);
+    ASSERT_TRUE(docs::copyRecordHeader(src, 0, out, 0));
+    ASSERT_EQ(out[0].annotationCount(), 2);
+    for (const docs::annotationStruct& a : out[0].annotations) {
+      EXPECT_EQ(a.trueStart, c.trueStart);
+      EXPECT_EQ(a.trueEnd, c.trueEnd);
+      EXPECT_EQ(a.alignStart, c.alignStart);
+      EXPECT_EQ(a.alignEnd, c.alignEnd);
+      EXPECT_EQ(a.description, "first exon");
+      EXPECT_EQ(a.shape, 3);
+      EXPECT_EQ(a.color, 0x0000FF);
+      EXPECT_EQ(a.keyIndex, 7);
+    }
+    EXPECT_EQ(out[0].annotations[1].name, "exon 2");
+    EXPECT_EQ(out[0].importedFeatureKeys, "CDS\n");
+    EXPECT_EQ(out[0].data.residues.str(), c.target);  // the residues stay the target's
+    EXPECT_EQ(src[0].annotations[0].alignStart, 99);   // the source keeps its own
+  }
+}
+
 TEST(RecordCopy, HeaderCopyRefusesAnIndexAtOrPastTheCount) {
   docs::AlignDocument src, dst;
   add(src, "a");

@@ -46,6 +46,26 @@ TEST(ClustalCore, NamesInputAndArguments) {
                                                                                "/quicktree"}));
 }
 
+// ClustalW knows a sequence by the first ten letters of its name.
+TEST(ClustalCore, TitlesClashOnTheirFirstTenLetters) {
+  struct Case {
+    std::vector<std::string> titles;
+    bool clash;
+  };
+  const Case cases[] = {
+      {{"Homo sapiens one", "mouse", "Homo sapiens two"}, true},
+      {{"rat", "rat"}, true},
+      {{"abcdefghij", "abcdefghi"}, false},
+      {{"short", "shorter"}, false},
+      {{"only"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<external::FeedSequence> seqs;
+    for (const std::string& t : c.titles) seqs.push_back({t, "ACGT", 1, 0});
+    EXPECT_EQ(external::titlesShareFirstTenLetters(seqs), c.clash) << c.titles[0];
+  }
+}
+
 struct ClustalTest : MainFrameTest {
   std::string record;
   void SetUp() override {
@@ -132,6 +152,54 @@ TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
   EXPECT_FALSE(src->doc[4].selected);
 }
 
+// The features drawn on the records come back with them, by residue number, at the columns
+// of the gaps the aligner gave each row (the stand-in gaps every row anew).
+TEST_F(ClustalTest, FeaturesComeBackAtTheColumnsOfTheNewGaps) {
+  start();
+  plat::setProcessRunner(nullptr);
+  standIn();
+  setenv("CLUSTAL_MODE", "regap", 1);
+  TAlignForm* src = source();
+  auto feature = [](const std::string& name, int32_t from, int32_t to) {
+    docs::annotationStruct f;
+    f.name = name;
+    f.trueStart = f.alignStart = from;
+    f.trueEnd = f.alignEnd = to;
+    f.color = 0x00FF00;
+    f.keyIndex = 4;
+    return f;
+  };
+  src->doc[1].annotations = {feature("whole", 1, 10)};
+  src->doc[2].annotations = {feature("middle", 3, 6), feature("reversed", 9, 4)};
+  for (bool clustalFormat : {false, true}) {
+    SCOPED_TRACE(clustalFormat);
+    pressRun(clustalFormat);
+    const int before = frame->openWindowCount;
+    src->ClustalWMultiplealignment1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    TAlignForm* res = frame->alignWindow(before);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->doc[2].data.residues.str(), "--ACG-AACGTAC");
+    EXPECT_TRUE(res->doc[0].annotations.empty());
+    ASSERT_EQ(res->doc[1].annotationCount(), 1);
+    EXPECT_EQ(res->doc[1].annotations[0].name, "whole");
+    EXPECT_EQ(res->doc[1].annotations[0].alignStart, 3);
+    EXPECT_EQ(res->doc[1].annotations[0].alignEnd, 13);
+    ASSERT_EQ(res->doc[2].annotationCount(), 2);
+    const docs::annotationStruct& m = res->doc[2].annotations[0];
+    EXPECT_EQ(std::vector<int32_t>({m.trueStart, m.trueEnd, m.alignStart, m.alignEnd}),
+              std::vector<int32_t>({3, 6, 5, 9}));
+    const docs::annotationStruct& r = res->doc[2].annotations[1];
+    EXPECT_EQ(std::vector<int32_t>({r.trueStart, r.trueEnd, r.alignStart, r.alignEnd}),
+              std::vector<int32_t>({9, 4, 12, 7}));
+    EXPECT_EQ(m.color, 0x00FF00);
+    EXPECT_EQ(m.keyIndex, 4);
+    // The source keeps its own columns.
+    EXPECT_EQ(src->doc[2].annotations[0].alignStart, 3);
+  }
+}
+
 TEST_F(ClustalTest, FailuresAreReported) {
   start();
   plat::setProcessRunner(nullptr);
@@ -151,22 +219,28 @@ TEST_F(ClustalTest, FailuresAreReported) {
     const char* mode;
     std::string message;
     bool window;
+    int leftOut;  // a selected record left out of the run (-1: none)
   };
   const Case cases[] = {
-      {"fewer", external::kClustalShortResultMessage, true},
-      {"nothing", external::kClustalNoFileMessage, false},
+      {"fewer", external::kClustalShortResultMessage, true, -1},
+      // Nothing written while two titles share their first ten letters ("Homo sapie").
+      {"nothing", external::kClustalNoFileMessage, false, -1},
+      // Nothing written, every title its own: the titles are not to blame.
+      {"nothing", external::kClustalNoAlignmentMessage, false, 1},
       // A failed run says what failed, not that titles clash.
       {"fail", std::string(external::kClustalFailedMessage) + "ClustalW ended with exit code 2.\nclustalw: cannot read ",
-       false},
+       false, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.leftOut));
     dialogs->messages.clear();
     setenv("CLUSTAL_MODE", c.mode, 1);
+    if (c.leftOut >= 0) src->doc[c.leftOut].selected = false;
     pressRun();
     const int before = frame->openWindowCount;
     src->ClustalWMultiplealignment1Click();
     ASSERT_TRUE(testing_support::waitForRuns());
+    if (c.leftOut >= 0) src->doc[c.leftOut].selected = true;
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text.rfind(c.message, 0), 0u) << dialogs->messages[0].text;
     EXPECT_EQ(frame->openWindowCount, before + (c.window ? 1 : 0));
