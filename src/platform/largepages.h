@@ -27,12 +27,6 @@
 
 namespace plat {
 
-#if defined(VELMORA_GLIBC_HEAPS)
-inline constexpr bool kGlibcHeaps = true;
-#else
-inline constexpr bool kGlibcHeaps = false;
-#endif
-
 inline constexpr size_t kLargePage = size_t(2) << 20;
 
 // The whole large pages inside [p, p + bytes) asked for.
