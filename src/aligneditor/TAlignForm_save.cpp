@@ -219,22 +219,10 @@ void alignform::SaveCommands::afterWrite() {
 bool alignform::SaveCommands::AskSaveChanges() {
   auto& w = alignform::formOf(this);
   if (!w.doc.modified) return true;
-  // Named as the window's caption names it: a caption that is not the document's name (the
-  // sequence of a trace) is what the user knows the window by.
-  const std::string caption = plat::toDocText(w.windowTitle());
-  const std::string name =
-      caption.empty() || caption == w.doc.fileName || w.hasSplitPartner ? "file " + w.doc.fileName : caption;
-  const plat::Button b = plat::messageBox("Save Changes to " + name + "?", "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::No) return true;
-  if (b == plat::Yes) {
-    // Only a document that reached its file may go; otherwise its changes stay on screen.
-    bool saved = false;
-    plat::guard([&] { saved = w.SaveDocument(); });
-    return saved;
-  }
-  if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->setWindowState(Qt::WindowNoState);
-  return false;
+  // Only a document that reached its file may go; otherwise its changes stay on screen.
+  return plat::askSaveChanges("file " + w.doc.fileName, [&w] { return w.SaveDocument(); }, [&w] {
+    if (w.hasSplitPartner && w.splitPartnerPane) w.splitPartnerPane->setWindowState(Qt::WindowNoState);
+  });
 }
 
 // ---- Toggled translations -----------------------------------------------------------

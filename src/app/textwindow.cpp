@@ -283,7 +283,7 @@ void TMainForm::buildMenu() {
            it("-", "N7"),
            it("Select &All", "SelectAll1", h(&TMainForm::SelectAll1Click), "Ctrl+A"),
        }),
-      sub("&Format", "Options1", 2, {
+      sub("Fo&rmat", "Options1", 2, {  // Alt+F is the File menu's
            it("&Font", "Font1", h(&TMainForm::Font1Click)),
            it("No &Word Wrap", "WordWrap1", h(&TMainForm::WordWrap1Click), "Ctrl+W"),
        }),
@@ -698,14 +698,11 @@ void TMainForm::WordWrap1Click(QObject*) {
 
 bool TMainForm::AskSaveOnClose() {
   if (!hasUnsavedWork()) return true;
-  // The window as its caption names it (a report's document is "Untitled" whatever it
-  // shows), without the program's name that a saved document's caption carries.
-  std::string name = plat::toDocText(windowTitle());
-  const std::string suffix = " - " + appTitle();
-  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    name.resize(name.size() - suffix.size());
   // Yes saves, and the close (or the exit) goes on once the text has reached its file.
-  return plat::askSaveOnClose(name, [this] { FileSave2Click(); }, [this] { return RichEdit1->modified(); });
+  return plat::askSaveChanges(fileName, [this] {
+    FileSave2Click();
+    return !RichEdit1->modified();
+  });
 }
 
 bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modified(); }

@@ -3,24 +3,14 @@
 // go with them.
 #include "contigwin/TcontigAlignForm.h"
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/text.h"
+#include "platform/forms.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
 
 bool TcontigAlignForm::AskSaveChanges() {
-  // The window as its caption names it (the file's name, or what an untitled one came from).
-  const plat::Button b = plat::messageBox("Save Changes to Contig Alignment " + plat::toDocText(windowTitle()) + "?",
-                                          "Confirmation",
-                                          plat::Yes | plat::No | plat::Cancel, plat::Icon::Question);
-  if (b == plat::No) return true;
-  if (b != plat::Yes) return false;
   // Only a document that reached its file may go; otherwise the window stays with it.
-  bool saved = false;
-  plat::guard([&] { saved = FileSave(); });
-  return saved;
+  return plat::askSaveChanges("Contig Alignment " + fileName, [this] { return FileSave(); });
 }
 
 bool TcontigAlignForm::closeQuery() {

@@ -163,7 +163,7 @@ void TvecMapForm::buildMenus() {
   view.items = {later("Toolbox", "Toolbox1")};
   MenuDecl text{"&Text", "Text1"};
   text.items = {later("Font", "Font1")};
-  MenuDecl vector{"&Vector", "Vector1"};
+  MenuDecl vector{"Ve&ctor", "Vector1"};  // Alt+V is the View menu's
   // properties, features, marks and sites
   vector.items = {item("Properties", "Properties1", [this] { Properties1Click(); }),
                   item("Add Feature", "AddFeature1", [this] { AddElement1Click(); }),
@@ -458,7 +458,7 @@ bool TvecMapForm::SaveAs1Click() {
 
 bool TvecMapForm::AskSaveChanges() {
   // A map that was not saved after Yes (save dialog cancelled, write failed) stays open.
-  return plat::askSaveOnClose(*this, [this] { Save1Click(); }, [this] { return modified; });
+  return plat::askSaveChanges("file " + fileName, [this] { return Save1Click(); });
 }
 
 bool TvecMapForm::hasUnsavedWork() const { return modified; }

@@ -71,7 +71,10 @@ void ChildForm::activateInFrame() {
 void ChildForm::setClosesWith(QWidget* owner) { closesWith_ = owner; }
 
 bool ChildForm::askSaveWork() {
-  return askSaveOnClose(*this, [this] { saveWork(); }, [this] { return hasUnsavedWork(); });
+  return askSaveChanges(toDocText(windowTitle()), [this] {
+    saveWork();
+    return !hasUnsavedWork();
+  });
 }
 
 void ChildForm::closeEvent(QCloseEvent* e) {
@@ -103,20 +106,19 @@ void ChildForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
 }
 
-bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
-                    const std::function<bool()>& stillModified) {
+bool askSaveChanges(const std::string& name, const std::function<bool()>& save,
+                    const std::function<void()>& cancelled) {
   switch (messageBox("Save Changes to " + name + "?", "Confirmation", Yes | No | Cancel, Icon::Question)) {
     case No: return true;
-    case Yes:
-      guard(save);
-      return !stillModified();
-    default: return false;
+    case Yes: {
+      bool saved = false;
+      guard([&] { saved = save(); });
+      return saved;
+    }
+    default:
+      if (cancelled) cancelled();
+      return false;
   }
-}
-
-bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
-                    const std::function<bool()>& stillModified) {
-  return askSaveOnClose(toDocText(window.windowTitle()), save, stillModified);
 }
 
 namespace {

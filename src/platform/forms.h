@@ -66,8 +66,8 @@ class ChildForm : public QWidget {
   // never make it so.
   virtual bool hasUnsavedWork() const { return false; }
   // The save question of a window with unsaved work; true when it may go: No, or Yes and
-  // the save left nothing unsaved. By default "Save Changes to <caption>?", whose Yes runs
-  // saveWork.
+  // the save left nothing unsaved. By default askSaveChanges naming the caption, whose Yes
+  // runs saveWork.
   virtual bool askSaveWork();
   virtual void saveWork() {}
   // The window whose close takes this one along (an editor of its document): this one asks
@@ -95,14 +95,13 @@ class ChildForm : public QWidget {
   bool closed_ = false;         // closed and not shown since
 };
 
-// The close question of a window holding unsaved changes: "Save Changes to <name>?" with
-// Yes / No / Cancel, the name being the window's caption unless given. Yes runs save (a
-// failure is reported); the window may close when the answer was No, or when
-// stillModified says the save left nothing unsaved.
-bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
-                    const std::function<bool()>& stillModified);
-bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
-                    const std::function<bool()>& stillModified);
+// The save question of every window that holds unsaved work: "Save Changes to <name>?"
+// under "Confirmation", with Yes / No / Cancel and the question icon; each window names its
+// work as it knows it. True when the window may go: No, or Yes and save says the work
+// reached its file (a failure is reported, and a failed or cancelled save keeps the
+// window). Cancel runs cancelled, when given, and keeps the window.
+bool askSaveChanges(const std::string& name, const std::function<bool()>& save,
+                    const std::function<void()>& cancelled = {});
 
 // Whether these windows, and those that close with them, may all close now. When one has work
 // under way, says which window and what it is doing, and false: nothing is asked or closed.

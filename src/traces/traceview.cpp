@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <iterator>
 
@@ -362,7 +363,13 @@ bool saveAbiBases(const TraceRecord& t, const std::string& source, const std::st
   };
   std::ifstream in(source, std::ios::binary);
   if (!in) return fail("The original trace file " + source + " could not be read: it was moved or deleted.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  // A read error (a folder in the file's place, a failing disk) throws out of the stream buffer.
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    in.setstate(std::ios::badbit);
+  }
   if (in.bad()) return fail("The original trace file " + source + " could not be read.");
   const size_t count = std::min<size_t>(t.editableBasesSize, t.editableSequence.size());
   const size_t at = t.editableBasesOffset;

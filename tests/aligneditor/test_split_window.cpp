@@ -350,6 +350,22 @@ TEST_F(SplitWindowTest, ClosingTheFirstPaneTakesTheSecondWithIt) {
   EXPECT_EQ(text(*w, 0), "ACGTACGT");
 }
 
+// The first pane asks for the document by its file; Cancel keeps both panes and puts the
+// second back from minimised.
+TEST_F(SplitWindowTest, CancellingTheFirstPanesSaveQuestionRestoresTheSecondPane) {
+  rows({"ACGTACGT"});
+  w->SplitWindow1Click();
+  pane().setWindowState(Qt::WindowMinimized);
+  w->doc.modified = true;
+  dialogs->answerMessage(plat::Cancel);
+  EXPECT_FALSE(w->AskSaveChanges());
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "Save Changes to file demo.fas?");
+  EXPECT_EQ(pane().windowState(), Qt::WindowNoState);
+  EXPECT_TRUE(w->hasSplitPartner);
+  EXPECT_TRUE(w->doc.modified);
+}
+
 TEST_F(SplitWindowTest, SavingAfterEditsInBothPanesWritesOneConsistentFile) {
   rows({"ACGTACGT", "ACGTTCGT", "GGGGCCCC"});
   const std::string out = path("both.fas");

@@ -93,7 +93,7 @@ TEST_F(BlastResultsTest, AResultNeverSavedAsksOnCloseAndExit) {
       dialogs->answerMessage(plat::Cancel);
       close();
       ASSERT_EQ(dialogs->messages.size(), 1u);
-      EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + c.caption + "?");
+      EXPECT_EQ(dialogs->messages[0].text, "Save Changes to Untitled?");  // the report has no file yet
       EXPECT_EQ(dialogs->messages[0].buttons, plat::Yes | plat::No | plat::Cancel);
       ASSERT_TRUE(w);
       EXPECT_EQ(w->RichEdit1->text(), kReport);

@@ -112,6 +112,7 @@ struct Subject {
   std::function<bool()> holdsEdit;   // still open with the change in it
   std::function<void(Way)> onYes;    // what a Yes asks next (where to save, the owner's question)
   std::function<bool()> savedWithEdit;  // the saved file, opened again, shows the change
+  std::string saveTarget;            // the file a Yes writes (empty: a Yes saves no file)
 };
 
 struct CloseQuestionsTest : MainFrameTest {
@@ -166,6 +167,7 @@ struct CloseQuestionsTest : MainFrameTest {
     Subject s;
     s.window = w.data();
     s.question = "Save Changes to file " + p + "?";
+    s.saveTarget = p;
     s.edit = [w] {
       w->editMode->setCurrentIndex(1);
       w->editModeChange(w->editMode);
@@ -194,7 +196,8 @@ struct CloseQuestionsTest : MainFrameTest {
     EXPECT_NE(w, nullptr);
     Subject s;
     s.window = w.data();
-    s.question = "Save Changes to Contig Alignment run.caf?";
+    s.question = "Save Changes to Contig Alignment " + caf + "?";
+    s.saveTarget = caf;
     s.edit = [w] {
       w->startTitleEdit(1);
       w->nameEdit->setText("renamed");
@@ -217,13 +220,14 @@ struct CloseQuestionsTest : MainFrameTest {
     EXPECT_NE(w, nullptr);
     Subject s;
     s.window = w.data();
-    s.question = "Save Changes to " + w->windowTitle().toStdString() + "?";
+    s.question = "Save Changes to Untitled?";
     s.edit = [w] { key(w->RichEdit1->view(), Qt::Key_X, "x"); };
     s.fileClose = [w] { w->item("Close1")->trigger(); };
     s.holdsEdit = [w] { return w && w->RichEdit1->modified() && w->RichEdit1->plainText().contains('x'); };
     // A text opened as text has no name of its own: Save asks for one.
     const std::string saved = folders.root() + "/notes2.txt";
     plat::removeFile(saved);
+    s.saveTarget = saved;
     s.onYes = [this, saved](Way) { dialogs->answerSave(saved, 2); };
     s.savedWithEdit = [saved] { return plat::fileExists(saved) && readText(saved).find('x') != std::string::npos; };
     return s;
@@ -251,7 +255,8 @@ struct CloseQuestionsTest : MainFrameTest {
     const int wanted = intervals == 3 ? 4 : 3;
     Subject s;
     s.window = w.data();
-    s.question = "Save Changes to Tervala Vector Map: " + p + "?";
+    s.question = "Save Changes to file " + p + "?";
+    s.saveTarget = p;
     s.edit = [this, w, wanted] {
       forms->expect("TmarkForm", [wanted](QDialog& d) {
         auto& f = static_cast<TmarkForm&>(d);
@@ -278,6 +283,7 @@ struct CloseQuestionsTest : MainFrameTest {
     Subject s;
     s.window = t.data();
     s.question = "Save Changes to ABI Chromatogram: " + p + "?";
+    s.saveTarget = p;
     s.edit = [t] {
       t->Editablesequence1Click();
       t->view.cursorShown = true;
@@ -302,6 +308,7 @@ struct CloseQuestionsTest : MainFrameTest {
     Subject s;
     s.window = t.data();
     s.question = "Save Changes to Phylogenetic Tree: t.phy?";
+    s.saveTarget = p;
     s.edit = [t] {
       t->DrawTree();
       const auto& g = t->tree.nodes[1];  // the group (A,B): a click turns it
@@ -351,6 +358,7 @@ struct CloseQuestionsTest : MainFrameTest {
     Subject s;
     s.window = w.data();
     s.question = "Save Changes to file " + p + "?";
+    s.saveTarget = p;
     s.edit = [this, w] {
       for (int i = 0; i < w->doc.seqCount(); ++i) w->doc[i].selected = i == 0;
       forms->expect("TseqFeaturesForm", [](QDialog& d) {
@@ -405,6 +413,7 @@ struct CloseQuestionsTest : MainFrameTest {
     };
     s.fileClose = [w] { w->item("FileExitItem")->trigger(); };
     s.holdsEdit = [w] { return w && w->doc.modified && w->doc.seqCount() == 3; };
+    s.saveTarget = saved;
     s.onYes = [this, saved](Way) { dialogs->answerSave(saved, 1); };
     s.savedWithEdit = [this, saved] {
       TAlignForm* again = reopened<TAlignForm>(saved);
@@ -520,8 +529,52 @@ TEST_F(CloseQuestionsTest, EveryWindowAsksExactlyWhenClosingWouldLoseSomething) 
       }
 }
 
+// A Yes whose save fails loses nothing: the failure names the file, and the window stays
+// with its edit (at Exit, every window and the program stay).
+TEST_F(CloseQuestionsTest, AYesWhoseSaveFailsKeepsTheWindowAndItsEdit) {
+  const Kind kinds[] = {Kind::Alignment, Kind::Contig, Kind::Text,          Kind::PlasmidMap,   Kind::Trace,
+                        Kind::Tree,      Kind::FeatureEditor, Kind::ClustalResult};
+  for (Kind kind : kinds)
+    for (Way way : {Way::FileClose, Way::TitleBar, Way::Exit}) {
+      SCOPED_TRACE(std::string(kindName(kind)) + ", " + wayName(way));
+      if (!frame) begin();
+      Subject s = make(kind);
+      ASSERT_TRUE(s.window);
+      ASSERT_FALSE(s.saveTarget.empty());
+      s.edit();
+      ASSERT_TRUE(s.holdsEdit());
+      settle();
+      // A folder where the file should go: no write can land there.
+      plat::removeFile(s.saveTarget);
+      ASSERT_TRUE(std::filesystem::create_directory(s.saveTarget));
+      const size_t windows = frame->childWindows().size();
+      const size_t before = dialogs->messages.size();
+      dialogs->answerMessage(plat::Yes);
+      if (s.onYes) s.onYes(way);
+      switch (way) {
+        case Way::FileClose: s.fileClose(); break;
+        case Way::Exit: frame->item("FileExit")->trigger(); break;
+        default: closeByTitleBar(s.window); break;
+      }
+      settle();
+      ASSERT_GT(dialogs->messages.size(), before + 1);
+      EXPECT_EQ(dialogs->messages[before].text, s.question);
+      bool named = false;
+      for (size_t i = before + 1; i < dialogs->messages.size(); ++i)
+        named = named || dialogs->messages[i].text.find(s.saveTarget) != std::string::npos;
+      EXPECT_TRUE(named) << dialogs->messageTexts().back();
+      EXPECT_TRUE(s.holdsEdit());
+      EXPECT_TRUE(frame->isVisible());
+      EXPECT_EQ(frame->childWindows().size(), windows);
+      frame.reset();
+      settle();
+      std::filesystem::remove_all(s.saveTarget);
+      plat::setProcessRunner(&processes);
+    }
+}
+
 // Every window whose content a command made and nobody saved asks before it goes, naming
-// the window by its caption: the question's Cancel keeps it.
+// its document: the question's Cancel keeps it.
 TEST_F(CloseQuestionsTest, ACommandsResultNeverSavedAsksBeforeItGoes) {
   struct Case {
     const char* what;
@@ -577,7 +630,7 @@ TEST_F(CloseQuestionsTest, ACommandsResultNeverSavedAsksBeforeItGoes) {
          key(t->RichEdit1->view(), Qt::Key_X, "x");
          return t;
        },
-       "Save Changes to Untitled Text?"},
+       "Save Changes to Untitled?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -646,8 +699,9 @@ TEST_F(CloseQuestionsTest, WindowsNobodyChangedAskNothingAtExit) {
   EXPECT_FALSE(frame->isVisible());
 }
 
-// A window with the caption of what it came from names itself so when the user did change it.
-TEST_F(CloseQuestionsTest, TheQuestionNamesTheWindowByItsCaption) {
+// A window captioned after what it came from (a trace's sequence, an .ace import) holds an
+// untitled document: its question names that document, whose Save asks for a name.
+TEST_F(CloseQuestionsTest, AWindowCaptionedAfterItsSourceAsksForItsUntitledDocument) {
   const std::string abi = file("one.ab1", smallAbi());
   frame->OpenFileByContent(abi, false, 0);
   TAlignForm* dna = child<TAlignForm>();
@@ -664,12 +718,12 @@ TEST_F(CloseQuestionsTest, TheQuestionNamesTheWindowByItsCaption) {
   dialogs->answerMessage(plat::Cancel);
   frame->item("FileExit")->trigger();
   settle();
-  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Save Changes to Contig Alignment Untitled (from run.ace)?"});
+  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Save Changes to Contig Alignment Untitled?"});
   dialogs->answerMessage(plat::No);
   dialogs->answerMessage(plat::Cancel);
   frame->item("FileExit")->trigger();
   settle();
-  EXPECT_EQ(dialogs->messageTexts().back(), "Save Changes to DNA sequence from " + abi + "?");
+  EXPECT_EQ(dialogs->messageTexts().back(), "Save Changes to file Untitled?");
   dna->doc.modified = false;
 }
 

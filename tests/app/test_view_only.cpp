@@ -171,8 +171,8 @@ TEST_F(ViewOnlyTest, ViewOnlyActionsLeaveEveryWindowUnmodified) {
   }
 }
 
-// A report the user typed into asks before it goes, naming the window as its caption does.
-TEST_F(ViewOnlyTest, TheSaveQuestionNamesTheWindowByItsCaption) {
+// A report the user typed into asks before it goes: its text has no file yet.
+TEST_F(ViewOnlyTest, AReportTypedIntoAsksForItsUntitledText) {
   alignment(">one\r\nACGTACGT\r\n")->item("NucleotideComposition1")->trigger();
   TMainForm* t = lastText();
   ASSERT_NE(t, nullptr);
@@ -180,7 +180,7 @@ TEST_F(ViewOnlyTest, TheSaveQuestionNamesTheWindowByItsCaption) {
   dialogs->answerMessage(plat::Cancel);
   EXPECT_FALSE(t->askSaveWork());
   ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + t->windowTitle().toStdString() + "?");
+  EXPECT_EQ(dialogs->messages[0].text, "Save Changes to Untitled?");
   EXPECT_NE(t->windowTitle().toStdString().find("Nucleotide Composition: "), std::string::npos);
   t->RichEdit1->setModified(false);
 }

@@ -78,7 +78,7 @@ TEST_F(PlasmidWindow, ClosingAsksToSaveAndYesGoesThroughTheSaveDialog) {
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Save Changes to Tervala Vector Map: Untitled?");  // its caption
+  EXPECT_EQ(dialogs.messages[0].text, "Save Changes to file Untitled?");
   EXPECT_EQ(dialogs.messages[0].caption, "Confirmation");
   EXPECT_EQ(dialogs.messages[0].icon, plat::Icon::Question);
 
