@@ -17,8 +17,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -54,6 +56,25 @@ int main(int argc, char** argv) {
     contig::ContigDocument doc;
     const ace::FileRead r = ace::ReadAceFile(doc, argv[2]);
     return r == ace::FileRead::Read && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2;
+  }
+  // Buffers of 8 MB filled one after the other, after the open (the file's rows still held)
+  // or in a process that opened nothing ("-"): an open must leave the allocator as it found
+  // it, so that the buffers an analysis or a save takes afterwards cost what they did.
+  if (argc == 4 && std::string(argv[1]) == "--buffers") {
+    contig::ContigDocument doc;
+    if (std::string(argv[2]) != "-" && ace::ReadAceFile(doc, argv[2]) != ace::FileRead::Read) return 2;
+    constexpr size_t kBytes = size_t(8) << 20;
+    unsigned sum = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < std::atoi(argv[3]); ++i) {
+      char* volatile p = static_cast<char*>(std::malloc(kBytes));
+      if (!p) return 2;
+      std::memset(p, i, kBytes);
+      sum += unsigned(p[kBytes / 2]);
+      std::free(p);
+    }
+    std::printf("%.6f %u\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), sum);
+    return 0;
   }
   acegen::Shape shape;
   shape.contigs = std::getenv("VELMORA_BENCH_ACE_CONTIGS") ? std::atoi(std::getenv("VELMORA_BENCH_ACE_CONTIGS")) : 40;
@@ -115,7 +136,23 @@ int main(int argc, char** argv) {
                            path}));
   }
 
+  // The buffers after the open against the same in a fresh process, taking turns.
+  std::vector<double> after, fresh;
+  const std::string fillOut = dir.file("fill.txt");
+  auto fillSeconds = [&](const std::string& file) {
+    if (runFresh({self, "--buffers", file, "30"}, true, fillOut).status != 0) return kNoFigure;
+    double s = kNoFigure;
+    std::ifstream(fillOut) >> s;
+    return s;
+  };
+  for (int round = 0; round < rounds; ++round) {
+    after.push_back(fillSeconds(path));
+    fresh.push_back(fillSeconds("-"));
+  }
+
   line("velmora ReadAceFile into rows", ours, fileMb);
+  std::printf("  30 buffers of 8 MB filled: after the open %.3f s, in a fresh process %.3f s\n", benchMedian(after),
+              benchMedian(fresh));
   if (haveBio) line("Biopython Ace.parse, every read", bio, fileMb);
   else std::printf("  Biopython not found (apt install python3-biopython)\n");
   if (!tg.empty()) line("staden tg_index -A, database written", staden, fileMb);
@@ -126,6 +163,8 @@ int main(int argc, char** argv) {
   summaryRatio("ace import " + size + ": rows, CPU", oc, "Biopython", haveBio ? benchMedian(bio.cpu) : 0, 0.05);
   summaryRatio("ace import " + size + ": rows in memory against a gap5 database written, wall", o, "tg_index -A",
                tg.empty() ? 0 : benchMedian(staden.wall), 0);
+  summaryRatio("ace import " + size + ": 30 buffers of 8 MB filled after the open", benchMedian(after),
+               "a fresh process", benchMedian(fresh), 1.5);
   summaryBound("ace import " + size + ": rows, peak / file", std::isnan(o) ? kNoFigure : double(ours.peakKb) / 1024.0 / fileMb,
                "x", 2.0);
   return std::isnan(o) ? 1 : 0;

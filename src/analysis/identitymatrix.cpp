@@ -1,13 +1,13 @@
 #include "analysis/identitymatrix.h"
 
 #include "platform/cores.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstdio>
-#include <thread>
+#include <exception>
 
 namespace analysis {
 
@@ -208,24 +208,19 @@ std::string_view IdentityMatrixText::next() {
   const int chunk = std::max(1, threads * 4);
   rows_.resize(size_t(chunk));
   const int r0 = row_, r1 = std::min(n, r0 + chunk);
-  std::atomic<int> next{r0};
-  auto work = [&] {
-    for (int i = next++; i < r1; i = next++) {
-      std::string& s = rows_[size_t(i - r0)];
-      s.clear();
-      s.reserve(size_t(n - i) * 6 + 1);
-      for (int j = i; j < n; ++j) {
-        s += sep;
-        appendIdentityText(s, kernel_.counts(i, j), report_.decimal);
-      }
-      s += '\n';
+  const auto failures = plat::runParts(size_t(r1 - r0), [&](size_t k) {
+    const int i = r0 + int(k);
+    std::string& s = rows_[k];
+    s.clear();
+    s.reserve(size_t(n - i) * 6 + 1);
+    for (int j = i; j < n; ++j) {
+      s += sep;
+      appendIdentityText(s, kernel_.counts(i, j), report_.decimal);
     }
-  };
-  const int pool = std::min(threads, r1 - r0);
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < pool; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& h : helpers) h.join();
+    s += '\n';
+  }, size_t(threads));
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
   for (int i = r0; i < r1; ++i) {
     if (progress_) progress_(i);
     piece_ += head(i);

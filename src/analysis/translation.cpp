@@ -440,7 +440,7 @@ void inRanges(size_t n, const std::function<size_t(size_t)>& weight,
   // The last record may already end a range (it outweighs the rest): no empty range after it.
   if (from.back() != n) from.push_back(n);
   const std::vector<std::exception_ptr> failures =
-      docs::fmt::runParts(from.size() - 1, [&](size_t k) { body(from[k], from[k + 1]); });
+      plat::runParts(from.size() - 1, [&](size_t k) { body(from[k], from[k + 1]); });
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/translation.h"
 #include "documents/formatcommon.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <exception>
@@ -106,7 +107,7 @@ SpliceRefusal buildTranslatedDocument(const docs::AlignDocument& source, int key
   }
   from.push_back(jobs.size());
   char* base = block.base();
-  for (const std::exception_ptr& f : docs::fmt::runParts(from.size() - 1, [&](size_t p) {
+  for (const std::exception_ptr& f : plat::runParts(from.size() - 1, [&](size_t p) {
          for (size_t k = from[p]; k < from[p + 1]; ++k) analysis::translateJoined(table, jobs[k].pieces, base + jobs[k].offset);
        }))
     if (f) std::rethrow_exception(f);

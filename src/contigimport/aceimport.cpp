@@ -3,6 +3,7 @@
 #include "contig/contigdocument.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/largepages.h"
 #include "platform/plaintext.h"
 
 #include <algorithm>
@@ -12,12 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ace {
 
@@ -175,45 +171,6 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 // Named, not anonymous: a started reading holds these.
 namespace reading {
 
-// While a big file is read, the heap grows in large steps and its fresh stretches are asked
-// to be backed by huge pages. Its rows are some hundred thousand small texts, and touching
-// each fresh 4 KB page once costs more than reading the file: a 2 MB page is touched once.
-class LargeHeapSteps {
- public:
-  explicit LargeHeapSteps(uint64_t fileBytes) {
-#if defined(__GLIBC__) && defined(M_TOP_PAD) && defined(MADV_HUGEPAGE)
-    if (fileBytes < kLargeFile) return;
-    on_ = true;
-    from_ = static_cast<char*>(sbrk(0));
-    padding_.emplace();
-    // A small block now makes the heap take its first large step before the rows come.
-    void* volatile first = std::malloc(64 << 10);
-    std::free(first);
-    advise();
-#else
-    (void)fileBytes;
-#endif
-  }
-
-  // Marks the heap grown since the start; called after each contig, so the steps the next
-  // ones take are marked before they are touched.
-  void advise() {
-#if defined(MADV_HUGEPAGE)
-    if (!on_) return;
-    const auto huge = uintptr_t(2) << 20;
-    const uintptr_t b = (reinterpret_cast<uintptr_t>(from_) + huge - 1) & ~(huge - 1);
-    const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (top > b + huge) madvise(reinterpret_cast<void*>(b), top - b, MADV_HUGEPAGE);
-#endif
-  }
-
- private:
-  static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
-  bool on_ = false;
-  char* from_ = nullptr;
-  std::optional<LargeHeapPadding> padding_;
-};
-
 // Turns the contigs a reading hands over into rows (on the threads that read them, when the
 // file is read in parts) and appends them in file order to the document it is given.
 class RowParts : public ContigParts {
@@ -228,8 +185,10 @@ class RowParts : public ContigParts {
   void into(contig::ContigDocument& doc) { doc_ = &doc; }
   void begin(size_t parts) override {
     rows_.resize(parts);
-    // Read in parts, the threads' heaps are the reader's concern.
-    if (parts == 1) heap_.emplace(bytes_);
+    // A big file read on this thread: its rows are some hundred thousand small texts, which
+    // are given room in large pages at once. Read in parts, the threads' heaps are the
+    // reader's concern.
+    if (parts == 1 && bytes_ >= kLargeFile) heap_.emplace(size_t(bytes_));
   }
   void make(size_t part, Contig&& c) override {
     std::unique_ptr<contig::seqStruct> row = rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_);
@@ -238,7 +197,6 @@ class RowParts : public ContigParts {
   }
   bool take(size_t part, size_t index) override {
     const bool added = doc_->addRow(std::move(rows_[part][index]));
-    if (heap_) heap_->advise();
     if (!added) full = true;
     return added;
   }
@@ -251,7 +209,8 @@ class RowParts : public ContigParts {
   std::string tracePrefix_, phdPrefix_;
   const uint64_t bytes_;
   const RowReady ready_;
-  std::optional<LargeHeapSteps> heap_;
+  static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
+  std::optional<plat::MainHeapRoom> heap_;
   std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 

@@ -94,8 +94,9 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
 // part stands only where the part before it stopped: a "CO " line the reading in order
 // takes otherwise (inside a tag, or as bases) is no contig start, and the part before
 // reads on over it. So the contigs and the result are always those of one reading in
-// order, whatever the threads do. docs::fmt::partSettings() sets the size from which files
-// are read in parts and lets tests place the parts (offsets taken as they are).
+// order, whatever the threads do. The threads are those the process has free (plat::runParts'
+// budget), four at most. docs::fmt::partSettings() sets the size from which files are read in
+// parts and lets tests place the parts (offsets taken as they are).
 class ContigParts {
  public:
   virtual ~ContigParts() = default;
@@ -128,21 +129,6 @@ class FileReading {
  private:
   struct State;
   std::unique_ptr<State> state_;
-};
-
-// glibc's top padding raised while a big file is read, so a heap grows in large steps rather
-// than a system call every few pages. Holders nest (two files read at once hold it each): the
-// last to let go puts the default back. Nothing where glibc's allocator does not run.
-class LargeHeapPadding {
- public:
-  LargeHeapPadding();
-  ~LargeHeapPadding() { release(); }
-  LargeHeapPadding(const LargeHeapPadding&) = delete;
-  LargeHeapPadding& operator=(const LargeHeapPadding&) = delete;
-  void release();
-
- private:
-  bool held_ = false;
 };
 
 struct Parsed {

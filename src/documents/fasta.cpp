@@ -217,7 +217,7 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
 
   fmt::MarkedClassifier classifier;
   const bool finished = plat::guard([&] {
-    const std::vector<std::exception_ptr> failures = fmt::runParts(parts, [&](size_t k) {
+    const std::vector<std::exception_ptr> failures = plat::runParts(parts, [&](size_t k) {
       const size_t end = k + 1 < parts ? starts[k + 1] : n;
       blocks[k] = std::make_unique<TextBlock>(end - starts[k]);  // residues never outnumber the bytes
       parseRecords(t, n, starts[k], end, *blocks[k], records[k], k == 0 && showProgress && parts == 1 ? &progress : nullptr);

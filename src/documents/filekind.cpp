@@ -311,7 +311,7 @@ TextMarks textMarks(std::string_view t) {
   if (n == 0) return {0, std::string_view::npos, std::string_view::npos};
   const size_t parts = std::min(n, fmt::partCount(n));
   std::vector<TextMarks> found(parts);
-  const std::vector<std::exception_ptr> failures = fmt::runParts(parts, [&](size_t k) {
+  const std::vector<std::exception_ptr> failures = plat::runParts(parts, [&](size_t k) {
     found[k] = marksIn(t, n / parts * k, k + 1 < parts ? n / parts * (k + 1) : n);
   });
   for (const std::exception_ptr& f : failures)

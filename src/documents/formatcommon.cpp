@@ -69,22 +69,6 @@ std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked
   return starts;
 }
 
-std::vector<std::exception_ptr> runParts(size_t parts, const std::function<void(size_t)>& body) {
-  std::vector<std::exception_ptr> failures(parts);
-  auto one = [&](size_t k) {
-    try {
-      body(k);
-    } catch (...) {
-      failures[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (size_t k = 1; k < parts; ++k) workers.emplace_back(one, k);
-  one(0);
-  for (auto& w : workers) w.join();
-  return failures;
-}
-
 struct PartPages::Pages {
   PassedPages passed;
 };

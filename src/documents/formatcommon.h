@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the text format readers and writers.
 #include "documents/aligndocument.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ std::string_view untilNul(std::string_view t);
 // parts are then put together in order. Readers whose record starts can't be told from
 // the bytes alone compare where each part stopped with where the next one began, and
 // read the whole text in one part when any differs, so the result is always that of one
-// part.
+// part. The parts run through plat::runParts, on the threads the process has free.
 
 // How texts are split. Tests shrink the threshold and place the part starts themselves.
 struct PartSettings {
@@ -54,10 +55,6 @@ size_t partCount(size_t n, size_t scale = 1);
 // A reader that checks its parts takes the starts a test gave as they are.
 std::vector<size_t> partStarts(size_t from, size_t n, size_t parts, bool checked,
                                const std::function<size_t(size_t)>& next);
-
-// Runs body(k) for every part, part 0 on the calling thread; what a part threw is kept
-// for it and handed back, so the caller can raise it in order.
-std::vector<std::exception_ptr> runParts(size_t parts, const std::function<void(size_t)>& body);
 
 // The pages a part has passed, given back in large steps (see PassedPages), each stretch
 // searched for a NUL before it goes: a text is read up to its first NUL, so a part that

@@ -162,7 +162,7 @@ SharedText gcgResidues(std::string_view text, size_t i) {
     }
     if (placed) {
       part.back().want = (n - i) - part.back().at;
-      const auto failures = fmt::runParts(parts, [&](size_t k) {
+      const auto failures = plat::runParts(parts, [&](size_t k) {
         copyGcgPart(t, starts[k], k + 1 < parts ? starts[k + 1] : n, block.base(), part[k]);
       });
       bool sound = true;
@@ -425,7 +425,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
   if (parts < 2) return {};
   places.at.assign(parts, 0);
   places.want.assign(parts, 0);
-  fmt::runParts(parts, [&](size_t k) {
+  plat::runParts(parts, [&](size_t k) {
     guessClustalPart(t, n, starts[k], k + 1 < parts ? starts[k + 1] : n, places.want[k], k == 0 ? &places.rows : nullptr);
   });
   for (size_t k = 0; k < parts; ++k) {
@@ -443,7 +443,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
   places.base = block->base();
   const size_t width = clustalWidth(t, n);
   std::vector<ClustalPart> out(parts);
-  const auto failures = fmt::runParts(parts, [&](size_t k) {
+  const auto failures = plat::runParts(parts, [&](size_t k) {
     parseClustal(t, n, starts[k], k + 1 < parts ? starts[k + 1] : n, width, out[k], &places, k);
   });
   size_t largest = 0;

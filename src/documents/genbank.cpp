@@ -380,7 +380,7 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
   const size_t parts = starts.size();
   if (parts < 2) return {};
   std::vector<GenBankPart> out(parts);
-  const auto failures = fmt::runParts(parts, [&](size_t k) {
+  const auto failures = plat::runParts(parts, [&](size_t k) {
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
     GenBankScanner(text, starts[k], end, out[k]).run();
   });

@@ -247,7 +247,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
           h.body, n, fmt::partCount(n), true, [&](size_t q) { return nextPhylip3Start(t, n, q, length); });
       if (starts.size() > 1) {
         parts.resize(starts.size());
-        const auto failures = fmt::runParts(parts.size(), [&](size_t k) {
+        const auto failures = plat::runParts(parts.size(), [&](size_t k) {
           const size_t end = k + 1 < starts.size() ? starts[k + 1] : n;
           parsePhylip3(t, n, starts[k], end, size_t(h.count), length, parts[k]);
         });
@@ -566,7 +566,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
   std::vector<Phylip4Rows> rows(parts);
   std::vector<size_t> stopped(parts);
   std::vector<uint8_t> nul(parts);
-  const auto failures = fmt::runParts(parts, [&](size_t k) {
+  const auto failures = plat::runParts(parts, [&](size_t k) {
     Phylip4Rows& r = k == 0 ? head : rows[k];
     if (k > 0) {
       const size_t c = column(starts[k]);

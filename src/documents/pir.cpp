@@ -132,7 +132,7 @@ std::vector<PirPart> parsePirParts(std::string_view text) {
   const size_t parts = starts.size();
   if (parts < 2) return {};
   std::vector<PirPart> out(parts);
-  const auto failures = fmt::runParts(parts, [&](size_t k) {
+  const auto failures = plat::runParts(parts, [&](size_t k) {
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
     parsePir(t, n, starts[k], end, out[k]);
   });

@@ -1,8 +1,10 @@
 #include "documents/sharedtext.h"
 
+#include "platform/cores.h"
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 #include <new>
 #include <sys/mman.h>
@@ -85,18 +87,14 @@ void TextBlock::commit(size_t upTo) {
   // Older kernels don't know the advice: the first writes then commit the pages. Fresh
   // memory costs most in clearing it, so a big stretch is committed by several threads.
   const size_t span = end - committed_;
-  const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8),
-                                          span / kParallelCommitFrom + 1);
+  const size_t pieces = span / kParallelCommitFrom + 1;
+  const size_t threads = pieces > 1 ? std::min<size_t>({plat::usableCores(), 8, pieces}) : 1;
   if (threads > 1) {
     const size_t piece = (span / threads + kHugePage - 1) / kHugePage * kHugePage;
-    std::vector<std::thread> workers;
-    for (size_t k = 1; k < threads; ++k) {
-      const size_t from = committed_ + k * piece;
-      if (from >= end) break;
-      workers.emplace_back([from, end, piece, this] { madvise(base_ + from, std::min(piece, end - from), MADV_POPULATE_WRITE); });
-    }
-    madvise(base_ + committed_, std::min(piece, span), MADV_POPULATE_WRITE);
-    for (auto& w : workers) w.join();
+    char* const from = base_ + committed_;
+    plat::runParts((span + piece - 1) / piece, [=](size_t k) {
+      madvise(from + k * piece, std::min(piece, span - k * piece), MADV_POPULATE_WRITE);
+    });
   } else {
     madvise(base_ + committed_, span, MADV_POPULATE_WRITE);
   }

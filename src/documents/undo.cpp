@@ -14,14 +14,13 @@
 
 #include "platform/cores.h"
 #include "platform/dialogs.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <sys/mman.h>
 
@@ -55,24 +54,9 @@ void populate(char* at, size_t bytes) {
     return;
   }
   const size_t piece = (bytes / threads + kHugePage - 1) / kHugePage * kHugePage;
-  std::vector<std::thread> workers;
-  try {
-    workers.reserve(threads);  // nothing may throw once a thread runs
-  } catch (const std::bad_alloc&) {
-    madvise(at, bytes, MADV_POPULATE_WRITE);
-    return;
-  }
-  for (size_t k = 1; k < threads && k * piece < bytes; ++k) {
-    char* from = at + k * piece;
-    const size_t size = std::min(piece, bytes - k * piece);
-    try {
-      workers.emplace_back([=] { madvise(from, size, MADV_POPULATE_WRITE); });
-    } catch (const std::system_error&) {
-      madvise(from, size, MADV_POPULATE_WRITE);
-    }
-  }
-  madvise(at, std::min(piece, bytes), MADV_POPULATE_WRITE);
-  for (auto& w : workers) w.join();
+  plat::runParts((bytes + piece - 1) / piece, [=](size_t k) {
+    madvise(at + k * piece, std::min(piece, bytes - k * piece), MADV_POPULATE_WRITE);
+  });
 }
 
 // A feature as a frozen record holds it; its two texts follow the record's own.
@@ -228,22 +212,12 @@ size_t partsFor(const std::vector<std::unique_ptr<seqStruct>>& records) {
   return std::clamp<size_t>(estimate / kBytesPerThread, 1, std::clamp(plat::usableCores(), 1u, 4u));
 }
 
-// Runs fn(part, from, to) over [0, n) cut into `parts` ranges, the first on this thread. A
-// range whose thread cannot be started runs here too. fn must not throw.
+// Runs fn(part, from, to) over [0, n) cut into `parts` ranges of `step`, side by side. fn
+// must not throw.
 template <class Fn>
 void inParts(size_t n, size_t parts, size_t step, Fn fn) {
-  std::vector<std::thread> workers;
-  workers.reserve(parts);  // nothing may throw once a thread runs
-  for (size_t k = 1; k < parts && k * step < n; ++k) {
-    const size_t from = k * step, to = std::min(n, from + step);
-    try {
-      workers.emplace_back([&fn, k, from, to] { fn(k, from, to); });
-    } catch (const std::system_error&) {
-      fn(k, from, to);
-    }
-  }
-  fn(0, 0, std::min(n, step));
-  for (auto& w : workers) w.join();
+  const size_t ranges = step ? std::clamp<size_t>((n + step - 1) / step, 1, std::max<size_t>(parts, 1)) : 1;
+  plat::runParts(ranges, [&](size_t k) { fn(k, k * step, std::min(n, k * step + step)); });
 }
 
 // What a list of frozen records keeps alive: every block one of its records lives in.

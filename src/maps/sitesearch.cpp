@@ -1,11 +1,12 @@
 #include "maps/sitesearch.h"
 
 #include "platform/cores.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <thread>
+#include <exception>
 
 namespace maps {
 
@@ -166,14 +167,8 @@ void scanParallel(const Matcher& m, const std::vector<enzStruct>& enzymes, std::
     const size_t lo = a + span * t / threads, hi = a + span * (t + 1) / threads;
     scan(m, enzymes, text, n, circular, longest, lo, hi, parts[t]);
   };
-  if (threads == 1) {
-    run(0);
-  } else {
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run, t);
-    run(0);
-    for (auto& th : pool) th.join();
-  }
+  for (const std::exception_ptr& f : plat::runParts(threads, run))
+    if (f) std::rethrow_exception(f);
   for (auto& part : parts)
     for (size_t k = 0; k < part.size(); ++k) {
       auto& into = hits[k];

@@ -2,6 +2,7 @@
 
 #include "platform/cores.h"
 #include "platform/largepages.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace mplot {
 
@@ -166,20 +165,9 @@ ReadStatus labelPass(std::string_view t, char dec, TableLayout& out, size_t want
   for (size_t k = 0; k < parts.size(); ++k) parts[k].to = k + 1 < parts.size() ? parts[k + 1].from : t.size();
 
   if (parts.size() > 1) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t k; (k = next.fetch_add(1)) < parts.size();) readLabels(t, dec, hintSpacing, parts[k]);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t h = 1; h < threads; ++h) {
-      try {
-        helpers.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    work();
-    for (std::thread& h : helpers) h.join();
+    for (const std::exception_ptr& f :
+         plat::runParts(parts.size(), [&](size_t k) { readLabels(t, dec, hintSpacing, parts[k]); }, threads))
+      if (f) std::rethrow_exception(f);
     // A label running on past a part's end would join the next part's first: in one go then.
     bool joined = true;
     for (size_t k = 0; k + 1 < parts.size() && !parts[k].bad; ++k) joined = joined && !parts[k].runsOn;
@@ -570,8 +558,12 @@ Outcome readInParts(const ValuePass& pass, std::vector<Part>& parts, size_t thre
     }
     done[k].store(true, std::memory_order_release);
   };
-  auto work = [&] {
-    for (size_t k; !quit.load(std::memory_order_relaxed) && (k = next.fetch_add(1)) < n;) readOne(k);
+  auto work = [&](size_t) {
+    while (!quit.load(std::memory_order_relaxed) && !plat::StepThreads::yieldSeat()) {
+      const size_t k = next.fetch_add(1);
+      if (k >= n) return;
+      readOne(k);
+    }
   };
 
   size_t followed = 0;
@@ -598,19 +590,13 @@ Outcome readInParts(const ValuePass& pass, std::vector<Part>& parts, size_t thre
     if (over) quit.store(true);
   };
 
-  std::vector<std::thread> helpers;
-  for (size_t h = 1; h < threads; ++h) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, same parts
-    }
-  }
+  plat::StepThreads team(threads - 1);  // as many as are free: fewer threads, same parts
+  team.start(work);
   for (size_t k; !quit.load(std::memory_order_relaxed) && (k = next.fetch_add(1)) < n;) {
     readOne(k);
     follow();
   }
-  for (std::thread& h : helpers) h.join();
+  team.join();
   follow();
   // The parts after the one that passed the range's last row: never read, or read from a
   // guessed start that nothing checked. Their rows, the margin among them, are zeros as a

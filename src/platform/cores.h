@@ -1,23 +1,30 @@
 #pragma once
-// How many threads work side by side usefully: the processors this thread may run on. Under
-// taskset or a container's CPU set that is fewer than the machine has, and more threads than
-// that only take turns, paying for the split without any gain. Asked each time (one system
-// call), so a process whose processors change is followed.
-#include <algorithm>
-#include <thread>
-
-#include <sched.h>
+// How many threads work side by side usefully: the processors this thread may run on, and no
+// more than the processor time the process's control group grants. Under taskset or a
+// container's CPU set there are fewer processors than the machine has, and a container's CPU
+// quota (cgroup cpu.max) caps the time on all of them together; more threads than that only
+// take turns, paying for the split without any gain. Asked each time (a few system calls),
+// so a process whose processors change is followed.
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace plat {
 
-inline unsigned usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return unsigned(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned usableCores();
+
+namespace cores {
+
+// The processors a cgroup v2 "cpu.max" text grants ("150000 100000": 1.5, rounded up to 2);
+// none for "max" (no quota) or a text of another form.
+std::optional<unsigned> quotaOfCpuMax(std::string_view text);
+// The same from cgroup v1's cpu.cfs_quota_us and cpu.cfs_period_us ("-1": no quota).
+std::optional<unsigned> quotaOfCfs(std::string_view quota, std::string_view period);
+// The smallest quota on the way from the process's own control group up to the root, given
+// the text of /proc/self/cgroup and where the control groups are mounted (/sys/fs/cgroup):
+// cgroup v2's cpu.max, or v1's cpu controller files.
+std::optional<unsigned> cgroupQuota(std::string_view procSelfCgroup, const std::string& root);
+
+}  // namespace cores
 
 }  // namespace plat

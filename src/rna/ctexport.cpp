@@ -2,6 +2,7 @@
 
 #include "platform/cores.h"
 #include "platform/folders.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <exception>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -229,14 +230,8 @@ CtPartners ctPartners(std::string_view mask) {
     std::memset(p + from, 0, (to - from) * sizeof(int));
     pairPart(mask, from, to, p, left[c]);
   };
-  std::vector<std::thread> threads;
-  try {
-    for (size_t c = 1; c < parts; ++c) threads.emplace_back(pairOne, c);
-  } catch (const std::system_error&) {  // the parts without a thread are paired here
-  }
-  pairOne(0);
-  for (size_t c = threads.size() + 1; c < parts; ++c) pairOne(c);
-  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& f : plat::runParts(parts, pairOne))
+    if (f) std::rethrow_exception(f);
   std::vector<int> waiting;
   for (int k = 0; k < 4; ++k) {
     waiting.clear();
@@ -426,10 +421,9 @@ class CtPieces {
     block_.resize(room_ * std::min(kSlots, count_));
     const unsigned cores = plat::usableCores();
     const size_t workers = count_ < 2 ? 0 : std::min<size_t>({kWorkers, count_, cores > 2 ? cores - 1 : 1});
-    try {
-      for (size_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {  // with fewer threads, or none: the writer makes its own
-    }
+    // With fewer threads than asked, or none, the writer makes its own.
+    team_.emplace(workers);
+    team_->start([this](size_t) { work(); });
   }
   CtPieces(const CtPieces&) = delete;
   CtPieces& operator=(const CtPieces&) = delete;
@@ -439,13 +433,13 @@ class CtPieces {
       stop_ = true;
     }
     slotFree_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    team_->join();
   }
 
   // The next piece, valid until the next call; empty after the last.
   std::string_view next() {
     if (given_ == count_) return {};
-    if (threads_.empty()) {
+    if (team_->helpers() == 0) {
       Slot& s = slots_[given_ % kSlots];
       make(given_, s);
       return {textOf(given_++), s.size};
@@ -511,7 +505,7 @@ class CtPieces {
   Slot slots_[kSlots];
   std::mutex m_;
   std::condition_variable slotFree_, ready_;
-  std::vector<std::thread> threads_;
+  std::optional<plat::StepThreads> team_;
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "rna/mutualinfo.h"
 
 #include "platform/cores.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <barrier>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 namespace rna {
 
@@ -247,25 +247,32 @@ void MiCalculator::computeRow(int x, MiRow& r) const {
 
 namespace {
 
-// Workers that calculate one batch of rows at a time; the calling thread is worker 0.
+// Workers that calculate one batch of rows at a time; the calling thread is worker 0. The
+// helpers are those the process has free, up to `workers` - 1.
 class RowPool {
  public:
   RowPool(const MiCalculator& calc, int workers, const std::function<void(MiRow&)>& prepare)
-      : calc_(calc), prepare_(prepare), workers_(workers), start_(workers), done_(workers) {
-    for (int t = 1; t < workers_; ++t)
-      threads_.emplace_back([this, t] {
-        for (;;) {
-          start_.arrive_and_wait();
-          if (stop_) return;
-          work(t);
-          done_.arrive_and_wait();
-        }
-      });
+      : calc_(calc), prepare_(prepare), team_(size_t(std::max(workers, 1) - 1)),
+        workers_(1 + int(team_.helpers())), start_(workers_), done_(workers_) {
+    const int started = int(team_.start([this](size_t t) {
+      for (;;) {
+        start_.arrive_and_wait();
+        if (stop_) return;
+        work(int(t));
+        done_.arrive_and_wait();
+      }
+    }));
+    // The seats whose thread did not start: the barriers stop waiting for them.
+    for (int t = started + 1; t < workers_; ++t) {
+      start_.arrive_and_drop();
+      done_.arrive_and_drop();
+    }
+    workers_ = started + 1;
   }
   ~RowPool() {
     stop_ = true;
     if (workers_ > 1) start_.arrive_and_wait();
-    for (auto& th : threads_) th.join();
+    team_.join();
   }
   // Rows xs[i] into rows[i].
   void run(const std::vector<int>& xs, std::vector<MiRow>& rows) {
@@ -284,9 +291,9 @@ class RowPool {
   }
   const MiCalculator& calc_;
   const std::function<void(MiRow&)>& prepare_;
-  const int workers_;
+  plat::StepThreads team_;
+  int workers_;
   std::barrier<> start_, done_;
-  std::vector<std::thread> threads_;
   const std::vector<int>* xs_ = nullptr;
   std::vector<MiRow>* rows_ = nullptr;
   bool stop_ = false;

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using ace::Outcome;
@@ -421,6 +423,18 @@ std::vector<size_t> cutPoints(const std::string& bytes) {
   return cuts;
 }
 
+// The first `cut` bytes in a buffer of exactly that size, so that reading past the cut
+// reads past the buffer (which AddressSanitizer reports), not into the rest of the file.
+class Cut {
+ public:
+  Cut(std::string_view bytes, size_t cut) : bytes_(new char[cut]), size_(cut) { std::memcpy(bytes_.get(), bytes.data(), cut); }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_;
+};
+
 class EveryCut : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryCut, GivesContigsOrAMessage) {
@@ -428,7 +442,7 @@ TEST_P(EveryCut, GivesContigsOrAMessage) {
   if (bytes.empty()) GTEST_SKIP() << GetParam() << " is not installed (python-biopython-doc)";
   size_t withContigs = 0, withMessage = 0;
   for (const size_t cut : cutPoints(bytes)) {
-    const auto p = ace::parse(std::string_view(bytes).substr(0, cut));
+    const auto p = ace::parse(Cut(bytes, cut).view());
     const bool rows = !p.contigs.empty();
     const bool said = !ace::message(p.result, "f").empty();
     if (!rows && !said) ADD_FAILURE() << "cut at " << cut << ": neither contigs nor a message";
@@ -471,7 +485,7 @@ TEST(AceParser, CutsInsideEachRecord) {
     SCOPED_TRACE(c.where);
     const size_t at = full.find(c.where);
     ASSERT_NE(at, std::string::npos);
-    const auto p = ace::parse(std::string_view(full).substr(0, at + std::strlen(c.where)));
+    const auto p = ace::parse(Cut(full, at + std::strlen(c.where)).view());
     EXPECT_EQ(p.result.outcome, c.outcome);
     ASSERT_EQ(p.contigs.size(), c.contigs);
     if (c.contigs) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -22,12 +23,15 @@ namespace {
 
 constexpr size_t kNoStop = std::numeric_limits<size_t>::max();
 
+// Readings in parts of one test that took contigs from more than one part.
+size_t readingsSplit = 0;
+
 // Places the parts for one test (offsets taken as they are) and puts the settings back.
 class PlacedParts {
  public:
   PlacedParts() : saved_(docs::fmt::partSettings()) {
     place({});
-    docs::fmt::partSettings().split = docs::fmt::partSettings().wholeAgain = 0;
+    readingsSplit = 0;
   }
   ~PlacedParts() { docs::fmt::partSettings() = saved_; }
   // Parts at these offsets; none: as many even parts as `count` (0: one a core).
@@ -42,8 +46,7 @@ class PlacedParts {
     place({});
     docs::fmt::partSettings().from = size_t(1) << 40;
   }
-  size_t split() const { return docs::fmt::partSettings().split; }
-  size_t readOn() const { return docs::fmt::partSettings().wholeAgain; }
+  size_t splitReadings() const { return readingsSplit; }
 
  private:
   docs::fmt::PartSettings saved_;
@@ -52,15 +55,22 @@ class PlacedParts {
 // Keeps what a reading in parts hands over, in the order it is taken.
 struct Taken : ace::ContigParts {
   std::vector<std::vector<ace::Contig>> made;
+  std::vector<size_t> takenFrom;  // contigs taken from each part
   std::vector<ace::Contig> contigs;
   size_t stopAfter = kNoStop;
-  void begin(size_t parts) override { made.assign(parts, {}); }
+  void begin(size_t parts) override {
+    made.assign(parts, {});
+    takenFrom.assign(parts, 0);
+  }
   void make(size_t part, ace::Contig&& c) override { made[part].push_back(std::move(c)); }
   bool take(size_t part, size_t index) override {
     if (contigs.size() >= stopAfter) return false;
     contigs.push_back(std::move(made[part][index]));
+    ++takenFrom[part];
     return true;
   }
+  // Whether the contigs came from more than one part.
+  bool split() const { return std::count_if(takenFrom.begin(), takenFrom.end(), [](size_t n) { return n > 0; }) > 1; }
 };
 
 struct Reading {
@@ -84,6 +94,7 @@ Reading inParts(std::string_view bytes, size_t stopAfter = kNoStop, const ace::N
   t.stopAfter = stopAfter;
   Reading r;
   r.result = ace::parse(bytes, naming, t);
+  readingsSplit += t.split();
   r.contigs = std::move(t.contigs);
   return r;
 }
@@ -177,7 +188,7 @@ TEST(AceParts, ASplitAnywhereGivesTheReadingInOrder) {
   for (size_t q : offsets(bytes)) compareAt(bytes, {q}, parts);
   // Two and three parts, at offsets that step through the file at different paces.
   for (size_t q = 1; q + 2 < bytes.size(); q += 37) compareAt(bytes, {q, q + 1 + q % 977, q + 2 + q % 1733}, parts);
-  EXPECT_GT(parts.split(), 0u);
+  EXPECT_GT(parts.splitReadings(), 0u);
 }
 
 TEST(AceParts, HeadersInsideTagsOrReadsAreNoContigStarts) {
@@ -185,12 +196,14 @@ TEST(AceParts, HeadersInsideTagsOrReadsAreNoContigStarts) {
   const std::string bytes = headersInTags();
   ASSERT_EQ(inOrder(bytes).contigs.size(), 4u);
   for (size_t q : offsets(bytes, 1)) compareAt(bytes, {q}, parts);
-  // A part placed right at each header in a tag: the part before reads on over it.
+  // A part placed right at each header in a tag: the part before reads on over it, so every
+  // contig comes from the first part.
   std::vector<size_t> atTags;
   for (const char* h : {"CO Contig7", "CO Contig8", "CO Contig9", "CO Contig10"}) atTags.push_back(bytes.find(h));
-  const size_t before = parts.readOn();
   compareAt(bytes, atTags, parts);
-  EXPECT_GT(parts.readOn(), before);
+  Taken t;
+  ace::parse(bytes, {}, t);
+  EXPECT_EQ(t.takenFrom, (std::vector<size_t>{4, 0, 0, 0, 0}));
 
   // A header in a read's text ends the read before its QA line; the message names the file's lines.
   const std::string inRead = "AS 3 3\n\n" + contig("Contig1", "a") + contig("Contig2", "b", "CO Contig5 4 1 1 U\n") +
@@ -244,11 +257,10 @@ TEST(AceParts, OneContigAndManySmallOnes) {
   for (size_t count : {2u, 7u, 64u, 499u}) {
     SCOPED_TRACE(count);
     const Reading want = inOrder(many);
-    const size_t before = parts.split();
+    const size_t before = parts.splitReadings();
     parts.place({}, count);
     expectSame(want, inParts(many));
-    EXPECT_EQ(parts.split(), before + 1);
-    EXPECT_EQ(parts.readOn(), 0u);
+    EXPECT_EQ(parts.splitReadings(), before + 1);
   }
 }
 
