@@ -9,9 +9,9 @@
 
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(COMMAND "${EXE}" --gtest_list_tests
-    TIMEOUT ${TIMEOUT} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+    TIMEOUT ${TIMEOUT} OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "Listing the tests of ${EXE} failed (${result}):\n${listing}")
+    message(FATAL_ERROR "Listing the tests of ${EXE} failed (${result}):\n${listing}${errors}")
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
   set(script "")
