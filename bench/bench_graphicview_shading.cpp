@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
       std::printf("  EMBOSS cons: not finished (stopped after %.0f s)\n", limit);
     else
       std::printf("  EMBOSS cons: %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
-    summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons",
-                 em.status == -2 ? -1 : em.status == 0 ? em.seconds : 0, 0);
+    summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons", referenceSeconds(em), 0);
   } else {
     std::printf("  em_cons not found (Debian package emboss): no comparison\n");
   }
