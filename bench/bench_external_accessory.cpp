@@ -30,8 +30,10 @@ std::string programFolder() {
   return dir.string();
 }
 
-void waitForRuns() {
-  while (external::runningAccessoryCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+// Until the runs end, or one has shown a message: a failed run, which need not end.
+void waitForRuns(const QuietDialogs& quiet) {
+  while (external::runningAccessoryCount() > 0 && quiet.messages == 0)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
 // Prints the milliseconds of one run of Noop in this fresh process. A run that had something
@@ -44,7 +46,7 @@ int one(int argc, char** argv) {
   QElapsedTimer t;
   t.start();
   external::startAccessoryApplication(dir, nullptr, "Noop", nullptr);
-  waitForRuns();
+  waitForRuns(quiet);
   const double ms = double(t.nsecsElapsed()) / 1e6;
   plat::setDialogs(nullptr);
   if (quiet.messages > 0) {
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   tick.start();
   timer.start();
   external::startAccessoryApplication(dir, nullptr, "Sleep", nullptr);
-  waitForRuns();
+  waitForRuns(quiet);
   plat::setDialogs(nullptr);
   // A run that failed stalls nothing worth a figure.
   if (quiet.messages > 0)
