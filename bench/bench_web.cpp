@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const std::string pyText = !havePython ? "python3 unavailable"
                              : std::isnan(py) ? "python3 html.escape failed"
                                               : benchFmt("python3 html.escape %.3f ms", py);
-  std::printf("form page filled with a 1 Mb sequence, fresh process: %s CPU; %s CPU (python / ours %s)\n",
+  std::printf("form page filled with a 1 Mb sequence, fresh process, processor time: %s; %s (python / ours %s)\n",
               figureText("%.3f ms", ours).c_str(), pyText.c_str(), ratioText("%.1fx", py, ours).c_str());
   const std::string form = "web form page filled with a 1 Mb sequence (processor, fresh process)";
   if (std::isnan(ours)) summaryLine(form, "failed", pyText, "-", "-", "missed");
