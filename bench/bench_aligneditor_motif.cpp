@@ -68,6 +68,12 @@ std::pair<double, long> tool(const std::vector<std::string>& argv) {
   return {r.seconds, long(std::count(out->begin(), out->end(), '\n'))};
 }
 
+// A tool's figure and the lines it printed less its header, for a printed line.
+std::string toolText(const std::pair<double, long>& t) {
+  return t.first > 0 ? benchFmt("%.3f s; ", t.first) + std::to_string(t.second - 1) + " lines"
+                     : referenceText("", t.first);
+}
+
 void writeFasta(const std::string& path, int rows, int cols, bool gaps) {
   std::mt19937 rng(4242);
   std::ofstream f(path, std::ios::binary);
@@ -122,10 +128,9 @@ int main(int argc, char** argv) {
     else
       std::printf("  velmora: read %.3f s + search %.3f s = %.3f s in the process, %.3f s wall; %ld matches\n",
                   ours.read, ours.search, ours.read + ours.search, ours.total, ours.matches);
-    std::printf("  seqkit locate -d -p %s: %s; %ld lines (both strands: a palindrome is found twice)\n", pat.c_str(),
-                referenceText("%.3f s", seqkit.first).c_str(), seqkit.second - 1);
-    std::printf("  seqkit locate -d -P -p %s: %s; %ld lines\n", pat.c_str(),
-                referenceText("%.3f s", seqkitPlus.first).c_str(), seqkitPlus.second - 1);
+    std::printf("  seqkit locate -d -p %s: %s (both strands: a palindrome is found twice)\n", pat.c_str(),
+                toolText(seqkit).c_str());
+    std::printf("  seqkit locate -d -P -p %s: %s\n", pat.c_str(), toolText(seqkitPlus).c_str());
     std::printf("  ratio (velmora wall / seqkit locate -d): %s   search alone / seqkit: %s\n\n",
                 ratioText("%.3f", ours.total, seqkit.first).c_str(),
                 ratioText("%.3f", ours.search, seqkit.first).c_str());
