@@ -137,12 +137,9 @@ int main(int argc, char** argv) {
   double export_ = 0, read = 0, splice = 0, translate = 0, cpu = 0;
   ProcRun oursRun;
   const std::optional<std::string> printed = freshOutput({argv[0], "--child", gb, ours}, &oursRun);
-  if (!printed || std::sscanf(printed->c_str(), "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) != 5) {
-    std::printf("translated export: the child failed (status %d)\n", oursRun.status);
-    summaryRatio(what, kNoFigure, "Biopython", 0, 0.05);
-    return 1;
-  }
-  const double oursWhole = oursRun.seconds;
+  const bool oursOk =
+      printed && std::sscanf(printed->c_str(), "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) == 5;
+  const double oursWhole = oursOk ? oursRun.seconds : kNoFigure;
 
   const std::string py =
       "import sys, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\nout = []\n"
@@ -153,11 +150,12 @@ int main(int argc, char** argv) {
   // Biopython not installed: "unavailable"; a run of it that failed: "failed".
   const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
   const ProcRun bio = haveBio ? runFresh({"/usr/bin/python3", dir + "/bio.py", gb, theirs}) : ProcRun{};
-  if (bio.status != 0) {
-    std::printf("translated export: %.3f s whole process; Biopython %s\n", oursWhole,
-                haveBio ? "failed" : "unavailable");
-    summaryRatio(what, oursWhole, "Biopython", haveBio ? kNoFigure : 0, 0.05);
-    return 0;
+  if (!oursOk || bio.status != 0) {
+    const double bioSeconds = haveBio ? referenceSeconds(bio) : 0;
+    std::printf("translated export: ours %s whole process; Biopython %s\n", figureText("%.3f s", oursWhole).c_str(),
+                referenceText("%.3f s", bioSeconds).c_str());
+    summaryRatio(what, oursWhole, "Biopython", bioSeconds, 0.05);
+    return oursOk ? 0 : 1;
   }
 
   // Same protein text on both sides.
