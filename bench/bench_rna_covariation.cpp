@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %s (aim 2, at least 1); sums %s\n", t,
                 ratioText("%.2f", t, o).c_str(), ourSum == theirSum ? "agree" : "DIFFER");
   summaryRatio("potential pairings J, " + std::to_string(ppL) + " columns x 2000 sequences" +
-                   (!haveNumpy || ourSum == theirSum ? "" : " SUMS DIFFER"),
+                   (!(t > 0) || ourSum == theirSum ? "" : " SUMS DIFFER"),
                o, "numpy", t, 1.0);
 
   // 3. The summary.
