@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     const ProcRun em = runFresh({"dotmatcher", "-asequence", fa, "-bsequence", fb, "-windowsize", "10", "-threshold",
                                  "23", "-graph", "data", "-goutfile", (dir / "em").string(), "-auto"});
     dot = referenceSeconds(em);
-    std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %s (status %d); ratio %sx\n",
-                referenceText("%.3f s", dot).c_str(), em.status, ratioText("%.1f", dot, oursSeconds(ours)).c_str());
-    std::printf("  processor: ours %s, dotmatcher %s, ratio %sx\n", figureText("%.3f s", oursSeconds(ours, true)).c_str(),
+    std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %s (status %d); ratio %s\n",
+                referenceText("%.3f s", dot).c_str(), em.status, ratioText("%.1fx", dot, oursSeconds(ours)).c_str());
+    std::printf("  processor: ours %s, dotmatcher %s, ratio %s\n", figureText("%.3f s", oursSeconds(ours, true)).c_str(),
                 referenceText("%.3f s", referenceSeconds(em, true)).c_str(),
-                ratioText("%.1f", referenceSeconds(em, true), oursSeconds(ours, true)).c_str());
+                ratioText("%.1fx", referenceSeconds(em, true), oursSeconds(ours, true)).c_str());
   } else {
     std::printf("dotmatcher unavailable: no comparison\n");
   }
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
                                : ProcRun{};
   const double loadtxt = haveNumpy ? referenceSeconds(np) : 0;
   if (std::isfinite(loadtxt) && loadtxt > 0)
-    std::printf("numpy.loadtxt: %.3f s; ratio %sx; processor %s against %.3f s, ratio %sx\n", loadtxt,
-                ratioText("%.1f", loadtxt, oursSeconds(rd)).c_str(), figureText("%.3f s", oursSeconds(rd, true)).c_str(),
-                np.cpuSeconds, ratioText("%.1f", np.cpuSeconds, oursSeconds(rd, true)).c_str());
+    std::printf("numpy.loadtxt: %.3f s; ratio %s; processor %s against %.3f s, ratio %s\n", loadtxt,
+                ratioText("%.1fx", loadtxt, oursSeconds(rd)).c_str(), figureText("%.3f s", oursSeconds(rd, true)).c_str(),
+                np.cpuSeconds, ratioText("%.1fx", np.cpuSeconds, oursSeconds(rd, true)).c_str());
   else
     std::printf("numpy.loadtxt %s (status %d): no comparison\n", referenceText("", loadtxt).c_str(), np.status);
   summaryRatio("read a 2000 x 2000 table of decimals", oursSeconds(rd), "numpy.loadtxt", loadtxt, 1.0);
