@@ -107,8 +107,10 @@ int main(int argc, char** argv) {
                                        limit);
     if (em.status == -2)
       std::printf("  EMBOSS cons: not finished (stopped after %.0f s)\n", limit);
+    else if (em.status != 0)
+      std::printf("  EMBOSS cons: failed (status %d)\n", em.status);
     else
-      std::printf("  EMBOSS cons: %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
+      std::printf("  EMBOSS cons: %.3f s, peak %ld kB\n", em.seconds, em.peakKb);
     summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons", referenceSeconds(em), 0);
   } else {
     std::printf("  em_cons not found (Debian package emboss): no comparison\n");
