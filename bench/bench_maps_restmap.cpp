@@ -283,9 +283,11 @@ int main(int argc, char** argv) {
                                           limit);
     if (remap.status == -2)
       std::printf("  remap: not finished (stopped after %.0f s)\n", limit);
+    else if (remap.status != 0)
+      std::printf("  remap: failed (status %d)\n", remap.status);
     else
-      std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB  (status %d)\n", remap.seconds, remap.cpuSeconds,
-                  remap.peakKb / 1024, remap.status);
+      std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB\n", remap.seconds, remap.cpuSeconds,
+                  remap.peakKb / 1024);
     summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap", sameSeconds, "remap",
                  referenceSeconds(remap), 0);
   }
