@@ -2,7 +2,7 @@
 // reads the alignment and computes every mark; EMBOSS cons reads the same alignment and
 // computes its consensus with EBLOSUM62 in the same run. In process: the column-histogram
 // computation against the cell-by-cell loops, and its time at half the rows (linearity).
-#include "../tests/graphicview/literalshading.h"
+#include "../support/literalshading.h"
 #include "benchproc.h"
 #include "graphicview/viewrows.h"
 #include "graphicview/viewshading.h"
