@@ -338,6 +338,7 @@ class TAlignForm : public plat::ChildForm,
   QWidget* splitPartner() const override;
   bool commandMessage(int id) override;
   bool closeQuery() override;
+  std::string busyWith() const override;
   bool hasUnsavedWork() const override;
   bool askSaveWork() override;
   void formClose() override;

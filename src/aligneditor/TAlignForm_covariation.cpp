@@ -29,6 +29,7 @@ struct RnaRequest {
   const char* listTitle;
   const char* tableTitle;
   const char* windowCaption;
+  const char* analysis;  // as a message names the run
   bool list = false, table = false, mac = false;
 };
 
@@ -112,8 +113,9 @@ void runAnalysis(TAlignForm& w, const RnaRequest& r, const std::vector<docs::Sha
   struct Running {
     TAlignForm* w;
     QPointer<TAlignForm> partner;
-    Running(TAlignForm* window, TAlignForm* p) : w(window), partner(p) {
+    Running(TAlignForm* window, TAlignForm* p, const char* analysis) : w(window), partner(p) {
       w->mutualInfo.running = true;
+      w->mutualInfo.analysis = analysis;
       w->setEnabled(false);
       if (partner) partner->setEnabled(false);
     }
@@ -126,7 +128,7 @@ void runAnalysis(TAlignForm& w, const RnaRequest& r, const std::vector<docs::Sha
   auto* prog = new TProgMeter(&w);
   bool cancelled = false;
   {
-    Running running(&w, w.splitPartnerPane ? w.splitPartnerPane : w.splitMain);
+    Running running(&w, w.splitPartnerPane ? w.splitPartnerPane : w.splitMain, r.analysis);
     prog->setEnabled(true);  // a window of its own: its Cancel stays usable
     prog->start("Calculating ... Please be patient");
     const int L = prep.L;
@@ -165,7 +167,8 @@ void alignform::MutualInfoCommands::Covariation1Click(QObject*) {
   plat::BusyCursor busy;
   const rna::CovSettings s = rna::covSettingsFromValues(settingsOf(w, settings::sections::Covariation));
   if (!s.list && !s.table) return;
-  RnaRequest r{"Covariation", "Save Covariation List As ...", "Save Covariation Matrix As ...", "Covariation "};
+  RnaRequest r{"Covariation", "Save Covariation List As ...", "Save Covariation Matrix As ...", "Covariation ",
+               "covariation"};
   r.list = s.list, r.table = s.table, r.mac = s.mac;
   runAnalysis(w, r, work,
               [&](const rna::RnaPrep& p, const rna::RnaHeader& h, rna::Out* list, rna::Out* table,
@@ -182,7 +185,7 @@ void alignform::MutualInfoCommands::PotentialPairings1Click(QObject*) {
   const rna::PpSettings s = rna::ppSettingsFromValues(settingsOf(w, settings::sections::PotentialPairings));
   if (!s.list && !s.table) return;
   RnaRequest r{"Potential Pairings", "Save Potential Pairings List As ...", "Save Potential Pairings Matrix As ...",
-               "Potential Pairings: "};
+               "Potential Pairings: ", "potential pairings"};
   r.list = s.list, r.table = s.table, r.mac = s.mac;
   runAnalysis(w, r, work,
               [&](const rna::RnaPrep& p, const rna::RnaHeader& h, rna::Out* list, rna::Out* table,

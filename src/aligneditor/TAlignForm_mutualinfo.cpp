@@ -173,6 +173,7 @@ void alignform::MutualInfoCommands::mutualinfoClick(QObject*) {
     QPointer<TAlignForm> partner;
     Running(TAlignForm* window, QPointer<TAlignForm> p) : w(window), partner(p) {
       w->mutualInfo.running = true;
+      w->mutualInfo.analysis = "mutual information";
       w->setEnabled(false);
       if (partner) partner->setEnabled(false);
     }

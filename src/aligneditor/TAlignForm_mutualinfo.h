@@ -11,6 +11,7 @@ struct AlignMutualInfoState {
   int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
   std::string listFileName;  // SaveDialog2 shows the name last chosen in it
   bool running = false;      // the window stays open and unchanged meanwhile
+  const char* analysis = "";  // the one running, as a message names it ("mutual information")
 };
 
 class TAlignForm;

@@ -2,6 +2,7 @@
 // records, the recent-file list, and the window's close handling and dynamic menu items.
 #include "aligneditor/TAlignForm.h"
 
+#include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -104,11 +105,17 @@ void TAlignForm::OpenByFormat(std::string_view source, const std::string& label,
     } else if (label == "raw") {
       docs::readRaw(doc, path());
     }
+  } catch (const docs::FileChanged&) {
+    throw;  // the window goes with what was read
   } catch (...) {
+    docs::throwIfChanged(source);  // a file that changed meanwhile: that is what went wrong
     openAsImported(*this);
     throw;
   }
   if (!stays) return;
+  // The content readers copy from a mapped file as they go: one that changed meanwhile gave
+  // them zeros or another file's bytes.
+  docs::throwIfChanged(source);
   if (doc.readStopped) openAsImported(*this);
   if (label != "GenBank" && label != "Tervala") FindMaskSequence(*this);
   else showMaskTitles(*this);
@@ -202,6 +209,14 @@ bool TAlignForm::closeQuery() {
     return false;
   }
   return true;
+}
+
+std::string TAlignForm::busyWith() const {
+  for (const TAlignForm* w : {static_cast<const TAlignForm*>(this), static_cast<const TAlignForm*>(splitMain),
+                              static_cast<const TAlignForm*>(splitPartnerPane)})
+    if (w && w->mutualInfo.running) return std::string("calculating ") + w->mutualInfo.analysis;
+  if (doc.loading) return "reading its file";
+  return {};
 }
 
 // A second pane shows the document its primary holds: the primary asks.

@@ -27,16 +27,40 @@ struct SaveType {
   const char* description;
   const char* patterns;
   const char* extension;
+  const char* format;  // as a question names it
 };
 constexpr SaveType kSaveTypes[] = {
-    {"GenBank Files (*.gb, *.gbk, *.gen, *.gnk)", "*.gbk; *.gen; *.gb; *.gnk", ".gb"},
-    {"Phylip 4 (*.phy)", "*.phy", ".phy"},
-    {"Phylip 3.2 (*.phy)", "*.phy", ".phy"},
-    {"NBRF/PIR (*.nbr, *.pir)", "*.pir; *.nbr", ".pir"},
-    {"Fasta (*.fas, *.fasta, *.fa, *.fst, *.fsa)", "*.fas; *.fasta; *.fa; *.fst; *.fsa", ".fas"},
-    {"Text Files (*.txt)", "*.txt", ".txt"},
-    {"Tervala Project (*.tvl)", "*.tvl", ".tvl"},
-    {"All Files (*.*)", "*.*", ""},
+    {"GenBank Files (*.gb, *.gbk, *.gen, *.gnk)", "*.gbk; *.gen; *.gb; *.gnk", ".gb", "GenBank"},
+    {"Phylip 4 (*.phy)", "*.phy", ".phy", "Phylip 4"},
+    {"Phylip 3.2 (*.phy)", "*.phy", ".phy", "Phylip 3.2"},
+    {"NBRF/PIR (*.nbr, *.pir)", "*.pir; *.nbr", ".pir", "NBRF/PIR"},
+    {"Fasta (*.fas, *.fasta, *.fa, *.fst, *.fsa)", "*.fas; *.fasta; *.fa; *.fst; *.fsa", ".fas", "Fasta"},
+    {"Text Files (*.txt)", "*.txt", ".txt", "text"},
+    {"Tervala Project (*.tvl)", "*.tvl", ".tvl", "Tervala Project"},
+    {"All Files (*.*)", "*.*", "", ""},
+};
+
+// Extensions of formats that no Save As type writes: a name carrying one is renamed to the
+// chosen type's, so one format is never written under another's name, and the user is
+// asked first. Those the readseq export writes say so.
+struct ForeignFormat {
+  const char* extension;
+  const char* format;
+  bool readseqWrites;
+};
+constexpr ForeignFormat kForeignFormats[] = {
+    {".aln", "Clustal", false},          {".msf", "MSF", true},
+    {".nex", "NEXUS", true},             {".pau", "PAUP/NEXUS", true},
+    {".gcg", "GCG", true},               {".seq", "GCG", false},
+    {".emb", "EMBL", true},              {".stn", "IG/Stanford", true},
+    {".ig", "IG/Stanford", true},        {".sdr", "DNAStrider", true},
+    {".fch", "Fitch", true},             {".asn", "ASN.1", true},
+    {".cod", "PIR/CODATA", true},        {".cda", "PIR/CODATA", true},
+    {".abi", "ABI trace", false},        {".ab1", "ABI trace", false},
+    {".scf", "SCF trace", false},        {".ace", "ace assembly", false},
+    {".caf", "CAF assembly", false},     {".pmd", "plasmid map", false},
+    {".dnd", "tree", false},             {".ph", "tree", false},
+    {".tre", "tree", false},
 };
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -63,14 +87,11 @@ std::string completeWith(std::string name, const std::string& extension) {
 // Whether Save As type k (from 1) takes the name by its extension.
 bool typeTakes(int k, const std::string& name) { return plat::filterTakes(filter(), k, name); }
 
-// Extensions that name a format: a name carrying one that no Save As type writes is
-// renamed to the chosen type's, so one format is never written under another's name.
-bool namesAFormat(const std::string& extension) {
-  static const char* const known[] = {".gb",  ".gbk", ".gen", ".gnk", ".phy", ".pir", ".nbr", ".fas", ".fst",
-                                      ".fsa", ".fasta", ".fa", ".tvl", ".aln", ".msf", ".gcg", ".seq",
-                                      ".nex", ".pau", ".abi", ".ab1", ".scf", ".ace", ".caf", ".pmd", ".sdr",
-                                      ".fch", ".asn", ".cod", ".cda", ".dnd", ".ph", ".tre"};
-  return std::find(std::begin(known), std::end(known), extension) != std::end(known);
+// Of an extension as plat::extensionOf gives it (lower case).
+const ForeignFormat* foreignFormat(const std::string& extension) {
+  for (const ForeignFormat& f : kForeignFormats)
+    if (extension == f.extension) return &f;
+  return nullptr;
 }
 
 }  // namespace
@@ -92,7 +113,7 @@ std::string completeName(const std::string& name, int filterIndex) {
 std::string nameForType(const std::string& name, int filterIndex) {
   if (filterIndex < 1 || filterIndex >= kAllFilesFilter) return name;
   const std::string e = plat::extensionOf(name);
-  if (e.empty() || typeTakes(filterIndex, name) || !namesAFormat(e)) return name;
+  if (e.empty() || typeTakes(filterIndex, name) || !foreignFormat(e)) return name;
   return name.substr(0, name.size() - e.size()) + kSaveTypes[filterIndex - 1].extension;
 }
 
@@ -107,7 +128,7 @@ Target resolveTarget(const std::string& typed, int filterIndex) {
   }
   if (!chosen) return {typed, filterIndex};  // "All Files" and no type's extension: open
   const std::string ext = kSaveTypes[filterIndex - 1].extension;
-  if (!e.empty() && namesAFormat(e)) return {typed.substr(0, typed.size() - e.size()) + ext, filterIndex};
+  if (!e.empty() && foreignFormat(e)) return {typed.substr(0, typed.size() - e.size()) + ext, filterIndex, e};
   std::string name = typed;
   if (name.back() == '.') name.pop_back();  // the dot is not doubled
   return {name + ext, filterIndex};
@@ -160,11 +181,20 @@ bool writeAlignment(QWidget* owner, docs::AlignDocument& d, int filterIndex, con
 
 namespace {
 
-// The answer with its name and type resolved; when the name had to change onto a file that
-// exists, the user is asked about replacing it (the dialog asked about the typed one), and
-// No gives no answer.
+// The answer with its name and type resolved; No to a question gives no answer. A name
+// typed for a format these types cannot write is asked about first, naming the format and
+// the file that would be written instead; when the name had to change onto a file that
+// exists, the user is asked about replacing it (the dialog asked about the typed one).
 std::optional<plat::FileAnswer> resolved(plat::FileAnswer a) {
   const Target t = resolveTarget(a.files.front(), a.filterIndex);
+  if (const ForeignFormat* f = t.foreignExtension.empty() ? nullptr : foreignFormat(t.foreignExtension)) {
+    const std::string text = std::string("Save As cannot write ") + f->format + " files (" + t.foreignExtension + ")" +
+                             (f->readseqWrites ? "; the export through readseq writes them." : ".") +
+                             "\nSave the alignment in " + kSaveTypes[t.filterIndex - 1].format + " format as\n" +
+                             t.name + "?";
+    if (plat::messageBox(text, "Confirm Save As", plat::Yes | plat::No, plat::Icon::Question) != plat::Yes)
+      return std::nullopt;
+  }
   if (!t.name.empty() && t.name != a.files.front() && plat::fileExists(t.name) &&
       plat::messageBox(t.name + " already exists.\nDo you want to replace it?", "Confirm Save As", plat::Yes | plat::No,
                        plat::Icon::Warning) != plat::Yes)

@@ -33,8 +33,9 @@ std::string filter();
 // The "Save Alignment ..." dialog with these types, on `ownType` (the document's own
 // format, 0 for none) or else the type the settings remember, started in `folder` (the
 // settings' save folder when empty) and offering `name` renamed for that type (none when
-// empty). The answer comes resolved (resolveTarget): a name changed onto an existing file
-// is asked about first, and No opens the dialog again. `answered` runs on every answer but
+// empty). The answer comes resolved (resolveTarget): a name typed for a format no type
+// writes, and a name changed onto an existing file, are asked about first, and No opens the
+// dialog again. `answered` runs on every answer but
 // a cancel (a window puts its toggled translations back); then the type written and the
 // folder are remembered. Where "All Files" leaves the format open the message shows and
 // the dialog asks again. Nothing when cancelled; an empty name when a folder was chosen.
@@ -42,18 +43,20 @@ std::optional<plat::FileAnswer> askSaveTarget(const std::string& folder, const s
                                               const std::function<void()>& answered = {}, int ownType = 0);
 
 // The same dialog for an export into a new document (spliced, translated), started in
-// `folder`; nothing is remembered, and "All Files" with a name of no type shows the message
-// and ends the export.
+// `folder`; nothing is remembered, No to a question about the name ends the export, and
+// "All Files" with a name of no type shows the message and ends it too.
 std::optional<plat::FileAnswer> askExportTarget(const std::string& folder);
 
 // The name to write and its type, from the name typed and the type chosen: an extension a
 // type takes chooses that type (the chosen one when it takes it too), an extension of a
-// format these types cannot write becomes the chosen type's, and a name without a known
-// extension gets the chosen type's. With "All Files" and no type's extension the type stays
-// open (index 8). A folder (a name ending in '/') gives an empty name.
+// format these types cannot write becomes the chosen type's (`foreignExtension` is then the
+// typed one, which the dialog asks about), and a name without a known extension gets the
+// chosen type's. With "All Files" and no type's extension the type stays open (index 8). A
+// folder (a name ending in '/') gives an empty name.
 struct Target {
   std::string name;
   int filterIndex = 0;
+  std::string foreignExtension;
 };
 Target resolveTarget(const std::string& typed, int filterIndex);
 

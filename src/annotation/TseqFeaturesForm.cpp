@@ -406,6 +406,9 @@ void FeatureEditorForm::Button2Click() {
   annotation::deleteFeatures(features(), sel);
   ownerWindow->featuresChanged(sequenceIndex);
   FillFeatureList();
+  // The deleted features' values would otherwise go into the next Add new unseen.
+  for (QLineEdit* box : {startBox, endBox, realStartBox, realEndBox, nameBox}) fillBox(box, QString());
+  descriptionBox->clear();
 }
 
 void FeatureEditorForm::upBtnClick() {

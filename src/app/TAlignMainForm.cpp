@@ -20,13 +20,11 @@
 #include "settings/prefkeys.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QStyle>
 #include <QToolButton>
@@ -432,29 +430,9 @@ void TAlignMainForm::Contents1Click(QObject*) {
   if (plat::fileExists(index)) LaunchBrowser(index);
 }
 
-void TAlignMainForm::closeEvent(QCloseEvent* e) {
-  // Every question comes first (the windows' save questions, then whether to end the outside
-  // programs still running); programs end and windows close only once the exit is certain.
-  switch (plat::askBeforeExit(*this, childWindows())) {
-    case plat::ExitAnswer::Stay:
-      e->ignore();
-      return;
-    case plat::ExitAnswer::Later:
-      e->ignore();
-      QTimer::singleShot(100, this, [this] { close(); });
-      return;
-    case plat::ExitAnswer::Quit:
-      break;
-  }
-  // A child that refuses to close (work under way) keeps the program running.
-  if (!closeAllChildren()) {
-    plat::exitAbandoned(*this);
-    e->ignore();
-    return;
-  }
+void TAlignMainForm::childrenClosed() {
   copyBuffer.clear();
   std::string apps = plat::joinPath(programDir, "apps");
   for (const std::string& f : plat::listFiles(apps))
     if (!f.empty() && f[0] == '~') plat::removeFile(plat::joinPath(apps, f));
-  e->accept();
 }

@@ -109,7 +109,7 @@ class TAlignMainForm : public plat::MdiFrame,
   // Opening files by their content (TAlignMainForm_open.cpp). slot: the window that
   // receives the file when intoExisting is true.
   void OpenFileByContent(const std::string& fileName, bool intoExisting, int slot);
-  void OpenAsText(const std::string& fileName);
+  TMainForm* OpenAsText(const std::string& fileName);
   // The open dialog's filter index as "&Open..." last set it; 5 (Phylip) suppresses the
   // readseq offer.
   int openFilterIndex = 1;
@@ -265,7 +265,7 @@ class TAlignMainForm : public plat::MdiFrame,
   void Createalocalnucleotidedatabasefile1Click(QObject* sender = nullptr);
   std::string blastDatabaseFolder() const override { return databaseDir; }
   QWidget* openSearchWindow(const std::string& caption, const std::string& text) override;
-  void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) override;
+  void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text, bool unsaved) override;
   void openBlastUrl(const std::string& address) override { OpenUrl(address.c_str()); }
   void showTextFile(const std::string& caption, const std::string& path) override { showReportFile(caption, path); }
 
@@ -288,7 +288,9 @@ class TAlignMainForm : public plat::MdiFrame,
   void showPlainReport(const std::string& caption, const std::string& text, bool maximised) override;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  // Closing the frame (File > Exit, a restart): the frame's close asks every question and
+  // closes every child first; then the sequence clipboard and the "~" files of apps go.
+  void childrenClosed() override;
   bool event(QEvent* e) override;
 
  private:

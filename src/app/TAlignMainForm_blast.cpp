@@ -39,10 +39,14 @@ QWidget* TAlignMainForm::openSearchWindow(const std::string& caption, const std:
   return w;
 }
 
-void TAlignMainForm::setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) {
+void TAlignMainForm::setSearchWindow(QWidget* window, const std::string& caption, const std::string& text,
+                                     bool unsaved) {
   auto* w = qobject_cast<TMainForm*>(window);
-  if (!w) return;
+  // The waiting window was closed (and may not be gone yet), or holds what the user wrote
+  // into it: the outcome comes in a window of its own.
+  if (!w || w->isHidden() || w->hasUnsavedWork()) w = static_cast<TMainForm*>(openSearchWindow(caption, text));
   w->setWindowTitle(plat::fromDocText(caption));
   w->RichEdit1->setText(text);
-  w->RichEdit1->setModified(false);
+  // A result that stands nowhere on disk asks before its window goes, as every command's does.
+  w->RichEdit1->setModified(unsaved);
 }

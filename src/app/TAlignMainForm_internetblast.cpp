@@ -2,6 +2,8 @@
 // use: the browser, the bookmark list, text results and the search notice.
 #include "app/TAlignMainForm.h"
 #include "app/TBottomDlg.h"
+#include "app/textwindow.h"
+#include "platform/richtext.h"
 #include "web/blastclient.h"
 
 #include <QLabel>
@@ -14,7 +16,10 @@ void TAlignMainForm::NCBIBLASTovertheInternet1Click(QObject*) {
 void TAlignMainForm::launchBrowser(const std::string& address) { LaunchBrowser(address); }
 void TAlignMainForm::changeExternalBrowser() { ChangeExternalBrowser1Click(); }
 void TAlignMainForm::viewBookmarks() { ViewBookmarks1Click(); }
-void TAlignMainForm::openTextResult(const std::string& path) { OpenAsText(path); }
+void TAlignMainForm::openTextResult(const std::string& path) {
+  // A search's result, kept only in the temp folder: the window asks before it goes.
+  if (TMainForm* w = OpenAsText(path)) w->RichEdit1->setModified(true);
+}
 
 QWidget* TAlignMainForm::showSearchNotice(std::function<void()> cancel) {
   auto* notice = new TBottomDlg(nullptr);

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -143,6 +144,14 @@ int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string&
     const std::string path = readPath.empty() ? title : readPath;
     try {
       w->OpenByFormat(pathLabel(label) ? std::string_view(path) : data, label, code);
+    } catch (const docs::FileChanged&) {
+      // Nothing of a file that changed under the read stays: the window goes unasked.
+      if (alive && slotAlive[size_t(k)]) {
+        w->doc.loading = false;
+        w->doc.modified = false;
+        w->closeForm();
+      }
+      throw;
     } catch (...) {
       // The records read so far stay: show the window before the error goes on.
       if (alive && slotAlive[size_t(k)]) finish();
@@ -258,6 +267,8 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
     }
     text = mapped->text();
     kind = docs::detectTextKind(text, &phylip);
+    // The tests read the whole file: one cut short meanwhile read as zeros.
+    mapped->throwIfChanged();
   }
 
   using K = docs::FileKind;
@@ -292,7 +303,22 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
         return;
       }
       break;
+    case K::Raw:
+      // An empty or blank file passes the raw test, and its one record without residues
+      // would be written back later as a sequence the file never held.
+      if (std::none_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; })) {
+        plat::showMessage(imported || importName ? std::string("The imported text is empty: there is nothing to open.")
+                                                 : fileName + "\nis empty: there is nothing to open.");
+        return;
+      }
+      break;
     case K::Unknown:
+      mapped.reset();
+      // What is not text neither converts nor shows: refused before the question.
+      if (const std::string why = textwin::refusal(fileName, textwin::kZeroBytes | textwin::kLineEnds); !why.empty()) {
+        plat::showMessage(why);
+        return;
+      }
       // 15. The readseq offer, unless the open dialog was last set to Phylip files; a
       // converted file that is still unknown is not offered again.
       if (!imported && openFilterIndex != 5 && convertThroughReadseq(fileName, intoExisting, slot)) return;
@@ -375,6 +401,10 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
 }
 
 TMainForm* TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
+  if (const std::string why = textwin::refusal(fileName); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text File: " + name));
   w->RichEdit1->loadFromFile(fileName);
@@ -419,7 +449,13 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
   if (!a.files.empty()) OpenAsText(a.files.front());
 }
 
-void TAlignMainForm::OpenAsText(const std::string& fileName) {
+TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
+  // Shown whatever its bytes are, as long as that ends: a small binary file shows, a huge
+  // one or one without line ends does not.
+  if (const std::string why = textwin::refusal(fileName, textwin::kLineEnds | textwin::kSize); !why.empty()) {
+    plat::showMessage(why);
+    return nullptr;
+  }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
   w->RichEdit1->loadFromFile(fileName);
@@ -427,10 +463,14 @@ void TAlignMainForm::OpenAsText(const std::string& fileName) {
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->FormResize();
+  return w;
 }
 
 // A tree file opens in a tree window; one that does not read leaves no window behind.
 void TAlignMainForm::openTreeFile(const std::string& fileName, std::string_view text) {
+  // Copied first: a file that changed meanwhile is known before any window or message.
+  const std::string bytes(text);
+  docs::throwIfChanged(text);
   auto* w = new TtreeForm(this);
-  if (w->ReadTreeText(fileName, text) != 1) w->Close1Click();
+  if (w->ReadTreeText(fileName, bytes) != 1) w->Close1Click();
 }

@@ -11,6 +11,7 @@
 #include "platform/style.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -146,6 +147,9 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   QApplication::setDesktopFileName("velmora");
   plat::installAppStyle();
+  // Folders that runs killed outright left in the temp folder go now (the configured temp
+  // folder's go as the main frame makes its own there).
+  plat::removeAbandonedPrivateFolders(QDir::tempPath().toStdString());
 
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);

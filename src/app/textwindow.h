@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -165,3 +166,15 @@ class TMainForm : public plat::ChildForm {
   std::string rulerCaption_;
   bool active_ = false;
 };
+
+// What a text window is not given, because loading it would not end in reasonable time or
+// memory: a file that is not text (a zero byte, or no line end, within its first megabyte)
+// and one larger than kTextWindowBytes.
+namespace textwin {
+constexpr uint64_t kTextWindowBytes = uint64_t(64) << 20;
+constexpr uint64_t kLookedAtBytes = uint64_t(1) << 20;
+enum Checks : unsigned { kZeroBytes = 1, kLineEnds = 2, kSize = 4, kAllChecks = 7 };
+// The message naming the file and why it is not shown, or "" when it may be. Reads at most
+// the first kLookedAtBytes of it; a file that cannot be read passes (its loader says why).
+std::string refusal(const std::string& path, unsigned checks = kAllChecks);
+}  // namespace textwin

@@ -176,6 +176,9 @@ void TLBForm::FormShow() {
 void TLBForm::DismissClick() { close(); }
 
 void TLBForm::DoSearchClick() {
+  // Off before anything else: the second click of a double click finds it off. One search a
+  // dialog; the other windows stay usable.
+  DoSearch->setEnabled(false);
   SearchRequest r;
   SearchInput& in = r.input;
   in.program = progName->currentText().toStdString();
@@ -203,28 +206,30 @@ void TLBForm::DoSearchClick() {
   auto results = std::make_shared<QPointer<QWidget>>();
   BlastHost* host = mainWindow;
   r.onStart = [results, host, title = queryTitle] {
-    if (!host) return;
-    *results = host->openSearchWindow("Search Results: " + title, "Searching ... Please be patient");
-    plat::processMessages();
+    if (host) *results = host->openSearchWindow("Search Results: " + title, "Searching ... Please be patient");
   };
   std::string refusal;
   QPointer<TLBForm> self(this);
   const bool started = startSearch(
       r, refusal,
       [self, results, host](const SearchOutcome& res) {
-        if (host && *results) host->setSearchWindow(results->data(), res.caption, res.text);
+        // A result whose waiting window the user closed still comes, in a window of its own;
+        // a search the user cancelled has nothing more to say there.
+        if (host && (*results || !res.cancelled))
+          host->setSearchWindow(results->data(), res.caption, res.text, res.unsaved);
         if (self) self->close();
       },
       this);
   if (!started) {
     plat::showMessage(refusal);
+    if (!self) return;
     // Without a database of the needed kind the dialog closes; other refusals leave it
     // open so the user can correct the field.
-    if (refusal == "No nucleotide database specified" || refusal == "No protein database specified") close();
-    return;
+    if (refusal == "No nucleotide database specified" || refusal == "No protein database specified")
+      close();
+    else
+      DoSearch->setEnabled(true);
   }
-  // One search a dialog: the other windows stay usable, this one waits for its search.
-  DoSearch->setEnabled(false);
 }
 
 void TLBForm::pasteFCClick() {

@@ -236,6 +236,7 @@ void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::Proc
     }
   }
   if (out.ok) {
+    out.unsaved = s.target.empty();
     if (s.target.empty() || s.openOutput)
       out.text = std::move(text);
     else
@@ -350,6 +351,33 @@ std::string databaseMadeMessage(const std::string& name, bool protein, const std
          databaseDir + ".\nThe local BLAST search lists it from there.";
 }
 
+namespace {
+
+// A file a database run names: the copy, or NAME.ext and a volume's NAME.NN.ext.
+bool namedByRun(const std::string& file, const std::string& copy, const std::string& name) {
+  if (file == copy) return true;
+  if (file.size() <= name.size() + 1 || file.compare(0, name.size() + 1, name + ".") != 0) return false;
+  std::string_view rest = std::string_view(file).substr(name.size() + 1);
+  size_t at = 0;
+  while (at < rest.size() && std::isdigit(static_cast<unsigned char>(rest[at]))) ++at;
+  if (at > 0) {
+    if (at == rest.size() || rest[at] != '.') return false;
+    rest = rest.substr(at + 1);
+  }
+  return !rest.empty() &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+// Takes away what a failed or cancelled run left: the files it names that were not in the
+// folder before it (a database made earlier under the same name keeps its files).
+void removeWhatTheRunMade(const std::string& folder, const std::set<std::string>& before, const std::string& copy,
+                          const std::string& name) {
+  for (const std::string& f : plat::listFiles(folder))
+    if (!before.count(f) && namedByRun(f, copy, name)) plat::removeFile(plat::joinPath(folder, f));
+}
+
+}  // namespace
+
 std::string databaseFileName(const std::string& chosenPath) {
   std::string n = plat::fileNameOf(plat::nativePath(chosenPath));
   std::replace(n.begin(), n.end(), ' ', '_');
@@ -393,6 +421,8 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
     copy += line;
     copy += '\n';
   }
+  const std::vector<std::string> present = plat::listFiles(databaseDir);
+  std::set<std::string> before(present.begin(), present.end());
   // The copy and the record are makeblastdb's input, read at once: the run need not wait for
   // the disk (makeblastdb does not wait for its own files either).
   std::string reason;
@@ -418,9 +448,11 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
   req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
   plat::runWaiting(
       req, "makeblastdb",
-      [done = std::move(done), program, name, protein, databaseDir](const plat::ProcessResult& res) {
+      [done = std::move(done), program, name, fileName, protein, databaseDir,
+       before = std::move(before)](const plat::ProcessResult& res) {
         CreateOutcome out;
         if (res.cancelled) {
+          removeWhatTheRunMade(databaseDir, before, fileName, name);
           out.cancelled = true;
           return done(out);
         }
@@ -438,6 +470,7 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
           out.database = name;
           out.message = databaseMadeMessage(name, protein, databaseDir);
         }
+        if (!out.ok) removeWhatTheRunMade(databaseDir, before, fileName, name);
         done(out);
       },
       window);

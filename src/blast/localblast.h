@@ -21,8 +21,11 @@ class BlastHost {
   virtual std::string blastDatabaseFolder() const = 0;
   // A new text window showing text; the search fills it in when it ends.
   virtual QWidget* openSearchWindow(const std::string& caption, const std::string& text) = 0;
-  // Replaces the window's caption and text (nothing when the user closed it meanwhile).
-  virtual void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text) = 0;
+  // Shows the search's outcome in its window: replaces the caption and text, or, when the
+  // user closed the window meanwhile (window null) or wrote into it, shows them in a new
+  // one. unsaved: the text stands nowhere on disk, so the window asks before it goes.
+  virtual void setSearchWindow(QWidget* window, const std::string& caption, const std::string& text,
+                               bool unsaved) = 0;
   virtual void openBlastUrl(const std::string& address) = 0;
   // A text window holding the file, not marked modified.
   virtual void showTextFile(const std::string& caption, const std::string& path) = 0;
@@ -96,6 +99,7 @@ std::string missingProgramMessage(const std::string& program, const std::string&
 struct SearchOutcome {
   bool ok = false;
   bool cancelled = false;  // the user ended the program
+  bool unsaved = false;    // the output stands nowhere on disk (no output file was named)
   std::string caption;  // of the results window
   std::string text;     // the output, or the report of what went wrong
 };
@@ -133,6 +137,8 @@ struct CreateOutcome {
 // Copies the file with LF line ends into databaseDir (made when missing), writes
 // tempDir/formatdb.bat, runs makeblastdb there (the windows stay usable; a progress window
 // above `window` can cancel it) and checks it by its exit status and the new index file.
+// A run that failed or was cancelled takes away the files it made (the copy, the database's
+// files), never one that stood in the folder before it.
 // `done` gets the outcome on the UI thread, from the event loop, refusals included.
 void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                     const std::string& tempDir, const std::string& programDir,

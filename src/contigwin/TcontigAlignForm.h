@@ -551,6 +551,7 @@ class TcontigAlignForm : public plat::ChildForm,
   void userCommand(int commandId) override;
   bool commandMessage(int id) override;
   bool closeQuery() override;
+  std::string busyWith() const override;
   bool hasUnsavedWork() const override;
   bool askSaveWork() override;
   void formClose() override;

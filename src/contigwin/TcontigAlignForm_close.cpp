@@ -38,6 +38,10 @@ bool TcontigAlignForm::closeQuery() {
   return true;
 }
 
+std::string TcontigAlignForm::busyWith() const {
+  return build.progress || life.busy ? "building a contig alignment" : std::string();
+}
+
 bool TcontigAlignForm::hasUnsavedWork() const { return modified; }
 
 bool TcontigAlignForm::askSaveWork() { return AskSaveChanges(); }

@@ -64,6 +64,9 @@ bool copyPlainLine(const char* s, char* out, size_t len, uint8_t& seen) {
     vprot = _mm_or_si128(vprot, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)),
                                               _mm_cmpeq_epi8(lc, q)));
     vrna = _mm_or_si128(vrna, _mm_cmpeq_epi8(lc, u));
+    // A long line with a bad byte early (a run of zeros where a file was cut short) is
+    // not copied on: the byte-by-byte path skips what it need not keep.
+    if ((k & 255) == 240 && _mm_movemask_epi8(vbad)) return false;
   }
   bad = unsigned(_mm_movemask_epi8(vbad));
   protein = unsigned(_mm_movemask_epi8(vprot));

@@ -235,8 +235,14 @@ bool isTreeText(std::string_view t) {
 }
 
 bool isAceText(std::string_view t) {
-  const std::string_view line = t.substr(0, std::min(t.find_first_of("\r\n"), t.size()));
-  if (line.substr(0, 10) == "DNA Contig") return true;
+  if (t.substr(0, 10) == "DNA Contig") return true;
+  // An "AS" line is short: the search for its end stops soon, or a file without line ends
+  // (a gigabyte of zeros) would be read whole before anything else is tried.
+  constexpr size_t kLongest = 1024;
+  const std::string_view head = t.substr(0, std::min(t.size(), kLongest));
+  const size_t end = head.find_first_of("\r\n");
+  if (end == std::string_view::npos && t.size() > kLongest) return false;
+  const std::string_view line = head.substr(0, std::min(end, head.size()));
   if (line.size() < 3 || line.substr(0, 2) != "AS" || (line[2] != ' ' && line[2] != '\t')) return false;
   // "AS", then exactly two whole numbers, blanks between and after.
   size_t i = 2;
@@ -324,14 +330,26 @@ TextMarks textMarks(std::string_view t) {
 
 }  // namespace
 
+bool isGenBankByLines(std::string_view t) {
+  auto lineStarting = [&](std::string_view word) {
+    for (size_t p = t.find(word); p != std::string_view::npos; p = t.find(word, p + 1))
+      if ((p == 0 || t[p - 1] == '\n' || t[p - 1] == '\r') &&
+          (p + word.size() == t.size() || t[p + word.size()] == ' ' || t[p + word.size()] == '\t' ||
+           t[p + word.size()] == '\n' || t[p + word.size()] == '\r'))
+        return true;
+    return false;
+  };
+  return lineStarting("LOCUS") && lineStarting("ORIGIN");
+}
+
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   // An assembly file is known by its first line, before any sequence layout is tried, and
   // before the scan for a zero byte, which would bring a big assembly's every page in.
   if (isAceText(t)) return FileKind::Ace;
   const TextMarks marks = textMarks(t);
   const std::string_view z = t.substr(0, marks.zero);
-  if (marks.locus != std::string_view::npos && z.find("DEFINITION") != std::string_view::npos &&
-      z.find("ORIGIN") != std::string_view::npos)
+  if (marks.locus != std::string_view::npos && z.find("ORIGIN") != std::string_view::npos &&
+      (z.find("DEFINITION") != std::string_view::npos || isGenBankByLines(z)))
     return FileKind::GenBank;
   if (marks.pir != std::string_view::npos) return FileKind::Pir;
   if (isFastaText(t)) return FileKind::Fasta;

@@ -178,6 +178,39 @@ bool FileOut::finish() {
   return true;
 }
 
+ReadMark::ReadMark(AlignDocument& doc)
+    : doc_(doc),
+      seqs_(doc.seqs.size()),
+      groups_(doc.groups.size()),
+      trees_(doc.trees.size()),
+      markers_(doc.markers),
+      anchors_(doc.anchors),
+      alignLength_(doc.alignLength),
+      seqMaskIndex_(doc.seqMaskIndex),
+      numberingMaskIndex_(doc.numberingMaskIndex),
+      structureMask_(doc.structureMask),
+      modified_(doc.modified),
+      readStopped_(doc.readStopped) {}
+
+void ReadMark::restore() {
+  if (doc_.seqs.size() > seqs_) doc_.seqs.erase(doc_.seqs.begin() + ptrdiff_t(seqs_), doc_.seqs.end());
+  if (doc_.groups.size() > groups_) doc_.groups.erase(doc_.groups.begin() + ptrdiff_t(groups_), doc_.groups.end());
+  doc_.rebuildGroupMembers();
+  if (doc_.trees.size() > trees_) doc_.trees.erase(doc_.trees.begin() + ptrdiff_t(trees_), doc_.trees.end());
+  doc_.markers = std::move(markers_);
+  doc_.anchors = std::move(anchors_);
+  doc_.alignLength = alignLength_;
+  doc_.seqMaskIndex = seqMaskIndex_;
+  doc_.numberingMaskIndex = numberingMaskIndex_;
+  doc_.structureMask = structureMask_;
+  doc_.modified = modified_;
+  doc_.readStopped = readStopped_;
+  doc_.loading = false;
+  doc_.showSequenceCount();
+  doc_.host().updateLayout();
+  doc_.host().repaintSequences();
+}
+
 void finishWrite(AlignDocument& doc, const std::string& path, int32_t code, bool repaint) {
   if (repaint) doc.host().repaintSequences();
   doc.formatCode = code;

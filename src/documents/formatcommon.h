@@ -310,6 +310,24 @@ class Loading {
 // Count label, repaint, modified flag cleared: how every reader finishes.
 void finishRead(AlignDocument& doc);
 
+// What a read may change in a document, kept so that a read whose file changed meanwhile
+// can be taken back: restore() drops the records, groups and trees added since and puts
+// the masks, markers, anchors and flags back as they were.
+class ReadMark {
+ public:
+  explicit ReadMark(AlignDocument& doc);
+  void restore();
+
+ private:
+  AlignDocument& doc_;
+  size_t seqs_, groups_, trees_;
+  std::vector<Marker> markers_;
+  std::vector<Anchor> anchors_;
+  int32_t alignLength_, seqMaskIndex_, numberingMaskIndex_;
+  seqStruct* structureMask_;
+  bool modified_, readStopped_;
+};
+
 // Asks the consensus question when the document holds a consensus row; false on No.
 bool consensusQuestion(const AlignDocument& doc);
 // The same question for a document of another kind that holds a consensus row when `present`.

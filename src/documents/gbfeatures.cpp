@@ -219,7 +219,7 @@ std::string locationText(std::string_view own, size_t q) {
 
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& opt,
                                                   int (*keyNumber)(std::string_view),
-                                                  std::vector<std::string>* refused) {
+                                                  std::vector<std::string>* refused, std::vector<Entry>* entries) {
   std::vector<docs::annotationStruct> made;
   if (features.empty() || opt.includeKeys.empty()) return made;
   std::vector<Key> keys;
@@ -248,7 +248,8 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
     size_t next = i;  // where the next line to look at begins
     while (next < len && !isBreak(features[next])) ++next;
     while (next < len && isBreak(features[next])) ++next;
-    if (indent >= kQualifierIndent || i >= len) {
+    // No key begins with '/' or '"': such a line is a qualifier wherever it stands.
+    if (indent >= kQualifierIndent || i >= len || features[i] == '/' || features[i] == '"') {
       lineStart = next;
       continue;
     }
@@ -328,6 +329,8 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
       // Go on at the line where the entry ended (r stands at a line start or the end).
       while (r > 0 && r < len && !isBreak(features[r - 1])) --r;
       next = std::max(r, next);
+      if (entries)
+        entries->push_back({lineStart, next, firstMade, made.size() - firstMade, std::string(features.substr(i, h))});
       break;
     }
     lineStart = next;
@@ -335,7 +338,14 @@ std::vector<docs::annotationStruct> parseFeatures(std::string_view features, con
   return made;
 }
 
-std::optional<std::string> labelQualifier(std::string_view q) {
+namespace {
+
+struct Label {
+  std::string value;
+  size_t begin = 0, end = 0;  // the qualifier's '/' and the end of its value
+};
+
+std::optional<Label> findLabel(std::string_view q) {
   for (size_t line = 0; line < q.size();) {
     size_t b = line;
     while (b < q.size() && (q[b] == ' ' || q[b] == '\t')) ++b;
@@ -345,33 +355,48 @@ std::optional<std::string> labelQualifier(std::string_view q) {
       std::string_view v = q.substr(b + 7, e - b - 7);
       if (v.empty() || v[0] != '"') {
         while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-        return std::string(v);
+        return Label{std::string(v), b, b + 7 + v.size()};
       }
       // A quoted value runs to its closing quote, over line ends; a doubled quote is one.
-      std::string out;
+      Label label{{}, b, q.size()};
       for (size_t i = b + 8; i < q.size(); ++i) {
         const char c = q[i];
         if (c == '"') {
           if (i + 1 < q.size() && q[i + 1] == '"') {
-            out += '"';
+            label.value += '"';
             ++i;
             continue;
           }
+          label.end = i + 1;
           break;
         }
         if (isBreak(c)) {
           while (i + 1 < q.size() && (isBreak(q[i + 1]) || q[i + 1] == ' ')) ++i;
-          out += ' ';
+          label.value += ' ';
           continue;
         }
-        out += c;
+        label.value += c;
       }
-      return out;
+      return label;
     }
     line = e;
     while (line < q.size() && isBreak(q[line])) ++line;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> labelQualifier(std::string_view q) {
+  auto label = findLabel(q);
+  if (!label) return std::nullopt;
+  return std::move(label->value);
+}
+
+std::optional<std::pair<size_t, size_t>> labelQualifierSpan(std::string_view q) {
+  const auto label = findLabel(q);
+  if (!label) return std::nullopt;
+  return std::pair(label->begin, label->end);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gbfeat {
@@ -28,16 +29,31 @@ struct Options {
 // The colour of the k-th included key when no default colour is asked for.
 int32_t paletteColour(size_t k);
 
+// An entry of a FEATURES text that made features: its text runs from the start of its key
+// line to the start of the line the scan went on at (its location and qualifier lines, and
+// lines the scan passed over); it made features [first, first + count) of the result.
+struct Entry {
+  size_t begin = 0, end = 0;
+  size_t first = 0, count = 0;
+  std::string key;  // as the text writes it
+};
+
 // The features of one FEATURES text in the order made; keyNumber gives each feature's
 // key number from its key as listed. Columns are left at 0. An entry whose location holds a
 // negative position makes no feature; its key and location are added to refused. A feature
 // is named by its key and a running number, or by its /label qualifier when it has one.
+// Keys stand first on a line indented by fewer than 21 blanks that begins with neither '/'
+// nor '"'; qualifier lines follow their entry, the first indented by more than 10 blanks,
+// the others by 10 or more. entries, when given, gets the entries that made features.
 std::vector<docs::annotationStruct> parseFeatures(std::string_view features, const Options& options,
                                                   int (*keyNumber)(std::string_view),
-                                                  std::vector<std::string>* refused = nullptr);
+                                                  std::vector<std::string>* refused = nullptr,
+                                                  std::vector<Entry>* entries = nullptr);
 
 // The value of the first /label qualifier of a feature's qualifier lines, quotes taken off.
 std::optional<std::string> labelQualifier(std::string_view qualifiers);
+// Where that qualifier stands: from its '/' to the end of its value (past a closing quote).
+std::optional<std::pair<size_t, size_t>> labelQualifierSpan(std::string_view qualifiers);
 
 // The alignment window's import into one record: for the options' keys, the record's
 // features become those its FEATURES text gives (at most 30000), placed in its columns,

@@ -498,18 +498,24 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
 
 void readRaw(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
+  readRaw(doc, file);
+}
+
+void readRaw(AlignDocument& doc, const MappedFile& file) {
+  const std::string& path = file.path();
   if (!opened(file, path)) {
     doc.readStopped = true;
     return;
   }
   const std::string_view text = fmt::untilNul(file.text());
-  const bool finished = plat::guard([&] {
+  SharedText res;
+  fmt::Letters letters;
+  bool finished = plat::guard([&] {
     TextBlock block(text.size(), false);
     block.prepare(fmt::expectedKept<fmt::Keep::Printable>(text.data(), text.size()));
     PassedPages pages(text);
     constexpr size_t kPiece = size_t(4) << 20;
     size_t len = 0;
-    fmt::Letters letters;
     for (size_t i = 0; i < text.size();) {
       const size_t m = std::min(kPiece, text.size() - i);
       block.prepare(len + m);
@@ -517,8 +523,11 @@ void readRaw(AlignDocument& doc, const std::string& path) {
       i += m;
       pages.passed(text.data() + i);
     }
-    SharedText res = block.take(len);
+    res = block.take(len);
     block.shrinkToFit();
+  });
+  file.throwIfChanged();
+  if (finished) finished = plat::guard([&] {
     fmt::MarkedClassifier classifier;
     std::string type;
     int32_t cls = ClassNucleotide;
@@ -536,6 +545,11 @@ void readRaw(AlignDocument& doc, const std::string& path) {
 
 bool readClustal(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
+  return readClustal(doc, file);
+}
+
+bool readClustal(AlignDocument& doc, const MappedFile& file) {
+  const std::string& path = file.path();
   if (!opened(file, path)) {
     doc.readStopped = true;
     return true;
@@ -550,6 +564,8 @@ bool readClustal(AlignDocument& doc, const std::string& path) {
     parts.resize(1);
     parseClustal(text.data(), text.size(), 0, text.size(), clustalWidth(text.data(), text.size()), parts[0]);
   }
+  // The parts hold copies: nothing is added from a file that changed while they were made.
+  file.throwIfChanged();
   try {
     if (parts[0].tooMany) fmt::tooManySequences();
     size_t largest = 0;

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -121,7 +124,7 @@ class GenBankScanner {
     }
     part_.stopped = e;
     const HeaderTexts& h = entry_;
-    part_.clean = title_.empty() && !pendingSeqMask_ && !pendingNumberingMask_ &&
+    part_.clean = title_.empty() && version_.empty() && !pendingSeqMask_ && !pendingNumberingMask_ &&
                   h.locus.empty() && h.definition.empty() && h.accession.empty() && h.pidNid.empty() &&
                   h.dbSource.empty() && h.keywords.empty() && h.source.empty() && h.reference.empty() &&
                   h.comment.empty() && h.features.empty();
@@ -190,6 +193,7 @@ class GenBankScanner {
       case 'C': if (at(p, "COM")) return collect(skip(p, 7), entry_.comment, "COMMENT"); break;
       case 'F': if (at(p, "FEA")) return collect(skip(p, 8), entry_.features, "FEATURES"); break;
       case 'O': if (at(p, "ORI")) return origin(p); break;
+      case 'V': if (at(p, "VERSION")) return version(p); break;
       default: break;
     }
     return kNone;
@@ -230,6 +234,14 @@ class GenBankScanner {
   size_t maskLine(size_t p, bool& pending) {
     pending = true;
     return untilThreeBlanks(skip(p, 3));
+  }
+
+  // The VERSION line goes with the accession, below it, as written.
+  size_t version(size_t p) {
+    const size_t end = lineEnd(p);
+    version_ += "\r\n";
+    version_.append(t_ + p, end - p);
+    return end;
   }
 
   size_t nonBlanks(size_t e, std::string& out) {
@@ -318,6 +330,8 @@ class GenBankScanner {
     for (std::string* s : {&entry_.definition, &entry_.dbSource, &entry_.keywords, &entry_.source,
                            &entry_.reference, &entry_.comment, &entry_.features})
       pairCarriageReturns(*s);
+    entry_.accession += version_;
+    version_.clear();
     rec.h = std::move(entry_);
     entry_ = HeaderTexts{};
     rec.title = std::move(title_);
@@ -343,6 +357,7 @@ class GenBankScanner {
   bool kAssumed_ = false;
   HeaderTexts entry_;
   std::string title_;
+  std::string version_;  // VERSION lines, each after a line break
   bool pendingSeqMask_ = false;
   bool pendingNumberingMask_ = false;
 };
@@ -473,15 +488,24 @@ void referenceBlock(std::string& out, std::string_view t) {
   });
 }
 
-// Lines of a stored FEATURES text: key lines (indented less than the qualifier column,
-// whatever the key, keys outside the table too) at column 6, qualifiers and location
-// continuations at column 22.
-bool isFeatureKeyLine(std::string_view t, size_t lineStart, size_t i) {
-  return i - lineStart < 21 && t[i] != '/' && t[i] != '"' && !isBreak(t[i]);
+// Lines of a stored FEATURES text at the standard columns, key lines at 6 and qualifiers and
+// location continuations at 22, wherever the feature import reads a line the same in either:
+// a line indented by 2 to 9 blanks is a key line and ends a qualifier block, as at 5; one of
+// 21 or more is a qualifier or continuation, as at 21, and so is a qualifier line ('/', '"'
+// or blanks) of 11 or more. A line at the line's start, which would end the table when the
+// file is read again, gets the one blank that changes nothing else. Other lines keep their
+// blanks: moved, they would join or leave an entry's qualifiers, or become a key line.
+size_t tableIndent(std::string_view t, size_t lineStart, size_t i) {
+  const size_t have = i - lineStart;
+  const bool qualifier = i >= t.size() || isBreak(t[i]) || t[i] == '/' || t[i] == '"' || t[i] == ' ';
+  if (have >= 21 || (qualifier && have >= 11)) return 21;
+  if (have >= 2 && have <= 9) return 5;
+  return have == 0 ? 1 : have;
 }
 
-// `entry`: t is an entry of the table, its first line a key line like the others.
-void featureLines(std::string& out, std::string_view t, bool entry = false) {
+// Lines of a stored table, each from its start.
+void tableLines(std::string& out, std::string_view t) {
+  if (t.empty()) return;
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
@@ -489,17 +513,11 @@ void featureLines(std::string& out, std::string_view t, bool entry = false) {
     std::string head(t.substr(i, 8));
     for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
     if (head == "FEATURES") return;
-    if (isFeatureKeyLine(t, lineStart, i)) blanks(out, 5);
-    else if (i + 1 < m) blanks(out, 21);
-  }, entry);
+    blanks(out, tableIndent(t, lineStart, i));
+  }, true);
 }
 
 constexpr std::string_view kFeaturesHeader = "FEATURES             Location/Qualifiers\n";
-
-void featuresBlock(std::string& out, std::string_view t) {
-  if (!startsWith(t, "FEATURES")) out += kFeaturesHeader;
-  featureLines(out, t);
-}
 
 // A feature's description as qualifier lines: later lines indented by at least 21 blanks.
 std::string qualifierText(std::string_view d) {
@@ -535,35 +553,65 @@ void keyColumn(std::string& out, int32_t keyIndex) {
   if (name.size() < 16) blanks(out, 16 - name.size());
 }
 
+// The key column of a saved entry: the key as the stored table wrote it when the feature
+// still has that key (a key typed for the import, "gene" or "ncRNA", is no table name),
+// else the table's name; at least one blank before the location.
+void keyColumn(std::string& out, int32_t keyIndex, std::string_view written) {
+  if (written.empty() || featureKeyIndex(written) != keyIndex) return keyColumn(out, keyIndex);
+  out += "     ";
+  out += written;
+  blanks(out, written.size() < 16 ? 16 - written.size() : 1);
+}
+
+bool upperEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
 // Names the import gives ("exon 3": the feature's key and a number) carry nothing a
 // reader would not make again.
-bool automaticName(std::string_view name, int32_t keyIndex) {
-  if (keyIndex <= 0 || keyIndex >= kFeatureKeyCount) return false;
+bool automaticName(std::string_view name, int32_t keyIndex, std::string_view writtenKey = {}) {
   const size_t blank = name.rfind(' ');
   if (blank == std::string_view::npos || blank + 1 == name.size()) return false;
   for (char c : name.substr(blank + 1))
     if (!isDigitChar(c)) return false;
-  return featureKeyIndex(name.substr(0, blank)) == keyIndex;
+  const std::string_view key = name.substr(0, blank);
+  if (!writtenKey.empty() && upperEqual(key, writtenKey) && featureKeyIndex(writtenKey) == keyIndex) return true;
+  if (keyIndex <= 0 || keyIndex >= kFeatureKeyCount) return false;
+  return featureKeyIndex(key) == keyIndex;
 }
 
-// The name as a /label qualifier, so the file reads back under it (one line, quoted, so
-// that a name with blanks stays one value), unless the description already gives that label.
-void labelLine(std::string& out, const annotationStruct& a) {
+std::string labelQualifier(const std::string& name) {
+  std::string q = "/label=\"";
+  for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+// The feature's qualifiers: its description (lines beginning with '/' as they are, other
+// text as a note) with its name as the /label, so the file reads back under it. A name
+// the description's /label already gives, or one the import would give again, adds
+// nothing; a renamed feature's /label is replaced where it stands, so it keeps one.
+// `emptyNote`: an empty description is written as an empty note.
+void qualifierLines(std::string& out, const annotationStruct& a, std::string_view writtenKey = {},
+                    bool emptyNote = false) {
   std::string name = plat::trim(a.name);
   for (char& c : name)
     if (isBreak(c)) c = ' ';
-  if (name.empty() || automaticName(name, a.keyIndex)) return;
-  if (const auto given = gbfeat::labelQualifier(a.description); given && *given == name) return;
-  blanks(out, 21);
-  out += "/label=\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  out += "\"\n";
-}
-
-// The description as qualifier lines: lines beginning with '/' as they are, other text as a
-// note.
-void descriptionLines(std::string& out, const annotationStruct& a) {
-  const std::string d = qualifierText(a.description);
+  std::string description = a.description;
+  const auto label = gbfeat::labelQualifierSpan(description);
+  if (label && !name.empty()) {
+    if (gbfeat::labelQualifier(description) != name)
+      description.replace(label->first, label->second - label->first, labelQualifier(name));
+  } else if (!name.empty() && !automaticName(name, a.keyIndex, writtenKey)) {
+    blanks(out, 21);
+    out += labelQualifier(name) + "\n";
+  }
+  if (description.empty() && !emptyNote) return;
+  const std::string d = qualifierText(description);
   blanks(out, 21);
   if (d.size() > 1 && d[0] == '/') {
     putLines(out, d);
@@ -586,8 +634,7 @@ void descriptionLines(std::string& out, const annotationStruct& a) {
 void annotationEntry(std::string& out, const annotationStruct& a) {
   keyColumn(out, a.keyIndex);
   out += std::to_string(a.trueStart) + ".." + std::to_string(a.trueEnd) + "\n";
-  labelLine(out, a);
-  descriptionLines(out, a);
+  qualifierLines(out, a, {}, true);
 }
 
 void featuresFromAnnotations(std::string& out, const seqStruct& s) {
@@ -620,9 +667,10 @@ void locationLines(std::string& out, const std::string& loc) {
 // A feature and the pieces of the same join that follow it ("join #1 to <name>", as the
 // import names them) as one entry: a reversed feature is the complement strand, a join of
 // reversed pieces the complement of the join.
-void featureGroupEntry(std::string& out, const std::vector<const annotationStruct*>& pieces) {
+void featureGroupEntry(std::string& out, const std::vector<const annotationStruct*>& pieces,
+                       std::string_view writtenKey) {
   const annotationStruct& head = *pieces.front();
-  keyColumn(out, head.keyIndex);
+  keyColumn(out, head.keyIndex, writtenKey);
   auto reversed = [](const annotationStruct* p) { return p->trueStart > p->trueEnd; };
   std::string loc;
   if (pieces.size() == 1) {
@@ -643,8 +691,7 @@ void featureGroupEntry(std::string& out, const std::vector<const annotationStruc
     loc += ")";
   }
   locationLines(out, loc);
-  labelLine(out, head);
-  if (!head.description.empty()) descriptionLines(out, head);
+  qualifierLines(out, head, writtenKey);
 }
 
 // Which later pieces belong to which feature: "join #<n> to <name>".
@@ -668,59 +715,67 @@ struct JoinPieces {
 
 class EditedTable {
  public:
-  EditedTable(std::string& out, const seqStruct& s) : out_(out), s_(s), pieces_(s.annotations), written_(s.annotations.size(), false) {
+  EditedTable(std::string& out, const seqStruct& s)
+      : out_(out), s_(s), pieces_(s.annotations), written_(s.annotations.size(), false),
+        taken_(s.annotations.size(), false) {
     for (size_t i = 0; i < s.annotations.size(); ++i) byName_.emplace(s.annotations[i].name, i);
   }
 
   void write() {
-    const std::vector<std::string> keys = importedKeys();
-    // Entries: the stored text split at its key lines; the head before the first.
     const std::string_view t = s_.features;
-    std::vector<size_t> starts;
-    for (size_t line = 0; line < t.size();) {
-      size_t i = line;
-      while (i < t.size() && t[i] == ' ') ++i;
-      if (i < t.size() && isFeatureKeyLine(t, line, i) && !(line == 0 && startsWith(t, "FEATURES")))
-        starts.push_back(line);
-      while (line < t.size() && !isBreak(t[line])) ++line;
-      while (line < t.size() && isBreak(t[line])) ++line;
+    const std::vector<std::string> keys = importedKeys();
+    // The entries the import turned into features, as it reads the table.
+    std::vector<gbfeat::Entry> entries;
+    const std::vector<annotationStruct> made =
+        keys.empty() ? std::vector<annotationStruct>{}
+                     : gbfeat::parseFeatures(t, gbfeat::recordOptions(s_, keys), &featureKeyIndex, nullptr, &entries);
+    // Each entry: as read when its features are all there as made; else the feature that is
+    // still the entry's (under its name; renamed, at its place; moved too, with its
+    // qualifiers) takes its place; else it was deleted.
+    constexpr size_t kAsRead = size_t(-1), kNone = size_t(-2);
+    std::vector<size_t> fate(entries.size(), kNone);
+    for (size_t e = 0; e < entries.size(); ++e)
+      if (takeUnchanged(made, entries[e])) fate[e] = kAsRead;
+    using Key = std::tuple<std::string, int32_t, int32_t, int32_t>;
+    const std::function<Key(const annotationStruct&)> sameFeature[] = {
+        [](const annotationStruct& f) { return Key{f.name, 0, 0, 0}; },
+        [](const annotationStruct& f) { return Key{{}, f.keyIndex, f.trueStart, f.trueEnd}; },
+        [](const annotationStruct& f) { return Key{f.description.empty() ? "\n" : f.description, f.keyIndex, 0, 0}; },
+    };
+    for (const auto& key : sameFeature) {
+      std::multimap<Key, size_t> open;
+      for (size_t i = 0; i < s_.annotations.size(); ++i)
+        if (!written_[i] && !taken_[i] && !pieces_.isPiece[i]) open.emplace(key(s_.annotations[i]), i);
+      for (size_t e = 0; e < entries.size() && !open.empty(); ++e) {
+        if (fate[e] != kNone) continue;
+        const annotationStruct& head = made[entries[e].first];
+        if (&key == &sameFeature[2] && head.description.empty()) continue;
+        const auto it = open.lower_bound(key(head));  // the first in the record's order
+        if (it == open.end() || it->first != key(head)) continue;
+        fate[e] = it->second;
+        taken_[it->second] = true;
+        open.erase(it);
+      }
     }
-    const size_t headEnd = starts.empty() ? t.size() : starts.front();
-    if (headEnd == 0) out_ += kFeaturesHeader;
-    else featuresBlock(out_, t.substr(0, headEnd));
 
-    // What the import made of the whole text, entry after entry.
-    const gbfeat::Options import = gbfeat::recordOptions(s_, keys);
-    auto parse = [&](std::string_view text) { return gbfeat::parseFeatures(text, import, &featureKeyIndex); };
-    const std::vector<annotationStruct> made = keys.empty() ? std::vector<annotationStruct>{} : parse(t);
-    size_t next = 0;
-    for (size_t e = 0; e < starts.size(); ++e) {
-      const size_t end = e + 1 < starts.size() ? starts[e + 1] : t.size();
-      const std::string_view text = t.substr(starts[e], end - starts[e]);
-      const size_t count = keys.empty() ? 0 : parse(text).size();
-      if (count == 0 || next + count > made.size()) {
-        featureLines(out_, text, starts[e] > 0);  // never turned into features: as read
-        continue;
-      }
-      const std::vector<annotationStruct> from(made.begin() + std::ptrdiff_t(next), made.begin() + std::ptrdiff_t(next + count));
-      next += count;
-      if (takeUnchanged(from)) {
-        featureLines(out_, text, starts[e] > 0);
-        continue;
-      }
-      // Changed or deleted: a feature still under the entry's name takes its place.
-      if (const auto i = unwrittenHead(from.front().name)) writeGroup(*i);
+    if (!startsWith(t, "FEATURES")) out_ += kFeaturesHeader;
+    size_t at = 0;
+    for (size_t e = 0; e < entries.size(); ++e) {
+      const gbfeat::Entry& entry = entries[e];
+      tableLines(out_, t.substr(at, entry.begin - at));  // never turned into features: as read
+      if (fate[e] == kAsRead) tableLines(out_, t.substr(entry.begin, entry.end - entry.begin));
+      else if (fate[e] != kNone) writeGroup(fate[e], entry.key);
+      at = entry.end;
     }
-    for (size_t i = 0; i < s_.annotations.size(); ++i)
-      if (!written_[i] && !(pieces_.isPiece[i] && headOf(i))) writeGroup(i);
+    tableLines(out_, t.substr(at));
+    writeRest();
   }
 
   // Without a stored table: every feature, the pieces of a join together.
   void writeAll() {
     if (s_.annotations.empty()) return;
     out_ += kFeaturesHeader;
-    for (size_t i = 0; i < s_.annotations.size(); ++i)
-      if (!written_[i] && !(pieces_.isPiece[i] && headOf(i))) writeGroup(i);
+    writeRest();
   }
 
  private:
@@ -738,15 +793,21 @@ class EditedTable {
 
   // Every feature the entry made is there as made: they are taken, and the entry is
   // written as read.
-  bool takeUnchanged(const std::vector<annotationStruct>& from) {
+  bool takeUnchanged(const std::vector<annotationStruct>& made, const gbfeat::Entry& entry) {
     std::vector<size_t> found;
-    for (const auto& f : from) {
-      const auto i = find(f);
+    for (size_t k = entry.first; k < entry.first + entry.count; ++k) {
+      const auto i = find(made[k]);
       if (!i || std::find(found.begin(), found.end(), *i) != found.end()) return false;
       found.push_back(*i);
     }
     for (size_t i : found) written_[i] = true;
-    return true;
+    return !found.empty();
+  }
+
+  // What no entry of the table took, after it.
+  void writeRest() {
+    for (size_t i = 0; i < s_.annotations.size(); ++i)
+      if (!written_[i] && !(pieces_.isPiece[i] && headOf(i))) writeGroup(i, {});
   }
 
   std::optional<size_t> unwrittenHead(const std::string& name) const {
@@ -763,7 +824,7 @@ class EditedTable {
     return head && *head != piece ? head : std::nullopt;
   }
 
-  void writeGroup(size_t head) {
+  void writeGroup(size_t head, std::string_view writtenKey) {
     std::vector<std::pair<int, size_t>> later;
     const auto [lo, hi] = pieces_.byHead.equal_range(s_.annotations[head].name);
     for (auto it = lo; it != hi; ++it)
@@ -775,12 +836,13 @@ class EditedTable {
       group.push_back(&s_.annotations[i]);
       written_[i] = true;
     }
-    featureGroupEntry(out_, group);
+    featureGroupEntry(out_, group, writtenKey);
   }
 
-  // The keys the last import took: as it kept them; for a record read from a project file
-  // (which keeps no such list), the keys of which a feature is still exactly as the import
-  // makes it.
+  // The keys the last import took, as it kept them. A record without that list (read from
+  // an older project file) counts the keys of its table under which the import makes a
+  // feature the record still has, by name and key: spelt as the table writes them (a key
+  // typed for the import) or as the key list does.
   std::vector<std::string> importedKeys() const {
     std::vector<std::string> keys;
     const std::string& kept = s_.importedFeatureKeys;
@@ -789,17 +851,35 @@ class EditedTable {
       if (e > b) keys.emplace_back(kept, b, e - b);
       b = e + 1;
     }
-    if (!keys.empty()) return keys;
-    std::vector<bool> tried(kFeatureKeyCount, false);
-    for (const auto& a : s_.annotations) {
-      if (a.keyIndex <= 0 || a.keyIndex >= kFeatureKeyCount || tried[size_t(a.keyIndex)]) continue;
-      tried[size_t(a.keyIndex)] = true;
-      const std::vector<std::string> one{std::string(kFeatureKeys[size_t(a.keyIndex)])};
-      for (const auto& f : gbfeat::parseFeatures(s_.features, gbfeat::recordOptions(s_, one), &featureKeyIndex))
-        if (find(f)) {
-          keys.push_back(one.front());
+    if (!keys.empty() || s_.annotations.empty()) return keys;
+    std::vector<std::string> candidates;
+    const std::string_view t = s_.features;
+    for (size_t line = 0; line < t.size();) {
+      size_t i = line;
+      while (i < t.size() && t[i] == ' ') ++i;
+      size_t w = i;
+      while (w < t.size() && t[w] != ' ' && !isBreak(t[w])) ++w;
+      if (i - line < 21 && w > i && t[i] != '/' && t[i] != '"' && !(line == 0 && startsWith(t, "FEATURES")))
+        candidates.emplace_back(t.substr(i, w - i));
+      line = w;
+      while (line < t.size() && !isBreak(t[line])) ++line;
+      while (line < t.size() && isBreak(t[line])) ++line;
+    }
+    for (const auto& a : s_.annotations)
+      if (a.keyIndex > 0 && a.keyIndex < kFeatureKeyCount) candidates.emplace_back(kFeatureKeys[size_t(a.keyIndex)]);
+    std::set<std::string> tried;
+    for (const std::string& c : candidates) {
+      if (std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return upperEqual(k, c); }) ||
+          !tried.insert(c).second)
+        continue;
+      const std::vector<std::string> one{c};
+      for (const auto& f : gbfeat::parseFeatures(t, gbfeat::recordOptions(s_, one), &featureKeyIndex)) {
+        const auto [lo, hi] = byName_.equal_range(f.name);
+        if (std::any_of(lo, hi, [&](const auto& it) { return s_.annotations[it.second].keyIndex == f.keyIndex; })) {
+          keys.push_back(c);
           break;
         }
+      }
     }
     return keys;
   }
@@ -807,7 +887,7 @@ class EditedTable {
   std::string& out_;
   const seqStruct& s_;
   JoinPieces pieces_;
-  std::vector<bool> written_;
+  std::vector<bool> written_, taken_;
   std::multimap<std::string, size_t> byName_;
 };
 
@@ -863,8 +943,15 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
   if (index == doc.seqMaskIndex) out += "SQM\n";
   if (index == doc.numberingMaskIndex) out += "NBM\n";
   if (!s.accession.empty()) {
-    out += "ACCESSION   ";
-    singleLine(out, s.accession);
+    // The accession number, and the VERSION line the reader keeps below it; a VERSION line
+    // without an accession number stands alone.
+    std::string_view accession = s.accession;
+    if (isBreak(accession.front())) {
+      while (!accession.empty() && isBreak(accession.front())) accession.remove_prefix(1);
+    } else {
+      out += "ACCESSION   ";
+    }
+    if (!accession.empty()) singleLine(out, accession);
   }
   if (!s.pidNid.empty()) {
     out += s.data.residueClass != ClassProtein ? "NID         " : "PID         ";

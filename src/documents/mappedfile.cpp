@@ -1,72 +1,248 @@
 #include "documents/mappedfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace docs {
 
 namespace {
 
-// The live mappings, so only their pages are ever given back.
-std::mutex& registryLock() {
+// The live mappings. The SIGBUS handler reads this table, so it is fixed in size and read
+// through atomics alone; changes to it are made under the lock.
+constexpr int kSlots = 64;
+enum : int { kFree = 0, kTaken = 1, kLive = 2 };
+
+struct Slot {
+  std::atomic<int> state{kFree};
+  std::atomic<uintptr_t> begin{0};
+  std::atomic<uintptr_t> end{0};  // rounded up to a whole page
+  std::atomic<bool> cut{false};   // a page past the file's end was read (as zeros)
+  std::atomic<const MappedFile*> owner{nullptr};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uintptr_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free && std::atomic<const MappedFile*>::is_always_lock_free);
+
+Slot table[kSlots];
+std::atomic<uintptr_t> pageMask{0};
+
+std::mutex& tableLock() {
   static std::mutex m;
   return m;
 }
-std::vector<std::pair<const char*, size_t>>& registry() {
-  static std::vector<std::pair<const char*, size_t>> r;
-  return r;
+// Slots taken; the handler is ours while there are any.
+int users = 0;
+struct sigaction previous {};
+
+uintptr_t pageSize() {
+  static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  return page;
 }
 
-size_t pageSize() {
-  static const auto page = size_t(sysconf(_SC_PAGESIZE));
-  return page;
+// What SIGBUS did before the first mapping: a handler is called, the default ends the process.
+void passOn(int sig, siginfo_t* info, void* context) {
+  if (previous.sa_flags & SA_SIGINFO) {
+    if (previous.sa_sigaction) previous.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(sig);
+    return;
+  }
+  const bool sent = info == nullptr || info->si_code <= 0;  // by kill or raise, not by a fault
+  if (previous.sa_handler == SIG_IGN && sent) return;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // A fault comes back when the handler returns; a sent signal waits until then.
+  if (sent) raise(sig);
+}
+
+// Async-signal-safe: atomics and system calls, nothing else.
+void onBus(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const auto at = reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
+  for (Slot& s : table) {
+    if (s.state.load(std::memory_order_acquire) != kLive) continue;
+    const uintptr_t begin = s.begin.load(std::memory_order_relaxed);
+    const uintptr_t end = s.end.load(std::memory_order_relaxed);
+    if (at < begin || at >= end) continue;
+    // The file now ends before this page, so it ends before every later one too: the rest
+    // of the mapping reads as zeros, and the reader runs to its end in one more fault at most.
+    const uintptr_t page = at & pageMask.load(std::memory_order_relaxed);
+    const long r = syscall(SYS_mmap, page, end - page, long(PROT_READ), long(MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED),
+                           -1L, 0L);
+    if (r == -1) break;
+    // Mapped at once, in large pages where the system allows: page faults are what a read
+    // over hundreds of megabytes of zeros would otherwise spend its time on.
+    syscall(SYS_madvise, page, end - page, long(MADV_HUGEPAGE));
+#ifdef MADV_POPULATE_READ
+    syscall(SYS_madvise, page, end - page, long(MADV_POPULATE_READ));
+#endif
+    s.cut.store(true, std::memory_order_relaxed);
+    errno = savedErrno;
+    return;
+  }
+  errno = savedErrno;
+  passOn(sig, info, context);
+}
+
+bool handlerIsOurs() {
+  struct sigaction now {};
+  sigaction(SIGBUS, nullptr, &now);
+  return (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == onBus;
+}
+
+// Under the lock. False when the handler cannot be ours (a sanitizer that keeps the signal).
+bool installHandler() {
+  pageMask.store(~(pageSize() - 1), std::memory_order_relaxed);
+  struct sigaction act {};
+  act.sa_sigaction = onBus;
+  act.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&act.sa_mask);
+  if (sigaction(SIGBUS, &act, &previous) != 0) return false;
+  return handlerIsOurs();
+}
+
+// Under the lock: the disposition from before the first mapping, unless someone has put a
+// handler of their own in since.
+void restoreHandler() {
+  if (handlerIsOurs()) sigaction(SIGBUS, &previous, nullptr);
+}
+
+// A slot with the handler in place, or -1.
+int takeSlot() {
+  const std::lock_guard<std::mutex> lock(tableLock());
+  for (int k = 0; k < kSlots; ++k) {
+    if (table[k].state.load(std::memory_order_relaxed) != kFree) continue;
+    if (users == 0 && !installHandler()) return -1;
+    ++users;
+    table[k].cut.store(false, std::memory_order_relaxed);
+    table[k].state.store(kTaken, std::memory_order_relaxed);
+    return k;
+  }
+  return -1;
+}
+
+void publish(int k, const char* data, size_t size, const MappedFile* owner) {
+  const std::lock_guard<std::mutex> lock(tableLock());
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  table[k].begin.store(begin, std::memory_order_relaxed);
+  table[k].end.store((begin + size + pageSize() - 1) & ~(pageSize() - 1), std::memory_order_relaxed);
+  table[k].owner.store(owner, std::memory_order_relaxed);
+  table[k].state.store(kLive, std::memory_order_release);
+}
+
+// Frees the slot, then unmaps: the handler never maps zeros where something else may be
+// mapped next.
+void giveBack(int k, const char* data, size_t size) {
+  const std::lock_guard<std::mutex> lock(tableLock());
+  table[k].state.store(kFree, std::memory_order_release);
+  table[k].owner.store(nullptr, std::memory_order_relaxed);
+  if (data) ::munmap(const_cast<char*>(data), size);
+  if (--users == 0) restoreHandler();
 }
 
 }  // namespace
 
-MappedFile::MappedFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+MappedFile::MappedFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    size_ = size_t(st.st_size);
-    if (size_ == 0) {
-      ok_ = true;
-    } else {
-      // Not populated up front: the readers give back what they have passed, so only a
-      // window of the file is resident at a time (read faults map 64 KB each).
-      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) {
-        data_ = static_cast<const char*>(p);
-        ok_ = mapped_ = true;
-      }
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  size_ = size_t(st.st_size);
+  fileSize_ = size_;
+  mtime_ = st.st_mtim;
+  if (size_ == 0) {
+    ok_ = true;
+    return;
+  }
+  slot_ = takeSlot();
+  if (slot_ >= 0) {
+    // Not populated up front: the readers give back what they have passed, so only a
+    // window of the file is resident at a time (read faults map 64 KB each).
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) {
+      giveBack(slot_, nullptr, 0);
+      slot_ = -1;
+      size_ = 0;
+      return;
     }
+    data_ = static_cast<const char*>(p);
+    publish(slot_, data_, size_, this);
+    ok_ = true;
+    return;
   }
-  ::close(fd);
-  if (!ok_) size_ = 0;
-  if (mapped_) {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    registry().emplace_back(data_, size_);
+  // No handler to catch a page past a shortened file's end: the bytes are read instead.
+  try {
+    copy_.resize(size_);
+  } catch (const std::bad_alloc&) {
+    size_ = 0;
+    return;
   }
+  size_t got = 0;
+  while (got < copy_.size()) {
+    const ssize_t k = ::pread(fd_, copy_.data() + got, copy_.size() - got, off_t(got));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    got += size_t(k);
+  }
+  shortRead_ = got < copy_.size();
+  copy_.resize(got);
+  data_ = copy_.data();
+  size_ = got;
+  ok_ = true;
 }
 
 MappedFile::~MappedFile() {
-  if (!mapped_) return;
+  if (slot_ >= 0) giveBack(slot_, data_, size_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool MappedFile::changed() const {
+  if (!ok_) return false;
+  if (shortRead_) return true;
+  if (slot_ >= 0 && table[slot_].cut.load(std::memory_order_relaxed)) return true;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return true;
+  return size_t(st.st_size) != fileSize_ || st.st_mtim.tv_sec != mtime_.tv_sec || st.st_mtim.tv_nsec != mtime_.tv_nsec;
+}
+
+void MappedFile::throwIfChanged() const {
+  if (changed()) throw FileChanged(path_);
+}
+
+std::string changedWhileReadMessage(const std::string& path) {
+  return "The file " + path + " changed or ended while it was read. Nothing was read.";
+}
+
+void throwIfChanged(std::string_view text) {
+  if (text.empty()) return;
+  const MappedFile* holder = nullptr;
   {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    auto& r = registry();
-    r.erase(std::find(r.begin(), r.end(), std::make_pair(data_, size_)));
+    const std::lock_guard<std::mutex> lock(tableLock());
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    for (const Slot& s : table)
+      if (s.state.load(std::memory_order_acquire) == kLive && at >= s.begin.load(std::memory_order_relaxed) &&
+          at < s.end.load(std::memory_order_relaxed))
+        holder = s.owner.load(std::memory_order_relaxed);
   }
-  ::munmap(const_cast<char*>(data_), size_);
+  if (holder) holder->throwIfChanged();
 }
 
 size_t PassedPages::stepFor(size_t textSize) {
@@ -75,9 +251,11 @@ size_t PassedPages::stepFor(size_t textSize) {
 
 PassedPages::PassedPages(std::string_view text) : step_(stepFor(text.size())) {
   if (text.empty()) return;
-  const std::lock_guard<std::mutex> lock(registryLock());
-  for (const auto& [data, size] : registry()) {
-    if (text.data() >= data && text.data() + text.size() <= data + size) {
+  const std::lock_guard<std::mutex> lock(tableLock());
+  const auto begin = reinterpret_cast<uintptr_t>(text.data());
+  for (const Slot& s : table) {
+    if (s.state.load(std::memory_order_acquire) != kLive) continue;
+    if (begin >= s.begin.load(std::memory_order_relaxed) && begin + text.size() <= s.end.load(std::memory_order_relaxed)) {
       from_ = text.data();
       end_ = text.data() + text.size();
       active_ = true;

@@ -1,8 +1,17 @@
 #pragma once
 // A whole file's bytes without copying them: the file is mapped read-only, its pages
 // taken from the page cache as they are read. For the big sequence files the readers take.
+//
+// Another program may cut the file short while it is read. A page past the new end then
+// reads as zeros instead of ending the process, and changed() says so; so does a file that
+// grew or was rewritten meanwhile. Whoever reads through a MappedFile checks changed()
+// when done and throws away what it read.
+#include "platform/errors.h"
+
 #include <string>
 #include <string_view>
+
+#include <ctime>
 
 namespace docs {
 
@@ -15,13 +24,40 @@ class MappedFile {
 
   bool ok() const { return ok_; }
   std::string_view text() const { return {data_, size_}; }
+  const std::string& path() const { return path_; }
+
+  // The file was cut short under the reads, or its size or modification time is no longer
+  // what they were at the open.
+  bool changed() const;
+  // Throws FileChanged when changed().
+  void throwIfChanged() const;
 
  private:
+  std::string path_;
+  std::string copy_;  // the bytes, when the file could not be mapped safely
   const char* data_ = nullptr;
   size_t size_ = 0;
+  size_t fileSize_ = 0;  // as the open found it
+  int fd_ = -1;
+  int slot_ = -1;  // the live mapping's entry, or -1
   bool ok_ = false;
-  bool mapped_ = false;
+  bool shortRead_ = false;
+  timespec mtime_{};
 };
+
+// What the user is told of a file that changed or ended while it was read.
+std::string changedWhileReadMessage(const std::string& path);
+
+// A file changed or ended while it was read: what() is that message. What was read from it
+// is thrown away; nothing that was open changes.
+class FileChanged : public plat::Error {
+ public:
+  explicit FileChanged(const std::string& path) : plat::Error(changedWhileReadMessage(path)) {}
+};
+
+// When text lies within a live MappedFile whose file changed, throws FileChanged; texts
+// from anywhere else pass. For code that is handed a file's text without its MappedFile.
+void throwIfChanged(std::string_view text);
 
 // Gives back the pages of a mapped file's text that a reader has passed: they are read again
 // from the page cache should anyone look, so reading a big file costs little more memory than

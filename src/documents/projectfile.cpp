@@ -61,6 +61,7 @@ class In {
   void seek(size_t p) { pos_ = p; }
   bool atEnd() const { return pos_ >= b_.size(); }
   size_t left() const { return pos_ < b_.size() ? b_.size() - pos_ : 0; }
+  std::string_view peek(size_t count) const { return b_.substr(std::min(pos_, b_.size()), count); }
 
   void need(size_t count, const std::string& what) const {
     if (left() < count) throw Damaged{"the file ends inside " + what, pos_};
@@ -114,8 +115,14 @@ constexpr size_t kMinMarker = 24;
 constexpr size_t kMinAnchor = 12;
 constexpr size_t kMinNode = 37;
 
+// A section after the trees that older readers never reach: the keys of each record's last
+// GenBank feature import, so that a GenBank save after the project is reopened still tells
+// the table's entries the features came from (deleted ones included) from the others.
+constexpr std::string_view kImportedKeysTag = "Imported feature keys";
+
 struct FileRecord {
   std::string_view title, residues, type;
+  std::string_view importedKeys;  // from the closing section, when the file has it
   int32_t residueClass = 0;
   std::string_view locus, definition, accession, pidNid, dbSource, keywords, source, reference, comment, features;
   bool consensus = false;
@@ -269,6 +276,17 @@ void readSections(In& in, ProjectImage& img) {
     }
     img.trees.push_back(std::move(tree));
   }
+  // Other bytes after the trees are passed over, as they always were.
+  if (in.left() < 4 + kImportedKeysTag.size()) return;
+  if (in.i32("") != int32_t(kImportedKeysTag.size()) || in.peek(kImportedKeysTag.size()) != kImportedKeysTag) return;
+  in.seek(in.pos() + kImportedKeysTag.size());
+  const size_t countAt = in.pos();
+  const int32_t count = in.i32("the imported feature keys");
+  if (count != int32_t(img.records.size()))
+    throw Damaged{"imported feature keys for " + std::to_string(count) + " records, not " +
+                      std::to_string(img.records.size()),
+                  countAt};
+  for (FileRecord& r : img.records) r.importedKeys = in.text("the imported feature keys");
 }
 
 ProjectImage parseProject(std::string_view b) {
@@ -329,6 +347,7 @@ void addRecords(AlignDocument& doc, const ProjectImage& img, int groupBase) {
       s.annotations = r.annotations;
       s.gapsLocked = r.locked;
     }
+    s.importedFeatureKeys = std::string(r.importedKeys);
     const int count = doc.seqCount();
     if (count % 100 == 0) {
       host.showSequenceCount(std::to_string(count) + " sequences loaded of " + total + " ...");
@@ -381,6 +400,11 @@ int projectVersion(std::string_view magic) {
 
 ProjectRead readProject(AlignDocument& doc, const std::string& path) {
   const MappedFile file(path);
+  return readProject(doc, file);
+}
+
+ProjectRead readProject(AlignDocument& doc, const MappedFile& file) {
+  const std::string& path = file.path();
   if (!file.ok()) {
     plat::showMessage("Error opening " + path);
     return ProjectRead::Refused;
@@ -389,20 +413,32 @@ ProjectRead readProject(AlignDocument& doc, const std::string& path) {
   try {
     img = parseProject(file.text());
   } catch (const Damaged& d) {
+    // A file cut short looks damaged: the cut is what to report.
+    file.throwIfChanged();
     plat::showMessage("The project file " + path + " is damaged: " + d.what + " (at byte " + std::to_string(d.at) +
                       "). Nothing was read.");
     return ProjectRead::Refused;
   } catch (const std::bad_alloc&) {
+    file.throwIfChanged();
     plat::showMessage("The project file " + path + " is too big to read. Nothing was read.");
     return ProjectRead::Refused;
   }
+  // Everything is read before the document changes: a file that changed meanwhile adds nothing.
+  file.throwIfChanged();
 
+  // The records' texts are copied from the file as they are added: a file cut short meanwhile
+  // gives zeros, and what was added goes again.
+  fmt::ReadMark mark(doc);
   const int base = doc.seqCount();
   const int groupBase = int(doc.groups.size());
   doc.loading = true;
   try {
     addRecords(doc, img, groupBase);
   } catch (...) {
+    if (file.changed()) {
+      mark.restore();
+      throw FileChanged(path);
+    }
     // The limit refusal: the records added stay, without the groups that were not added.
     for (int i = base; i < doc.seqCount(); ++i) doc[i].groupIndex = -1;
     doc.loading = false;
@@ -410,6 +446,10 @@ ProjectRead readProject(AlignDocument& doc, const std::string& path) {
     throw;
   }
   addSections(doc, img, base, doc.seqCount() - base);
+  if (doc.loading && file.changed()) {
+    mark.restore();
+    throw FileChanged(path);
+  }
   finishProjectRead(doc);
   const bool closed = !doc.loading;
   if (closed) doc.host().closeWindow();
@@ -512,6 +552,11 @@ std::string projectBytes(const AlignDocument& doc) {
       for (int32_t child : node.children) out.i32(inside(child));
       out.text(node.label);
     }
+  }
+  if (std::any_of(doc.seqs.begin(), doc.seqs.end(), [](const auto& s) { return !s->importedFeatureKeys.empty(); })) {
+    out.text(kImportedKeysTag);
+    out.i32(n);
+    for (const auto& s : doc.seqs) out.text(s->importedFeatureKeys);
   }
   return std::move(out.bytes);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The project file (.tvl): the binary format that keeps a whole alignment document:
 // records with their features, groups, masks, positional markers, column anchors and
-// associated trees. Little-endian; three versions share one reader.
+// associated trees. Little-endian; three versions share one reader. When a record has
+// features from a GenBank feature import, a last section after the trees keeps each
+// record's imported keys (a tag text, the record count, one text per record); older
+// readers stop before it, and a file without it reads as it always did.
 #include "documents/aligndocument.h"
 
 #include <string>
@@ -31,7 +34,12 @@ enum class ProjectRead {
 // Into a non-empty document (import) the file's masks, group numbers and structure mask
 // are shifted past what is already there, its groups and trees are added after the
 // document's own, and its markers and anchors replace the document's when it has any.
+// A file that changed or ended while it was read throws FileChanged (documents/mappedfile.h)
+// and leaves the document as it was.
 ProjectRead readProject(AlignDocument& doc, const std::string& path);
+// The same on a file already opened.
+class MappedFile;
+ProjectRead readProject(AlignDocument& doc, const MappedFile& file);
 
 // Writes the whole document as the current version. On success: format code 6, file
 // name, modified cleared (repainted first when it was set). False after a reported failure;

@@ -40,6 +40,12 @@ bool readGcg(AlignDocument& doc, std::string_view text);
 void readRaw(AlignDocument& doc, const std::string& path);
 // Clustal; opens the file itself. Errors while reading pass on to the caller.
 bool readClustal(AlignDocument& doc, const std::string& path);
+// The two on a file already opened. Like every reader through a MappedFile, they throw
+// FileChanged (documents/mappedfile.h) before adding anything when the file changed or
+// ended while it was read.
+class MappedFile;
+void readRaw(AlignDocument& doc, const MappedFile& file);
+bool readClustal(AlignDocument& doc, const MappedFile& file);
 
 // Formatted text: residuesPerRow R (20..200), titleChars T (5..30). Leaves the document
 // as it was; asks no consensus question.

@@ -13,18 +13,23 @@
 
 namespace external {
 
-bool restartProgram(QWidget* mainFrame) {
-  // Every document first, so a cancelled save keeps this instance, and the new one never
-  // runs beside it.
-  if (auto* frame = qobject_cast<plat::MdiFrame*>(mainFrame))
-    if (!frame->closeAllChildren()) return false;
-  if (mainFrame && !mainFrame->close()) return false;
-  plat::ProcessRequest r;
-  r.program = QCoreApplication::applicationFilePath().toStdString();
-  r.wait = false;
-  if (!plat::processRunner().run(r).started) plat::showMessage("Error: could not start " + r.program);
-  QCoreApplication::quit();
-  return true;
+void restartProgram(QWidget* mainFrame) {
+  // The new instance starts only once this one has closed: a Cancel, a busy window or a
+  // failed save keeps this instance, and the new one never runs beside it.
+  const auto startAgain = [] {
+    plat::ProcessRequest r;
+    r.program = QCoreApplication::applicationFilePath().toStdString();
+    r.wait = false;
+    if (!plat::processRunner().run(r).started) plat::showMessage("Error: could not start " + r.program);
+    QCoreApplication::quit();
+  };
+  // The frame's own exit asks every question before any window closes.
+  if (auto* frame = qobject_cast<plat::MdiFrame*>(mainFrame)) {
+    frame->exitThen(startAgain);
+    return;
+  }
+  if (mainFrame && !mainFrame->close()) return;
+  startAgain();
 }
 
 void runAccessorySetup(const AccSetup& s) {

@@ -18,8 +18,9 @@ struct AccSetup {
 
 void runAccessorySetup(const AccSetup& setup);
 
-// Closes every window of the main frame (each may ask about unsaved changes) and the frame
-// itself; only then starts a new instance of this program. False when a window stayed open.
-bool restartProgram(QWidget* mainFrame);
+// Closes the main frame as File > Exit does (every question before any window closes) and,
+// once it has closed, starts a new instance of this program. Nothing happens when the user
+// cancels or a window is busy.
+void restartProgram(QWidget* mainFrame);
 
 }  // namespace external

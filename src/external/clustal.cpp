@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string_view>
 
 namespace external {
 
@@ -17,6 +19,8 @@ const char* const kClustalNoFileMessage =
     "Error Generating Alignment:\nClustal did not create a file.\nCheck that the first ten letters of any two "
     "sequences are not the same.\n(ClustalW needs all sequence titles to be unique and only recognizes 10 letters)";
 const char* const kClustalFailedMessage = "Error Generating Alignment:\n";
+const char* const kClustalNoAlignmentMessage =
+    "Error Generating Alignment:\nClustalW ended without writing an alignment.";
 const char* const kClustalTooFewMessage = "Less than two sequences are selected!";
 const char* const kClustalShortResultMessage =
     "There was an error running Clustal\nApparently, not all of the output sequences were created";
@@ -41,6 +45,13 @@ std::string clustalInputText(const std::vector<FeedSequence>& seqs) {
     out += '\n';
   }
   return out;
+}
+
+bool titlesShareFirstTenLetters(const std::vector<FeedSequence>& seqs) {
+  std::set<std::string_view> seen;
+  for (const auto& s : seqs)
+    if (!seen.insert(std::string_view(s.title).substr(0, 10)).second) return true;
+  return false;
 }
 
 std::vector<std::string> clustalArguments(const std::string& inFile, const std::string& outFile,
@@ -84,19 +95,22 @@ void ClustalRun::start(const std::string& program, const std::vector<FeedSequenc
   std::string reason;
   if (!plat::writeFileAtomic(input, clustalInputText(seqs), reason))
     return fail("Error: " + input + " could not be written.\n" + reason);
+  const bool titlesClash = titlesShareFirstTenLetters(seqs);
   plat::runWaiting(
       {program, clustalArguments(input, run->resultPath, o), run->folder, true}, "ClustalW",
-      [run, done](const plat::ProcessResult& res) {
+      [run, done, titlesClash](const plat::ProcessResult& res) {
         run->exitCode = res.exitCode;
         run->cancelled = res.cancelled;  // the user knows: nothing to say
-        // A failed run says what failed; only a run that ended well yet wrote nothing points
-        // at the titles.
+        // A failed run says what failed; a run that ended well yet wrote nothing points at
+        // the titles only where two of them share their first ten letters.
         const std::string failure = plat::runFailure("ClustalW", res);
         if (res.cancelled) {
         } else if (!failure.empty()) {
           run->message = std::string(kClustalFailedMessage) + failure;
         } else if (!plat::loadFile(run->resultPath, run->resultText) || run->resultText.empty()) {
-          run->message = kClustalNoFileMessage;
+          run->message = titlesClash ? std::string(kClustalNoFileMessage) : std::string(kClustalNoAlignmentMessage);
+          const std::string line = plat::lastErrorLine(res.errorTail);
+          if (!titlesClash && !line.empty()) run->message += "\n" + line;
         } else {
           run->ok = true;
         }

@@ -31,8 +31,12 @@ std::vector<std::string> clustalArguments(const std::string& inFile, const std::
 // "ClustalW.exe is not in your ..." with where it was looked for; contig: the contig
 // window's wording.
 std::string clustalMissingMessage(const std::string& programDir, bool contig);
-// The message of a run that left no alignment.
+// Whether two of the sequences' titles share their first ten letters.
+bool titlesShareFirstTenLetters(const std::vector<FeedSequence>& seqs);
+// The message of a run that left no alignment, where two titles share their first ten
+// letters; and where they do not.
 extern const char* const kClustalNoFileMessage;
+extern const char* const kClustalNoAlignmentMessage;
 // The start of the message of a run that failed, before what failed.
 extern const char* const kClustalFailedMessage;
 extern const char* const kClustalTooFewMessage;

@@ -82,6 +82,7 @@ class TrestMapForm : public plat::ChildForm {
   // Caption double click: rolled up to the caption, or back to the height it had.
   void rollUpOrDown();
   bool running() const { return running_; }
+  std::string busyWith() const override { return running_ ? "generating a restriction map" : std::string(); }
 
   void genMapButtonClick(QObject* sender = nullptr);
   void viewtableButtonClick(QObject* sender = nullptr);

@@ -28,8 +28,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 QPointer<TdataExamForm> TdPlotForm::dataExaminerLink;
 
@@ -334,6 +336,12 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
     plat::BusyCursor busy;
     st = mplot::scanLayout(text, decimalSeparator, layout);
   }
+  // A file cut short under the scan read as zeros: nothing of it is used.
+  if (file.changed()) {
+    Label1->hide();
+    plat::showMessage(docs::changedWhileReadMessage(fileName));
+    return false;
+  }
   if (layout.mutualInformation) setWindowTitle(plat::fromDocText("Matrix Plot: " + layout.secondLine + " " + fileName));
   if (st != mplot::ReadStatus::Ok) {
     Label1->hide();
@@ -373,6 +381,12 @@ bool TdPlotForm::ReadDataTable(const std::string& fileName) {
   if (st == mplot::ReadStatus::Stopped) {
     Label1->setText("Loading terminated by user");
     Label1->adjustSize();
+    return false;
+  }
+  // The file may have changed while the question was open, or under the read.
+  if (file.changed()) {
+    Label1->hide();
+    plat::showMessage(docs::changedWhileReadMessage(fileName));
     return false;
   }
   if (st != mplot::ReadStatus::Ok) {
@@ -695,17 +709,41 @@ void TdPlotForm::Save1Click() {
       "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
       "SVG Drawings (*.svg)|*.svg";
   static constexpr const char* kExtensions[] = {".bmp", ".emf", ".wmf", ".png", ".svg"};
+  // Picture formats the types leave out: a name typed with one would get a picture of
+  // another format under its name, so the user is told and chooses again.
+  static constexpr const char* kOtherPictures[] = {".jpg", ".jpeg", ".jpe", ".gif", ".tif", ".tiff", ".webp",
+                                                   ".ico", ".ppm", ".pgm", ".pbm", ".xpm", ".xbm", ".pdf",
+                                                   ".eps", ".ps"};
   plat::FileRequest r;
   r.title = "Save As";
   r.filter = kTypes;
   r.initialDir = plat::documentFolder(tableFile);
-  const plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return;
-  // A typed extension of one of the types chooses it; a name without one gets the type's.
-  std::string file = a.files.front();
-  int type = a.filterIndex >= 1 && a.filterIndex <= 5 ? a.filterIndex : 1;
-  if (const int k = plat::filterForName(kTypes, file)) type = k;
-  else if (plat::extensionOf(file).empty()) file += kExtensions[type - 1];
+  std::string file;
+  int type = 1;
+  for (;;) {
+    const plat::FileAnswer a = plat::dialogs().saveFile(r);
+    if (a.files.empty()) return;
+    // A typed extension of one of the types chooses it; any other name gets the type's.
+    file = a.files.front();
+    type = a.filterIndex >= 1 && a.filterIndex <= 5 ? a.filterIndex : 1;
+    if (const int k = plat::filterForName(kTypes, file)) {
+      type = k;
+      break;
+    }
+    const std::string e = plat::extensionOf(file);
+    if (std::find(std::begin(kOtherPictures), std::end(kOtherPictures), e) == std::end(kOtherPictures)) {
+      if (!file.empty() && file.back() == '.') file.pop_back();
+      file += kExtensions[type - 1];
+      break;
+    }
+    std::string format = e.substr(1);
+    for (char& c : format) c = char(std::toupper(static_cast<unsigned char>(c)));
+    plat::showMessage("Pictures cannot be saved as " + format + " (" + e +
+                      ") here.\nPlease choose one of the types in the \"Save as type\" drop-down.");
+    r.initialDir = plat::folderOf(file);
+    r.fileName = plat::fileNameOf(file);
+    r.filterIndex = type;
+  }
   if (type == 2 || type == 3) {
     plat::showMessage("Not yet implemented, Sorry");
     return;

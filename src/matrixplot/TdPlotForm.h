@@ -110,6 +110,7 @@ class TdPlotForm : public plat::ChildForm, public MatrixPlotSource {
 
   QAction* item(const std::string& name) const;
   bool closeQuery() override;
+  std::string busyWith() const override { return loading ? "gathering its data" : std::string(); }
   void formClose() override;
 
  protected:

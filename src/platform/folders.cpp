@@ -69,10 +69,7 @@ struct PrivateFolders {
   std::vector<std::pair<std::string, std::string>> made;
   ~PrivateFolders() { removeAll(); }
   void removeAll() {
-    for (const auto& [base, dir] : made) {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
+    for (const auto& [base, dir] : made) removeOwnedPrivateFolder(dir);
     made.clear();
   }
 };
@@ -87,7 +84,7 @@ std::string privateTempFolder(const std::string& base) {
   auto& pf = privateFolders();
   for (const auto& [b, dir] : pf.made)
     if (b == root && folderExists(dir)) return dir;
-  std::string dir = makeUniquePrivateFolder(root);
+  std::string dir = makeOwnedPrivateFolder(root);
   if (!dir.empty()) pf.made.emplace_back(root, dir);
   return dir;
 }

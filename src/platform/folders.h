@@ -21,8 +21,20 @@ std::string dataFolder();
 // empty when it cannot be made.
 std::string privateTempFolder(const std::string& base = std::string());
 // A new folder readable only by the user, with a unique name inside base; empty when it
-// cannot be made. The caller removes it.
+// cannot be made. The caller removes it. Made inside a folder of this process's own, it goes
+// with that one when the program is killed.
 std::string makeUniquePrivateFolder(const std::string& base);
+// The same, holding a locked owner file for as long as this process keeps it, so a later
+// start can tell it from a live program's folder once this process is gone. The first one
+// made in a base first removes the folders there whose programs have gone. The caller removes
+// it with removeOwnedPrivateFolder.
+std::string makeOwnedPrivateFolder(const std::string& base);
+void removeOwnedPrivateFolder(const std::string& dir);
+// Removes the private folders in base (by their names, never through a link, the user's own)
+// whose owner file is no longer locked: their program has ended without removing them. A
+// folder without an owner file stays. Run at start for the system's temp folder, and before
+// the first owned folder of a run in any other place.
+void removeAbandonedPrivateFolders(const std::string& base);
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();
 // Whether the path lies inside one of the private temporary folders made so far.

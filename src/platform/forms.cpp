@@ -130,6 +130,22 @@ void withDependents(ChildForm* w, std::vector<QPointer<ChildForm>>& out, std::ve
 }
 }  // namespace
 
+bool mayAllClose(const std::vector<QWidget*>& windows) {
+  std::vector<QPointer<ChildForm>> order;
+  std::vector<ChildForm*> seen;
+  for (QWidget* w : windows)
+    if (auto* f = qobject_cast<ChildForm*>(w)) withDependents(f, order, seen);
+  for (const QPointer<ChildForm>& f : order) {
+    if (!f || f->closed_) continue;
+    const std::string what = f->busyWith();
+    if (what.empty()) continue;
+    showMessage("\"" + toDocText(f->windowTitle()) + "\" is still " + what +
+                ".\nNothing was closed. Wait for it to end, or stop it, then try again.");
+    return false;
+  }
+  return true;
+}
+
 bool askBeforeClosing(const std::vector<QWidget*>& windows) {
   // A Yes may hand work on to a window asked later (an editor's Apply into its alignment):
   // the round repeats until a round asks nothing.
@@ -165,9 +181,16 @@ constexpr const char* kExitAnswered = "velmoraExitAnswered";
 }  // namespace
 
 ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) {
+  // The newest window first, as the windows close.
+  const std::vector<QWidget*> newestFirst(children.rbegin(), children.rend());
+  // A window busy with work it cannot be closed under keeps the program: nothing is asked,
+  // so no answer is given in vain and no outside program is ended for an exit that fails.
+  if (!mayAllClose(newestFirst)) {
+    exitAbandoned(frame);
+    return ExitAnswer::Stay;
+  }
   if (!frame.property(kExitAnswered).toBool()) {
-    // The newest window first, as the windows close.
-    if (!askBeforeClosing(std::vector<QWidget*>(children.rbegin(), children.rend()))) return ExitAnswer::Stay;
+    if (!askBeforeClosing(newestFirst)) return ExitAnswer::Stay;
     frame.setProperty(kExitAnswered, true);
   }
   switch (endRunsBeforeQuitting()) {

@@ -58,6 +58,10 @@ class ChildForm : public QWidget {
   // Work under way that keeps the window for now (a reader, a build): false keeps it open.
   // It asks nothing about saving.
   virtual bool closeQuery() { return true; }
+  // That work in a few words, for a message ("reading its file"); empty when there is none.
+  // Unlike closeQuery it stops nothing: closing several windows at once asks every one of
+  // them before any closes.
+  virtual std::string busyWith() const { return {}; }
   // Closing would lose what exists nowhere on disk. Reading a file and view-only actions
   // never make it so.
   virtual bool hasUnsavedWork() const { return false; }
@@ -83,6 +87,7 @@ class ChildForm : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  friend bool mayAllClose(const std::vector<QWidget*>& windows);
   friend bool askBeforeClosing(const std::vector<QWidget*>& windows);
   friend void forgetCloseAnswers();
   QPointer<QWidget> closesWith_;
@@ -99,6 +104,10 @@ bool askSaveOnClose(const QWidget& window, const std::function<void()>& save,
 bool askSaveOnClose(const std::string& name, const std::function<void()>& save,
                     const std::function<bool()>& stillModified);
 
+// Whether these windows, and those that close with them, may all close now. When one has work
+// under way, says which window and what it is doing, and false: nothing is asked or closed.
+bool mayAllClose(const std::vector<QWidget*>& windows);
+
 // The questions of closing these windows together, each after the windows that close with
 // it, before any of them closes. False when the user cancelled (or a save failed): every
 // window stays with its work, and no answer is kept. True: each window keeps its answer and
@@ -107,7 +116,8 @@ bool askBeforeClosing(const std::vector<QWidget*>& windows);
 // The windows stay after all: their next close asks again.
 void forgetCloseAnswers();
 
-// File > Exit, asked as the frame is about to close: every window's save question (the
+// File > Exit, asked as the frame is about to close: whether every window may close now (one
+// with work under way says so and keeps everything), every window's save question (the
 // frame's children, newest first), then whether to end the outside programs still running.
 // Nothing is ended and nothing closes before the last answer. Quit: close the windows (they
 // ask nothing more) and end. Stay: the user cancelled; everything stays as it was. Later:

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "platform/forms.h"
 #include "platform/menus.h"
@@ -283,10 +285,14 @@ void MdiFrame::setWindowMenu(QMenu* menu) {
 
 bool MdiFrame::closeAllChildren() {
   auto list = area_->subWindowList(QMdiArea::CreationOrder);
-  // Every question first: a Cancel keeps every window.
+  // Every question first: a busy window or a Cancel keeps every window.
   std::vector<QWidget*> newestFirst;
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if ((*it)->widget()) newestFirst.push_back((*it)->widget());
+  if (!mayAllClose(newestFirst)) {
+    forgetCloseAnswers();
+    return false;
+  }
   if (!askBeforeClosing(newestFirst)) return false;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     QMdiSubWindow* s = *it;
@@ -296,6 +302,37 @@ bool MdiFrame::closeAllChildren() {
     }
   }
   return true;
+}
+
+void MdiFrame::exitThen(std::function<void()> afterwards) {
+  afterExit_ = std::move(afterwards);
+  close();
+}
+
+void MdiFrame::closeEvent(QCloseEvent* e) {
+  switch (askBeforeExit(*this, childWindows())) {
+    case ExitAnswer::Stay:
+      afterExit_ = nullptr;
+      e->ignore();
+      return;
+    case ExitAnswer::Later:
+      // The outside programs are being ended: the exit goes on when they have.
+      e->ignore();
+      QTimer::singleShot(100, this, [this] { close(); });
+      return;
+    case ExitAnswer::Quit:
+      break;
+  }
+  // Windows that came meanwhile ask here too; one that still refuses keeps the program.
+  if (!closeAllChildren()) {
+    exitAbandoned(*this);
+    afterExit_ = nullptr;
+    e->ignore();
+    return;
+  }
+  childrenClosed();
+  e->accept();
+  if (std::function<void()> then = std::exchange(afterExit_, nullptr)) then();
 }
 
 void MdiFrame::refreshWindowMenu() {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class QMdiArea;
@@ -32,9 +33,14 @@ class MdiFrame : public QMainWindow {
   void setWindowMenu(QMenu* menu);
   // The menu that lists the child windows now.
   QMenu* windowMenu() const { return windowMenu_; }
-  // Closes every child, last first, after every child's save question; false when the user
-  // cancelled (nothing closed then) or one refused.
+  // Closes every child, last first, once every child may close now and after every child's
+  // save question; false when one is busy or the user cancelled (nothing closed then), or
+  // one refused.
   bool closeAllChildren();
+  // Closes the frame as File > Exit does and, once it has gone, runs `afterwards` (a restart
+  // starts the new instance there). A Cancel, or a window busy with work, keeps everything
+  // and drops `afterwards`.
+  void exitThen(std::function<void()> afterwards);
   // The menus of the frame's bar now: the frame's own, merged with the active child's.
   // A child's menu bar never shows inside the frame: its menus replace the frame's menus
   // of the same group index and the rest fall in by group index.
@@ -42,6 +48,12 @@ class MdiFrame : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // File > Exit (and the frame's close box): every question first (may each window close
+  // now, its save question, the outside programs still running), then every child closes,
+  // newest first, then the frame; a Cancel or a busy window leaves everything as it was.
+  void closeEvent(QCloseEvent* e) override;
+  // The frame's own last steps, once every child has closed and just before the frame goes.
+  virtual void childrenClosed() {}
 
  private:
   void refreshWindowMenu();
@@ -57,6 +69,7 @@ class MdiFrame : public QMainWindow {
   QPointer<QMenu> windowMenu_;
   QPointer<QMenu> ownWindowMenu_;
   std::vector<QPointer<QAction>> windowItems_;
+  std::function<void()> afterExit_;
 };
 
 }  // namespace plat

@@ -19,12 +19,19 @@
 #include <QTimer>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
 #include <memory>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace plat {
@@ -64,32 +71,160 @@ void keepTail(QByteArray& tail, const QByteArray& more) {
 
 int exitOf(const QProcess& p) { return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; }
 
-// Ends cancelled runs' process groups: asks them to end, and kills what is left of a group a
-// moment later, whether or not the child we started is still there (a grandchild that
-// ignores SIGTERM outlives a script that obeyed it).
+// Ends our runs' process groups when this program ends without ending them (killed outright,
+// or a crash): a small shell, started with the first run, reads the groups to watch from a
+// socket whose other end only this process holds, and at its end of file kills every group
+// still listed. A group is listed from its start until it is known to be empty.
+class GroupWatch {
+ public:
+  static void add(qint64 group) { instance().change('+', group); }
+  static void remove(qint64 group) { instance().change('-', group); }
+
+ private:
+  static GroupWatch& instance() {
+    static auto* w = new GroupWatch;  // lives as long as the process: runs may end at exit
+    return *w;
+  }
+
+  void change(char op, qint64 group) {
+    if (group <= 0) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (op == '+' ? !groups_.insert(group).second : groups_.erase(group) == 0) return;
+    if (!send(std::string(1, op) + " " + std::to_string(group) + "\n")) restart();
+  }
+
+  bool send(const std::string& lines) {
+    return fd_ >= 0 && ::send(fd_, lines.data(), lines.size(), MSG_NOSIGNAL) == ssize_t(lines.size());
+  }
+
+  // A watcher that has gone (or none yet): a new one takes the groups going now.
+  void restart() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, WNOHANG);
+    pid_ = -1;
+    if (!spawn()) return;
+    std::string all;
+    for (qint64 g : groups_) all += "+ " + std::to_string(g) + "\n";
+    if (!all.empty()) send(all);
+  }
+
+  bool spawn() {
+    // It outlives us by a moment only: it ignores the signals a terminal or session sends to
+    // us both, and leaves when our end of the socket closes.
+    static const char kScript[] =
+        "trap '' INT TERM HUP QUIT\n"
+        "g=' '\n"
+        "while read -r op id; do\n"
+        "  case $op in\n"
+        "    +) g=\"$g$id \" ;;\n"
+        "    -) case $g in *\" $id \"*) g=\"${g%% $id *} ${g#* $id }\" ;; esac ;;\n"
+        "  esac\n"
+        "done\n"
+        "for id in $g; do kill -s KILL -- \"-$id\" 2>/dev/null; done\n";
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, sv[1], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);  // holds nothing of ours open
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t plain;
+    sigemptyset(&plain);
+    for (int sig : {SIGPIPE, SIGCHLD, SIGALRM}) sigaddset(&plain, sig);
+    posix_spawnattr_setsigdefault(&attr, &plain);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char arg0[] = "sh", arg1[] = "-c";
+    char* argv[] = {arg0, arg1, const_cast<char*>(kScript), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, "/bin/sh", &files, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    ::close(sv[1]);
+    if (rc != 0) {
+      ::close(sv[0]);
+      return false;
+    }
+    fd_ = sv[0];
+    pid_ = pid;
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::set<qint64> groups_;
+  int fd_ = -1;
+  pid_t pid_ = -1;
+};
+
+bool groupExists(qint64 pid) { return ::kill(-pid_t(pid), 0) == 0; }
+
+constexpr int kGraceMs = 2000;
+
+// Ends a run's process group, whether the user cancelled the run or its program ended and
+// left something running (a script's program started in the background): asks them to
+// end, and kills what is left of the group a moment later, whether or not the child we
+// started is still there (a grandchild that ignores SIGTERM outlives a script that obeyed
+// it). UI thread.
 class GroupEnder {
  public:
   static void end(qint64 pid) {
-    if (pid <= 0) return;
+    if (pid <= 0 || groups_.count(pid)) return;
     ::kill(-pid_t(pid), SIGTERM);
+    if (!groupExists(pid)) {
+      GroupWatch::remove(pid);
+      return;
+    }
     groups_.insert(pid);
     QTimer::singleShot(kGraceMs, QCoreApplication::instance(), [pid] {
-      if (exists(pid)) ::kill(-pid_t(pid), SIGKILL);
+      if (groupExists(pid)) ::kill(-pid_t(pid), SIGKILL);
       groups_.erase(pid);
+      GroupWatch::remove(pid);
     });
   }
   // Groups asked to end that still have members (for at most the grace time).
   static int ending() {
     int n = 0;
-    for (qint64 pid : groups_) n += exists(pid) ? 1 : 0;
+    for (qint64 pid : groups_) n += groupExists(pid) ? 1 : 0;
     return n;
   }
 
  private:
-  static bool exists(qint64 pid) { return ::kill(-pid_t(pid), 0) == 0; }
-  static constexpr int kGraceMs = 2000;
   static inline std::set<qint64> groups_;
 };
+
+bool onAppThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+// The same for a run waited for off the UI thread: that thread waits out the grace too.
+void endGroupHere(qint64 pid) {
+  if (onAppThread()) return GroupEnder::end(pid);
+  ::kill(-pid_t(pid), SIGTERM);
+  for (int waited = 0; groupExists(pid) && waited < kGraceMs; waited += 20) ::usleep(20 * 1000);
+  if (groupExists(pid)) ::kill(-pid_t(pid), SIGKILL);
+  GroupWatch::remove(pid);
+}
+
+// Runs in the child between fork and exec: a process group of its own, so ending the group
+// ends what it started too; and, when the forking thread lives as long as the child may
+// (the signal follows the thread that forked, not the process), the child ends when this
+// program dies.
+std::function<void()> childSetup(bool endsWithUs) {
+  const pid_t parent = ::getpid();
+  return [parent, endsWithUs] {
+    ::setpgid(0, 0);
+    if (!endsWithUs) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // we died before it was asked for
+  };
+}
 
 class RealRunner final : public ProcessRunner {
  public:
@@ -106,14 +241,19 @@ class RealRunner final : public ProcessRunner {
     QProcess p;
     setUp(p, r);
     if (r.stdoutFile.empty()) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    // This thread waits for the child, so it outlives it.
+    p.setChildProcessModifier(childSetup(true));
     p.start();
     if (!p.waitForStarted(-1)) return res;
+    const qint64 group = p.processId();
+    GroupWatch::add(group);
     res.started = true;
     QByteArray tail;
     while (!p.waitForFinished(100)) keepTail(tail, p.readAllStandardError());
     keepTail(tail, p.readAllStandardError());
     res.errorTail = tail.toStdString();
     res.exitCode = exitOf(p);
+    endGroupHere(group);  // what it left running ends with the run
     return res;
   }
 
@@ -121,22 +261,26 @@ class RealRunner final : public ProcessRunner {
     auto* p = new QProcess(QCoreApplication::instance());
     setUp(*p, r);
     if (r.stdoutFile.empty()) p->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    // Its own process group, so ending it ends what it started too (a script's programs).
-    p->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own process group; forked by the UI thread, which lives as long as the program.
+    p->setChildProcessModifier(childSetup(onAppThread()));
     auto tail = std::make_shared<QByteArray>();
     auto cancelled = std::make_shared<bool>(false);
     auto report = std::make_shared<std::function<void(const ProcessResult&)>>(std::move(done));
+    auto group = std::make_shared<qint64>(0);
     QPointer<QProcess> alive(p);
-    CancelRun cancel = [alive, cancelled] {
+    CancelRun cancel = [alive, cancelled, group] {
       if (alive.isNull() || alive->state() == QProcess::NotRunning || *cancelled) return;
       *cancelled = true;
-      GroupEnder::end(alive->processId());
+      GroupEnder::end(*group);
     };
     gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking});
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
-    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled] {
+    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group] {
       keepTail(*tail, p->readAllStandardError());
       gGoing.erase(p);
+      // The run is over: what its program left running goes too (a cancelled run's group is
+      // ended already, what is left of it killed at the end of its grace).
+      if (!*cancelled) GroupEnder::end(*group);
       ProcessResult res;
       res.started = true;
       res.exitCode = exitOf(*p);
@@ -145,13 +289,18 @@ class RealRunner final : public ProcessRunner {
       p->deleteLater();
       if (*report) reportEnd(std::exchange(*report, nullptr), res);
     });
-    QObject::connect(p, &QProcess::errorOccurred, p, [p, report](QProcess::ProcessError e) {
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, report, group](QProcess::ProcessError e) {
       if (e != QProcess::FailedToStart) return;
       gGoing.erase(p);
+      GroupWatch::remove(std::exchange(*group, 0));
       p->deleteLater();
       if (*report) std::exchange(*report, nullptr)(ProcessResult{});
     });
     p->start();
+    if (p->state() != QProcess::NotRunning && p->processId() > 0) {
+      *group = p->processId();
+      GroupWatch::add(*group);
+    }
     return cancel;
   }
 

@@ -32,6 +32,10 @@ struct ProcessResult {
 // Ends a started child (its whole process group); nothing once it has ended.
 using CancelRun = std::function<void()>;
 
+// A run waited for (run() with `wait`, start(), runWaiting) has a process group of its own:
+// what its program leaves running ends when the run ends, and the whole group ends when this
+// program ends, even killed outright. A run not waited for (a browser, a viewer) is left to
+// itself: it may outlive the command and the program.
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;

@@ -5,7 +5,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -32,8 +31,8 @@ bool isTemporaryFile(const std::string& path) {
 }
 
 PrivateTempFile::PrivateTempFile(const std::string& inFolder, const std::string& name) {
-  folder_ = inFolder.empty() ? std::string() : makeUniquePrivateFolder(inFolder);
-  if (folder_.empty()) folder_ = makeUniquePrivateFolder(QDir::tempPath().toStdString());
+  folder_ = inFolder.empty() ? std::string() : makeOwnedPrivateFolder(inFolder);
+  if (folder_.empty()) folder_ = makeOwnedPrivateFolder(QDir::tempPath().toStdString());
   if (!folder_.empty()) {
     path_ = folder_ + "/" + name;
     const std::lock_guard<std::mutex> lock(gLiveMutex);
@@ -48,8 +47,7 @@ PrivateTempFile::~PrivateTempFile() {
     auto& live = liveFolders();
     if (auto it = std::find(live.begin(), live.end(), absolutePath(folder_)); it != live.end()) live.erase(it);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  removeOwnedPrivateFolder(folder_);
 }
 
 bool PrivateTempFile::write(std::string_view bytes) {

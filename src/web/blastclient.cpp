@@ -41,9 +41,11 @@ bool writeOwnFile(const std::string& path, const std::string& bytes) {
 blastClientThread::blastClientThread() { ++gRunning; }
 
 blastClientThread::~blastClientThread() {
-  // The search's own folder (its query and script) goes with it, shown, failed or cancelled.
+  // The search's own folder (its query and script) goes with it, shown, failed or cancelled;
+  // so does the result's name in the temp folder when no result was shown from it.
   std::error_code ec;
   if (!workFolder.empty()) std::filesystem::remove_all(workFolder, ec);
+  if (!resultShown_ && !resultFile.empty()) std::filesystem::remove(resultFile, ec);
   --gRunning;
 }
 
@@ -85,6 +87,7 @@ void blastClientThread::OpenSearchResult(const plat::ProcessResult& res) {
   }
   WebHost* host = webHost(mainWindow);
   if (!host) return;
+  resultShown_ = true;
   if (htmlResult) host->launchBrowser(fileUrl(resultFile));
   else host->openTextResult(resultFile);
 }
@@ -115,6 +118,7 @@ bool startSearch(QWidget* mainWindow, const std::string& programDir, const std::
   std::string queryFile = plat::joinPath(folder, "~infile.tmp");
   if (!writeOwnFile(queryFile, query)) {
     dropFolder();
+    plat::removeFile(output);
     plat::showMessage("Can't write " + queryFile);
     return false;
   }

@@ -17,9 +17,10 @@ namespace web {
 class WebHost;
 
 // Runs blastcli.bat for one search and opens its result. Made by startSearch, started
-// once, frees itself when it ends, taking its folder (query and script) with it. No thread of its own: the script runs as a child
-// process whose end arrives through the event loop, so nothing is left to call back into
-// a program that has ended.
+// once, frees itself when it ends, taking its folder (query and script) with it, and the
+// result's reserved name unless the result was shown. No thread of its own: the script runs
+// as a child process whose end arrives through the event loop, so nothing is left to call
+// back into a program that has ended.
 class blastClientThread : public QObject {
   Q_OBJECT
  public:
@@ -43,6 +44,7 @@ class blastClientThread : public QObject {
   QPointer<QWidget> noticeWindow;
   plat::CancelRun cancel_;
   bool ended_ = false;
+  bool resultShown_ = false;  // handed to the browser or a text window: it stays
 };
 
 // Searches still running.

@@ -148,9 +148,10 @@ TEST_F(SaveTest, SaveAsOffersTheDocumentsOwnFormat) {
 }
 
 // A typed extension of a known format chooses that format (the chosen type when it takes
-// the extension too); an extension of a format without a writer becomes the chosen type's;
-// a name without a known extension gets the chosen type's. One format is never written
-// under another's extension. The type written is remembered.
+// the extension too); an extension of a format without a writer becomes the chosen type's
+// once the user has been told which format and file that gives; a name without a known
+// extension gets the chosen type's. One format is never written under another's extension.
+// The type written is remembered.
 TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
   using K = docs::FileKind;
   struct Case {
@@ -158,6 +159,7 @@ TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
     int filter;
     std::string written;
     K kind;
+    std::string asked = {};  // the question before the write, answered Yes
   } cases[] = {
       {"plain", 5, "plain.fas", K::Fasta},
       {"dotted.", 5, "dotted.fas", K::Fasta},  // the dot is not doubled
@@ -167,7 +169,17 @@ TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
       {"dir.v2/name", 5, "dir.v2/name.fas", K::Fasta},  // a dot in a folder is no extension
       {"long.fasta", 5, "long.fasta", K::Fasta},
       {"mine.v2", 5, "mine.v2.fas", K::Fasta},      // no known extension: the type's is added
-      {"input.aln", 1, "input.gb", K::GenBank},      // a format without a writer: renamed
+      // A format without a writer: renamed, once the user agrees.
+      {"input.aln", 1, "input.gb", K::GenBank,
+       "Save As cannot write Clustal files (.aln).\nSave the alignment in GenBank format as\n" + path("input.gb") + "?"},
+      {"t2.aln", 5, "t2.fas", K::Fasta,
+       "Save As cannot write Clustal files (.aln).\nSave the alignment in Fasta format as\n" + path("t2.fas") + "?"},
+      {"t2.msf", 5, "t2.fas", K::Fasta,
+       "Save As cannot write MSF files (.msf); the export through readseq writes them.\nSave the alignment in Fasta "
+       "format as\n" + path("t2.fas") + "?"},
+      {"t2.NEX", 2, "t2.phy", K::Phylip4,
+       "Save As cannot write NEXUS files (.nex); the export through readseq writes them.\nSave the alignment in Phylip 4 "
+       "format as\n" + path("t2.phy") + "?"},
       {"pax6_typed.gb", 7, "pax6_typed.gb", K::GenBank},  // the project type remembered
       {"x.gb", 5, "x.gb", K::GenBank},
       {"seqs.GB", 5, "seqs.GB", K::GenBank},
@@ -181,9 +193,20 @@ TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
   plat::createFolders(path("dir.v2"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    plat::removeFile(path(c.written));
     dialogs->answerSave(path(c.typed), c.filter);
+    if (!c.asked.empty()) dialogs->answerMessage(plat::Yes);
     ASSERT_TRUE(w->SaveAlignmentAs());
     EXPECT_EQ(w->windowTitle().toStdString(), path(c.written));
+    if (c.typed != c.written) {
+      EXPECT_FALSE(plat::fileExists(path(c.typed)));
+    }
+    if (!c.asked.empty()) {
+      ASSERT_EQ(dialogs->messages.size(), 1u);
+      EXPECT_EQ(dialogs->messages[0].text, c.asked);
+      EXPECT_EQ(dialogs->messages[0].caption, "Confirm Save As");
+      dialogs->messages.clear();
+    }
     const std::string text = readText(path(c.written));
     if (c.kind == K::Unknown) {
       EXPECT_EQ(text.substr(0, 16), "\n\n     Alignment");
@@ -196,11 +219,24 @@ TEST_F(SaveTest, SaveAsTakesTheFormatFromATypedExtension) {
   EXPECT_EQ(ini("General Defaults", "Save File Filter"), "6");  // the text type, written last
   // Renamed onto a file that exists: asked, and No opens the dialog again.
   dialogs->answerSave(path("plain.aln"), 5);
+  dialogs->answerMessage(plat::Yes);
   dialogs->answerMessage(plat::No);
   dialogs->answerSave("");
   EXPECT_FALSE(w->SaveAlignmentAs());
-  ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_EQ(dialogs->messages[0].text, path("plain.fas") + " already exists.\nDo you want to replace it?");
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].text, path("plain.fas") + " already exists.\nDo you want to replace it?");
+  dialogs->messages.clear();
+  // No to the format question writes nothing and opens the dialog again.
+  const std::string before = w->doc.fileName;
+  dialogs->answerSave(path("t3.msf"), 5);
+  dialogs->answerMessage(plat::No);
+  dialogs->answerSave("");
+  EXPECT_FALSE(w->SaveAlignmentAs());
+  EXPECT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->fileRequests.back().title, "Save Alignment ...");
+  EXPECT_FALSE(plat::fileExists(path("t3.msf")));
+  EXPECT_FALSE(plat::fileExists(path("t3.fas")));
+  EXPECT_EQ(w->doc.fileName, before);
   dialogs->messages.clear();
   // A folder name writes nothing.
   openedAs(docs::FormatFasta, path("plain.fas"));

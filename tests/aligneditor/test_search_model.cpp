@@ -239,6 +239,7 @@ TEST(RenameFromHeader, EachHeaderField) {
       "DEFINITION  Human glutathione\r\n"
       "            transferase.\r\n"
       "ACCESSION   X12345\r\n"
+      "VERSION     X12345.1\r\n"
       "NID         g31234\r\n"
       "ORIGIN\r\n"
       "        1 acgtacgtac gtacgtacgt acgt\r\n"

@@ -232,6 +232,30 @@ TEST_F(FeatureEditor, DeleteAsksWithTheFeaturesCaptionAndIcon) {
   EXPECT_EQ(lines(*f), std::vector<std::string>{"1      b"});
 }
 
+// After a delete the boxes are empty: Add new makes a feature of what the user types, not
+// of the deleted feature's name and qualifiers.
+TEST_F(FeatureEditor, DeleteEmptiesTheBoxesForTheNextAddNew) {
+  owner.rows[0].features[1].description = "/gene=\"FTCD\"\r\n/number=1";
+  auto f = listMode();
+  select(*f, {1});
+  ASSERT_EQ(f->nameBox->text(), "b");
+  dialogs.answerMessage(plat::Yes);
+  f->Button2->click();
+  for (const QLineEdit* box : {f->startBox, f->endBox, f->realStartBox, f->realEndBox, f->nameBox})
+    EXPECT_EQ(box->text().toStdString(), "") << box->objectName().toStdString();
+  EXPECT_EQ(f->descriptionBox->toPlainText().toStdString(), "");
+  type(f->realStartBox, "2");
+  type(f->realEndBox, "4");
+  f->Button3->click();
+  ASSERT_EQ(owner.rows[0].features.size(), 3u);
+  const Feature& added = owner.rows[0].features.back();
+  EXPECT_EQ(added.description, "");
+  EXPECT_EQ(added.name, "");
+  EXPECT_EQ(added.trueStart, 2);
+  EXPECT_EQ(added.trueEnd, 4);
+  EXPECT_TRUE(dialogs.messageTexts().size() == 1) << "only the delete question";
+}
+
 TEST_F(FeatureEditor, AddNewClampsPositionsAndTakesTheDefaultOrChosenColour) {
   struct Case {
     const char* realStart;

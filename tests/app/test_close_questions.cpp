@@ -4,6 +4,7 @@
 // and goes, Cancel keeps the window, its work and (for Exit) the program; a window nobody
 // changed goes without a word. Exit asks every question before any window closes.
 #include "aligneditor/TAlignForm.h"
+#include "aligneditor/TProgMeter.h"
 #include "annotation/TseqFeaturesForm.h"
 #include "app/TfilterDialog.h"
 #include "app/textwindow.h"
@@ -11,7 +12,11 @@
 #include "contigwin/TcontigAlignForm.h"
 #include "documents/newick.h"
 #include "documents/projectfile.h"
+#include "maps/TrestMapForm.h"
+#include "matrixplot/TaskPlotForm.h"
+#include "matrixplot/TdPlotForm.h"
 #include "external/TclustalForm.h"
+#include "external/TconfigAppForm.h"
 #include "external/accessory.h"
 #include "mainframe_fixture.h"
 #include "plasmid/TmarkForm.h"
@@ -22,6 +27,7 @@
 #include "platform/process.h"
 #include "platform/richtext.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 #include "seqedit/TEditSeq.h"
 #include "seqedit/opensequenceeditor.h"
 #include "traces/TABIForm.h"
@@ -38,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 
@@ -406,6 +413,36 @@ struct CloseQuestionsTest : MainFrameTest {
     return s;
   }
 
+  // "Add / Remove / Modify an Accessory Application" writing a new entry, then Yes to "restart
+  // now"; `then` answers what the restart asks next.
+  void restartAfterAccessoryChange(const std::vector<plat::Button>& then = {}) {
+    static int entries = 0;
+    const QString name = "Tool" + QString::number(++entries);
+    forms->expect("external::TconfigAppForm", [name](QDialog& d) {
+      auto& f = static_cast<external::TconfigAppForm&>(d);
+      f.accNameBox->setEditText(name);
+      f.addModifyButton->click();
+      return int(plat::mrCancel);
+    });
+    dialogs->answerMessage(plat::Yes);  // create the entry
+    dialogs->answerMessage(plat::Yes);  // restart now
+    for (plat::Button b : then) dialogs->answerMessage(b);
+    frame->item("AddRemoveModifyAccessoryApp1")->trigger();
+  }
+  size_t restartsStarted() const {
+    size_t n = 0;
+    for (const plat::ProcessRequest& r : processes.runs)
+      n += r.program == QCoreApplication::applicationFilePath().toStdString() ? 1 : 0;
+    return n;
+  }
+  // The first window of its kind for which busy holds.
+  template <class T>
+  T* first(const std::function<bool(T&)>& busy) const {
+    for (QWidget* w : frame->childWindows())
+      if (auto* t = qobject_cast<T*>(w); t && busy(*t)) return t;
+    return nullptr;
+  }
+
   Subject make(Kind k) {
     switch (k) {
       case Kind::Alignment: return alignment();
@@ -711,6 +748,241 @@ TEST_F(CloseQuestionsTest, ExitEndsRunningProgramsOnlyAfterEveryAnswer) {
   EXPECT_EQ(dialogs->messages.size(), 5u);
   EXPECT_EQ(readText(folders.root() + "/a.fas"), ">a\nACgGTACGT\n>b\nACGTACGT\n");
   plat::setProcessRunner(&processes);
+}
+
+// A window busy with work it cannot be closed under (its file still being read, an analysis
+// running, a plot gathering its data, a map being generated) keeps everything at File > Exit
+// and at a restart after an accessory change: before any question, a message names the window
+// and what it is doing, and nothing closes; a newer window keeps its edit. Once the work is
+// over, the same command asks its question and goes.
+TEST_F(CloseQuestionsTest, ABusyWindowKeepsEveryWindowAtExitAndRestart) {
+  enum class By { Exit, Restart };
+  struct Case {
+    const char* what;
+    const char* doing;
+    std::function<void()> run;           // starts the work and returns when it is over
+    std::function<QWidget*()> busyOne;   // the window while it is busy
+    std::function<void(QWidget*)> stop;  // ends the work early (else it runs to its end)
+  };
+  auto rna = [this] {
+    std::string a, b;
+    for (int k = 0; k < 40; ++k) a += "ACGU"[k % 4], b += "UGCA"[(k / 3) % 4];
+    frame->OpenFileByContent(file("rna.fas", ">one\n" + a + "\n>two\n" + b + "\n"), false, 0);
+    return child<TAlignForm>();
+  };
+  const Case cases[] = {
+      {"an alignment reading its file", "reading its file",
+       [this] {
+         std::string gb;
+         for (int i = 0; i < 3000; ++i)
+           gb += "LOCUS       s" + std::to_string(i) + "   8 bp\nDEFINITION  d\nORIGIN\n        1 acgtacgt\n//\n";
+         frame->OpenFileByContent(file("long.gb", gb), false, 0);
+       },
+       [this]() -> QWidget* { return first<TAlignForm>([](TAlignForm& w) { return w.doc.loading; }); }, nullptr},
+      {"mutual information", "calculating mutual information",
+       [this, rna] {
+         TAlignForm* w = rna();
+         dialogs->answerSave(folders.root() + "/mi.txt", 1);
+         w->item("mutualinfo")->trigger();
+       },
+       [this]() -> QWidget* { return first<TAlignForm>([](TAlignForm& w) { return w.mutualInfo.running; }); },
+       nullptr},
+      {"covariation", "calculating covariation",
+       [this, rna] {
+         TAlignForm* w = rna();
+         dialogs->answerSave(folders.root() + "/cov.txt");
+         w->Covariation1Click();
+       },
+       [this]() -> QWidget* { return first<TAlignForm>([](TAlignForm& w) { return w.mutualInfo.running; }); },
+       nullptr},
+      {"a matrix plot gathering its data", "gathering its data",
+       [this] {
+         // Large enough that the reading lets events run.
+         std::string t = "Mutual Information Analysis, v\r\nM(x,y) Analysis\r\n\r\n";
+         for (int c = 1; c <= 300; ++c) t += "\t" + std::to_string(c);
+         t += "\r\n";
+         for (int r = 1; r <= 300; ++r) {
+           t += std::to_string(r);
+           for (int c = 1; c <= 300; ++c) t += r == c ? "\t0.0000" : "\t1.2500";
+           t += "\r\n";
+         }
+         forms->expect("TaskPlotForm", [](QDialog& d) {
+           static_cast<TaskPlotForm&>(d).okButtonClick();
+           return d.result();
+         });
+         frame->OpenFileByContent(file("m.txt", t), false, 0);
+       },
+       [this]() -> QWidget* { return first<TdPlotForm>([](TdPlotForm& p) { return p.loading; }); }, nullptr},
+      {"a restriction map being generated", "generating a restriction map",
+       [this] {
+         writeText(folders.settings("enzyme.tab"), kMapEnzymes);
+         std::string seq;
+         while (seq.size() < 60000) seq += "ACGTGAATTCTTAGGATCCA";
+         frame->OpenFileByContent(file("long.fas", ">long\n" + seq + "\n"), false, 0);
+         TAlignForm* a = child<TAlignForm>();
+         a->SelectAll1Click(a);
+         a->item("RestrictionMap1")->trigger();
+         child<TrestMapForm>()->genMapButtonClick();
+       },
+       [this]() -> QWidget* { return first<TrestMapForm>([](TrestMapForm& m) { return m.running(); }); },
+       // Cancelled: no report window.
+       [](QWidget* map) { map->findChild<TProgMeter*>()->Button1->click(); }},
+  };
+  for (const Case& c : cases)
+    for (By by : {By::Exit, By::Restart}) {
+      SCOPED_TRACE(std::string(c.what) + (by == By::Exit ? ", File > Exit" : ", restart"));
+      if (!frame) begin();
+      Subject edited;
+      QPointer<QWidget> busyWindow;
+      std::string caption;
+      size_t windows = 0, before = 0;
+      std::vector<std::string> said;
+      bool frameStayed = false, windowsStayed = false, editStayed = false;
+      // What the user does while the work runs.
+      QTimer during;
+      QObject::connect(&during, &QTimer::timeout, [&] {
+        QWidget* b = c.busyOne();
+        if (!b || busyWindow) return;
+        during.stop();
+        busyWindow = b;
+        caption = plat::toDocText(b->windowTitle());
+        edited = alignment();  // newer than the busy window
+        edited.edit();
+        windows = frame->childWindows().size();
+        before = dialogs->messages.size();
+        if (by == By::Exit)
+          frame->item("FileExit")->trigger();
+        else
+          restartAfterAccessoryChange();
+        for (size_t i = before; i < dialogs->messages.size(); ++i) said.push_back(dialogs->messages[i].text);
+        frameStayed = frame->isVisible();
+        windowsStayed = frame->childWindows().size() == windows && busyWindow;
+        editStayed = edited.holdsEdit();
+        if (c.stop) c.stop(b);
+      });
+      during.start(0);
+      c.run();
+      during.stop();
+      settle();
+      ASSERT_TRUE(busyWindow) << "the work never let events run";
+      ASSERT_FALSE(caption.empty());
+      const std::string busyMessage = "\"" + caption + "\" is still " + c.doing +
+                                      ".\nNothing was closed. Wait for it to end, or stop it, then try again.";
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back(), busyMessage);
+      for (const std::string& t : said) EXPECT_EQ(t.find("Save Changes"), std::string::npos) << t;
+      EXPECT_TRUE(frameStayed);
+      EXPECT_TRUE(windowsStayed);
+      EXPECT_TRUE(editStayed);
+      EXPECT_EQ(restartsStarted(), 0u);
+
+      // The work is over: the same command asks about the edit, and No lets everything go.
+      ASSERT_TRUE(edited.holdsEdit());
+      before = dialogs->messages.size();
+      if (by == By::Exit) {
+        dialogs->answerMessage(plat::No);
+        frame->item("FileExit")->trigger();
+      } else {
+        restartAfterAccessoryChange({plat::No});
+      }
+      settle();
+      ASSERT_GT(dialogs->messages.size(), before);
+      EXPECT_EQ(dialogs->messages.back().text, edited.question);
+      EXPECT_FALSE(frame->isVisible());
+      EXPECT_TRUE(edited.window.isNull());
+      EXPECT_EQ(restartsStarted(), by == By::Restart ? 1u : 0u);
+      frame.reset();
+      settle();
+      processes.runs.clear();
+    }
+}
+
+// Outside programs run for real; a start of this program itself (a restart) is only recorded.
+struct RestartRecorded : plat::ProcessRunner {
+  plat::ProcessRunner* previous = plat::processRunnerOverride();
+  plat::ProcessRunner* real;
+  std::vector<plat::ProcessRequest> restarts;
+  RestartRecorded() {
+    plat::setProcessRunner(nullptr);
+    real = &plat::processRunner();
+    plat::setProcessRunner(this);
+  }
+  ~RestartRecorded() override { plat::setProcessRunner(previous); }
+  plat::ProcessResult run(const plat::ProcessRequest& r) override {
+    if (r.program != QCoreApplication::applicationFilePath().toStdString()) return real->run(r);
+    restarts.push_back(r);
+    return {true, 0};
+  }
+  plat::CancelRun start(const plat::ProcessRequest& r, std::function<void(const plat::ProcessResult&)> done) override {
+    return real->start(r, std::move(done));
+  }
+};
+
+// A restart after an accessory change goes as File > Exit does, also while a window's command
+// waits for an outside program: the save questions, then whether to end the program; no
+// window closes before the last answer, and the new instance starts once every window has gone.
+TEST_F(CloseQuestionsTest, ARestartAsksEveryQuestionBeforeAnyWindowCloses) {
+  RestartRecorded runner;
+  // Whatever happens here, the stand-in is ended before the next test.
+  struct EndRuns {
+    ~EndRuns() {
+      unsetenv("CLUSTAL_MODE");
+      plat::endAllRuns();
+      testing_support::waitUntil([] { return plat::runsGoing() == 0 && plat::runsWaitedFor() == 0; }, 5000);
+    }
+  } endRuns;
+  std::filesystem::copy_file(testing_support::fixture("external/clustalw"), programDir() + "/apps/clustalw",
+                             std::filesystem::copy_options::overwrite_existing);
+  setenv("CLUSTAL_MODE", "stuck", 1);
+  const int slot = frame->NewAlignmentWindow(">one\nACGTACGTAC\n>two\nACGTTCGTAC\n>three\nACGAACGTAC\n", "Fasta", 4,
+                                             folders.root() + "/three.fas");
+  TAlignForm* running = frame->alignWindow(slot);
+  running->doc.modified = false;
+  forms->expect("external::TclustalForm", [](QDialog& f) {
+    auto& form = static_cast<external::TclustalForm&>(f);
+    form.Button1Click();
+    return form.result();
+  });
+  running->ClustalWMultiplealignment1Click();
+  ASSERT_TRUE(plat::commandWaits(running));
+  Subject edited = alignment();  // newer
+  edited.edit();
+  const size_t windows = frame->childWindows().size();
+
+  // Cancel at the save question: nothing closes, the program goes on, no new instance.
+  restartAfterAccessoryChange({plat::Cancel});
+  settle();
+  EXPECT_EQ(dialogs->messageTexts().back(), edited.question);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(frame->childWindows().size(), windows);
+  EXPECT_TRUE(edited.holdsEdit());
+  EXPECT_EQ(plat::runsGoing(), 1);
+  EXPECT_TRUE(runner.restarts.empty());
+
+  // No, then Yes to ending the program: every window is still there when that is asked.
+  size_t windowsAsked = 0;
+  bool editAsked = false;
+  dialogs->whileShown = [&](const plat::MessageRequest& m) {
+    if (m.text.rfind("An outside program", 0) != 0) return;
+    windowsAsked = frame->childWindows().size();
+    editAsked = edited.holdsEdit();
+  };
+  const size_t before = dialogs->messages.size();
+  restartAfterAccessoryChange({plat::No, plat::Yes});
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !frame->isVisible(); }, 10000));
+  dialogs->whileShown = nullptr;
+  std::vector<std::string> asked;
+  for (size_t i = before; i < dialogs->messages.size(); ++i) asked.push_back(dialogs->messages[i].text);
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[2], edited.question);
+  EXPECT_EQ(asked[3], "An outside program is still running.\nEnd it and exit?");
+  EXPECT_EQ(windowsAsked, windows);
+  EXPECT_TRUE(editAsked);
+  EXPECT_TRUE(edited.window.isNull());
+  ASSERT_EQ(runner.restarts.size(), 1u);
+  EXPECT_FALSE(runner.restarts[0].wait);
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 5000));
+  EXPECT_EQ(readText(folders.root() + "/a.fas"), ">a\nACGTACGT\n>b\nACGTACGT\n");
 }
 
 }  // namespace

@@ -309,6 +309,31 @@ TEST_F(OpenTest, MissingFileAndFolderAreNotFound) {
   EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"File not found", "File not found"}));
 }
 
+// An empty or blank file holds no sequence: saying so beats a window with one record of
+// nothing, which a later save would write back as a sequence the file never had.
+TEST_F(OpenTest, AnEmptyFileIsNamedAndOpensNothing) {
+  for (const char* bytes : {"", "\r\n\r\n"}) {
+    const std::string p = file("empty.fasta", bytes);
+    frame->OpenFileByContent(p, false, 0);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{p + "\nis empty: there is nothing to open."});
+    EXPECT_TRUE(alignWindows().empty());
+    EXPECT_TRUE(textWindows().empty());
+    dialogs->messages.clear();
+  }
+  // Nor does it add a record to an open window, nor an empty clipboard make a window.
+  frame->FileNewClick();
+  TAlignForm* w = frame->alignWindow(0);
+  ASSERT_NE(w, nullptr);
+  const std::string p = file("empty.seq", "");
+  frame->OpenFileByContent(p, true, 0);
+  EXPECT_EQ(w->doc.seqCount(), 0);
+  services.clipboard = "";
+  frame->item("NewfromClipboard1")->trigger();
+  EXPECT_EQ(alignWindows().size(), 1u);
+  EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{p + "\nis empty: there is nothing to open.",
+                                                               "The imported text is empty: there is nothing to open."}));
+}
+
 TEST_F(OpenTest, OpenDialogOpensEveryChosenFileAndRemembersFilterAndFolder) {
   const std::string stored = folders.root() + "/x/y";
   plat::createFolders(stored);

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -49,7 +50,7 @@ struct Host : testing_support::StubMainWindow, blast::BlastHost {
     windows.emplace_back(caption, text);
     return &results;
   }
-  void setSearchWindow(QWidget* w, const std::string& caption, const std::string& text) override {
+  void setSearchWindow(QWidget* w, const std::string& caption, const std::string& text, bool) override {
     EXPECT_EQ(w, &results);
     windows.back() = {caption, text};
   }
@@ -198,6 +199,32 @@ TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
   EXPECT_EQ(host.windows[0].first, "Search Results: kinase");
   EXPECT_NE(host.windows[0].second.find("PAM40 is not a supported matrix"), std::string::npos) << host.windows[0].second;
   EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A double click on Do Search starts one search: the second click finds the button off.
+TEST_F(BlastFormTest, ADoubleClickOnDoSearchStartsOneSearch) {
+  testing_support::ScriptedProcesses procs;
+  writeText(host.db + "/ests.nin", "");
+  writeText(tf.program("apps/blastn"), "#!/bin/sh\nexit 0\n");
+  chmod(tf.program("apps/blastn").c_str(), 0755);
+  auto f = form();
+  f->queryTitle = "q";
+  f->setQuery(">q\nACGT\n");
+  f->show();
+  // The user's double click, queued as the window system delivers it: press, release, the
+  // second press as a double click, release.
+  const QPointF at = QRectF(f->DoSearch->rect()).center();
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                         QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(f->DoSearch, new QMouseEvent(t, at, f->DoSearch->mapToGlobal(at), Qt::LeftButton,
+                                                             held, Qt::NoModifier));
+  }
+  QCoreApplication::sendPostedEvents(f->DoSearch);
+  ASSERT_TRUE(testing_support::waitForRuns());
+  QApplication::processEvents();
+  EXPECT_EQ(procs.runs.size(), 1u);
+  EXPECT_EQ(host.windows.size(), 1u);
 }
 
 // A search that does not answer: the dialog holds no window while it runs, Do Search is off

@@ -6,6 +6,9 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -332,7 +335,9 @@ TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
 
 TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   writeText(tf.root() + "/in put.fa", ">a\r\nACGT\r\n");
-  procs.onRun = [](const plat::ProcessRequest&) {
+  std::string copyAtRun;
+  procs.onRun = [&](const plat::ProcessRequest&) {
+    copyAtRun = readText(db + "/in_put.fa");
     plat::ProcessResult r;
     r.started = true;
     r.exitCode = 1;
@@ -344,7 +349,8 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   EXPECT_EQ(out.message, "makeblastdb could not create the database in_put in " + db +
                              " (exit status 1).\nBLAST options error: File in_put.fa does not exist");
   ASSERT_EQ(procs.runs.size(), 1u);
-  EXPECT_EQ(readText(db + "/in_put.fa"), ">a\nACGT\n");  // the copy has LF line ends
+  EXPECT_EQ(copyAtRun, ">a\nACGT\n");  // the copy has LF line ends
+  EXPECT_FALSE(plat::fileExists(db + "/in_put.fa"));  // and went with the failed run
   EXPECT_EQ(procs.runs[0].workDir, db);
   EXPECT_EQ(procs.runs[0].args, (Args{"-in", "in_put.fa", "-title", "in_put", "-dbtype", "nucl", "-out", "in_put"}));
   // The record: the messages, then the command with every value quoted.
@@ -366,6 +372,77 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   EXPECT_EQ(made.message, "The nucleotide database in_put was made in " + db +
                               ".\nThe local BLAST search lists it from there.");
   EXPECT_EQ(createDatabase(true, tf.root() + "/none.fa", db, temp, tf.programDir()).message, "File not found");
+}
+
+// ---- A database run that fails or is cancelled --------------------------------------------------
+
+// makeblastdb stand-ins found first on PATH: what a failed or cancelled run made goes, what
+// stood in the database folder before it stays.
+struct FailedDatabaseRunTest : ::testing::Test {
+  TempFolders tf;
+  std::string db, temp, bin, savedPath = getenv("PATH") ? getenv("PATH") : "";
+  void SetUp() override {
+    db = tf.root() + "/blast dbs";
+    temp = tf.root() + "/temp";
+    bin = tf.root() + "/bin";
+    for (const std::string& f : {db, temp, bin}) plat::createFolders(f);
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+  void fake(const std::string& body) {
+    writeText(bin + "/makeblastdb",
+              "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -out ] && out=$2; shift; done\n" + body);
+    chmod((bin + "/makeblastdb").c_str(), 0755);
+  }
+  static QWidget* progress() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == "runProgress" && t->isVisible()) return t;
+    return nullptr;
+  }
+};
+
+TEST_F(FailedDatabaseRunTest, TakesAwayOnlyWhatTheRunMade) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* chosen;  // the name it has among the user's files
+    bool cancel;
+  };
+  const Case cases[] = {
+      {"writes half its files and exits 1",
+       "printf 'hdr' > \"$out.phr\"\nprintf 'ha' > \"$out.psq\"\necho 'Error: disk full' >&2\nexit 1\n", "new seqs.fa",
+       false},
+      {"exits 0 without output", "exit 0\n", "new seqs.fa", false},
+      {"deaf to SIGTERM, cancelled", "printf 'ha' > \"$out.psq\"\ntrap '' TERM\n/bin/sleep 30\n", "new seqs.fa", true},
+      {"made again under a name that stood there", "printf 'ha' > \"$out.pdb\"\nprintf 'ha' > \"$out.00.psq\"\nexit 1\n",
+       "old.fa", false},
+  };
+  // An earlier database of each kind, its copy, and a file of the user's.
+  for (const char* f : {"old.fa", "old.pin", "old.phr", "old.psq", "kept.nin", "kept.nsq", "notes.txt", "new_seqs.txt"})
+    writeText(db + "/" + f, "before\n");
+  const Args before = plat::listFiles(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake(c.body);
+    const std::string chosen = tf.root() + "/" + c.chosen;
+    writeText(chosen, ">a\nACGT\n");
+    CreateOutcome out;
+    bool done = false;
+    blast::createDatabase(true, chosen, db, temp, tf.programDir(), [&](const CreateOutcome& o) {
+      out = o;
+      done = true;
+    });
+    if (c.cancel) {
+      const std::string half = db + "/" + databaseName(databaseFileName(chosen)) + ".psq";
+      ASSERT_TRUE(testing_support::waitUntil([&] { return progress() && plat::fileExists(half); }, 10000));
+      progress()->findChild<QPushButton*>("cancelRun")->click();
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return done; }, 15000));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.cancelled, c.cancel) << out.message;
+    EXPECT_EQ(plat::listFiles(db), before);
+    EXPECT_EQ(readText(db + "/old.pin"), "before\n");
+  }
 }
 
 // ---- Real BLAST+ ------------------------------------------------------------------------------

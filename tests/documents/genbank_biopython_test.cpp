@@ -1,13 +1,18 @@
 // GenBank files we write, read back by an independent parser (Biopython).
 #include "doc_testing.h"
 
+#include "documents/featurekeys.h"
+#include "documents/filekind.h"
 #include "documents/gbfeatures.h"
 #include "documents/genbank.h"
+#include "documents/projectfile.h"
 
 #include <QProcess>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 
 using namespace docs;
 using doctest::DocTest;
@@ -171,6 +176,264 @@ with opener(sys.argv[1], 'rt') as f:
   for (const auto& f : back[0].annotations)
     got.push_back(f.name + " " + std::to_string(f.trueStart) + ".." + std::to_string(f.trueEnd));
   EXPECT_EQ(got, (Strings{"5'UTR 1 1888..2100", "my promoter 100..200"}));
+}
+
+// The FEATURES entries of a GenBank text as written: each key line with the lines below it.
+Strings entryTexts(const std::string& text) {
+  Strings entries;
+  const size_t begin = text.find("\nFEATURES");
+  if (begin == std::string::npos) return entries;
+  // Up to the next keyword (BASE COUNT, ORIGIN).
+  for (size_t line = text.find('\n', begin + 1) + 1; line < text.size() && text[line] == ' ';) {
+    const size_t next = text.find('\n', line) + 1;
+    if (text.compare(line, 5, "     ") == 0 && text[line + 5] != ' ') entries.emplace_back();
+    if (!entries.empty()) entries.back() += text.substr(line, next - line);
+    line = next;
+  }
+  return entries;
+}
+
+// Per file given: "file<TAB>path", one header line and "type<TAB>location<TAB>qualifiers"
+// per feature.
+const char* const kTableScript = R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for path in sys.argv[1:]:
+    print('file\t' + path)
+    for r in SeqIO.parse(path, 'genbank'):
+        a = r.annotations
+        print('header\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s' % (r.id, r.name, r.description, a.get('accessions'),
+              a.get('sequence_version'), a.get('keywords'), a.get('organism'), a.get('taxonomy')))
+        for f in r.features:
+            q = ';'.join('%s=%s' % (k, v) for k, vs in f.qualifiers.items() for v in vs)
+            print('%s\t%s\t%s' % (f.type, f.location, q))
+)";
+
+// Features as the user edits them after annotating, saved as GenBank straight away and
+// after a project save and reopen: deleted entries are gone, changed ones are there once,
+// in their place, with one /label, the entries nobody touched are as read byte for byte,
+// the header is kept, and both saves are the same file.
+TEST_F(GenBankBiopythonTest, EditedFeaturesSaveTheSameDirectlyAndThroughAProjectFile) {
+  const std::string edits = std::string(VELMORA_FIXTURES) + "/documents/feature_edits.gb";
+  const std::string oneOfGz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/one_of.gb.gz";
+  std::string oneOf;
+  if (std::ifstream(oneOfGz)) {
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", QString::fromStdString(oneOfGz)});
+    ASSERT_TRUE(gunzip.waitForFinished(60000));
+    oneOf = path("one_of.gb");
+    spit(oneOf, gunzip.readAllStandardOutput().toStdString());
+  }
+  using Edit = std::function<void(std::vector<annotationStruct>&)>;
+  auto named = [](std::vector<annotationStruct>& a, const std::string& name) -> annotationStruct& {
+    for (auto& f : a)
+      if (f.name == name) return f;
+    throw std::runtime_error("no feature " + name);
+  };
+  auto erase = [](std::vector<annotationStruct>& a, const std::string& name) {
+    const size_t before = a.size();
+    std::erase_if(a, [&](const annotationStruct& f) { return f.name == name; });
+    if (a.size() != before - 1) throw std::runtime_error("no single feature " + name);
+  };
+  const Strings listKeys = {"5'UTR", "exon", "CDS"};
+  struct Case {
+    const char* what;
+    std::string file;
+    Strings keys;
+    Edit edit;
+    std::map<size_t, std::string> changed;  // entry index -> what Biopython reads now ("" deleted)
+    Strings added;                          // read after the table's own entries
+  };
+  const std::vector<Case> cases = {
+      {"delete", edits, listKeys, [&](auto& a) { erase(a, "exon 1"); },
+       {{3, ""}}, {}},
+      {"change positions", edits, listKeys, [&](auto& a) { named(a, "ex2").trueEnd = 95; },
+       {{5, "exon\t[50:95](+)\tlabel=ex2;number=2"}}, {}},
+      {"rename a feature that has a label", edits, listKeys, [&](auto& a) { named(a, "ex2").name = "second exon"; },
+       {{5, "exon\t[50:90](+)\tlabel=second exon;number=2"}}, {}},
+      {"add", edits, listKeys,
+       [](auto& a) { a.push_back({.name = "my promoter", .trueStart = 100, .trueEnd = 110, .keyIndex = 41}); },
+       {}, {"promoter\t[99:110](+)\tlabel=my promoter"}},
+      {"annotate with typed keys, then change them", edits, {"gene", "ncRNA"},
+       [&](auto& a) {
+         named(a, "gene 1").trueEnd = 115;
+         named(a, "ncRNA 1").trueStart = 97;
+       },
+       {{2, "gene\t[0:115](+)\tgene=vlmA"}, {6, "ncRNA\t[96:110](+)\tncRNA_class=other;note=a small RNA"}}, {}},
+      {"annotate with typed keys only", edits, {"gene", "ncRNA"}, [](auto&) {}, {}, {}},
+      {"one_of.gb: exon deleted, 5'UTR made shorter", oneOf, {"5'UTR", "exon"},
+       [&](auto& a) {
+         erase(a, "exon 1");
+         named(a, "5'UTR 1").trueEnd = 2100;
+       },
+       {{1, "5'UTR\t[1887:2100](+)\tgene=TMPO"}, {3, ""}}, {}},
+  };
+
+  struct Saved {
+    const Case* c;
+    std::string original, direct, reopened;
+    std::vector<annotationStruct> features;  // as edited
+  };
+  std::vector<Saved> saved;
+  QStringList files;
+  for (const Case& c : cases) {
+    if (c.file.empty()) continue;  // one_of.gb is not installed
+    SCOPED_TRACE(c.what);
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, slurp(c.file)));
+    ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = c.keys}));
+    c.edit(d[0].annotations);
+    const std::string n = std::to_string(saved.size());
+    Saved s{&c, c.file, path(n + "-direct.gb"), path(n + "-reopened.gb"), d[0].annotations};
+    ASSERT_TRUE(writeGenBank(d, s.direct));
+    ASSERT_TRUE(writeProject(d, path(n + ".tvl")));
+    AlignDocument back;
+    ASSERT_EQ(readProject(back, path(n + ".tvl")), ProjectRead::Read);
+    ASSERT_TRUE(writeGenBank(back, s.reopened));
+    files << QString::fromStdString(c.file) << QString::fromStdString(s.direct) << QString::fromStdString(s.reopened);
+    saved.push_back(std::move(s));
+  }
+  // One Biopython run reads them all.
+  QProcess p;
+  p.start(kPython, QStringList{"-c", kTableScript} + files);
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  std::map<std::string, Strings> read;
+  std::string current;
+  for (const auto& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    const std::string line = l.toStdString();
+    if (line.rfind("file\t", 0) == 0) {
+      current = line.substr(5);
+      read[current].clear();  // an original read once per case
+    } else {
+      read[current].push_back(line);
+    }
+  }
+
+  for (const Saved& s : saved) {
+    const Case& c = *s.c;
+    SCOPED_TRACE(c.what);
+    // What Biopython reads of the original, edited as the case says.
+    const Strings& before = read[s.original];
+    ASSERT_FALSE(before.empty());
+    Strings expected{before.front()};  // the header
+    for (size_t e = 1; e < before.size(); ++e) {
+      const auto it = c.changed.find(e - 1);
+      if (it == c.changed.end()) expected.push_back(before[e]);
+      else if (!it->second.empty()) expected.push_back(it->second);
+    }
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    const std::string original = slurp(s.original), direct = slurp(s.direct);
+    for (const std::string& file : {s.direct, s.reopened}) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(read[file], expected);
+      // Entries nobody touched: byte for byte, in their order.
+      const std::string text = slurp(file);
+      const Strings entries = entryTexts(original);
+      size_t at = 0;
+      for (size_t e = 0; e < entries.size(); ++e) {
+        if (c.changed.count(e)) continue;
+        const size_t found = text.find(entries[e], at);
+        EXPECT_NE(found, std::string::npos) << entries[e];
+        if (found != std::string::npos) at = found + entries[e].size();
+      }
+      // Our own reader and import give the features as edited.
+      AlignDocument back;
+      ASSERT_TRUE(readGenBank(back, text));
+      Strings keys = c.keys;
+      if (!c.added.empty()) keys.push_back("promoter");
+      ASSERT_TRUE(gbfeat::importIntoRecord(back[0], {.includeKeys = keys}));
+      auto summary = [](const std::vector<annotationStruct>& a) {
+        Strings out;
+        for (const auto& f : a)
+          out.push_back(f.name + " " + std::to_string(f.trueStart) + ".." + std::to_string(f.trueEnd) + " " +
+                        std::to_string(f.keyIndex));
+        return out;
+      };
+      EXPECT_EQ(summary(back[0].annotations), summary(s.features));
+    }
+    // A save after the reopen is the save before it.
+    EXPECT_EQ(slurp(s.reopened), direct);
+  }
+}
+
+// The VERSION line survives a save, with its accession or without one: Biopython's id keeps
+// its version and the GI number stays.
+TEST_F(GenBankBiopythonTest, TheVersionLineIsKept) {
+  const std::string iroGz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/iro.gb.gz";
+  QStringList files;
+  if (std::ifstream(iroGz)) {
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", QString::fromStdString(iroGz)});
+    ASSERT_TRUE(gunzip.waitForFinished(60000));
+    spit(path("iro.gb"), gunzip.readAllStandardOutput().toStdString());
+    files << QString::fromStdString(path("iro.gb"));
+  }
+  spit(path("alone.gb"), "LOCUS       X2 8 bp    DNA\nDEFINITION  no accession.\nVERSION     X2.4\n"
+                         "ORIGIN\n        1 acgtacgt\n//\n");
+  files << QString::fromStdString(path("alone.gb"));
+  for (const QString& f : QStringList(files)) {
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, slurp(f.toStdString())));
+    ASSERT_TRUE(writeGenBank(d, f.toStdString() + ".saved"));
+    files << f + ".saved";
+  }
+  QProcess p;
+  p.start(kPython, QStringList{"-c", R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for path in sys.argv[1:]:
+    r = SeqIO.read(path, 'genbank')
+    print('%s %s %s %s' % (r.id, r.annotations.get('sequence_version'), r.annotations.get('gi'),
+                           r.annotations.get('accessions')))
+)"} + files);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const Strings got = [&] {
+    Strings out;
+    for (const auto& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+      out.push_back(l.toStdString());
+    return out;
+  }();
+  ASSERT_EQ(got.size(), size_t(files.size()));
+  const size_t originals = got.size() / 2;
+  for (size_t i = 0; i < originals; ++i) EXPECT_EQ(got[originals + i], got[i]) << files[int(i)].toStdString();
+  if (originals == 2) {
+    EXPECT_EQ(got[0], "AL109817.1 1 5731880 ['AL109817']");
+  }
+  EXPECT_EQ(got[originals - 1], "X2.4 4 None ['X2']");
+}
+
+// A valid file without a DEFINITION line opens as GenBank by its LOCUS line, and its
+// table gives the features Biopython reads.
+TEST_F(GenBankBiopythonTest, AFileWithoutDefinitionOpensAsGenBank) {
+  const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/pBAD30.gb.gz";
+  if (!std::ifstream(gz)) GTEST_SKIP() << gz << " is not installed";
+  QProcess gunzip;
+  gunzip.start("gzip", {"-dc", QString::fromStdString(gz)});
+  ASSERT_TRUE(gunzip.waitForFinished(60000));
+  const std::string text = gunzip.readAllStandardOutput().toStdString();
+  ASSERT_EQ(text.find("DEFINITION"), std::string::npos);
+  spit(path("pBAD30.gb"), text);
+  const Strings types = run(R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for f in SeqIO.read(sys.argv[1], 'genbank').features: print(f.type)
+)", path("pBAD30.gb"));
+  ASSERT_EQ(types.size(), 13u);
+
+  EXPECT_EQ(detectFileKind(text), FileKind::GenBank);
+  ASSERT_TRUE(readGenBank(doc, text));
+  ASSERT_EQ(doc.seqCount(), 1);
+  Strings keys;
+  for (const std::string& t : types)
+    if (std::find(keys.begin(), keys.end(), t) == keys.end()) keys.push_back(t);
+  ASSERT_TRUE(gbfeat::importIntoRecord(doc[0], {.includeKeys = keys}));
+  ASSERT_EQ(doc[0].annotations.size(), 13u);
+  for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(doc[0].annotations[i].keyIndex, featureKeyIndex(types[i])) << i;
 }
 
 // Sub-keywords outside the writer's list, keys outside the feature table, untitled

@@ -5,8 +5,11 @@
 #include "documents/featurekeys.h"
 #include "documents/gbfeatures.h"
 #include "documents/genbank.h"
+#include "documents/projectfile.h"
 #include "platform/errors.h"
 #include "platform/stringlist.h"
+
+#include <random>
 
 using namespace docs;
 using doctest::DocTest;
@@ -88,7 +91,7 @@ TEST_F(GenBankTest, KeepsTheHeaderTextsOfAStandardEntry) {
   EXPECT_EQ(d.locus, "LOCUS       VLM0001                  120 bp    DNA     linear   SYN 01-JAN-2024");
   EXPECT_EQ(d.definition,
             "DEFINITION  Synthetic test construct vlm1, partial sequence\r\n            spanning two lines.\r\n");
-  EXPECT_EQ(d.accession, "VLM0001VLM0009");
+  EXPECT_EQ(d.accession, "VLM0001VLM0009\r\nVERSION     VLM0001.1");  // the VERSION line goes with it
   EXPECT_EQ(d.keywords, "KEYWORDS    test; synthetic.\r\n");
   EXPECT_EQ(d.source,
             "SOURCE      synthetic construct\r\n  ORGANISM  synthetic construct\r\n"
@@ -277,7 +280,7 @@ TEST_F(GenBankTest, StoredHeadersComeBackReindented) {
             "COMMENT     note only\n"
             "FEATURES             Location/Qualifiers\n"
             "     gene 1..4\n"
-            "                     /gene=\"g\"\n"
+            "     /gene=\"g\"\n"  // too little indented for a qualifier of the gene: it stays so
             "                     /note=\"a\n"
             "                     protein x\"\n"  // a key word inside a qualifier stays a qualifier
             "ORIGIN\n"
@@ -292,8 +295,9 @@ TEST_F(GenBankTest, MissingKeywordsAreSupplied) {
   const std::string out = written();
   EXPECT_NE(out.find("LOCUS       t 1 bp\n"), std::string::npos);
   EXPECT_NE(out.find("REFERENCE   1\n  AUTHORS   A.\n"), std::string::npos);
-  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\ngene 1..1\n                     /gene=\"g\"\n"),
-            std::string::npos);
+  // Lines at the line's start get one blank, so the table does not end there when read.
+  EXPECT_NE(out.find("FEATURES             Location/Qualifiers\n gene 1..1\n /gene=\"g\"\n"), std::string::npos)
+      << out;
 }
 
 TEST_F(GenBankTest, FeatureTableFromTheFeatures) {
@@ -440,6 +444,136 @@ TEST_F(GenBankTest, SaveWritesTheTableAsEdited) {
     EXPECT_EQ(out.substr(body, out.find("ORIGIN") - body), c.expected);
     // Saving twice writes the same: the stored table stays the one read.
     EXPECT_EQ(written(), out);
+  }
+}
+
+// Tables whose lines stand off the standard columns: annotated and saved unedited, straight
+// away or after a project save and reopen, they read back to the same features.
+class OffColumnTables : public GenBankTest {
+ protected:
+  static std::string entry(const std::string& featureLines) {
+    return "LOCUS       X1 60 bp\nDEFINITION  t\nFEATURES             Location/Qualifiers\n" + featureLines +
+           "ORIGIN\n        1 acgtacgtac gtacgtacgt acgtacgtac gtacgtacgt acgtacgtac gtacgtacgt\n//\n";
+  }
+  // Every feature, as the import with these keys makes it of the record's table.
+  static Strings features(const seqStruct& s, const Strings& keys) {
+    Strings out;
+    for (const auto& f : gbfeat::parseFeatures(s.features, gbfeat::recordOptions(s, keys), &featureKeyIndex))
+      out.push_back(f.name + " " + std::to_string(f.trueStart) + ".." + std::to_string(f.trueEnd) + " key " +
+                    std::to_string(f.keyIndex) + " [" + f.description + "]");
+    return out;
+  }
+  // The features read, annotated, saved and read again; both saves give the same file.
+  void expectSameFeatures(const std::string& text, const Strings& keys, bool throughProject = true) {
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, text));
+    ASSERT_EQ(d.seqCount(), 1);
+    const Strings before = features(d[0], keys);
+    if (!gbfeat::importIntoRecord(d[0], {.includeKeys = keys})) d[0].importedFeatureKeys.clear();
+    const std::string saved = genBankText(d, false);
+    AlignDocument back;
+    ASSERT_TRUE(readGenBank(back, saved));
+    ASSERT_EQ(back.seqCount(), 1);
+    EXPECT_EQ(features(back[0], keys), before) << saved;
+    if (!throughProject) return;
+    ASSERT_TRUE(writeProject(d, path("t.tvl")));
+    AlignDocument reopened;
+    ASSERT_EQ(readProject(reopened, path("t.tvl")), ProjectRead::Read);
+    EXPECT_EQ(genBankText(reopened, false), saved);
+  }
+};
+
+TEST_F(OffColumnTables, ReadBackToTheSameFeatures) {
+  const Strings keys = {"exon", "CDS", "gene", "ncRNA"};
+  const struct {
+    const char* what;
+    std::string lines;
+  } cases[] = {
+      {"a label too little indented for a qualifier",
+       "     exon            1..10\n        /label=ex1\n                     /number=1\n"},
+      {"a key line swallowed by the qualifiers above it",
+       "     CDS             1..30\n                     /gene=\"a\"\n            exon     5..9\n"
+       "     gene            2..8\n"},
+      {"a join's second line off the column",
+       "     CDS             join(1..5,\n               10..20)\n                     /gene=\"x\"\n"},
+      {"qualifiers at column 21 and 12", "   exon   3..4\n                    /number=1\n           /note=\"n\"\n"},
+      {"a qualifier block ended by ten blanks, then one",
+       "     ncRNA           1..9\n          /x=1\n                     /y=2\n /z=3\n     exon 4..6\n"},
+      {"lines with one blank are passed over after a location",
+       "     exon 1..3\n exon 4..6\n  gene 7..9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectSameFeatures(entry(c.lines), keys);
+  }
+}
+
+// The same with the lines of a real-looking table moved to random columns.
+TEST_F(OffColumnTables, FuzzedIndentationReadsBackToTheSameFeatures) {
+  const Strings lines = {
+      "exon            1..10", "/gene=\"vlmA\"", "/number=1", "CDS             join(3..8,", "12..20)",
+      "/gene=\"vlmA\"", "/label=first cds", "gene            complement(2..40)", "/note=\"a note over",
+      "two lines\"", "ncRNA           30..35", "/ncRNA_class=\"other\"", "exon            41..50",
+  };
+  const size_t indents[] = {0, 1, 2, 5, 8, 9, 10, 11, 12, 15, 20, 21, 25};
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 300; ++round) {
+    std::string table;
+    for (const std::string& line : lines)
+      table += std::string(indents[random() % std::size(indents)], ' ') + line + "\n";
+    SCOPED_TRACE(table);
+    expectSameFeatures(entry(table), {"exon", "CDS", "gene", "ncRNA"}, round % 20 == 0);
+    expectSameFeatures(entry(table), {"CDS"}, false);
+    if (HasFailure()) break;
+  }
+}
+
+// A record read from an older project file has no record of its import: the keys of its
+// table under which the import makes a feature it still has by name count, spelt as the
+// table writes them or as the key list does, key number 0 too.
+TEST_F(GenBankTest, WithoutTheRecordOfTheImportTheKeysComeFromTheTable) {
+  const std::string text = fixture("feature_edits.gb");
+  const size_t from = text.find("FEATURES"), to = text.find("ORIGIN");
+  const std::string table = text.substr(from, to - from);
+  auto replaced = [&](const std::string& what, const std::string& with) {
+    std::string t = table;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? t : t.replace(at, what.size(), with);
+  };
+  auto find = [](std::vector<annotationStruct>& a, const std::string& name) -> annotationStruct& {
+    return *std::find_if(a.begin(), a.end(), [&](const auto& f) { return f.name == name; });
+  };
+  const std::string exon1 = "     exon            1..40\n                     /gene=\"vlmA\"\n                     /number=1\n";
+  const struct {
+    const char* what;
+    Strings keys;
+    std::function<void(std::vector<annotationStruct>&)> edit;
+    std::string expected;
+  } cases[] = {
+      {"typed keys, nothing changed", {"gene", "ncRNA"}, [](auto&) {}, table},
+      {"a typed key's feature moved", {"gene", "ncRNA"}, [&](auto& a) { find(a, "gene 1").trueStart = 3; },
+       replaced("     gene            1..110\n", "     gene            3..110\n")},
+      {"list keys, the 5'UTR shortened and an exon deleted", {"5'UTR", "exon"},
+       [&](auto& a) {
+         find(a, "5'UTR 1").trueEnd = 15;
+         a.erase(a.begin() + 1);  // exon 1
+       },
+       [&] {
+         std::string t = replaced("     5'UTR           1..20\n", "     5'UTR           1..15\n");
+         return t.erase(t.find(exon1), exon1.size());
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, text));
+    ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = c.keys}));
+    c.edit(d[0].annotations);
+    d[0].importedFeatureKeys.clear();
+    const std::string out = genBankText(d, false);
+    const size_t f = out.find("FEATURES");
+    EXPECT_EQ(out.substr(f, out.find("ORIGIN") - f), c.expected);
   }
 }
 

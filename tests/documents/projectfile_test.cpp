@@ -212,6 +212,36 @@ TEST_F(ProjectFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
   EXPECT_EQ(h.counts, Strings{"3 total sequences"});  // masks are no sequences
 }
 
+// The keys of a GenBank feature import travel in a section after the trees, written only
+// when some record has them: other files keep their bytes, and bytes after the trees that
+// are not that section are passed over as before.
+TEST_F(ProjectFileTest, ImportedFeatureKeysFollowTheTrees) {
+  fillRichDocument();
+  const std::string plain = projectBytes(doc);
+  doc[0].importedFeatureKeys = "gene\nncRNA\n";
+  doc[3].importedFeatureKeys = "CDS\n";
+  const std::string withKeys = projectBytes(doc);
+  Bytes section;
+  section.text("Imported feature keys").i32(5).text("gene\nncRNA\n").text("").text("").text("CDS\n").text("");
+  EXPECT_EQ(withKeys, plain + section.b);
+  AlignDocument back;
+  ASSERT_EQ(readFile(withKeys, back), ProjectRead::Read);
+  Strings keys;
+  for (const auto& s : back.seqs) keys.push_back(s->importedFeatureKeys);
+  EXPECT_EQ(keys, (Strings{"gene\nncRNA\n", "", "", "CDS\n", ""}));
+  EXPECT_EQ(projectBytes(back), withKeys);
+  EXPECT_EQ(back.trees.size(), 1u);
+
+  for (const std::string& tail : {std::string("junk after the trees"), Bytes().text("Other section").i32(5).b}) {
+    AlignDocument older;
+    ASSERT_EQ(readFile(plain + tail, older), ProjectRead::Read) << tail;
+    EXPECT_EQ(projectBytes(older), plain) << tail;
+  }
+  // Read into a document that has records already: the keys go with their records.
+  ASSERT_EQ(readFile(withKeys, back), ProjectRead::Read);
+  EXPECT_EQ(back[8].importedFeatureKeys, "CDS\n");
+}
+
 TEST_F(ProjectFileTest, ATreeWithoutLengthsIsWrittenWithMinusOne) {
   fillRichDocument();
   doc.trees[0].lengthsMissing = true;
@@ -447,6 +477,14 @@ TEST_F(DamagedProjectTest, EveryBadCountLengthOffsetAndIndexIsRefused) {
       {"eleven children", projectFile(m3, -1, -1, {v3("a", -1, -1)}, tree(-1, 11, 1)), "11 children"},
       {"partial anchor count", projectFile(m3, -1, -1, {v3("a", -1, -1)}, Bytes().i32(0).i32(0).raw("\1\0").b),
        "anchor count"},
+      {"imported keys for another record count",
+       projectFile(m3, -1, -1, {v3("a", -1, -1)},
+                   Bytes().i32(0).i32(0).i32(0).i32(0).text("Imported feature keys").i32(2).text("CDS").text("").b),
+       "imported feature keys for 2 records, not 1"},
+      {"imported keys cut short",
+       projectFile(m3, -1, -1, {v3("a", -1, -1)},
+                   Bytes().i32(0).i32(0).i32(0).i32(0).text("Imported feature keys").i32(1).i32(9).raw("CDS").b),
+       "imported feature keys"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,6 +46,26 @@ TEST(ClustalCore, NamesInputAndArguments) {
                                                                                "/quicktree"}));
 }
 
+// ClustalW knows a sequence by the first ten letters of its name.
+TEST(ClustalCore, TitlesClashOnTheirFirstTenLetters) {
+  struct Case {
+    std::vector<std::string> titles;
+    bool clash;
+  };
+  const Case cases[] = {
+      {{"Homo sapiens one", "mouse", "Homo sapiens two"}, true},
+      {{"rat", "rat"}, true},
+      {{"abcdefghij", "abcdefghi"}, false},
+      {{"short", "shorter"}, false},
+      {{"only"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<external::FeedSequence> seqs;
+    for (const std::string& t : c.titles) seqs.push_back({t, "ACGT", 1, 0});
+    EXPECT_EQ(external::titlesShareFirstTenLetters(seqs), c.clash) << c.titles[0];
+  }
+}
+
 struct ClustalTest : MainFrameTest {
   std::string record;
   void SetUp() override {
@@ -199,22 +219,28 @@ TEST_F(ClustalTest, FailuresAreReported) {
     const char* mode;
     std::string message;
     bool window;
+    int leftOut;  // a selected record left out of the run (-1: none)
   };
   const Case cases[] = {
-      {"fewer", external::kClustalShortResultMessage, true},
-      {"nothing", external::kClustalNoFileMessage, false},
+      {"fewer", external::kClustalShortResultMessage, true, -1},
+      // Nothing written while two titles share their first ten letters ("Homo sapie").
+      {"nothing", external::kClustalNoFileMessage, false, -1},
+      // Nothing written, every title its own: the titles are not to blame.
+      {"nothing", external::kClustalNoAlignmentMessage, false, 1},
       // A failed run says what failed, not that titles clash.
       {"fail", std::string(external::kClustalFailedMessage) + "ClustalW ended with exit code 2.\nclustalw: cannot read ",
-       false},
+       false, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.leftOut));
     dialogs->messages.clear();
     setenv("CLUSTAL_MODE", c.mode, 1);
+    if (c.leftOut >= 0) src->doc[c.leftOut].selected = false;
     pressRun();
     const int before = frame->openWindowCount;
     src->ClustalWMultiplealignment1Click();
     ASSERT_TRUE(testing_support::waitForRuns());
+    if (c.leftOut >= 0) src->doc[c.leftOut].selected = true;
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text.rfind(c.message, 0), 0u) << dialogs->messages[0].text;
     EXPECT_EQ(frame->openWindowCount, before + (c.window ? 1 : 0));

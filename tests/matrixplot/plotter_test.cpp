@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <map>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +72,39 @@ uint32_t pixel(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF0
 QPoint cellCentre(const TdPlotForm& f, int i, int k) {
   const int s = f.cellWidth;
   return {41 + i * s + s / 2, 41 + k * s + s / 2};
+}
+
+// A table cut short or grown by another program while the range question is open: the
+// reader ends with the message naming the file and the plotter shows nothing of it. In a
+// child process, so a signal fails the case instead of the run.
+TEST(MatrixPlotter, ATableThatChangesDuringTheReadIsDropped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
+  TempFolders folders;
+  ScriptedDialogs dialogs;
+  ScriptedForms forms;
+  const std::string path = folders.root() + "/table.txt";
+  for (const off_t cutTo : {off_t(0), off_t(20000), off_t(-1)}) {  // -1: grown
+    SCOPED_TRACE(cutTo);
+    const std::string table = tableText(60, 200, [](int r, int c) { return r * 0.5 + c; });
+    testing_support::writeText(path, table);
+    EXPECT_EXIT(
+        {
+          QPointer<TdPlotForm> f = newPlotter();
+          forms.expect("TaskPlotForm", [&](QDialog& d) {
+            const bool changed = cutTo >= 0 ? ::truncate(path.c_str(), cutTo) == 0
+                                            : (testing_support::writeText(path, table + table), true);
+            if (!changed) _exit(2);
+            static_cast<TaskPlotForm&>(d).okButtonClick();
+            return d.result();
+          });
+          const bool read = f->ReadDataTable(path);
+          const std::vector<std::string> want{"The file " + path + " changed or ended while it was read. Nothing was read."};
+          if (read || f->tableLoaded || f->loading) _exit(3);
+          if (dialogs.messageTexts() != want) _exit(4);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(MatrixPlotter, ShadesAtMinimumMaximumAndBetween) {
@@ -261,6 +296,8 @@ TEST(MatrixPlotter, SaveAsWritesTheShownPictureInEveryOfferedFormat) {
   } cases[] = {
       {"plot", 1, "plot.bmp"},       {"plot", 4, "plot.png"},   {"plot", 5, "plot.svg"},
       {"typed.png", 1, "typed.png"}, {"typed.svg", 4, "typed.svg"},
+      // An extension of no type gets the chosen type's; a trailing dot is not doubled.
+      {"plot.v2", 4, "plot.v2.png"}, {"dotted.", 1, "dotted.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -280,6 +317,21 @@ TEST(MatrixPlotter, SaveAsWritesTheShownPictureInEveryOfferedFormat) {
   }
   EXPECT_EQ(dialogs.messageTexts(), (std::vector<std::string>{"Not yet implemented, Sorry", "Not yet implemented, Sorry"}));
   EXPECT_FALSE(plat::fileExists(folders.root() + "/m.emf"));
+  // A picture format the types leave out is named, and the dialog asks again with the name.
+  dialogs.messages.clear();
+  const size_t asked = dialogs.fileRequests.size();
+  dialogs.answerSave(folders.root() + "/shot.jpg", 1);
+  dialogs.answerSave(folders.root() + "/shot", 4);
+  f->Save1Click();
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{
+                "Pictures cannot be saved as JPG (.jpg) here.\nPlease choose one of the types in the \"Save as type\" "
+                "drop-down."});
+  ASSERT_EQ(dialogs.fileRequests.size(), asked + 2);
+  EXPECT_EQ(dialogs.fileRequests.back().fileName, "shot.jpg");
+  EXPECT_EQ(dialogs.fileRequests.back().filterIndex, 1);
+  EXPECT_FALSE(plat::fileExists(folders.root() + "/shot.jpg"));
+  EXPECT_EQ(testing_support::readText(folders.root() + "/shot.png").substr(0, 4), "\x89PNG");
   ASSERT_FALSE(dialogs.fileRequests.empty());
   EXPECT_EQ(dialogs.fileRequests[0].filter,
             "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"

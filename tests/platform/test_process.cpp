@@ -2,8 +2,11 @@
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/tempfile.h"
+#include "harness/wait.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,10 +18,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -536,6 +544,207 @@ TEST(Process, FailureTextNamesTheExitCodeAndLastErrorLine) {
       {{true, -1, "Killed"}, "Tool was ended by a signal.\nKilled"},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::runFailure("Tool", c.r), c.want) << c.want;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the process has ended within ms: gone, or a zombie nobody has reaped yet.
+bool processEnds(pid_t pid, int ms) {
+  auto ended = [pid] {
+    if (::kill(pid, 0) != 0) return true;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(f, stat);
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+  };
+  QElapsedTimer t;
+  t.start();
+  while (!ended() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return ended();
+}
+
+pid_t pidIn(const std::string& path, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (readText(path).find('\n') == std::string::npos && t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return pid_t(std::atoi(readText(path).c_str()));
+}
+
+// A program on PATH that ends well at once and leaves a sleeper deaf to SIGTERM behind: what
+// a run leaves ends with it, however the run was waited for; a program started without
+// waiting (a browser, a viewer) is meant to outlive the command and stays.
+TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
+  TempFolders tf;
+  const std::string bin = tf.root() + "/bin";
+  writeText(bin + "/leaver", "#!/bin/sh\ntrap '' TERM\nsleep 30 &\necho $! > \"$LEFT_PID\"\nexit 0\n");
+  chmod((bin + "/leaver").c_str(), 0755);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  const std::string program = plat::locateProgram("leaver.exe", tf.programDir());
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(program, bin + "/leaver");
+  enum Way { Waited, Started, RunHere, Detached };
+  struct Case {
+    Way way;
+    const char* name;
+    bool stays;
+  };
+  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false},
+                        {RunHere, "run", false}};
+  int reports = 0, expected = 0;
+  std::vector<pid_t> left;
+  for (const Case& c : cases) {
+    plat::ProcessRequest r{program, {}, tf.root(), c.way != Detached};
+    r.env = {{"LEFT_PID", tf.root() + "/" + c.name}};
+    auto report = [&reports](const plat::ProcessResult& res) {
+      EXPECT_EQ(res.exitCode, 0);
+      ++reports;
+    };
+    if (c.way == Waited) {
+      plat::runWaiting(r, c.name, report);
+      ++expected;
+    } else if (c.way == Started) {
+      plat::processRunner().start(r, report);
+      ++expected;
+    } else {
+      EXPECT_TRUE(plat::processRunner().run(r).started);
+    }
+  }
+  for (const Case& c : cases) left.push_back(pidIn(tf.root() + "/" + c.name));
+  QElapsedTimer t;
+  t.start();
+  while (reports < expected && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(reports, expected);
+  for (size_t k = 0; k < left.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    ASSERT_GT(left[k], 0);
+    if (!cases[k].stays) {
+      EXPECT_TRUE(processEnds(left[k], 5000));
+    }
+  }
+  EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 3000));
+  for (size_t k = 0; k < left.size(); ++k) {
+    if (cases[k].stays) {
+      EXPECT_FALSE(processEnds(left[k], 0)) << cases[k].name;
+    }
+    ::kill(left[k], SIGKILL);
+  }
+}
+
+// A start removes the private folders, in its temp folder, of programs that have gone
+// (their owner file no longer locked, whatever pid it names); it keeps a live program's, a
+// folder without an owner file, anything of other names, and never follows a link.
+TEST(Folders, AStartRemovesOnlyTheFoldersOfProgramsThatHaveGone) {
+  TempFolders tf;
+  const std::string base = tf.root() + "/tmp", elsewhere = tf.root() + "/elsewhere";
+  const std::string ownPid = std::to_string(getpid()) + "\n";  // a live pid, as a reused one would be
+  auto folder = [&](const std::string& dir, bool owner) {
+    writeText(dir + "/~fasta.tmp", ">q\nACGT\n");
+    writeText(dir + "/velmora-nested/~out.tmp", "x");
+    if (owner) writeText(dir + "/.owner", ownPid);
+  };
+  folder(base + "/velmora-dead01", true);
+  ASSERT_EQ(symlink((elsewhere + "/kept.txt").c_str(), (base + "/velmora-dead01/link").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), (base + "/velmora-dead01/linkdir").c_str()), 0);
+  folder(base + "/velmora-live01", true);
+  const int held = ::open((base + "/velmora-live01/.owner").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as its live program holds it
+  folder(base + "/velmora-nolock", false);
+  folder(elsewhere, true);
+  writeText(elsewhere + "/kept.txt", "kept");
+  ASSERT_EQ(symlink(elsewhere.c_str(), (base + "/velmora-link01").c_str()), 0);
+  folder(base + "/velmora-ownlnk", false);
+  ASSERT_EQ(symlink((elsewhere + "/.owner").c_str(), (base + "/velmora-ownlnk/.owner").c_str()), 0);
+  folder(base + "/velmora-toolong", true);
+  folder(base + "/other-abc123", true);
+  writeText(base + "/velmora-file01", "a file");
+  const std::vector<std::string> kept = {"other-abc123", "velmora-file01", "velmora-link01", "velmora-live01",
+                                         "velmora-nolock", "velmora-ownlnk", "velmora-toolong"};
+  auto names = [&base] {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(base)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  {
+    plat::PrivateTempFile first(base, "~out.tmp");  // the first folder of this run in that place
+    ASSERT_TRUE(first.ok());
+    std::vector<std::string> want = kept;
+    want.push_back(plat::fileNameOf(plat::folderOf(first.path())));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names(), want);
+    // Its own folder is told from a gone one by its lock.
+    const int probe = ::open((plat::folderOf(first.path()) + "/.owner").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    plat::removeAbandonedPrivateFolders(base);
+    EXPECT_EQ(names(), want);
+  }
+  EXPECT_EQ(names(), kept);
+  EXPECT_EQ(readText(elsewhere + "/kept.txt"), "kept");
+  EXPECT_EQ(readText(elsewhere + "/~fasta.tmp"), ">q\nACGT\n");
+  // Once its program lets go, the live one goes at the next start too.
+  ::close(held);
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(base + "/velmora-live01"));
+}
+
+// The dying child's part: its start in `base`, a run of a script that leaves a program of its
+// own running (as the internet BLAST client's script does), then SIGKILL.
+[[noreturn]] void startARunAndGetKilled(const std::string& base, const std::string& own) {
+  const std::string script = base + "/search.sh";
+  writeText(script, "trap '' TERM\nsleep 30 &\necho $$ $! > pids.new && mv pids.new pids\nwait\n");
+  // The run must not hold this child's pipe to the test, or the test would wait for the run.
+  for (int fd = 3; fd < 1024; ++fd)
+    if (const int flags = ::fcntl(fd, F_GETFD); flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  plat::processRunner().start({"/bin/sh", {script}, base, false}, [](const plat::ProcessResult&) {});
+  pidIn(base + "/pids");
+  writeText(base + "/own", own);
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(3);
+}
+
+// A program killed outright: its run's program and what that started end with it, and the
+// next start removes the folder it left and keeps a live program's.
+TEST(ProcessDeathTest, AKilledProgramsRunsEndAndTheNextStartRemovesItsFolder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from its top: it takes the folder made here from the
+  // environment, and its start there keeps this live program's folder and makes its own.
+  std::string base;
+  if (const char* handed = getenv("VELMORA_DYING_BASE")) {
+    base = handed;
+  } else {
+    std::string templ = QDir::tempPath().toStdString() + "/runs-end-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    base = templ;
+    setenv("VELMORA_DYING_BASE", base.c_str(), 1);
+  }
+  const std::string own = plat::privateTempFolder(base);
+  ASSERT_FALSE(own.empty());
+  EXPECT_EXIT(startARunAndGetKilled(base, own), testing::KilledBySignal(SIGKILL), "");
+  unsetenv("VELMORA_DYING_BASE");
+  std::istringstream pids(readText(base + "/pids"));
+  pid_t script = 0, left = 0;
+  pids >> script >> left;
+  ASSERT_GT(script, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_TRUE(processEnds(script, 5000));
+  EXPECT_TRUE(processEnds(left, 5000));
+  ::kill(-script, SIGKILL);
+  std::string dead = readText(base + "/own");
+  ASSERT_NE(dead, own);
+  EXPECT_TRUE(plat::folderExists(dead));
+  EXPECT_TRUE(plat::folderExists(own));
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(dead));
+  EXPECT_TRUE(plat::folderExists(own));
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
 }
 
 }  // namespace

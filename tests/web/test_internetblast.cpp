@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdlib>
@@ -172,6 +173,22 @@ TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->windowTitle().toStdString(), "Text: " + out);
   EXPECT_EQ(text->RichEdit1->text(), server->reply);
+  // A result kept only in the temp folder: File > Close and Exit ask first, Cancel keeps it.
+  QPointer<TMainForm> kept(text);
+  const std::string question = "Save Changes to Text: " + out + "?";
+  for (const char* way : {"Close1", "FileExit"}) {
+    SCOPED_TRACE(way);
+    dialogs->messages.clear();
+    dialogs->answerMessage(plat::Cancel);
+    (std::string(way) == "Close1" ? kept->item(way) : frame->item(way))->trigger();
+    webtest::waitFor([] { return false; }, 50);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{question});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->RichEdit1->text(), server->reply);
+  }
+  dialogs->answerMessage(plat::No);
+  text->item("Close1")->trigger();
+  EXPECT_TRUE(webtest::waitFor([&] { return kept.isNull(); }, webtest::kRequestMs));
 }
 
 TEST_F(InternetBlastTest, AFailingClientIsReportedAndNothingOpens) {
@@ -184,11 +201,14 @@ TEST_F(InternetBlastTest, AFailingClientIsReportedAndNothingOpens) {
     SCOPED_TRACE(c.mode);
     setenv("VELMORA_TEST_BLAST_MODE", c.mode, 1);
     dialogs->messages.clear();
+    const std::vector<std::string> before = plat::listFiles(frame->tempDir);
     searchWith("", "blastn", [](TinterBlastForm& f) { f.setQueryText(">t\nAC"); });
     frame->NCBIBLASTovertheInternet1Click();
     ASSERT_TRUE(finished());
     ASSERT_EQ(dialogs->messages.size(), 1u);
     for (const auto& p : c.parts) EXPECT_NE(dialogs->messages[0].text.find(p), std::string::npos) << dialogs->messages[0].text;
+    // The result's reserved name goes with the failed search.
+    EXPECT_EQ(plat::listFiles(frame->tempDir), before);
   }
   EXPECT_TRUE(runner->starts().empty());
 }
@@ -389,9 +409,11 @@ struct StuckSearchTest : InternetBlastTest {
 
 TEST_F(StuckSearchTest, TheNoticesCancelEndsTheSearchAndItsFolder) {
   client("trap '' TERM\n/bin/sleep 30\n");  // deaf to SIGTERM
+  const std::vector<std::string> before = plat::listFiles(frame->tempDir);
   const std::string folder = startSearch();
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(plat::fileExists(folder + "/~infile.tmp"));
+  EXPECT_EQ(plat::listFiles(frame->tempDir).size(), before.size() + 1);  // the result's name, ~out….html
   QWidget* n = notice();
   ASSERT_NE(n, nullptr);
   std::vector<std::string> lines;
@@ -407,6 +429,8 @@ TEST_F(StuckSearchTest, TheNoticesCancelEndsTheSearchAndItsFolder) {
   EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
   EXPECT_EQ(notice(), nullptr);
   EXPECT_FALSE(plat::folderExists(folder));
+  // Nothing is left behind: the result's reserved name went too.
+  EXPECT_EQ(plat::listFiles(frame->tempDir), before);
   // The client that ignored SIGTERM went with its group.
   EXPECT_TRUE(webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs));
 }

@@ -15,7 +15,9 @@ std::optional<std::string> titleFromHeader(const docs::seqStruct& rec, HeaderFie
     case HeaderField::PidNid: text = &rec.pidNid; break;
   }
   if (text->empty()) return std::nullopt;
-  if (field == HeaderField::Accession || field == HeaderField::PidNid) return *text;
+  // The GenBank reader keeps the VERSION line below the accession number.
+  if (field == HeaderField::Accession) return text->substr(0, text->find_first_of("\r\n"));
+  if (field == HeaderField::PidNid) return *text;
   std::string t = text->size() > 12 ? text->substr(12) : std::string();
   if (field == HeaderField::Definition) {
     // A last line feed goes while more than one character is left, a carriage return always.
