@@ -195,7 +195,12 @@ int main(int argc, char** argv) {
                 kb, startKb, kb - startKb, bound);
   }
   summaryFigure("mutual information table, " + size, total, "%.3f s");
-  summaryBound("MI table writing / cat of the table, " + size, writing / cat, "x", 1.5, catText);
+  const std::string writingRow = "MI table writing / cat of the table, " + size;
+  // cat failing is the reference's failure: our row then has no ratio, and no verdict.
+  if (!std::isnan(writing) && std::isnan(cat))
+    summaryLine(writingRow, benchFmt("writing %.3f s", writing), catText, "-", "<= 1.500 x", "-");
+  else
+    summaryBound(writingRow, writing / cat, "x", 1.5, catText);
   summaryBound("MI peak memory for the data / (2 x n x L), " + size,
                std::isnan(total) ? kNoFigure : double(kb - startKb) / bound, "x", 1.0);
   return 0;
