@@ -240,7 +240,9 @@ int main(int argc, char** argv) {
   const auto ourRead = bestOf({"read", path});
   const auto plainWrite = bestOf({"plainwrite", path, plain});
   const auto ourWrite = bestOf({"write", path, ours});
-  if (plainRead.size() < 1 || ourRead.size() < 2 || plainWrite.size() < 1 || ourWrite.size() < 1) {
+  // The table at the end of scripts/bench shows this bench failed: it has no rows of its own.
+  const bool measured = plainRead.size() >= 1 && ourRead.size() >= 2 && plainWrite.size() >= 1 && ourWrite.size() >= 1;
+  if (!measured) {
     std::printf("  (a measuring process failed)\n");
   } else {
     std::printf("  read:  velmora %7.3f s   plain read  %7.3f s   ratio %.2f (target <= 2)\n", ourRead[0],
@@ -252,5 +254,5 @@ int main(int argc, char** argv) {
     std::printf("  written file identical to the one read: %s\n", slurp(ours) == slurp(path) ? "yes" : "NO");
   }
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
-  return 0;
+  return measured ? 0 : 1;
 }
