@@ -225,13 +225,15 @@ int main(int argc, char** argv) {
   const double o = benchMedian(ours), t = haveNumpy ? benchMedian(theirs) : 0;
   std::printf("potential pairings J, %d columns x 2000 sequences, whole processes (median of %d):\n", ppL, rounds);
   std::printf("  velmora %s (one thread)\n", figureText("%.3f s", o).c_str());
+  // The sums are compared only when both sides gave them.
+  const bool differ = std::isfinite(o) && t > 0 && ourSum != theirSum;
   if (!(t > 0))
     std::printf("  numpy reference %s\n", referenceText("", t).c_str());
   else
     std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %s (aim 2, at least 1); sums %s\n", t,
-                ratioText("%.2f", t, o).c_str(), ourSum == theirSum ? "agree" : "DIFFER");
+                ratioText("%.2f", t, o).c_str(), !std::isfinite(o) ? "not compared" : differ ? "DIFFER" : "agree");
   summaryRatio("potential pairings J, " + std::to_string(ppL) + " columns x 2000 sequences" +
-                   (!(t > 0) || ourSum == theirSum ? "" : " SUMS DIFFER"),
+                   (differ ? " SUMS DIFFER" : ""),
                o, "numpy", t, 1.0);
 
   // 3. The summary.
