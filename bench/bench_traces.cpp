@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
   std::printf("Reading 3730.ab1 (%u + %u samples per channel, %zu bases)\n", r.record.traceCounts[0],
               r.record.rawCounts[0], r.record.calledSequence.size());
   QByteArray out;
-  if (run("/usr/bin/python3", {"-c", kBiopythonTiming, abi}, &out)) {
-    double imp = 0, bfirst = 0, mean = 0;
-    std::sscanf(out.constData(), "%lf %lf %lf", &imp, &bfirst, &mean);
+  double imp = 0, bfirst = 0, mean = 0;
+  if (run("/usr/bin/python3", {"-c", kBiopythonTiming, abi}, &out) &&
+      std::sscanf(out.constData(), "%lf %lf %lf", &imp, &bfirst, &mean) == 3) {
     std::printf("  first read, fresh process:    velmora %9.3f ms   Biopython %9.3f ms (after %.0f ms import)\n",
                 first * 1e3, bfirst * 1e3, imp * 1e3);
     std::printf("  mean of %d reads (best of 7): velmora %9.3f ms   Biopython %9.3f ms   Biopython/velmora %.1fx (target >= 20x)\n",
@@ -148,8 +148,10 @@ int main(int argc, char** argv) {
                 benchFmt("Biopython %.3f ms", mean * 1e3), benchFmt("%.3fx", ours / mean), "<= 0.05x",
                 ours <= 0.05 * mean ? "met" : "missed");
   } else {
-    std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
-    summaryRatio("ABI read, first in a fresh process", first, "Biopython", 0, 1.0);
+    // Biopython that is installed and gave no figures failed; else it is unavailable.
+    const double theirs = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0 ? kNoFigure : 0;
+    std::printf("  mean of %d reads: velmora %.3f ms; Biopython %s\n", n, ours * 1e3, referenceText("", theirs).c_str());
+    summaryRatio("ABI read, first in a fresh process", first, "Biopython", theirs, 1.0);
   }
 
   // Conversion of 200 copies, each round into new, empty folders.
