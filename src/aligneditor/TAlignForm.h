@@ -183,6 +183,13 @@ class TAlignForm : public plat::ChildForm,
   docs::AlignDocument& doc;
   int32_t& formatCode() { return doc.formatCode; }
   std::string& fileName() { return doc.fileName; }
+  // The file an untitled document was made from (a trace's sequence), as its caption names it.
+  std::string madeFrom;
+  // The document's source as reports name it: its file; while it has none of its own, the
+  // file it was made from.
+  std::string sourceName() const {
+    return doc.formatCode == docs::FormatNone && !madeFrom.empty() ? madeFrom : doc.fileName;
+  }
 
   // ---- Construction fields --------------------------------------------------------
   AlignMainWindow* mainWindow = nullptr;

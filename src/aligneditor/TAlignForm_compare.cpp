@@ -55,7 +55,7 @@ plat::MenuDecl alignform::CompareCommands::pairwiseMenuDecl(TAlignForm* w) {
       "Pairwise alignment", "Pairwisealignment1", 0,
       {compareItem("Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
                    [w] { w->AligntwosequencesoptimalGLOBALalignment1Click(w); }),
-       compareItem("Align two sequence (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
+       compareItem("Align two sequences (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
                    [w] { w->Aligntwosequenceallowendstoslide1Click(w); }),
        compareItem("Calculate identity/similarity for two sequences ", "Calculateidentitysimilarityfortwosequences1",
                    [w] { w->Calculateidentitysimilarityfortwosequences1Click(w); })});

@@ -190,7 +190,7 @@ void alignform::FeatureCommands::wireFeatureCommands() {
     return [&w = w, h] { plat::guard([&w = w, h] { (w.*h)(nullptr); }); };
   };
   // The Features menu stands before the RNA menu; the feature import adds to it as well.
-  QMenu* features = featcmd::featuresMenu(w.MainMenu, "&Features", w.item("RNA1"));
+  QMenu* features = featcmd::featuresMenu(w.MainMenu, "Fea&tures", w.item("RNA1"));
   featcmd::addItems(&w, features,
                     {{"&Edit Features", "EditFeatures1", run(&TAlignForm::EditFeatures1Click)},
                      {"Annotate Selection", "AnnotateSelection1", run(&TAlignForm::AnnotateSelection1Click)},

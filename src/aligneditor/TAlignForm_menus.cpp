@@ -181,7 +181,8 @@ void TAlignForm::buildMenus() {
                                      [this] { PositionalNucleotideNumericalSummary1Click(this); }));
 
   // Features: the import from GenBank FEATURES texts.
-  MenuDecl featuresMenu = decl("&Features", "Features1");
+  // Alt+F is the File menu's.
+  MenuDecl featuresMenu = decl("Fea&tures", "Features1");
   featuresMenu.items = {decl("&Automatically annotate from GenBank Feature Fields",
                              "AutomaticallyannotatefromGenBankFields1",
                              [this] { AutomaticallyannotatefromGenBankFields1Click(); })};

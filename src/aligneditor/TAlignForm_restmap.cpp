@@ -39,7 +39,7 @@ void alignform::MapCommands::RestrictionMap1Click(QObject*) {
   }
   if (w.mainWindow) {
     const web::QueryEntry r = rows.entry(chosen);
-    w.mainWindow->openRestrictionMap(&w, r.title, r.residues, w.doc.fileName, true);
+    w.mainWindow->openRestrictionMap(&w, r.title, r.residues, w.sourceName(), true);
   }
 }
 

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace menubuild {
 
@@ -30,6 +32,20 @@ plat::MenuDecl dynamicItem(const std::string& caption, int groupIndex = 0) {
 
 }  // namespace
 
+namespace {
+
+// Menus whose access key moved off a letter another menu of the bar has: the settings keep
+// their shortcuts in the sections named by the captions they had, so saved keys still apply.
+std::string settingsSection(const std::string& caption) {
+  static constexpr std::pair<std::string_view, std::string_view> kMoved[] = {
+      {"Fea&tures", "&Features"}, {"A&ccessory Application", "&Accessory Application"}};
+  for (const auto& [now, before] : kMoved)
+    if (caption == now) return std::string(before);
+  return caption;
+}
+
+}  // namespace
+
 // Every item the settings keep a shortcut for, with its section (the caption of the menu
 // it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
 void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
@@ -37,7 +53,7 @@ void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
   auto caption = [](const QAction* a) { return plat::toDocText(a->text()); };
   for (QAction* top : bar->actions()) {
     if (!top->menu()) continue;
-    const std::string topCaption = caption(top);
+    const std::string topCaption = settingsSection(caption(top));
     const auto items = top->menu()->actions();
     const bool isFileMenu = top == fileMenu || topCaption == "&File";
     for (int i = 0; i < items.size(); ++i) {

@@ -152,7 +152,8 @@ bool openableForWriting(const std::string& path) {
     ::close(fd);
     return true;
   }
-  plat::showMessage(kPermissionDenied);
+  // Named as every failed save names its file.
+  plat::showMessage(std::string(kPermissionDenied) + "\n\n" + path);
   return false;
 }
 

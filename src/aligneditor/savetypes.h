@@ -71,7 +71,7 @@ std::string completeName(const std::string& name, int filterIndex);
 std::string nameForType(const std::string& name, int filterIndex);
 
 // Whether the existing file can be opened for writing (it is neither created nor
-// truncated); the "Permission denied" message shows when not.
+// truncated); the "Permission denied" message, naming the file, shows when not.
 bool openableForWriting(const std::string& path);
 
 // The text export's layout (residues a row, title characters), asked over `owner` from

@@ -148,7 +148,8 @@ SharedMenus sharedMenus(const MenuHooks& hooks) {
                     if (at.main) at.main->showAbout();
                   })};
 
-  m.accessory = decl("&Accessory Application", "Accessory1");
+  // Alt+A is the Alignment menu's, in both windows.
+  m.accessory = decl("A&ccessory Application", "Accessory1");
   m.accessory.groupIndex = 3;
   plat::MenuDecl blast = hooks.blast;
   blast.items.insert(blast.items.begin() + 1,

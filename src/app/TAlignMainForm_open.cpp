@@ -47,7 +47,7 @@ constexpr const char* kIni = "Velmora.ini";
 constexpr const char* kImportedName = "~temp.~~~";
 
 const char* const kOpenFilter =
-    "Contig Alignment Files (*caf)|*.caf|"
+    "Contig Alignment Files (*.caf)|*.caf|"
     "GenBank Files (*.gbk, *.gen, *.gb, *.gnk)|*.gbk; *.gen; *.gb; *.gnk|"
     "Fasta Files (*.fas, *.fasta, *.fa, *.fst, *.fsa)|*.fas; *.fasta; *.fa; *.fst; *.fsa|"
     "NBRF/PIR Files (*.pir, *.nbr)|*.pir; *.nbr|"

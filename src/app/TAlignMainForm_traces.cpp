@@ -140,6 +140,7 @@ void TAlignMainForm::openTrace(const std::string& fileName, bool scf, bool intoE
     a->RepaintSequences();
     // The caption names the trace; the document keeps its untitled name, so Save asks for one.
     a->setWindowTitle(plat::fromDocText("DNA sequence from " + fileName));
+    a->madeFrom = fileName;
     // Its sequence is the trace file's: closing it untouched loses nothing.
     a->doc.modified = false;
   }

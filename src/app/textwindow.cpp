@@ -283,7 +283,7 @@ void TMainForm::buildMenu() {
            it("-", "N7"),
            it("Select &All", "SelectAll1", h(&TMainForm::SelectAll1Click), "Ctrl+A"),
        }),
-      sub("&Format", "Options1", 2, {
+      sub("Fo&rmat", "Options1", 2, {  // Alt+F is the File menu's
            it("&Font", "Font1", h(&TMainForm::Font1Click)),
            it("No &Word Wrap", "WordWrap1", h(&TMainForm::WordWrap1Click), "Ctrl+W"),
        }),

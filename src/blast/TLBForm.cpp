@@ -205,8 +205,8 @@ void TLBForm::DoSearchClick() {
   // close while the search runs.
   auto results = std::make_shared<QPointer<QWidget>>();
   BlastHost* host = mainWindow;
-  r.onStart = [results, host, title = queryTitle] {
-    if (host) *results = host->openSearchWindow("Search Results: " + title, "Searching ... Please be patient");
+  r.onStart = [results, host, caption = resultsCaption(r.queryTitle, r.queryText)] {
+    if (host) *results = host->openSearchWindow(caption, "Searching ... Please be patient");
   };
   std::string refusal;
   QPointer<TLBForm> self(this);

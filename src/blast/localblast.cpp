@@ -193,6 +193,33 @@ PlusCommand blastPlusCommand(const std::vector<std::string>& a, char decimalSepa
   return out;
 }
 
+std::string resultsCaption(const std::string& queryTitle, const std::string& queryText) {
+  const std::string prefix = "Search Results: ";
+  if (!queryTitle.empty()) return prefix + queryTitle;
+  // Enough words to tell several results windows apart; a long sequence line is cut.
+  constexpr size_t kWords = 5, kChars = 30;
+  for (std::string line : plat::splitLines(queryText)) {
+    if (!line.empty() && line[0] == '>') line.erase(0, 1);
+    std::string words;
+    size_t n = 0;
+    for (size_t i = 0; i < line.size() && n < kWords;) {
+      while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+      const size_t start = i;
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+      if (i == start) break;
+      words += (n++ ? " " : "") + line.substr(start, i - start);
+    }
+    if (words.empty()) continue;
+    if (words.size() > kChars) {
+      size_t cut = kChars;  // not inside a UTF-8 character
+      while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
+      words = words.substr(0, cut) + "...";
+    }
+    return prefix + words;
+  }
+  return prefix + "typed query";
+}
+
 std::string missingProgramMessage(const std::string& program, const std::string& programDir) {
   return "The program " + program + " was not found in " + plat::joinPath(programDir, "apps") +
          " or on the search path (PATH).\nPlease install the package " + kBlastPackage + " (BLAST+).";
@@ -250,7 +277,7 @@ void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::Proc
 bool startSearch(const SearchRequest& r, std::string& refusal, std::function<void(const SearchOutcome&)> done,
                  QWidget* window) {
   auto s = std::make_shared<SearchRun>();
-  s->out.caption = "Search Results: " + r.queryTitle;
+  s->out.caption = resultsCaption(r.queryTitle, r.queryText);
   s->done = std::move(done);
   s->tempDir = r.tempDir;
   s->openOutput = r.openOutput;

@@ -103,9 +103,13 @@ struct SearchOutcome {
   std::string caption;  // of the results window
   std::string text;     // the output, or the report of what went wrong
 };
+// The results window's caption: "Search Results: " and the query's title, or for a query
+// without one (typed or pasted) the first words of its first line, else "typed query".
+std::string resultsCaption(const std::string& queryTitle, const std::string& queryText);
+
 // One search: the query text goes to a scratch file of its own, the output to a new file in
 // the named output's folder (renamed into place at the end) or to a scratch file.
-// queryTitle ends the caption "Search Results: ".
+// The caption is resultsCaption's.
 struct SearchRequest {
   SearchInput input;  // queryFile and outputFile are filled in here
   std::string queryText;

@@ -49,7 +49,7 @@ void TcontigAlignForm::wireAnalysisCommands() {
     seq->addSeparator();
     add(seq, "Align two sequences (optimal GLOBAL alignment)", "AligntwosequencesoptimalGLOBALalignment1",
         &TcontigAlignForm::AligntwosequencesoptimalGLOBALalignment1Click);
-    add(seq, "Align two sequence (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
+    add(seq, "Align two sequences (allow ends to slide)", "Aligntwosequenceallowendstoslide1",
         &TcontigAlignForm::Aligntwosequenceallowendstoslide1Click);
     add(seq, "Calculate identity/similarity for two sequences ", "Calculateidentitysimilarityfortwosequences1",
         &TcontigAlignForm::Calculateidentitysimilarityfortwosequences1Click);

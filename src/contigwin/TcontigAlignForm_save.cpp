@@ -41,7 +41,7 @@ std::string TcontigAlignForm::dialogFolder() const { return plat::documentFolder
 
 bool TcontigAlignForm::SaveContigAlignmentAs() {
   plat::FileRequest r;
-  r.filter = "Contig Alignment Files (*.caf)|*caf|All Files (*.*)|*.*";
+  r.filter = "Contig Alignment Files (*.caf)|*.caf|All Files (*.*)|*.*";
   if (fileName != "Untitled") r.fileName = fileName;
   r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);

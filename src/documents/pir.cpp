@@ -228,7 +228,9 @@ bool writePir(AlignDocument& doc, const std::string& path) {
     std::string list;
     for (size_t k = 0; k < renamed.size() && k < 10; ++k) list += (k ? ", " : "") + renamed[k];
     if (renamed.size() > 10) list += " and " + std::to_string(renamed.size() - 10) + " more";
-    plat::showMessage("NBRF/PIR names are one word: titles with blanks were saved as " + list + ".");
+    // A name that ends the list with its own full stop ("exon_1.") ends the sentence too.
+    plat::showMessage("NBRF/PIR names are one word: titles with blanks were saved as " + list +
+                      (list.back() == '.' ? "" : "."));
   }
   fmt::finishWrite(doc, path, FormatPir, doc.modified);
   return true;

@@ -163,7 +163,7 @@ void TvecMapForm::buildMenus() {
   view.items = {later("Toolbox", "Toolbox1")};
   MenuDecl text{"&Text", "Text1"};
   text.items = {later("Font", "Font1")};
-  MenuDecl vector{"&Vector", "Vector1"};
+  MenuDecl vector{"Ve&ctor", "Vector1"};  // Alt+V is the View menu's
   // properties, features, marks and sites
   vector.items = {item("Properties", "Properties1", [this] { Properties1Click(); }),
                   item("Add Feature", "AddFeature1", [this] { AddElement1Click(); }),

@@ -42,6 +42,8 @@ MdiFrame::~MdiFrame() {
 }
 
 QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
+  // Before the first child no caption is decorated: this one is the frame's own.
+  if (caption_.isNull()) caption_ = windowTitle().isNull() ? QStringLiteral("") : windowTitle();
   // Inside the frame a child's menus show in the frame's bar.
   if (auto* bar = child->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) bar->hide();
   // Over a maximised window a new one opens maximised too; the one before stays so.
@@ -59,7 +61,11 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child) {
   sub->resize(usable);
   sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - usable.width())),
             std::clamp(sub->y(), 0, std::max(0, room.height() - usable.height())));
-  connect(child, &QWidget::windowTitleChanged, this, [this] { refreshWindowMenu(); });
+  connect(child, &QWidget::windowTitleChanged, this, [this] {
+    refreshWindowMenu();
+    updateCaption();
+  });
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { updateCaption(); });
   // A child that closes takes its frame with it (eventFilter). A child or frame deleted
   // outright is still half there while it says so: the list and the menus follow once the
   // deletion is over, and a frame left empty closes then.
@@ -130,11 +136,30 @@ void MdiFrame::childActivated(QMdiSubWindow* sub) {
       (inner && child->isAncestorOf(inner) ? inner : child)->setFocus(Qt::OtherFocusReason);
     }
   }
+  updateCaption();
   const bool changed = !child || child != lastActive_.data();
   lastActive_ = child;
   if (!changed) return;
   mergeMenus();
   if (auto* form = qobject_cast<ChildForm*>(child)) form->formActivate();
+}
+
+void MdiFrame::updateCaption() {
+  if (caption_.isNull()) return;
+  bool maximised = false;
+  for (QMdiSubWindow* s : area_->subWindowList())
+    if (s->widget() && !s->isHidden() && s->isMaximized()) maximised = true;
+  QString title = caption_;
+  QMdiSubWindow* active = area_->currentSubWindow();
+  if (maximised && active && active->widget() && !active->widget()->windowTitle().isEmpty())
+    title = caption_ + " - [" + active->widget()->windowTitle() + "]";
+  if (windowTitle() == title) return;
+  // A maximised child, active or not, watches the frame's caption and would add its own name
+  // to it: the frame hears of its own change first and keeps it from the others.
+  installEventFilter(this);
+  settingCaption_ = true;
+  setWindowTitle(title);
+  settingCaption_ = false;
 }
 
 void MdiFrame::mergeMenus() {
@@ -187,6 +212,7 @@ void MdiFrame::placeWindowList() {
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == this && settingCaption_ && e->type() == QEvent::WindowTitleChange) return true;
   if (e->type() == QEvent::Close && watched->isWidgetType()) {
     auto* child = static_cast<QWidget*>(watched);
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
@@ -209,6 +235,7 @@ void MdiFrame::closeEmptyFrames() {
   for (QMdiSubWindow* s : area_->subWindowList())
     if (!s->widget()) s->close();
   refreshWindowMenu();
+  updateCaption();
   // The active child went away without another taking its place: its menus went with it.
   if (!lastActive_) {
     QMdiSubWindow* cur = area_->currentSubWindow();

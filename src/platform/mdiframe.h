@@ -61,6 +61,12 @@ class MdiFrame : public QMainWindow {
   void closeEmptyFrames();
   void fitInside(QMdiSubWindow* sub);
   void childActivated(QMdiSubWindow* sub);
+  // The frame's caption names the active child while a child is maximised (its own title
+  // bar is hidden then), as "caption - [child]"; the toolkit would name the maximised one
+  // even under another that is active.
+  void updateCaption();
+  QString caption_;  // the frame's own, taken when its first child comes
+  bool settingCaption_ = false;
   std::vector<QPointer<QAction>> ownMenus_;
   bool ownMenusTaken_ = false;
   QPointer<QWidget> lastActive_;

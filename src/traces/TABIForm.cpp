@@ -1099,8 +1099,8 @@ void TABIForm::SaveAs1Click() {
   r.initialDir = plat::documentFolder(trace.fileName);
   r.fileName = plat::fileNameOf(trace.fileName);
   r.filterIndex = 1;
-  r.filter = trace.fromScf ? "SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*"
-                           : "ABI Files (*.abi)|*.abi|SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*";
+  r.filter = trace.fromScf ? "SCF Files (*.scf)|*.scf|All Files (*.*)|*.*"
+                           : "ABI Files (*.abi)|*.abi|SCF Files (*.scf)|*.scf|All Files (*.*)|*.*";
   plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
   const std::string target = a.files.front();

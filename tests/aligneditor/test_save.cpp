@@ -6,6 +6,7 @@
 #include <QAction>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +27,20 @@ bool anyChanged(const docs::AlignDocument& d) {
 
 // An existing file that cannot be opened for writing, even by root; empty when there is none.
 std::string unwritableFile(const std::string& folder) {
+  // Tried by opening, as the save does: access() answers yes to root for files root
+  // cannot open for writing.
+  auto refused = [](const std::string& p) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+  };
   const std::string p = folder + "/readonly.fas";
   testing_support::writeText(p, ">old\r\nAC\r\n");
   ::chmod(p.c_str(), 0444);
-  if (::access(p.c_str(), W_OK) != 0) return p;
+  if (refused(p)) return p;
   for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/notes"})
-    if (plat::fileExists(sys) && ::access(sys, W_OK) != 0) return sys;
+    if (plat::fileExists(sys) && refused(sys)) return sys;
   return {};
 }
 
@@ -347,7 +356,7 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
                                   "/missing/folder/doc.fas\nThe folder " + folders.root() +
                                   "/missing/folder does not exist."}};
   const std::string locked = unwritableFile(folders.root());
-  if (!locked.empty()) cases.push_back({locked, kPermissionDenied});
+  if (!locked.empty()) cases.push_back({locked, std::string(kPermissionDenied) + "\n\n" + locked});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     const std::string before = readText(c.target);
@@ -361,12 +370,13 @@ TEST_F(SaveTest, FailedWritesKeepMarksFlagsAndRecentFiles) {
     EXPECT_TRUE(anyChanged(w->doc));
     EXPECT_EQ(ini("General Defaults", "Recent File 0"), "<none>");
   }
-  // Save As onto a file that cannot be written stops before writing anything.
-  if (!locked.empty()) {
+  // Save As onto a file that cannot be written stops before writing anything (a Fasta name:
+  // the system files root cannot write have no extension, which Save As would add).
+  if (plat::extensionOf(locked) == ".fas") {
     openedAs(docs::FormatNone, "Untitled");
     dialogs->answerSave(locked, 5);
     EXPECT_FALSE(w->SaveAlignmentAs());
-    EXPECT_EQ(dialogs->messages.back().text, kPermissionDenied);
+    EXPECT_EQ(dialogs->messages.back().text, std::string(kPermissionDenied) + "\n\n" + locked);
     EXPECT_EQ(w->doc.fileName, "Untitled");
     EXPECT_NE(w->windowTitle().toStdString(), locked);
   }

@@ -136,6 +136,33 @@ TEST_F(ShortcutTest, CommonCommandsHaveThePlatformKeysUnlessTheUserSetOthers) {
   EXPECT_EQ(w->item("FileSave")->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
+// Menus whose access key moved keep their stored keys under the captions the settings have
+// always named them by: stored keys still apply and are written back there.
+TEST_F(ShortcutTest, KeysOfMenusWhoseAccessKeyMovedStayInTheirSections) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* item;
+    const char* keys;
+  } cases[] = {{"&Features", "&Edit Features", "EditFeatures1", "F6"},
+               {"&Accessory Application", "Add / Modify / Remove an Accessory Application",
+                "AddModifyRemoveanAccessoryApplication1", "F8"}};
+  std::string ini;
+  for (const Case& c : cases) ini += std::string("[") + c.section + "]\r\n" + c.key + "=" + c.keys + "\r\n";
+  testing_support::writeText(folders.settings("Velmora.ini"), ini);
+  plat::IniFile::clearCache();
+  auto w = make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_NE(w->item(c.item), nullptr);
+    EXPECT_EQ(plat::shortcutToText(w->item(c.item)), c.keys);
+    plat::setShortcutText(w->item(c.item), "Ctrl+F12");
+  }
+  w->SaveOptionsasDefault1Click();
+  plat::IniFile saved("Velmora.ini");
+  for (const Case& c : cases) EXPECT_EQ(saved.readString(c.section, c.key, "?"), "Ctrl+F12") << c.section;
+}
+
 // A key chosen in one window works, and shows, in every open alignment window at once,
 // whether or not the options are saved.
 TEST_F(ShortcutTest, ChosenKeysReachEveryOpenWindow) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -89,6 +90,40 @@ TEST_F(ChildWindowsTest, EveryWindowsBarListsTheOpenWindowsUnderItsOneWindowMenu
       ASSERT_NE(m, nullptr);
       EXPECT_EQ(listedWindows(m), titles(frame->childWindows()));
     }
+  }
+}
+
+// Alt and a letter opens one menu of the bar: no two menus of a window's bar share an access
+// key (a second Alt+F would go on to another menu).
+TEST_F(ChildWindowsTest, NoTwoMenusOfAWindowsBarShareAnAccessKey) {
+  auto accessKey = [](const QString& caption) -> QChar {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+      if (caption[i] == '&') {
+        if (caption[i + 1] != '&') return caption[i + 1].toUpper();
+        ++i;
+      }
+    return {};
+  };
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    std::map<QChar, std::string> taken;
+    std::string all;
+    for (QAction* a : frame->menuBar()->actions()) all += " \"" + a->text().toStdString() + "\"";
+    SCOPED_TRACE("the bar:" + all);
+    for (QAction* a : frame->menuBar()->actions()) {
+      const QChar k = accessKey(a->text());
+      if (k.isNull()) continue;
+      const auto [at, fresh] = taken.emplace(k, a->text().toStdString());
+      EXPECT_TRUE(fresh) << a->text().toStdString() << " and " << at->second << " share Alt+" << QString(k).toStdString();
+    }
+  };
+  check("the frame alone");
+  for (const ChildWindowsTest::WindowKind& k : kinds()) {
+    freshFrame();
+    QWidget* w = (this->*k.open)();
+    ASSERT_NE(w, nullptr) << k.name;
+    activate(w);
+    check(k.name);
   }
 }
 

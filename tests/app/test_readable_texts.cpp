@@ -5,6 +5,10 @@
 
 #include "aligneditor/TAlignForm.h"
 #include "app/textwindow.h"
+#include "contigwin/TcontigAlignForm.h"
+#include "maps/TrestMapForm.h"
+#include "traces/TABIForm.h"
+#include "traces/trace_testing.h"
 #include "external/accessory.h"
 #include "platform/richtext.h"
 
@@ -64,6 +68,33 @@ struct ReadableTexts : MainFrameTest {
       if (TAlignForm* a = frame->alignWindow(k)) a->doc.modified = false;
   }
   QWidget* newest() const { return frame->childWindows().back(); }
+  template <class T>
+  T* newestOf() const {
+    T* out = nullptr;
+    for (QWidget* w : frame->childWindows())
+      if (auto* t = qobject_cast<T*>(w)) out = t;
+    return out;
+  }
+  // A trace opened as the user opens one: its window and its "DNA sequence from" window.
+  std::string traceFile() {
+    tracetest::AbiBuilder b = tracetest::sixBaseTrace();
+    b.text("SMPL", 1, "clone7");
+    const std::string p = folders.root() + "/run7.ab1";
+    tracetest::spit(p, b.bytes());
+    frame->OpenFileByContent(p, false, 0);
+    return p;
+  }
+  TcontigAlignForm* contigWindow() {
+    auto* c = new TcontigAlignForm(frame.get(), -1, frame.get());
+    frame->addChild(c)->show();
+    return c;
+  }
+  // The file types a save dialog offers: each entry's patterns are what the dialog shows.
+  std::string saveFilter(const std::function<void()>& save) {
+    dialogs->answerSave("");
+    save();
+    return dialogs->fileRequests.empty() ? std::string() : dialogs->fileRequests.back().filter;
+  }
   // What a modal form of that class shows; it is cancelled.
   std::string formTexts(const char* className, const std::function<void()>& open) {
     std::string shown;
@@ -130,6 +161,59 @@ TEST_F(ReadableTexts, WindowsShowTheTextsSpelledRight) {
        },
        "\nOptimal Global alignment\n",
        {"aligment"}},
+      {"alignment window's pairwise command", [&] { return shownTexts(protein); },
+       "\nAlign two sequences (allow ends to slide)\n",
+       {"Align two sequence ("}},
+      {"contig window's pairwise command", [&] { return shownTexts(contigWindow()); },
+       "\nAlign two sequences (allow ends to slide)\n",
+       {"Align two sequence ("}},
+      {"trace window's Save As types",
+       [&] {
+         traceFile();
+         TABIForm* t = newestOf<TABIForm>();
+         return t ? saveFilter([t] { t->SaveAs1Click(); }) : std::string();
+       },
+       "|SCF Files (*.scf)|*.scf|",
+       {"FIles"}},
+      {"contig window's Save As types",
+       [&] {
+         TcontigAlignForm* c = contigWindow();
+         return saveFilter([c] { c->SaveContigAlignmentAs(); });
+       },
+       "Contig Alignment Files (*.caf)|*.caf|",
+       {"|*caf|"}},
+      {"main window's Open types",
+       [&] {
+         dialogs->answerOpen({});
+         frame->FileOpenClick();
+         return dialogs->fileRequests.empty() ? std::string() : dialogs->fileRequests.back().filter;
+       },
+       "Contig Alignment Files (*.caf)|*.caf|",
+       {"(*caf)"}},
+      {"NBRF/PIR names of titles with blanks",
+       [&] {
+         dna->doc[0].title = "exon 1.";
+         dialogs->answerSave(folders.root() + "/exons.pir", 4);
+         return messagesOf([&] { dna->SaveAlignmentAs(); });
+       },
+       "titles with blanks were saved as exon_1.\n",
+       {".."}},
+      {"restriction report of a trace's sequence",
+       [&] {
+         testing_support::writeText(folders.settings("enzyme.tab"),
+                                    testing_support::readText(testing_support::fixture("maps/enzyme.tab")));
+         traceFile();
+         TAlignForm* a = newestOf<TAlignForm>();
+         if (!a) return std::string();
+         a->SelectSequence(0, a);
+         a->item("RestrictionMap1")->trigger();
+         TrestMapForm* m = newestOf<TrestMapForm>();
+         if (!m) return std::string();
+         m->genMapButtonClick();
+         return shownTexts(newestOf<TMainForm>());
+       },
+       "Restriction Map: clone7 from " + folders.root() + "/run7.ab1\n",
+       {"from Untitled"}},
       {"damaged enzyme table",
        [&] {
          testing_support::writeText(folders.settings("enzyme.tab"), "EcoRI      1 G'AATTC      4 !   >FKNR\n");

@@ -95,7 +95,7 @@ TEST_F(TextWindowTest, StartsUntitledWithItsControlsAndMenus) {
   std::vector<std::pair<std::string, int>> menus;
   for (QAction* a : w->TextMainMenu->actions()) menus.push_back({a->text().toStdString(), plat::groupIndex(a)});
   EXPECT_EQ(menus, (std::vector<std::pair<std::string, int>>{
-                       {"&File", 0}, {"&Edit", 1}, {"&Format", 2}, {"&Window", 4}, {"&Help", 5}}));
+                       {"&File", 0}, {"&Edit", 1}, {"Fo&rmat", 2}, {"&Window", 4}, {"&Help", 5}}));
 }
 
 TEST_F(TextWindowTest, DocumentNameIsTheFilePartInTheCaption) {

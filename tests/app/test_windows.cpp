@@ -9,6 +9,7 @@
 #include "traces/trace_testing.h"
 
 #include <algorithm>
+#include <functional>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -64,8 +65,8 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   // Group 0 (File, Edit, View) replaces the frame's File; group 3 its web, accessory, RNA
   // and options menus; group 4 its Window menu; Help (5) stays the frame's.
   EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&View", "Phylogenetic Tree", "&Alignment",
-                                             "&Sequence", "&Features", "&RNA", "&Options", "World Wide We&b",
-                                             "&Accessory Application", "&Window", "&Help"}));
+                                             "&Sequence", "Fea&tures", "&RNA", "&Options", "World Wide We&b",
+                                             "A&ccessory Application", "&Window", "&Help"}));
   EXPECT_EQ(frame->menuBar()->actions()[0], a->item("FileMenu"));
   EXPECT_FALSE(a->MainMenu->isVisible());  // never a second bar inside the child
 
@@ -73,7 +74,7 @@ TEST_F(WindowsTest, TheActiveChildsMenusMergeIntoTheFramesBarByGroupIndex) {
   auto* text = qobject_cast<TMainForm*>(frame->childWindows().back());
   ASSERT_NE(text, nullptr);
   activate(text);
-  EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "&Format", "World Wide Web", "Accessory Application",
+  EXPECT_EQ(bar(), (std::vector<std::string>{"&File", "&Edit", "Fo&rmat", "World Wide Web", "Accessory Application",
                                              "RNA", "&Options", "&Window", "&Help"}));
   EXPECT_FALSE(text->TextMainMenu->isVisible());
   // The batch trace items follow the main window's, which run them.
@@ -137,6 +138,51 @@ TEST_F(WindowsTest, CtrlOOpensFromEveryWindowAndTheTextWindowListsTheWindows) {
   dialogs->answerOpen({});
   ctrlO(text);
   EXPECT_EQ(dialogs->fileRequests.size(), 3u);
+}
+
+// While a window is maximised the frame's caption names the active window, also when that
+// one stands in normal size over the maximised one (a trace opened over a text window).
+TEST_F(WindowsTest, TheCaptionNamesTheActiveWindowWhileOneIsMaximised) {
+  const std::string own = "Velmora alignment and multiple phrap editor";
+  tracetest::AbiBuilder b = tracetest::sixBaseTrace();
+  const std::string abi = folders.root() + "/t.ab1";
+  tracetest::spit(abi, b.bytes());
+  auto find = [&](const std::string& title) -> QWidget* {
+    for (QWidget* w : frame->childWindows())
+      if (w->windowTitle().toStdString() == title) return w;
+    return nullptr;
+  };
+  auto sub = [&](const std::string& title) {
+    QWidget* w = find(title);
+    return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+  };
+  const std::string trace = "ABI Chromatogram: " + abi, dna = "DNA sequence from " + abi;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string caption;
+  };
+  const std::vector<Step> steps = {
+      {"a text window opens maximised", [&] { frame->item("NewText1")->trigger(); }, own + " - [Untitled Text]"},
+      {"a trace opens over it", [&] { frame->OpenFileByContent(abi, false, 0); }, own + " - [" + trace + "]"},
+      {"its sequence window is activated", [&] { activate(find(dna)); }, own + " - [" + dna + "]"},
+      {"the text window is activated", [&] { activate(find("Untitled Text")); }, own + " - [Untitled Text]"},
+      {"the trace again", [&] { activate(find(trace)); }, own + " - [" + trace + "]"},
+      {"the active window is renamed", [&] { find(trace)->setWindowTitle("Renamed trace"); },
+       own + " - [Renamed trace]"},
+      {"no window is maximised any more", [&] { sub("Untitled Text")->showNormal(); }, own},
+      {"the active one is maximised", [&] { sub("Renamed trace")->showMaximized(); }, own + " - [Renamed trace]"},
+      {"and closed", [&] { find("Renamed trace")->close(); }, own},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.run();
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(frame->windowTitle().toStdString(), s.caption);
+  }
 }
 
 TEST_F(WindowsTest, EachWindowPaintsWithItsOwnViewSettings) {

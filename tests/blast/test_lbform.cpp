@@ -46,7 +46,9 @@ struct Host : testing_support::StubMainWindow, blast::BlastHost {
   std::string databaseFolder() const override { return db; }
 
   std::string blastDatabaseFolder() const override { return db; }
+  std::vector<std::string> opened;  // captions of the waiting windows
   QWidget* openSearchWindow(const std::string& caption, const std::string& text) override {
+    opened.push_back(caption);
     windows.emplace_back(caption, text);
     return &results;
   }
@@ -199,6 +201,42 @@ TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
   EXPECT_EQ(host.windows[0].first, "Search Results: kinase");
   EXPECT_NE(host.windows[0].second.find("PAM40 is not a supported matrix"), std::string::npos) << host.windows[0].second;
   EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// The results window names the query: by the title of the row it was taken from, else by
+// the first words of what was typed or pasted, never by nothing.
+TEST_F(BlastFormTest, TheResultsWindowNamesTheQuery) {
+  testing_support::ScriptedProcesses procs;
+  writeText(host.db + "/ests.nin", "");
+  writeText(tf.program("apps/blastn"), "#!/bin/sh\nexit 0\n");
+  chmod(tf.program("apps/blastn").c_str(), 0755);
+  struct Row {
+    const char* title;
+    const char* query;
+    std::string caption;
+  } rows[] = {
+      {"seqA", ">seqA\nACGT\n", "Search Results: seqA"},
+      {"", ">my probe from clone 7 of the second plate\nACGT\n", "Search Results: my probe from clone 7"},
+      {"", "\n  ACGTTGCAAGGTTCCAACGTTGCAAGGTTCCAACGT\n", "Search Results: ACGTTGCAAGGTTCCAACGTTGCAAGGTTC..."},
+      {"", ">\n", "Search Results: typed query"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.query);
+    host.windows.clear();
+    host.opened.clear();
+    auto f = form();
+    f->queryTitle = r.title;
+    f->setQuery(r.query);
+    f->show();
+    f->selectProgram("blastn");
+    f->DoSearch->click();
+    ASSERT_TRUE(testing_support::waitForRuns());
+    QApplication::processEvents();
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0], r.caption);  // while it searches
+    ASSERT_EQ(host.windows.size(), 1u);
+    EXPECT_EQ(host.windows[0].first, r.caption);  // and with the result
+  }
 }
 
 // A double click on Do Search starts one search: the second click finds the button off.

@@ -113,7 +113,7 @@ TEST_F(ContigSaveTest, SaveOfAnUntitledDocumentAsksThenSaveWritesWithoutADialog)
   // The name as typed, no extension added.
   dialogs->answerSave(path("run"));
   ASSERT_TRUE(f.FileSave());
-  EXPECT_EQ(dialogs->fileRequests.back().filter, "Contig Alignment Files (*.caf)|*caf|All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs->fileRequests.back().filter, "Contig Alignment Files (*.caf)|*.caf|All Files (*.*)|*.*");
   EXPECT_EQ(f.fileName, path("run"));
   EXPECT_EQ(f.windowTitle().toStdString(), "run");
   EXPECT_EQ(f.menus.recentFiles[0], path("run"));
@@ -170,7 +170,8 @@ TEST_F(ContigSaveTest, SaveOfAReadOnlyFileIsRefusedAndAFailedWriteLeavesTheRecen
     EXPECT_FALSE(f.FileSave());
     ASSERT_FALSE(dialogs->messageTexts().empty());
     EXPECT_EQ(dialogs->messageTexts().back(),
-              "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked");
+              "Permission denied\nPlease make sure the file is not read only,\nand the disk is not locked\n\n" +
+                  path("locked.caf"));
     EXPECT_EQ(readText(path("locked.caf")), "old");
   }
   f.fileName = path("missing/folder/run.caf");

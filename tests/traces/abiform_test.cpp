@@ -269,13 +269,13 @@ TEST_F(AbiFormTest, SaveAsByFilter) {
     EXPECT_EQ(tracetest::slurp(path(c.name)).substr(0, 4), c.magic);
     EXPECT_EQ(form->trace.fileName, path(c.name));
   }
-  EXPECT_EQ(dialogs.fileRequests[0].filter, "ABI Files (*.abi)|*.abi|SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*");
-  EXPECT_EQ(dialogs.fileRequests[2].filter, "ABI Files (*.abi)|*.abi|SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.fileRequests[0].filter, "ABI Files (*.abi)|*.abi|SCF Files (*.scf)|*.scf|All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.fileRequests[2].filter, "ABI Files (*.abi)|*.abi|SCF Files (*.scf)|*.scf|All Files (*.*)|*.*");
   // Now from SCF: its "All Files" entry writes SCF, and the SCF keeps the edit.
   ASSERT_TRUE(form->trace.fromScf);
   dialogs.answerSave(path("d.any"), 2);
   form->SaveAs1Click();
-  EXPECT_EQ(dialogs.fileRequests[3].filter, "SCF FIles (*.scf)|*.scf|All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.fileRequests[3].filter, "SCF Files (*.scf)|*.scf|All Files (*.*)|*.*");
   traces::TraceRead r = traces::readTraceFile(path("d.any"), traces::TraceKind::Scf);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.record.editableSequence[0], 't');
