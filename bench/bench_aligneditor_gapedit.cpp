@@ -3,11 +3,11 @@
 // drag, and free and locked-block slides of one row's block by up to 5000 columns.
 // The reference beside each is the least byte work the same edit needs: plain
 // std::string insert and erase on the same rows.
+#include "benchdialogs.h"
 #include "benchproc.h"
 #include "aligneditor/TAlignForm.h"
 #include "aligneditor/model/gapedit.h"
 #include "documents/aligndocument.h"
-#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Messages are counted, never shown.
-struct QuietDialogs : plat::Dialogs {
-  int messages = 0;
-  plat::Button message(const plat::MessageRequest&) override {
-    ++messages;
-    return plat::Ok;
-  }
-  plat::FileAnswer openFile(const plat::FileRequest&) override { return {}; }
-  plat::FileAnswer saveFile(const plat::FileRequest&) override { return {}; }
-  std::optional<std::string> selectFolder(const std::string&, const std::string&) override { return {}; }
-  std::optional<unsigned> chooseColor(unsigned) override { return {}; }
-};
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 

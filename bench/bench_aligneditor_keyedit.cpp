@@ -109,20 +109,6 @@ int paste(int rows, int cols) {
   return w->doc[10].data.residues.size() == size_t(5000 + rows * cols) ? 0 : 1;
 }
 
-double figure(const std::string& command, const char* key) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  double v = -1;
-  while (fgets(line, sizeof line, p)) {
-    std::fputs(line, stdout);
-    const char* at = std::strstr(line, key);
-    if (at) v = std::atof(at + std::strlen(key));
-  }
-  pclose(p);
-  return v;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,21 +126,21 @@ int main(int argc, char** argv) {
   }
   const std::string self = argv[0];
   std::printf("-- typing into row 10000 of 20000 columns x 10000 sequences, fresh processes\n");
-  const double one = figure(self + " type 1", "first ");
-  const double many = figure(self + " type 50", "mean ");
-  std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 5 ms): %s\n", one, many,
-              one < 5 && many < 5 ? "met" : "NOT met");
+  // A run that failed gives no figure, whatever it printed.
+  const double one = keyedFigure({self, "type", "1"}, "first ");
+  const double many = keyedFigure({self, "type", "50"}, "mean ");
+  std::printf("first key %s, mean of 50 %s (target < 5 ms): %s\n", figureText("%.3f ms", one).c_str(),
+              figureText("%.3f ms", many).c_str(), one < 5 && many < 5 ? "met" : "NOT met");
   summaryBound("key typed in 20000 x 10000, first key (fresh process)", one, "ms", 5);
   summaryBound("key typed in 20000 x 10000, mean of 50", many, "ms", 5);
   // At this size the undo size rule switches the snapshot off: what typing costs then.
-  const double bare = figure(self + " type 50 nosnapshot", "mean ");
-  std::printf("without the snapshot (undo off by the size rule): mean of 50 %.3f ms\n", bare);
+  const double bare = keyedFigure({self, "type", "50", "nosnapshot"}, "mean ");
+  std::printf("without the snapshot (undo off by the size rule): mean of 50 %s\n", figureText("%.3f ms", bare).c_str());
 
   std::printf("-- paste, fresh processes, beside Python's filter-and-insert of the same text\n");
-  const double small = figure(self + " paste 500 500", "500: ");
-  const double big = figure(self + " paste 1000 1000", "1000: ");
+  const double small = keyedFigure({self, "paste", "500", "500"}, "500: ");
+  const double big = keyedFigure({self, "paste", "1000", "1000"}, "1000: ");
   const std::string py =
-      "/usr/bin/python3 -c \""
       "import random,time\n"
       "random.seed(3)\n"
       "b=''.join(''.join(random.choice('ACGT') for _ in range(1000))+'\\r\\n' for _ in range(1000))\n"
@@ -162,11 +148,13 @@ int main(int argc, char** argv) {
       "t=time.perf_counter()\n"
       "f=''.join(c for c in b if 33<=ord(c)<=126)\n"
       "row=row[:100]+f+row[100:]\n"
-      "print('python paste: %.3f ms' % ((time.perf_counter()-t)*1000))\"";
-  const double ref = figure(py, "python paste: ");
-  std::printf("1000 x 1000 paste %.3f ms (target < 50 ms: %s); 500 x 500 %.3f ms, ratio %.2f for 4x the block; "
-              "Python %.3f ms, ratio %.2f\n",
-              big, big < 50 ? "met" : "NOT met", small, small > 0 ? big / small : 0, ref, ref > 0 ? big / ref : 0);
-  summaryBound("paste of 1000 x 1000 into the alignment", big, "ms", 50, benchFmt("Python %.3f ms", ref));
+      "print('python paste: %.3f ms' % ((time.perf_counter()-t)*1000))";
+  const double ref = keyedFigure({"/usr/bin/python3", "-c", py}, "python paste: ");
+  std::printf("1000 x 1000 paste %s (target < 50 ms: %s); 500 x 500 %s, ratio %s for 4x the block; "
+              "Python %s, ratio %s\n",
+              figureText("%.3f ms", big).c_str(), big < 50 ? "met" : "NOT met", figureText("%.3f ms", small).c_str(),
+              ratioText("%.2f", big, small).c_str(), figureText("%.3f ms", ref).c_str(),
+              ratioText("%.2f", big, ref).c_str());
+  summaryBound("paste of 1000 x 1000 into the alignment", big, "ms", 50, "Python " + figureText("%.3f ms", ref));
   return 0;
 }

@@ -15,15 +15,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,30 +40,38 @@ int envInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
+// Ours in a fresh process: the phases it printed and its whole wall time; no figures when it
+// failed, whatever it printed.
 struct Run {
-  double read = -1, search = -1, total = -1;
-  long matches = -1;
+  double read = kNoFigure, search = kNoFigure, total = kNoFigure;
+  long matches = 0;
 };
 
-Run child(const QString& pattern, const QString& file) {
-  QProcess p;
-  const auto t0 = Clock::now();
-  p.start(QCoreApplication::applicationFilePath(), {"find", pattern, file});
-  p.waitForFinished(-1);
+Run child(const std::string& pattern, const std::string& file) {
+  ProcRun whole;
+  const std::optional<std::string> out =
+      freshOutput({QCoreApplication::applicationFilePath().toStdString(), "find", pattern, file}, &whole);
   Run r;
-  r.total = since(t0);
-  std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf %ld", &r.read, &r.search, &r.matches);
+  double read = 0, search = 0;
+  long matches = 0;
+  if (out && std::sscanf(out->c_str(), "%lf %lf %ld", &read, &search, &matches) == 3)
+    r = {read, search, whole.seconds, matches};
   return r;
 }
 
-// Wall time of a shell command and the number of lines it printed.
-std::pair<double, long> tool(const QString& command) {
-  QProcess p;
-  const auto t0 = Clock::now();
-  p.start("/bin/sh", {"-c", command + " | wc -l"});
-  p.waitForFinished(-1);
-  const double t = since(t0);
-  return {p.exitCode() == 0 ? t : -1, std::atol(p.readAllStandardOutput().constData())};
+// A tool's wall time (0 when it is not installed, no figure when it failed) and the number of
+// lines it printed.
+std::pair<double, long> tool(const std::vector<std::string>& argv) {
+  ProcRun r;
+  const std::optional<std::string> out = freshOutput(argv, &r);
+  if (!out) return {r.status == 127 ? 0 : kNoFigure, 0};
+  return {r.seconds, long(std::count(out->begin(), out->end(), '\n'))};
+}
+
+// A tool's figure and the lines it printed less its header, for a printed line.
+std::string toolText(const std::pair<double, long>& t) {
+  return t.first > 0 ? benchFmt("%.3f s; ", t.first) + std::to_string(t.second - 1) + " lines"
+                     : referenceText("", t.first);
 }
 
 void writeFasta(const std::string& path, int rows, int cols, bool gaps) {
@@ -105,25 +117,27 @@ int main(int argc, char** argv) {
   writeFasta(gapped, rows, cols, true);
   std::printf("Motif GANTC in every sequence of %d x %d DNA; first runs in fresh processes\n\n", rows, cols);
 
-  const QString pat = "GANTC";
-  for (const auto& [label, path] : {std::pair{"ungapped", plain}, std::pair{"6% gaps", gapped}}) {
-    const QString file = QString::fromStdString(path);
+  const std::string pat = "GANTC";
+  for (const auto& [label, file] : {std::pair{"ungapped", plain}, std::pair{"6% gaps", gapped}}) {
     const Run ours = child(pat, file);
-    const auto seqkit = tool("seqkit locate -d -p " + pat + " " + file);
-    const auto seqkitPlus = tool("seqkit locate -d -P -p " + pat + " " + file);
+    const auto seqkit = tool({"seqkit", "locate", "-d", "-p", pat, file});
+    const auto seqkitPlus = tool({"seqkit", "locate", "-d", "-P", "-p", pat, file});
     std::printf("%s\n", label);
-    std::printf("  velmora: read %.3f s + search %.3f s = %.3f s in the process, %.3f s wall; %ld matches\n", ours.read,
-                ours.search, ours.read + ours.search, ours.total, ours.matches);
-    std::printf("  seqkit locate -d -p %s: %.3f s; %ld lines (both strands: a palindrome is found twice)\n",
-                pat.toStdString().c_str(), seqkit.first, seqkit.second - 1);
-    std::printf("  seqkit locate -d -P -p %s: %.3f s; %ld lines\n", pat.toStdString().c_str(), seqkitPlus.first,
-                seqkitPlus.second - 1);
-    std::printf("  ratio (velmora wall / seqkit locate -d): %.3f   search alone / seqkit: %.3f\n\n",
-                ours.total / seqkit.first, ours.search / seqkit.first);
+    if (std::isnan(ours.total))
+      std::printf("  velmora: failed\n");
+    else
+      std::printf("  velmora: read %.3f s + search %.3f s = %.3f s in the process, %.3f s wall; %ld matches\n",
+                  ours.read, ours.search, ours.read + ours.search, ours.total, ours.matches);
+    std::printf("  seqkit locate -d -p %s: %s (both strands: a palindrome is found twice)\n", pat.c_str(),
+                toolText(seqkit).c_str());
+    std::printf("  seqkit locate -d -P -p %s: %s\n", pat.c_str(), toolText(seqkitPlus).c_str());
+    std::printf("  ratio (velmora wall / seqkit locate -d): %s   search alone / seqkit: %s\n\n",
+                ratioText("%.3f", ours.total, seqkit.first).c_str(),
+                ratioText("%.3f", ours.search, seqkit.first).c_str());
     // seqkit with -P reports the same matches as ours (one strand): the like-for-like figure.
     summaryRatio(std::string("motif GANTC search, ") + std::to_string(rows) + " x " + std::to_string(cols) + " " + label +
                      " (fresh process)",
-                 ours.total, "seqkit locate -d -P", ours.total > 0 && seqkitPlus.first > 0 ? seqkitPlus.first : 0, 1.0);
+                 ours.total, "seqkit locate -d -P", seqkitPlus.first, 1.0);
   }
   return 0;
 }

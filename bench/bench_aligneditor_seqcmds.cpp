@@ -22,8 +22,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -43,19 +45,17 @@ int envInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
-// The child's own figures, read back from the file it printed them to.
+// The child's own figures and its whole run; none when it failed, whatever it printed.
 struct Run {
-  double read = -1, command = -1, commandCpu = -1;
+  double read = kNoFigure, command = kNoFigure, commandCpu = kNoFigure;
   ProcRun whole;
 };
 Run child(const std::string& self, const std::string& command, const std::string& fas, const std::string& out) {
   Run r;
-  const std::string times = out + ".times";
-  r.whole = runFresh({"sh", "-c", "exec '" + self + "' run " + command + " '" + fas + "' '" + out + "' > '" + times + "'"});
-  if (FILE* f = std::fopen(times.c_str(), "r")) {
-    if (std::fscanf(f, "%lf %lf %lf", &r.read, &r.command, &r.commandCpu) != 3) r.read = -1;
-    std::fclose(f);
-  }
+  const std::optional<std::string> printed = freshOutput({self, "run", command, fas, out}, &r.whole);
+  double read = 0, cmd = 0, cpu = 0;
+  if (printed && std::sscanf(printed->c_str(), "%lf %lf %lf", &read, &cmd, &cpu) == 3)
+    r.read = read, r.command = cmd, r.commandCpu = cpu;
   return r;
 }
 
@@ -137,18 +137,21 @@ int main(int argc, char** argv) {
                         {"sort", "sort by title", seqkitSort, "seqkit sort -n"}};
   for (const Line& l : lines) {
     const Run r = child(self, l.command, fasPath, out);
-    const bool ok = r.whole.status == 0 && l.reference.status == 0;
-    std::printf("  %-24s whole run %7.3f s (processor %6.3f s; read %6.3f s, command %6.3f s)   %s + sync %7.3f s\n",
-                l.label, r.whole.seconds, r.whole.cpuSeconds, r.read, r.command, l.referenceName, l.reference.seconds);
+    const bool ok = !std::isnan(r.read);
+    const double wall = ok ? r.whole.seconds : kNoFigure, cpu = ok ? r.whole.cpuSeconds : kNoFigure;
+    // seqkit not installed: "unavailable"; a run of it that failed: "failed".
+    const double refWall = haveSeqkit ? referenceSeconds(l.reference) : 0;
+    const double refCpu = haveSeqkit ? referenceSeconds(l.reference, true) : 0;
+    if (std::isnan(wall))
+      std::printf("  %-24s failed (status %d)", l.label, r.whole.status);
+    else
+      std::printf("  %-24s whole run %7.3f s (processor %6.3f s; read %6.3f s, command %6.3f s)", l.label, wall, cpu,
+                  r.read, r.command);
+    std::printf("   %s + sync %s\n", l.referenceName, referenceText("%7.3f s", refWall).c_str());
     const std::string w = std::string(l.label) + ", " + std::to_string(rows) + " x " + std::to_string(cols) +
                           ", file in -> file out";
-    if (r.whole.status != 0) {
-      summaryLine(w, "failed", "-", "-", "-", "missed");
-      continue;
-    }
-    summaryRatio(w + ", wall", r.whole.seconds, std::string(l.referenceName) + " + sync", ok ? l.reference.seconds : 0, 0);
-    summaryRatio(w + ", processor", r.whole.cpuSeconds, std::string(l.referenceName) + " + sync",
-                 ok ? l.reference.cpuSeconds : 0, 0);
+    summaryRatio(w + ", wall", wall, std::string(l.referenceName) + " + sync", refWall, 0);
+    summaryRatio(w + ", processor", cpu, std::string(l.referenceName) + " + sync", refCpu, 0);
   }
   return 0;
 }

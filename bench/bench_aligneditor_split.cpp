@@ -73,19 +73,6 @@ int typeKeys(int n, bool split) {
   return ok ? 0 : 1;
 }
 
-double figure(const std::string& command, const char* key) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  double v = -1;
-  while (fgets(line, sizeof line, p)) {
-    std::fputs(line, stdout);
-    if (const char* at = std::strstr(line, key)) v = std::atof(at + std::strlen(key));
-  }
-  if (pclose(p) != 0) std::printf("(%s failed)\n", command.c_str());
-  return v;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,17 +87,20 @@ int main(int argc, char** argv) {
   }
   const std::string self = argv[0];
   std::printf("-- a key typed in row 10000 of 20000 columns x 10000 sequences, fresh processes\n");
-  const double one = figure(self + " unsplit 1", "first ");
-  const double oneSplit = figure(self + " split 1", "first ");
-  const double many = figure(self + " unsplit 50", "mean ");
-  const double manySplit = figure(self + " split 50", "mean ");
-  std::printf("first key: split %.3f ms, unsplit %.3f ms, ratio %.2f; mean of 50: split %.3f ms, unsplit %.3f ms, "
-              "ratio %.2f (target: both panes < 16 ms: %s)\n",
-              oneSplit, one, one > 0 ? oneSplit / one : 0, manySplit, many, many > 0 ? manySplit / many : 0,
+  // A run that failed gives no figure, whatever it printed.
+  const double one = keyedFigure({self, "unsplit", "1"}, "first ");
+  const double oneSplit = keyedFigure({self, "split", "1"}, "first ");
+  const double many = keyedFigure({self, "unsplit", "50"}, "mean ");
+  const double manySplit = keyedFigure({self, "split", "50"}, "mean ");
+  std::printf("first key: split %s, unsplit %s, ratio %s; mean of 50: split %s, unsplit %s, ratio %s (target: both "
+              "panes < 16 ms: %s)\n",
+              figureText("%.3f ms", oneSplit).c_str(), figureText("%.3f ms", one).c_str(),
+              ratioText("%.2f", oneSplit, one).c_str(), figureText("%.3f ms", manySplit).c_str(),
+              figureText("%.3f ms", many).c_str(), ratioText("%.2f", manySplit, many).c_str(),
               oneSplit < 16 && manySplit < 16 ? "met" : "NOT met");
   summaryBound("key typed in a split window, 20000 x 10000, first key", oneSplit, "ms", 16,
-               benchFmt("unsplit %.3f ms", one));
+               "unsplit " + figureText("%.3f ms", one));
   summaryBound("key typed in a split window, 20000 x 10000, mean of 50", manySplit, "ms", 16,
-               benchFmt("unsplit %.3f ms", many));
+               "unsplit " + figureText("%.3f ms", many));
   return 0;
 }

@@ -65,17 +65,15 @@ int main() {
           "    r.features.append(SeqFeature(FeatureLocation(a - 1, b), type='misc_feature'))\n"
           "print(time.perf_counter() - t0)\n";
   }
-  FILE* p = popen(("/usr/bin/python3 " + dir + "/bio.py " + dir + "/rows.txt " + std::to_string(from) + " " +
-                   std::to_string(to))
-                      .c_str(),
-                  "r");
-  double theirs = 0;
-  if (!p || std::fscanf(p, "%lf", &theirs) != 1) theirs = 0;
-  if (p) pclose(p);
+  // Biopython not installed: 0, "unavailable"; a run of it that failed: no figure, "failed".
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
+  const double theirs = haveBio ? childFigure({"/usr/bin/python3", dir + "/bio.py", dir + "/rows.txt",
+                                               std::to_string(from), std::to_string(to)})
+                                : 0;
   std::printf("Annotate Selection over %d rows x %d columns: %.4f s (%.2f us per row)\n", rows, cols, ours,
               ours * 1e6 / rows);
-  std::printf("Biopython, same positions and one SeqFeature per record: %.4f s; ratio (theirs/ours) %.2f\n", theirs,
-              ours > 0 ? theirs / ours : 0.0);
+  std::printf("Biopython, same positions and one SeqFeature per record: %s; ratio (theirs/ours) %s\n",
+              referenceText("%.4f s", theirs).c_str(), ratioText("%.2f", theirs, ours).c_str());
   std::printf("Template copy of 20 features onto %d rows: %.4f s\n", rows, copy);
   summaryRatio("Annotate Selection placement, " + std::to_string(rows) + " rows x 5000 (both in process)", ours,
                "Biopython", theirs, 1.0);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,21 +131,15 @@ int main(int argc, char** argv) {
   const std::string gb = dir + "/cds.gb", ours = dir + "/ours.fas", theirs = dir + "/bio.txt";
   writeGenBank(gb, records);
 
-  // Ours: the child prints its own breakdown; the figure is its whole run.
-  const std::string cmd = std::string("\"") + argv[0] + "\" --child " + gb + " " + ours;
+  // Ours: the child prints its own breakdown; the figure is its whole run. A failed run gives
+  // no figures, whatever it printed.
+  const std::string what = "translated export, " + std::to_string(records) + " x 1 Mb GenBank to FASTA";
   double export_ = 0, read = 0, splice = 0, translate = 0, cpu = 0;
-  const auto t0 = Clock::now();
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p || std::fscanf(p, "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) != 5) {
-    std::printf("translated export: the child failed\n");
-    return 1;
-  }
-  const int oursStatus = pclose(p);
-  const double oursWhole = since(t0);
-  if (oursStatus != 0) {
-    std::printf("translated export: the child failed\n");
-    return 1;
-  }
+  ProcRun oursRun;
+  const std::optional<std::string> printed = freshOutput({argv[0], "--child", gb, ours}, &oursRun);
+  const bool oursOk =
+      printed && std::sscanf(printed->c_str(), "%lf %lf %lf %lf %lf", &export_, &read, &splice, &translate, &cpu) == 5;
+  const double oursWhole = oursOk ? oursRun.seconds : kNoFigure;
 
   const std::string py =
       "import sys, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\nout = []\n"
@@ -152,11 +147,15 @@ int main(int argc, char** argv) {
       "    out.append(''.join(str(f.extract(r.seq).translate()) for f in r.features if f.type == 'CDS'))\n"
       "open(sys.argv[2], 'w').write('\\n'.join(out))\n";
   std::ofstream(dir + "/bio.py") << py;
-  const ProcRun bio = runFresh({"/usr/bin/python3", dir + "/bio.py", gb, theirs});
-  if (bio.status != 0) {
-    std::printf("translated export: %.3f s whole process; Biopython did not run\n", oursWhole);
-    summaryRatio("translated export, " + std::to_string(records) + " x 1 Mb GenBank to FASTA", oursWhole, "Biopython", 0, 0.05);
-    return 0;
+  // Biopython not installed: "unavailable"; a run of it that failed: "failed".
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
+  const ProcRun bio = haveBio ? runFresh({"/usr/bin/python3", dir + "/bio.py", gb, theirs}) : ProcRun{};
+  if (!oursOk || bio.status != 0) {
+    const double bioSeconds = haveBio ? referenceSeconds(bio) : 0;
+    std::printf("translated export: ours %s whole process; Biopython %s\n", figureText("%.3f s", oursWhole).c_str(),
+                referenceText("%.3f s", bioSeconds).c_str());
+    summaryRatio(what, oursWhole, "Biopython", bioSeconds, 0.05);
+    return oursOk ? 0 : 1;
   }
 
   // Same protein text on both sides.
@@ -171,7 +170,6 @@ int main(int argc, char** argv) {
               "  write %.3f s (cpu %.3f s)\n",
               oursWhole, read, splice + translate, export_, cpu);
   std::printf("  Biopython %.3f s (cpu %.3f s); proteins %s\n", bio.seconds, bio.cpuSeconds, a == b ? "equal" : "DIFFER");
-  summaryRatio("translated export, " + std::to_string(records) + " x 1 Mb GenBank to FASTA", oursWhole, "Biopython",
-               bio.seconds, 0.05);
+  summaryRatio(what, oursWhole, "Biopython", bio.seconds, 0.05);
   return a == b ? 0 : 1;
 }

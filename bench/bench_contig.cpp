@@ -5,6 +5,7 @@
 #include "contig/contigdocument.h"
 #include "contig/contigfile.h"
 
+#include "benchproc.h"
 #include "contiggen.h"
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,17 +101,13 @@ double undoPart(size_t length) {
 }
 
 // Runs this program again with the arguments, in a fresh process, and reads back the
-// numbers it prints.
-std::vector<double> fresh(const std::string& args) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  FILE* p = popen(("'" + std::string(self) + "' " + args).c_str(), "r");
+// numbers it prints; none when it failed, whatever it printed.
+std::vector<double> fresh(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {std::filesystem::canonical("/proc/self/exe").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<double> v;
-  double x;
-  while (p && std::fscanf(p, "%lf", &x) == 1) v.push_back(x);
-  if (p) pclose(p);
+  std::istringstream out(freshOutput(argv).value_or(""));
+  for (double x; out >> x;) v.push_back(x);
   return v;
 }
 
@@ -152,31 +151,37 @@ int main(int argc, char** argv) {
     resetPeak();
     bool ok = false;
     const double t = seconds([&] { ok = ReadMultiplePhrapFile(argv[2], doc); });
-    std::printf("%f %f\n", ok ? t : -1.0, (double(statusKb("VmHWM:")) - before) * 1024);
+    if (!ok) return 1;
+    std::printf("%f %f\n", t, (double(statusKb("VmHWM:")) - before) * 1024);
     return 0;
   }
   if (mode == "plainread" && argc > 2) {
     std::string bytes;
+    bool ok = false;
     const double t = seconds([&] {
       std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
       bytes.resize(size_t(in.tellg()));
       in.seekg(0);
-      in.read(bytes.data(), std::streamsize(bytes.size()));
+      ok = bool(in.read(bytes.data(), std::streamsize(bytes.size())));
     });
+    if (!ok) return 1;
     std::printf("%f\n", t);
     return 0;
   }
   if (mode == "write" && argc > 3) {
     ContigDocument doc;
-    ReadMultiplePhrapFile(argv[2], doc);
+    if (!ReadMultiplePhrapFile(argv[2], doc)) return 1;
     bool ok = false;
     const double t = seconds([&] { ok = WriteMultiplePhrapFile(argv[3], doc); });
-    std::printf("%f\n", ok ? t : -1.0);
+    if (!ok) return 1;
+    std::printf("%f\n", t);
     return 0;
   }
   if (mode == "plainwrite" && argc > 3) {
     const std::string bytes = slurp(argv[2]);
-    const double t = seconds([&] { writeAll(argv[3], bytes); });
+    bool ok = false;
+    const double t = seconds([&] { ok = writeAll(argv[3], bytes); });
+    if (!ok) return 1;
     std::printf("%f\n", t);
     return 0;
   }
@@ -222,20 +227,22 @@ int main(int argc, char** argv) {
   // Each first read and write in a fresh process; the plain ones first, so the page cache
   // favours neither.
   // Best of three each, against the noise of a shared machine.
-  auto bestOf = [&](const std::string& args) {
+  auto bestOf = [&](const std::vector<std::string>& args) {
     std::vector<double> best;
     for (int i = 0; i < 3; ++i) {
       const auto v = fresh(args);
-      if (v.empty() || v[0] < 0) return v;
+      if (v.empty()) return v;
       if (best.empty() || v[0] < best[0]) best = v;
     }
     return best;
   };
-  const auto plainRead = bestOf("plainread '" + path + "'");
-  const auto ourRead = bestOf("read '" + path + "'");
-  const auto plainWrite = bestOf("plainwrite '" + path + "' '" + plain + "'");
-  const auto ourWrite = bestOf("write '" + path + "' '" + ours + "'");
-  if (plainRead.size() < 1 || ourRead.size() < 2 || plainWrite.size() < 1 || ourWrite.size() < 1) {
+  const auto plainRead = bestOf({"plainread", path});
+  const auto ourRead = bestOf({"read", path});
+  const auto plainWrite = bestOf({"plainwrite", path, plain});
+  const auto ourWrite = bestOf({"write", path, ours});
+  // The table at the end of scripts/bench shows this bench failed: it has no rows of its own.
+  const bool measured = plainRead.size() >= 1 && ourRead.size() >= 2 && plainWrite.size() >= 1 && ourWrite.size() >= 1;
+  if (!measured) {
     std::printf("  (a measuring process failed)\n");
   } else {
     std::printf("  read:  velmora %7.3f s   plain read  %7.3f s   ratio %.2f (target <= 2)\n", ourRead[0],
@@ -247,5 +254,5 @@ int main(int argc, char** argv) {
     std::printf("  written file identical to the one read: %s\n", slurp(ours) == slurp(path) ? "yes" : "NO");
   }
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -108,11 +109,11 @@ int main(int argc, char** argv) {
     std::printf("feature import: the record could not be made (python-biopython-doc missing?)\n");
     return 0;
   }
-  FILE* p = popen((std::string("\"") + argv[0] + "\" --child " + gb).c_str(), "r");
+  // A failed run gives no figures, whatever it printed.
   double import = 0, read = 0;
   size_t features = 0;
-  const bool printed = p && std::fscanf(p, "%lf %lf %zu", &import, &read, &features) == 3;
-  if (!p || pclose(p) != 0 || !printed) {
+  const std::optional<std::string> ours = freshOutput({argv[0], "--child", gb});
+  if (!ours || std::sscanf(ours->c_str(), "%lf %lf %zu", &import, &read, &features) != 3) {
     std::printf("feature import: the child failed\n");
     return 1;
   }
@@ -120,18 +121,17 @@ int main(int argc, char** argv) {
       "import sys, time, warnings\nwarnings.simplefilter('ignore')\nfrom Bio import SeqIO\n"
       "t0 = time.perf_counter()\nr = SeqIO.read(sys.argv[1], 'genbank')\nt = time.perf_counter() - t0\n"
       "print(t, len(r.features))\n";
-  FILE* q = popen(("/usr/bin/python3 -c \"" + py + "\" " + gb).c_str(), "r");
   double bio = 0;
   size_t bioFeatures = 0;
-  if (!q || std::fscanf(q, "%lf %zu", &bio, &bioFeatures) != 2) {
-    std::printf("feature import: %.4f s; Biopython did not run\n", import);
+  const std::optional<std::string> theirs = freshOutput({"/usr/bin/python3", "-c", py, gb});
+  if (!theirs || std::sscanf(theirs->c_str(), "%lf %zu", &bio, &bioFeatures) != 2) {
+    std::printf("feature import: %.4f s; Biopython failed\n", import);
   } else {
     std::printf("feature import, 5 Mb record, %zu features (Biopython: %zu):\n", features, bioFeatures);
     std::printf("  ours (fresh process): import %.4f s; its GenBank read before it %.3f s\n", import, read);
     std::printf("  Biopython SeqIO.read with features: %.3f s\n", bio);
     std::printf("  ratio %.1fx (target 10x); with our read included %.1fx\n", bio / import, bio / (import + read));
   }
-  if (q) pclose(q);
   standardFixes();
   return 0;
 }

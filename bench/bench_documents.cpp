@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,18 +43,20 @@ long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Median wall seconds of fresh runs; -1 when one failed (the tool is missing or broke).
+// Median wall seconds of fresh runs, as summaryRatio takes them: no figure when one failed; a
+// tool not installed is 0.
 double freshMedian(int rounds, const std::vector<std::string>& argv) {
   std::vector<double> t;
   for (int i = 0; i < rounds; ++i) {
     const ProcRun r = runFresh(argv);
-    if (r.status != 0) return -1;
+    if (r.status != 0) return referenceSeconds(r);
     t.push_back(r.seconds);
   }
   return benchMedian(t);
 }
 
-// Ours and a tool in turns, each a fresh process; the two medians (a failed tool: 0, unavailable).
+// Ours and a tool in turns, each a fresh process; the two medians (a tool not installed: 0,
+// one that failed: no figure).
 std::pair<double, double> inTurns(int rounds, const std::vector<std::string>& ours, const std::vector<std::string>& tool) {
   std::vector<double> a, b;
   bool toolOk = true;
@@ -67,14 +70,15 @@ std::pair<double, double> inTurns(int rounds, const std::vector<std::string>& ou
     if (!toolOk) continue;
     const ProcRun t = runFresh(tool);
     toolOk = t.status == 0;
-    b.push_back(t.seconds);
+    b.push_back(referenceSeconds(t));
   }
-  return {benchMedian(a), toolOk ? benchMedian(b) : 0};
+  return {benchMedian(a), toolOk ? benchMedian(b) : b.back()};
 }
 
 void ratioLine(const std::string& what, double ours, const std::string& tool, double theirs, double target = 0) {
-  if (theirs <= 0)
-    std::printf("%-34s ours %7.3f s   %-22s unavailable\n", what.c_str(), ours, tool.c_str());
+  if (!(theirs > 0))
+    std::printf("%-34s ours %7.3f s   %-22s %s\n", what.c_str(), ours, tool.c_str(),
+                referenceText("", theirs).c_str());
   else
     std::printf("%-34s ours %7.3f s   %-22s %7.3f s   ratio %.2f\n", what.c_str(), ours, tool.c_str(), theirs,
                 ours / theirs);
@@ -209,14 +213,13 @@ int main(int argc, char** argv) {
   const bool haveBio = runFresh({python, "-c", "import Bio"}).status == 0;
   auto bio = [&](const char* format, const std::string& path) {
     if (!haveBio) return 0.0;
-    const double t = freshMedian(1, {python, "-c", std::string("import sys\nfrom Bio import AlignIO\nAlignIO.read(sys.argv[1], '") +
-                                                       format + "')",
-                                     path});
-    return t > 0 ? t : 0.0;
+    return freshMedian(1, {python, "-c", std::string("import sys\nfrom Bio import AlignIO\nAlignIO.read(sys.argv[1], '") +
+                                             format + "')",
+                           path});
   };
   const double oursPhy = freshMedian(rounds, {self, "read", "phylip", phylip});
   const double oursAln = freshMedian(rounds, {self, "read", "clustal", clustal});
-  if (oursPhy < 0 || oursAln < 0) {
+  if (std::isnan(oursPhy) || std::isnan(oursAln)) {
     std::printf("our read failed\n");
     return 1;
   }
@@ -225,7 +228,7 @@ int main(int argc, char** argv) {
   if (haveBio) {
     const double bioFasta = freshMedian(
         1, {python, "-c", "import sys\nfrom Bio import SeqIO\nfor r in SeqIO.parse(sys.argv[1], 'fasta'): pass", fasta});
-    ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "Biopython SeqIO", bioFasta > 0 ? bioFasta : 0);
+    ratioLine("FASTA read " + benchFmt("%.0f MB", residueMB), oursFasta, "Biopython SeqIO", bioFasta);
   }
   std::printf("%s\n", benchLoadAverage().c_str());
   return 0;

@@ -14,7 +14,6 @@
 #include "benchproc.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +94,7 @@ int snapshotProcess(const char* path) {
   docs::AlignDocument doc;
   const docs::MappedFile file(path);
   docs::readGenBank(doc, file.text());
+  if (doc.seqCount() == 0) return 1;
   const double first = seconds([&] { doc.takeSnapshot(); });
   doc[doc.seqCount() / 2].data.residues.edit()[0] = 'n';
   const double later = seconds([&] { doc.takeSnapshot(); });
@@ -187,12 +187,12 @@ int main(int argc, char** argv) {
   std::printf("  undo snapshot             %8.2f ms first, %.2f ms later (target < 5 ms)\n", firstSnapshot * 1e3,
               laterSnapshot * 1e3);
   // The same right after opening the file in fresh processes, as a user's first edit meets it.
-  for (int run = 0; run < 3; ++run) {
-    QProcess snap;
-    snap.start(QCoreApplication::applicationFilePath(), {"snapshot", QString::fromStdString(in)});
-    snap.waitForFinished(-1);
-    std::printf("  undo snapshot, fresh process after the read: %s", snap.readAllStandardOutput().constData());
-  }
+  // A run that failed shows no figure, whatever it printed.
+  for (int run = 0; run < 3; ++run)
+    std::printf("  undo snapshot, fresh process after the read: %s",
+                freshOutput({QCoreApplication::applicationFilePath().toStdString(), "snapshot", in})
+                    .value_or("failed\n")
+                    .c_str());
   summaryBound("undo snapshot of " + size + ", later ones", laterSnapshot * 1e3, "ms", 5);
   return 0;
 }

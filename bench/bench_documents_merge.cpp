@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,12 +58,13 @@ void writeAlignment(const std::string& path, const std::string& core, int rows, 
   }
 }
 
-// Median wall seconds of fresh runs: -1 when one of ours failed, 0 when a tool did.
-double fresh(int rounds, const std::vector<std::string>& argv, bool ours) {
+// Median wall seconds of fresh runs, as summaryRatio takes them: no figure when one failed; a
+// tool not installed is 0.
+double fresh(int rounds, const std::vector<std::string>& argv) {
   std::vector<double> t;
   for (int i = 0; i < rounds; ++i) {
     const ProcRun r = runFresh(argv);
-    if (r.status != 0) return ours ? -1 : 0;
+    if (r.status != 0) return referenceSeconds(r);
     t.push_back(r.seconds);
   }
   return benchMedian(t);
@@ -101,15 +103,15 @@ int main(int argc, char** argv) {
   writeAlignment(a, core, rows, columns, 2);
   writeAlignment(b, core, rows, columns, 3);
 
-  const double ours = fresh(rounds, {self, "merge", a, b}, true);
-  const double seqkit = fresh(rounds, {"seqkit", "stats", "-T", a, b}, false);
-  if (ours < 0) {
+  const double ours = fresh(rounds, {self, "merge", a, b});
+  const double seqkit = fresh(rounds, {"seqkit", "stats", "-T", a, b});
+  if (std::isnan(ours)) {
     std::printf("our merge run failed\n");
     return 1;
   }
   std::printf("merge %d x %d through a reference, read both and merge, whole process: ours %.3f s, "
-              "seqkit stats on both (reading only) %.3f s\n",
-              rows, columns, ours, seqkit);
+              "seqkit stats on both (reading only) %s\n",
+              rows, columns, ours, referenceText("%.3f s", seqkit).c_str());
   summaryRatio("read two " + std::to_string(rows) + " x " + std::to_string(columns) +
                    " alignments and merge them, whole process",
                ours, "seqkit stats (reading only)", seqkit, 0);
@@ -127,17 +129,21 @@ int main(int argc, char** argv) {
   }
   const std::string treePath = dir.file("big.phy");
   std::ofstream(treePath, std::ios::binary) << parts.front() + ";";
-  const double oursTree = fresh(rounds, {self, "newick", treePath}, true);
-  const double theirs = fresh(
-      rounds,
-      {"/usr/bin/python3", "-c", "import sys\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\nPhylo.read(sys.argv[1], 'newick')",
-       treePath},
-      false);
-  if (oursTree < 0) {
+  const double oursTree = fresh(rounds, {self, "newick", treePath});
+  // Biopython not installed: "unavailable"; a run of it that failed: "failed".
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio.Phylo"}).status == 0;
+  const double theirs =
+      haveBio ? fresh(rounds, {"/usr/bin/python3", "-c",
+                               "import sys\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\n"
+                               "Phylo.read(sys.argv[1], 'newick')",
+                               treePath})
+              : 0;
+  if (std::isnan(oursTree)) {
     std::printf("our tree read failed\n");
     return 1;
   }
-  std::printf("newick %d leaves, whole process: ours %.4f s, Bio.Phylo.read %.4f s\n", leaves, oursTree, theirs);
+  std::printf("newick %d leaves, whole process: ours %.4f s, Bio.Phylo.read %s\n", leaves, oursTree,
+              referenceText("%.4f s", theirs).c_str());
   summaryRatio("read a Newick tree of " + std::to_string(leaves) + " leaves, whole process", oursTree,
                "Bio.Phylo.read", theirs, 0);
   return 0;

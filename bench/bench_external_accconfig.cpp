@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,17 +103,6 @@ int one(int argc, char** argv) {
   return 0;
 }
 
-std::string childOutput(const std::vector<std::string>& argv) {
-  const std::string out = (base() / "child.out").string();
-  std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
-  cmd.insert(cmd.end(), argv.begin(), argv.end());
-  runFresh(cmd, false);
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 const char* const kPython =
     "import configparser,sys,time\n"
     "p=sys.argv[1]\n"
@@ -141,42 +131,47 @@ int main(int argc, char** argv) {
   const BenchTempDir tmp;
   setenv("VELMORA_BENCH_ACCDIR", tmp.path.c_str(), 1);
   const std::string self = fs::canonical("/proc/self/exe").string();
-  double open = 1e9, write = 1e9, pyRead = 1e9, pyWrite = 1e9, pySynced = 1e9;
-  int counts[4] = {-1, -1, -1, -1};
-  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
+  // The first run of each, as a user meets it; a failed one gives no figures.
+  // No python3: 0, "unavailable"; one that failed: no figure, "failed".
+  const bool havePython = haveProgram("python3");
+  double open = kNoFigure, write = kNoFigure;
+  double pyRead = havePython ? kNoFigure : 0, pyWrite = pyRead, pySynced = pyRead;
+  int counts[4] = {0, 0, 0, 0};
+  makeFile();
+  double o = 0, w = 0;
+  if (std::sscanf(freshOutput({self, "--one"}).value_or("").c_str(), "%lf %d %d %lf %d %d", &o, &counts[0], &counts[1],
+                  &w, &counts[2], &counts[3]) == 6)
+    open = o, write = w;
+  if (havePython) {
     makeFile();
-    double o = 0, w = 0;
-    int r1 = 0, w1 = 0, r2 = 0, w2 = 0;
-    if (std::sscanf(childOutput({self, "--one"}).c_str(), "%lf %d %d %lf %d %d", &o, &r1, &w1, &w, &r2, &w2) == 6) {
-      open = std::min(open, o);
-      write = std::min(write, w);
-      counts[0] = r1, counts[1] = w1, counts[2] = r2, counts[3] = w2;
-    }
-    if (haveProgram("python3")) {
-      makeFile();
-      double a = 0, b = 0, c = 0;
-      if (std::sscanf(childOutput({"python3", "-c", kPython, (folder() / "apps" / "accApp.ini").string()}).c_str(),
-                      "%lf %lf %lf", &a, &b, &c) == 3) {
-        pyRead = std::min(pyRead, a);
-        pyWrite = std::min(pyWrite, b);
-        pySynced = std::min(pySynced, c);
-      }
-    }
+    double a = 0, b = 0, c = 0;
+    if (std::sscanf(freshOutput({"python3", "-c", kPython, (folder() / "apps" / "accApp.ini").string()})
+                        .value_or("")
+                        .c_str(),
+                    "%lf %lf %lf", &a, &b, &c) == 3)
+      pyRead = a, pyWrite = b, pySynced = c;
   }
-  std::printf("accessory dialog Open (with its list of names), fresh process: %.2f ms, file read %d time(s), written %d\n",
-              open, counts[0], counts[1]);
-  std::printf("accessory dialog Write (and its reopening): %.2f ms, file read %d time(s), written %d\n", write,
-              counts[2], counts[3]);
+  if (std::isnan(open)) {
+    std::printf("accessory dialog Open and Write, fresh process: failed\n");
+  } else {
+    std::printf("accessory dialog Open (with its list of names), fresh process: %.2f ms, file read %d time(s), "
+                "written %d\n",
+                open, counts[0], counts[1]);
+    std::printf("accessory dialog Write (and its reopening): %.2f ms, file read %d time(s), written %d\n", write,
+                counts[2], counts[3]);
+  }
   // Our save reaches the disk before it replaces the file (a failed save never costs the
   // old file), so the like-for-like Python write syncs too; the plain one is shown beside it.
-  std::printf("python3 configparser: read %.2f ms, write %.2f ms (%.2f ms synced to disk like ours)\n", pyRead,
-              pyWrite, pySynced);
-  std::printf("ratios ours/python: open %.2f, write %.2f (against the synced write %.2f)\n",
-              pyRead > 0 ? open / pyRead : 0.0, pyWrite > 0 ? write / pyWrite : 0.0,
-              pySynced > 0 ? write / pySynced : 0.0);
+  if (!(pyRead > 0))
+    std::printf("python3 configparser: %s\n", referenceText("", pyRead).c_str());
+  else
+    std::printf("python3 configparser: read %.2f ms, write %.2f ms (%.2f ms synced to disk like ours)\n", pyRead,
+                pyWrite, pySynced);
+  if (std::isfinite(open) && pyRead > 0)
+    std::printf("ratios ours/python: open %.2f, write %.2f (against the synced write %.2f)\n", open / pyRead,
+                write / pyWrite, write / pySynced);
   summaryRatio("accessory dialog Open, 100 definitions (fresh process)", open / 1000, "configparser read",
-               pyRead < 1e9 ? pyRead / 1000 : 0, 1.0);
-  summaryRatio("accessory dialog Write, synced", write / 1000, "configparser synced write",
-               pySynced < 1e9 ? pySynced / 1000 : 0, 1.0);
+               pyRead / 1000, 1.0);
+  summaryRatio("accessory dialog Write, synced", write / 1000, "configparser synced write", pySynced / 1000, 1.0);
   return 0;
 }

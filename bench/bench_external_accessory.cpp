@@ -1,12 +1,14 @@
 // One accessory run of a no-op program (definition, run folder, files, spawn, outputs) as
 // the first thing a fresh process does, beside Python's subprocess.run of the same program
 // in a fresh interpreter; then the UI thread's longest stall while a stand-in sleeps 3 s.
+#include "benchdialogs.h"
 #include "benchproc.h"
 #include "external/accessory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,30 +30,31 @@ std::string programFolder() {
   return dir.string();
 }
 
-void waitForRuns() {
-  while (external::runningAccessoryCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+// Until the runs end, or one has shown a message: a failed run, which need not end.
+void waitForRuns(const QuietDialogs& quiet) {
+  while (external::runningAccessoryCount() > 0 && quiet.messages == 0)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// Prints the milliseconds of one run of Noop in this fresh process.
+// Prints the milliseconds of one run of Noop in this fresh process. A run that had something
+// to say (it could not start, it failed) is a failed child: no figure.
 int one(int argc, char** argv) {
   QApplication app(argc, argv);
+  QuietDialogs quiet;
+  plat::setDialogs(&quiet);
   const std::string dir = programFolder();
   QElapsedTimer t;
   t.start();
   external::startAccessoryApplication(dir, nullptr, "Noop", nullptr);
-  waitForRuns();
-  std::printf("%.3f\n", double(t.nsecsElapsed()) / 1e6);
+  waitForRuns(quiet);
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  plat::setDialogs(nullptr);
+  if (quiet.messages > 0) {
+    std::fprintf(stderr, "the accessory run failed: %s\n", quiet.last.c_str());
+    return 1;
+  }
+  std::printf("%.3f\n", ms);
   return 0;
-}
-
-double timedChild(const std::vector<std::string>& argv) {
-  std::string out = (std::filesystem::path(programFolder()) / "ms.txt").string();
-  std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
-  cmd.insert(cmd.end(), argv.begin(), argv.end());
-  runFresh(cmd, false);
-  double ms = -1;
-  std::ifstream(out) >> ms;
-  return ms;
 }
 
 }  // namespace
@@ -63,22 +66,23 @@ int main(int argc, char** argv) {
   setenv("VELMORA_BENCH_ACCDIR", tmp.path.c_str(), 1);
   programFolder();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  double ours = 1e9, python = 1e9;
-  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
-    ours = std::min(ours, timedChild({self, "--one"}));
-    if (haveProgram("python3"))
-      python = std::min(python, timedChild({"python3", "-c",
-                                             "import time,subprocess\nt=time.perf_counter()\n"
-                                             "subprocess.run(['/bin/true'])\n"
-                                             "print((time.perf_counter()-t)*1000)"}));
-  }
-  std::printf("accessory no-op run, fresh process: %.2f ms; python3 subprocess.run: %.2f ms; difference %.2f ms "
-              "(ratio %.2f)\n",
-              ours, python, ours - python, python > 0 ? ours / python : 0.0);
-  summaryRatio("accessory no-op run (fresh process)", ours / 1000, "python3 subprocess.run",
-               python > 0 && python < 1e9 ? python / 1000 : 0, 0);
+  // The first run of each, as a user meets it; a failed one gives no figure.
+  const double ours = childFigure({self, "--one"});
+  const bool havePython = haveProgram("python3");
+  const double python = havePython ? childFigure({"python3", "-c",
+                                                  "import time,subprocess\nt=time.perf_counter()\n"
+                                                  "subprocess.run(['/bin/true'])\n"
+                                                  "print((time.perf_counter()-t)*1000)"})
+                                   : 0;
+  const std::string ratio = ratioText("%.2f", ours, python);
+  std::printf("accessory no-op run, fresh process: %s; python3 subprocess.run: %s; difference %s (ratio %s)\n",
+              figureText("%.2f ms", ours).c_str(), referenceText("%.2f ms", python).c_str(),
+              ratio == "-" ? "-" : benchFmt("%.2f ms", ours - python).c_str(), ratio.c_str());
+  summaryRatio("accessory no-op run (fresh process)", ours / 1000, "python3 subprocess.run", python / 1000, 0);
 
   QApplication app(argc, argv);
+  QuietDialogs quiet;
+  plat::setDialogs(&quiet);
   const std::string dir = programFolder();
   QElapsedTimer tick;
   qint64 last = 0, worst = 0;
@@ -92,10 +96,15 @@ int main(int argc, char** argv) {
   tick.start();
   timer.start();
   external::startAccessoryApplication(dir, nullptr, "Sleep", nullptr);
-  waitForRuns();
-  std::printf("UI thread's longest stall while the program slept %.1f s: %lld ms (timer at 5 ms)\n",
-              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst));
-  summaryLine("UI thread's longest stall during an accessory run", benchFmt("%.0f ms", double(worst)), "-", "-", "-",
-              "-");
+  waitForRuns(quiet);
+  plat::setDialogs(nullptr);
+  // A run that failed stalls nothing worth a figure.
+  if (quiet.messages > 0)
+    std::printf("the sleeping accessory run failed: %s\n", quiet.last.c_str());
+  else
+    std::printf("UI thread's longest stall while the program slept %.1f s: %lld ms (timer at 5 ms)\n",
+                double(tick.elapsed()) / 1000.0, static_cast<long long>(worst));
+  summaryFigure("UI thread's longest stall during an accessory run", quiet.messages > 0 ? kNoFigure : double(worst),
+                "%.0f ms");
   return 0;
 }

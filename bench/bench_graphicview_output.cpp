@@ -22,12 +22,15 @@
 #include "platform/forms.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -169,14 +172,13 @@ int printOnce(int argc, char** argv) {
   return 0;
 }
 
-int pdfPages(const std::string& pdf) {
-  const std::string out = pdf + ".info";
-  if (runFresh({"sh", "-c", "pdfinfo '" + pdf + "' > '" + out + "'"}).status != 0) return -1;
-  std::ifstream f(out);
+// The page count pdfinfo gives, as text: "not counted" when it gives none.
+std::string pdfPages(const std::string& pdf) {
+  std::istringstream info(freshOutput({"pdfinfo", pdf}).value_or(""));
   std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
-  return -1;
+  while (std::getline(info, line))
+    if (line.rfind("Pages:", 0) == 0) return std::to_string(std::atoi(line.c_str() + 6));
+  return "not counted";
 }
 
 void writeAlignment(const std::string& fasta, int rows, int cols) {
@@ -189,17 +191,25 @@ void writeAlignment(const std::string& fasta, int rows, int cols) {
 }
 
 // Ours in a fresh process: read the FASTA file, prepare the shaded view, print every page
-// to the PDF. Seconds of the whole process (negative when it failed) and pages.
-std::pair<double, int> printRun(const std::string& self, const std::string& fasta, const std::string& pdf,
-                                const std::string& result) {
-  const ProcRun run = runFresh({"sh", "-c", "'" + self + "' --print '" + fasta + "' '" + pdf + "' > '" + result + "'"});
+// to the PDF. Seconds of the whole process and pages; no figure when it failed.
+std::pair<double, int> printRun(const std::string& self, const std::string& fasta, const std::string& pdf) {
+  ProcRun run;
   double seconds = 0;
   int pages = 0;
-  std::ifstream(result) >> seconds >> pages;
-  if (run.status != 0 || seconds <= 0) return {-1, 0};
-  std::printf("  velmora, fresh process: %.3f s wall, %.3f s CPU, %d pages (pdfinfo: %d)\n", run.seconds,
-              run.cpuSeconds, pages, pdfPages(pdf));
+  std::istringstream printed(freshOutput({self, "--print", fasta, pdf}, &run).value_or(""));
+  if (!(printed >> seconds >> pages) || seconds <= 0) {
+    std::printf("  our print run failed (status %d)\n", run.status);
+    return {kNoFigure, 0};
+  }
+  std::printf("  velmora, fresh process: %.3f s wall, %.3f s CPU, %d pages (pdfinfo: %s)\n", run.seconds,
+              run.cpuSeconds, pages, pdfPages(pdf).c_str());
   return {run.seconds, pages};
+}
+
+// The workload of a print row: its page count when the run gave one.
+std::string printWorkload(int rows, int cols, int pages) {
+  return "graphic view print to PDF, " + std::to_string(rows) + " x " + std::to_string(cols) + " shaded" +
+         (pages > 0 ? " (" + std::to_string(pages) + " pages)" : "");
 }
 
 // prettyplot on the same file, 60 residues a line, portrait, to PDF; stopped at the limit.
@@ -212,9 +222,13 @@ double prettyplotRun(const BenchTempDir& dir, const std::string& fasta, const st
     std::printf("  EMBOSS prettyplot: not finished (stopped after %.0f s)\n", limit);
     return -1;
   }
-  std::printf("  EMBOSS prettyplot: %.3f s wall, %.3f s CPU, %d pages (status %d)\n", em.seconds, em.cpuSeconds,
-              pdfPages(base + ".pdf"), em.status);
-  return em.status == 0 ? em.seconds : 0;
+  if (em.status != 0) {
+    std::printf("  EMBOSS prettyplot: failed (status %d)\n", em.status);
+    return kNoFigure;
+  }
+  std::printf("  EMBOSS prettyplot: %.3f s wall, %.3f s CPU, %s pages\n", em.seconds, em.cpuSeconds,
+              pdfPages(base + ".pdf").c_str());
+  return em.seconds;
 }
 
 void printBench(const BenchTempDir& dir, const std::string& self) {
@@ -226,12 +240,9 @@ void printBench(const BenchTempDir& dir, const std::string& self) {
     const std::string fasta = dir.file("print1200.fasta");
     writeAlignment(fasta, kRows, kCols);
     std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
-    const auto [ours, pages] = printRun(self, fasta, dir.file("ours1200.pdf"), dir.file("print1200.txt"));
-    if (ours < 0) std::printf("  our print run failed\n");
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours1200.pdf"));
     const double theirs = pretty ? prettyplotRun(dir, fasta, "pretty1200", 600) : 0;
-    if (ours >= 0)
-      summaryRatio("graphic view print to PDF, 1200 x 2000 shaded (" + std::to_string(pages) + " pages)", ours,
-                   "prettyplot", theirs, 1.0);
+    summaryRatio(printWorkload(kRows, kCols, pages), ours, "prettyplot", theirs, 1.0);
   }
   // The size users reported: ours always, prettyplot only with the larger sizes.
   {
@@ -239,12 +250,8 @@ void printBench(const BenchTempDir& dir, const std::string& self) {
     const std::string fasta = dir.file("print2000.fasta");
     writeAlignment(fasta, kRows, kCols);
     std::printf("graphic view printing, %d protein rows x %d columns, shaded, 10 point, Letter, to PDF\n", kRows, kCols);
-    const auto [ours, pages] = printRun(self, fasta, dir.file("ours2000.pdf"), dir.file("print2000.txt"));
-    if (ours < 0) {
-      std::printf("  our print run failed\n");
-      return;
-    }
-    const std::string workload = "graphic view print to PDF, 2000 x 2000 shaded (" + std::to_string(pages) + " pages)";
+    const auto [ours, pages] = printRun(self, fasta, dir.file("ours2000.pdf"));
+    const std::string workload = printWorkload(kRows, kCols, pages);
     if (!benchLarge()) {
       std::printf("  prettyplot at this size (about three minutes) only with VELMORA_BENCH_LARGE=1\n");
       summaryRatio(workload, ours, "prettyplot (with VELMORA_BENCH_LARGE=1)", 0, 1.0);

@@ -2,7 +2,7 @@
 // reads the alignment and computes every mark; EMBOSS cons reads the same alignment and
 // computes its consensus with EBLOSUM62 in the same run. In process: the column-histogram
 // computation against the cell-by-cell loops, and its time at half the rows (linearity).
-#include "../tests/graphicview/literalshading.h"
+#include "../support/literalshading.h"
 #include "benchproc.h"
 #include "graphicview/viewrows.h"
 #include "graphicview/viewshading.h"
@@ -107,10 +107,11 @@ int main(int argc, char** argv) {
                                        limit);
     if (em.status == -2)
       std::printf("  EMBOSS cons: not finished (stopped after %.0f s)\n", limit);
+    else if (em.status != 0)
+      std::printf("  EMBOSS cons: failed (status %d)\n", em.status);
     else
-      std::printf("  EMBOSS cons: %.3f s, peak %ld kB (status %d)\n", em.seconds, em.peakKb, em.status);
-    summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons",
-                 em.status == -2 ? -1 : em.status == 0 ? em.seconds : 0, 0);
+      std::printf("  EMBOSS cons: %.3f s, peak %ld kB\n", em.seconds, em.peakKb);
+    summaryRatio("graphic view shading, 2000 x 20000 (read + shade)", ours.seconds, "cons", referenceSeconds(em), 0);
   } else {
     std::printf("  em_cons not found (Debian package emboss): no comparison\n");
   }

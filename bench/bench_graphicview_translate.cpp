@@ -96,12 +96,15 @@ int main(int argc, char** argv) {
   if (haveProgram("transeq")) {
     const ProcRun em = runFresh({"transeq", "-sequence", plain, "-frame", "1", "-outseq", out, "-auto"});
     const ProcRun sy = runFresh({"sync", out});
-    if (em.status == 0 && sy.status == 0) {
-      theirs = em.seconds + sy.seconds;
-      theirsCpu = em.cpuSeconds + sy.cpuSeconds;
-    }
-    std::printf("  EMBOSS transeq (no gaps), output synced: %.3f s, processor %.3f s, peak %ld kB (status %d)\n", theirs,
-                theirsCpu, em.peakKb, em.status);
+    // A run that failed gives no figure: its rows say "failed".
+    const bool ok = em.status == 0 && sy.status == 0;
+    theirs = ok ? em.seconds + sy.seconds : kNoFigure;
+    theirsCpu = ok ? em.cpuSeconds + sy.cpuSeconds : kNoFigure;
+    if (ok)
+      std::printf("  EMBOSS transeq (no gaps), output synced: %.3f s, processor %.3f s, peak %ld kB\n", theirs,
+                  theirsCpu, em.peakKb);
+    else
+      std::printf("  EMBOSS transeq (no gaps) or its sync failed (status %d, %d)\n", em.status, sy.status);
   } else {
     std::printf("  transeq not found (Debian package emboss): no comparison\n");
   }

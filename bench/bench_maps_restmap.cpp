@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -234,11 +235,15 @@ int main(int argc, char** argv) {
               t.enzymes.size() - uncapped.size(), t.enzymes.size(), maps::kMaxPositions, maps::kMaxPositions);
 
   // 1. Ours on the whole table (its capped enzymes at 500 positions), for the record.
+  // A failed run of ours gives no figures, whatever it printed.
   const Run ours = runProcess({self, "--map", table, fasta, codon}, work + "/ours.txt");
   std::string summary;
   plat::loadFile(work + "/ours.txt", summary);
-  std::printf("  ours, whole table:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", ours.seconds, ours.cpuSeconds,
-              ours.peakKb / 1024, summary.c_str());
+  if (ours.status != 0)
+    std::printf("  ours, whole table:  failed (status %d)\n", ours.status);
+  else
+    std::printf("  ours, whole table:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", ours.seconds, ours.cpuSeconds,
+                ours.peakKb / 1024, summary.c_str());
 
   runProcess({self, "--browse", table}, work + "/browse.txt");
   std::string browse;
@@ -259,27 +264,32 @@ int main(int argc, char** argv) {
                                                  "' > '" + work + "/ours-uncapped.txt'"});
   summary.clear();
   plat::loadFile(work + "/ours-uncapped.txt", summary);
-  std::printf("  ours, the %zu enzymes under the cap:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", uncapped.size(),
-              same.seconds, same.cpuSeconds, same.peakKb / 1024, summary.c_str());
+  const double sameSeconds = oursSeconds(same);
+  if (std::isnan(sameSeconds))
+    std::printf("  ours, the %zu enzymes under the cap:  failed (status %d)\n", uncapped.size(), same.status);
+  else
+    std::printf("  ours, the %zu enzymes under the cap:  %7.2f s  (%.2f s CPU)  peak %6ld MB  %s", uncapped.size(),
+                same.seconds, same.cpuSeconds, same.peakKb / 1024, summary.c_str());
   writeRemapEnzymes(work, uncappedEnzymes);
   setenv("EMBOSS_DATA", work.c_str(), 1);
   const char* limitEnv = std::getenv("VELMORA_BENCH_REMAP_LIMIT");
   const double limit = limitEnv ? std::atof(limitEnv) : benchLarge() ? 600 : 120;
   if (!haveProgram("remap")) {
     std::printf("  remap: skipped (install the Debian package emboss)\n");
-    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap", same.seconds, "remap", 0, 0);
+    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap", sameSeconds, "remap", 0, 0);
   } else {
     const ProcRun remap = runFreshLimited({"remap", "-sequence", fasta, "-enzymes", "all", "-sitelen", "3", "-frame",
                                            "6", "-nolimit", "-nocommercial", "-outfile", work + "/remap.out", "-auto"},
                                           limit);
     if (remap.status == -2)
       std::printf("  remap: not finished (stopped after %.0f s)\n", limit);
+    else if (remap.status != 0)
+      std::printf("  remap: failed (status %d)\n", remap.status);
     else
-      std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB  (status %d)\n", remap.seconds, remap.cpuSeconds,
-                  remap.peakKb / 1024, remap.status);
-    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap",
-                 same.status == 0 ? same.seconds : 0, "remap",
-                 remap.status == -2 ? -1 : remap.status == 0 ? remap.seconds : 0, 0);
+      std::printf("  remap: %7.2f s  (%.2f s CPU)  peak %6ld MB\n", remap.seconds, remap.cpuSeconds,
+                  remap.peakKb / 1024);
+    summaryRatio("restriction map report, 1 Mb, enzymes under the 500-site cap", sameSeconds, "remap",
+                 referenceSeconds(remap), 0);
   }
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);  // remap's output runs to tens of MB

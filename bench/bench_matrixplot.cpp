@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -70,21 +71,24 @@ int main(int argc, char** argv) {
   const std::string self = fs::canonical("/proc/self/exe").string();
 
   // 1. Dot plot.
+  // A failed run of ours gives no figure; a tool not installed is "unavailable", one that failed "failed".
   const ProcRun ours = runFresh({self, "--dot", fa, fb, (dir / "dot.txt").string()});
-  std::printf("dot plot 2000 x 2000, window 10: %.3f s (status %d)\n", ours.seconds, ours.status);
+  std::printf("dot plot 2000 x 2000, window 10: %s (status %d)\n", figureText("%.3f s", oursSeconds(ours)).c_str(),
+              ours.status);
+  double dot = 0;
   if (haveProgram("dotmatcher")) {
     const ProcRun em = runFresh({"dotmatcher", "-asequence", fa, "-bsequence", fb, "-windowsize", "10", "-threshold",
                                  "23", "-graph", "data", "-goutfile", (dir / "em").string(), "-auto"});
-    std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %.3f s (status %d); ratio %.1fx\n", em.seconds,
-                em.status, em.seconds / ours.seconds);
-    std::printf("  processor: ours %.3f s, dotmatcher %.3f s, ratio %.1fx\n", ours.cpuSeconds, em.cpuSeconds,
-                em.cpuSeconds / ours.cpuSeconds);
-    summaryRatio("dot plot 2000 x 2000, window 10, file out", ours.seconds, "dotmatcher",
-                 em.status == 0 && ours.status == 0 ? em.seconds : 0, 1.0);
+    dot = referenceSeconds(em);
+    std::printf("EMBOSS dotmatcher -windowsize 10 -threshold 23: %s (status %d); ratio %s\n",
+                referenceText("%.3f s", dot).c_str(), em.status, ratioText("%.1fx", dot, oursSeconds(ours)).c_str());
+    std::printf("  processor: ours %s, dotmatcher %s, ratio %s\n", figureText("%.3f s", oursSeconds(ours, true)).c_str(),
+                referenceText("%.3f s", referenceSeconds(em, true)).c_str(),
+                ratioText("%.1fx", referenceSeconds(em, true), oursSeconds(ours, true)).c_str());
   } else {
     std::printf("dotmatcher unavailable: no comparison\n");
-    summaryRatio("dot plot 2000 x 2000, window 10, file out", ours.seconds, "dotmatcher", 0, 1.0);
   }
+  summaryRatio("dot plot 2000 x 2000, window 10, file out", oursSeconds(ours), "dotmatcher", dot, 1.0);
 
   // 2. Reading a 2000 x 2000 table of decimals.
   const std::string table = (dir / "table.txt").string();
@@ -104,18 +108,22 @@ int main(int argc, char** argv) {
     std::ofstream(table, std::ios::binary) << t;
   }
   const ProcRun rd = runFresh({self, "--read", table});
-  std::printf("read 2000 x 2000 table: %.3f s (status %d)\n", rd.seconds, rd.status);
-  const ProcRun np = runFresh({"/usr/bin/python3", "-c",
-                               "import numpy, sys; a = numpy.loadtxt(sys.argv[1], skiprows=3, delimiter='\\t'); "
-                               "assert a.shape == (2000, 2001)",
-                               table});
-  if (np.status == 0)
-    std::printf("numpy.loadtxt: %.3f s; ratio %.1fx; processor %.3f s against %.3f s, ratio %.1fx\n", np.seconds,
-                np.seconds / rd.seconds, rd.cpuSeconds, np.cpuSeconds, np.cpuSeconds / rd.cpuSeconds);
+  std::printf("read 2000 x 2000 table: %s (status %d)\n", figureText("%.3f s", oursSeconds(rd)).c_str(), rd.status);
+  // numpy not installed: "unavailable"; a run of it that failed: "failed".
+  const bool haveNumpy = runFresh({"/usr/bin/python3", "-c", "import numpy"}).status == 0;
+  const ProcRun np = haveNumpy ? runFresh({"/usr/bin/python3", "-c",
+                                           "import numpy, sys; a = numpy.loadtxt(sys.argv[1], skiprows=3, "
+                                           "delimiter='\\t'); assert a.shape == (2000, 2001)",
+                                           table})
+                               : ProcRun{};
+  const double loadtxt = haveNumpy ? referenceSeconds(np) : 0;
+  if (std::isfinite(loadtxt) && loadtxt > 0)
+    std::printf("numpy.loadtxt: %.3f s; ratio %s; processor %s against %.3f s, ratio %s\n", loadtxt,
+                ratioText("%.1fx", loadtxt, oursSeconds(rd)).c_str(), figureText("%.3f s", oursSeconds(rd, true)).c_str(),
+                np.cpuSeconds, ratioText("%.1fx", np.cpuSeconds, oursSeconds(rd, true)).c_str());
   else
-    std::printf("numpy.loadtxt unavailable (status %d): no comparison\n", np.status);
-  summaryRatio("read a 2000 x 2000 table of decimals", rd.seconds, "numpy.loadtxt",
-               np.status == 0 && rd.status == 0 ? np.seconds : 0, 1.0);
+    std::printf("numpy.loadtxt %s (status %d): no comparison\n", referenceText("", loadtxt).c_str(), np.status);
+  summaryRatio("read a 2000 x 2000 table of decimals", oursSeconds(rd), "numpy.loadtxt", loadtxt, 1.0);
 
   return 0;
 }

@@ -91,25 +91,27 @@ int main(int argc, char** argv) {
 
   std::printf("An .ace file from %d singlets of %d bases with their .phd files (fresh process; the first run)\n", reads,
               length);
-  double ours = 1e300, theirs = 1e300;
-  bool theirsOk = true;
-  for (int round = 0; round < 1; ++round) {
-    ours = std::min(ours, seconds([&] {
-      if (!run(QCoreApplication::applicationFilePath(), {"--convert", QString::fromStdString(path)}))
-        std::printf("  (our conversion failed)\n");
-    }));
-    theirs = std::min(theirs, seconds([&] {
+  // The first run of each, as a user meets it. A failed run gives no figure; Biopython not
+  // installed is "unavailable".
+  bool oursOk = false, theirsOk = false;
+  const double o = seconds([&] {
+    oursOk = run(QCoreApplication::applicationFilePath(), {"--convert", QString::fromStdString(path)});
+  });
+  const double ours = oursOk ? o : kNoFigure;
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0;
+  double theirs = 0;
+  if (haveBio) {
+    const double t = seconds([&] {
       theirsOk = run("/usr/bin/python3", {"-c", kBiopython, QString::fromStdString(path),
-                                          QString::fromStdString(d + "/phd_dir"), QString::fromStdString(d + "/bio")}) &&
-                 theirsOk;
-    }));
+                                          QString::fromStdString(d + "/phd_dir"), QString::fromStdString(d + "/bio")});
+    });
+    theirs = theirsOk ? t : kNoFigure;
   }
-  if (theirsOk)
-    std::printf("  velmora %7.3f s   Biopython (read fasta + phd, write fasta + qual) %7.3f s   Biopython/velmora %.1fx (target >= 1x, aim 5x)\n",
-                ours, theirs, theirs / ours);
-  else
-    std::printf("  velmora %7.3f s   Biopython unavailable\n", ours);
-  summaryRatio("ace file from " + std::to_string(reads) + " singlets with their .phd files", ours, "Biopython",
-               theirsOk ? theirs : 0, 1.0);
+  std::printf("  velmora %s   Biopython (read fasta + phd, write fasta + qual) %s   Biopython/velmora %s (target >= 1x, "
+              "aim 5x)\n",
+              figureText("%7.3f s", ours).c_str(), referenceText("%7.3f s", theirs).c_str(),
+              ratioText("%.1fx", theirs, ours).c_str());
+  summaryRatio("ace file from " + std::to_string(reads) + " singlets with their .phd files", ours, "Biopython", theirs,
+               1.0);
   return 0;
 }

@@ -12,11 +12,9 @@
 #include <QListView>
 #include <QListWidget>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,7 +38,7 @@ plasmid::MapDocument bigMap() {
 double processorMs(std::clock_t c0) { return 1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC; }
 
 struct Times {
-  double wall = -1, processor = -1;
+  double wall = kNoFigure, processor = kNoFigure;
 };
 
 // One fresh process: QApplication, then the timed part.
@@ -75,24 +73,12 @@ Times child(bool model) {
   return {msSince(t0), processorMs(c0)};
 }
 
+// A fresh run's figures; none when it failed, whatever it printed.
 Times fresh(const char* self, const char* mode) {
-  int fd[2];
-  if (pipe(fd) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fd[0]);
-    dup2(fd[1], 1);
-    execl(self, self, mode, nullptr);
-    _exit(127);
-  }
-  close(fd[1]);
-  char buf[64] = {};
-  const ssize_t n = read(fd[0], buf, sizeof buf - 1);
-  close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
   Times t;
-  if (n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) std::sscanf(buf, "%lf %lf", &t.wall, &t.processor);
+  double wall = 0, processor = 0;
+  if (std::sscanf(freshOutput({self, mode}).value_or("").c_str(), "%lf %lf", &wall, &processor) == 2)
+    t = {wall, processor};
   return t;
 }
 
@@ -111,17 +97,19 @@ int main(int argc, char** argv) {
     models.push_back(fresh(argv[0], "model"));
     lists.push_back(fresh(argv[0], "items"));
   }
+  // A failed run among the five leaves its median no figure.
   auto median = [](std::vector<Times> v) {
+    if (std::any_of(v.begin(), v.end(), [](const Times& t) { return std::isnan(t.wall); })) return Times{};
     std::sort(v.begin(), v.end(), [](const Times& a, const Times& b) { return a.wall < b.wall; });
     return v[v.size() / 2];
   };
   const Times best = median(models), items = median(lists);
   // On a loaded machine the wall time waits for the processor: both are shown.
-  std::printf("positional marks dialog, 100 kb map (%d entries): %.1f ms wall, %.1f ms processor (limit 200 ms)\n",
-              kLength - 10, best.wall, best.processor);
-  std::printf("item-per-entry list of the same positions: %.1f ms wall, %.1f ms processor\n", items.wall,
-              items.processor);
+  std::printf("positional marks dialog, 100 kb map (%d entries): %s wall, %s processor (limit 200 ms)\n",
+              kLength - 10, figureText("%.1f ms", best.wall).c_str(), figureText("%.1f ms", best.processor).c_str());
+  std::printf("item-per-entry list of the same positions: %s wall, %s processor\n",
+              figureText("%.1f ms", items.wall).c_str(), figureText("%.1f ms", items.processor).c_str());
   summaryBound("positional marks dialog, 100 kb map", best.wall, "ms", 200);
   summaryRatio("positional marks dialog, 100 kb map", best.wall / 1000, "item-per-entry list", items.wall / 1000, 0);
-  return best.wall >= 0 && best.wall < 200 ? 0 : 1;
+  return best.wall < 200 ? 0 : 1;
 }

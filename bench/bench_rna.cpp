@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -75,17 +77,6 @@ void generate(const std::string& path, int n, int L, unsigned seed) {
       }
     f << ">s" << i << "\n" << s << "\n";
   }
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
-    pclose(p);
-  }
-  return out;
 }
 
 rna::MiCalculator calculator(const std::vector<std::string_view>& v, int& L) {
@@ -160,16 +151,19 @@ int main(int argc, char** argv) {
   const std::string small = (dir / "mi_small.fas").string();
   generate(small, 1000, smallL, 1);
   const ProcRun ours = runFresh({self, "calc", small});
-  const ProcRun theirs = runFresh({"/usr/bin/python3", numpyScript, small});
+  const bool haveNumpy = runFresh({"/usr/bin/python3", "-c", "import numpy"}).status == 0;
+  const ProcRun theirs = haveNumpy ? runFresh({"/usr/bin/python3", numpyScript, small}) : ProcRun{};
+  const double oursS = oursSeconds(ours), theirsS = haveNumpy ? referenceSeconds(theirs) : 0;
   const std::string what = "mutual information, " + std::to_string(smallL) + " columns x 1000 sequences, fresh process";
   std::printf("%s:\n", what.c_str());
-  std::printf("  velmora %.3f s (peak %ld KB)\n", ours.seconds, ours.peakKb);
-  if (theirs.status != 0)
-    std::printf("  numpy reference unavailable (python3-numpy missing?)\n");
+  if (std::isnan(oursS)) std::printf("  velmora failed (status %d)\n", ours.status);
+  else std::printf("  velmora %.3f s (peak %ld KB)\n", oursS, ours.peakKb);
+  if (!(theirsS > 0))
+    std::printf("  numpy reference %s\n", referenceText("", theirsS).c_str());
   else
-    std::printf("  numpy   %.3f s (peak %ld KB)\n  ratio velmora / numpy = %.3f\n", theirs.seconds, theirs.peakKb,
-                ours.seconds / theirs.seconds);
-  summaryRatio(what, ours.seconds, "numpy", theirs.status == 0 ? theirs.seconds : 0, 1.0);
+    std::printf("  numpy   %.3f s (peak %ld KB)\n  ratio velmora / numpy = %s\n", theirsS, theirs.peakKb,
+                ratioText("%.3f", oursS, theirsS).c_str());
+  summaryRatio(what, oursS, "numpy", theirsS, 1.0);
 
   // 2. The big table: memory and writing time against cat.
   const int L = envInt("VELMORA_BENCH_COLUMNS", benchLarge() ? 10000 : 4000),
@@ -177,24 +171,37 @@ int main(int argc, char** argv) {
   const std::string big = (dir / "mi_big.fas").string();
   const std::string table = (dir / "table.txt").string();
   generate(big, n, L, 2);
-  std::istringstream t(run("'" + self + "' table '" + big + "' '" + table + "'"));
-  double total = -1, writing = -1;
+  // A failed run gives no figures, whatever it printed.
+  ProcRun tableRun;
+  const std::optional<std::string> printed = freshOutput({self, "table", big, table}, &tableRun);
+  double total = kNoFigure, writing = kNoFigure, cat = kNoFigure;
   long kb = 0, startKb = 0;
-  t >> total >> writing >> kb >> startKb;
-  const auto c0 = Clock::now();
-  run("cat '" + table + "' > '" + (dir / "copy.txt").string() + "'");
-  const double cat = since(c0);
-  const double bound = 2.0 * n * L / 1024;
+  std::istringstream t(printed.value_or(""));
+  if (double a = 0, b = 0; t >> a >> b >> kb >> startKb) total = a, writing = b;
   const std::string size = std::to_string(L) + " columns x " + std::to_string(n) + " sequences";
   std::printf("mutual information, %s, full table and whole-alignment P-best:\n", size.c_str());
-  std::printf("  total %.2f s, table writing %.2f s, cat of the %.0f MB table %.2f s, ratio %.2f (bound 1.5)\n", total,
-              writing, double(std::filesystem::file_size(table)) / 1e6, cat, writing / cat);
-  std::printf("  peak memory %ld KB, of which %ld KB before reading the data; data %ld KB, 2 x n x L = %.0f KB\n",
-              kb, startKb, kb - startKb, bound);
-  summaryLine("mutual information table, " + size, benchFmt("%.3f s", total), "-", "-", "-", "-");
-  summaryBound("MI table writing / cat of the table, " + size, total < 0 ? 1e9 : writing / cat, "x", 1.5,
-               benchFmt("cat %.3f s", cat));
-  summaryBound("MI peak memory for the data / (2 x n x L), " + size, total < 0 ? 1e9 : double(kb - startKb) / bound,
-               "x", 1.0);
+  const double bound = 2.0 * n * L / 1024;
+  std::string catText = "-";
+  if (std::isnan(total)) {
+    std::printf("  our run failed (status %d): no figures\n", tableRun.status);
+  } else {
+    const ProcRun c = runFresh({"cat", table}, true, (dir / "copy.txt").string());
+    cat = c.status == 0 ? c.seconds : kNoFigure;
+    catText = std::isnan(cat) ? "cat failed" : benchFmt("cat %.3f s", cat);
+    std::printf("  total %.2f s, table writing %.2f s, cat of the %.0f MB table %s, ratio %s (bound 1.5)\n", total,
+                writing, double(std::filesystem::file_size(table)) / 1e6, figureText("%.2f s", cat).c_str(),
+                ratioText("%.2f", writing, cat).c_str());
+    std::printf("  peak memory %ld KB, of which %ld KB before reading the data; data %ld KB, 2 x n x L = %.0f KB\n",
+                kb, startKb, kb - startKb, bound);
+  }
+  summaryFigure("mutual information table, " + size, total, "%.3f s");
+  const std::string writingRow = "MI table writing / cat of the table, " + size;
+  // cat failing is the reference's failure: our row then has no ratio, and no verdict.
+  if (!std::isnan(writing) && std::isnan(cat))
+    summaryLine(writingRow, benchFmt("writing %.3f s", writing), catText, "-", "<= 1.500 x", "-");
+  else
+    summaryBound(writingRow, writing / cat, "x", 1.5, catText);
+  summaryBound("MI peak memory for the data / (2 x n x L), " + size,
+               std::isnan(total) ? kNoFigure : double(kb - startKb) / bound, "x", 1.0);
   return 0;
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,11 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
 
 int envInt(const char* name, int def) {
   const char* v = std::getenv(name);
@@ -76,17 +72,6 @@ void generate(const std::string& path, int n, int L, unsigned seed) {
       }
     f << ">s" << i << "\n" << s << "\n";
   }
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
-    pclose(p);
-  }
-  return out;
 }
 
 rna::RnaPrep prepOf(const std::vector<std::string_view>& seqs) {
@@ -152,35 +137,34 @@ double childCpu() {
 }
 
 // Whole fresh processes, ours and the Python reference's, in alternation. On a loaded
-// machine the processor time is the steadier figure; both are printed.
+// machine the processor time is the steadier figure; both are printed. A failed run gives no
+// figure, and its median none.
 void compareProcesses(const char* what, const std::vector<std::string>& ours, const std::vector<std::string>& python,
                       int rounds, double target) {
   std::vector<double> a, b, ac, bc;
   long kb = 0;
-  bool failed = false;
   for (int r = 0; r < rounds; ++r) {
     double c0 = childCpu();
     const ProcRun x = runFresh(ours);
-    ac.push_back(childCpu() - c0);
-    failed |= x.status != 0;
-    a.push_back(x.seconds);
+    ac.push_back(x.status == 0 ? childCpu() - c0 : kNoFigure);
+    a.push_back(oursSeconds(x));
     kb = x.peakKb;
     c0 = childCpu();
     const ProcRun y = runFresh(python);
-    if (y.status == 0) b.push_back(y.seconds), bc.push_back(childCpu() - c0);
+    bc.push_back(y.status == 0 ? childCpu() - c0 : kNoFigure);
+    b.push_back(referenceSeconds(y));
   }
+  const double wall = benchMedian(a), cpu = benchMedian(ac), pyWall = benchMedian(b), pyCpu = benchMedian(bc);
   std::printf("%s (median of %d, fresh processes):\n", what, rounds);
-  std::printf("  velmora %.3f s wall, %.3f s processor (peak %ld KB)%s\n", median(a), median(ac), kb,
-              failed ? "  FAILED" : "");
-  if (b.empty())
-    std::printf("  Python reference did not run\n");
+  if (std::isnan(wall)) std::printf("  velmora failed\n");
+  else std::printf("  velmora %.3f s wall, %.3f s processor (peak %ld KB)\n", wall, cpu, kb);
+  if (!(pyWall > 0))
+    std::printf("  Python reference %s\n", referenceText("", pyWall).c_str());
   else
-    std::printf("  python  %.3f s wall, %.3f s processor\n  ratio python / velmora = %.1f wall, %.1f processor (aim at "
+    std::printf("  python  %.3f s wall, %.3f s processor\n  ratio python / velmora = %s wall, %s processor (aim at "
                 "least %.0f)\n",
-                median(b), median(bc), median(b) / median(a), median(bc) / median(ac), target);
-  // Our failed run is a failed row; a Python that ran and failed is a failed reference.
-  summaryRatio(what, failed ? kNoFigure : median(a), "Python", b.size() == size_t(rounds) ? median(b) : kNoFigure,
-               1.0 / target);
+                pyWall, pyCpu, ratioText("%.1f", pyWall, wall).c_str(), ratioText("%.1f", pyCpu, cpu).c_str(), target);
+  summaryRatio(what, wall, "Python", pyWall, 1.0 / target);
 }
 
 }  // namespace
@@ -205,42 +189,52 @@ int main(int argc, char** argv) {
                    rounds, 20);
   {
     std::vector<double> t;
-    for (int r = 0; r < rounds; ++r) t.push_back(runFresh({self, "covfull", covFile, (dir / "cov.txt").string()}).seconds);
-    const double mb =
-        double(std::filesystem::file_size(dir / "cov.txt") + std::filesystem::file_size(dir / "cov.txt.table")) / 1e6;
-    std::printf("  velmora with nucleotides and the table: %.3f s (%.0f MB written)\n", median(t), mb);
-    summaryLine(benchFmt("covariation with nucleotides and the table (%.0f MB written)", mb), benchFmt("%.3f s", median(t)),
-                "-", "-", "-", "-");
+    for (int r = 0; r < rounds; ++r)
+      t.push_back(oursSeconds(runFresh({self, "covfull", covFile, (dir / "cov.txt").string()})));
+    const double full = benchMedian(t);
+    std::string what = "covariation with nucleotides and the table";
+    if (std::isnan(full)) {
+      std::printf("  velmora with nucleotides and the table: failed\n");
+    } else {
+      const double mb =
+          double(std::filesystem::file_size(dir / "cov.txt") + std::filesystem::file_size(dir / "cov.txt.table")) / 1e6;
+      std::printf("  velmora with nucleotides and the table: %.3f s (%.0f MB written)\n", full, mb);
+      what += benchFmt(" (%.0f MB written)", mb);
+    }
+    summaryFigure(what, full, "%.3f s");
   }
 
   // 2. J of every column pair, calculation only, beside numpy.
   const int ppL = benchLarge() ? 3000 : 1000;
   const std::string ppFile = (dir / "pp.fas").string();
   generate(ppFile, 2000, ppL, 2);
+  const bool haveNumpy = runFresh({"/usr/bin/python3", "-c", "import numpy"}).status == 0;
   std::vector<double> ours, theirs;
   std::string ourSum, theirSum;
   for (int r = 0; r < rounds; ++r) {
-    // Each side's whole process, reading included; the printed sums are compared.
-    auto t0 = Clock::now();
-    std::istringstream a(run("'" + self + "' pairs '" + ppFile + "'"));
-    const double t = since(t0);
-    double inner = -1;
-    if (a >> inner >> ourSum) ours.push_back(t);
-    t0 = Clock::now();
-    std::istringstream b(run("/usr/bin/python3 '" + script + "' pairs '" + ppFile + "' 2>/dev/null"));
-    const double u = since(t0);
-    if (b >> inner >> theirSum) theirs.push_back(u);
+    // Each side's whole process, reading included; the printed sums are compared. A failed run
+    // gives no figure, whatever it printed.
+    ProcRun run;
+    double inner = 0;
+    std::istringstream a(freshOutput({self, "pairs", ppFile}, &run).value_or(""));
+    ours.push_back(a >> inner >> ourSum ? run.seconds : kNoFigure);
+    if (!haveNumpy) continue;
+    std::istringstream b(freshOutput({"/usr/bin/python3", script, "pairs", ppFile}, &run).value_or(""));
+    theirs.push_back(b >> inner >> theirSum ? run.seconds : kNoFigure);
   }
+  const double o = benchMedian(ours), t = haveNumpy ? benchMedian(theirs) : 0;
   std::printf("potential pairings J, %d columns x 2000 sequences, whole processes (median of %d):\n", ppL, rounds);
-  std::printf("  velmora %.3f s (one thread)\n", median(ours));
-  if (theirs.empty())
-    std::printf("  numpy reference did not run (python3-numpy missing?)\n");
+  std::printf("  velmora %s (one thread)\n", figureText("%.3f s", o).c_str());
+  // The sums are compared only when both sides gave them.
+  const bool differ = std::isfinite(o) && t > 0 && ourSum != theirSum;
+  if (!(t > 0))
+    std::printf("  numpy reference %s\n", referenceText("", t).c_str());
   else
-    std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %.2f (aim 2, at least 1); sums %s\n", median(theirs),
-                median(theirs) / median(ours), ourSum == theirSum ? "agree" : "DIFFER");
+    std::printf("  numpy   %.3f s\n  ratio numpy / velmora = %s (aim 2, at least 1); sums %s\n", t,
+                ratioText("%.2f", t, o).c_str(), !std::isfinite(o) ? "not compared" : differ ? "DIFFER" : "agree");
   summaryRatio("potential pairings J, " + std::to_string(ppL) + " columns x 2000 sequences" +
-                   (ourSum == theirSum ? "" : " SUMS DIFFER"),
-               median(ours), "numpy", theirs.empty() || ours.empty() ? 0 : median(theirs), 1.0);
+                   (differ ? " SUMS DIFFER" : ""),
+               o, "numpy", t, 1.0);
 
   // 3. The summary.
   const std::string ntFile = (dir / "nt_20000x2000.fas").string();

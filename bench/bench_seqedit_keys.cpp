@@ -87,19 +87,6 @@ int paste(size_t bytes) {
   return e->edit.text.size() > 1000 ? 0 : 1;
 }
 
-double figure(const std::string& command, const char* key) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  double v = -1;
-  while (fgets(line, sizeof line, p)) {
-    std::fputs(line, stdout);
-    if (const char* at = std::strstr(line, key)) v = std::atof(at + std::strlen(key));
-  }
-  pclose(p);
-  return v;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,17 +104,17 @@ int main(int argc, char** argv) {
   }
   const std::string self = argv[0];
   std::printf("-- one keystroke in a 200000-residue text, fresh processes\n");
-  const double one = figure(self + " key 1", "first ");
-  const double many = figure(self + " key 50", "mean ");
-  std::printf("first key %.3f ms, mean of 50 %.3f ms (target < 16 ms): %s\n", one, many,
-              one < 16 && many < 16 ? "met" : "NOT met");
+  // A run that failed gives no figure, whatever it printed.
+  const double one = keyedFigure({self, "key", "1"}, "first ");
+  const double many = keyedFigure({self, "key", "50"}, "mean ");
+  std::printf("first key %s, mean of 50 %s (target < 16 ms): %s\n", figureText("%.3f ms", one).c_str(),
+              figureText("%.3f ms", many).c_str(), one < 16 && many < 16 ? "met" : "NOT met");
   summaryBound("sequence editor key, 200000 residues, first key (fresh process)", one, "ms", 16);
   summaryBound("sequence editor key, 200000 residues, mean of 50", many, "ms", 16);
   std::printf("-- paste of FASTA text through the filter, fresh processes, beside Python\n");
-  const double quarter = figure(self + " paste 262144", "262144: ");
-  const double mb = figure(self + " paste 1048576", "1048576: ");
+  const double quarter = keyedFigure({self, "paste", "262144"}, "262144: ");
+  const double mb = keyedFigure({self, "paste", "1048576"}, "1048576: ");
   const std::string py =
-      "/usr/bin/python3 -c \""
       "import random,time\n"
       "random.seed(7)\n"
       "b='>bench sequence\\n'+''.join(''.join(random.choice('ACGT') for _ in range(60))+'\\n' for _ in range(17200))\n"
@@ -135,11 +122,12 @@ int main(int argc, char** argv) {
       "t=time.perf_counter()\n"
       "f=''.join(c for c in b if 33<=ord(c)<=126)\n"
       "row=row[:500]+f+row[500:]\n"
-      "print('python paste: %.3f ms' % ((time.perf_counter()-t)*1000))\"";
-  const double ref = figure(py, "python paste: ");
-  std::printf("1 Mb paste %.3f ms (target < 100 ms: %s); 256 Kb %.3f ms, ratio %.2f for 4x the text; "
-              "Python %.3f ms, ratio %.2f\n",
-              mb, mb < 100 ? "met" : "NOT met", quarter, quarter > 0 ? mb / quarter : 0, ref, ref > 0 ? mb / ref : 0);
-  summaryBound("sequence editor paste of 1 Mb FASTA text", mb, "ms", 100, benchFmt("Python %.3f ms", ref));
+      "print('python paste: %.3f ms' % ((time.perf_counter()-t)*1000))";
+  const double ref = keyedFigure({"/usr/bin/python3", "-c", py}, "python paste: ");
+  std::printf("1 Mb paste %s (target < 100 ms: %s); 256 Kb %s, ratio %s for 4x the text; Python %s, ratio %s\n",
+              figureText("%.3f ms", mb).c_str(), mb < 100 ? "met" : "NOT met", figureText("%.3f ms", quarter).c_str(),
+              ratioText("%.2f", mb, quarter).c_str(), figureText("%.3f ms", ref).c_str(),
+              ratioText("%.2f", mb, ref).c_str());
+  summaryBound("sequence editor paste of 1 Mb FASTA text", mb, "ms", 100, "Python " + figureText("%.3f ms", ref));
   return 0;
 }

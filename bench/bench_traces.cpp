@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
   std::printf("Reading 3730.ab1 (%u + %u samples per channel, %zu bases)\n", r.record.traceCounts[0],
               r.record.rawCounts[0], r.record.calledSequence.size());
   QByteArray out;
-  if (run("/usr/bin/python3", {"-c", kBiopythonTiming, abi}, &out)) {
-    double imp = 0, bfirst = 0, mean = 0;
-    std::sscanf(out.constData(), "%lf %lf %lf", &imp, &bfirst, &mean);
+  double imp = 0, bfirst = 0, mean = 0;
+  if (run("/usr/bin/python3", {"-c", kBiopythonTiming, abi}, &out) &&
+      std::sscanf(out.constData(), "%lf %lf %lf", &imp, &bfirst, &mean) == 3) {
     std::printf("  first read, fresh process:    velmora %9.3f ms   Biopython %9.3f ms (after %.0f ms import)\n",
                 first * 1e3, bfirst * 1e3, imp * 1e3);
     std::printf("  mean of %d reads (best of 7): velmora %9.3f ms   Biopython %9.3f ms   Biopython/velmora %.1fx (target >= 20x)\n",
@@ -148,8 +148,10 @@ int main(int argc, char** argv) {
                 benchFmt("Biopython %.3f ms", mean * 1e3), benchFmt("%.3fx", ours / mean), "<= 0.05x",
                 ours <= 0.05 * mean ? "met" : "missed");
   } else {
-    std::printf("  mean of %d reads: velmora %.3f ms; Biopython unavailable\n", n, ours * 1e3);
-    summaryRatio("ABI read, first in a fresh process", first, "Biopython", 0, 1.0);
+    // Biopython that is installed and gave no figures failed; else it is unavailable.
+    const double theirs = runFresh({"/usr/bin/python3", "-c", "import Bio"}).status == 0 ? kNoFigure : 0;
+    std::printf("  mean of %d reads: velmora %.3f ms; Biopython %s\n", n, ours * 1e3, referenceText("", theirs).c_str());
+    summaryRatio("ABI read, first in a fresh process", first, "Biopython", theirs, 1.0);
   }
 
   // Conversion of 200 copies, each round into new, empty folders.
@@ -167,35 +169,27 @@ int main(int argc, char** argv) {
     return fofn;
   };
   std::printf("ABI to SCF, %d copies of 3730.ab1 to new files (each a fresh process; the first run)\n", copies);
-  double bestOurs = 1e300, bestTheirs = 1e300, bestBatch = 1e300;
-  bool theirsOk = true;
-  for (int round = 0; round < 1; ++round) {
-    const QString oursFofn = listFor(QString("ours%1").arg(round)), theirsFofn = listFor(QString("theirs%1").arg(round));
-    bestOurs = std::min(bestOurs, seconds([&] {
-      if (!run(QCoreApplication::applicationFilePath(), {"--convert", oursFofn})) std::printf("  (our conversion failed)\n");
-    }));
-    const QString batchFofn = listFor(QString("batch%1").arg(round));
-    bestBatch = std::min(bestBatch, seconds([&] {
-      if (!run(QCoreApplication::applicationFilePath(), {"--batch", batchFofn, QString("%1/batch%2").arg(dir.path()).arg(round)}))
-        std::printf("  (the batch command failed)\n");
-    }));
-    bestTheirs = std::min(bestTheirs, seconds([&] {
-      theirsOk = run("convert_trace", {"-out_format", "scf", "-fofn", theirsFofn}) && theirsOk;
-    }));
-  }
-  std::printf("  batch command %7.3f s (with its log)   trace core %7.3f s   batch/core %.3f (target <= 1.05)\n",
-              bestBatch, bestOurs, bestBatch / bestOurs);
-  if (theirsOk)
-    std::printf("  batch command/convert_trace %.2f (target <= 1)\n", bestBatch / bestTheirs);
-  if (theirsOk)
-    std::printf("  velmora %7.3f s   convert_trace %7.3f s   convert_trace/velmora %.2fx (target >= 1x, aim 2x)\n",
-                bestOurs, bestTheirs, bestTheirs / bestOurs);
-  else
-    std::printf("  velmora %7.3f s   convert_trace unavailable\n", bestOurs);
-  summaryBound("ABI to SCF batch command / trace core, 200 files", bestBatch / bestOurs, "x", 1.05);
-  summaryRatio("ABI to SCF, 200 files, batch command (fresh process)", bestBatch, "convert_trace",
-               theirsOk ? bestTheirs : 0, 1.0);
-  summaryRatio("ABI to SCF, 200 files, trace core (fresh process)", bestOurs, "convert_trace", theirsOk ? bestTheirs : 0,
-               1.0);
+  // The first run of each, as a user meets it. A failed run gives no figure; convert_trace
+  // not installed is "unavailable".
+  auto timed = [&](const QString& program, const QStringList& args) {
+    bool ok = false;
+    const double t = seconds([&] { ok = run(program, args); });
+    return ok ? t : kNoFigure;
+  };
+  const QString self = QCoreApplication::applicationFilePath();
+  const double core = timed(self, {"--convert", listFor("ours0")});
+  const double batch = timed(self, {"--batch", listFor("batch0"), dir.path() + "/batch0"});
+  const bool haveConvert = haveProgram("convert_trace");
+  const double theirs = haveConvert ? timed("convert_trace", {"-out_format", "scf", "-fofn", listFor("theirs0")}) : 0;
+  std::printf("  batch command %s (with its log)   trace core %s   batch/core %s (target <= 1.05)\n",
+              figureText("%7.3f s", batch).c_str(), figureText("%7.3f s", core).c_str(),
+              ratioText("%.3f", batch, core).c_str());
+  std::printf("  velmora %s   convert_trace %s   convert_trace/velmora %s (target >= 1x, aim 2x); batch command/"
+              "convert_trace %s (target <= 1)\n",
+              figureText("%7.3f s", core).c_str(), referenceText("%7.3f s", theirs).c_str(),
+              ratioText("%.2fx", theirs, core).c_str(), ratioText("%.2f", batch, theirs).c_str());
+  summaryBound("ABI to SCF batch command / trace core, 200 files", batch / core, "x", 1.05);
+  summaryRatio("ABI to SCF, 200 files, batch command (fresh process)", batch, "convert_trace", theirs, 1.0);
+  summaryRatio("ABI to SCF, 200 files, trace core (fresh process)", core, "convert_trace", theirs, 1.0);
   return 0;
 }

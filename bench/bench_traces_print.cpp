@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -173,7 +174,7 @@ double runProcess(const QString& program, const QStringList& args, QString* out 
   p.start(program, a);
   if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-    if (program == QLatin1String("abiview")) return -1;  // not installed: the summary says "unavailable"
+    if (program == QLatin1String("abiview")) return kNoFigure;  // the reference failed: its rows say so
     std::exit(1);
   }
   if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
   std::vector<double> oursRecord, oursClip, oursSvg, oursPng;
   std::vector<double> ours, oursOpen, oursSetup, oursPrint, oursLast, oursAgain, oursWalk, theirs;
   int pages = 0;
+  const bool haveAbiview = haveProgram("abiview");
   // The steps of our process: to main, QApplication, window, first paint, read, printer, print, exit.
   constexpr int kSteps = 8;
   std::array<std::vector<double>, kSteps> steps;
@@ -237,24 +239,29 @@ int main(int argc, char** argv) {
     oursLast.push_back(last);
     oursWalk.push_back(walk);
     oursAgain.push_back(again);
-    theirs.push_back(runProcess("abiview", {"-infile", ab1, "-graph", "pdf", "-goutfile",
-                                            dir.filePath(QStringLiteral("theirs%1").arg(i)), "-outseq",
-                                            dir.filePath(QStringLiteral("theirs%1.fasta").arg(i)), "-auto"}));
+    if (haveAbiview)
+      theirs.push_back(runProcess("abiview", {"-infile", ab1, "-graph", "pdf", "-goutfile",
+                                              dir.filePath(QStringLiteral("theirs%1").arg(i)), "-outseq",
+                                              dir.filePath(QStringLiteral("theirs%1.fasta").arg(i)), "-auto"}));
   }
   const QFileInfo a(dir.filePath("ours0.pdf")), b(dir.filePath("theirs0.pdf"));
   std::printf("3730.ab1, 16302 samples, 100 %% scaling, fresh process per run, median of %d\n", rounds);
   std::printf("  velmora whole process (window, read, print %d pages): %8.1f ms  (PDF %lld bytes)\n", pages,
               median(ours), static_cast<long long>(a.size()));
-  std::printf("  abiview -graph pdf whole process:                   %8.1f ms  (PDF %lld bytes)\n", median(theirs),
-              static_cast<long long>(b.size()));
-  // The machine's speed drifts between rounds; each round runs both, so the ratio within a
-  // round is the steadier figure.
-  std::vector<double> ratios;
-  for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
-  std::printf("  ratio velmora / abiview: %.2f (of the medians), %.2f (median of the %d rounds' ratios)\n",
-              median(ours) / median(theirs), median(ratios), rounds);
-  summaryRatio("print 3730.ab1 to PDF, whole fresh process", median(ours) / 1000, "abiview -graph pdf",
-               median(theirs) > 0 ? median(theirs) / 1000 : 0, 1.0);
+  // abiview not installed: 0, "unavailable"; a run of it that failed: no figure, "failed".
+  const double abiview = haveAbiview ? benchMedian(theirs) : 0;
+  std::printf("  abiview -graph pdf whole process:                   %s  (PDF %lld bytes)\n",
+              referenceText("%8.1f ms", abiview).c_str(), static_cast<long long>(b.size()));
+  if (std::isfinite(abiview) && abiview > 0) {
+    // The machine's speed drifts between rounds; each round runs both, so the ratio within a
+    // round is the steadier figure.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+    std::printf("  ratio velmora / abiview: %.2f (of the medians), %.2f (median of the %d rounds' ratios)\n",
+                median(ours) / abiview, median(ratios), rounds);
+  }
+  summaryRatio("print 3730.ab1 to PDF, whole fresh process", median(ours) / 1000, "abiview -graph pdf", abiview / 1000,
+               1.0);
   std::printf("  in the process: window and read %.1f ms; first print %.1f ms, of which the printer's set-up %.1f ms\n",
               median(oursOpen), median(oursPrint), median(oursSetup));
   std::printf("  steps (median ms): to main %.1f, QApplication %.1f, window %.1f, first paint %.1f, read %.1f,"

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -32,10 +31,15 @@ std::string readAll(const std::string& path) {
 // The child: reads the tree, then times the writing alone and prints it.
 int writeChild(const std::string& in, const std::string& out) {
   docs::Tree t = docs::parseNewick(readAll(in)).tree;
+  if (t.nodes.empty()) return 1;
   const double t0 = now();
   const std::string text = docs::newickText(t, true);
-  std::ofstream(out, std::ios::binary) << text;
-  std::printf("%.6f\n", now() - t0);
+  std::ofstream f(out, std::ios::binary);
+  f << text;
+  f.close();
+  const double seconds = now() - t0;
+  if (!f) return 1;
+  std::printf("%.6f\n", seconds);
   return 0;
 }
 
@@ -61,28 +65,25 @@ int main(int argc, char** argv) {
   const std::string in = dir.path().toStdString() + "/big.phy";
   std::ofstream(in, std::ios::binary) << parts.front() + ";";
 
-  // Writing, each in a fresh process; the child prints its writing time.
-  auto childTime = [](const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1.0;
-    return p.readAllStandardOutput().trimmed().toDouble();
-  };
-  const std::string ourOut = dir.path().toStdString() + "/ours.phy";
-  const ProcRun ourRun = runFresh({argv[0], "--write", in, ourOut});
-  const double ours = childTime(QString::fromLocal8Bit(argv[0]),
-                                {"--write", QString::fromStdString(in), QString::fromStdString(ourOut)});
+  // Each side a fresh process for the whole run, and again for the writing alone, which the
+  // child prints. A failed run gives no figure; Biopython not installed is "unavailable".
+  const std::string ourOut = dir.path().toStdString() + "/ours.phy", theirOut = dir.path().toStdString() + "/theirs.phy";
+  const double ours = oursSeconds(runFresh({argv[0], "--write", in, ourOut}));
+  const double oursWriting = childFigure({argv[0], "--write", in, ourOut});
   const char* bio =
       "import sys,time\nfrom Bio import Phylo\nsys.setrecursionlimit(100000)\n"
       "t=Phylo.read(sys.argv[1],'newick')\na=time.perf_counter()\nPhylo.write(t,sys.argv[2],'newick')\n"
       "print(time.perf_counter()-a)";
-  const ProcRun theirRun = runFresh({"/usr/bin/python3", "-c", bio, in, dir.path().toStdString() + "/theirs.phy"});
-  const double theirs = childTime("/usr/bin/python3", {"-c", bio, QString::fromStdString(in), dir.path() + "/theirs.phy"});
-  std::printf("read and write newick %d leaves, whole processes: ours %.3f s, Biopython %.3f s, ratio ours/theirs %.3f\n",
-              leaves, ourRun.seconds, theirRun.seconds, theirRun.status == 0 ? ourRun.seconds / theirRun.seconds : 0.0);
-  std::printf("  the writing alone: ours %.4f s, Bio.Phylo.write %.4f s\n", ours, theirs);
-  summaryRatio("read and write a Newick tree of " + std::to_string(leaves) + " leaves (fresh process)", ourRun.seconds,
-               "Biopython Phylo", theirRun.status == 0 && ourRun.status == 0 ? theirRun.seconds : 0, 1.0);
+  const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio.Phylo"}).status == 0;
+  const double theirs = haveBio ? referenceSeconds(runFresh({"/usr/bin/python3", "-c", bio, in, theirOut})) : 0;
+  const double theirsWriting = haveBio ? childFigure({"/usr/bin/python3", "-c", bio, in, theirOut}) : 0;
+  std::printf("read and write newick %d leaves, whole processes: ours %s, Biopython %s, ratio ours/theirs %s\n", leaves,
+              figureText("%.3f s", ours).c_str(), referenceText("%.3f s", theirs).c_str(),
+              ratioText("%.3f", ours, theirs).c_str());
+  std::printf("  the writing alone: ours %s, Bio.Phylo.write %s\n", figureText("%.4f s", oursWriting).c_str(),
+              referenceText("%.4f s", theirsWriting).c_str());
+  summaryRatio("read and write a Newick tree of " + std::to_string(leaves) + " leaves (fresh process)", ours,
+               "Biopython Phylo", theirs, 1.0);
 
   // The window: first layout, then repaints after scrolling.
   TtreeForm w(nullptr);

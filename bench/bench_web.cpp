@@ -2,7 +2,8 @@
 // fresh process does, beside Python's html.escape plus str.replace on the same page in a
 // fresh interpreter; then the UI thread's longest stall while the stand-in internet BLAST
 // client waits 3 s for a local server, and how much of that stall was the UI thread's own work.
-#include "../tests/web/webtest.h"
+#include "../support/localhttpserver.h"
+#include "benchdialogs.h"
 #include "benchproc.h"
 #include "web/blastclient.h"
 #include "web/webform.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -62,18 +64,26 @@ int one() {
   const double t0 = cpuMs();
   const docs::SharedText filled = web::fillFormPage(page, seq, "title & <x>", true);
   const double ms = cpuMs() - t0;
+  // A page without the (escaped, so longer) sequence in it was not filled.
+  if (filled.size() < page.size() + seq.size()) {
+    std::fprintf(stderr, "the form page was not filled\n");
+    return 1;
+  }
   std::printf("%.3f %zu\n", ms, filled.size());
   return 0;
 }
 
-double timedChild(const std::vector<std::string>& argv) {
-  const std::string out = (benchDir() / "ms.txt").string();
-  std::vector<std::string> cmd = {"sh", "-c", "\"$0\" \"$@\" > '" + out + "'"};
-  cmd.insert(cmd.end(), argv.begin(), argv.end());
-  runFresh(cmd, false);
-  double ms = -1;
-  std::ifstream(out) >> ms;
-  return ms;
+// The stand-in for the internet BLAST client: it posts its query file to the local server
+// and writes the answer to its result file, as the real one does with NCBI's.
+void writeStandInClient(const std::filesystem::path& path) {
+  std::ofstream(path) << "#!/usr/bin/python3\n"
+                         "import os, sys, urllib.request\n"
+                         "words = dict(zip(sys.argv[1::2], sys.argv[2::2]))\n"
+                         "query = open(words['-i'], 'rb').read()\n"
+                         "request = urllib.request.Request(os.environ['VELMORA_BENCH_BLAST_SERVER'], data=query)\n"
+                         "answer = urllib.request.urlopen(request, timeout=30).read()\n"
+                         "open(words['-o'], 'wb').write(answer)\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 class BenchHost : public QWidget, public web::WebHost {
@@ -103,29 +113,30 @@ int main(int argc, char** argv) {
       "i=page.lower().find('<textarea name=')\nj=page.find('>',i)+1\n"
       "out=page[:j]+'&gt;'+html.escape('title & <x>',quote=True)+'\\n'+html.escape(seq,quote=True)+page[j:]\n"
       "print((time.thread_time()-t)*1000)\n";
-  double ours = 1e9, py = 1e9;
-  for (int i = 0; i < 1; ++i) {  // the first run, as a user meets it
-    ours = std::min(ours, timedChild({self, "--one"}));
-    if (haveProgram("python3")) py = std::min(py, timedChild({"python3", "-c", python}));
-  }
-  std::printf("form page filled with a 1 Mb sequence, fresh process: %.3f ms CPU; python3 html.escape + slicing: %.3f ms CPU "
-              "(python / ours %.1fx)\n",
-              ours, py, ours > 0 ? py / ours : 0.0);
-  const bool pyRan = py > 0 && py < 1e9;
-  summaryLine("web form page filled with a 1 Mb sequence (processor, fresh process)", benchFmt("%.3f ms", ours),
-              pyRan ? benchFmt("python3 html.escape %.3f ms", py) : "python3 unavailable",
-              pyRan && ours > 0 ? benchFmt("%.3fx", ours / py) : "-", "-", "-");
+  // The first run of each, as a user meets it; a failed one gives no figure.
+  const double ours = childFigure({self, "--one"});
+  const bool havePython = haveProgram("python3");
+  const double py = havePython ? childFigure({"python3", "-c", python}) : 0;
+  const std::string pyText = !havePython ? "python3 unavailable"
+                             : std::isnan(py) ? "python3 html.escape failed"
+                                              : benchFmt("python3 html.escape %.3f ms", py);
+  std::printf("form page filled with a 1 Mb sequence, fresh process, processor time: %s; %s (python / ours %s)\n",
+              figureText("%.3f ms", ours).c_str(), pyText.c_str(), ratioText("%.1fx", py, ours).c_str());
+  const std::string form = "web form page filled with a 1 Mb sequence (processor, fresh process)";
+  if (std::isnan(ours)) summaryLine(form, "failed", pyText, "-", "-", "missed");
+  else summaryLine(form, benchFmt("%.3f ms", ours), pyText, ratioText("%.3fx", ours, py), "-", "-");
 
   // The stall: the stand-in client posts to a local server that answers after 3 s.
   QApplication app(argc, argv);
   const std::filesystem::path program = benchDir() / "prog";
   std::filesystem::create_directories(program / "apps");
-  std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/web/blastcl3",
-                             program / "apps" / "blastcl3", std::filesystem::copy_options::overwrite_existing);
+  writeStandInClient(program / "apps" / "blastcl3");
   std::filesystem::create_directories(benchDir() / "temp");
-  webtest::LocalServer server;
+  support::LocalHttpServer server;
   server.replyDelayMs = 3000;
-  setenv("VELMORA_TEST_BLAST_SERVER", server.url().c_str(), 1);
+  setenv("VELMORA_BENCH_BLAST_SERVER", server.url().c_str(), 1);
+  QuietDialogs quiet;
+  plat::setDialogs(&quiet);
   BenchHost host;
   QElapsedTimer tick;
   qint64 last = 0, worst = 0;
@@ -161,15 +172,23 @@ int main(int argc, char** argv) {
   bool finished = true;
   QTimer::singleShot(60000, &loop, [&] { finished = false, loop.quit(); });
   loop.exec();
+  plat::setDialogs(nullptr);
+  const std::string stall = "UI thread's longest stall during a web BLAST search";
   if (!finished) {
     std::printf("the stand-in search did not end within 60 s\n");
-    summaryLine("UI thread's longest stall during a web BLAST search", "search not finished", "-", "-", "-", "-");
+    summaryLine(stall, "search not finished", "-", "-", "-", "missed");
     return 1;
   }
+  // A search that said something (its client failed) or opened no result stalls nothing worth
+  // a figure.
+  if (quiet.messages > 0 || host.opened == 0) {
+    std::printf("the stand-in search failed: %s\n", quiet.messages > 0 ? quiet.last.c_str() : "no result opened");
+    summaryFigure(stall, kNoFigure, "%.0f ms");
+    return 0;
+  }
   std::printf("UI thread's longest stall while the client waited %.1f s: %lld ms (timer at 5 ms; the UI thread ran "
-              "%.1f ms of it); result opened: %s\n",
-              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), worstCpu, host.opened ? "yes" : "no");
-  summaryLine("UI thread's longest stall during a web BLAST search", benchFmt("%.0f ms", double(worst)),
-              benchFmt("of it the UI thread's work %.1f ms", worstCpu), "-", "-", "-");
+              "%.1f ms of it)\n",
+              double(tick.elapsed()) / 1000.0, static_cast<long long>(worst), worstCpu);
+  summaryFigure(stall, double(worst), "%.0f ms", benchFmt("of it the UI thread's work %.1f ms", worstCpu));
   return 0;
 }

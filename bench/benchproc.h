@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -96,12 +97,17 @@ inline ProcRun runFreshLimited(const std::vector<std::string>& argv, double limi
   return r;
 }
 
+// Where a bench's private files go: $TMPDIR, else /tmp.
+inline std::string benchTempBase() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 // A private folder for one bench run, removed at the end (never a fixed path under /tmp).
 struct BenchTempDir {
   std::string path;
   BenchTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/velmora-bench-XXXXXX";
+    std::string tmpl = benchTempBase() + "/velmora-bench-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) path = buf.data();
@@ -113,6 +119,29 @@ struct BenchTempDir {
   BenchTempDir& operator=(const BenchTempDir&) = delete;
   std::string file(const std::string& name) const { return path + "/" + name; }
 };
+
+// A fresh process's standard output when it ended well; nothing when it failed (exit status,
+// signal, not started), whatever it printed before. Its standard error is shown; `run`, when
+// given, gets its times.
+inline std::optional<std::string> freshOutput(const std::vector<std::string>& argv, ProcRun* run = nullptr) {
+  std::string tmpl = benchTempBase() + "/velmora-out-XXXXXX";
+  std::vector<char> path(tmpl.begin(), tmpl.end());
+  path.push_back('\0');
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  const ProcRun r = runFresh(argv, false, path.data());
+  if (run) *run = r;
+  std::string out;
+  if (FILE* f = std::fopen(path.data(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
+  unlink(path.data());
+  if (r.status != 0) return std::nullopt;
+  return out;
+}
 
 // Larger inputs only when asked: scripts/bench runs every bench at its default size.
 inline bool benchLarge() {
@@ -138,6 +167,37 @@ inline std::string benchFmt(const char* fmt, double v) {
 // A figure that is missing: a run that failed, or a median of no runs. Every row refuses it.
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
+// A figure a child measured itself and printed first; none when it failed or printed none.
+inline double childFigure(const std::vector<std::string>& argv) {
+  const std::optional<std::string> out = freshOutput(argv);
+  double v = 0;
+  return out && std::sscanf(out->c_str(), "%lf", &v) == 1 && std::isfinite(v) ? v : kNoFigure;
+}
+
+// For a child that prints lines of its own: they are shown, and the figure is the number after
+// `key` on the last line holding it; none when the child failed or printed no such line.
+inline double keyedFigure(const std::vector<std::string>& argv, const std::string& key) {
+  const std::optional<std::string> out = freshOutput(argv);
+  if (!out) {
+    std::printf("(%s failed)\n", argv[0].c_str());
+    return kNoFigure;
+  }
+  std::fputs(out->c_str(), stdout);
+  const size_t at = out->rfind(key);
+  double v = 0;
+  return at != std::string::npos && std::sscanf(out->c_str() + at + key.size(), "%lf", &v) == 1 && std::isfinite(v)
+             ? v
+             : kNoFigure;
+}
+
+// A figure as a printed line shows it: "failed" for a run that gave none.
+inline std::string figureText(const char* fmt, double v) { return std::isfinite(v) ? benchFmt(fmt, v) : "failed"; }
+
+// a / b for a printed line; "-" where either side gave no figure.
+inline std::string ratioText(const char* fmt, double a, double b) {
+  return std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0 ? benchFmt(fmt, a / b) : "-";
+}
+
 // Our run's seconds (wall, or processor with `cpu`), or no figure when it failed.
 inline double oursSeconds(const ProcRun& r, bool cpu = false) {
   return r.status == 0 ? (cpu ? r.cpuSeconds : r.seconds) : kNoFigure;
@@ -152,6 +212,12 @@ inline double referenceSeconds(const ProcRun& r, bool cpu = false) {
   return kNoFigure;
 }
 
+// A reference's figure as summaryRatio takes it, for a printed line: "failed", "not finished",
+// "unavailable" or the figure.
+inline std::string referenceText(const char* fmt, double v) {
+  return std::isnan(v) ? "failed" : v < 0 ? "not finished" : v == 0 ? "unavailable" : benchFmt(fmt, v);
+}
+
 // Ours against a reference tool on the same work. theirsSeconds < 0: the reference was stopped
 // at its limit ("not finished"); == 0: not installed ("unavailable"); no figure: it failed.
 // maxRatio <= 0: no target. Our figure zero or missing: the run failed, and the row is missed
@@ -160,10 +226,7 @@ inline bool summaryRatio(const std::string& workload, double oursSeconds, const 
                          double theirsSeconds, double maxRatio) {
   const std::string target = maxRatio > 0 ? benchFmt("<= %.2fx", maxRatio) : "no target";
   const bool theirsOk = std::isfinite(theirsSeconds) && theirsSeconds > 0;
-  const std::string reference = std::isnan(theirsSeconds) ? refName + " failed"
-                                : theirsSeconds < 0       ? refName + " not finished"
-                                : theirsSeconds == 0      ? refName + " unavailable"
-                                                          : refName + " " + benchFmt("%.3f s", theirsSeconds);
+  const std::string reference = refName + " " + referenceText("%.3f s", theirsSeconds);
   if (!(std::isfinite(oursSeconds) && oursSeconds > 0)) {
     summaryLine(workload, "failed", reference, "-", target, "missed");
     return false;
@@ -192,6 +255,13 @@ inline bool summaryBound(const std::string& workload, double value, const std::s
   const bool met = value <= maxValue;
   summaryLine(workload, benchFmt("%.3f ", value) + unit, reference, "-", bound, met ? "met" : "missed");
   return met;
+}
+
+// A figure with no target: shown as it is, or, for a run that gave none, a failed row.
+inline void summaryFigure(const std::string& workload, double value, const char* fmt,
+                          const std::string& reference = "-") {
+  if (std::isfinite(value)) summaryLine(workload, benchFmt(fmt, value), reference, "-", "-", "-");
+  else summaryLine(workload, "failed", reference, "-", "-", "missed");
 }
 
 // The median; no figure for no runs, or when one of them gave none.

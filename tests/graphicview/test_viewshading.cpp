@@ -2,7 +2,7 @@
 #include "graphicview/viewsettings.h"
 #include "graphicview/viewshading.h"
 #include "harness/folders_fixture.h"
-#include "literalshading.h"
+#include "../../support/literalshading.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,17 +1,15 @@
 #pragma once
-// What the web tests share: a local HTTP server on 127.0.0.1 (a port the system picks),
-// a process runner that runs generated scripts for real and records every other start
-// (the browser), and bounded waits. Nothing here reaches the network.
+// What the web tests share: a local HTTP server on 127.0.0.1 (a port the system picks; the
+// benchmarks use it too), a process runner that runs generated scripts for real and records
+// every other start (the browser), and bounded waits. Nothing here reaches the network.
+#include "../../support/localhttpserver.h"
 #include "../harness/wait.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -29,58 +27,8 @@ constexpr int kTotalMs = 30000;
 // Spins the event loop (deferred deletes included) until done() or ms pass.
 inline bool waitFor(const std::function<bool()>& done, int ms) { return testing_support::waitUntil(done, ms); }
 
-class LocalServer {
- public:
-  struct Request {
-    std::string method, path, body;
-  };
-  std::vector<Request> requests;
-  std::string reply = "<html><body>BLAST result</body></html>";
-  int replyDelayMs = 0;
-  std::function<void(const Request&)> onRequest;  // called as each request arrives
-
-  LocalServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
-    });
-  }
-  ~LocalServer() { server_.close(); }
-  bool listening() const { return server_.isListening(); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
-
- private:
-  void serve(QTcpSocket* s) {
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-      *buffer += s->readAll();
-      int end = buffer->indexOf("\r\n\r\n");
-      if (end < 0) return;
-      QByteArray head = buffer->left(end);
-      qsizetype length = 0;
-      for (const QByteArray& line : head.split('\n'))
-        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-      if (buffer->size() < end + 4 + length) return;
-      Request r;
-      QList<QByteArray> first = head.split('\n').front().trimmed().split(' ');
-      r.method = first.value(0).toStdString();
-      r.path = first.value(1).toStdString();
-      r.body = buffer->mid(end + 4, length).toStdString();
-      requests.push_back(r);
-      if (onRequest) onRequest(r);
-      QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                       QByteArray::number(qsizetype(reply.size())) + "\r\n\r\n" + QByteArray::fromStdString(reply);
-      auto send = [s, out] {
-        s->write(out);
-        s->disconnectFromHost();
-      };
-      if (replyDelayMs > 0) QTimer::singleShot(replyDelayMs, s, send);
-      else send();
-    });
-  }
-  QTcpServer server_;
-};
+// The local HTTP server the stand-in client posts to.
+using LocalServer = support::LocalHttpServer;
 
 // Runs /bin/sh scripts for real (waiting, with the UI thread free) and records every
 // other start without running it. Safe to call from worker threads.

@@ -1,6 +1,6 @@
 #pragma once
 // The shading loops written out cell by cell as the view first did them, for comparison
-// with the column-histogram computation (tests and the benchmark).
+// with the column-histogram computation (the tests and the benchmark share it).
 #include "graphicview/viewrows.h"
 #include "graphicview/viewshading.h"
 
