@@ -29,30 +29,35 @@ void showAfterError(AlignDocument& doc) {
   doc.host().repaintSequences();
 }
 
-// Copies the residue bytes (33 to 126) of s[0, len) to out and adds their protein and RNA
-// letters to `seen`; the bytes written. A '/' is copied like any residue: the caller keeps
-// the stretch where one may be a terminator for the byte-at-a-time rule. Line ends and other
-// skipped bytes cost nothing per line: the whole body is one pass of 16-byte steps, a step
-// that meets a skipped byte moving on to the next kept one. out may be written up to 16
-// bytes past what is kept, but never past out + len.
-size_t copyResidues(const char* s, size_t len, char* out, uint8_t& seen) {
-  size_t k = 0, o = 0;
 #if defined(__SSE2__)
-  const __m128i lowest = _mm_set1_epi8(32), highest = _mm_set1_epi8(127), lowerBit = _mm_set1_epi8(0x20);
-  const __m128i u = _mm_set1_epi8('u');
+// One 16-byte step of the residue copy: the step is stored at out + o, the kept bytes (33
+// to 126) before the first skipped one count, and k moves on to the next kept byte of the
+// step (or past it). So line ends and other skipped bytes cost nothing per line.
+inline void copyStep(__m128i v, char* out, size_t& k, size_t& o) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
+  // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
+  const unsigned kept = unsigned(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(32)), _mm_cmplt_epi8(v, _mm_set1_epi8(127)))));
+  if (kept == 0xFFFFu) {
+    o += 16;
+    k += 16;
+    return;
+  }
+  const unsigned run = unsigned(__builtin_ctz(~kept)), rest = kept >> run;
+  o += run;
+  k += rest ? run + unsigned(__builtin_ctz(rest)) : 16;
+}
+
+// Letters are looked for in whole steps: a skipped byte never reads as one, and every kept
+// byte of a step is copied by it or a later one.
+void copySteps(const char* s, size_t len, char* out, size_t& k, size_t& o, uint8_t& seen) {
+  const __m128i lowerBit = _mm_set1_epi8(0x20), u = _mm_set1_epi8('u');
   const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
                 l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q');
   unsigned protein = 0, rna = 0;
   while (k + 16 <= len) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
-    // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
-    const unsigned kept = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, lowest), _mm_cmplt_epi8(v, highest))));
-    const unsigned run = kept == 0xFFFFu ? 16u : unsigned(__builtin_ctz(~kept));  // kept bytes before a skipped one
-    // Letters are looked for only while they can still change the record's kind.
-    if (!protein || !rna) {
-      // The whole step: a skipped byte never reads as a letter, and every kept one in it is
-      // copied by this step or a later one.
+    if (!protein || !rna) {  // only while they can still change the record's kind
       const __m128i lc = _mm_or_si128(v, lowerBit);
       protein |= unsigned(_mm_movemask_epi8(_mm_or_si128(
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, d), _mm_cmpeq_epi8(lc, e)),
@@ -60,16 +65,41 @@ size_t copyResidues(const char* s, size_t len, char* out, uint8_t& seen) {
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)), _mm_cmpeq_epi8(lc, q)))));
       rna |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u)));
     }
-    o += run;
-    if (run == 16) {
-      k += 16;
-    } else {
-      // On past the skipped bytes to the next kept one in this step (or the step's end).
-      const unsigned rest = kept >> run;
-      k += rest ? run + unsigned(__builtin_ctz(rest)) : 16;
-    }
+    copyStep(v, out, k, o);
   }
   seen |= (protein ? fmt::kProteinLetter : 0) | (rna ? fmt::kRnaLetter : 0);
+}
+
+// The same with the byte shuffle: a byte's low and high halves each look up bits, and
+// their AND marks D E F I L P Q (bits 1 and 2, either case) and U (bit 4).
+__attribute__((target("ssse3"))) void copyStepsShuffled(const char* s, size_t len, char* out, size_t& k, size_t& o,
+                                                        uint8_t& seen) {
+  const __m128i low = _mm_setr_epi8(2, 2, 0, 0, 1, 5, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  const __m128i high = _mm_setr_epi8(0, 0, 0, 0, 1, 6, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i letters = _mm_setzero_si128();
+  while (k + 16 <= len) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    letters = _mm_or_si128(letters, _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(v, nibble)),
+                                                  _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble))));
+    copyStep(v, out, k, o);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const bool protein = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(letters, _mm_set1_epi8(3)), zero)) != 0xFFFF;
+  const bool rna = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(letters, _mm_set1_epi8(4)), zero)) != 0xFFFF;
+  seen |= (protein ? fmt::kProteinLetter : 0) | (rna ? fmt::kRnaLetter : 0);
+}
+#endif
+
+// Copies the residue bytes (33 to 126) of s[0, len) to out and adds their protein and RNA
+// letters to `seen`; the bytes written. A '/' is copied like any residue: the caller keeps
+// the stretch where one may be a terminator for the byte-at-a-time rule. out may be written
+// up to 16 bytes past what is kept, but never past out + len.
+size_t copyResidues(const char* s, size_t len, char* out, uint8_t& seen) {
+  size_t k = 0, o = 0;
+#if defined(__SSE2__)
+  if (fmt::haveByteShuffle()) copyStepsShuffled(s, len, out, k, o, seen);
+  else copySteps(s, len, out, k, o, seen);
 #endif
   for (; k < len; ++k) {
     const auto c = static_cast<unsigned char>(s[k]);
