@@ -50,7 +50,8 @@ inline void copyStep(__m128i v, char* out, size_t& k, size_t& o) {
 
 // Letters are looked for in whole steps: a skipped byte never reads as one, and every kept
 // byte of a step is copied by it or a later one.
-void copySteps(const char* s, size_t len, char* out, size_t& k, size_t& o, uint8_t& seen) {
+void copySteps(const char* s, size_t len, char* out, size_t& kAt, size_t& oAt, uint8_t& seen) {
+  size_t k = kAt, o = oAt;  // locals: the stores through out could otherwise alias them
   const __m128i lowerBit = _mm_set1_epi8(0x20), u = _mm_set1_epi8('u');
   const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
                 l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q');
@@ -67,13 +68,15 @@ void copySteps(const char* s, size_t len, char* out, size_t& k, size_t& o, uint8
     }
     copyStep(v, out, k, o);
   }
+  kAt = k, oAt = o;
   seen |= (protein ? fmt::kProteinLetter : 0) | (rna ? fmt::kRnaLetter : 0);
 }
 
 // The same with the byte shuffle: a byte's low and high halves each look up bits, and
 // their AND marks D E F I L P Q (bits 1 and 2, either case) and U (bit 4).
-__attribute__((target("ssse3"))) void copyStepsShuffled(const char* s, size_t len, char* out, size_t& k, size_t& o,
-                                                        uint8_t& seen) {
+__attribute__((target("ssse3"))) void copyStepsShuffled(const char* s, size_t len, char* out, size_t& kAt,
+                                                        size_t& oAt, uint8_t& seen) {
+  size_t k = kAt, o = oAt;
   const __m128i low = _mm_setr_epi8(2, 2, 0, 0, 1, 5, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0);
   const __m128i high = _mm_setr_epi8(0, 0, 0, 0, 1, 6, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m128i nibble = _mm_set1_epi8(0x0F);
@@ -84,6 +87,7 @@ __attribute__((target("ssse3"))) void copyStepsShuffled(const char* s, size_t le
                                                   _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble))));
     copyStep(v, out, k, o);
   }
+  kAt = k, oAt = o;
   const __m128i zero = _mm_setzero_si128();
   const bool protein = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(letters, _mm_set1_epi8(3)), zero)) != 0xFFFF;
   const bool rna = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(letters, _mm_set1_epi8(4)), zero)) != 0xFFFF;
