@@ -69,6 +69,64 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
   }
 }
 
+// Bodies of every shape beside a byte-at-a-time reading of the rules: residues are the bytes
+// 33 to 126, a '/' in the last four bytes before the next record or the last ten of the text
+// is dropped, and the letters kept decide the type. Line lengths around the 16-byte steps,
+// runs of skipped bytes and letters right after them are where a faster copy goes wrong.
+TEST_F(FastaTest, BodiesOfEveryShapeReadAsByteByByte) {
+  const std::vector<size_t> lengths = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 60, 61, 64, 100, 250};
+  const std::string odd = std::string(" \t\r\x7f\xe9\x01*/euULq", 13) + std::string(1, '\0');
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t m) { return (seed = seed * 1103515245u + 12345u) / 65536u % m; };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> bodies;
+    const int records = 1 + int(next(12));
+    for (int r = 0; r < records; ++r) {
+      text += ">r" + std::to_string(r) + "\n";
+      const size_t from = text.size();
+      for (int line = int(next(6)); line >= 0; --line) {
+        const size_t len = lengths[next(uint32_t(lengths.size()))];
+        for (size_t k = 0; k < len; ++k) {
+          const uint32_t pick = next(100);
+          if (pick < 3) text += std::string(1 + next(40), pick == 0 ? '\0' : ' ');  // a run of skipped bytes
+          else if (pick < 15) text += odd[next(uint32_t(odd.size()))];
+          else text += "ACGT"[next(4)];
+        }
+        if (next(8) == 0) text += "//";
+        text += next(3) == 0 ? "\r\n" : "\n";
+      }
+      if (r + 1 == records && next(2)) text.pop_back();  // the last line without its end
+      bodies.emplace_back(from, text.size());
+    }
+    std::vector<std::string> want, wantTypes;
+    bool rnaMark = false;
+    for (size_t r = 0; r < bodies.size(); ++r) {
+      const auto [from, to] = bodies[r];
+      const bool last = r + 1 == bodies.size();
+      std::string kept;
+      uint8_t seen = 0;
+      for (size_t j = from; j < to; ++j) {
+        const auto c = static_cast<unsigned char>(text[j]);
+        if (c < 33 || c > 126) continue;
+        if (c == '/' && ((!last && to - j <= 4) || text.size() - j - 1 < 10)) continue;
+        kept += char(c);
+        seen |= fmt::kLetterKind[c];
+      }
+      want.push_back(kept);
+      if (seen & fmt::kRnaLetter) rnaMark = true;
+      wantTypes.push_back(seen & fmt::kRnaLetter                 ? "RNA/1"
+                          : (seen & fmt::kProteinLetter) && !rnaMark ? "Protein/0"
+                                                                     : "DNA/1");
+    }
+    AlignDocument d;
+    readFasta(d, text);
+    EXPECT_EQ(residuesOf(d), want);
+    EXPECT_EQ(typesOf(d), wantTypes);
+  }
+}
+
 // A NUL is skipped like any control byte: the records after it are read, as detection
 // saw them.
 TEST_F(FastaTest, ReadsPastNulAndFinishesTheDocument) {
