@@ -42,10 +42,16 @@ struct PartSettings {
   size_t from = size_t(8) << 20;  // texts from this size are parsed in parts
   size_t parts = 0;               // 0: one a core, up to 8
   std::vector<size_t> starts;     // when set: where parts start (raw for readers that check)
-  size_t split = 0;               // reads that kept their parts
-  size_t wholeAgain = 0;          // reads parsed again in one part after a mismatch
 };
 PartSettings& partSettings();
+
+// How the checked reads ended, counted apart from the settings: two documents read at once
+// count from two threads.
+struct PartTally {
+  std::atomic<size_t> split{0};       // reads that kept their parts
+  std::atomic<size_t> wholeAgain{0};  // reads parsed again in one part after a mismatch
+};
+PartTally& partTally();
 
 // Parts for a text of n bytes: 1 below the threshold times `scale`.
 size_t partCount(size_t n, size_t scale = 1);

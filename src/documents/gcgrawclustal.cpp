@@ -169,13 +169,13 @@ SharedText gcgResidues(std::string_view text, size_t i) {
       for (size_t k = 0; k < parts; ++k)
         sound = sound && !failures[k] && !part[k].nul && !part[k].over && (k + 1 == parts || part[k].taken == part[k].want);
       if (sound) {
-        ++fmt::partSettings().split;
+        ++fmt::partTally().split;
         SharedText res = block.take(part.back().at + part.back().taken);
         block.shrinkToFit();
         return res;
       }
     }
-    ++fmt::partSettings().wholeAgain;
+    ++fmt::partTally().wholeAgain;
   }
   n = fmt::untilNul(text).size();
 
@@ -433,7 +433,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
     places.length += places.want[k];
   }
   const auto fail = [] {
-    ++fmt::partSettings().wholeAgain;
+    ++fmt::partTally().wholeAgain;
     return std::vector<ClustalPart>{};
   };
   // The residues never outnumber the text's bytes.
@@ -456,7 +456,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
     largest = std::max(largest, part.largest);
   }
   if (largest != places.rows) return fail();
-  ++fmt::partSettings().split;
+  ++fmt::partTally().split;
   return out;
 }
 

@@ -389,12 +389,12 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
     bool ok = !failures[p] && !out[p].nul;
     if (ok && p > 0) ok = out[p - 1].stopped == starts[p] && out[p - 1].clean && (!out[p].kAssumed || k == 0);
     if (!ok) {
-      ++fmt::partSettings().wholeAgain;
+      ++fmt::partTally().wholeAgain;
       return {};
     }
     if (out[p].kSet) k = out[p].k;
   }
-  ++fmt::partSettings().split;
+  ++fmt::partTally().split;
   return out;
 }
 

@@ -261,10 +261,10 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
         // The parts checked cover the text only when they run to its end.
         for (size_t k = 0; k < parts.size() && ok; ++k) ok = !parts[k].nul;
         if (ok) {
-          ++fmt::partSettings().split;
+          ++fmt::partTally().split;
           count = size_t(h.count);
         } else {
-          ++fmt::partSettings().wholeAgain;
+          ++fmt::partTally().wholeAgain;
           parts.clear();
         }
       }
@@ -597,7 +597,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
            std::all_of(r.rowLen.begin(), r.rowLen.end(), [c](size_t len) { return len == c; });
     }
     if (!ok) {
-      ++fmt::partSettings().wholeAgain;
+      ++fmt::partTally().wholeAgain;
       return std::nullopt;
     }
   }
@@ -606,7 +606,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
     for (size_t s = 0; s < N; ++s)
       if (rows[k].last[s]) head.last[s] = rows[k].last[s];
   head.rowLen = std::move(rows[parts - 1].rowLen);
-  ++fmt::partSettings().split;
+  ++fmt::partTally().split;
   return read;
 }
 

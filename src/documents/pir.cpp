@@ -138,10 +138,10 @@ std::vector<PirPart> parsePirParts(std::string_view text) {
   });
   for (size_t k = 0; k < parts; ++k)
     if (failures[k] || out[k].nul || (k > 0 && out[k - 1].last != out[k].first)) {
-      ++fmt::partSettings().wholeAgain;
+      ++fmt::partTally().wholeAgain;
       return {};
     }
-  ++fmt::partSettings().split;
+  ++fmt::partTally().split;
   return out;
 }
 

@@ -184,7 +184,7 @@ TEST_P(PartsTest, PartsStartingAnywhereGiveTheWholeRead) {
     ASSERT_EQ(inParts(text, 3, {at, second}), expected) << "parts start at " << at << " and " << second;
   }
   // Some of those were the reader's own record starts and kept their parts.
-  EXPECT_GT(fmt::partSettings().split, 0u);
+  EXPECT_GT(fmt::partTally().split, 0u);
 }
 
 TEST_P(PartsTest, RandomDocumentsKeepTheirParts) {
@@ -193,9 +193,9 @@ TEST_P(PartsTest, RandomDocumentsKeepTheirParts) {
     const std::string text = randomFile(rng, 12 + int(rng() % 20), 160 + int(rng() % 300));
     const std::string expected = whole(text);
     for (size_t parts : {2u, 3u, 5u, 8u}) {
-      const size_t before = fmt::partSettings().split;
+      const size_t before = fmt::partTally().split;
       ASSERT_EQ(inParts(text, parts), expected) << "round " << round << ", " << parts << " parts";
-      EXPECT_EQ(fmt::partSettings().split, before + 1) << "round " << round << ", " << parts << " parts";
+      EXPECT_EQ(fmt::partTally().split, before + 1) << "round " << round << ", " << parts << " parts";
     }
   }
 }
