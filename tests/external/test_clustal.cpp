@@ -107,6 +107,17 @@ struct ClustalTest : MainFrameTest {
       return form.result();
     });
   }
+  // Runs ClustalW from the window as the user would and gives the result window, after
+  // checking that the run said nothing.
+  TAlignForm* alignedFrom(TAlignForm* from, bool clustalFormat = false) {
+    pressRun(clustalFormat);
+    const int before = frame->openWindowCount;
+    from->ClustalWMultiplealignment1Click();
+    EXPECT_TRUE(testing_support::waitForRuns());
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    EXPECT_EQ(frame->openWindowCount, before + 1);
+    return frame->alignWindow(before);
+  }
   static std::vector<std::string> titlesOf(const TAlignForm& w) {
     std::vector<std::string> out;
     for (int i = 0; i < w.doc.seqCount(); ++i) out.push_back(w.doc[i].title);
@@ -121,13 +132,7 @@ TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
   TAlignForm* src = source();
   for (bool clustalFormat : {false, true}) {
     SCOPED_TRACE(clustalFormat);
-    pressRun(clustalFormat);
-    const int before = frame->openWindowCount;
-    src->ClustalWMultiplealignment1Click();
-    ASSERT_TRUE(testing_support::waitForRuns());
-    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
-    ASSERT_EQ(frame->openWindowCount, before + 1);
-    TAlignForm* res = frame->alignWindow(before);
+    TAlignForm* res = alignedFrom(src, clustalFormat);
     ASSERT_NE(res, nullptr);
     std::vector<std::string> want = {"Homo sapiens one", "Homo sapiens two", "mouse", "rat", "fly"};
     if (clustalFormat) want.push_back("Clustal Consensus");
@@ -174,12 +179,7 @@ TEST_F(ClustalTest, FeaturesComeBackAtTheColumnsOfTheNewGaps) {
   src->doc[2].annotations = {feature("middle", 3, 6), feature("reversed", 9, 4)};
   for (bool clustalFormat : {false, true}) {
     SCOPED_TRACE(clustalFormat);
-    pressRun(clustalFormat);
-    const int before = frame->openWindowCount;
-    src->ClustalWMultiplealignment1Click();
-    ASSERT_TRUE(testing_support::waitForRuns());
-    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
-    TAlignForm* res = frame->alignWindow(before);
+    TAlignForm* res = alignedFrom(src, clustalFormat);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(res->doc[2].data.residues.str(), "--ACG-AACGTAC");
     EXPECT_TRUE(res->doc[0].annotations.empty());
@@ -458,12 +458,7 @@ TEST_F(ClustalTest, RealClustalW) {
   TAlignForm* src = source();
   for (bool clustalFormat : {false, true}) {
     SCOPED_TRACE(clustalFormat);
-    pressRun(clustalFormat);
-    const int before = frame->openWindowCount;
-    src->ClustalWMultiplealignment1Click();
-    ASSERT_TRUE(testing_support::waitForRuns());
-    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
-    TAlignForm* out = frame->alignWindow(before);
+    TAlignForm* out = alignedFrom(src, clustalFormat);
     ASSERT_NE(out, nullptr);
     std::vector<std::string> want = {"Homo sapiens one", "Homo sapiens two", "mouse", "rat", "fly"};
     if (clustalFormat) want.push_back("Clustal Consensus");
