@@ -44,6 +44,17 @@ std::string residues(int i, int n) {
 // Each file is about a hundred kilobytes: many pages lie past a cut.
 constexpr int kRecords = 1000;
 
+// A PHYLIP file of kRecords; `options` follows the sizes on its first line.
+std::string phylip(const std::string& options) {
+  std::string t = " " + std::to_string(kRecords) + " 80" + options + "\n";
+  for (int i = 0; i < kRecords; ++i) {
+    std::string name = "s" + std::to_string(i);
+    name.resize(10, ' ');
+    t += name + residues(i, 80) + "\n";
+  }
+  return t;
+}
+
 std::vector<Reader> readers() {
   auto viaImport = [](FileKind kind) {
     return [kind](AlignDocument& d, const MappedFile& f) { readIntoDocument(d, kind, f.path(), f.text()); };
@@ -71,28 +82,8 @@ std::vector<Reader> readers() {
          return t;
        },
        viaImport(FileKind::Pir)},
-      {"PHYLIP 3.2", "many3.phy",
-       [] {
-         std::string t = " " + std::to_string(kRecords) + " 80 I\n";
-         for (int i = 0; i < kRecords; ++i) {
-           std::string name = "s" + std::to_string(i);
-           name.resize(10, ' ');
-           t += name + residues(i, 80) + "\n";
-         }
-         return t;
-       },
-       viaImport(FileKind::Phylip3)},
-      {"PHYLIP 4", "many4.phy",
-       [] {
-         std::string t = " " + std::to_string(kRecords) + " 80\n";
-         for (int i = 0; i < kRecords; ++i) {
-           std::string name = "s" + std::to_string(i);
-           name.resize(10, ' ');
-           t += name + residues(i, 80) + "\n";
-         }
-         return t;
-       },
-       viaImport(FileKind::Phylip4)},
+      {"PHYLIP 3.2", "many3.phy", [] { return phylip(" I"); }, viaImport(FileKind::Phylip3)},
+      {"PHYLIP 4", "many4.phy", [] { return phylip(""); }, viaImport(FileKind::Phylip4)},
       {"GCG", "one.gcg",
        [] {
          const int n = kRecords * 80;
