@@ -9,6 +9,7 @@
 #include "mainframe_fixture.h"
 #include "plasmid/TvecMapForm.h"
 #include "plasmid/mapfile.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
