@@ -3,10 +3,12 @@
 #include "documents/mappedfile.h"
 #include "documents/textformats.h"
 #include "platform/errors.h"
+#include "platform/largepages.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -119,9 +121,17 @@ size_t copyResidues(const char* s, size_t len, char* out, uint8_t& seen) {
 namespace {
 
 struct ParsedRecord {
-  std::string title;
+  size_t titleAt = 0, titleSize = 0;  // in the part's titles
   SharedText residues;
   uint8_t seen = 0;  // protein and RNA letters met
+};
+
+// What a part's thread gives back. Titles sit one after another in one text rather than a
+// heap block each: the rows are made on the user-interface thread, where a title that
+// needs a block of its own gets it beside its row.
+struct ParsedPart {
+  std::string titles;
+  std::vector<ParsedRecord> records;
 };
 
 // Progress of a read on the user-interface thread: at most one step per whole percent.
@@ -144,10 +154,11 @@ struct Progress {
 
 // Parses the records whose '>' lies in [begin, end); end is a record start or the text's end.
 // Touches nothing but its own output, so parts of one text can be parsed side by side.
-void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& block,
-                  std::vector<ParsedRecord>& out, Progress* progress) {
+void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& block, ParsedPart& out,
+                  Progress* progress) {
   PassedPages pages(std::string_view(t + begin, end - begin));
   size_t p = begin;
+  bool sized = false;
   for (;;) {
     const void* gt = p < end ? std::memchr(t + p, '>', end - p) : nullptr;
     if (!gt) break;
@@ -160,7 +171,9 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
       while (te < n && t[te] != '\r' && t[te] != '\n' && !(t[te] == ' ' && te + 1 < n && t[te + 1] == ' ')) ++te;
     }
     ParsedRecord rec;
-    rec.title.assign(t + h, te - h);
+    rec.titleAt = out.titles.size();
+    rec.titleSize = te - h;
+    out.titles.append(t + h, te - h);
     while (te < n && t[te] != '\r' && t[te] != '\n') ++te;
     p = te < n ? te + 1 : n;
 
@@ -194,7 +207,18 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
       rec.seen |= fmt::kLetterKind[c];
     }
     rec.residues = block.take(len);
-    out.push_back(std::move(rec));
+    if (!sized) {
+      // Room for as many records as the first one's size suggests: grown a doubling at a
+      // time, the list's fresh pages cost a fault each. Committed in one call unless the
+      // guess is large beside the text (a tiny first record may be no guide at all).
+      sized = true;
+      const size_t bytes = end - begin;
+      const size_t guess = std::min(bytes / std::max<size_t>(bodyEnd - begin, 1), bytes / 64) + 16;
+      out.records.reserve(guess);
+      out.titles.reserve(guess * (out.titles.size() + 8));
+      if (guess * sizeof(ParsedRecord) <= bytes / 4) plat::commitFresh(out.records.data(), guess * sizeof(ParsedRecord));
+    }
+    out.records.push_back(std::move(rec));
     p = bodyEnd;
     pages.passed(t + p);
   }
@@ -205,6 +229,11 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
 // read in one part also repaints the progress window at every percent, where parts report
 // as each is done (a hundred repaints cost a window a tenth of a 30 MB open).
 constexpr size_t kBytesPerPart = size_t(8) << 20;
+
+// From this many rows a read makes room for them in the main heap first; a row takes its
+// record and a title that may need a block of its own.
+constexpr size_t kRoomFrom = 1024;
+constexpr size_t kRowBytes = sizeof(seqStruct) + 96;
 
 size_t partsFor(size_t n) {
   const size_t parts = fmt::partCount(n);
@@ -241,7 +270,7 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
                                                      [&](size_t q) { return nextRecordStart(t, n, q); });
   const size_t parts = starts.size();
   std::vector<std::unique_ptr<TextBlock>> blocks(parts);
-  std::vector<std::vector<ParsedRecord>> records(parts);
+  std::vector<ParsedPart> records(parts);
 
   fmt::MarkedClassifier classifier;
   const bool finished = plat::guard([&] {
@@ -251,6 +280,12 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
       parseRecords(t, n, starts[k], end, *blocks[k], records[k], k == 0 && showProgress && parts == 1 ? &progress : nullptr);
       blocks[k]->shrinkToFit();
     });
+    // The rows are small blocks of the main heap, given their room at once (see MainHeapRoom).
+    size_t rows = 0;
+    for (const ParsedPart& part : records) rows += part.records.size();
+    std::optional<plat::MainHeapRoom> room;
+    if (rows >= kRoomFrom) room.emplace(rows * kRowBytes);
+    doc.seqs.reserve(doc.seqs.size() + rows);
     for (size_t k = 0; k < parts && !loading.closed(); ++k) {
       if (failures[k]) std::rethrow_exception(failures[k]);
       if (showProgress && parts > 1) {
@@ -258,13 +293,14 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
         if (loading.closed()) break;
       }
       // The RNA mark runs through the file in order, so types are decided here.
-      for (auto& rec : records[k]) {
+      ParsedPart& part = records[k];
+      for (auto& rec : part.records) {
         std::string type;
         int32_t cls = ClassNucleotide;
         classifier.decide(rec.seen, type, cls);
-        doc.addSequence(std::move(rec.title), std::move(rec.residues), std::move(type), cls);
+        doc.addSequence(part.titles.substr(rec.titleAt, rec.titleSize), std::move(rec.residues), std::move(type), cls);
       }
-      records[k].clear();
+      part = {};
     }
   });
   if (!finished) {
