@@ -9,6 +9,9 @@
 //   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
 //
+// First FASTA read and write of files as other programs write them (60-column lines), 10 000
+// records of 3 kb and 2 000 of 10 kb, beside seqkit: wall and processor seconds of each whole
+// process, with targets.
 // Sizes: reading at 200, 2000 and 20000 rows of VELMORA_BENCH_COLUMNS (default 10000), that is
 // 2, 20 and 200 MB of residues, writing at 20 MB (at the largest with VELMORA_BENCH_LARGE=1);
 // VELMORA_BENCH_ROWS asks for one size.
@@ -317,6 +320,64 @@ void writingTable(std::map<std::string, std::string>& files, const std::string& 
   summaryRatio(what, ow, "cat + sync", cw, 0);
 }
 
+// A FASTA file as other programs write them, not by our writer: a title with words after the
+// name, then 60-column lines.
+void writeSixtyColumns(const std::string& path, int records, int length) {
+  std::mt19937 rng(uint32_t(records) * 31u + uint32_t(length));
+  std::string out;
+  std::string s(size_t(length), 'A');
+  for (int r = 0; r < records; ++r) {
+    for (char& c : s) c = "ACGT"[rng() & 3];
+    out += ">seq" + std::to_string(r) + " sample " + std::to_string(r % 97) + " of a run\n";
+    for (size_t i = 0; i < s.size(); i += 60) out.append(s, i, 60).push_back('\n');
+  }
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// FASTA read and write in one fresh process beside seqkit doing the same, the output and its
+// folder synced on both sides; both timed from outside, wall and processor seconds of the
+// whole process. Two shapes of 60-column files: many short records and fewer long ones.
+void sixtyColumnTable(const std::string& dir, int rounds) {
+  struct Shape {
+    int records, length;
+  };
+  for (const Shape shape : {Shape{10000, 3000}, Shape{2000, 10000}}) {
+    const std::string in = dir + "/sixty.fas", ours = dir + "/sixty.ours", theirs = dir + "/sixty.seqkit";
+    writeSixtyColumns(in, shape.records, shape.length);
+    std::vector<double> oWall, oCpu, sWall, sCpu;
+    bool same = true;
+    for (int round = 0; round < rounds; ++round) {
+      std::remove(ours.c_str());
+      const ProcRun o = runFresh({QCoreApplication::applicationFilePath().toStdString(), "rw", in, ours});
+      oWall.push_back(oursSeconds(o)), oCpu.push_back(oursSeconds(o, true));
+      std::remove(theirs.c_str());
+      const ProcRun t = runFresh({"/bin/sh", "-c", "seqkit seq -w 60 '" + in + "' -o '" + theirs + "' && sync '" + theirs + "' '" + dir + "'"});
+      const bool missing = t.status == 127 || (round == 0 && !haveProgram("seqkit"));
+      sWall.push_back(missing ? 0 : referenceSeconds(t)), sCpu.push_back(missing ? 0 : referenceSeconds(t, true));
+      // Both outputs hold the input's residues (ours in 50-column lines, seqkit's in 60).
+      if (round == 0 && o.status == 0 && t.status == 0) {
+        docs::AlignDocument a, b;
+        read(a, "Fasta", ours);
+        read(b, "Fasta", theirs);
+        same = a.seqCount() == shape.records && a.seqCount() == b.seqCount();
+        for (int i = 0; same && i < a.seqCount(); ++i)
+          same = a[i].title == b[i].title && a[i].data.residues.view() == b[i].data.residues.view();
+      }
+    }
+    for (const std::string& f : {in, ours, theirs}) std::remove(f.c_str());
+    const double ow = benchMedian(oWall), oc = benchMedian(oCpu), sw = benchMedian(sWall), sc = benchMedian(sCpu);
+    const std::string what = "FASTA read + write with sync, " + std::to_string(shape.records) + " x " +
+                             std::to_string(shape.length / 1000) + " kb in 60-column lines, fresh process" +
+                             (same ? "" : " OUTPUTS DIFFER");
+    std::printf("\n%s (%s)\n  ours %.3f s (cpu %.3f s)   seqkit seq -w 60 + sync %s (cpu %s)\n", what.c_str(),
+                benchLoadAverage().c_str(), ow, oc, referenceText("%.3f s", sw).c_str(),
+                referenceText("%.3f s", sc).c_str());
+    // Different outputs are a failed run, however fast.
+    summaryRatio(what + ", wall", same ? ow : kNoFigure, "seqkit seq -w 60 + sync", sw, 0.8);
+    summaryRatio(what + ", processor", same ? oc : kNoFigure, "seqkit seq -w 60 + sync", sc, 1.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -384,6 +445,7 @@ int main(int argc, char** argv) {
               "taking turns in each round. Peak memory target: 1.5x the residues plus 16 MiB (the\n"
               "process alone peaks near 16 MiB).\n%s\n",
               rounds, benchLoadAverage().c_str());
+  if (!std::getenv("VELMORA_BENCH_ROWS")) sixtyColumnTable(tmp.path, rounds);
   for (const int rows : sizes) {
     const std::string dir = tmp.path + "/" + std::to_string(rows);
     QDir().mkpath(QString::fromStdString(dir));
