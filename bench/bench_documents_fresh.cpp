@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
         for (char c : s->data.residues.view()) h = (h ^ uint8_t(c == '.' || c == '~' ? '-' : c)) * 1099511628211ull;
     // Last: whether the reader had to read the text again in one part.
     std::printf("%.4f %ld %llx %.4f %d\n", took, kb, static_cast<unsigned long long>(h), cpu,
-                docs::fmt::partTally().wholeAgain ? 1 : 0);
+                d.partsRead == docs::AlignDocument::PartsRead::OneAgain ? 1 : 0);
     return d.seqCount() > 0 ? 0 : 1;
   }
   if (mode == "write" && argc == 5) {

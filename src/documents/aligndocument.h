@@ -257,6 +257,10 @@ class AlignDocument {
   bool sequencesInColor = false;
   bool loading = false;  // a reader runs and lets the user interface in; closing clears it
   bool readStopped = false;  // a reader ended early after reporting why (limit, error)
+  // How the last read used its text: in one part, in parts that held, or in parts that did
+  // not fit together, the text then read again in one.
+  enum class PartsRead : uint8_t { One, Kept, OneAgain };
+  PartsRead partsRead = PartsRead::One;
   // The Save As types (bit k: filter index k) the user agreed to save in without the
   // features: the question comes once per document and format.
   uint32_t savedWithoutFeatures = 0;

@@ -42,11 +42,6 @@ PartSettings& partSettings() {
   return s;
 }
 
-PartTally& partTally() {
-  static PartTally t;
-  return t;
-}
-
 size_t partCount(size_t n, size_t scale) {
   const PartSettings& s = partSettings();
   if (s.from >= size_t(-1) / scale || n < s.from * scale) return 1;

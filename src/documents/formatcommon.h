@@ -45,14 +45,6 @@ struct PartSettings {
 };
 PartSettings& partSettings();
 
-// How the checked reads ended, counted apart from the settings: two documents read at once
-// count from two threads.
-struct PartTally {
-  std::atomic<size_t> split{0};       // reads that kept their parts
-  std::atomic<size_t> wholeAgain{0};  // reads parsed again in one part after a mismatch
-};
-PartTally& partTally();
-
 // Parts for a text of n bytes: 1 below the threshold times `scale`.
 size_t partCount(size_t n, size_t scale = 1);
 

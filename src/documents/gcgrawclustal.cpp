@@ -135,7 +135,8 @@ void copyGcgPart(const char* t, size_t begin, size_t end, char* out, GcgPart& pa
 // in parts on several threads, each part placed by the running number of its first line;
 // when a part's count doesn't meet the next part's number (or a part meets a NUL) the body
 // is copied again in one part.
-SharedText gcgResidues(std::string_view text, size_t i) {
+SharedText gcgResidues(std::string_view text, size_t i, AlignDocument::PartsRead& how) {
+  how = AlignDocument::PartsRead::One;
   const char* t = text.data();
   size_t n = text.size();
   TextBlock block(n - i, false);
@@ -169,13 +170,13 @@ SharedText gcgResidues(std::string_view text, size_t i) {
       for (size_t k = 0; k < parts; ++k)
         sound = sound && !failures[k] && !part[k].nul && !part[k].over && (k + 1 == parts || part[k].taken == part[k].want);
       if (sound) {
-        ++fmt::partTally().split;
+        how = AlignDocument::PartsRead::Kept;
         SharedText res = block.take(part.back().at + part.back().taken);
         block.shrinkToFit();
         return res;
       }
     }
-    ++fmt::partTally().wholeAgain;
+    how = AlignDocument::PartsRead::OneAgain;
   }
   n = fmt::untilNul(text).size();
 
@@ -416,7 +417,9 @@ void guessClustalPart(const char* t, size_t n, size_t begin, size_t end, size_t&
 // are measured on the first line of each of its blocks, then the parts parse. Empty when
 // a row's pieces didn't fill their places exactly, a part met a NUL or too many rows, or
 // didn't start where the one before it stopped: the text is then read in one part.
-std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_ptr<TextBlock>& block, ClustalPlaces& places) {
+std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_ptr<TextBlock>& block, ClustalPlaces& places,
+                                           AlignDocument::PartsRead& how) {
+  how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
   const std::vector<size_t> starts =
@@ -432,8 +435,8 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
     places.at[k] = places.length;
     places.length += places.want[k];
   }
-  const auto fail = [] {
-    ++fmt::partTally().wholeAgain;
+  const auto fail = [&how] {
+    how = AlignDocument::PartsRead::OneAgain;
     return std::vector<ClustalPart>{};
   };
   // The residues never outnumber the text's bytes.
@@ -456,7 +459,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
     largest = std::max(largest, part.largest);
   }
   if (largest != places.rows) return fail();
-  ++fmt::partTally().split;
+  how = AlignDocument::PartsRead::Kept;
   return out;
 }
 
@@ -473,7 +476,7 @@ bool readGcg(AlignDocument& doc, std::string_view input) {
   }
   doc.loading = true;
   try {
-    SharedText res = gcgResidues(text, i);
+    SharedText res = gcgResidues(text, i, doc.partsRead);
     // Only the first 899 residues decide the type.
     fmt::LastLetterClassifier cls;
     const std::string_view head = res.view().substr(0, 899);
@@ -557,7 +560,7 @@ bool readClustal(AlignDocument& doc, const MappedFile& file) {
   fmt::Loading loading(doc);
   std::unique_ptr<TextBlock> placed;
   ClustalPlaces places;
-  std::vector<ClustalPart> parts = parseClustalParts(file.text(), placed, places);
+  std::vector<ClustalPart> parts = parseClustalParts(file.text(), placed, places, doc.partsRead);
   if (parts.empty()) {
     placed.reset();
     const std::string_view text = fmt::untilNul(file.text());

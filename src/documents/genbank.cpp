@@ -365,7 +365,8 @@ class GenBankScanner {
 // Parses the text in parts that start at LOCUS lines; empty when a part met a NUL or the
 // scanner didn't stop where the next part began with nothing of an entry pending (the
 // text is then read in one part).
-std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
+std::vector<GenBankPart> parseGenBankParts(std::string_view text, AlignDocument::PartsRead& how) {
+  how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
   const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
@@ -389,12 +390,12 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text) {
     bool ok = !failures[p] && !out[p].nul;
     if (ok && p > 0) ok = out[p - 1].stopped == starts[p] && out[p - 1].clean && (!out[p].kAssumed || k == 0);
     if (!ok) {
-      ++fmt::partTally().wholeAgain;
+      how = AlignDocument::PartsRead::OneAgain;
       return {};
     }
     if (out[p].kSet) k = out[p].k;
   }
-  ++fmt::partTally().split;
+  how = AlignDocument::PartsRead::Kept;
   return out;
 }
 
@@ -977,7 +978,7 @@ std::string genBankQualifierText(std::string_view text) { return qualifierText(t
 void genBankResidueLines(std::string& out, std::string_view residues) { residueLines(out, residues); }
 
 bool readGenBank(AlignDocument& doc, std::string_view input) {
-  std::vector<GenBankPart> parts = parseGenBankParts(input);
+  std::vector<GenBankPart> parts = parseGenBankParts(input, doc.partsRead);
   if (parts.empty()) {
     const std::string_view text = fmt::untilNul(input);
     parts.resize(1);

@@ -228,6 +228,7 @@ size_t nextPhylip3Start(const char* t, size_t n, size_t q, size_t length) {
 }  // namespace
 
 bool readPhylip3(AlignDocument& doc, std::string_view input) {
+  doc.partsRead = AlignDocument::PartsRead::One;
   std::vector<Phylip3Part> parts;
   size_t count = 0;
   if (fmt::partCount(input.size()) > 1) {
@@ -261,10 +262,10 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
         // The parts checked cover the text only when they run to its end.
         for (size_t k = 0; k < parts.size() && ok; ++k) ok = !parts[k].nul;
         if (ok) {
-          ++fmt::partTally().split;
+          doc.partsRead = AlignDocument::PartsRead::Kept;
           count = size_t(h.count);
         } else {
-          ++fmt::partTally().wholeAgain;
+          doc.partsRead = AlignDocument::PartsRead::OneAgain;
           parts.clear();
         }
       }
@@ -526,7 +527,8 @@ void startRows(Phylip4Read& r, size_t N, size_t L, size_t bodyBytes) {
 // Parses the blocks in parts: the first two blocks give the width of a block in bytes and
 // in columns, and each part starts at a block start with the columns it should find there.
 // Empty when anything doesn't fit (the text is then read in one part).
-std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
+std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text, AlignDocument::PartsRead& how) {
+  how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
   if (fmt::partCount(n) < 2 || std::memchr(t, 0, std::min(n, size_t(1) << 16))) return std::nullopt;
@@ -597,7 +599,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
            std::all_of(r.rowLen.begin(), r.rowLen.end(), [c](size_t len) { return len == c; });
     }
     if (!ok) {
-      ++fmt::partTally().wholeAgain;
+      how = AlignDocument::PartsRead::OneAgain;
       return std::nullopt;
     }
   }
@@ -606,14 +608,14 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text) {
     for (size_t s = 0; s < N; ++s)
       if (rows[k].last[s]) head.last[s] = rows[k].last[s];
   head.rowLen = std::move(rows[parts - 1].rowLen);
-  ++fmt::partTally().split;
+  how = AlignDocument::PartsRead::Kept;
   return read;
 }
 
 }  // namespace
 
 bool readPhylip4(AlignDocument& doc, std::string_view input) {
-  std::optional<Phylip4Read> read = parsePhylip4Parts(input);
+  std::optional<Phylip4Read> read = parsePhylip4Parts(input, doc.partsRead);
   fmt::Loading loading(doc);
   try {
     if (!read) {

@@ -116,7 +116,8 @@ void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part)
 
 // Parses the text in parts; empty when a part met a NUL or didn't start where the one
 // before it stopped (the text is then read in one part).
-std::vector<PirPart> parsePirParts(std::string_view text) {
+std::vector<PirPart> parsePirParts(std::string_view text, AlignDocument::PartsRead& how) {
+  how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
   const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
@@ -138,17 +139,17 @@ std::vector<PirPart> parsePirParts(std::string_view text) {
   });
   for (size_t k = 0; k < parts; ++k)
     if (failures[k] || out[k].nul || (k > 0 && out[k - 1].last != out[k].first)) {
-      ++fmt::partTally().wholeAgain;
+      how = AlignDocument::PartsRead::OneAgain;
       return {};
     }
-  ++fmt::partTally().split;
+  how = AlignDocument::PartsRead::Kept;
   return out;
 }
 
 }  // namespace
 
 bool readPir(AlignDocument& doc, std::string_view input) {
-  std::vector<PirPart> parts = parsePirParts(input);
+  std::vector<PirPart> parts = parsePirParts(input, doc.partsRead);
   if (parts.empty()) {
     const std::string_view text = fmt::untilNul(input);
     parts.resize(1);

@@ -90,6 +90,8 @@ class PartsTest : public ::testing::TestWithParam<Format> {
  protected:
   ~PartsTest() override { fmt::partSettings() = fmt::PartSettings{}; }
 
+  size_t kept = 0;  // reads that kept their parts
+
   // Everything a read leaves behind, as one text so a difference shows where it is.
   std::string outcome(std::string_view text) {
     doctest::RecordingHost host;
@@ -104,6 +106,7 @@ class PartsTest : public ::testing::TestWithParam<Format> {
     } catch (const plat::SilentAbort&) {
       o += "aborted\n";
     }
+    if (d.partsRead == AlignDocument::PartsRead::Kept) ++kept;
     for (const auto& m : dialogs.messageTexts()) o += "message: " + m + "\n";
     o += "masks " + std::to_string(d.seqMaskIndex) + " " + std::to_string(d.numberingMaskIndex) + "\n";
     o += "host " + std::to_string(host.added) + " " + std::to_string(host.repaints) + " " +
@@ -184,7 +187,7 @@ TEST_P(PartsTest, PartsStartingAnywhereGiveTheWholeRead) {
     ASSERT_EQ(inParts(text, 3, {at, second}), expected) << "parts start at " << at << " and " << second;
   }
   // Some of those were the reader's own record starts and kept their parts.
-  EXPECT_GT(fmt::partTally().split, 0u);
+  EXPECT_GT(kept, 0u);
 }
 
 TEST_P(PartsTest, RandomDocumentsKeepTheirParts) {
@@ -193,9 +196,9 @@ TEST_P(PartsTest, RandomDocumentsKeepTheirParts) {
     const std::string text = randomFile(rng, 12 + int(rng() % 20), 160 + int(rng() % 300));
     const std::string expected = whole(text);
     for (size_t parts : {2u, 3u, 5u, 8u}) {
-      const size_t before = fmt::partTally().split;
+      const size_t before = kept;
       ASSERT_EQ(inParts(text, parts), expected) << "round " << round << ", " << parts << " parts";
-      EXPECT_EQ(fmt::partTally().split, before + 1) << "round " << round << ", " << parts << " parts";
+      EXPECT_EQ(kept, before + 1) << "round " << round << ", " << parts << " parts";
     }
   }
 }
