@@ -215,7 +215,7 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
       const size_t bytes = end - begin;
       const size_t guess = std::min(bytes / std::max<size_t>(bodyEnd - begin, 1), bytes / 64) + 16;
       out.records.reserve(guess);
-      out.titles.reserve(guess * (out.titles.size() + 8));
+      out.titles.reserve(std::min(guess * (out.titles.size() + 8), bytes));
       if (guess * sizeof(ParsedRecord) <= bytes / 4) plat::commitFresh(out.records.data(), guess * sizeof(ParsedRecord));
     }
     out.records.push_back(std::move(rec));
@@ -284,6 +284,8 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
     size_t rows = 0;
     for (const ParsedPart& part : records) rows += part.records.size();
     std::optional<plat::MainHeapRoom> room;
+    // Past the document's limit no row is made.
+    rows = std::min(rows, size_t(std::max(kMaxSequences - doc.seqCount(), 0)));
     if (rows >= kRoomFrom) room.emplace(rows * kRowBytes);
     doc.seqs.reserve(doc.seqs.size() + rows);
     for (size_t k = 0; k < parts && !loading.closed(); ++k) {
