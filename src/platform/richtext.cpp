@@ -593,13 +593,20 @@ QFont defaultFont() {
   return f;
 }
 
-// Ends a slice after a line break at or beyond the wanted size.
-size_t sliceEnd(const std::string& s, size_t from, size_t want) {
+// Ends a slice after a line break at or beyond the wanted size. A line longer than a few
+// slices is cut inside, at a character's start, so that no slice holds the rest of a
+// file that has no more line breaks.
+size_t sliceEnd(const std::string& s, size_t from, size_t want, bool utf8) {
+  const size_t limit = std::min(s.size(), from + 4 * want);
   size_t end = std::min(s.size(), from + want);
-  while (end < s.size() && s[end - 1] != '\n' && s[end - 1] != '\r') ++end;
+  while (end < limit && s[end - 1] != '\n' && s[end - 1] != '\r') ++end;
   if (end < s.size() && s[end - 1] == '\r' && s[end] == '\n') ++end;
+  if (utf8 && end < s.size() && s[end - 1] != '\n' && s[end - 1] != '\r')
+    while (end > from + 1 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
   return end;
 }
+
+bool endsLine(std::string_view slice) { return !slice.empty() && (slice.back() == '\n' || slice.back() == '\r'); }
 }  // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
@@ -708,8 +715,9 @@ void RichEdit::loadPlain(std::string bytes) {
     d->setUndoRedoEnabled(true);
   } else {
     // Big texts: the first slice now, the rest while the window is already usable.
-    size_t end = sliceEnd(bytes, 0, kFirstSlice);
+    size_t end = sliceEnd(bytes, 0, kFirstSlice, encoding_ != TextEncoding::Cp1252);
     plain_->setPlainText(plainFromBytes(std::string_view(bytes).substr(0, end), encoding_));
+    lineOpen_ = !endsLine(std::string_view(bytes).substr(0, end));
     pending_ = std::move(bytes);
     pendingPos_ = end;
     sliceTimer_->start();
@@ -722,13 +730,17 @@ void RichEdit::appendSlice() {
     sliceTimer_->stop();
     return;
   }
-  size_t end = sliceEnd(pending_, pendingPos_, kSlice);
+  size_t end = sliceEnd(pending_, pendingPos_, kSlice, encoding_ != TextEncoding::Cp1252);
   QTextDocument* d = plain_->document();
   bool mod = d->isModified();
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
-  c.insertText(QStringLiteral("\n") + plainFromBytes(std::string_view(pending_).substr(pendingPos_, end - pendingPos_),
-                                                           encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8));
+  // A slice's own last line break is dropped: it comes back before the next slice, unless
+  // the slice was cut inside a line.
+  const std::string_view slice = std::string_view(pending_).substr(pendingPos_, end - pendingPos_);
+  c.insertText((lineOpen_ ? QString() : QStringLiteral("\n")) +
+               plainFromBytes(slice, encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8));
+  lineOpen_ = !endsLine(slice);
   d->setModified(mod);
   pendingPos_ = end;
   if (pendingPos_ >= pending_.size()) {

@@ -150,6 +150,7 @@ class RichEdit : public QWidget {
   int marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0;
   std::string pending_;       // bytes of a big load not appended yet
   size_t pendingPos_ = 0;
+  bool lineOpen_ = false;     // the last slice appended was cut inside a line
   QTimer* sliceTimer_ = nullptr;
 };
 

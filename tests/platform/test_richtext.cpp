@@ -10,6 +10,7 @@
 #include <QTextList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -232,20 +233,39 @@ TEST_F(RichEditTest, LinesAddedOneByOneReadBackWithLf) {
 }
 
 TEST_F(RichEditTest, BigPlainFileIsUsableAtOnceAndComplete) {
-  std::string bytes;
-  for (int i = 0; bytes.size() < (6u << 20); ++i) bytes += "line " + std::to_string(i) + " ACGT\xe9\r\n";
-  const std::string path = folders.root() + "/big.txt";
-  writeText(path, bytes);
-  EXPECT_FALSE(edit.loadFromFile(path));
-  EXPECT_TRUE(edit.loading());
-  EXPECT_LT(edit.document()->characterCount(), int(bytes.size()));
-  // The rest arrives through the event loop.
-  for (int i = 0; i < 1000 && edit.loading(); ++i) QApplication::processEvents();
-  EXPECT_FALSE(edit.loading());
-  EXPECT_FALSE(edit.modified());
-  edit.setPlainTextMode(true);
-  edit.saveToFile(folders.root() + "/copy.txt");
-  EXPECT_EQ(readText(folders.root() + "/copy.txt"), lfOnly(bytes));
+  // Short lines in one code page; and UTF-8 with a line of megabytes that a slice must cut
+  // inside (between characters), rather than take the rest of the file at once.
+  std::string lines, longLine;
+  for (int i = 0; lines.size() < (6u << 20); ++i) lines += "line " + std::to_string(i) + " ACGT\xe9\r\n";
+  for (int i = 0; longLine.size() < (1u << 20); ++i) longLine += "line " + std::to_string(i) + " \xc3\xa9\r\n";
+  while (longLine.size() < (9u << 19)) longLine += "\xe2\x82\xac";  // a euro sign: three bytes
+  longLine += "\r\ntail\r\n";
+  for (const std::string& bytes : {lines, longLine}) {
+    SCOPED_TRACE(bytes.substr(0, 10));
+    const std::string path = folders.root() + "/big.txt";
+    writeText(path, bytes);
+    EXPECT_FALSE(edit.loadFromFile(path));
+    EXPECT_TRUE(edit.loading());
+    EXPECT_LT(edit.document()->characterCount(), int(bytes.size()));
+    // The rest arrives through the event loop, a bounded slice at a time.
+    int largestStep = 0;
+    for (int i = 0; i < 1000 && edit.loading(); ++i) {
+      const int before = edit.document()->characterCount();
+      QApplication::processEvents();
+      largestStep = std::max(largestStep, edit.document()->characterCount() - before);
+    }
+    EXPECT_FALSE(edit.loading());
+    EXPECT_LE(largestStep, 2 << 20);
+    EXPECT_FALSE(edit.modified());
+    edit.setPlainTextMode(true);
+    edit.saveToFile(folders.root() + "/copy.txt");
+    // Where the texts first differ (megabytes are too much for a printed difference).
+    const std::string saved = readText(folders.root() + "/copy.txt"), want = lfOnly(bytes);
+    const auto differ = std::mismatch(saved.begin(), saved.end(), want.begin(), want.end());
+    EXPECT_EQ(saved.size(), want.size());
+    EXPECT_EQ(size_t(differ.first - saved.begin()), std::min(saved.size(), want.size())) << "the first difference";
+    edit.setPlainTextMode(false);
+  }
 }
 
 TEST(PlainText, Utf8IsRecognisedOnlyWhenEveryByteSequenceIsValid) {
