@@ -217,6 +217,7 @@ void TLBForm::DoSearchClick() {
         // a search the user cancelled has nothing more to say there.
         if (host && (*results || !res.cancelled))
           host->setSearchWindow(results->data(), res.caption, res.text, res.unsaved);
+        if (!res.notWritten.empty()) plat::showMessage(res.notWritten);
         if (self) self->close();
       },
       this);

@@ -256,8 +256,9 @@ void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::Proc
   if (out.ok && !s.target.empty()) {
     std::string reason;
     if (!plat::writeFileAtomic(s.target, text, reason)) {
-      out.ok = false;
-      out.text = "The output could not be written to " + s.target + ".\n" + reason;
+      // The search is not lost with the file: its output stays in the window, unsaved.
+      out.notWritten = "The output could not be written to " + s.target + ".\n" + reason;
+      s.target.clear();
     } else if (s.openOutput) {
       out.caption = "Blast output " + s.target;
     }

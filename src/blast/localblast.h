@@ -102,6 +102,9 @@ struct SearchOutcome {
   bool unsaved = false;    // the output stands nowhere on disk (no output file was named)
   std::string caption;  // of the results window
   std::string text;     // the output, or the report of what went wrong
+  // Why the named output file could not be written: the output is then kept in its window
+  // as an unsaved result, and this is said beside it.
+  std::string notWritten;
 };
 // The results window's caption: "Search Results: " and the query's title, or for a query
 // without one (typed or pasted) the first words of its first line, else "typed query".

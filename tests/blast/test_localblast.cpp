@@ -279,6 +279,27 @@ TEST_F(StandInTest, NamedOutputArrivesWholeUnderItsName) {
   EXPECT_EQ(plat::listFiles(plat::folderOf(target)), (Args{"result 1.txt"}));
 }
 
+// A named output that can't be written at the end (here a folder took its name meanwhile)
+// leaves the output in its window as an unsaved result, and says why beside it.
+TEST_F(StandInTest, NamedOutputThatCannotBeWrittenStaysAsAnUnsavedResult) {
+  const std::string target = tf.root() + "/result.txt";
+  procs.onRun = [&](const plat::ProcessRequest& req) {
+    writeText(argAfter(req, "-out"), "hits\n");
+    plat::createFolders(target + "/taken");
+    return plat::ProcessResult{true, 0};
+  };
+  SearchRequest r = request();
+  r.input.outputFile = target;
+  std::string refusal;
+  const SearchOutcome out = runSearch(r, refusal);
+  EXPECT_TRUE(out.ok);
+  EXPECT_TRUE(out.unsaved);
+  EXPECT_EQ(out.text, "hits\n");
+  EXPECT_EQ(out.caption, "Search Results: q");
+  EXPECT_EQ(out.notWritten.rfind("The output could not be written to " + target + ".\n", 0), 0u) << out.notWritten;
+  EXPECT_GT(out.notWritten.size(), ("The output could not be written to " + target + ".\n").size());  // and why
+}
+
 // A named output takes the permissions a saved file takes: an existing one keeps its mode,
 // a new one the usual mode, never a private scratch file's.
 TEST_F(StandInTest, NamedOutputHasTheUsualPermissions) {
