@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -230,11 +229,6 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
 // as each is done (a hundred repaints cost a window a tenth of a 30 MB open).
 constexpr size_t kBytesPerPart = size_t(8) << 20;
 
-// From this many rows a read makes room for them in the main heap first; a row takes its
-// record and a title that may need a block of its own.
-constexpr size_t kRoomFrom = 1024;
-constexpr size_t kRowBytes = sizeof(seqStruct) + 96;
-
 size_t partsFor(size_t n) {
   const size_t parts = fmt::partCount(n);
   if (fmt::partSettings().parts) return parts;  // a count asked for
@@ -280,14 +274,9 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
       parseRecords(t, n, starts[k], end, *blocks[k], records[k], k == 0 && showProgress && parts == 1 ? &progress : nullptr);
       blocks[k]->shrinkToFit();
     });
-    // The rows are small blocks of the main heap, given their room at once (see MainHeapRoom).
     size_t rows = 0;
     for (const ParsedPart& part : records) rows += part.records.size();
-    std::optional<plat::MainHeapRoom> room;
-    // Past the document's limit no row is made.
-    rows = std::min(rows, size_t(std::max(kMaxSequences - doc.seqCount(), 0)));
-    if (rows >= kRoomFrom) room.emplace(rows * kRowBytes);
-    doc.seqs.reserve(doc.seqs.size() + rows);
+    const fmt::RowRoom room(doc, rows);
     for (size_t k = 0; k < parts && !loading.closed(); ++k) {
       if (failures[k]) std::rethrow_exception(failures[k]);
       if (showProgress && parts > 1) {

@@ -37,6 +37,14 @@ std::string_view untilNul(std::string_view t) {
   return t;
 }
 
+RowRoom::RowRoom(AlignDocument& doc, size_t rows) {
+  // Past the document's limit no row is made.
+  rows = std::min(rows, size_t(std::max(kMaxSequences - doc.seqCount(), 0)));
+  doc.seqs.reserve(doc.seqs.size() + rows);
+  // A row is its record and a title or header text that may need a block of its own.
+  if (rows >= 1024) heap_.emplace(rows * (sizeof(seqStruct) + 96));
+}
+
 PartSettings& partSettings() {
   static PartSettings s;
   return s;

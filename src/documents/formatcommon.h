@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the text format readers and writers.
 #include "documents/aligndocument.h"
+#include "platform/largepages.h"
 #include "platform/parallel.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -274,6 +276,17 @@ inline size_t expectedKept(const char* t, size_t n) {
 inline void trimCapacity(std::string& s) {
   if (s.capacity() - s.size() > s.size() / 16) s.shrink_to_fit();
 }
+
+// Room for the rows a reader is about to make on this thread: the document's list grows
+// once, and from a thousand rows on their records come from room the main heap opens at
+// once in large pages (see MainHeapRoom), not a fresh page every few rows.
+class RowRoom {
+ public:
+  RowRoom(AlignDocument& doc, size_t rows);
+
+ private:
+  std::optional<plat::MainHeapRoom> heap_;
+};
 
 // The loading handshake of the readers that let the user interface run: the flag is set
 // while they read; closing the window clears it, and the reader stops after its current

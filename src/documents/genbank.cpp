@@ -985,6 +985,9 @@ bool readGenBank(AlignDocument& doc, std::string_view input) {
     GenBankScanner(text, 0, text.size(), parts[0]).run();
   }
   doc.loading = true;
+  size_t rows = 0;
+  for (const GenBankPart& part : parts) rows += part.records.size();
+  const fmt::RowRoom room(doc, rows);
   try {
     DocumentHost& host = doc.host();
     for (size_t k = 0; k < parts.size() && doc.loading; ++k) {
