@@ -343,9 +343,14 @@ void MdiFrame::closeEvent(QCloseEvent* e) {
       e->ignore();
       return;
     case ExitAnswer::Later:
-      // The outside programs are being ended: the exit goes on when they have.
+      // The outside programs are being ended: the exit goes on when they have. Meanwhile
+      // the windows take no input, so that no edit or command slips in after the answers.
       e->ignore();
-      QTimer::singleShot(100, this, [this] { close(); });
+      setEnabled(false);
+      QTimer::singleShot(100, this, [this] {
+        setEnabled(true);
+        close();
+      });
       return;
     case ExitAnswer::Quit:
       break;

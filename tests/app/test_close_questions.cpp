@@ -794,6 +794,11 @@ TEST_F(CloseQuestionsTest, ExitEndsRunningProgramsOnlyAfterEveryAnswer) {
   dialogs->answerMessage(plat::Yes);
   dialogs->answerMessage(plat::Yes);
   frame->item("FileExit")->trigger();
+  // While it ends, the windows take no input: nothing can be edited after the answers.
+  EXPECT_GT(plat::runsGoing(), 0);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->isEnabled());
+  EXPECT_FALSE(edited.window->isEnabled());
   QElapsedTimer t;
   t.start();
   while (frame->isVisible() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
