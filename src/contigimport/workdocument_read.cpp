@@ -65,7 +65,7 @@ void TAlignForm2::ReadFileByContent(const std::string& path) {
       return;
     }
     const std::string_view t = docs::fmt::untilNul(all);
-    if (t.find("LOCUS") != t.npos && t.find("DEFINITION") != t.npos && t.find("ORIGIN") != t.npos) {
+    if (docs::isGenBankText(t)) {
       const int before = rowCount();
       const bool finished = docs::readGenBank(doc, t);
       if (finished && !closed && rowCount() > before) {

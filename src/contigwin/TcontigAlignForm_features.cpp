@@ -9,6 +9,7 @@
 #include "contigimport/standardfeatures.h"
 #include "contigimport/standardtemplate.h"
 #include "documents/featurekeys.h"
+#include "documents/filekind.h"
 #include "documents/formatcommon.h"
 #include "documents/projectfile.h"
 #include "platform/app.h"
@@ -96,7 +97,7 @@ void TcontigAlignForm::ImportStandardFeatures(const std::string& path) {
     return;
   }
   const std::string_view text = docs::fmt::untilNul(bytes);
-  if (text.find("LOCUS") != text.npos && text.find("DEFINITION") != text.npos && text.find("ORIGIN") != text.npos) {
+  if (docs::isGenBankText(text)) {
     ReadGenBankStandardFeatures(std::string(text), path);
     return;
   }

@@ -342,15 +342,18 @@ bool isGenBankByLines(std::string_view t) {
   return lineStarting("LOCUS") && lineStarting("ORIGIN");
 }
 
+bool isGenBankText(std::string_view t) {
+  return t.find("LOCUS") != std::string_view::npos && t.find("ORIGIN") != std::string_view::npos &&
+         (t.find("DEFINITION") != std::string_view::npos || isGenBankByLines(t));
+}
+
 FileKind detectTextKind(std::string_view t, PhylipFit* fit) {
   // An assembly file is known by its first line, before any sequence layout is tried, and
   // before the scan for a zero byte, which would bring a big assembly's every page in.
   if (isAceText(t)) return FileKind::Ace;
   const TextMarks marks = textMarks(t);
   const std::string_view z = t.substr(0, marks.zero);
-  if (marks.locus != std::string_view::npos && z.find("ORIGIN") != std::string_view::npos &&
-      (z.find("DEFINITION") != std::string_view::npos || isGenBankByLines(z)))
-    return FileKind::GenBank;
+  if (marks.locus != std::string_view::npos && isGenBankText(z)) return FileKind::GenBank;
   if (marks.pir != std::string_view::npos) return FileKind::Pir;
   if (isFastaText(t)) return FileKind::Fasta;
   if (int v = phylipVersion(t, fit)) return v == 3 ? FileKind::Phylip3 : FileKind::Phylip4;

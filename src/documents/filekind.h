@@ -58,6 +58,8 @@ FileKind detectFileKind(std::string_view content);
 // A GenBank entry by its lines: one that begins with the word LOCUS and one with ORIGIN
 // (for entries without a DEFINITION line, which the text test otherwise asks for).
 bool isGenBankByLines(std::string_view t);
+// GenBank text by its words: LOCUS, ORIGIN and DEFINITION, or without DEFINITION the lines.
+bool isGenBankText(std::string_view t);
 bool isFastaText(std::string_view t);
 // 3: Phylip 3.2, 4: Phylip 4, 0: not Phylip. *fit as for detectTextKind.
 int phylipVersion(std::string_view t, PhylipFit* fit = nullptr);

@@ -369,13 +369,32 @@ TEST_F(WorkDocTest, GenBankFeatureLocations) {
   EXPECT_EQ(gbfeat::paletteColour(70), 0xC0C0C0);
 }
 
+// An entry with or without a DEFINITION line.
 TEST_F(WorkDocTest, GenBankReadOffersTheFeatureDialog) {
   const std::string q21(21, ' ');
+  writeText(folders.root() + "/bare.gb",
+            "LOCUS       A    12 bp    DNA\nFEATURES             Location/Qualifiers\n"
+            "     CDS             complement(2..10)\n" + q21 + "/note=\"x\"\n"
+            "ORIGIN\n        1 acgtacgtac gt\n//\n");
   writeText(folders.root() + "/a.gb",
             "LOCUS       A    12 bp    DNA\nDEFINITION  a.\nFEATURES             Location/Qualifiers\n"
             "     CDS             complement(2..10)\n" + q21 + "/note=\"x\"\n"
             "ORIGIN\n        1 acgtacgtac gt\n//\n");
   ScriptedForms forms;
+  for (const char* name : {"/bare.gb", "/a.gb"}) {
+    forms.expect("TgbAnnotateForm", [](QDialog& d) {
+      auto& f = static_cast<TgbAnnotateForm&>(d);
+      f.excludeItemsBox->findItems("CDS", Qt::MatchExactly).front()->setSelected(true);
+      f.rightShiftBtn->click();
+      f.okBtn->click();
+      return f.result();
+    });
+    auto w = make();
+    w->ReadFileByContent(folders.root() + name);
+    ASSERT_EQ(w->rowCount(), 1) << name;
+    ASSERT_EQ(w->row(0).annotations.size(), 1u) << name;
+    EXPECT_EQ(w->row(0).annotations[0].trueStart, 10) << name;
+  }
   forms.expect("TgbAnnotateForm", [](QDialog& d) {
     auto& f = static_cast<TgbAnnotateForm&>(d);
     const auto hits = f.excludeItemsBox->findItems("CDS", Qt::MatchExactly);

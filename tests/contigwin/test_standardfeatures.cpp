@@ -73,9 +73,9 @@ struct StandardFeaturesTest : ::testing::Test {
     return w->doc.row(0).annotations.size() == 1 && w->doc.row(0).annotations[0].name == "old";
   }
   // A GenBank file of these residues with CDS features at the given locations.
-  std::string genBank(const std::string& residues, const std::vector<std::string>& locations) {
-    std::string t = "LOCUS       SRC  " + std::to_string(residues.size()) +
-                    " bp    DNA\nDEFINITION  source.\nFEATURES             Location/Qualifiers\n";
+  std::string genBank(const std::string& residues, const std::vector<std::string>& locations, bool definition = true) {
+    std::string t = "LOCUS       SRC  " + std::to_string(residues.size()) + " bp    DNA\n" +
+                    (definition ? "DEFINITION  source.\n" : "") + "FEATURES             Location/Qualifiers\n";
     for (const auto& l : locations) t += "     CDS             " + l + "\n                     /note=\"n\"\n";
     t += "ORIGIN\n";
     for (size_t i = 0; i < residues.size(); i += 60) {
@@ -140,6 +140,15 @@ TEST_F(StandardFeaturesTest, GenBankOfTheSameSequenceNeedsNoQuestion) {
   });
   w->ImportStandardFeatures(genBank(S, {"1..5"}));
   EXPECT_EQ(standard(), (Ranges{{10, 20}, {50, 40}}));
+}
+
+TEST_F(StandardFeaturesTest, GenBankWithoutADefinitionLineIsKnown) {
+  std::string lower = S;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  includeCds();
+  w->ImportStandardFeatures(genBank(lower, {"10..20"}, false));
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().front();
+  EXPECT_EQ(standard(), (Ranges{{10, 20}}));
 }
 
 // The questions' paths: for each, the answers given and what the standard holds then.
