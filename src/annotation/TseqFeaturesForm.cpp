@@ -360,7 +360,9 @@ void FeatureEditorForm::Button1Click() {
     if (swatchShown()) e.color = swatchColor_;
     if (!descriptionBox->toPlainText().isEmpty() || selected == 1) e.description = descriptionFromBox(descriptionBox);
     if (!nameBox->text().isEmpty() || selected == 1) e.name = plat::toDocText(nameBox->text());
+    const std::string oldName = features()[i].name;
     annotation::modifyFeature(features()[i], e);
+    if (e.name) annotation::followRename(features(), oldName, *e.name);
     changed.any = true;
   }
   FillFeatureList();

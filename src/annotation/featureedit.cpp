@@ -114,6 +114,18 @@ void modifyFeature(Feature& f, const FeatureEdit& e) {
   if (e.name) f.name = *e.name;
 }
 
+void followRename(FeatureList& list, const std::string& from, const std::string& to) {
+  if (from == to || std::any_of(list.begin(), list.end(), [&](const Feature& f) { return f.name == from; })) return;
+  const std::string tail = " to " + from;
+  for (Feature& f : list) {
+    std::string& d = f.description;
+    size_t p = 6;
+    if (d.compare(0, p, "join #") != 0) continue;
+    while (p < d.size() && d[p] >= '0' && d[p] <= '9') ++p;
+    if (p > 6 && d.size() == p + tail.size() && d.compare(p, tail.size(), tail) == 0) d.replace(p + 4, from.size(), to);
+  }
+}
+
 std::string placeFeature(const std::vector<RowTarget>& targets, int startColumn, int endColumn, const Feature& proto,
                          int overwriteIndex, int maxFeatures) {
   const int high = std::max(startColumn, endColumn);

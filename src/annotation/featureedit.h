@@ -61,6 +61,10 @@ struct FeatureEdit {
   std::optional<std::string> description, name;
 };
 void modifyFeature(Feature& f, const FeatureEdit& e);
+// The pieces of a join name their head ("join #<n> to <name>", as the GenBank import makes
+// them): a head renamed from `from` to `to` takes them along, unless another feature still
+// bears the old name (the pieces may then be its).
+void followRename(FeatureList& list, const std::string& from, const std::string& to);
 
 // A row that takes a feature placed by columns (OK of the apply and update modes).
 struct RowTarget {

@@ -78,6 +78,24 @@ TEST(FeatureEdit, ListLinePadsTheNumberAndCutsTheNameOrDescription) {
   EXPECT_EQ(annotation::featureListEntry(1, f), "1      exon 1");
 }
 
+// A join read from GenBank is its head and pieces that name it; renamed, the head keeps them.
+TEST(FeatureEdit, RenamingTheHeadOfAJoinTakesItsPiecesAlong) {
+  FeatureList l{feat("CDS 1", 2, 4), feat("CDS 2", 7, 9), feat("CDS 3", 12, 14), feat("CDS 4", 20, 22)};
+  l[1].description = "join #1 to CDS 1";
+  l[2].description = "join #2 to CDS 1";
+  l[3].description = "join #1 to CDS 19";
+  l[0].name = "gene";
+  annotation::followRename(l, "CDS 1", "gene");
+  EXPECT_EQ(l[1].description, "join #1 to gene");
+  EXPECT_EQ(l[2].description, "join #2 to gene");
+  EXPECT_EQ(l[3].description, "join #1 to CDS 19");
+  // Another feature still named as the head was: the pieces stay with that name.
+  l.push_back(feat("gene", 30, 31));
+  l[0].name = "other";
+  annotation::followRename(l, "gene", "other");
+  EXPECT_EQ(l[1].description, "join #1 to gene");
+}
+
 TEST(FeatureEdit, DeleteAndMoveKeepTheOtherFeaturesInOrder) {
   struct Case {
     const char* op;

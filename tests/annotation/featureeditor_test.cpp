@@ -323,6 +323,18 @@ TEST_F(FeatureEditor, ModifyWithTwoSelectedGivesBothTheFirstsNumbers) {
   EXPECT_TRUE(f->featuresListBox->item(1)->isSelected() && f->featuresListBox->item(2)->isSelected());
 }
 
+// A join's pieces name their head: a head renamed here keeps them, so a GenBank save writes
+// the join whole.
+TEST_F(FeatureEditor, RenamingAJoinsHeadKeepsItsPieces) {
+  owner.rows[0].features[2].description = "join #1 to b";
+  auto f = listMode();
+  select(*f, {1});
+  f->nameBox->setText("renamed");
+  f->Button1->click();
+  EXPECT_EQ(owner.rows[0].features[1].name, "renamed");
+  EXPECT_EQ(owner.rows[0].features[2].description, "join #1 to renamed");
+}
+
 // The boxes a selection filled are no entries of the user's: Modify after changing the name
 // is silent and keeps the positions; a typed column wins over the filled residue number; two
 // typed numbers give the notice, once for the start.
