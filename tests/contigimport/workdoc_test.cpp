@@ -372,19 +372,16 @@ TEST_F(WorkDocTest, GenBankFeatureLocations) {
 // An entry with or without a DEFINITION line.
 TEST_F(WorkDocTest, GenBankReadOffersTheFeatureDialog) {
   const std::string q21(21, ' ');
-  writeText(folders.root() + "/bare.gb",
-            "LOCUS       A    12 bp    DNA\nFEATURES             Location/Qualifiers\n"
-            "     CDS             complement(2..10)\n" + q21 + "/note=\"x\"\n"
-            "ORIGIN\n        1 acgtacgtac gt\n//\n");
-  writeText(folders.root() + "/a.gb",
-            "LOCUS       A    12 bp    DNA\nDEFINITION  a.\nFEATURES             Location/Qualifiers\n"
-            "     CDS             complement(2..10)\n" + q21 + "/note=\"x\"\n"
-            "ORIGIN\n        1 acgtacgtac gt\n//\n");
+  const std::string entry = "FEATURES             Location/Qualifiers\n     CDS             complement(2..10)\n" + q21 +
+                            "/note=\"x\"\nORIGIN\n        1 acgtacgtac gt\n//\n";
+  writeText(folders.root() + "/bare.gb", "LOCUS       A    12 bp    DNA\n" + entry);
+  writeText(folders.root() + "/a.gb", "LOCUS       A    12 bp    DNA\nDEFINITION  a.\n" + entry);
   ScriptedForms forms;
   for (const char* name : {"/bare.gb", "/a.gb"}) {
     forms.expect("TgbAnnotateForm", [](QDialog& d) {
       auto& f = static_cast<TgbAnnotateForm&>(d);
-      f.excludeItemsBox->findItems("CDS", Qt::MatchExactly).front()->setSelected(true);
+      const auto hits = f.excludeItemsBox->findItems("CDS", Qt::MatchExactly);
+      hits.front()->setSelected(true);
       f.rightShiftBtn->click();
       f.okBtn->click();
       return f.result();
@@ -393,23 +390,10 @@ TEST_F(WorkDocTest, GenBankReadOffersTheFeatureDialog) {
     w->ReadFileByContent(folders.root() + name);
     ASSERT_EQ(w->rowCount(), 1) << name;
     ASSERT_EQ(w->row(0).annotations.size(), 1u) << name;
-    EXPECT_EQ(w->row(0).annotations[0].trueStart, 10) << name;
+    EXPECT_EQ(w->row(0).annotations[0].name, "CDS 1");
+    EXPECT_EQ(w->row(0).annotations[0].trueStart, 10);
+    EXPECT_EQ(w->row(0).annotations[0].alignEnd, 2);
   }
-  forms.expect("TgbAnnotateForm", [](QDialog& d) {
-    auto& f = static_cast<TgbAnnotateForm&>(d);
-    const auto hits = f.excludeItemsBox->findItems("CDS", Qt::MatchExactly);
-    hits.front()->setSelected(true);
-    f.rightShiftBtn->click();
-    f.okBtn->click();
-    return f.result();
-  });
-  auto w = make();
-  w->ReadFileByContent(folders.root() + "/a.gb");
-  ASSERT_EQ(w->rowCount(), 1);
-  ASSERT_EQ(w->row(0).annotations.size(), 1u);
-  EXPECT_EQ(w->row(0).annotations[0].name, "CDS 1");
-  EXPECT_EQ(w->row(0).annotations[0].trueStart, 10);
-  EXPECT_EQ(w->row(0).annotations[0].alignEnd, 2);
 
   forms.expect("TgbAnnotateForm", [](QDialog& d) {
     static_cast<TgbAnnotateForm&>(d).cancelBtn->click();
