@@ -40,7 +40,8 @@ std::string_view untilNul(std::string_view t) {
 RowRoom::RowRoom(AlignDocument& doc, size_t rows) {
   // Past the document's limit no row is made.
   rows = std::min(rows, size_t(std::max(kMaxSequences - doc.seqCount(), 0)));
-  doc.seqs.reserve(doc.seqs.size() + rows);
+  // Grown as push_back grows it, so that many small reads into one document stay linear.
+  if (doc.seqs.size() + rows > doc.seqs.capacity()) doc.seqs.reserve(std::max(doc.seqs.size() + rows, 2 * doc.seqs.capacity()));
   // A row is its record and a title or header text that may need a block of its own.
   if (rows >= 1024) heap_.emplace(rows * (sizeof(seqStruct) + 96));
 }
