@@ -38,6 +38,7 @@
 #include "documents/textformats.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/largepages.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -92,7 +93,11 @@ int translateChild(const std::string& in, const std::string& out, const std::str
     docs::readFasta(d, f.text());
   }
   const double read = since(t0);
-  std::vector<analysis::TranslationInput> records(size_t(d.seqCount()));
+  // As the window's command makes them.
+  std::vector<analysis::TranslationInput> records;
+  records.reserve(size_t(d.seqCount()));
+  plat::commitFresh(records.data(), records.capacity() * sizeof(analysis::TranslationInput));
+  records.resize(size_t(d.seqCount()));
   for (int i = 0; i < d.seqCount(); ++i)
     records[size_t(i)] = {d[i].data.residues.view(), d[i].data.savedResidues, 1, true, false, 0, 0, false};
   std::vector<analysis::TranslationChange> changes = analysis::runTranslation(t, records, {});
