@@ -214,7 +214,7 @@ void alignform::TranslationCommands::RunTranslation(bool modify, int frame, bool
   std::vector<analysis::TranslationInput> in;
   // Fresh pages for many records: committed in one call, not a fault each.
   in.reserve(size_t(w.doc.seqCount()));
-  plat::commitFresh(in.data(), in.capacity() * sizeof(analysis::TranslationInput));
+  if (in.capacity() > 4096) plat::commitFresh(in.data(), in.capacity() * sizeof(analysis::TranslationInput));
   in.resize(size_t(w.doc.seqCount()));
   bool any = false, needTable = !modify || !toggle;
   for (int i = 0; i < w.doc.seqCount(); ++i) {

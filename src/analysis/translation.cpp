@@ -566,13 +566,18 @@ class TextWriter {
 
 }  // namespace
 
+// Lists from this size are fresh memory worth committing in one call.
+constexpr size_t kFreshFrom = size_t(256) << 10;
+
 std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
                                               const TranslationArgs& a) {
   std::vector<TranslationChange> changes;
   changes.reserve(records.size());
   // Megabytes for many records, all fresh pages: committed in one call, not a fault each.
-  plat::adviseLargePages(changes.data(), changes.capacity() * sizeof(TranslationChange));
-  plat::commitFresh(changes.data(), changes.capacity() * sizeof(TranslationChange));
+  if (const size_t bytes = changes.capacity() * sizeof(TranslationChange); bytes >= kFreshFrom) {
+    plat::adviseLargePages(changes.data(), bytes);
+    plat::commitFresh(changes.data(), bytes);
+  }
   auto takesPart = [&](const TranslationInput& r) {
     if (!r.selected || r.residueClass >= 2) return false;
     if (a.fromSelection && !r.hasSelection) return false;
