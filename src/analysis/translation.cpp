@@ -144,12 +144,21 @@ void translatePlain(const CodonLookup& k, std::string_view w, int frame, char* o
   };
   size_t off = size_t(std::max(frame, 1));
 #if VELMORA_SIMD_CODONS
-  // Runs of bases sixteen codons at a time; whatever else, one codon at a time.
+  // Runs of bases sixteen codons at a time; whatever else, one codon at a time. Text full of
+  // gaps fails the vector pass over and over: after each failure it waits longer, up to
+  // sixteen steps, before it tries again.
   if (k.simd)
-    for (; off - 1 + 48 <= len; off += 48) {
-      if (translate16(k, w.data() + off - 1, o)) {
-        o += 16;
-        continue;
+    for (size_t wait = 0, backoff = 0; off - 1 + 48 <= len; off += 48) {
+      if (wait == 0) {
+        if (translate16(k, w.data() + off - 1, o)) {
+          o += 16;
+          backoff = 0;
+          continue;
+        }
+        backoff = std::min<size_t>(backoff ? 2 * backoff : 1, 16);
+        wait = backoff;
+      } else {
+        --wait;
       }
       for (size_t c = off; c < off + 48; c += 3) one(c);
     }

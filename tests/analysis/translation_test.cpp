@@ -231,6 +231,12 @@ TEST(TranslationEngine, RunsOfBasesMatchCodonByCodon) {
     std::vector<std::string> texts;
     for (const char* alphabet : {"ACGT", "acgtu", "ACGTUacgtu", "AQEU"})
       for (size_t n : {0, 2, 47, 48, 49, 50, 51, 95, 96, 97, 98, 144, 145, 3000}) texts.push_back(bases(n, alphabet));
+    // Gaps now and then, or often, among long runs.
+    for (size_t every : {7, 50, 97, 500}) {
+      std::string s = bases(3000, "ACGT");
+      for (size_t p = every; p < s.size(); p += every) s[p] = '-';
+      texts.push_back(s);
+    }
     // One odd byte at each place of a few runs.
     for (char c : odd)
       for (size_t at = 0; at < 100; ++at) {
