@@ -15,7 +15,8 @@
 // fresh `transeq -frame 1` on the same FASTA, in alternated rounds. Our save syncs the file and
 // its folder, so transeq's output and folder are synced too before its clock stops. Every run's
 // output must hold transeq's proteins, or the run failed. Two of ours: the library calls alone
-// (in-process read, translate, synced write), against transeq on wall and processor time; and
+// (in-process read, translate, synced write), against transeq on wall and processor time, beside
+// their own floor with one row (mostly the start of a process that links the program); and
 // the program, whose figure is bounded above its floor (the program doing the same with one
 // row: start, window, save and exit with next to nothing to translate).
 // Then the toggle with "Force contiguous codons" of VELMORA_BENCH_TOGGLE_ROWS (default 20000)
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
               "file out, %d alternated rounds (%s)\n",
               rows, rounds, benchLoadAverage().c_str());
   std::vector<double> ours, oursCpu, floorT, floorCpu, theirs, theirsCpu, bare, lean, leanCpu;
-  std::vector<double> readT, translateT, saveT;
+  std::vector<double> readT, translateT, saveT, leanFloor, leanFloorCpu;
   long oursPeak = 0, leanPeak = 0;
   const std::string out = dir.file("ours.fas"), tout = dir.file("transeq.fas"), lout = dir.file("lean.fas");
   // transeq's proteins, from its first run: every output of ours must hold the same.
@@ -335,6 +336,11 @@ int main(int argc, char** argv) {
     lean.push_back(lOk ? l.seconds : kNoFigure), leanCpu.push_back(lOk ? l.cpuSeconds : kNoFigure);
     leanPeak = std::max(leanPeak, l.peakKb);
     readT.push_back(lOk ? pr : kNoFigure), translateT.push_back(lOk ? pt : kNoFigure), saveT.push_back(lOk ? ps : kNoFigure);
+    // Their floor: the same child with one row (process start and end, the codon table, a sync).
+    std::remove(lout.c_str());
+    ProcRun l1;
+    const bool l1Ok = freshOutput({self, "translate", one, lout, table}, &l1) && sameProteins(lout, 1);
+    leanFloor.push_back(l1Ok ? l1.seconds : kNoFigure), leanFloorCpu.push_back(l1Ok ? l1.cpuSeconds : kNoFigure);
   }
   const double o = benchMedian(ours), oc = benchMedian(oursCpu), e = benchMedian(theirs), ec = benchMedian(theirsCpu);
   const double fo = benchMedian(floorT), fc = benchMedian(floorCpu), lw = benchMedian(lean), lc = benchMedian(leanCpu);
@@ -342,6 +348,9 @@ int main(int argc, char** argv) {
               figureText("%8.3f s", lw).c_str(), figureText("%.3f s", lc).c_str(), double(leanPeak) / 1024.0);
   std::printf("    phases: read %s, translate %s, save %s\n", figureText("%.3f s", benchMedian(readT)).c_str(),
               figureText("%.3f s", benchMedian(translateT)).c_str(), figureText("%.3f s", benchMedian(saveT)).c_str());
+  const double lfw = benchMedian(leanFloor), lfc = benchMedian(leanFloorCpu);
+  std::printf("  floor: the same with 1 row                                 %s, processor %s\n",
+              figureText("%8.3f s", lfw).c_str(), figureText("%.3f s", lfc).c_str());
   std::printf("  the program (start, open, translate, Save As, Exit)        %s, processor %s, peak %.1f MB\n",
               figureText("%8.3f s", o).c_str(), figureText("%.3f s", oc).c_str(), double(oursPeak) / 1024.0);
   std::printf("  floor: the same with 1 row                                 %s, processor %s\n",
@@ -357,6 +366,7 @@ int main(int argc, char** argv) {
   summaryRatio(workload + ", in-process read -> translate -> synced write, wall", lw, "transeq + sync", ref, 0.5);
   summaryRatio(workload + ", in-process read -> translate -> synced write, processor", lc, "transeq + sync", refCpu,
                1.0);
+  summaryRatio(workload + ", floor: the library calls with 1 row, wall", lfw, "transeq + sync", ref, 0);
   summaryRatio(workload + ", the program (window, Select All, translate, Save As), wall", o, "transeq + sync", ref, 0);
   summaryRatio(workload + ", floor: the program with 1 row, wall", fo, "transeq + sync", ref, 0);
   summaryRatio(workload + ", the program, processor", oc, "transeq + sync", refCpu, 0);
