@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/largepages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,7 +211,11 @@ std::string_view savedNucleotides(const analysis::TranslationChange& c) {
 void alignform::TranslationCommands::RunTranslation(bool modify, int frame, bool toggle, bool fromSelection,
                                                     bool useSelectedFrame) {
   auto& w = alignform::formOf(this);
-  std::vector<analysis::TranslationInput> in(size_t(w.doc.seqCount()));
+  std::vector<analysis::TranslationInput> in;
+  // Fresh pages for many records: committed in one call, not a fault each.
+  in.reserve(size_t(w.doc.seqCount()));
+  if (in.capacity() > 4096) plat::commitFresh(in.data(), in.capacity() * sizeof(analysis::TranslationInput));
+  in.resize(size_t(w.doc.seqCount()));
   bool any = false, needTable = !modify || !toggle;
   for (int i = 0; i < w.doc.seqCount(); ++i) {
     const docs::seqStruct& s = w.doc[i];

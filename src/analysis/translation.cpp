@@ -1,6 +1,7 @@
 #include "analysis/translation.h"
 
 #include "documents/formatcommon.h"
+#include "platform/largepages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELMORA_SIMD_CODONS 1
+#else
+#define VELMORA_SIMD_CODONS 0
+#endif
 
 namespace analysis {
 
@@ -42,8 +50,82 @@ struct CodonLookup {
           outcome[36 * x + 6 * y + z] = (x | y | z) < 4                 ? letter[16 * x + 4 * y + z]
                                         : x == 4 && y == 4 && z == 4 ? '\0'
                                                                        : 'X';
+#if VELMORA_SIMD_CODONS
+    // The vector pass knows a base by its low four bits: one upper-case letter per value,
+    // its lower case too where that is the same base. A letter it cannot tell apart
+    // (none here) leaves its value unknown, and such text takes the plain loop.
+    for (int n = 0; n < 16; ++n) {
+      int found = -1, count = 0;
+      for (int c = 0x40; c < 0x60; ++c)
+        if ((c & 15) == n && kind[c] < 4) found = c, ++count;
+      for (int c = 0x60; c < 0x80; ++c)
+        if ((c & 15) == n && kind[c] < 4 && (count != 1 || c != (found | 0x20))) count = 2;
+      const bool one = count == 1;
+      upperByLow[n] = char(one ? found : n ^ 1);  // n ^ 1: no byte with low bits n is equal
+      kindByLow[n] = char(one ? kind[found] : 0);
+      lowerToo[n] = char(one && kind[found | 0x20] == kind[found] ? 0xFF : 0);
+    }
+    for (int q = 0; q < 4; ++q)
+      for (int k = 0; k < 16; ++k) letterQuarter[q][k] = letter[16 * q + k];
+    simd = __builtin_cpu_supports("ssse3");
+#endif
   }
+#if VELMORA_SIMD_CODONS
+  char upperByLow[16], kindByLow[16], lowerToo[16];
+  char letterQuarter[4][16];
+  bool simd = false;
+#endif
 };
+
+#if VELMORA_SIMD_CODONS
+// Sixteen codons of bases at once, from 48 bytes at w: their letters at o, or false (nothing
+// written) when a byte is not a base the lookup knows by its low bits.
+__attribute__((target("ssse3"))) bool translate16(const CodonLookup& k, const char* w, char* o) {
+  // Byte j of each third of the 48 bytes: first, second or third base of codon j.
+  static constexpr auto kPick = [] {
+    struct Masks {
+      signed char m[3][3][16];  // [base][load][byte]
+    } r{};
+    for (int b = 0; b < 3; ++b)
+      for (int l = 0; l < 3; ++l)
+        for (int j = 0; j < 16; ++j) {
+          const int at = 3 * j + b - 16 * l;
+          r.m[b][l][j] = static_cast<signed char>(at >= 0 && at < 16 ? at : -1);
+        }
+    return r;
+  }();
+  const __m128i v[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 32))};
+  const __m128i lowBits = _mm_set1_epi8(15), caseBit = _mm_set1_epi8(0x20);
+  const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.upperByLow));
+  const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.kindByLow));
+  const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.lowerToo));
+  __m128i ok = _mm_set1_epi8(-1), base[3];
+  for (int b = 0; b < 3; ++b) {
+    __m128i x = _mm_setzero_si128();
+    for (int l = 0; l < 3; ++l)
+      x = _mm_or_si128(x, _mm_shuffle_epi8(v[l], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPick.m[b][l]))));
+    const __m128i low = _mm_and_si128(x, lowBits);
+    const __m128i u = _mm_shuffle_epi8(upper, low);
+    const __m128i same = _mm_cmpeq_epi8(x, u);
+    const __m128i sameLower = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x, caseBit), _mm_or_si128(u, caseBit)),
+                                            _mm_shuffle_epi8(lower, low));
+    ok = _mm_and_si128(ok, _mm_or_si128(same, sameLower));
+    base[b] = _mm_shuffle_epi8(kinds, low);
+  }
+  if (_mm_movemask_epi8(ok) != 0xFFFF) return false;
+  // Letter 16a + 4b + c: the first base picks one of four tables of sixteen.
+  const __m128i rest = _mm_or_si128(_mm_slli_epi16(base[1], 2), base[2]);  // no carry: each byte below 16
+  __m128i out = _mm_setzero_si128();
+  for (int q = 0; q < 4; ++q) {
+    const __m128i part = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.letterQuarter[q])), rest);
+    out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi8(base[0], _mm_set1_epi8(char(q))), part));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), out);
+  return true;
+}
+#endif
 
 // Letters a whole-codon translation from column `frame` gives.
 size_t plainLength(size_t len, int frame) {
@@ -55,11 +137,33 @@ size_t plainLength(size_t len, int frame) {
 // (plainLength(w.size(), frame) bytes): no capacity check per letter.
 void translatePlain(const CodonLookup& k, std::string_view w, int frame, char* o) {
   const size_t len = w.size();
-  for (size_t off = size_t(std::max(frame, 1)); off + 2 <= len; off += 3) {
+  auto one = [&](size_t off) {
     const char first = w[off - 1];
     const char l = k.outcome[k.kind36[uint8_t(first)] + k.kind6[uint8_t(w[off])] + k.kind[uint8_t(w[off + 1])]];
     *o++ = l ? l : first;
-  }
+  };
+  size_t off = size_t(std::max(frame, 1));
+#if VELMORA_SIMD_CODONS
+  // Runs of bases sixteen codons at a time; whatever else, one codon at a time. Text full of
+  // gaps fails the vector pass over and over: after each failure it waits longer, up to
+  // sixteen steps, before it tries again.
+  if (k.simd)
+    for (size_t wait = 0, backoff = 0; off - 1 + 48 <= len; off += 48) {
+      if (wait == 0) {
+        if (translate16(k, w.data() + off - 1, o)) {
+          o += 16;
+          backoff = 0;
+          continue;
+        }
+        backoff = std::min<size_t>(backoff ? 2 * backoff : 1, 16);
+        wait = backoff;
+      } else {
+        --wait;
+      }
+      for (size_t c = off; c < off + 48; c += 3) one(c);
+    }
+#endif
+  for (; off + 2 <= len; off += 3) one(off);
 }
 
 }  // namespace
@@ -471,10 +575,18 @@ class TextWriter {
 
 }  // namespace
 
+// Lists from this size are fresh memory worth committing in one call.
+constexpr size_t kFreshFrom = size_t(256) << 10;
+
 std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::vector<TranslationInput>& records,
                                               const TranslationArgs& a) {
   std::vector<TranslationChange> changes;
   changes.reserve(records.size());
+  // Megabytes for many records, all fresh pages: committed in one call, not a fault each.
+  if (const size_t bytes = changes.capacity() * sizeof(TranslationChange); bytes >= kFreshFrom) {
+    plat::adviseLargePages(changes.data(), bytes);
+    plat::commitFresh(changes.data(), bytes);
+  }
   auto takesPart = [&](const TranslationInput& r) {
     if (!r.selected || r.residueClass >= 2) return false;
     if (a.fromSelection && !r.hasSelection) return false;

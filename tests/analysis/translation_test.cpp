@@ -7,6 +7,7 @@
 #include "harness/scripted.h"
 #include "platform/inifile.h"
 
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -191,6 +192,70 @@ TEST(TranslationEngine, TextCases) {
   EXPECT_EQ(selectedFrame("--ATGGCC", 5), 3);
   EXPECT_EQ(selectedFrame("..ATGGCC", 3), 1);
   EXPECT_EQ(selectedFrame("---", 3), 1);
+}
+
+// Translation codon by codon, as the rule reads: an all-gap codon gives its first gap, one
+// that gaps split gives 'X'.
+std::string codonByCodon(const CodonTable& t, std::string_view s, int frame) {
+  std::string r;
+  for (size_t off = size_t(frame); off + 2 <= s.size(); off += 3) {
+    const char a = s[off - 1], b = s[off], c = s[off + 1];
+    const int gaps = isCodonGap(a) + isCodonGap(b) + isCodonGap(c);
+    r += gaps == 0 ? translateCodon(t, a, b, c) : gaps == 3 ? a : 'X';
+  }
+  return r;
+}
+
+// Runs of bases are translated many codons at a time: every letter must still follow the
+// codon-by-codon rule, whatever byte breaks a run and wherever it falls, in every frame and
+// for tables whose bases differ by case or share their low bits with another letter.
+TEST(TranslationEngine, RunsOfBasesMatchCodonByCodon) {
+  CodonTable upperOnlyU = shipped();
+  upperOnlyU.baseIndex['u'] = -1;  // 'U' is a base, 'u' is not
+  CodonTable sharedBits = shipped();
+  sharedBits.baseIndex['Q'] = 0;   // 'Q' and 'A' share their low four bits
+  sharedBits.baseIndex['E'] = 2;   // 'E' and 'U' too, bases of different kinds
+  const struct {
+    const char* what;
+    CodonTable table;
+  } tables[] = {{"shipped", shipped()}, {"weighted", weighted()}, {"'u' no base", upperOnlyU}, {"shared low bits", sharedBits}};
+  const std::string odd = std::string("N-~.QqEeuU*\x81\xc1\xd4\x01 ") + '\0';
+  std::mt19937 g(21);
+  auto bases = [&](size_t n, const char* alphabet) {
+    std::string s(n, 'A');
+    for (char& c : s) c = alphabet[g() % std::strlen(alphabet)];
+    return s;
+  };
+  for (const auto& [what, t] : tables) {
+    SCOPED_TRACE(what);
+    std::vector<std::string> texts;
+    for (const char* alphabet : {"ACGT", "acgtu", "ACGTUacgtu", "AQEU"})
+      for (size_t n : {0, 2, 47, 48, 49, 50, 51, 95, 96, 97, 98, 144, 145, 3000}) texts.push_back(bases(n, alphabet));
+    // Gaps now and then, or often, among long runs.
+    for (size_t every : {7, 50, 97, 500}) {
+      std::string s = bases(3000, "ACGT");
+      for (size_t p = every; p < s.size(); p += every) s[p] = '-';
+      texts.push_back(s);
+    }
+    // One odd byte at each place of a few runs.
+    for (char c : odd)
+      for (size_t at = 0; at < 100; ++at) {
+        std::string s = bases(100, "ACGTacgtUu");
+        s[at] = c;
+        texts.push_back(s);
+      }
+    for (const std::string& s : texts)
+      for (int frame : {1, 2, 3}) {
+        const std::string want = codonByCodon(t, s, frame);
+        ASSERT_EQ(translateText(t, s, frame, false), want) << "frame " << frame << ": " << s;
+        std::vector<TranslationChange> run = runTranslation(t, {rec(s)}, [&] {
+          TranslationArgs a;
+          a.frame = frame;
+          return a;
+        }());
+        ASSERT_EQ(run.at(0).residues.view(), want) << "frame " << frame << ": " << s;
+      }
+  }
 }
 
 // Toggles a record's text forth and back as the window's toggle would.
