@@ -156,7 +156,7 @@ bool takeNumber(std::string_view s, size_t& p, int32_t& out, size_t line, const 
 }
 
 // Base qualities: every run of digits is the next quality.
-bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
+bool addQualitiesSlowly(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
   size_t i = 0;
   while (i < s.size()) {
     if (!isDigit(s[i])) {
@@ -175,6 +175,44 @@ bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Fail
     }
     q.push_back(uint8_t(v));
   }
+  return true;
+}
+
+// The same, most lines taken a value of one or two digits at a time without a branch on which
+// (the lines of a big file's consensus qualities are a third of it); a line it cannot take so
+// is read again the slow way, which says what is wrong.
+bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
+  const size_t old = q.size();
+  q.resize(old + s.size() / 2 + 1);  // runs of digits need a byte between them
+  uint8_t* out = q.data() + old;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* const e = p + s.size();
+  for (;;) {
+    while (e - p >= 3) {
+      const unsigned a = unsigned(p[0]) - '0', b = unsigned(p[1]) - '0', c = unsigned(p[2]) - '0';
+      if (a > 9) {
+        ++p;
+        continue;
+      }
+      const bool two = b <= 9;
+      if ((two ? c : b) <= 9) break;  // three digits or more
+      *out++ = uint8_t(two ? a * 10 + b : a);
+      p += two ? 3 : 2;  // the value and the byte after it
+    }
+    if (p >= e) break;
+    unsigned v = unsigned(*p) - '0';
+    if (v > 9) {
+      ++p;
+      continue;
+    }
+    for (++p; p < e && unsigned(*p) - '0' <= 9; ++p) v = v <= 255 ? v * 10 + (unsigned(*p) - '0') : v;
+    if (v > 255) {
+      q.resize(old);
+      return addQualitiesSlowly(s, q, line, f);
+    }
+    *out++ = uint8_t(v);
+  }
+  q.resize(size_t(out - q.data()));
   return true;
 }
 
