@@ -123,11 +123,11 @@ void qualitiesInto(char* out, std::string_view text, char gap, std::string_view 
 // asked, the quality arrays. In a big file's block (slices of it, which copy nothing and take
 // no fresh page each) when there is room, else strings of their own. The record keeps its
 // room for the next contig when the block takes copies.
-void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool qualityArrays) {
+void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
   const size_t padded = c.paddedConsensus.size(), plain = c.consensus.size(), quals = c.qualities.size() + 1;
   const size_t need = padded + plain + quals + (qualityArrays ? plain + 1 + padded + 1 : 0);
   if (block && block->room() >= need) {
-    block->prepare(need);
+    if (commitAhead) block->prepare(need);
     auto put = [&](std::string_view text) {
       std::memcpy(block->cursor(), text.data(), text.size());
       return block->take(text.size());
@@ -166,7 +166,7 @@ void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool q
 // Takes the contig's texts; its tables stay with the parser for the next contig.
 std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle, const std::string& path,
                                          const std::string& tracePrefix, const std::string& phdPrefix,
-                                         docs::TextBlock* block, bool qualityArrays) {
+                                         docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
   auto r = std::make_unique<contig::seqStruct>();
   // Each contig is titled by its own name, so the contigs of one file can be told apart;
   // sourceFile keeps the file they share.
@@ -174,7 +174,7 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
   r->typeName = "DNA";
   r->seqType = 1;
   r->seqData.type = 1;
-  contigTexts(*r, c, block, qualityArrays);
+  contigTexts(*r, c, block, commitAhead, qualityArrays);
   r->complemented = c.complemented;
   r->sourceFile = path;
   const int32_t n = int32_t(c.reads.size());
@@ -252,10 +252,14 @@ class RowParts : public ContigParts {
     // pages for a big file) instead of a fresh stretch of small pages each. They come to
     // less than twice the file: a base quality takes two bytes of it at least.
     if (bytes_ >= kBlockFile) block_ = std::make_unique<docs::TextBlock>(size_t(bytes_) * 2, false);
+    // A block of 32 MB or more is asked for large pages, which the first writes commit one at a
+    // time: committing further ahead would only hold more at the peak. A smaller one is
+    // committed ahead in one call for some rows at a time instead of a fault every 4 KB.
+    commitAhead_ = bytes_ * 2 < kLargeBlock;
   }
   void make(size_t part, Contig&& c) override {
     std::unique_ptr<contig::seqStruct> row =
-        rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_, block_.get(), qualityArrays_);
+        rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_, block_.get(), commitAhead_, qualityArrays_);
     if (ready_) ready_(*row);
     rows_[part].push_back(std::move(row));
   }
@@ -283,6 +287,8 @@ class RowParts : public ContigParts {
   static constexpr uint64_t kBlockFile = uint64_t(512) << 10;  // a mapped block, which gives back its rest
   std::optional<plat::MainHeapRoom> heap_;
   std::unique_ptr<docs::TextBlock> block_;
+  bool commitAhead_ = true;
+  static constexpr uint64_t kLargeBlock = uint64_t(32) << 20;
   std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 

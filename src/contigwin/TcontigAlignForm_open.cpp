@@ -23,7 +23,7 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   return true;
 }
 
-// Each row's quality arrays are built as it is read (a big file's on the threads reading it).
+// Each row's quality arrays are made as it is read, laid out with its other texts.
 std::unique_ptr<ace::StartedAceFile> TcontigAlignForm::StartAceFile(const std::string& path) {
   return std::make_unique<ace::StartedAceFile>(path, ace::RowReady{}, ace::kWithQualityArrays);
 }
