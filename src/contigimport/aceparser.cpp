@@ -40,6 +40,18 @@ void appendPrintable(std::string& out, std::string_view s) {
   }
 }
 
+// The text without its pads ('*'), appended to out a run between pads at a time: a contig's
+// consensus is hundreds of kilobytes with a pad every few dozen bases.
+void appendUnpadded(std::string& out, std::string_view padded) {
+  out.reserve(out.size() + padded.size());
+  while (!padded.empty()) {
+    const void* pad = std::memchr(padded.data(), '*', padded.size());
+    const size_t run = pad ? size_t(static_cast<const char*>(pad) - padded.data()) : padded.size();
+    out.append(padded.data(), run);
+    padded.remove_prefix(std::min(run + 1, padded.size()));
+  }
+}
+
 // A tag block opener: two capital letters and '{' ("CT{", "RT{", "WA{", "WR{").
 bool isTagOpen(std::string_view l) {
   return l.size() >= 3 && l[0] >= 'A' && l[0] <= 'Z' && l[1] >= 'A' && l[1] <= 'Z' && l[2] == '{';
@@ -403,9 +415,7 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
     // Consensus lines up to BQ.
     const int64_t declaredBases = declaredCount(line, 2);
     have = readSequence(lines, line, contig.paddedConsensus, declaredBases);
-    contig.consensus.reserve(contig.paddedConsensus.size());
-    for (char c : contig.paddedConsensus)
-      if (c != '*') contig.consensus.push_back(c);
+    appendUnpadded(contig.consensus, contig.paddedConsensus);
 
     // Base qualities up to the next record.
     const bool sawBq = have && isBqLine(line);
@@ -548,8 +558,7 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
       return startsWith(l, "Bas") || startsWith(l, "DNA ") || startsWith(l, "Assembled_from");
     };
     while ((have = lines.next(line)) && !endsConsensus(line)) appendPrintable(contig.paddedConsensus, line);
-    for (char c : contig.paddedConsensus)
-      if (c != '*') contig.consensus.push_back(c);
+    appendUnpadded(contig.consensus, contig.paddedConsensus);
 
     if (have && startsWith(line, "Bas")) {
       while ((have = lines.next(line)) && !(line.size() && line[0] >= 'A' && line[0] <= 'Z'))
