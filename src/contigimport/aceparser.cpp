@@ -190,15 +190,44 @@ bool addQualitiesSlowly(std::string_view s, std::vector<uint8_t>& q, size_t line
   return true;
 }
 
-// The same, most lines taken a value of one or two digits at a time without a branch on which
-// (the lines of a big file's consensus qualities are a third of it); a line it cannot take so
-// is read again the slow way, which says what is wrong.
+// The same, fast for the lines of a big file's consensus qualities (a third of it): values of
+// one or two digits are found 14 bytes at a time from masks of the digits, then taken one at a
+// time without a branch on their length; a line with a value it cannot take so is read again
+// the slow way, which says what is wrong.
 bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
   const size_t old = q.size();
   q.resize(old + s.size() / 2 + 1);  // runs of digits need a byte between them
   uint8_t* out = q.data() + old;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* const e = p + s.size();
+#if defined(__SSE2__)
+  {
+    const __m128i below = _mm_set1_epi8('0' - 1), above = _mm_set1_epi8('9' + 1), zero = _mm_set1_epi8('0');
+    auto digits = [&](__m128i x) { return _mm_and_si128(_mm_cmpgt_epi8(x, below), _mm_cmplt_epi8(x, above)); };
+    unsigned before = 0;  // the byte before p is a digit
+    while (e - p >= 18) {
+      // The bytes from p, p + 1 and p + 2: a value starting at one of the first 14 is seen whole.
+      const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i d0 = digits(x0), d1 = digits(x1);
+      const unsigned m0 = unsigned(_mm_movemask_epi8(d0)), m1 = unsigned(_mm_movemask_epi8(d1));
+      const unsigned m2 = unsigned(_mm_movemask_epi8(digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)))));
+      unsigned starts = m0 & ~((m0 << 1) | before) & 0x3FFFu;
+      if (starts & m1 & m2) break;  // three digits or more
+      // Each byte's value alone, and with the next where that is a digit too.
+      const __m128i v0 = _mm_and_si128(_mm_sub_epi8(x0, zero), d0), v1 = _mm_and_si128(_mm_sub_epi8(x1, zero), d1);
+      const __m128i both = _mm_add_epi8(_mm_add_epi8(_mm_slli_epi16(v0, 3), _mm_add_epi8(v0, v0)), v1);
+      alignas(16) uint8_t values[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm_or_si128(_mm_and_si128(d1, both), _mm_andnot_si128(d1, v0)));
+      for (; starts; starts &= starts - 1) *out++ = values[__builtin_ctz(starts)];
+      before = (m0 >> 13) & 1;
+      p += 14;
+    }
+    // A value taken above may end past p: the reading below starts after it.
+    if (before)
+      while (p < e && unsigned(*p) - '0' <= 9) ++p;
+  }
+#endif
   for (;;) {
     while (e - p >= 3) {
       const unsigned a = unsigned(p[0]) - '0', b = unsigned(p[1]) - '0', c = unsigned(p[2]) - '0';
