@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 
@@ -249,9 +250,17 @@ class RowParts : public ContigParts {
     // large pages at once.
     if (bytes_ >= kLargeFile) heap_.emplace(size_t(bytes_));
     // The contig-long texts go in one block, committed in large steps as it fills (large
-    // pages for a big file) instead of a fresh stretch of small pages each. They come to
-    // less than twice the file: a base quality takes two bytes of it at least.
-    if (bytes_ >= kBlockFile) block_ = std::make_unique<docs::TextBlock>(size_t(bytes_) * 2, false);
+    // pages for a big file) instead of a fresh stretch of small pages each. Where each base
+    // has its quality (two bytes of the file at least) they come to less than twice the file;
+    // a row the block has no room left for, or a file without room for a block, has texts
+    // of its own.
+    if (bytes_ >= kBlockFile) {
+      try {
+        block_ = std::make_unique<docs::TextBlock>(size_t(bytes_) * 2, false);
+      } catch (const std::bad_alloc&) {
+        block_.reset();
+      }
+    }
     // A block of 32 MB or more is asked for large pages, which the first writes commit one at a
     // time: committing further ahead would only hold more at the peak. A smaller one is
     // committed ahead in one call for some rows at a time instead of a fault every 4 KB.

@@ -434,7 +434,17 @@ TEST_F(AcePartsImport, RowsLaidOutInOneBlockAreTheSame) {
   std::string bad = whole;
   bad.insert(bad.find("BS 1", bad.find("CO Contig5")), "AF extra U 1\n");
   const std::string cut = whole.substr(0, whole.find("CO Contig5") + 5000);
-  for (const std::string& bytes : {whole, cut, bad}) {
+  // Three base qualities a contig: the texts outgrow the block, and the last rows have texts of
+  // their own.
+  shape.minConsensus = 120000;
+  shape.maxConsensus = 150000;
+  shape.minReads = 10;
+  shape.maxReads = 20;
+  std::string few = acegen::generate(shape);
+  for (size_t at = few.find("\nBQ\n"); at != std::string::npos; at = few.find("\nBQ\n", at + 1))
+    few.replace(at + 4, few.find("\n\n", at + 4) - (at + 4), "10 20 30");
+  ASSERT_GT(few.size(), size_t(600) << 10);
+  for (const std::string& bytes : {whole, cut, bad, few}) {
     SCOPED_TRACE(bytes.size());
     const Opened own = open(bytes, true, true);
     for (bool qualityArrays : {false, true}) {
