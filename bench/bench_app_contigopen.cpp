@@ -4,20 +4,24 @@
 // main frame), the open by content, the first paint of the window and the program's Exit.
 //   - a generated multiple-contig file (200 rows of 30 kb, 300 reads each) against the model's
 //     reader alone on the same file;
-//   - a generated ~90 MB phrap .ace file (40 contigs, about 100 000 reads) against Biopython's
-//     Bio.Sequencing.Ace.parse taking every read's sequence from the same file; beside it the
-//     floor, the same program path with the 15 KB sample .ace (a near-empty shown window).
+//   - two generated phrap .ace files of 40 contigs against Biopython's Bio.Sequencing.Ace.parse
+//     taking every read's sequence from the same file: ~82 MB of contigs of 300 kb with about
+//     43 700 reads, and ~90 MB of contigs of 20 to 40 kb with about 100 000 reads. Each is also
+//     opened with the program held to one processor (its CPU is what threads are measured
+//     against: they must shorten the open, not only spend more), and beside the first stands
+//     the floor, the same program path with the 15 KB sample .ace (a near-empty shown window).
 // Every run is a fresh process; the sides take turns in VELMORA_BENCH_ROUNDS rounds (at least
 // 3), each figure the median. Every process ends as it would on its own (the model children
 // free their documents, Python its objects, the program closes its windows).
 //
-// Size of the .ace: VELMORA_BENCH_ACE_CONTIGS (default 40).
+// Contigs in each .ace: VELMORA_BENCH_ACE_CONTIGS (default 40).
 #include "acegen.h"
 #include "benchproc.h"
 #include "contiggen.h"
 
 #include "contig/contigfile.h"
 #include "contigimport/aceimport.h"
+#include "platform/cores.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <optional>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +80,121 @@ bool programRun(Side& side, const std::string& program, const std::string& path,
   return ok;
 }
 
+// The processors this process may run on.
+std::vector<int> allowedCpus() {
+  std::vector<int> out;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return out;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) out.push_back(c);
+  return out;
+}
+
+// Runs `body` with this process held to one processor, which the processes it starts inherit;
+// the whole set again afterwards.
+template <class Body>
+void onOneCpu(int cpu, Body body) {
+  cpu_set_t all, one;
+  CPU_ZERO(&all);
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  const bool held = sched_getaffinity(0, sizeof all, &all) == 0 && sched_setaffinity(0, sizeof one, &one) == 0;
+  body(held);
+  if (held) sched_setaffinity(0, sizeof all, &all);
+}
+
+struct AceRun {
+  const BenchTempDir& dir;
+  std::string program, self, shown;
+  int rounds;
+  bool haveBio;
+};
+
+struct AceTargets {
+  double wall, cpu, oneCoreCpu, peak;
+};
+
+// One generated .ace opened by the program: as it runs, held to one processor, and the
+// floor, against Biopython's reader and the model's reader alone. `withFloor`: the floor
+// rows (the same for every file) are given with this file's.
+bool measureAce(const AceRun& run, const char* shapeName, const acegen::Shape& shape, const AceTargets& target,
+                bool withFloor) {
+  const std::string aceFile = run.dir.file("big.ace");
+  std::ofstream(aceFile, std::ios::binary | std::ios::trunc) << acegen::generate(shape);
+  malloc_trim(0);
+  std::ifstream as(aceFile, std::ios::binary | std::ios::ate);
+  const double aceMb = double(as.tellg()) / (1024.0 * 1024.0);
+  const std::string small = std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/contigimport/consed_sample.ace";
+  const std::vector<int> cpus = allowedCpus();
+  const int oneCpu = cpus.empty() ? 0 : cpus.back();
+  std::printf("phrap .ace file, %s: %d contigs, %.1f MB, %d alternated rounds, one-core runs on processor %d (%s)\n",
+              shapeName, shape.contigs, aceMb, run.rounds, oneCpu, benchLoadAverage().c_str());
+  runFresh({"cat", aceFile});
+  // Held to one processor, the program must see one: else its one-core run would still split
+  // its work into parts that take turns.
+  bool oneSeen = false;
+  onOneCpu(oneCpu, [&](bool held) {
+    const std::optional<std::string> out = freshOutput({run.self, "--cores"});
+    oneSeen = held && out && std::atoi(out->c_str()) == 1;
+    if (!oneSeen) std::printf("  held to one processor, the program sees %s\n", out ? out->c_str() : "(failed)");
+  });
+  Side aceModel, aceWindow, oneCore, floorWindow, bio;
+  for (int r = 0; r < run.rounds; ++r) {
+    const ProcRun m = runFreshLimited({run.self, "--ace", aceFile, std::to_string(shape.contigs)}, kLimitSeconds);
+    aceModel.add(m, m.status == 0);
+    // The window holds the contigs and the consensus row.
+    programRun(aceWindow, run.program, aceFile, run.shown);
+    onOneCpu(oneCpu, [&](bool held) {
+      if (held && oneSeen) {
+        programRun(oneCore, run.program, aceFile, run.shown);
+      } else {
+        ProcRun none;
+        none.status = 1;
+        oneCore.add(none, false);
+      }
+    });
+    if (run.haveBio) {
+      // Biopython's reader builds every read's records; the loop takes each read's sequence.
+      const ProcRun b = runFreshLimited({"/usr/bin/python3", "-c",
+                                         "import sys\nfrom Bio.Sequencing import Ace\nn = 0\n"
+                                         "for c in Ace.parse(open(sys.argv[1])):\n"
+                                         "    for r in c.reads:\n        n += len(r.rd.sequence)\n",
+                                         aceFile},
+                                        kLimitSeconds);
+      bio.add(b, b.status == 0);
+    }
+    if (withFloor) programRun(floorWindow, run.program, small, run.shown);
+  }
+  line("model: ace::ReadAceFile", aceModel, aceMb);
+  line("velmora: open to a shown window, exit", aceWindow, aceMb);
+  line("velmora held to one processor", oneCore, aceMb);
+  if (withFloor) line("floor: velmora on the 15 KB sample .ace", floorWindow);
+  if (run.haveBio) line("Biopython Ace.parse, every read", bio, aceMb);
+  if (aceModel.ok() && aceWindow.ok())
+    std::printf("  the program beyond the model (start, consensus, labels, layout, paint, exit): %.3f s, CPU %.3f s\n",
+                benchMedian(aceWindow.wall) - benchMedian(aceModel.wall),
+                benchMedian(aceWindow.cpu) - benchMedian(aceModel.cpu));
+  const double bioWall = run.haveBio ? benchMedian(bio.wall) : 0, bioCpu = run.haveBio ? benchMedian(bio.cpu) : 0;
+  const std::string what = benchFmt("open %.0f MB .ace", aceMb) + " (" + shapeName + ") to a shown contig window";
+  summaryRatio(what + ", wall", benchMedian(aceWindow.wall), "Biopython", bioWall, target.wall);
+  summaryRatio(what + ", CPU", benchMedian(aceWindow.cpu), "Biopython", bioCpu, target.cpu);
+  // Threads only where they shorten the open: the processor time of the open as it runs
+  // against the same open held to one processor.
+  const double oneCpuSeconds = benchMedian(oneCore.cpu);
+  summaryBound(what + ", CPU / the one-core run's CPU",
+               aceWindow.ok() && oneCore.ok() && oneCpuSeconds > 0 ? benchMedian(aceWindow.cpu) / oneCpuSeconds
+                                                                   : kNoFigure,
+               "x", target.oneCoreCpu, "one core " + figureText("%.3f s CPU", oneCpuSeconds));
+  summaryBound(what + ", peak / file", aceWindow.ok() ? double(aceWindow.peakKb) / 1024.0 / aceMb : kNoFigure, "x",
+               target.peak);
+  if (withFloor) {
+    summaryRatio("open the 15 KB sample .ace (floor), wall", benchMedian(floorWindow.wall), "Biopython", bioWall, 0);
+    summaryRatio("open the 15 KB sample .ace (floor), CPU", benchMedian(floorWindow.cpu), "Biopython", bioCpu, 0);
+  }
+  return aceModel.ok() && aceWindow.ok() && oneCore.ok() && (!withFloor || floorWindow.ok());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +202,11 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--caf") {
     contig::ContigDocument doc;
     return contig::ReadMultiplePhrapFile(argv[2], doc) && doc.rowCount() == std::atoi(argv[3]) ? 0 : 2;
+  }
+  // The processors the program would work on, as it counts them.
+  if (argc == 2 && std::string(argv[1]) == "--cores") {
+    std::printf("%u\n", plat::usableCores());
+    return 0;
   }
   if (argc == 4 && std::string(argv[1]) == "--ace") {
     contig::ContigDocument doc;
@@ -138,61 +264,35 @@ int main(int argc, char** argv) {
                benchMedian(cafWindow.wall) / benchMedian(cafModel.wall), "x", 3.0,
                benchFmt("model %.3f s", benchMedian(cafModel.wall)));
 
-  // The .ace of bench_contigimport.
-  const std::string aceFile = dir.file("big.ace");
-  acegen::Shape shape;
-  shape.contigs = std::getenv("VELMORA_BENCH_ACE_CONTIGS") ? std::atoi(std::getenv("VELMORA_BENCH_ACE_CONTIGS")) : 40;
-  shape.minConsensus = 20000;
-  shape.maxConsensus = 40000;
-  shape.minReads = 2000;
-  shape.maxReads = 3000;
-  shape.minReadLength = 500;
-  shape.maxReadLength = 900;
-  shape.seed = 7;
-  std::ofstream(aceFile, std::ios::binary) << acegen::generate(shape);
-  malloc_trim(0);
-  std::ifstream as(aceFile, std::ios::binary | std::ios::ate);
-  const double aceMb = double(as.tellg()) / (1024.0 * 1024.0);
-  const std::string small = std::string(VELMORA_SOURCE_ROOT) + "/tests/fixtures/contigimport/consed_sample.ace";
-  std::printf("phrap .ace file: %d contigs, %.1f MB, %d alternated rounds (%s)\n", shape.contigs, aceMb, rounds,
-              benchLoadAverage().c_str());
-  runFresh({"cat", aceFile});
   const bool haveBio = runFresh({"/usr/bin/python3", "-c", "import Bio.Sequencing.Ace"}).status == 0;
-  Side aceModel, aceWindow, floorWindow, bio;
-  for (int r = 0; r < rounds; ++r) {
-    const ProcRun m = runFreshLimited({self, "--ace", aceFile, std::to_string(shape.contigs)}, kLimitSeconds);
-    aceModel.add(m, m.status == 0);
-    // The window holds the contigs and the consensus row.
-    programRun(aceWindow, program, aceFile, shown);
-    if (haveBio) {
-      // Biopython's reader builds every read's records; the loop takes each read's sequence.
-      const ProcRun b = runFreshLimited({"/usr/bin/python3", "-c",
-                                         "import sys\nfrom Bio.Sequencing import Ace\nn = 0\n"
-                                         "for c in Ace.parse(open(sys.argv[1])):\n"
-                                         "    for r in c.reads:\n        n += len(r.rd.sequence)\n",
-                                         aceFile},
-                                        kLimitSeconds);
-      bio.add(b, b.status == 0);
-    }
-    programRun(floorWindow, program, small, shown);
-  }
-  line("model: ace::ReadAceFile", aceModel, aceMb);
-  line("velmora: open to a shown window, exit", aceWindow, aceMb);
-  line("floor: velmora on the 15 KB sample .ace", floorWindow);
-  if (haveBio) line("Biopython Ace.parse, every read", bio, aceMb);
-  else std::printf("  Biopython not found (apt install python3-biopython)\n");
-  if (aceModel.ok() && aceWindow.ok())
-    std::printf("  the program beyond the model (start, quality arrays, consensus, labels, layout, paint, exit): %.3f s, "
-                "CPU %.3f s\n",
-                benchMedian(aceWindow.wall) - benchMedian(aceModel.wall),
-                benchMedian(aceWindow.cpu) - benchMedian(aceModel.cpu));
-  const double bioWall = haveBio ? benchMedian(bio.wall) : 0, bioCpu = haveBio ? benchMedian(bio.cpu) : 0;
-  const std::string what = benchFmt("open %.0f MB .ace to a shown contig window (velmora binary)", aceMb);
-  summaryRatio(what + ", wall", benchMedian(aceWindow.wall), "Biopython", bioWall, 0.15);
-  summaryRatio(what + ", floor: the 15 KB sample .ace, wall", benchMedian(floorWindow.wall), "Biopython", bioWall, 0);
-  summaryRatio(what + ", CPU", benchMedian(aceWindow.cpu), "Biopython", bioCpu, 0.24);
-  summaryRatio(what + ", floor: the 15 KB sample .ace, CPU", benchMedian(floorWindow.cpu), "Biopython", bioCpu, 0);
-  summaryBound(what + ", peak / file", aceWindow.ok() ? double(aceWindow.peakKb) / 1024.0 / aceMb : kNoFigure, "x",
-               1.5);
-  return cafModel.ok() && cafWindow.ok() && aceModel.ok() && aceWindow.ok() && floorWindow.ok() ? 0 : 1;
+  if (!haveBio) std::printf("  Biopython not found (apt install python3-biopython)\n");
+  const char* contigsText = std::getenv("VELMORA_BENCH_ACE_CONTIGS");
+  const int contigs = contigsText ? std::atoi(contigsText) : 40;
+  AceRun run{dir, program, self, shown, rounds, haveBio};
+  // The assembly the report measured: contigs of 300 kb with about 1100 reads each, so the
+  // consensus and its base qualities are half the file.
+  acegen::Shape wide;
+  wide.contigs = contigs;
+  wide.minConsensus = 295000;
+  wide.maxConsensus = 305000;
+  wide.minReads = 1000;
+  wide.maxReads = 1185;
+  wide.minReadLength = 500;
+  wide.maxReadLength = 900;
+  wide.seed = 7;
+  const bool wideOk = measureAce(run, "contigs of 300 kb", wide, {0.10, 0.24, 1.2, 1.5}, true);
+  // The .ace of bench_contigimport: shorter contigs, deeper, the reads most of the file. Its
+  // few base qualities make Biopython's reading short, near our program's start alone, so
+  // against Biopython it shows figures only; its bounds are its own.
+  acegen::Shape deep;
+  deep.contigs = contigs;
+  deep.minConsensus = 20000;
+  deep.maxConsensus = 40000;
+  deep.minReads = 2000;
+  deep.maxReads = 3000;
+  deep.minReadLength = 500;
+  deep.maxReadLength = 900;
+  deep.seed = 7;
+  const bool deepOk = measureAce(run, "contigs of 20-40 kb", deep, {0, 0, 1.2, 1.5}, false);
+  return cafModel.ok() && cafWindow.ok() && wideOk && deepOk ? 0 : 1;
 }

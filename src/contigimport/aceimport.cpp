@@ -1,6 +1,7 @@
 #include "contigimport/aceimport.h"
 
 #include "contig/contigdocument.h"
+#include "documents/sharedtext.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/largepages.h"
@@ -10,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 
@@ -100,9 +103,71 @@ class RecentTexts {
   size_t count_ = 0, next_ = 0;
 };
 
+// A quality array over `text` (entry 0 and every `gap` 255) from the base qualities `base`
+// taken in order from entry 1, 255 past their end; out holds text.size() + 1 bytes.
+void qualitiesInto(char* out, std::string_view text, char gap, std::string_view base) {
+  out[0] = char(contig::kNoQuality);
+  size_t next = 1, k = 0;
+  while (k < text.size()) {
+    const void* g = std::memchr(text.data() + k, gap, text.size() - k);
+    const size_t run = (g ? size_t(static_cast<const char*>(g) - text.data()) : text.size()) - k;
+    const size_t have = next < base.size() ? std::min(run, base.size() - next) : 0;
+    std::memcpy(out + 1 + k, base.data() + next, have);
+    std::memset(out + 1 + k + have, contig::kNoQuality, run - have);
+    next += run;
+    k += run;
+    if (k < text.size()) out[1 + k++] = char(contig::kNoQuality);
+  }
+}
+
+// The contig-long texts of a row: the consensus padded and not, the base qualities and, when
+// asked, the quality arrays. In a big file's block (slices of it, which copy nothing and take
+// no fresh page each) when there is room, else strings of their own. The record keeps its
+// room for the next contig when the block takes copies.
+void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
+  const size_t padded = c.paddedConsensus.size(), plain = c.consensus.size(), quals = c.qualities.size() + 1;
+  const size_t need = padded + plain + quals + (qualityArrays ? plain + 1 + padded + 1 : 0);
+  if (block && block->room() >= need) {
+    if (commitAhead) block->prepare(need);
+    auto put = [&](std::string_view text) {
+      std::memcpy(block->cursor(), text.data(), text.size());
+      return block->take(text.size());
+    };
+    r.editTrack = put(c.paddedConsensus);
+    r.assemblyConsensus = put(c.consensus);
+    char* q = block->cursor();
+    q[0] = '\0';
+    if (!c.qualities.empty()) std::memcpy(q + 1, c.qualities.data(), c.qualities.size());
+    r.baseQualities = block->take(quals);
+  } else {
+    r.editTrack = docs::SharedText(std::move(c.paddedConsensus));
+    r.assemblyConsensus = docs::SharedText(std::move(c.consensus));
+    std::string q(quals, '\0');
+    std::copy(c.qualities.begin(), c.qualities.end(), q.begin() + 1);
+    r.baseQualities = docs::SharedText(std::move(q));
+    block = nullptr;
+  }
+  // The shown text starts as the consensus itself: shared until either is edited.
+  r.seqData.sequence = r.assemblyConsensus;
+  if (!qualityArrays) return;
+  const std::string_view base = r.baseQualities.view();
+  auto array = [&](std::string_view text, char gap) {
+    if (block) {
+      qualitiesInto(block->cursor(), text, gap, base);
+      return block->take(text.size() + 1);
+    }
+    std::string q(text.size() + 1, '\0');
+    qualitiesInto(q.data(), text, gap, base);
+    return docs::SharedText(std::move(q));
+  };
+  r.columnQualities = array(r.seqData.sequence.view(), '-');
+  r.trackQualities = array(r.editTrack.view(), '*');
+}
+
 // Takes the contig's texts; its tables stay with the parser for the next contig.
 std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle, const std::string& path,
-                                         const std::string& tracePrefix, const std::string& phdPrefix) {
+                                         const std::string& tracePrefix, const std::string& phdPrefix,
+                                         docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
   auto r = std::make_unique<contig::seqStruct>();
   // Each contig is titled by its own name, so the contigs of one file can be told apart;
   // sourceFile keeps the file they share.
@@ -110,15 +175,9 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
   r->typeName = "DNA";
   r->seqType = 1;
   r->seqData.type = 1;
-  // The shown text starts as the consensus itself: shared until either is edited.
-  r->assemblyConsensus = docs::SharedText(std::move(c.consensus));
-  r->seqData.sequence = r->assemblyConsensus;
-  r->editTrack = docs::SharedText(std::move(c.paddedConsensus));
+  contigTexts(*r, c, block, commitAhead, qualityArrays);
   r->complemented = c.complemented;
   r->sourceFile = path;
-  std::string q(c.qualities.size() + 1, '\0');
-  std::copy(c.qualities.begin(), c.qualities.end(), q.begin() + 1);
-  r->baseQualities = docs::SharedText(std::move(q));
   const int32_t n = int32_t(c.reads.size());
   r->resizeReads(n);
   r->readCount = n;
@@ -175,8 +234,8 @@ namespace reading {
 // file is read in parts) and appends them in file order to the document it is given.
 class RowParts : public ContigParts {
  public:
-  RowParts(const std::string& path, const ImportSettings& settings, uint64_t bytes, RowReady ready)
-      : path_(path), fileTitle_(titleOf(path)), bytes_(bytes), ready_(std::move(ready)) {
+  RowParts(const std::string& path, const ImportSettings& settings, uint64_t bytes, RowReady ready, bool qualityArrays)
+      : path_(path), fileTitle_(titleOf(path)), bytes_(bytes), ready_(std::move(ready)), qualityArrays_(qualityArrays) {
     // Chosen once per file, so the reads of a file cost no look-ups.
     const std::string folder = plat::folderOf(path);
     tracePrefix_ = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
@@ -185,13 +244,31 @@ class RowParts : public ContigParts {
   void into(contig::ContigDocument& doc) { doc_ = &doc; }
   void begin(size_t parts) override {
     rows_.resize(parts);
-    // A big file read on this thread: its rows are some hundred thousand small texts, which
-    // are given room in large pages at once. Read in parts, the threads' heaps are the
-    // reader's concern.
-    if (parts == 1 && bytes_ >= kLargeFile) heap_.emplace(size_t(bytes_));
+    // Read in parts (when asked), the threads' heaps are the reader's concern.
+    if (parts != 1) return;
+    // A big file: its rows are some hundred thousand small texts, which are given room in
+    // large pages at once.
+    if (bytes_ >= kLargeFile) heap_.emplace(size_t(bytes_));
+    // The contig-long texts go in one block, committed in large steps as it fills (large
+    // pages for a big file) instead of a fresh stretch of small pages each. Where each base
+    // has its quality (two bytes of the file at least) they come to less than twice the file;
+    // a row the block has no room left for, or a file without room for a block, has texts
+    // of its own.
+    if (bytes_ >= kBlockFile) {
+      try {
+        block_ = std::make_unique<docs::TextBlock>(size_t(bytes_) * 2, false);
+      } catch (const std::bad_alloc&) {
+        block_.reset();
+      }
+    }
+    // A block of 32 MB or more is asked for large pages, which the first writes commit one at a
+    // time: committing further ahead would only hold more at the peak. A smaller one is
+    // committed ahead in one call for some rows at a time instead of a fault every 4 KB.
+    commitAhead_ = bytes_ * 2 < kLargeBlock;
   }
   void make(size_t part, Contig&& c) override {
-    std::unique_ptr<contig::seqStruct> row = rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_);
+    std::unique_ptr<contig::seqStruct> row =
+        rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_, block_.get(), commitAhead_, qualityArrays_);
     if (ready_) ready_(*row);
     rows_[part].push_back(std::move(row));
   }
@@ -199,6 +276,11 @@ class RowParts : public ContigParts {
     const bool added = doc_->addRow(std::move(rows_[part][index]));
     if (!added) full = true;
     return added;
+  }
+  // The reading is over: the block's room that no row took goes back.
+  void done() {
+    if (block_) block_->shrinkToFit();
+    block_.reset();
   }
   bool full = false;
 
@@ -209,8 +291,13 @@ class RowParts : public ContigParts {
   std::string tracePrefix_, phdPrefix_;
   const uint64_t bytes_;
   const RowReady ready_;
+  const bool qualityArrays_;
   static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
+  static constexpr uint64_t kBlockFile = uint64_t(512) << 10;  // a mapped block, which gives back its rest
   std::optional<plat::MainHeapRoom> heap_;
+  std::unique_ptr<docs::TextBlock> block_;
+  bool commitAhead_ = true;
+  static constexpr uint64_t kLargeBlock = uint64_t(32) << 20;
   std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 
@@ -220,6 +307,7 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowParts
   const int before = doc.rowCount();
   rows.into(doc);
   const std::optional<Result> result = finish();
+  rows.done();
   if (!result) {
     doc.message("Error opening " + path);
     return FileRead::Failed;
@@ -246,7 +334,7 @@ uint64_t fileBytes(const std::string& path) {
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  reading::RowParts rows(path, settings, bytes.size(), {});
+  reading::RowParts rows(path, settings, bytes.size(), {}, false);
   return reading::readInto(doc, path, rows, [&] { return std::optional<Result>(parse(bytes, settings.naming, rows)); });
 }
 
@@ -255,12 +343,14 @@ struct StartedAceFile::State {
   const ImportSettings settings = ImportSettings::fromIni();
   reading::RowParts rows;
   FileReading file;  // last: its threads make rows at once
-  State(const std::string& p, RowReady ready)
-      : path(p), rows(p, settings, reading::fileBytes(p), std::move(ready)), file(p, settings.naming, rows) {}
+  State(const std::string& p, RowReady ready, bool qualityArrays)
+      : path(p),
+        rows(p, settings, reading::fileBytes(p), std::move(ready), qualityArrays),
+        file(p, settings.naming, rows) {}
 };
 
-StartedAceFile::StartedAceFile(const std::string& path, RowReady ready)
-    : state_(std::make_unique<State>(path, std::move(ready))) {}
+StartedAceFile::StartedAceFile(const std::string& path, RowReady ready, bool qualityArrays)
+    : state_(std::make_unique<State>(path, std::move(ready), qualityArrays)) {}
 
 StartedAceFile::~StartedAceFile() = default;
 
@@ -271,8 +361,8 @@ FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started) {
   return reading::readInto(doc, s.path, s.rows, [&] { return s.file.finish(); });
 }
 
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready) {
-  StartedAceFile started(path, ready);
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready, bool qualityArrays) {
+  StartedAceFile started(path, ready, qualityArrays);
   return ReadAceFile(doc, started);
 }
 
@@ -292,12 +382,10 @@ FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::stri
 namespace ace {
 
 void buildQualityArrays(contig::seqStruct& row) {
-  const docs::SharedText& base = row.baseQualities;
+  const std::string_view base = row.baseQualities.view();
   auto build = [&](std::string_view text, char gap) {
-    std::string q(text.size() + 1, char(contig::kNoQuality));
-    size_t next = 1;
-    for (size_t k = 0; k < text.size(); ++k)
-      if (text[k] != gap) q[k + 1] = char(contig::qualityAt(base, next++));
+    std::string q(text.size() + 1, '\0');
+    qualitiesInto(q.data(), text, gap, base);
     return docs::SharedText(std::move(q));
   };
   row.columnQualities = build(row.seqData.sequence.view(), '-');

@@ -43,10 +43,15 @@ enum class FileRead {
 // made on the threads that read them, so this runs there too.
 using RowReady = std::function<void(contig::seqStruct&)>;
 
+// Rows made with their quality arrays (buildQualityArrays) as well, laid out beside their
+// other contig-long texts.
+inline constexpr bool kWithQualityArrays = true;
+
 // Reads one file and appends its contigs as rows, reporting failures through the
 // document's message boxes. Rows of a file whose message says its contigs are not used
 // are taken out again.
-FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {});
+FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {},
+                     bool qualityArrays = false);
 
 // A file whose reading starts before the document that takes its rows is at hand: a big file
 // is read on other threads meanwhile (while the window that will show it is built, say), and
@@ -54,7 +59,7 @@ FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const
 // unread stops its threads when it goes.
 class StartedAceFile {
  public:
-  explicit StartedAceFile(const std::string& path, RowReady ready = {});
+  explicit StartedAceFile(const std::string& path, RowReady ready = {}, bool qualityArrays = false);
   ~StartedAceFile();
   StartedAceFile(const StartedAceFile&) = delete;
   StartedAceFile& operator=(const StartedAceFile&) = delete;

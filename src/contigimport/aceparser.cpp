@@ -40,6 +40,18 @@ void appendPrintable(std::string& out, std::string_view s) {
   }
 }
 
+// The text without its pads ('*'), appended to out a run between pads at a time: a contig's
+// consensus is hundreds of kilobytes with a pad every few dozen bases.
+void appendUnpadded(std::string& out, std::string_view padded) {
+  out.reserve(out.size() + padded.size());
+  while (!padded.empty()) {
+    const void* pad = std::memchr(padded.data(), '*', padded.size());
+    const size_t run = pad ? size_t(static_cast<const char*>(pad) - padded.data()) : padded.size();
+    out.append(padded.data(), run);
+    padded.remove_prefix(std::min(run + 1, padded.size()));
+  }
+}
+
 // A tag block opener: two capital letters and '{' ("CT{", "RT{", "WA{", "WR{").
 bool isTagOpen(std::string_view l) {
   return l.size() >= 3 && l[0] >= 'A' && l[0] <= 'Z' && l[1] >= 'A' && l[1] <= 'Z' && l[2] == '{';
@@ -156,7 +168,7 @@ bool takeNumber(std::string_view s, size_t& p, int32_t& out, size_t line, const 
 }
 
 // Base qualities: every run of digits is the next quality.
-bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
+bool addQualitiesSlowly(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
   size_t i = 0;
   while (i < s.size()) {
     if (!isDigit(s[i])) {
@@ -175,6 +187,73 @@ bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Fail
     }
     q.push_back(uint8_t(v));
   }
+  return true;
+}
+
+// The same, fast for the lines of a big file's consensus qualities (a third of it): values of
+// one or two digits are found 14 bytes at a time from masks of the digits, then taken one at a
+// time without a branch on their length; a line with a value it cannot take so is read again
+// the slow way, which says what is wrong.
+bool addQualities(std::string_view s, std::vector<uint8_t>& q, size_t line, Failure& f) {
+  const size_t old = q.size();
+  q.resize(old + s.size() / 2 + 1);  // runs of digits need a byte between them
+  uint8_t* out = q.data() + old;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* const e = p + s.size();
+#if defined(__SSE2__)
+  {
+    const __m128i below = _mm_set1_epi8('0' - 1), above = _mm_set1_epi8('9' + 1), zero = _mm_set1_epi8('0');
+    auto digits = [&](__m128i x) { return _mm_and_si128(_mm_cmpgt_epi8(x, below), _mm_cmplt_epi8(x, above)); };
+    unsigned before = 0;  // the byte before p is a digit
+    while (e - p >= 18) {
+      // The bytes from p, p + 1 and p + 2: a value starting at one of the first 14 is seen whole.
+      const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i d0 = digits(x0), d1 = digits(x1);
+      const unsigned m0 = unsigned(_mm_movemask_epi8(d0)), m1 = unsigned(_mm_movemask_epi8(d1));
+      const unsigned m2 = unsigned(_mm_movemask_epi8(digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)))));
+      unsigned starts = m0 & ~((m0 << 1) | before) & 0x3FFFu;
+      if (starts & m1 & m2) break;  // three digits or more
+      // Each byte's value alone, and with the next where that is a digit too.
+      const __m128i v0 = _mm_and_si128(_mm_sub_epi8(x0, zero), d0), v1 = _mm_and_si128(_mm_sub_epi8(x1, zero), d1);
+      const __m128i both = _mm_add_epi8(_mm_add_epi8(_mm_slli_epi16(v0, 3), _mm_add_epi8(v0, v0)), v1);
+      alignas(16) uint8_t values[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm_or_si128(_mm_and_si128(d1, both), _mm_andnot_si128(d1, v0)));
+      for (; starts; starts &= starts - 1) *out++ = values[__builtin_ctz(starts)];
+      before = (m0 >> 13) & 1;
+      p += 14;
+    }
+    // A value taken above may end past p: the reading below starts after it.
+    if (before)
+      while (p < e && unsigned(*p) - '0' <= 9) ++p;
+  }
+#endif
+  for (;;) {
+    while (e - p >= 3) {
+      const unsigned a = unsigned(p[0]) - '0', b = unsigned(p[1]) - '0', c = unsigned(p[2]) - '0';
+      if (a > 9) {
+        ++p;
+        continue;
+      }
+      const bool two = b <= 9;
+      if ((two ? c : b) <= 9) break;  // three digits or more
+      *out++ = uint8_t(two ? a * 10 + b : a);
+      p += two ? 3 : 2;  // the value and the byte after it
+    }
+    if (p >= e) break;
+    unsigned v = unsigned(*p) - '0';
+    if (v > 9) {
+      ++p;
+      continue;
+    }
+    for (++p; p < e && unsigned(*p) - '0' <= 9; ++p) v = v <= 255 ? v * 10 + (unsigned(*p) - '0') : v;
+    if (v > 255) {
+      q.resize(old);
+      return addQualitiesSlowly(s, q, line, f);
+    }
+    *out++ = uint8_t(v);
+  }
+  q.resize(size_t(out - q.data()));
   return true;
 }
 
@@ -365,9 +444,7 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
     // Consensus lines up to BQ.
     const int64_t declaredBases = declaredCount(line, 2);
     have = readSequence(lines, line, contig.paddedConsensus, declaredBases);
-    contig.consensus.reserve(contig.paddedConsensus.size());
-    for (char c : contig.paddedConsensus)
-      if (c != '*') contig.consensus.push_back(c);
+    appendUnpadded(contig.consensus, contig.paddedConsensus);
 
     // Base qualities up to the next record.
     const bool sawBq = have && isBqLine(line);
@@ -510,8 +587,7 @@ Result parseOld(std::string_view bytes, const NamingRule& naming, const ContigSi
       return startsWith(l, "Bas") || startsWith(l, "DNA ") || startsWith(l, "Assembled_from");
     };
     while ((have = lines.next(line)) && !endsConsensus(line)) appendPrintable(contig.paddedConsensus, line);
-    for (char c : contig.paddedConsensus)
-      if (c != '*') contig.consensus.push_back(c);
+    appendUnpadded(contig.consensus, contig.paddedConsensus);
 
     if (have && startsWith(line, "Bas")) {
       while ((have = lines.next(line)) && !(line.size() && line[0] >= 'A' && line[0] <= 'Z'))

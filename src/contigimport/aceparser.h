@@ -95,8 +95,9 @@ std::optional<Result> parseFile(const std::string& path, const NamingRule& namin
 // takes otherwise (inside a tag, or as bases) is no contig start, and the part before
 // reads on over it. So the contigs and the result are always those of one reading in
 // order, whatever the threads do. The threads are those the process has free (plat::runParts'
-// budget), four at most. docs::fmt::partSettings() sets the size from which files are read in
-// parts and lets tests place the parts (offsets taken as they are).
+// budget), four at most. A file is read in parts only where docs::fmt::partSettings() asks for
+// them (a count, or the parts placed: offsets taken as they are); else in one, which costs far
+// less processor time and opens no later.
 class ContigParts {
  public:
   virtual ~ContigParts() = default;

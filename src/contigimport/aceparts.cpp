@@ -13,8 +13,6 @@ namespace ace {
 
 namespace {
 
-// Parts per thread: contigs differ in size, so a few more parts than threads share the work out.
-constexpr size_t kPartsPerThread = 2;
 // Threads that read one file. Past four, a file of ~100 MB opens a few tens of milliseconds
 // sooner, but every thread adds its own heap (its last large page partly used) to the memory
 // the open keeps, and the processor time of the whole reading grows with the count.
@@ -187,8 +185,12 @@ Result PartsReading::finish() { return state_->finish(); }
 
 std::vector<size_t> partOffsets(size_t n) {
   const docs::fmt::PartSettings& s = docs::fmt::partSettings();
-  const size_t threads = s.parts ? docs::fmt::partCount(n) : std::min(docs::fmt::partCount(n), kMostThreads);
-  const size_t parts = threads > 1 && !s.parts && s.starts.empty() ? threads * kPartsPerThread : threads;
+  // Unless parts are asked for, a file is read in one: its rows then take fresh memory in
+  // large pages at once, and the whole reading costs less than a third of the processor time
+  // of four parts and ends no later (each part's thread pays for its heap's first touches,
+  // and the threads' page faults wait on each other).
+  if (!s.parts && s.starts.empty()) return {0};
+  const size_t parts = s.parts ? docs::fmt::partCount(n) : std::min(docs::fmt::partCount(n), kMostThreads);
   return docs::fmt::partStarts(0, n, parts, true, [](size_t q) { return q; });
 }
 

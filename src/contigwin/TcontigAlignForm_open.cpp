@@ -23,19 +23,13 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   return true;
 }
 
-namespace {
-
-// Each row's quality arrays are built as it is read (a big file's on the threads reading it).
-void buildQualities(contig::seqStruct& row) { ace::buildQualityArrays(row); }
-
-}  // namespace
-
+// Each row's quality arrays are made as it is read, laid out with its other texts.
 std::unique_ptr<ace::StartedAceFile> TcontigAlignForm::StartAceFile(const std::string& path) {
-  return std::make_unique<ace::StartedAceFile>(path, buildQualities);
+  return std::make_unique<ace::StartedAceFile>(path, ace::RowReady{}, ace::kWithQualityArrays);
 }
 
 bool TcontigAlignForm::ReadAceFile(const std::string& path) {
-  ace::StartedAceFile started(path, buildQualities);
+  ace::StartedAceFile started(path, ace::RowReady{}, ace::kWithQualityArrays);
   return ReadAceFile(started);
 }
 

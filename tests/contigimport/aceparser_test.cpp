@@ -238,6 +238,38 @@ TEST(AceParser, LineEndsOfEveryKindReadTheSame) {
   }
 }
 
+// Base qualities: every run of digits is the next quality, whatever separates the runs, a
+// run of any length up to 255 (leading zeros too), at every offset in a long line.
+TEST(AceParser, BaseQualityLinesOfEveryShape) {
+  const std::string values = "7 12 3 45 100 6 78 9 255 0 1 23 45 67 8 90 12 3 4 56 007 0000000000000000042 199 5";
+  const std::vector<uint8_t> want = {7, 12, 3, 45, 100, 6, 78, 9, 255, 0, 1, 23, 45, 67,
+                                     8, 90, 12, 3, 4, 56, 7, 42, 199, 5};
+  for (const char* gap : {" ", "  ", "\t", ", ", "x", "\xe9"}) {
+    std::string line;
+    for (char c : values) line += c == ' ' ? gap : std::string(1, c);
+    for (size_t shift = 0; shift < 16; ++shift) {
+      const std::string bq = std::string(shift, ' ') + line + std::string(shift % 3, ' ');
+      SCOPED_TRACE("\"" + bq + "\"");
+      const auto p = ace::parse("AS 1 1\n\n" + contig("Contig1", "ACGT", bq, {{"r1 U 1", "ACGT"}}));
+      ASSERT_EQ(p.result.outcome, Outcome::Complete);
+      EXPECT_EQ(p.contigs[0].qualities, want);
+    }
+  }
+  struct Bad {
+    std::string bq, run;
+  } bad[] = {
+      {"10 20 30 40 50 60 70 80 90 256 1 2 3 4 5 6 7 8", "256"},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 0000000000000000256", "0000000000000000256"},
+      {"99999999999999999999 1", "99999999999999999999"},
+  };
+  for (const Bad& b : bad) {
+    const auto p = ace::parse("AS 1 1\n\n" + contig("Contig1", "ACGT", b.bq, {{"r1 U 1", "ACGT"}}));
+    EXPECT_EQ(p.result.outcome, Outcome::Malformed);
+    EXPECT_EQ(p.result.line, 7u);
+    EXPECT_EQ(p.result.detail, "\"" + b.run + "\" is not a base quality (0 to 255)");
+  }
+}
+
 TEST(AceParser, TablesGrowPastTheOldLimitsAndPositionsTakeThirtyTwoBits) {
   acegen::Shape shape;
   shape.contigs = 1;

@@ -352,7 +352,7 @@ class AcePartsImport : public ::testing::Test {
     std::string rows;  // the document as its contig file
     std::vector<std::string> messages;
   };
-  Opened open(const std::string& bytes, bool placed) {
+  Opened open(const std::string& bytes, bool placed, bool qualityArrays = false) {
     const std::string path = folders.root() + "/edit_dir/run.ace";
     testing_support::writeText(path, bytes);
     if (placed)
@@ -362,7 +362,11 @@ class AcePartsImport : public ::testing::Test {
     testing_support::ScriptedDialogs dialogs;
     contig::ContigDocument doc{&dialogs};
     Opened o;
-    o.read = ace::ReadAceFile(doc, path, [](contig::seqStruct& row) { ace::buildQualityArrays(row); });
+    // The quality arrays made by the reader, or by the caller after it as they used to be.
+    if (qualityArrays)
+      o.read = ace::ReadAceFile(doc, path, {}, ace::kWithQualityArrays);
+    else
+      o.read = ace::ReadAceFile(doc, path, [](contig::seqStruct& row) { ace::buildQualityArrays(row); });
     o.rowCount = doc.rowCount();
     o.rows = contig::writeContigFileBytes(doc);
     o.messages = dialogs.messageTexts();
@@ -410,6 +414,47 @@ TEST_F(AcePartsImport, AReadingStartedEarlyGivesTheSameRows) {
   EXPECT_EQ(ace::ReadAceFile(doc, started), want.read);
   EXPECT_EQ(contig::writeContigFileBytes(doc), want.rows);
   EXPECT_TRUE(dialogs.messageTexts().empty());
+}
+
+// A file read in one part lays its rows' contig-long texts out in one block: the rows are
+// those each row's own texts make (read in parts), whoever makes the quality arrays, and a
+// file cut short or failing keeps the rows (or none) that it keeps in parts.
+TEST_F(AcePartsImport, RowsLaidOutInOneBlockAreTheSame) {
+  acegen::Shape shape;
+  shape.contigs = 5;
+  shape.minConsensus = 30000;
+  shape.maxConsensus = 40000;
+  shape.minReads = 60;
+  shape.maxReads = 90;
+  shape.minReadLength = 300;
+  shape.maxReadLength = 600;
+  shape.seed = 5;
+  const std::string whole = acegen::generate(shape);
+  ASSERT_GT(whole.find("CO Contig5"), size_t(600) << 10);  // each big enough for a block
+  std::string bad = whole;
+  bad.insert(bad.find("BS 1", bad.find("CO Contig5")), "AF extra U 1\n");
+  const std::string cut = whole.substr(0, whole.find("CO Contig5") + 5000);
+  // Three base qualities a contig: the texts outgrow the block, and the last rows have texts of
+  // their own.
+  shape.minConsensus = 120000;
+  shape.maxConsensus = 150000;
+  shape.minReads = 10;
+  shape.maxReads = 20;
+  std::string few = acegen::generate(shape);
+  for (size_t at = few.find("\nBQ\n"); at != std::string::npos; at = few.find("\nBQ\n", at + 1))
+    few.replace(at + 4, few.find("\n\n", at + 4) - (at + 4), "10 20 30");
+  ASSERT_GT(few.size(), size_t(600) << 10);
+  for (const std::string& bytes : {whole, cut, bad, few}) {
+    SCOPED_TRACE(bytes.size());
+    const Opened own = open(bytes, true, true);
+    for (bool qualityArrays : {false, true}) {
+      const Opened block = open(bytes, false, qualityArrays);
+      EXPECT_EQ(block.read, own.read);
+      EXPECT_EQ(block.rowCount, own.rowCount);
+      EXPECT_TRUE(block.rows == own.rows) << "the rows differ";  // megabytes: not printed
+      EXPECT_EQ(block.messages, own.messages);
+    }
+  }
 }
 
 TEST_F(AcePartsImport, TheRowLimitStopsWhereItDoes) {
