@@ -271,28 +271,26 @@ int main(int argc, char** argv) {
   AceRun run{dir, program, self, shown, rounds, haveBio};
   // The assembly the report measured: contigs of 300 kb with about 1100 reads each, so the
   // consensus and its base qualities are half the file.
-  acegen::Shape wide;
-  wide.contigs = contigs;
-  wide.minConsensus = 295000;
-  wide.maxConsensus = 305000;
-  wide.minReads = 1000;
-  wide.maxReads = 1185;
-  wide.minReadLength = 500;
-  wide.maxReadLength = 900;
-  wide.seed = 7;
+  const acegen::Shape wide{.contigs = contigs,
+                           .minConsensus = 295000,
+                           .maxConsensus = 305000,
+                           .minReads = 1000,
+                           .maxReads = 1185,
+                           .minReadLength = 500,
+                           .maxReadLength = 900,
+                           .seed = 7};
   const bool wideOk = measureAce(run, "contigs of 300 kb", wide, {0.10, 0.24, 1.2, 1.5}, true);
   // The .ace of bench_contigimport: shorter contigs, deeper, the reads most of the file. Its
   // few base qualities make Biopython's reading short, near our program's start alone, so
   // against Biopython it shows figures only; its bounds are its own.
-  acegen::Shape deep;
-  deep.contigs = contigs;
-  deep.minConsensus = 20000;
-  deep.maxConsensus = 40000;
-  deep.minReads = 2000;
-  deep.maxReads = 3000;
-  deep.minReadLength = 500;
-  deep.maxReadLength = 900;
-  deep.seed = 7;
+  const acegen::Shape deep{.contigs = contigs,
+                           .minConsensus = 20000,
+                           .maxConsensus = 40000,
+                           .minReads = 2000,
+                           .maxReads = 3000,
+                           .minReadLength = 500,
+                           .maxReadLength = 900,
+                           .seed = 7};
   const bool deepOk = measureAce(run, "contigs of 20-40 kb", deep, {0, 0, 1.2, 1.5}, false);
   return cafModel.ok() && cafWindow.ok() && wideOk && deepOk ? 0 : 1;
 }

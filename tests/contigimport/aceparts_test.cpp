@@ -420,15 +420,14 @@ TEST_F(AcePartsImport, AReadingStartedEarlyGivesTheSameRows) {
 // those each row's own texts make (read in parts), whoever makes the quality arrays, and a
 // file cut short or failing keeps the rows (or none) that it keeps in parts.
 TEST_F(AcePartsImport, RowsLaidOutInOneBlockAreTheSame) {
-  acegen::Shape shape;
-  shape.contigs = 5;
-  shape.minConsensus = 30000;
-  shape.maxConsensus = 40000;
-  shape.minReads = 60;
-  shape.maxReads = 90;
-  shape.minReadLength = 300;
-  shape.maxReadLength = 600;
-  shape.seed = 5;
+  acegen::Shape shape{.contigs = 5,
+                      .minConsensus = 30000,
+                      .maxConsensus = 40000,
+                      .minReads = 60,
+                      .maxReads = 90,
+                      .minReadLength = 300,
+                      .maxReadLength = 600,
+                      .seed = 5};
   const std::string whole = acegen::generate(shape);
   ASSERT_GT(whole.find("CO Contig5"), size_t(600) << 10);  // each big enough for a block
   std::string bad = whole;

@@ -80,6 +80,14 @@ struct ClustalTest : MainFrameTest {
   void standIn() {
     std::filesystem::copy_file(testing_support::fixture("external/clustalw"), programDir() + "/apps/clustalw");
   }
+  // source() with the stand-in ClustalW run for real (in the given mode).
+  TAlignForm* runsStandIn(const char* mode = nullptr) {
+    start();
+    plat::setProcessRunner(nullptr);
+    standIn();
+    if (mode) setenv("CLUSTAL_MODE", mode, 1);
+    return source();
+  }
   // Six sequences (two sharing their first ten letters), a selected mask row, two groups.
   TAlignForm* source() {
     const int slot = frame->NewAlignmentWindow(
@@ -126,10 +134,7 @@ struct ClustalTest : MainFrameTest {
 };
 
 TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
-  start();
-  plat::setProcessRunner(nullptr);  // the stand-in runs for real
-  standIn();
-  TAlignForm* src = source();
+  TAlignForm* src = runsStandIn();
   for (bool clustalFormat : {false, true}) {
     SCOPED_TRACE(clustalFormat);
     TAlignForm* res = alignedFrom(src, clustalFormat);
@@ -161,11 +166,7 @@ TEST_F(ClustalTest, ResultKeepsSourceOrderTitlesHeadersAndGroups) {
 // The features drawn on the records come back with them, by residue number, at the columns
 // of the gaps the aligner gave each row (the stand-in gaps every row anew).
 TEST_F(ClustalTest, FeaturesComeBackAtTheColumnsOfTheNewGaps) {
-  start();
-  plat::setProcessRunner(nullptr);
-  standIn();
-  setenv("CLUSTAL_MODE", "regap", 1);
-  TAlignForm* src = source();
+  TAlignForm* src = runsStandIn("regap");
   auto feature = [](const std::string& name, int32_t from, int32_t to) {
     docs::annotationStruct f;
     f.name = name;
@@ -264,11 +265,7 @@ TEST_F(ClustalTest, FailuresAreReported) {
 // A clustalw that hangs: the windows stay usable, a progress window offers Cancel, and
 // Cancel ends the child at once with nothing more to say; no window closes under the run.
 TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
-  start();
-  plat::setProcessRunner(nullptr);
-  standIn();
-  setenv("CLUSTAL_MODE", "stuck", 1);
-  TAlignForm* src = source();
+  TAlignForm* src = runsStandIn("stuck");
   const int before = frame->openWindowCount;
   bool sawProgress = false, modalSeen = true;
   int goingMeanwhile = 0;
@@ -308,11 +305,7 @@ TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
 // second opens clear of the first, and the second's Cancel ends that run and takes its own
 // window away while the first goes on with its window where it was.
 TEST_F(ClustalTest, CancelOnTheSecondOfTwoRunsEndsThatRun) {
-  start();
-  plat::setProcessRunner(nullptr);
-  standIn();
-  setenv("CLUSTAL_MODE", "stuck", 1);
-  TAlignForm* src = source();
+  TAlignForm* src = runsStandIn("stuck");
   auto shown = [] {
     std::vector<QWidget*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -351,11 +344,7 @@ TEST_F(ClustalTest, CancelOnTheSecondOfTwoRunsEndsThatRun) {
 // The window stays editable while ClustalW runs: records deleted and added meanwhile never
 // give the result another record's title, header or group.
 TEST_F(ClustalTest, RecordsEditedDuringTheRunKeepTheirOwnHeaders) {
-  start();
-  plat::setProcessRunner(nullptr);
-  standIn();
-  setenv("CLUSTAL_MODE", "slow", 1);
-  TAlignForm* src = source();
+  TAlignForm* src = runsStandIn("slow");
   src->doc[1].definition = "second primate";
   bool edited = false;
   QTimer::singleShot(300, [&] {
