@@ -89,8 +89,8 @@ std::string privateTempFolder(const std::string& base) {
   return dir;
 }
 
-std::string makeUniquePrivateFolder(const std::string& base) {
-  std::string templ = joinPath(base.empty() ? std::string(".") : base, "velmora-XXXXXX");
+std::string makeUniquePrivateFolder(const std::string& base, bool hidden) {
+  std::string templ = joinPath(base.empty() ? std::string(".") : base, hidden ? ".velmora-XXXXXX" : "velmora-XXXXXX");
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return std::string();  // mode 0700

@@ -22,13 +22,14 @@ std::string dataFolder();
 std::string privateTempFolder(const std::string& base = std::string());
 // A new folder readable only by the user, with a unique name inside base; empty when it
 // cannot be made. The caller removes it. Made inside a folder of this process's own, it goes
-// with that one when the program is killed.
-std::string makeUniquePrivateFolder(const std::string& base);
+// with that one when the program is killed. hidden: its name begins with a dot, for a folder
+// made among the user's own files.
+std::string makeUniquePrivateFolder(const std::string& base, bool hidden = false);
 // The same, holding a locked owner file for as long as this process keeps it, so a later
 // start can tell it from a live program's folder once this process is gone. The first one
 // made in a base first removes the folders there whose programs have gone. The caller removes
 // it with removeOwnedPrivateFolder.
-std::string makeOwnedPrivateFolder(const std::string& base);
+std::string makeOwnedPrivateFolder(const std::string& base, bool hidden = false);
 void removeOwnedPrivateFolder(const std::string& dir);
 // Removes the private folders in base (by their names, never through a link, the user's own)
 // whose owner file is no longer locked: their program has ended without removing them. A

@@ -38,8 +38,10 @@ std::set<std::string>& sweptBases() {
   return *s;
 }
 
-// The names makeUniquePrivateFolder gives: "velmora-" and six letters or digits.
+// The names makeUniquePrivateFolder gives: "velmora-" and six letters or digits, after a dot
+// when hidden.
 bool ownNaming(const char* name) {
+  if (*name == '.') ++name;
   static constexpr char kPrefix[] = "velmora-";
   const size_t prefix = sizeof kPrefix - 1;
   if (std::strncmp(name, kPrefix, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
@@ -105,7 +107,7 @@ bool emptyFolderAt(int dfd, int depth) {
 
 }  // namespace
 
-std::string makeOwnedPrivateFolder(const std::string& base) {
+std::string makeOwnedPrivateFolder(const std::string& base, bool hidden) {
   const std::string root = base.empty() ? std::string(".") : base;
   bool swept = false;
   {
@@ -113,7 +115,7 @@ std::string makeOwnedPrivateFolder(const std::string& base) {
     swept = sweptBases().count(absolutePath(root)) > 0;
   }
   if (!swept) removeAbandonedPrivateFolders(root);
-  std::string dir = makeUniquePrivateFolder(root);
+  std::string dir = makeUniquePrivateFolder(root, hidden);
   if (dir.empty()) return dir;
   const int fd = lockAsOwner(dir);
   if (fd >= 0) {
