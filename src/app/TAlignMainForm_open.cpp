@@ -355,6 +355,15 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
     code = docs::FormatNone;
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
+  // A file taken for GenBank by its words may still hold no entry the reader finds a
+  // sequence in: said, and no empty window is left behind.
+  if (TAlignForm* w = r >= 0 && kind == K::GenBank ? alignWindow(r) : nullptr; w && w->doc.seqCount() == 0) {
+    w->doc.modified = false;
+    w->closeForm();
+    plat::showMessage((imported || importName ? std::string("The imported text ") : fileName + "\n") +
+                      "holds no sequence: no GenBank entry in it has an ORIGIN section. There is nothing to open.");
+    return;
+  }
   // An import's document exists nowhere on disk until the user saves it.
   if (TAlignForm* w = imported || importName ? alignWindow(r) : nullptr) w->doc.modified = true;
   if (r == -1) plat::showMessage(kTooManyDocuments);

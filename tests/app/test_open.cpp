@@ -5,6 +5,7 @@
 #include "app/TfilterDialog.h"
 #include "matrixplot/TaskPlotForm.h"
 #include "matrixplot/TdPlotForm.h"
+#include "documents/filekind.h"
 #include "documents/projectfile.h"
 #include "mainframe_fixture.h"
 #include "plasmid/TvecMapForm.h"
@@ -392,6 +393,31 @@ TEST_F(OpenTest, APathThatIsNoReadableFileOpensNothingAndSaysWhyOnEveryWayIn) {
         },
         testing::ExitedWithCode(0), "");
   }
+}
+
+// A file taken for GenBank by its words (LOCUS, DEFINITION and ORIGIN anywhere) whose
+// entries hold no ORIGIN section the reader takes (an ORIGIN line indented goes on the text
+// above it) says so and leaves no empty window; a file that has one opens as ever.
+TEST_F(OpenTest, AGenBankFileWithoutASequenceIsNamedAndOpensNothing) {
+  for (const char* text : {"LOCUS       x\nDEFINITION  y.\n ORIGIN\n        1 acgt\n//\n",
+                           "LOCUS       x\nDEFINITION  y.\nCOMMENT     see ORIGIN.\n//\n"}) {
+    SCOPED_TRACE(text);
+    const std::string p = file("noorigin.gb", text);
+    ASSERT_EQ(docs::detectFileKind(readText(p)), docs::FileKind::GenBank);
+    frame->OpenFileByContent(p, false, 0);
+    EXPECT_EQ(dialogs->messageTexts(),
+              std::vector<std::string>{p + "\nholds no sequence: no GenBank entry in it has an ORIGIN section. "
+                                           "There is nothing to open."});
+    EXPECT_TRUE(alignWindows().empty());
+    EXPECT_TRUE(frame->childWindows().empty());
+    dialogs->messages.clear();
+  }
+  const std::string q = file("origin.gb", "LOCUS       x\nDEFINITION  y.\nORIGIN\n        1 acgt\n//\n");
+  frame->OpenFileByContent(q, false, 0);
+  ASSERT_EQ(alignWindows().size(), 1u);
+  ASSERT_EQ(alignWindows()[0]->doc.seqCount(), 1);
+  EXPECT_EQ(alignWindows()[0]->doc[0].data.residues.str(), "acgt");
+  EXPECT_TRUE(dialogs->messages.empty());
 }
 
 // An empty or blank file holds no sequence: saying so beats a window with one record of
