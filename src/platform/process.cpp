@@ -254,12 +254,17 @@ class RealRunner final : public ProcessRunner {
     gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking, r.title.empty() ? fileNameOf(r.program) : r.title,
                             ++gStarted});
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
-    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group] {
+    const bool leaves = r.leavesItsChildren;
+    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group, leaves] {
       keepTail(*tail, p->readAllStandardError());
       gGoing.erase(p);
       // The run is over: what its program left running goes too (a cancelled run's group is
-      // ended already, what is left of it killed at the end of its grace).
-      if (!*cancelled) GroupEnder::end(*group);
+      // ended already, what is left of it killed at the end of its grace), unless it is the
+      // user's to keep: then it is no longer ours to end, even when this program dies.
+      if (!*cancelled) {
+        if (leaves) GroupWatch::remove(*group);
+        else GroupEnder::end(*group);
+      }
       ProcessResult res;
       res.started = true;
       res.exitCode = exitOf(*p);

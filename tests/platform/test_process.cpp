@@ -721,7 +721,8 @@ pid_t pidIn(const std::string& path, int ms = 5000) {
 }
 
 // A program on PATH that ends well at once and leaves a sleeper deaf to SIGTERM behind: what
-// a run leaves ends with it, however the run was waited for; a program started without
+// a run leaves ends with it, however the run was waited for, unless the run leaves its
+// program its children (a user's script that opens a viewer); a program started without
 // waiting (a browser, a viewer) is meant to outlive the command and stays.
 TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   TempFolders tf;
@@ -737,14 +738,19 @@ TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   struct Case {
     Way way;
     const char* name;
-    bool stays;
+    bool leaves, stays;
   };
-  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false}};
+  const Case cases[] = {{Detached, "detached", false, true},
+                        {Waited, "waited", false, false},
+                        {Started, "started", false, false},
+                        {Waited, "waited-leaves", true, true},
+                        {Started, "started-leaves", true, true}};
   int reports = 0, expected = 0;
   std::vector<pid_t> left;
   for (const Case& c : cases) {
     plat::ProcessRequest r{program, {}, tf.root(), c.way != Detached};
     r.env = {{"LEFT_PID", tf.root() + "/" + c.name}};
+    r.leavesItsChildren = c.leaves;
     auto report = [&reports](const plat::ProcessResult& res) {
       EXPECT_EQ(res.exitCode, 0);
       ++reports;
