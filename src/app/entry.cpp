@@ -146,9 +146,9 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   QApplication::setDesktopFileName("velmora");
   plat::installAppStyle();
-  // Folders that runs killed outright left in the temp folder go now (the configured temp
-  // folder's go as the main frame makes its own there).
-  plat::removeAbandonedPrivateFolders(QDir::tempPath().toStdString());
+  // Folders that runs killed outright left in the temp folder go, beside the start (the
+  // configured temp folder's go as the main frame makes its own there).
+  plat::sweepAbandonedPrivateFoldersAside(QDir::tempPath().toStdString());
 
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
@@ -167,6 +167,7 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
   // Once the loop runs, the windows are up: load the print system on the side then.
   QTimer::singleShot(0, &application, [] { plat::Printer::warmUp(); });
   const int rc = application.exec();
+  plat::stopPrivateFolderSweeps();
   plat::removePrivateTempFolders();
   return rc;
 }

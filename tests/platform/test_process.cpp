@@ -827,6 +827,8 @@ TEST(Folders, AStartRemovesOnlyTheFoldersOfProgramsThatHaveGone) {
     std::vector<std::string> want = kept;
     want.push_back(plat::fileNameOf(plat::folderOf(first.path())));
     std::sort(want.begin(), want.end());
+    // Its sweep goes on aside.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return names() == want; }, 10000));
     EXPECT_EQ(names(), want);
     // Its own folder is told from a gone one by its lock.
     const int probe = ::open((plat::folderOf(first.path()) + "/.owner").c_str(), O_RDONLY | O_CLOEXEC);
@@ -843,6 +845,60 @@ TEST(Folders, AStartRemovesOnlyTheFoldersOfProgramsThatHaveGone) {
   ::close(held);
   plat::removeAbandonedPrivateFolders(base);
   EXPECT_FALSE(plat::folderExists(base + "/velmora-live01"));
+}
+
+// A folder that a killed program left, holding many files.
+std::string abandonedFolder(const std::string& dir, int subfolders, int files) {
+  writeText(dir + "/.owner", "1\n");
+  for (int sub = 0; sub < subfolders; ++sub) {
+    const std::string folder = dir + "/velmora-nest" + std::to_string(sub);
+    plat::createFolders(folder);
+    for (int i = 0; i < files; ++i) ::close(::open((folder + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+  }
+  return dir;
+}
+
+// The sweep of the folders killed programs left holds up nothing: the first folder made in
+// a place (as the start makes the program's own) is there at once, however many files a gone
+// program's folder holds; that folder goes a moment later, the new one stays. Stopped as the
+// program ends, a sweep leaves a half emptied folder its owner file, so the next start takes
+// the rest.
+TEST(Folders, TheSweepOfGoneProgramsFoldersHoldsUpNothing) {
+  TempFolders tf;
+  const std::string base = tf.root() + "/tmp";
+  const std::string dead = abandonedFolder(base + "/velmora-dead01", 4, 1000);
+  const std::string own = plat::makeOwnedPrivateFolder(base);
+  ASSERT_FALSE(own.empty());
+  EXPECT_TRUE(plat::folderExists(dead));  // its four thousand files are being removed meanwhile
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !plat::folderExists(dead); }, 20000));
+  EXPECT_TRUE(plat::folderExists(own));
+  const int probe = ::open((own + "/.owner").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // still its owner's
+  ::close(probe);
+  plat::removeOwnedPrivateFolder(own);
+
+  const std::string half = abandonedFolder(base + "/velmora-half01", 8, 1000);
+  auto nests = [&half] {
+    int n = 0;
+    for (int sub = 0; sub < 8; ++sub) n += plat::folderExists(half + "/velmora-nest" + std::to_string(sub));
+    return n;
+  };
+  plat::sweepAbandonedPrivateFoldersAside(base);
+  QElapsedTimer t;
+  t.start();
+  while (nests() == 8 && t.elapsed() < 10000) {
+  }
+  plat::stopPrivateFolderSweeps();
+  ASSERT_TRUE(plat::folderExists(half)) << "the sweep ended before it was stopped";
+  EXPECT_GT(nests(), 0);
+  EXPECT_TRUE(plat::fileExists(half + "/.owner"));
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(half));
+  // Sweeps start again after a stop.
+  const std::string later = abandonedFolder(base + "/velmora-later1", 1, 10);
+  plat::sweepAbandonedPrivateFoldersAside(base);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !plat::folderExists(later); }, 10000));
 }
 
 // The dying child's part: its start in `base`, a run of a script that leaves a program of its
