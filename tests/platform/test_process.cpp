@@ -515,35 +515,42 @@ void endRuns(const std::vector<plat::CancelRun>& cancels) {
 }
 
 // Runs from one window, and from none: each progress window names its program and the
-// document the run is for (the window's caption, or the one named), and none opens where
-// another is shown, so none hides another and a Cancel visibly takes its own window away.
+// document the run is for (the window's caption, or the one named) by its file name, the
+// whole path on a line of its own and in its tip; a second run under one name is numbered.
+// None opens where another is shown, so none hides another and a Cancel visibly takes its
+// own window away.
 TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
-  QWidget main, other;
-  main.setWindowTitle("/data/three.fas");
+  QWidget main, other, text;
+  main.setWindowTitle("/home/lab/deep/run7/three.fas");
   main.setGeometry(100, 100, 800, 600);
   main.show();
   other.setWindowTitle("other.fas");
   other.setGeometry(100, 100, 800, 600);  // over the first: its runs' windows share the spot
   other.show();
+  text.setWindowTitle("Text: /data/rmap.txt");
+  text.show();
   struct Case {
     const char* what;
     QWidget* window;
     const char* document;
     const char* label;
+    const char* whole;  // the second line and the tip; empty: none
   };
   const Case cases[] = {
-      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
-      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
-      {"blastn", &other, "", "Running blastn for \"other.fas\" ..."},
-      {"Tool", nullptr, "fed.fas", "Running Tool for \"fed.fas\" ..."},  // fed from a window that does not wait
-      {"readseq", nullptr, "", "Running readseq ..."},
+      {"ClustalW", &main, "", "Running ClustalW for \"three.fas\" ...", "/home/lab/deep/run7/three.fas"},
+      {"ClustalW", &main, "", "Running ClustalW for \"three.fas\" (2) ...", "/home/lab/deep/run7/three.fas"},
+      {"ClustalW", nullptr, "/elsewhere/three.fas", "Running ClustalW for \"three.fas\" (3) ...", "/elsewhere/three.fas"},
+      {"blastn", &other, "", "Running blastn for \"other.fas\" ...", ""},
+      {"readseq", &text, "", "Running readseq for \"Text: rmap.txt\" ...", "Text: /data/rmap.txt"},
+      {"Tool", nullptr, "fed.fas", "Running Tool for \"fed.fas\" ...", ""},  // fed from a window that does not wait
+      {"readseq", nullptr, "", "Running readseq ...", ""},
   };
   std::vector<plat::CancelRun> cancels;
   std::vector<std::string> want;
   for (const Case& c : cases) {
     cancels.push_back(
         plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, c.what, [](const plat::ProcessResult&) {}, c.window, c.document));
-    want.push_back(c.label);
+    want.push_back(std::string(c.label) + "|" + c.whole);
   }
   const size_t n = std::size(cases);
   EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
@@ -551,7 +558,9 @@ TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
   std::vector<std::pair<QPoint, std::string>> places;
   for (QDialog* w : shownProgresses()) {
     const std::string label = w->findChild<QLabel*>("runLabel")->text().toStdString();
-    labels.push_back(label);
+    const auto* whole = w->findChild<QLabel*>("runDocument");
+    labels.push_back(label + "|" + (whole ? whole->text().toStdString() : ""));
+    EXPECT_EQ(w->toolTip().toStdString(), whole ? whole->text().toStdString() : "") << label;
     // The title names the same.
     EXPECT_EQ("Running " + w->windowTitle().toStdString() + " ...", label);
     places.emplace_back(w->pos(), label);
@@ -562,6 +571,14 @@ TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
   for (size_t a = 0; a < places.size(); ++a)
     for (size_t b = a + 1; b < places.size(); ++b)
       EXPECT_NE(places[a].first, places[b].first) << places[a].second << " and " << places[b].second;
+  // The first run's number is free again once it has ended: the next run under that name takes it.
+  cancels[0]();
+  ASSERT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n - 1; }, 10000));
+  cancels.push_back(plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "ClustalW", [](const plat::ProcessResult&) {}, &main));
+  EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
+  int unnumbered = 0;
+  for (QDialog* w : shownProgresses()) unnumbered += w->windowTitle() == "ClustalW for \"three.fas\"";
+  EXPECT_EQ(unnumbered, 1);
   endRuns(cancels);
   EXPECT_TRUE(shownProgresses().empty());
 }
@@ -623,7 +640,7 @@ TEST(Process, TheExitQuestionNamesTheProgramsStillRunning) {
       {{Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
       {{Sound, Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
       {{Clustal, Started, Clustal},
-       "3 outside programs are still running.\nClustalW for \"three.fas\"\nsleep\nClustalW for \"three.fas\"\n"
+       "3 outside programs are still running.\nClustalW for \"three.fas\"\nsleep\nClustalW for \"three.fas\" (2)\n"
        "End them and exit?"},
   };
   for (const Case& c : cases) {
