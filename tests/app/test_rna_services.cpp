@@ -5,6 +5,7 @@
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -62,6 +63,9 @@ TEST_F(MainFrameTest, MutualInformationLeavesTheActiveWindowWhereTheUserLeftIt) 
     ASSERT_NE(w, nullptr);
     ASSERT_NE(other, nullptr);
     qobject_cast<QMdiSubWindow*>(w->parentWidget())->showMaximized();
+    // The frame is the window the user works in: focus moves there as it does on a screen.
+    frame->activateWindow();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::activeWindow() == frame.get(); }, 5000));
     w->activateInFrame();
     QCoreApplication::processEvents();
     ASSERT_EQ(frame->activeChild(), w);
@@ -70,6 +74,9 @@ TEST_F(MainFrameTest, MutualInformationLeavesTheActiveWindowWhereTheUserLeftIt) 
     QWidget* during = nullptr;
     QString captionDuring;
     QTimer::singleShot(0, [&] {
+      // The user comes back to the frame from the progress window meanwhile.
+      frame->activateWindow();
+      testing_support::waitUntil([&] { return QApplication::activeWindow() == frame.get(); }, 5000);
       during = frame->mdiArea()->currentSubWindow() ? frame->mdiArea()->currentSubWindow()->widget() : nullptr;
       captionDuring = frame->windowTitle();
       if (userMoves) other->activateInFrame();
