@@ -194,9 +194,8 @@ PlusCommand blastPlusCommand(const std::vector<std::string>& a, char decimalSepa
   return out;
 }
 
-std::string resultsCaption(const std::string& queryTitle, const std::string& queryText) {
-  const std::string prefix = "Search Results: ";
-  if (!queryTitle.empty()) return prefix + queryTitle;
+std::string queryName(const std::string& queryTitle, const std::string& queryText) {
+  if (!queryTitle.empty()) return queryTitle;
   // Enough words to tell several results windows apart; a long sequence line is cut.
   constexpr size_t kWords = 5, kChars = 30;
   for (std::string line : plat::splitLines(queryText)) {
@@ -216,9 +215,13 @@ std::string resultsCaption(const std::string& queryTitle, const std::string& que
       while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
       words = words.substr(0, cut) + "...";
     }
-    return prefix + words;
+    return words;
   }
-  return prefix + "typed query";
+  return "typed query";
+}
+
+std::string resultsCaption(const std::string& queryTitle, const std::string& queryText) {
+  return "Search Results: " + queryName(queryTitle, queryText);
 }
 
 std::string missingProgramMessage(const std::string& program, const std::string& programDir) {
@@ -334,7 +337,7 @@ bool startSearch(const SearchRequest& r, std::string& refusal, std::function<voi
   s->req.wait = true;
   plat::runWaiting(
       s->req, in.program,
-      [s, window = QPointer<QWidget>(window)](const plat::ProcessResult& res) {
+      [s, window = QPointer<QWidget>(window), document = r.document](const plat::ProcessResult& res) {
         if (res.cancelled) {
           s->out.cancelled = true;
           s->out.text = s->programName + " was cancelled.";
@@ -371,9 +374,9 @@ bool startSearch(const SearchRequest& r, std::string& refusal, std::function<voi
               if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
               finishSearch(*s, res, shown);
             },
-            window.data());
+            window.data(), document);
       },
-      window);
+      window, r.document);
   return true;
 }
 

@@ -106,8 +106,10 @@ struct SearchOutcome {
   // as an unsaved result, and this is said beside it.
   std::string notWritten;
 };
-// The results window's caption: "Search Results: " and the query's title, or for a query
-// without one (typed or pasted) the first words of its first line, else "typed query".
+// The query's name: its title, or for a query without one (typed or pasted) the first words
+// of its first line, else "typed query".
+std::string queryName(const std::string& queryTitle, const std::string& queryText);
+// The results window's caption: "Search Results: " and the query's name.
 std::string resultsCaption(const std::string& queryTitle, const std::string& queryText);
 
 // One search: the query text goes to a scratch file of its own, the output to a new file in
@@ -117,6 +119,7 @@ struct SearchRequest {
   SearchInput input;  // queryFile and outputFile are filled in here
   std::string queryText;
   std::string queryTitle;
+  std::string document;  // the query's document, named by the progress window
   std::string tempDir;
   bool openOutput = true;
   std::function<void()> onStart;  // after the checks, just before the program starts

@@ -81,6 +81,13 @@ class QtDialogs final : public Dialogs {
  public:
   Button message(const MessageRequest& r) override {
     QMessageBox box(QApplication::activeWindow());
+    // A window kept above the others (a progress window) would hide the message, which is
+    // answered first: the message stays above too, the newest there.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        break;
+      }
     box.setWindowTitle(r.caption.empty() ? QApplication::applicationName() : fromDocText(r.caption));
     box.setText(fromDocText(r.text));
     switch (r.icon) {

@@ -27,15 +27,20 @@ std::string privateTempFolder(const std::string& base = std::string());
 std::string makeUniquePrivateFolder(const std::string& base, bool hidden = false);
 // The same, holding a locked owner file for as long as this process keeps it, so a later
 // start can tell it from a live program's folder once this process is gone. The first one
-// made in a base first removes the folders there whose programs have gone. The caller removes
-// it with removeOwnedPrivateFolder.
+// made in a base starts a sweep of the folders there whose programs have gone (see
+// sweepAbandonedPrivateFoldersAside). The caller removes it with removeOwnedPrivateFolder.
 std::string makeOwnedPrivateFolder(const std::string& base, bool hidden = false);
 void removeOwnedPrivateFolder(const std::string& dir);
 // Removes the private folders in base (by their names, never through a link, the user's own)
 // whose owner file is no longer locked: their program has ended without removing them. A
-// folder without an owner file stays. Run at start for the system's temp folder, and before
-// the first owned folder of a run in any other place.
+// folder without an owner file stays.
 void removeAbandonedPrivateFolders(const std::string& base);
+// The same on a thread of its own, so nothing waits for it: at start for the system's temp
+// folder, and with the first owned folder in any other place. A folder made meanwhile is
+// safe from it (its owner file is locked before it is there to be seen).
+void sweepAbandonedPrivateFoldersAside(const std::string& base);
+// Ends the sweeps under way, as the program ends; what one left goes at the next start.
+void stopPrivateFolderSweeps();
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();
 // Whether the path lies inside one of the private temporary folders made so far.

@@ -22,6 +22,9 @@ struct ProcessRequest {
   bool endsWithoutAsking = false;
   // How the user knows the run when quitting asks about it; empty: the program's file name.
   std::string title;
+  // What its program started in the background outlives its normal end (a viewer a user's
+  // script opened); Cancel and quitting while it runs still end them.
+  bool leavesItsChildren = false;
 };
 
 struct ProcessResult {
@@ -35,8 +38,8 @@ struct ProcessResult {
 using CancelRun = std::function<void()>;
 
 // A run waited for (start(), runWaiting) has a process group of its own: what its program
-// leaves running ends when the run ends, and the whole group ends when this program ends,
-// even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
+// leaves running ends when the run ends (unless the request leaves it its children), and the
+// whole group ends when this program ends while the run goes, even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
 // may outlive the command and the program.
 class ProcessRunner {
  public:

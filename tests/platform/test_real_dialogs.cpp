@@ -326,6 +326,31 @@ TEST_F(RealDialogs, MessageBoxShowsQuotedTitlesAsTheirLetters) {
   }
 }
 
+// A message raised while a progress window kept above the others is up (an analysis under
+// way) stands above that window, on the window the user was in; with none up it is an
+// ordinary window of the active one.
+TEST_F(RealDialogs, AMessageStandsAboveAProgressWindow) {
+  QWidget main;
+  main.show();
+  for (bool progressUp : {true, false}) {
+    SCOPED_TRACE(progressUp ? "progress up" : "none");
+    QDialog progress(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    if (progressUp) progress.show();
+    main.activateWindow();
+    waitFor([&] { return QApplication::activeWindow() == &main; });
+    bool onTop = !progressUp;
+    const QWidget* owner = nullptr;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      owner = box.parentWidget();
+      box.button(QMessageBox::Ok)->click();
+    });
+    plat::showMessage("\"three.fas\" is still calculating mutual information.");
+    EXPECT_EQ(onTop, progressUp);
+    EXPECT_EQ(owner, &main);
+  }
+}
+
 TEST_F(RealDialogs, ColourDialogStartsAtTheColourAndReturnsTheChosenOne) {
   QColor shown;
   whenShown<QColorDialog>([&](QColorDialog& d) {
