@@ -57,6 +57,8 @@ class MdiFrame : public QMainWindow {
 
  private:
   void refreshWindowMenu();
+  // "More Windows...": every window in a list to choose from.
+  void chooseWindow();
   void placeWindowList();
   void closeEmptyFrames();
   void fitInside(QMdiSubWindow* sub);
