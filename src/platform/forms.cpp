@@ -246,7 +246,7 @@ namespace {
 constexpr const char* kExitAnswered = "velmoraExitAnswered";
 }  // namespace
 
-ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) {
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children, bool restart) {
   // The newest window first, as the windows close.
   const std::vector<QWidget*> newestFirst(children.rbegin(), children.rend());
   // A window busy with work it cannot be closed under keeps the program: nothing is asked,
@@ -259,7 +259,7 @@ ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) 
     if (!askBeforeClosing(newestFirst)) return ExitAnswer::Stay;
     frame.setProperty(kExitAnswered, true);
   }
-  switch (endRunsBeforeQuitting()) {
+  switch (endRunsBeforeQuitting(restart)) {
     case QuitAnswer::Stay:
       exitAbandoned(frame);
       return ExitAnswer::Stay;

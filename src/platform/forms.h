@@ -136,8 +136,9 @@ void forgetCloseAnswers();
 // Nothing is ended and nothing closes before the last answer. Quit: close the windows (they
 // ask nothing more) and end. Stay: the user cancelled; everything stays as it was. Later:
 // the outside programs are being ended; close again in a moment (nothing is asked again).
+// A restart asks whether to end the programs and restart.
 enum class ExitAnswer { Quit, Stay, Later };
-ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children);
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children, bool restart = false);
 // The exit did not happen after Quit (a window refused to close): the next one asks again.
 void exitAbandoned(QWidget& frame);
 

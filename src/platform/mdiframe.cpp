@@ -339,15 +339,53 @@ bool MdiFrame::closeAllChildren() {
   return true;
 }
 
-void MdiFrame::exitThen(std::function<void()> afterwards) {
+void MdiFrame::exitThen(std::function<void()> afterwards, bool restart) {
+  if (exitUnderWay()) return;
   afterExit_ = std::move(afterwards);
+  restarting_ = restart;
   close();
 }
 
+void MdiFrame::exitFromOutside() {
+  if (exitUnderWay()) return;
+  if (QApplication::activeModalWidget()) {
+    if (exitWaiting_) return;
+    exitWaiting_ = true;
+    QTimer::singleShot(200, this, [this] {
+      exitWaiting_ = false;
+      exitFromOutside();
+    });
+    return;
+  }
+  close();
+}
+
+namespace {
+// Sets a flag for as long as it lives.
+struct Raised {
+  explicit Raised(bool& f) : flag(f) { flag = true; }
+  ~Raised() { flag = false; }
+  bool& flag;
+};
+}  // namespace
+
 void MdiFrame::closeEvent(QCloseEvent* e) {
-  switch (askBeforeExit(*this, childWindows())) {
+  // One exit at a time: a close that comes while its questions are up or its programs are
+  // being ended (a signal, the title bar's button) is that exit, and changes none of its
+  // answers.
+  if (exitUnderWay()) {
+    e->ignore();
+    return;
+  }
+  ExitAnswer answer;
+  {
+    const Raised asking(exitAsking_);
+    answer = askBeforeExit(*this, childWindows(), restarting_);
+  }
+  switch (answer) {
     case ExitAnswer::Stay:
       afterExit_ = nullptr;
+      restarting_ = false;
       e->ignore();
       return;
     case ExitAnswer::Later:
@@ -355,8 +393,10 @@ void MdiFrame::closeEvent(QCloseEvent* e) {
       // the windows take no input, so that no edit or command slips in after the answers.
       e->ignore();
       setEnabled(false);
+      exitLater_ = true;
       QTimer::singleShot(100, this, [this] {
         setEnabled(true);
+        exitLater_ = false;
         close();
       });
       return;
@@ -364,12 +404,19 @@ void MdiFrame::closeEvent(QCloseEvent* e) {
       break;
   }
   // Windows that came meanwhile ask here too; one that still refuses keeps the program.
-  if (!closeAllChildren()) {
+  bool closed = false;
+  {
+    const Raised asking(exitAsking_);
+    closed = closeAllChildren();
+  }
+  if (!closed) {
     exitAbandoned(*this);
     afterExit_ = nullptr;
+    restarting_ = false;
     e->ignore();
     return;
   }
+  restarting_ = false;
   childrenClosed();
   e->accept();
   if (std::function<void()> then = std::exchange(afterExit_, nullptr)) then();

@@ -1037,7 +1037,7 @@ TEST_F(CloseQuestionsTest, ARestartAsksEveryQuestionBeforeAnyWindowCloses) {
   for (size_t i = before; i < dialogs->messages.size(); ++i) asked.push_back(dialogs->messages[i].text);
   ASSERT_EQ(asked.size(), 4u);
   EXPECT_EQ(asked[2], edited.question);
-  EXPECT_EQ(asked[3], "An outside program is still running.\nClustalW for \"" + runningCaption + "\"\nEnd it and exit?");
+  EXPECT_EQ(asked[3], "An outside program is still running.\nClustalW for \"" + runningCaption + "\"\nEnd it and restart?");
   EXPECT_EQ(windowsAsked, windows);
   EXPECT_TRUE(editAsked);
   EXPECT_TRUE(edited.window.isNull());
