@@ -25,6 +25,11 @@
 
 namespace {
 
+// The three signals as a program started from a terminal has them.
+void defaultSignals() {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::signal(sig, SIG_DFL);
+}
+
 // Whether the process has a handler of its own for the signal (its status's SigCgt mask).
 bool catches(qint64 pid, int sig) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -45,6 +50,8 @@ TEST(ExitSignalsProgram, EachSignalEndsTheProgramAsExitDoes) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p->setProcessEnvironment(env);
+    // Whatever this test was started with: a signal ignored from the start stays ignored.
+    p->setChildProcessModifier([] { defaultSignals(); });
     p->start(VELMORA_PROGRAM, {});
     ASSERT_TRUE(p->waitForStarted());
     programs.push_back(std::move(p));
@@ -111,6 +118,7 @@ TEST_F(ExitSignalsTest, ASignalAsksEveryQuestionAndASecondOneChangesNoAnswer) {
   EXPECT_EXIT(
       {
         alarm(120);
+        defaultSignals();
         int failed = 0;
         for (const Case& c : cases) {
           frame.reset();
