@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/printer.h"
+#include "platform/quitsignals.h"
 #include "platform/style.h"
 
 #include <QApplication>
@@ -179,6 +180,10 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
 
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
+  // A closed terminal, an ending session or a kill by PID is File > Exit: every question.
+  plat::quitSignalsCall(mainForm, [frame = QPointer<TAlignMainForm>(mainForm)] {
+    if (frame) frame->exitFromOutside();
+  });
   mainForm->show();
   // Both dialogs live for the whole run.
   motifSearchForm = new TmotifSearchForm(mainForm);

@@ -112,6 +112,8 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     move(4, 4);
     show();
   }
+  // Reports and results are known by their captions: no two open windows share one.
+  keepCaptionUnique();
 }
 
 void TMainForm::resizeShowingControls(QSize wanted) {
@@ -698,8 +700,13 @@ void TMainForm::WordWrap1Click(QObject*) {
 
 bool TMainForm::AskSaveOnClose() {
   if (!hasUnsavedWork()) return true;
-  // Yes saves, and the close (or the exit) goes on once the text has reached its file.
-  return plat::askSaveChanges(fileName, [this] {
+  // Yes saves, and the close (or the exit) goes on once the text has reached its file. A
+  // text with no file of its own that its opener captioned (a report, a result, a file
+  // opened as text) is named by that caption, which no other open window shows.
+  const QString caption = windowTitle();
+  const bool captioned = caption != plat::fromDocText("Untitled - " + appTitle());
+  const std::string name = fileName == "Untitled" && captioned ? plat::toDocText(caption) : fileName;
+  return plat::askSaveChanges(name, [this] {
     FileSave2Click();
     return !RichEdit1->modified();
   });

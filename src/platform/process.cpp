@@ -641,7 +641,7 @@ std::string namesOfRunsAsked() {
 }
 }  // namespace
 
-QuitAnswer endRunsBeforeQuitting() {
+QuitAnswer endRunsBeforeQuitting(bool restart) {
   const int going = runsAsked();
   if (going == 0 && gWaited == 0 && GroupEnder::ending() == 0) {
     gEndingForQuit = false;
@@ -653,9 +653,10 @@ QuitAnswer endRunsBeforeQuitting() {
     // Asked once: a second close meanwhile (the title bar's, a retry) waits for this answer.
     static bool asking = false;
     if (asking) return QuitAnswer::Stay;
-    const std::string text = going <= 1 ? "An outside program is still running.\n" + namesOfRunsAsked() + "End it and exit?"
+    const std::string then = restart ? "restart?" : "exit?";
+    const std::string text = going <= 1 ? "An outside program is still running.\n" + namesOfRunsAsked() + "End it and " + then
                                         : std::to_string(going) + " outside programs are still running.\n" +
-                                              namesOfRunsAsked() + "End them and exit?";
+                                              namesOfRunsAsked() + "End them and " + then;
     asking = true;
     RealRunner::gHolding = true;
     const bool yes = messageBox(text, "Confirmation", Yes | No, Icon::Question) == Yes;

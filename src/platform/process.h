@@ -88,9 +88,9 @@ void endAllRuns();
 // Asked as the program is about to end, naming the programs still running. Quit: no
 // outside program runs (any more). Stay: the user chose to keep them. Later: they are
 // being ended; ask again in a moment (the question is not repeated, and the runs ended
-// here report nothing).
+// here report nothing). A restart asks whether to end them and restart.
 enum class QuitAnswer { Quit, Stay, Later };
-QuitAnswer endRunsBeforeQuitting();
+QuitAnswer endRunsBeforeQuitting(bool restart = false);
 // Said when a window would close while a command waits for an outside program.
 extern const char* const kRunGoingMessage;
 

@@ -107,10 +107,11 @@ TEST_F(OpenTest, NewAlignmentNamesUntitledWindowsByCountAndReusesTheLowestSlot) 
   EXPECT_EQ(frame->openWindowCount, 2);
   EXPECT_EQ(frame->slotUsed[0], 0);
   EXPECT_EQ(frame->slotAlive[0], 0);
-  // Two untitled windows are left, so the new one in slot 0 is named 2 again.
+  // Two untitled windows are left, so the count names the new one in slot 0 "Untitled2",
+  // which an open window has: it takes the next number none has.
   frame->FileNewClick();
   ASSERT_NE(frame->alignWindow(0), nullptr);
-  EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled2");
+  EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled3");
   // Names beginning "Untitled" all count.
   frame->SetAlignmentWindowCaption(0, "Untitled from Clipboard", 1);
   frame->alignWindow(0)->doc.modified = false;

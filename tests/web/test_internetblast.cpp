@@ -176,7 +176,8 @@ TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
   EXPECT_EQ(text->RichEdit1->text(), server->reply);
   // A result kept only in the temp folder: File > Close and Exit ask first, Cancel keeps it.
   QPointer<TMainForm> kept(text);
-  const std::string question = "Save Changes to Untitled?";  // kept only in the temp folder
+  // Kept only in the temp folder: named by its caption.
+  const std::string question = "Save Changes to Text: " + out + "?";
   for (const char* way : {"Close1", "FileExit"}) {
     SCOPED_TRACE(way);
     dialogs->messages.clear();
