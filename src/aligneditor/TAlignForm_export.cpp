@@ -15,6 +15,7 @@ void alignform::SaveCommands::Export1Click(QObject* sender) {
     return;
   }
   plat::FileRequest r;
+  r.title = "Export Sequence Alignment";
   r.filter = readseqexport::filter();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
@@ -40,6 +41,7 @@ void alignform::SaveCommands::RawText1Click(QObject* sender) {
     return;
   }
   plat::FileRequest r;
+  r.title = "Export as Text";
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;
