@@ -342,6 +342,11 @@ std::vector<QString> accessKeyCaptions(const std::vector<QString>& declared) {
     if (chosen[i] < 0)
       for (qsizetype at : parsed[i].marks)
         if (take(i, at)) break;
+  // The menus every program has take their initials, which users type without looking.
+  for (size_t i = 0; i < n; ++i)
+    if (chosen[i] < 0)
+      for (const char* name : {"File", "Edit", "View", "Window", "Help"})
+        if (parsed[i].visible.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) take(i, 0);
   // The rest: a free letter that starts a word, then any free letter, then a free digit;
   // each kind for every item before the next kind, so a word's initial goes to its word.
   for (int pass = 0; pass < 3; ++pass)

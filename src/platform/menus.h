@@ -57,7 +57,7 @@ QString captionText(const std::string& caption);
 // declared '&' mark where no earlier item of the menu has the letter, else (and for an item
 // declared without a mark) a free letter that starts a word of its caption, else any free
 // letter of it, else a free digit of it, else a free key shown after the caption ("(&K)");
-// "Exit" takes X. The menus of a bar follow the same rule among themselves. Windows reached
+// "Exit" takes X, and an unmarked "File", "Edit", "View", "Window" or "Help" its initial first. The menus of a bar follow the same rule among themselves. Windows reached
 // an unmarked item by its first letter; the toolkit does not, so the shown caption carries
 // the mark chosen. Items declared, made at run time or renamed later are all kept so; a bar
 // that stands hidden (its menus shown in a frame's bar) leaves the keys to the bar that

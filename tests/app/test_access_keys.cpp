@@ -1,7 +1,8 @@
 // Every menu the program builds is worked from the keyboard: in each window's bar, as the
 // frame shows it, every menu and every item has an access key of its own within its menu,
 // items made at run time (recent files, accessory applications, bookmarks, the window list)
-// included, and File > Exit is Alt+F, X.
+// included; File, Edit, View, Window and Help open by their initials and File > Exit is
+// Alt+F, X.
 #include "analysis/TcForm.h"
 #include "analysis/ThelicalWheelForm.h"
 #include "app/TprnForm.h"
@@ -45,6 +46,12 @@ std::vector<std::string> barFaults(QMenuBar* bar) {
   ChildWindowsTest::settle();
   std::vector<std::string> faults;
   checkMenu(bar, "bar", faults);
+  // Alt+F, Alt+E, Alt+V, Alt+W and Alt+H open the menus every program has.
+  for (QAction* top : bar->actions())
+    for (const char* common : {"File", "Edit", "View", "Window", "Help"})
+      if (const std::string key = std::string("Alt+") + common[0];
+          caption(top) == common && QKeySequence::mnemonic(top->text()).toString().toStdString() != key)
+        faults.push_back("bar \"" + top->text().toStdString() + "\" is not " + key);
   bool exitSeen = false;
   for (QAction* top : bar->actions()) {
     if (!top->menu() || caption(top) != "File") continue;
