@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "platform/tempfile.h"
 #include "platform/forms.h"
 #include "platform/text.h"
@@ -195,7 +196,7 @@ bool TAlignForm::commandMessage(int id) {
     }
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
-      const std::string name = plat::toDocText(accessoryItems[size_t(j)]->text());
+      const std::string name = plat::toDocText(plat::declaredCaption(accessoryItems[size_t(j)]));
       // The application works on the selected titles: with none, on all of them.
       bool any = false;
       for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;

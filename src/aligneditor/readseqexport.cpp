@@ -85,9 +85,10 @@ Target resolveTarget(const std::string& typed, int filterIndex) {
   return {typed.substr(0, typed.size() - e.size()) + chosen.extension, filterIndex, other, e};
 }
 
-std::optional<plat::FileAnswer> askTarget(const std::string& initialDir) {
+std::optional<plat::FileAnswer> askTarget(const std::string& title, const std::string& initialDir) {
   for (;;) {
     plat::FileRequest r;
+    r.title = title;
     r.filter = filter();
     r.initialDir = initialDir;
     plat::FileAnswer a = plat::dialogs().saveFile(r);

@@ -46,7 +46,7 @@ Target resolveTarget(const std::string& typed, int filterIndex);
 // The export dialog, started in `initialDir`, until it is cancelled or gives a name to
 // write: a name for another format is asked about first, naming the format written and the
 // file, and so is a name changed onto a file that exists; No opens the dialog again.
-std::optional<plat::FileAnswer> askTarget(const std::string& initialDir = {});
+std::optional<plat::FileAnswer> askTarget(const std::string& title, const std::string& initialDir = {});
 // readseq's output format number of a file type (1..10); empty outside.
 std::string formatNumber(int filterIndex);
 

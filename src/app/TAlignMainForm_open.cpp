@@ -470,6 +470,7 @@ void TAlignMainForm::FileOpenClick(QObject*) {
 
 void TAlignMainForm::OpenAs1Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Open As Text";
   r.filter = "Open as Text|*.*";
   r.initialDir = documentFolderOf(activeChild());
   plat::FileAnswer a = plat::dialogs().openFile(r);

@@ -616,6 +616,7 @@ void TMainForm::FileSave2Click(QObject*) {
 
 void TMainForm::FileSaveAs2Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Save As";
   r.filter = kSaveFilter;
   r.filterIndex = SaveDialog.filterIndex;
   // Beside the window's file; a report or a new text has none: the folder of the last file
@@ -636,7 +637,11 @@ void TMainForm::FileSaveAs2Click(QObject*) {
     throw;
   }
   SaveDialog.fileName = chosen;
+  // A window named by the path of the file it shows goes on so, by the new path.
+  const QString before = windowTitle();
   SetDocumentName(chosen);
+  for (const char* prefix : {"Text: ", "Text File: "})
+    if (before.startsWith(QLatin1String(prefix))) setWindowTitle(QLatin1String(prefix) + plat::fromDocText(chosen));
   RichEdit1->setModified(false);
   RichEdit1->setPlainTextMode(false);
 }

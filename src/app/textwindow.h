@@ -39,7 +39,7 @@ class TMainForm : public plat::ChildForm {
     int filterIndex = 2;  // 1 rich text, 2 plain text
     std::string fileName;
   };
-  static constexpr const char* kSaveFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT";
+  static constexpr const char* kSaveFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.txt)|*.txt";
 
   // Controls, named as callers know them.
   QWidget* SpeedBar = nullptr;

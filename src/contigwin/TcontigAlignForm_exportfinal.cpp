@@ -70,7 +70,7 @@ bool TcontigAlignForm::WriteNexus(const std::string& path) {
 }
 
 void TcontigAlignForm::Export1Click(QObject*) {
-  const auto a = readseqexport::askTarget(dialogFolder());
+  const auto a = readseqexport::askTarget("Export Sequence Alignment", dialogFolder());
   if (!a) return;
   const std::string folder = mainWindow ? mainWindow->tempFolder() : QDir::tempPath().toStdString();
   plat::createFolders(folder);

@@ -61,7 +61,10 @@ int chosenFilterIndex(const QFileDialog& d, const QStringList& ours, int fallbac
 }
 
 void prepareFileDialog(QFileDialog& d, const FileRequest& r, const QStringList& filters) {
-  d.setWindowTitle(fromDocText(r.title));
+  // A dialog without a caption of its own is named by what it does, as the system's dialogs
+  // are: left empty, the window manager would show the program's name.
+  if (!r.title.empty()) d.setWindowTitle(fromDocText(r.title));
+  else d.setWindowTitle(d.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Save As") : QStringLiteral("Open"));
   if (!r.initialDir.empty()) d.setDirectory(QString::fromStdString(r.initialDir));
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);

@@ -149,9 +149,9 @@ TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
     EXPECT_EQ(tempLeft(), std::vector<std::string>{});
   }
   EXPECT_EQ(processes.runs.size(), 10u);
-  // The dialog: no title of its own, the ten types in order.
+  // The dialog: named by its command, the ten types in order.
   ASSERT_FALSE(dialogs->fileRequests.empty());
-  EXPECT_EQ(dialogs->fileRequests[0].title, "");
+  EXPECT_EQ(dialogs->fileRequests[0].title, "Export Sequence Alignment");
   EXPECT_EQ(dialogs->fileRequests[0].filter,
             "IG/Stanford (*.stn, *.ig)|*.stn; *.ig|EMBL (*.emb)|*.emb|GCG (single seq only) (*.gcg)|*.gcg|"
             "DNAStrider (*.sdr)|*.sdr|Fitch (*.fch)|*.fch|Plain/Raw (single seq only) (*.txt)|*.txt|"

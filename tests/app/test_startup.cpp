@@ -3,6 +3,7 @@
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ TEST_F(MainFrameTest, FreshStartShowsNoMessageAndSetsUpItsFolders) {
   EXPECT_NE(frame->colorTable->colour(1, 'A'), 0u);
 
   std::vector<std::string> top;
-  for (QAction* a : frame->menuBar()->actions()) top.push_back(a->text().toStdString());
+  for (QAction* a : frame->menuBar()->actions()) top.push_back(plat::declaredCaption(a).toStdString());
   EXPECT_EQ(top, (std::vector<std::string>{"&File", "World Wide Web", "Accessory Application", "RNA", "&Options",
                                            "&Window", "&Help"}));
 }

@@ -51,7 +51,7 @@ struct WindowsTest : MainFrameTest {
   }
   std::vector<std::string> bar() const {
     std::vector<std::string> out;
-    for (QAction* a : frame->menuBar()->actions()) out.push_back(a->text().toStdString());
+    for (QAction* a : frame->menuBar()->actions()) out.push_back(plat::declaredCaption(a).toStdString());
     return out;
   }
   static QImage rows(TAlignForm* w) { return w->rowArea->grab().toImage(); }
@@ -133,7 +133,7 @@ TEST_F(WindowsTest, CtrlOOpensFromEveryWindowAndTheTextWindowListsTheWindows) {
   QApplication::processEvents();
   EXPECT_EQ(frame->activeChild(), text);
   std::vector<std::string> listed;
-  for (QAction* item : text->menu("Window1")->actions()) listed.push_back(item->text().toStdString());
+  for (QAction* item : text->menu("Window1")->actions()) listed.push_back(plat::declaredCaption(item).toStdString());
   EXPECT_EQ(listed, (std::vector<std::string>{"Tile", "Cascade", "", "&1 DNA sequence from " + abi,
                                               "&2 ABI Chromatogram: " + abi, "&3 Untitled Text"}));
   dialogs->answerOpen({});

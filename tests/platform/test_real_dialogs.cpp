@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -179,6 +180,33 @@ TEST_F(RealDialogs, SaveStartsAtTheCallersFilterAndKeepsItWhenCancelled) {
   EXPECT_EQ(startName, "old.pir");
   EXPECT_TRUE(a.files.empty());
   EXPECT_EQ(a.filterIndex, 4);
+}
+
+// A file dialog bears the caption its caller gives it, and one given none says what it does
+// (as the system's dialogs do) rather than showing the program's name.
+TEST_F(RealDialogs, AFileDialogWithoutACaptionIsNamedByWhatItDoes) {
+  struct Case {
+    bool save;
+    const char* title;
+    const char* shown;
+  };
+  const Case cases[] = {{false, "", "Open"}, {true, "", "Save As"}, {false, "Open File ...", "Open File ..."},
+                        {true, "Save Alignment ...", "Save Alignment ..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.save ? "save " : "open ") + c.title);
+    plat::FileRequest r;
+    r.title = c.title;
+    r.filter = "All Files (*.*)|*.*";
+    r.initialDir = dir_.path().toStdString();
+    QString shown;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+      shown = d.windowTitle();
+      d.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    });
+    const plat::FileAnswer a = c.save ? plat::dialogs().saveFile(r) : plat::dialogs().openFile(r);
+    EXPECT_TRUE(a.files.empty());
+    EXPECT_EQ(shown.toStdString(), c.shown);
+  }
 }
 
 TEST_F(RealDialogs, OpenReturnsEveryChosenFileAndTheFilter) {
