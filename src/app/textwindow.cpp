@@ -2,6 +2,7 @@
 
 #include "app/TAlignMainForm.h"
 #include "app/textcontrols.h"
+#include "documents/filekind.h"
 #include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -730,8 +731,11 @@ std::string textwin::refusal(const std::string& path, unsigned checks) {
   std::string head(size_t(std::min(size, kLookedAtBytes)), '\0');
   in.read(head.data(), std::streamsize(head.size()));
   head.resize(size_t(in.gcount()));
-  if ((checks & kZeroBytes) && head.find('\0') != std::string::npos)
-    return path + "\nis not a text file: it holds zero bytes.";
+  if (checks & kZeroBytes) {
+    const docs::NulBytes nul = docs::nulBytes(head);
+    if (nul == docs::NulBytes::Utf16) return path + "\nis UTF-16 text, which is not read.";
+    if (nul == docs::NulBytes::Binary) return path + "\nis not a text file: it holds binary data.";
+  }
   if ((checks & kLineEnds) && size > kLookedAtBytes && head.find_first_of("\r\n") == std::string::npos)
     return path + "\nis not a text file: it has no line end in its first megabyte.";
   if ((checks & kSize) && size > kTextWindowBytes) {

@@ -209,7 +209,12 @@ std::string unreadableReason(const std::string& path) {
     if (errno == EACCES || errno == EPERM) return path + ": permission denied";
     return path + ": " + std::strerror(errno);
   }
+  // A file the system makes as it is read (/proc, /sys) says it holds nothing, and the
+  // readers, which go by the size, would find it empty.
+  char first = 0;
+  const bool madeAsRead = st.st_size == 0 && ::read(fd, &first, 1) == 1;
   ::close(fd);
+  if (madeAsRead) return path + " is not a regular file of known size";
   return {};
 }
 

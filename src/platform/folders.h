@@ -67,7 +67,8 @@ std::string findFileNoCase(const std::string& path);
 bool canOpenForReading(const std::string& path);
 // Why the path cannot be opened as a file to read, or "" when it can: "File not found" when
 // nothing is there, else the path with the reason (no permission, a folder, a FIFO or
-// device). Never waits: a FIFO without a writer is refused, not opened.
+// device, a file of no size that holds bytes all the same, as in /proc). Never waits: a
+// FIFO without a writer is refused, not opened.
 std::string unreadableReason(const std::string& path);
 bool createFolders(const std::string& path);  // with missing parents
 bool removeFile(const std::string& path);

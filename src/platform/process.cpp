@@ -201,6 +201,8 @@ class GroupEnder {
   static inline std::set<qint64> groups_;
 };
 
+EndingWithUs gEndingWithUs;
+
 bool onAppThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
@@ -212,6 +214,7 @@ bool onAppThread() {
 // program dies.
 std::function<void()> childSetup(bool endsWithUs) {
   const pid_t parent = ::getpid();
+  endsWithUs = endsWithUs && gEndingWithUs.parentDeathSignal;
   return [parent, endsWithUs] {
     ::setpgid(0, 0);
     if (!endsWithUs) return;
@@ -283,7 +286,7 @@ class RealRunner final : public ProcessRunner {
     p->start();
     if (p->state() != QProcess::NotRunning && p->processId() > 0) {
       *group = p->processId();
-      GroupWatch::add(*group);
+      if (gEndingWithUs.watcher) GroupWatch::add(*group);
     }
     return cancel;
   }
@@ -676,6 +679,9 @@ void endAllRuns() {
   const auto going = RealRunner::gGoing;
   for (const auto& [p, g] : going) g.cancel();
 }
+
+EndingWithUsForTests::EndingWithUsForTests(EndingWithUs ways) : before_(gEndingWithUs) { gEndingWithUs = ways; }
+EndingWithUsForTests::~EndingWithUsForTests() { gEndingWithUs = before_; }
 
 ProcessRunner& processRunner() { return gRunner ? *gRunner : gReal; }
 void setProcessRunner(ProcessRunner* r) { gRunner = r; }

@@ -53,6 +53,25 @@ class ProcessRunner {
   virtual CancelRun start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done);
 };
 
+// The two ways a waited run ends with this program when it is killed outright: its program
+// by the parent-death signal, its whole process group by the watcher process. Both, unless
+// a test turns one off to see that the other does its part (in a child process, for the
+// scope of one object; runs started meanwhile keep the ways they started with).
+struct EndingWithUs {
+  bool parentDeathSignal = true;
+  bool watcher = true;
+};
+class EndingWithUsForTests {
+ public:
+  explicit EndingWithUsForTests(EndingWithUs ways);
+  ~EndingWithUsForTests();
+  EndingWithUsForTests(const EndingWithUsForTests&) = delete;
+  EndingWithUsForTests& operator=(const EndingWithUsForTests&) = delete;
+
+ private:
+  EndingWithUs before_;
+};
+
 ProcessRunner& processRunner();
 void setProcessRunner(ProcessRunner* r);  // nullptr restores the real runner
 ProcessRunner* processRunnerOverride();

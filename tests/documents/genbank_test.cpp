@@ -1,5 +1,6 @@
 // GenBank reading and writing.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 #include "harness/folders_fixture.h"
 
 #include "documents/featurekeys.h"
@@ -43,46 +44,48 @@ struct ReadCase {
 };
 
 TEST_F(GenBankTest, ReadsTheTableOfCasesWithEveryLineEnd) {
-  const std::string protein899 = std::string(898, 'a') + "e" + std::string(10, 'u');
-  const std::string late = std::string(899, 'a') + "e";
-  const std::vector<ReadCase> cases = {
-      {"numbered blocks", "ORIGIN\n        1 acgta cgtac\n       11 gg\n//\n", {""}, {"acgtacgtacgg"}, {"DNA/1"}},
-      {"digit after the first blank is a residue", "ORIGIN\n1 a1c 2\n//\n", {""}, {"a1c2"}, {"DNA/1"}},
-      {"gaps and stars kept", "ORIGIN\n1 ac-g.t~*\n//\n", {""}, {"ac-g.t~*"}, {"DNA/1"}},
-      {"no ORIGIN, no record", "LOCUS x\nDEFINITION  y\n//\n", {}, {}, {}},
-      {"protein letter", "ORIGIN\n1 mkvlq\n//\n", {""}, {"mkvlq"}, {"Protein/0"}},
-      {"U after the last protein letter", "ORIGIN\n1 eau\n//\n", {""}, {"eau"}, {"RNA/1"}},
-      {"protein letter after U", "ORIGIN\n1 uae\n//\n", {""}, {"uae"}, {"Protein/0"}},
-      {"only the first 899 residues decide", "ORIGIN\n" + late + "\n//\n", {""}, {late}, {"DNA/1"}},
-      {"899th decides, later U ignored", "ORIGIN\n" + protein899 + "\n//\n", {""}, {protein899}, {"Protein/0"}},
-      {"title from DEFINITION up to two blanks", "DEFINITION  Homo sapiens gene  rest\nORIGIN\n1 a\n//\n",
-       {"Homo sapiens gene"}, {"a"}, {"DNA/1"}},
-      {"TITLE replaces, ends at three blanks",
-       "DEFINITION  def title\nTITLE       my  own title   junk\nORIGIN\n1 a\n//\n", {"my  own title"}, {"a"},
-       {"DNA/1"}},
-      {"TITLE before DEFINITION kept", "TITLE       first\nDEFINITION  second\nORIGIN\n1 a\n//\n", {"first"},
-       {"a"}, {"DNA/1"}},
-      {"two entries, texts emptied between", "DEFINITION  one\nORIGIN\n1 aa\n//\nORIGIN\n1 me\n//\n", {"one", ""},
-       {"aa", "me"}, {"DNA/1", "Protein/0"}},
-      {"entry without ORIGIN joins the next", "DEFINITION  one\n//\nDEFINITION  two\nORIGIN\n1 a\n//\n", {"one"},
-       {"a"}, {"DNA/1"}},
-      {"keyword letters mid-line are not keywords", "LOCUS x\nVERSION     ORIGIN COM ACC\nORIGIN\n1 ac\n//\n",
-       {""}, {"ac"}, {"DNA/1"}},
-      {"ORIGIN without end line", "ORIGIN\n1 acg", {""}, {"acg"}, {"DNA/1"}},
-      // An indented line goes on the text above it; the open says the file holds no sequence.
-      {"ORIGIN indented by one blank", "LOCUS       x\nDEFINITION  y.\n ORIGIN\n        1 acgt\n//\n", {}, {}, {}},
-  };
-  for (const auto& c : cases) {
-    for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
-      AlignDocument d;
-      EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
-      EXPECT_EQ(titlesOf(d), c.titles);
-      EXPECT_EQ(residuesOf(d), c.residues);
-      EXPECT_EQ(typesOf(d), c.types);
-      EXPECT_FALSE(d.loading);
+  testing_support::onEachVectorPath([&] {
+    const std::string protein899 = std::string(898, 'a') + "e" + std::string(10, 'u');
+    const std::string late = std::string(899, 'a') + "e";
+    const std::vector<ReadCase> cases = {
+        {"numbered blocks", "ORIGIN\n        1 acgta cgtac\n       11 gg\n//\n", {""}, {"acgtacgtacgg"}, {"DNA/1"}},
+        {"digit after the first blank is a residue", "ORIGIN\n1 a1c 2\n//\n", {""}, {"a1c2"}, {"DNA/1"}},
+        {"gaps and stars kept", "ORIGIN\n1 ac-g.t~*\n//\n", {""}, {"ac-g.t~*"}, {"DNA/1"}},
+        {"no ORIGIN, no record", "LOCUS x\nDEFINITION  y\n//\n", {}, {}, {}},
+        {"protein letter", "ORIGIN\n1 mkvlq\n//\n", {""}, {"mkvlq"}, {"Protein/0"}},
+        {"U after the last protein letter", "ORIGIN\n1 eau\n//\n", {""}, {"eau"}, {"RNA/1"}},
+        {"protein letter after U", "ORIGIN\n1 uae\n//\n", {""}, {"uae"}, {"Protein/0"}},
+        {"only the first 899 residues decide", "ORIGIN\n" + late + "\n//\n", {""}, {late}, {"DNA/1"}},
+        {"899th decides, later U ignored", "ORIGIN\n" + protein899 + "\n//\n", {""}, {protein899}, {"Protein/0"}},
+        {"title from DEFINITION up to two blanks", "DEFINITION  Homo sapiens gene  rest\nORIGIN\n1 a\n//\n",
+         {"Homo sapiens gene"}, {"a"}, {"DNA/1"}},
+        {"TITLE replaces, ends at three blanks",
+         "DEFINITION  def title\nTITLE       my  own title   junk\nORIGIN\n1 a\n//\n", {"my  own title"}, {"a"},
+         {"DNA/1"}},
+        {"TITLE before DEFINITION kept", "TITLE       first\nDEFINITION  second\nORIGIN\n1 a\n//\n", {"first"},
+         {"a"}, {"DNA/1"}},
+        {"two entries, texts emptied between", "DEFINITION  one\nORIGIN\n1 aa\n//\nORIGIN\n1 me\n//\n", {"one", ""},
+         {"aa", "me"}, {"DNA/1", "Protein/0"}},
+        {"entry without ORIGIN joins the next", "DEFINITION  one\n//\nDEFINITION  two\nORIGIN\n1 a\n//\n", {"one"},
+         {"a"}, {"DNA/1"}},
+        {"keyword letters mid-line are not keywords", "LOCUS x\nVERSION     ORIGIN COM ACC\nORIGIN\n1 ac\n//\n",
+         {""}, {"ac"}, {"DNA/1"}},
+        {"ORIGIN without end line", "ORIGIN\n1 acg", {""}, {"acg"}, {"DNA/1"}},
+        // An indented line goes on the text above it; the open says the file holds no sequence.
+        {"ORIGIN indented by one blank", "LOCUS       x\nDEFINITION  y.\n ORIGIN\n        1 acgt\n//\n", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
+        AlignDocument d;
+        EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
+        EXPECT_EQ(titlesOf(d), c.titles);
+        EXPECT_EQ(residuesOf(d), c.residues);
+        EXPECT_EQ(typesOf(d), c.types);
+        EXPECT_FALSE(d.loading);
+      }
     }
-  }
+  });
 }
 
 TEST_F(GenBankTest, KeepsTheHeaderTextsOfAStandardEntry) {

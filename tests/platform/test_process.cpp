@@ -918,6 +918,24 @@ TEST(Folders, TheSweepOfGoneProgramsFoldersHoldsUpNothing) {
   EXPECT_TRUE(testing_support::waitUntil([&] { return !plat::folderExists(later); }, 10000));
 }
 
+// Another user's folder is never swept, though its owner file is free and its name ours: a
+// program run as root must not remove what belongs to someone else.
+TEST(Folders, AStartKeepsAnotherUsersFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a folder that another user owns";
+  TempFolders tf;
+  const std::string base = tf.root() + "/tmp";
+  for (const std::string name : {"velmora-theirs", "velmora-mine01"}) {
+    writeText(base + "/" + name + "/~fasta.tmp", ">q\nACGT\n");
+    writeText(base + "/" + name + "/.owner", "1\n");
+  }
+  const uid_t nobody = 65534;
+  for (const std::string path : {"/velmora-theirs", "/velmora-theirs/.owner", "/velmora-theirs/~fasta.tmp"})
+    ASSERT_EQ(::chown((base + path).c_str(), nobody, nobody), 0) << std::strerror(errno);
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(base + "/velmora-mine01"));  // the sweep ran
+  EXPECT_EQ(readText(base + "/velmora-theirs/~fasta.tmp"), ">q\nACGT\n");
+}
+
 // The dying child's part: its start in `base`, a run of a script that leaves a program of its
 // own running (as the internet BLAST client's script does), then SIGKILL.
 [[noreturn]] void startARunAndGetKilled(const std::string& base, const std::string& own) {
@@ -967,6 +985,60 @@ TEST(ProcessDeathTest, AKilledProgramsRunsEndAndTheNextStartRemovesItsFolder) {
   plat::removeAbandonedPrivateFolders(base);
   EXPECT_FALSE(plat::folderExists(dead));
   EXPECT_TRUE(plat::folderExists(own));
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+}
+
+// A program killed outright while a run goes, with only `ways` of ending the run with it on:
+// the run's script and the program it left running, once the killed program has gone.
+std::pair<pid_t, pid_t> killedWhileARunGoes(const plat::EndingWithUs& ways, std::string& base) {
+  // The child runs the test again from its top and takes the folder made here.
+  if (const char* handed = getenv("VELMORA_DYING_BASE")) {
+    base = handed;
+  } else {
+    std::string templ = QDir::tempPath().toStdString() + "/runs-end-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) return {0, 0};
+    base = templ;
+    setenv("VELMORA_DYING_BASE", base.c_str(), 1);
+  }
+  EXPECT_EXIT(
+      {
+        const plat::EndingWithUsForTests only(ways);
+        startARunAndGetKilled(base, "");
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  unsetenv("VELMORA_DYING_BASE");
+  std::istringstream pids(readText(base + "/pids"));
+  pid_t script = 0, left = 0;
+  pids >> script >> left;
+  return {script, left};
+}
+
+// Each way on its own. The parent-death signal ends the run's program, though not what that
+// started: that is the watcher's part.
+TEST(ProcessDeathTest, TheParentDeathSignalAloneEndsTheRunsProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string base;
+  const auto [script, left] = killedWhileARunGoes({.parentDeathSignal = true, .watcher = false}, base);
+  ASSERT_GT(script, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_TRUE(processEnds(script, 5000));
+  EXPECT_FALSE(processEnds(left, 500)) << "something besides the parent-death signal ended the run";
+  ::kill(-script, SIGKILL);
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+}
+
+// The watcher ends the run's whole group: its program and what that started.
+TEST(ProcessDeathTest, TheWatcherAloneEndsTheRunsWholeGroup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string base;
+  const auto [script, left] = killedWhileARunGoes({.parentDeathSignal = false, .watcher = true}, base);
+  ASSERT_GT(script, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_TRUE(processEnds(script, 5000));
+  EXPECT_TRUE(processEnds(left, 5000));
+  ::kill(-script, SIGKILL);
   std::error_code ec;
   std::filesystem::remove_all(base, ec);
 }
