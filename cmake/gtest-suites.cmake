@@ -92,8 +92,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
     foreach(test IN LISTS tests)
       string(MAKE_C_IDENTIFIER "${PREFIX}${test}" mark)
       string(APPEND script
-        "add_test([==[${PREFIX}${test}]==] [==[${CMAKE_COMMAND}]==] [==[-DEXE=${EXE}]==] [==[-DFILTER=${filter_${test}}]==]"
-        " -DCASES=${count_${test}} -DLIMIT=${LIMIT} [==[-DMARK=${marks}/${mark}.running]==] -P [==[${RUNNER}]==])\n"
+        "add_test([==[${PREFIX}${test}]==] [==[${CMAKE_COMMAND}]==] [==[-DEXE=${EXE}]==]"
+        " [==[-DNAME=${PREFIX}${test}]==] [==[-DFILTER=${filter_${test}}]==] -DCASES=${count_${test}}"
+        " -DLIMIT=${LIMIT} [==[-DMARK=${marks}/${mark}.running]==] -P [==[${RUNNER}]==])\n"
         "set_tests_properties([==[${PREFIX}${test}]==] PROPERTIES ENVIRONMENT [==[${ENV}]==])\n")
     endforeach()
   endforeach()
@@ -117,7 +118,10 @@ function(velmora_discover_suites target)
   file(GENERATE OUTPUT "${include}" CONTENT
 "set(exe [==[$<TARGET_FILE:${target}>]==])
 if(EXISTS \"\${exe}\")
-  if(NOT EXISTS [==[${out}]==] OR \"\${exe}\" IS_NEWER_THAN [==[${out}]==])
+  # Listed again when the program or these scripts changed.
+  if(NOT EXISTS [==[${out}]==] OR \"\${exe}\" IS_NEWER_THAN [==[${out}]==]
+     OR [==[${VELMORA_GTEST_SUITES_SCRIPT}]==] IS_NEWER_THAN [==[${out}]==]
+     OR [==[${VELMORA_SUITE_RUNNER}]==] IS_NEWER_THAN [==[${out}]==])
     execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -D \"EXE=\${exe}\" -D [==[OUT=${out}]==]
       -D [==[PREFIX=${prefix}/]==] -D [==[ENV=${DS_ENVIRONMENT}]==] -D TIMEOUT=${VELMORA_DISCOVERY_TIMEOUT}
       -D [==[RUNNER=${VELMORA_SUITE_RUNNER}]==] -D LIMIT=${VELMORA_SUITE_LIMIT}
