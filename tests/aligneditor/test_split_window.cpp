@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -387,179 +388,198 @@ TEST_F(SplitWindowTest, SavingAfterEditsInBothPanesWritesOneConsistentFile) {
 }
 
 // Every command of the window given in the second pane: it changes the document exactly as
-// in an unsplit window, and both panes show the result.
-TEST_F(SplitWindowTest, EveryCommandFromTheSecondPaneReachesTheDocumentOnceAndBothPanesShowIt) {
-  struct Case {
-    const char* name;
-    std::function<void(TAlignForm&)> run;
+// in an unsplit window, and both panes show the result. A table of commands, split into a few
+// tests that run side by side.
+struct PaneCommand {
+  const char* name;
+  std::function<void(TAlignForm&)> run;
+};
+std::function<void(TAlignForm&)> byItem(const char* n) {
+  return [n](TAlignForm& f) {
+    QAction* a = f.item(n);
+    ASSERT_NE(a, nullptr) << n;
+    a->trigger();
   };
-  auto item = [](const char* n) {
-    return [n](TAlignForm& f) {
-      QAction* a = f.item(n);
-      ASSERT_NE(a, nullptr) << n;
-      a->trigger();
-    };
-  };
-  auto key = [](int k) {
-    return [k](TAlignForm& f) {
-      f.PlaceCursor(1, 2);
-      f.KeyEdit(k, false, false, false, &f);
-    };
-  };
-  const std::vector<Case> cases = {
-      {"lowercase1", item("lowercase1")},
-      {"UPPERCASE1", item("UPPERCASE1")},
-      {"Reverse1", item("Reverse1")},
-      {"Complement1", item("Complement1")},
-      {"ReverseComplement1", item("ReverseComplement1")},
-      {"DNARNA1", item("DNARNA1")},
-      {"RNADNA1", item("RNADNA1")},
-      {"Removenumbers1", item("Removenumbers1")},
-      {"Degap1", item("Degap1")},
-      {"LockGaps1", item("LockGaps1")},
-      {"UnlockGaps1", item("UnlockGaps1")},
-      {"CreateNewMask1", item("CreateNewMask1")},
-      {"ByTitle1", item("ByTitle1")},
-      {"MinimizeAlignment1", item("MinimizeAlignment1")},
-      {"Stipcolumnscontaininggaps1", item("Stipcolumnscontaininggaps1")},
-      {"ToggleColor1", item("ToggleColor1")},
-      {"Color1", item("Color1")},
-      {"ruler selection", [](TAlignForm& f) {
-         f.tickLabelMouseDown(1, false, 2 * f.cellWidth, 2);
-         f.tickLabelMouseMove(false, 5 * f.cellWidth, 2);
-         f.tickLabelMouseUp(1, false, 5 * f.cellWidth, 2);
-       }},
-      {"SelectAll1", item("SelectAll1")},
-      {"UnselectAll1", item("UnselectAll1")},
-      {"UnselectAllResidues1", item("UnselectAllResidues1")},
-      {"Delete1", item("Delete1")},
-      {"key G", key('G')},
-      {"key Space", key(alignedit::vk::Space)},
-      {"key Delete", key(alignedit::vk::Delete)},
-      {"key Back", key(alignedit::vk::Back)},
-      {"Movebasestoleft1", [](TAlignForm& f) {
-         f.popupSeq = 0;
-         f.popupCol = 4;
-         f.Movebasestoleft1Click(nullptr);
-       }},
-      {"MarkselectedbasesasN1", [](TAlignForm& f) {
-         f.popupSeq = 0;
-         f.popupCol = 4;
-         f.MarkselectedbasesasN1Click(nullptr);
-       }},
-      {"gap column in the ruler", [](TAlignForm& f) {
-         f.insertGapMode = true;
-         f.tickLabelMouseDown(2, false, 3 * f.cellWidth, 2);
-       }},
-      {"ByLocus1", item("ByLocus1")},
-      {"By1", item("By1")},
-      {"ByFrequencyinselectedcolumns1", item("ByFrequencyinselectedcolumns1")},
-      {"SetasMask1", [](TAlignForm& f) {
-         f.UnselectAllSequences(&f);
-         f.SelectSequence(2, &f);
-         f.item("SetasMask1")->trigger();
-       }},
-      {"ToggleMask1", [](TAlignForm& f) {
-         f.doc.seqMaskIndex = 0;
-         f.item("ToggleMask1")->trigger();
-       }},
-      {"Minimizetomask1", [](TAlignForm& f) {
-         f.doc.seqMaskIndex = 2;
-         f.item("Minimizetomask1")->trigger();
-       }},
-      {"ClearMask1", [](TAlignForm& f) {
-         f.doc.seqMaskIndex = 1;
-         f.item("ClearMask1")->trigger();
-       }},
-      {"DeleteSequences1", item("DeleteSequences1")},
-      {"CopySequences1 then PasteSequences1", [](TAlignForm& f) {
-         f.item("CopySequences1")->trigger();
-         f.item("PasteSequences1")->trigger();
-       }},
-      {"CutSequences1", item("CutSequences1")},
-      {"SelecttoEnd1", item("SelecttoEnd1")},
-      {"Selecttobeginning1", item("Selecttobeginning1")},
-      {"SelectResiduesofSelectedSequences1", item("SelectResiduesofSelectedSequences1")},
-      {"EditCopy then EditPaste", [](TAlignForm& f) {
-         f.item("EditCopy")->trigger();
-         f.PlaceCursor(2, 1);
-         f.item("EditPaste")->trigger();
-       }},
-      {"BlackWhite1", item("BlackWhite1")},
-      {"Bold1", item("Bold1")},
-      {"NormalView1", item("NormalView1")},
-      {"Inversebackgroundcolored1", item("Inversebackgroundcolored1")},
-      {"StrengthofAlignment1", item("StrengthofAlignment1")},
-      {"StrengthofAlignmetInverse1", item("StrengthofAlignmetInverse1")},
-      {"IdentitySimilarityshading1", item("IdentitySimilarityshading1")},
-      {"SequencesandGraphicalFeatures1", item("SequencesandGraphicalFeatures1")},
-      {"SlideResidues1", item("SlideResidues1")},
-      {"GrabDrag1", item("GrabDrag1")},
-      {"withLOCUS1", item("withLOCUS1")},
-      {"gap click in a row", [](TAlignForm& f) {
-         f.insertGapMode = true;
-         f.SeqRightClick(f.namesWidth + 4 * f.cellWidth, f.rowsTop() + f.rowHeight / 2, false);
-       }},
-      {"title dragged down a row", [](TAlignForm& f) {
-         f.UnselectAllSequences(&f);
-         f.SelectSequence(0, &f);
-         f.NamesMouseDown(5, f.rowHeight / 2, false);
-         f.NamesMouseMove(5, f.rowHeight / 2 + f.rowHeight);
-         f.NamesMouseUp(5, f.rowHeight / 2 + f.rowHeight, false, false);
-       }},
-      {"marker flag and column anchor", [](TAlignForm& f) {
-         f.addRemoveFlagsButtonClick(nullptr);
-         f.SeqMouseUp(f.namesWidth + 3 * f.cellWidth, f.rowsTop() + 2, false, false);
-         f.anchorButtonClick(nullptr);
-         f.SeqMouseUp(f.namesWidth + 5 * f.cellWidth, f.rowsTop() + 2, false, false);
-       }},
-      {"undo after Reverse", [](TAlignForm& f) {
-         f.item("Reverse1")->trigger();
-         f.item("EditUndo")->trigger();
-       }},
-  };
-  auto build = [](TAlignForm& f) {
-    f.doc.addSequence("zeta", "AC~GT~ACg1T", "DNA", docs::ClassNucleotide);
-    f.doc.addSequence("alpha", "AC-GTTAC~GT", "DNA", docs::ClassNucleotide);
-    f.doc.addSequence("mid", "~CAGTTACAGT", "DNA", docs::ClassNucleotide);
-    f.doc.fileName = "demo.fas";
-    for (int i = 0; i < 3; ++i) f.doc[i].selected = i != 2;
-    auto& d = f.doc[0].data;
-    d.hasSelection = true;
-    d.selStart = 3;
-    d.selEnd = 6;
-    f.UpdateAlignmentLength();
-    f.editMode->setCurrentIndex(1);
-    f.editModeChange(f.editMode);
-    f.RepaintSequences();
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The document that the command makes in an unsplit window.
-    auto ref = std::make_unique<TAlignForm>(nullptr, -1, &main);
-    ref->resize(1000, 600);
-    ref->show();
-    build(*ref);
-    c.run(*ref);
-    const std::string expected = state(ref->doc);
-    ref->doc.modified = false;
-    ref.reset();
-
-    auto win = std::make_unique<TAlignForm>(nullptr, -1, &main);
-    win->resize(1000, 600);
-    win->show();
-    build(*win);
-    win->SplitWindow1Click();
-    ASSERT_TRUE(win->hasSplitPartner);
-    TAlignForm& p = *win->splitPartnerPane;
-    c.run(p);
-    EXPECT_EQ(state(win->doc), expected);
-    EXPECT_TRUE(showsDocument(p));
-    EXPECT_TRUE(showsDocument(*win));
-    win->doc.modified = false;
-    win->RemoveSplitPane();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
+std::function<void(TAlignForm&)> byKey(int k) {
+  return [k](TAlignForm& f) {
+    f.PlaceCursor(1, 2);
+    f.KeyEdit(k, false, false, false, &f);
+  };
+}
+const std::vector<PaneCommand> kPaneCommands = {
+    {"lowercase1", byItem("lowercase1")},
+    {"UPPERCASE1", byItem("UPPERCASE1")},
+    {"Reverse1", byItem("Reverse1")},
+    {"Complement1", byItem("Complement1")},
+    {"ReverseComplement1", byItem("ReverseComplement1")},
+    {"DNARNA1", byItem("DNARNA1")},
+    {"RNADNA1", byItem("RNADNA1")},
+    {"Removenumbers1", byItem("Removenumbers1")},
+    {"Degap1", byItem("Degap1")},
+    {"LockGaps1", byItem("LockGaps1")},
+    {"UnlockGaps1", byItem("UnlockGaps1")},
+    {"CreateNewMask1", byItem("CreateNewMask1")},
+    {"ByTitle1", byItem("ByTitle1")},
+    {"MinimizeAlignment1", byItem("MinimizeAlignment1")},
+    {"Stipcolumnscontaininggaps1", byItem("Stipcolumnscontaininggaps1")},
+    {"ToggleColor1", byItem("ToggleColor1")},
+    {"Color1", byItem("Color1")},
+    {"ruler selection", [](TAlignForm& f) {
+       f.tickLabelMouseDown(1, false, 2 * f.cellWidth, 2);
+       f.tickLabelMouseMove(false, 5 * f.cellWidth, 2);
+       f.tickLabelMouseUp(1, false, 5 * f.cellWidth, 2);
+     }},
+    {"SelectAll1", byItem("SelectAll1")},
+    {"UnselectAll1", byItem("UnselectAll1")},
+    {"UnselectAllResidues1", byItem("UnselectAllResidues1")},
+    {"Delete1", byItem("Delete1")},
+    {"key G", byKey('G')},
+    {"key Space", byKey(alignedit::vk::Space)},
+    {"key Delete", byKey(alignedit::vk::Delete)},
+    {"key Back", byKey(alignedit::vk::Back)},
+    {"Movebasestoleft1", [](TAlignForm& f) {
+       f.popupSeq = 0;
+       f.popupCol = 4;
+       f.Movebasestoleft1Click(nullptr);
+     }},
+    {"MarkselectedbasesasN1", [](TAlignForm& f) {
+       f.popupSeq = 0;
+       f.popupCol = 4;
+       f.MarkselectedbasesasN1Click(nullptr);
+     }},
+    {"gap column in the ruler", [](TAlignForm& f) {
+       f.insertGapMode = true;
+       f.tickLabelMouseDown(2, false, 3 * f.cellWidth, 2);
+     }},
+    {"ByLocus1", byItem("ByLocus1")},
+    {"By1", byItem("By1")},
+    {"ByFrequencyinselectedcolumns1", byItem("ByFrequencyinselectedcolumns1")},
+    {"SetasMask1", [](TAlignForm& f) {
+       f.UnselectAllSequences(&f);
+       f.SelectSequence(2, &f);
+       f.item("SetasMask1")->trigger();
+     }},
+    {"ToggleMask1", [](TAlignForm& f) {
+       f.doc.seqMaskIndex = 0;
+       f.item("ToggleMask1")->trigger();
+     }},
+    {"Minimizetomask1", [](TAlignForm& f) {
+       f.doc.seqMaskIndex = 2;
+       f.item("Minimizetomask1")->trigger();
+     }},
+    {"ClearMask1", [](TAlignForm& f) {
+       f.doc.seqMaskIndex = 1;
+       f.item("ClearMask1")->trigger();
+     }},
+    {"DeleteSequences1", byItem("DeleteSequences1")},
+    {"CopySequences1 then PasteSequences1", [](TAlignForm& f) {
+       f.item("CopySequences1")->trigger();
+       f.item("PasteSequences1")->trigger();
+     }},
+    {"CutSequences1", byItem("CutSequences1")},
+    {"SelecttoEnd1", byItem("SelecttoEnd1")},
+    {"Selecttobeginning1", byItem("Selecttobeginning1")},
+    {"SelectResiduesofSelectedSequences1", byItem("SelectResiduesofSelectedSequences1")},
+    {"EditCopy then EditPaste", [](TAlignForm& f) {
+       f.item("EditCopy")->trigger();
+       f.PlaceCursor(2, 1);
+       f.item("EditPaste")->trigger();
+     }},
+    {"BlackWhite1", byItem("BlackWhite1")},
+    {"Bold1", byItem("Bold1")},
+    {"NormalView1", byItem("NormalView1")},
+    {"Inversebackgroundcolored1", byItem("Inversebackgroundcolored1")},
+    {"StrengthofAlignment1", byItem("StrengthofAlignment1")},
+    {"StrengthofAlignmetInverse1", byItem("StrengthofAlignmetInverse1")},
+    {"IdentitySimilarityshading1", byItem("IdentitySimilarityshading1")},
+    {"SequencesandGraphicalFeatures1", byItem("SequencesandGraphicalFeatures1")},
+    {"SlideResidues1", byItem("SlideResidues1")},
+    {"GrabDrag1", byItem("GrabDrag1")},
+    {"withLOCUS1", byItem("withLOCUS1")},
+    {"gap click in a row", [](TAlignForm& f) {
+       f.insertGapMode = true;
+       f.SeqRightClick(f.namesWidth + 4 * f.cellWidth, f.rowsTop() + f.rowHeight / 2, false);
+     }},
+    {"title dragged down a row", [](TAlignForm& f) {
+       f.UnselectAllSequences(&f);
+       f.SelectSequence(0, &f);
+       f.NamesMouseDown(5, f.rowHeight / 2, false);
+       f.NamesMouseMove(5, f.rowHeight / 2 + f.rowHeight);
+       f.NamesMouseUp(5, f.rowHeight / 2 + f.rowHeight, false, false);
+     }},
+    {"marker flag and column anchor", [](TAlignForm& f) {
+       f.addRemoveFlagsButtonClick(nullptr);
+       f.SeqMouseUp(f.namesWidth + 3 * f.cellWidth, f.rowsTop() + 2, false, false);
+       f.anchorButtonClick(nullptr);
+       f.SeqMouseUp(f.namesWidth + 5 * f.cellWidth, f.rowsTop() + 2, false, false);
+     }},
+    {"undo after Reverse", [](TAlignForm& f) {
+       f.item("Reverse1")->trigger();
+       f.item("EditUndo")->trigger();
+     }},
+};
+
+// Three rows, the first two selected, some columns of the first selected, in edit mode.
+void buildPaneDocument(TAlignForm& f) {
+  f.doc.addSequence("zeta", "AC~GT~ACg1T", "DNA", docs::ClassNucleotide);
+  f.doc.addSequence("alpha", "AC-GTTAC~GT", "DNA", docs::ClassNucleotide);
+  f.doc.addSequence("mid", "~CAGTTACAGT", "DNA", docs::ClassNucleotide);
+  f.doc.fileName = "demo.fas";
+  for (int i = 0; i < 3; ++i) f.doc[i].selected = i != 2;
+  auto& d = f.doc[0].data;
+  d.hasSelection = true;
+  d.selStart = 3;
+  d.selEnd = 6;
+  f.UpdateAlignmentLength();
+  f.editMode->setCurrentIndex(1);
+  f.editModeChange(f.editMode);
+  f.RepaintSequences();
+}
+
+struct SplitCommandTest : ::testing::TestWithParam<PaneCommand> {
+  testing_support::TempFolders folders;
+  testing_support::ScriptedDialogs dialogs;
+  MainStandIn main;
+  void SetUp() override {
+    main.program = folders.programDir();
+    main.temp = folders.root() + "/temp";
+    plat::createFolders(main.temp);
+  }
+};
+
+TEST_P(SplitCommandTest, FromTheSecondPaneReachesTheDocumentOnceAndBothPanesShowIt) {
+  const PaneCommand& c = GetParam();
+  // The document that the command makes in an unsplit window.
+  auto ref = std::make_unique<TAlignForm>(nullptr, -1, &main);
+  ref->resize(1000, 600);
+  ref->show();
+  buildPaneDocument(*ref);
+  c.run(*ref);
+  const std::string expected = state(ref->doc);
+  ref->doc.modified = false;
+  ref.reset();
+
+  auto win = std::make_unique<TAlignForm>(nullptr, -1, &main);
+  win->resize(1000, 600);
+  win->show();
+  buildPaneDocument(*win);
+  win->SplitWindow1Click();
+  ASSERT_TRUE(win->hasSplitPartner);
+  TAlignForm& p = *win->splitPartnerPane;
+  c.run(p);
+  EXPECT_EQ(state(win->doc), expected);
+  EXPECT_TRUE(showsDocument(p));
+  EXPECT_TRUE(showsDocument(*win));
+  win->doc.modified = false;
+  win->RemoveSplitPane();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SplitCommandTest, ::testing::ValuesIn(kPaneCommands), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "documents/mappedfile.h"
 #include "documents/projectfile.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -131,10 +132,24 @@ std::vector<Reader> readers() {
 }
 
 struct ChangedFileTest : DocTest {
-  // Run in the child: 0 when the case behaved, else a line on stderr and a code.
+  // Run in the child: 0 when the reader behaved on every change, else a line on stderr and a
+  // code. One child for the three changes, each on a fresh file and document: starting a
+  // child costs more than the reads.
+  int runChanges(const Reader& r, const std::string& bytes) {
+    for (Change change : {Change::CutToZero, Change::CutMidRecord, Change::Grown})
+      if (const int code = runCase(r, change, path(r.fileName), bytes)) {
+        std::cerr << "(" << r.name << ", " << changeName(change) << ")" << std::endl;
+        return code;
+      }
+    return 0;
+  }
   int runCase(const Reader& r, Change change, const std::string& file, const std::string& bytes) {
-    add("kept", "ACGTACGT");
-    doc.modified = false;
+    spit(file, bytes);
+    RecordingHost recorder;
+    AlignDocument d;
+    d.setHost(&recorder);
+    d.addSequence("kept", "ACGTACGT", "DNA", ClassNucleotide);
+    d.modified = false;
     // Parts on threads, as for a big file: a page past the end is met on any of them.
     fmt::partSettings().from = 0;
     fmt::partSettings().parts = 4;
@@ -148,14 +163,14 @@ struct ChangedFileTest : DocTest {
     ::close(fd);
     std::string caught;
     try {
-      r.read(doc, mapped);
+      r.read(d, mapped);
     } catch (const FileChanged& e) {
       caught = e.what();
     }
     const std::string want = "The file " + file + " changed or ended while it was read. Nothing was read.";
     if (caught != want) return fail("message \"" + caught + "\"", 4);
-    if (titles() != std::vector<std::string>{"kept"} || doc.modified || doc.loading)
-      return fail("the document changed: " + std::to_string(doc.seqCount()) + " records", 5);
+    if (titlesOf(d) != std::vector<std::string>{"kept"} || d.modified || d.loading)
+      return fail("the document changed: " + std::to_string(d.seqCount()) + " records", 5);
     if (!dialogs.messages.empty()) return fail("a message was shown: " + dialogs.messages.front().text, 6);
     return 0;
   }
@@ -165,18 +180,21 @@ struct ChangedFileTest : DocTest {
   }
 };
 
-TEST_F(ChangedFileTest, EveryReaderEndsWithTheMessageAndLeavesTheDocumentWhenItsFileIsCutOrGrown) {
+// One test per reader, so that the readers run side by side.
+struct ReaderOnAChangedFile : ChangedFileTest, ::testing::WithParamInterface<Reader> {};
+
+TEST_P(ReaderOnAChangedFile, EndsWithTheMessageAndLeavesTheDocumentWhenItsFileIsCutOrGrown) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
-  for (const Reader& r : readers()) {
-    const std::string bytes = r.bytes();
-    for (Change change : {Change::CutToZero, Change::CutMidRecord, Change::Grown}) {
-      SCOPED_TRACE(std::string(r.name) + ", " + changeName(change));
-      const std::string file = path(r.fileName);
-      spit(file, bytes);
-      EXPECT_EXIT(_exit(runCase(r, change, file, bytes)), testing::ExitedWithCode(0), "");
-    }
-  }
+  const Reader& r = GetParam();
+  const std::string bytes = r.bytes();
+  EXPECT_EXIT(_exit(runChanges(r, bytes)), testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAChangedFile, ::testing::ValuesIn(readers()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+});
 
 // A file that nothing changes reads as before, and no check takes its records away.
 TEST_F(ChangedFileTest, AnUnchangedFileReadsWhole) {

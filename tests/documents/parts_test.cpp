@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 
 using namespace docs;
@@ -68,13 +69,21 @@ bool writeClustalLayout(AlignDocument& d, const std::string& path) {
   return saveText(path, out);
 }
 
-// The Clustal reader takes a path.
+// The Clustal reader takes a path. A case reads one text many times over, in parts and
+// whole: the file is written only when the text changes.
 bool readClustalText(AlignDocument& d, std::string_view text) {
-  const std::string path = QDir::tempPath().toStdString() + "/parts_test_" + std::to_string(QCoreApplication::applicationPid()) + ".aln";
-  saveText(path, std::string(text));
-  const bool stays = readClustal(d, path);
-  std::remove(path.c_str());
-  return stays;
+  static struct Saved {
+    std::string path = QDir::tempPath().toStdString() + "/parts_test_" + std::to_string(QCoreApplication::applicationPid()) + ".aln";
+    std::optional<std::string> text;
+    ~Saved() {
+      if (text) std::remove(path.c_str());
+    }
+  } saved;
+  if (saved.text != text) {
+    saveText(saved.path, std::string(text));
+    saved.text = std::string(text);
+  }
+  return readClustal(d, saved.path);
 }
 
 const Format kFormats[] = {
