@@ -422,9 +422,19 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text, AlignDocument:
   how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
+  const PassedPages watch(text);
+  // In steps, each overlapping the next by a word: a search that runs into a cut stops there.
+  const auto findLocus = [&](size_t q) -> const void* {
+    constexpr size_t kStep = size_t(1) << 20;
+    for (; q < n; q += kStep) {
+      if (const void* l = memmem(t + q, std::min(n, q + kStep + 4) - q, "LOCUS", 5)) return l;
+      watch.stopIfCut();
+    }
+    return nullptr;
+  };
   const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
     for (;;) {
-      const void* l = q < n ? memmem(t + q, n - q, "LOCUS", 5) : nullptr;
+      const void* l = findLocus(q);
       if (!l) return n;
       q = size_t(static_cast<const char*>(l) - t);
       if (isBreak(t[q - 1])) return q;
@@ -438,6 +448,7 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text, AlignDocument:
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
     GenBankScanner(text, starts[k], end, out[k]).run();
   });
+  rethrowChanged(failures);
   size_t k = 0;  // the indentation the scanner has where a part begins
   for (size_t p = 0; p < parts; ++p) {
     bool ok = !failures[p] && !out[p].nul;
