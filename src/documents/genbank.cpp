@@ -123,7 +123,7 @@ class GenBankScanner {
       } else {
         e = p;
       }
-      while (e < n_ && !isBreak(t_[e])) ++e;
+      e = lineEnd(e);
       if (e < n_) ++e;
     }
     part_.stopped = e;
@@ -163,8 +163,16 @@ class GenBankScanner {
     return p;
   }
   size_t lineEnd(size_t p) const {
-    while (p < n_ && !isBreak(t_[p])) ++p;
+    while (p < n_ && !isBreak(t_[p])) {
+      ++p;
+      stopIfCut(p);
+    }
     return p;
+  }
+  // A line that runs into a cut reads zeros to the end of the text: every 64 KB of a line
+  // the read stops if the file was cut.
+  void stopIfCut(size_t p) const {
+    if ((p & 0xFFFF) == 0) pages_.stopIfCut();
   }
   // Up to three blanks in a row, a line end or the end of the text.
   size_t untilThreeBlanks(size_t p) const {
@@ -314,6 +322,7 @@ class GenBankScanner {
       if (wordStart && ((e >= k + 1 && isBreak(t_[e - k - 1])) || (e > 0 && isBreak(t_[e - 1])))) break;
       out += c;
       ++e;
+      stopIfCut(e);
       if (e + 1 < n_ && t_[e] == '\r' && t_[e + 1] == '\r') ++e;  // a doubled CR loses one
       if (e < n_ && t_[e] == ' ' && isBreak(t_[e - 1])) e = std::min(n_, e + k);
     }
