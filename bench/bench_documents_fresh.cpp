@@ -5,6 +5,8 @@
 //   bench_documents_fresh                         the table (generates the data first)
 //   bench_documents_fresh read <label> <file> [print]   one read; prints seconds and peak memory
 //                                                 (and the residues' fingerprint when asked)
+//   bench_documents_fresh cut <label> <file> <seconds>   one read of a file that is cut to half
+//                                                 that many seconds into the read; prints as read
 //   bench_documents_fresh write <label> <in.fas> <out>   one write of the FASTA input
 //   bench_documents_fresh rw <in.fas> <out>       FASTA read and write in one process
 //   bench_documents_fresh generate <dir>          only the data, kept for profiling
@@ -31,13 +33,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,12 +74,11 @@ int envInt(const char* name, int def) {
 
 bool pathReader(const std::string& label) { return label == "Clustal" || label == "raw"; }
 
-void read(docs::AlignDocument& d, const std::string& label, const std::string& path) {
+void read(docs::AlignDocument& d, const std::string& label, const docs::MappedFile& f) {
   if (pathReader(label)) {
-    docs::readClustal(d, path);
+    docs::readClustal(d, f);
     return;
   }
-  const docs::MappedFile f(path);  // the program maps big files rather than copy them
   const std::string_view t = f.text();
   if (label == "Fasta") docs::readFasta(d, t);
   else if (label == "PIR") docs::readPir(d, t);
@@ -82,6 +86,31 @@ void read(docs::AlignDocument& d, const std::string& label, const std::string& p
   else if (label == "Phylip4") docs::readPhylip4(d, t);
   else if (label == "GCG") docs::readGcg(d, t);
   else if (label == "GenBank") docs::readGenBank(d, t);
+}
+
+void read(docs::AlignDocument& d, const std::string& label, const std::string& path) {
+  const docs::MappedFile f(path);  // the program maps big files rather than copy them
+  read(d, label, f);
+}
+
+// A read that another program cuts short: the file is cut to half `delay` seconds after the
+// open, and the read must end with the change reported. True when it did.
+bool cutRead(docs::AlignDocument& d, const std::string& label, const std::string& path, double delay) {
+  const docs::MappedFile f(path);
+  std::thread cutter([&] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    if (::truncate(path.c_str(), off_t(f.text().size() / 2)) != 0) std::perror("truncate");
+  });
+  bool changed = false;
+  try {
+    read(d, label, f);
+    cutter.join();
+    f.throwIfChanged();  // as the program checks every read when it ends
+  } catch (const docs::FileChanged&) {
+    changed = true;
+  }
+  if (cutter.joinable()) cutter.join();
+  return changed;
 }
 
 bool write(docs::AlignDocument& d, const std::string& label, const std::string& path) {
@@ -186,7 +215,7 @@ std::map<std::string, std::string> generate(const std::string& dir, int rows, in
 }
 
 // Every reader's first read of the same alignment, FASTA beside seqkit and cat.
-void readingTable(std::map<std::string, std::string>& files, int rows, int cols, int rounds, bool summary) {
+void readingTable(std::map<std::string, std::string>& files, int rows, int cols, int rounds, bool summary, bool cutToo) {
   const double residueMiB = double(rows) * cols / 1048576.0;
   const double targetMiB = 1.5 * residueMiB + 16;
   const QString fas = QString::fromStdString(files["Fasta"]);
@@ -240,8 +269,34 @@ void readingTable(std::map<std::string, std::string>& files, int rows, int cols,
                 benchMedian(readCpu[label]), memory(label).c_str(), t / fr,
                 differs[label] ? "  RESIDUES DIFFER" : wholeAgain[label] ? "  (parts read again as one)" : "");
   }
-  if (!summary) return;
+  // Each reader again on a copy of its file that is cut to half a quarter into the read:
+  // stopping at the cut, it should peak no higher than the whole read.
+  std::map<std::string, long> cutPeak;
+  if (cutToo) {
+    std::printf("  Cut to half a quarter into the read (peak memory of the read of the whole file beside it)\n");
+    const std::string cutFile = files["Fasta"] + ".cut";
+    for (const auto& label : readers) {
+      for (int round = 0; round < std::min(rounds, 2); ++round) {
+        std::error_code ec;
+        std::filesystem::copy_file(files[label], cutFile, std::filesystem::copy_options::overwrite_existing, ec);
+        const auto r = child({"cut", QString::fromStdString(label), QString::fromStdString(cutFile),
+                              QString::number(std::max(0.0, benchMedian(readT[label])) / 4)});
+        cutPeak[label] = r.ok ? std::max(cutPeak[label], r.second) : -1;
+        if (!r.ok) break;
+      }
+      std::remove(cutFile.c_str());
+      const long c = cutPeak[label], w = peak[label];
+      std::printf("  %-8s %s\n", label.c_str(),
+                  c < 0 ? "FAILED (the read did not end with the change)"
+                        : benchFmt("peak %6.1f MiB", c / 1024.0).append(benchFmt(" (%.2fx the whole read's)", double(c) / double(w))).c_str());
+    }
+  }
+  if (!summary && !cutToo) return;
   const std::string size = benchFmt("%.0f MB", double(rows) * cols / 1e6);
+  for (const auto& [label, c] : cutPeak)
+    summaryBound(label + " read of a " + size + " file cut to half during it: peak memory over the whole read's",
+                 c < 0 ? kNoFigure : double(c) / double(peak[label]), "x", 1.0);
+  if (!summary) return;
   // Ours is the reader alone in a process of its own, not the program opening the file.
   summaryRatio("FASTA read, " + size + ", the reader alone (not the program), whole process", fw, "seqkit stats",
                benchMedian(seqkitStats), 0);
@@ -403,6 +458,15 @@ int main(int argc, char** argv) {
                 d.partsRead == docs::AlignDocument::PartsRead::OneAgain ? 1 : 0);
     return d.seqCount() > 0 ? 0 : 1;
   }
+  if (mode == "cut" && argc == 5) {
+    const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
+    docs::AlignDocument d;
+    const bool changed = cutRead(d, argv[2], argv[3], std::atof(argv[4]));
+    if (!changed) return 1;  // the read ended before the cut, or missed it: no figures
+    std::printf("%.4f %ld 0 %.4f\n", since(t0), peakKb(), cpuSeconds() - c0);
+    return 0;
+  }
   if (mode == "write" && argc == 5) {
     docs::AlignDocument d;
     read(d, "Fasta", argv[3]);
@@ -450,7 +514,7 @@ int main(int argc, char** argv) {
     const std::string dir = tmp.path + "/" + std::to_string(rows);
     QDir().mkpath(QString::fromStdString(dir));
     std::map<std::string, std::string> files = generate(dir, rows, cols);
-    readingTable(files, rows, cols, rounds, rows == writeRows);
+    readingTable(files, rows, cols, rounds, rows == writeRows, rows == sizes.back());
     if (rows == writeRows) writingTable(files, dir, rows, cols, rounds);
     QDir(QString::fromStdString(dir)).removeRecursively();
   }

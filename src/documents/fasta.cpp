@@ -58,33 +58,44 @@ struct Progress {
   }
 };
 
+// The end of the line at h: its CR or LF, or n. In pieces, so a line that runs into a cut
+// (zeros to the end of the text) stops the read.
+size_t lineEnd(const char* t, size_t n, size_t h, const PassedPages& pages) {
+  constexpr size_t kPiece = size_t(1) << 16;
+  for (;;) {
+    for (const size_t stop = std::min(n, h + kPiece); h < stop; ++h)
+      if (t[h] == '\r' || t[h] == '\n') return h;
+    if (h >= n) return n;
+    pages.stopIfCut();
+  }
+}
+
 // Parses the records whose '>' lies in [begin, end); end is a record start or the text's end.
-// Touches nothing but its own output, so parts of one text can be parsed side by side.
+// Touches nothing but its own output, so parts of one text can be parsed side by side. A
+// file cut short under the text stops it with FileChanged within a step of the cut.
 void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& block, ParsedPart& out,
                   Progress* progress) {
   PassedPages pages(std::string_view(t + begin, end - begin));
   size_t p = begin;
   bool sized = false;
   for (;;) {
-    const void* gt = p < end ? std::memchr(t + p, '>', end - p) : nullptr;
+    const void* gt = p < end ? pages.find(t + p, t + end, '>') : nullptr;
     if (!gt) break;
     size_t h = size_t(static_cast<const char*>(gt) - t) + 1;
 
     // Title: from the first printable byte of the header line up to two spaces or the line end.
-    while (h < n && t[h] != '\r' && t[h] != '\n' && !printable(static_cast<unsigned char>(t[h]))) ++h;
+    const size_t le = lineEnd(t, n, h, pages);
+    while (h < le && !printable(static_cast<unsigned char>(t[h]))) ++h;
     size_t te = h;
-    if (h < n && printable(static_cast<unsigned char>(t[h]))) {
-      while (te < n && t[te] != '\r' && t[te] != '\n' && !(t[te] == ' ' && te + 1 < n && t[te + 1] == ' ')) ++te;
-    }
+    while (te < le && !(t[te] == ' ' && te + 1 < n && t[te + 1] == ' ')) ++te;
     ParsedRecord rec;
     rec.titleAt = out.titles.size();
     rec.titleSize = te - h;
     out.titles.append(t + h, te - h);
-    while (te < n && t[te] != '\r' && t[te] != '\n') ++te;
-    p = te < n ? te + 1 : n;
+    p = le < n ? le + 1 : n;
 
     // Body: up to the next '>' or the end of the text, a line at a time.
-    const void* next = p < n ? std::memchr(t + p, '>', n - p) : nullptr;
+    const void* next = p < n ? pages.find(t + p, t + n, '>') : nullptr;
     const size_t bodyEnd = next ? size_t(static_cast<const char*>(next) - t) : n;
     char* o = block.cursor();
     size_t len = 0;
@@ -101,6 +112,7 @@ void parseRecords(const char* t, size_t n, size_t begin, size_t end, TextBlock& 
         progress->at(i);
         if (progress->stopped()) return;  // the window was closed: the record being read goes too
       }
+      pages.stopIfCut();
       size_t m = std::min(kPiece, bulkEnd - i);
       if (progress && progress->next > i) m = std::min(m, progress->next - i);
       len += fmt::copyKept<fmt::Keep::Printable>(t + i, m, o + len, m, m, letters).taken;
@@ -145,9 +157,9 @@ size_t partsFor(size_t n) {
 }
 
 // A '>' that opens a line always starts a record (one inside a header line doesn't).
-size_t nextRecordStart(const char* t, size_t n, size_t q) {
+size_t nextRecordStart(const char* t, size_t n, size_t q, const PassedPages& pages) {
   for (;;) {
-    const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
+    const void* gt = q < n ? pages.find(t + q, t + n, '>') : nullptr;
     if (!gt) return n;
     q = size_t(static_cast<const char*>(gt) - t);
     if (t[q - 1] == '\n' || t[q - 1] == '\r') return q;
@@ -169,20 +181,21 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
   if (showProgress) host.progressStart("This is a long file ... Please be patient");
   Progress progress{&host, n, &doc.loading};
 
-  const std::vector<size_t> starts = fmt::partStarts(0, n, partsFor(n), false,
-                                                     [&](size_t q) { return nextRecordStart(t, n, q); });
-  const size_t parts = starts.size();
-  std::vector<std::unique_ptr<TextBlock>> blocks(parts);
-  std::vector<ParsedPart> records(parts);
-
   fmt::MarkedClassifier classifier;
-  const bool finished = plat::guard([&] {
+  const auto parseAndAdd = [&] {
+    const PassedPages watch(text);
+    const std::vector<size_t> starts = fmt::partStarts(0, n, partsFor(n), false,
+                                                       [&](size_t q) { return nextRecordStart(t, n, q, watch); });
+    const size_t parts = starts.size();
+    std::vector<std::unique_ptr<TextBlock>> blocks(parts);
+    std::vector<ParsedPart> records(parts);
     const std::vector<std::exception_ptr> failures = plat::runParts(parts, [&](size_t k) {
       const size_t end = k + 1 < parts ? starts[k + 1] : n;
       blocks[k] = std::make_unique<TextBlock>(end - starts[k]);  // residues never outnumber the bytes
       parseRecords(t, n, starts[k], end, *blocks[k], records[k], k == 0 && showProgress && parts == 1 ? &progress : nullptr);
       blocks[k]->shrinkToFit();
     });
+    rethrowChanged(failures);  // the cut is what the user hears of, not what else failed beside it
     size_t rows = 0;
     for (const ParsedPart& part : records) rows += part.records.size();
     const fmt::RowRoom room(doc, rows);
@@ -202,7 +215,16 @@ bool readFasta(AlignDocument& doc, std::string_view input) {
       }
       part = {};
     }
-  });
+  };
+  // A file cut short meanwhile ends the read at once; the caller says so and takes back
+  // what was added.
+  bool finished = false;
+  try {
+    finished = guardRead(parseAndAdd);
+  } catch (const FileChanged&) {
+    if (showProgress) host.progressEnd();
+    throw;
+  }
   if (!finished) {
     if (showProgress) host.progressEnd();
     showAfterError(doc);

@@ -22,7 +22,12 @@ std::string_view untilNul(std::string_view t) {
   const size_t kPiece = PassedPages::stepFor(t.size());
   for (size_t at = 0; at < t.size(); at += kPiece) {
     const size_t m = std::min(kPiece, t.size() - at);
-    if (const void* z = std::memchr(t.data() + at, 0, m)) return t.substr(0, size_t(static_cast<const char*>(z) - t.data()));
+    if (const void* z = std::memchr(t.data() + at, 0, m)) {
+      // Where a file was cut short under its mapping, the zeros begin at the cut: the read
+      // stops here rather than go through the text before it for nothing.
+      throwIfChanged(t);
+      return t.substr(0, size_t(static_cast<const char*>(z) - t.data()));
+    }
     pages.passed(t.data() + at + m);
   }
   return t;
@@ -88,6 +93,10 @@ void PartPages::check(const char* upTo) {
   checked_ = upTo;
   pages_->passed.passed(upTo);
 }
+
+const char* PartPages::find(const char* from, const char* to, char c) const { return pages_->passed.find(from, to, c); }
+
+void PartPages::stopIfCut() const { pages_->passed.stopIfCut(); }
 
 bool PartPages::finish() {
   check(end_);

@@ -28,7 +28,8 @@ namespace docs::fmt {
 inline bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 
 // The file's text ends at its first NUL byte. A mapped file's pages are given back behind
-// the search, so a big file is never resident all at once.
+// the search, so a big file is never resident all at once. A NUL in the text of a file that
+// changed since it was mapped throws FileChanged (a file cut short reads as zeros past the cut).
 std::string_view untilNul(std::string_view t);
 
 // ---------------------------------------------------------------- parsing in parts
@@ -72,6 +73,9 @@ class PartPages {
   }
   // Searches the rest of the part; true when the part holds a NUL.
   bool finish();
+  // PassedPages::find and stopIfCut, for searches that may run past the part.
+  const char* find(const char* from, const char* to, char c) const;
+  void stopIfCut() const;
 
  private:
   void check(const char* upTo);

@@ -166,6 +166,7 @@ SharedText gcgResidues(std::string_view text, size_t i, AlignDocument::PartsRead
       const auto failures = plat::runParts(parts, [&](size_t k) {
         copyGcgPart(t, starts[k], k + 1 < parts ? starts[k + 1] : n, block.base(), part[k]);
       });
+      rethrowChanged(failures);
       bool sound = true;
       for (size_t k = 0; k < parts; ++k)
         sound = sound && !failures[k] && !part[k].nul && !part[k].over && (k + 1 == parts || part[k].taken == part[k].want);
@@ -259,9 +260,9 @@ size_t clustalWidth(const char* t, size_t n) {
 }
 
 // After the next empty line from q, where a block's first name would begin (n: none).
-size_t nextClustalBlock(const char* t, size_t n, size_t q) {
+size_t nextClustalBlock(const char* t, size_t n, size_t q, const PassedPages& watch) {
   for (;;) {
-    const void* nl = q < n ? std::memchr(t + q, '\n', n - q) : nullptr;
+    const void* nl = q < n ? watch.find(t + q, t + n, '\n') : nullptr;
     if (!nl) return n;
     q = size_t(static_cast<const char*>(nl) - t) + 1;
     size_t e = q;
@@ -392,7 +393,7 @@ void guessClustalPart(const char* t, size_t n, size_t begin, size_t end, size_t&
     *rows = 0;
     for (size_t p = i; p < n;) {
       ++*rows;
-      const void* nl = std::memchr(t + p, '\n', n - p);
+      const void* nl = pages.find(t + p, t + n, '\n');
       if (!nl) break;
       p = size_t(static_cast<const char*>(nl) - t) + 1;
       if (p >= n || t[p] == ' ' || t[p] == '\n' || t[p] == '\r') break;
@@ -406,7 +407,7 @@ void guessClustalPart(const char* t, size_t n, size_t begin, size_t end, size_t&
     while (i < n && t[i] == ' ') ++i;
     const size_t lineEnd = clustalLineEnd(t, i, n);
     for (; i < lineEnd; ++i) residues += kClustalResidue[static_cast<unsigned char>(t[i])];
-    i = nextClustalBlock(t, n, std::max(i, blockStart + span - span / 8));
+    i = nextClustalBlock(t, n, std::max(i, blockStart + span - span / 8), pages);
     span = i - blockStart;
     pages.passed(t + std::min(i, end));
   }
@@ -422,15 +423,16 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
   how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
-  const std::vector<size_t> starts =
-      fmt::partStarts(0, n, fmt::partCount(n, kWholeBelow), true, [&](size_t q) { return nextClustalBlock(t, n, q); });
+  const PassedPages watch(text);
+  const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n, kWholeBelow), true,
+                                                     [&](size_t q) { return nextClustalBlock(t, n, q, watch); });
   const size_t parts = starts.size();
   if (parts < 2) return {};
   places.at.assign(parts, 0);
   places.want.assign(parts, 0);
-  plat::runParts(parts, [&](size_t k) {
+  rethrowChanged(plat::runParts(parts, [&](size_t k) {
     guessClustalPart(t, n, starts[k], k + 1 < parts ? starts[k + 1] : n, places.want[k], k == 0 ? &places.rows : nullptr);
-  });
+  }));
   for (size_t k = 0; k < parts; ++k) {
     places.at[k] = places.length;
     places.length += places.want[k];
@@ -449,6 +451,7 @@ std::vector<ClustalPart> parseClustalParts(std::string_view text, std::unique_pt
   const auto failures = plat::runParts(parts, [&](size_t k) {
     parseClustal(t, n, starts[k], k + 1 < parts ? starts[k + 1] : n, width, out[k], &places, k);
   });
+  rethrowChanged(failures);
   size_t largest = 0;
   for (size_t k = 0; k < parts; ++k) {
     const ClustalPart& part = out[k];
@@ -513,7 +516,8 @@ void readRaw(AlignDocument& doc, const MappedFile& file) {
   const std::string_view text = fmt::untilNul(file.text());
   SharedText res;
   fmt::Letters letters;
-  bool finished = plat::guard([&] {
+  // A cut met on the way ends the read with FileChanged.
+  bool finished = guardRead([&] {
     TextBlock block(text.size(), false);
     block.prepare(fmt::expectedKept<fmt::Keep::Printable>(text.data(), text.size()));
     PassedPages pages(text);

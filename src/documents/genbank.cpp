@@ -123,7 +123,7 @@ class GenBankScanner {
       } else {
         e = p;
       }
-      while (e < n_ && !isBreak(t_[e])) ++e;
+      e = lineEnd(e);
       if (e < n_) ++e;
     }
     part_.stopped = e;
@@ -163,8 +163,16 @@ class GenBankScanner {
     return p;
   }
   size_t lineEnd(size_t p) const {
-    while (p < n_ && !isBreak(t_[p])) ++p;
+    while (p < n_ && !isBreak(t_[p])) {
+      ++p;
+      stopIfCut(p);
+    }
     return p;
+  }
+  // A line that runs into a cut reads zeros to the end of the text: every 64 KB of a line
+  // the read stops if the file was cut.
+  void stopIfCut(size_t p) const {
+    if ((p & 0xFFFF) == 0) pages_.stopIfCut();
   }
   // Up to three blanks in a row, a line end or the end of the text.
   size_t untilThreeBlanks(size_t p) const {
@@ -314,6 +322,7 @@ class GenBankScanner {
       if (wordStart && ((e >= k + 1 && isBreak(t_[e - k - 1])) || (e > 0 && isBreak(t_[e - 1])))) break;
       out += c;
       ++e;
+      stopIfCut(e);
       if (e + 1 < n_ && t_[e] == '\r' && t_[e + 1] == '\r') ++e;  // a doubled CR loses one
       if (e < n_ && t_[e] == ' ' && isBreak(t_[e - 1])) e = std::min(n_, e + k);
     }
@@ -422,9 +431,19 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text, AlignDocument:
   how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
+  const PassedPages watch(text);
+  // In steps, each overlapping the next by a word: a search that runs into a cut stops there.
+  const auto findLocus = [&](size_t q) -> const void* {
+    constexpr size_t kStep = size_t(1) << 20;
+    for (; q < n; q += kStep) {
+      if (const void* l = memmem(t + q, std::min(n, q + kStep + 4) - q, "LOCUS", 5)) return l;
+      watch.stopIfCut();
+    }
+    return nullptr;
+  };
   const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
     for (;;) {
-      const void* l = q < n ? memmem(t + q, n - q, "LOCUS", 5) : nullptr;
+      const void* l = findLocus(q);
       if (!l) return n;
       q = size_t(static_cast<const char*>(l) - t);
       if (isBreak(t[q - 1])) return q;
@@ -438,6 +457,7 @@ std::vector<GenBankPart> parseGenBankParts(std::string_view text, AlignDocument:
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
     GenBankScanner(text, starts[k], end, out[k]).run();
   });
+  rethrowChanged(failures);
   size_t k = 0;  // the indentation the scanner has where a part begins
   for (size_t p = 0; p < parts; ++p) {
     bool ok = !failures[p] && !out[p].nul;

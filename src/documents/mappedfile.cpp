@@ -28,6 +28,7 @@ struct Slot {
   std::atomic<uintptr_t> begin{0};
   std::atomic<uintptr_t> end{0};  // rounded up to a whole page
   std::atomic<bool> cut{false};   // a page past the file's end was read (as zeros)
+  std::atomic<uintptr_t> zeroLow{0}, zeroHigh{0};  // the span the zero windows have covered
   std::atomic<const MappedFile*> owner{nullptr};
 };
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uintptr_t>::is_always_lock_free &&
@@ -69,6 +70,13 @@ void passOn(int sig, siginfo_t* info, void* context) {
   if (sent) raise(sig);
 }
 
+// The zeros that stand for what a cut took away are mapped a window at a time, aligned so a
+// scan backwards meets each window once as a scan forwards does. Reading zeros costs memory
+// like any other page, so each new window gives back the pages of the ones before: a reader
+// that runs on through them before it sees the cut holds a window or two, not the rest of
+// the file.
+constexpr uintptr_t kZeroWindow = uintptr_t(2) << 20;
+
 // Async-signal-safe: atomics and system calls, nothing else.
 void onBus(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
@@ -78,18 +86,27 @@ void onBus(int sig, siginfo_t* info, void* context) {
     const uintptr_t begin = s.begin.load(std::memory_order_relaxed);
     const uintptr_t end = s.end.load(std::memory_order_relaxed);
     if (at < begin || at >= end) continue;
-    // The file now ends before this page, so it ends before every later one too: the rest
-    // of the mapping reads as zeros, and the reader runs to its end in one more fault at most.
-    const uintptr_t page = at & pageMask.load(std::memory_order_relaxed);
-    const long r = syscall(SYS_mmap, page, end - page, long(PROT_READ), long(MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED),
+    // The file now ends before this page. Pages of the window before it may still hold the
+    // file's bytes; they go too, and the read with them: it is thrown away all the same.
+    const uintptr_t from = std::max(begin, at & ~(kZeroWindow - 1));
+    const uintptr_t to = std::min(end, (at | (kZeroWindow - 1)) + 1);
+    const long r = syscall(SYS_mmap, from, to - from, long(PROT_READ), long(MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED),
                            -1L, 0L);
     if (r == -1) break;
     // Mapped at once, in large pages where the system allows: page faults are what a read
-    // over hundreds of megabytes of zeros would otherwise spend its time on.
-    syscall(SYS_madvise, page, end - page, long(MADV_HUGEPAGE));
+    // through a window of zeros would otherwise spend its time on.
+    syscall(SYS_madvise, from, to - from, long(MADV_HUGEPAGE));
 #ifdef MADV_POPULATE_READ
-    syscall(SYS_madvise, page, end - page, long(MADV_POPULATE_READ));
+    syscall(SYS_madvise, from, to - from, long(MADV_POPULATE_READ));
 #endif
+    // The windows mapped before: still zeros should a reader come back, but no longer held.
+    const uintptr_t low = s.zeroLow.load(std::memory_order_relaxed), high = s.zeroHigh.load(std::memory_order_relaxed);
+    if (low < high) {
+      if (low < from) syscall(SYS_madvise, low, from - low, long(MADV_DONTNEED));
+      if (to < high) syscall(SYS_madvise, to, high - to, long(MADV_DONTNEED));
+    }
+    s.zeroLow.store(low < high ? std::min(low, from) : from, std::memory_order_relaxed);
+    s.zeroHigh.store(std::max(high, to), std::memory_order_relaxed);
     s.cut.store(true, std::memory_order_relaxed);
     errno = savedErrno;
     return;
@@ -129,6 +146,8 @@ int takeSlot() {
     if (users == 0 && !installHandler()) return -1;
     ++users;
     table[k].cut.store(false, std::memory_order_relaxed);
+    table[k].zeroLow.store(0, std::memory_order_relaxed);
+    table[k].zeroHigh.store(0, std::memory_order_relaxed);
     table[k].state.store(kTaken, std::memory_order_relaxed);
     return k;
   }
@@ -246,6 +265,31 @@ void throwIfChanged(std::string_view text) {
   if (holder) holder->throwIfChanged();
 }
 
+bool guardRead(const std::function<void()>& fn) {
+  std::exception_ptr changed;
+  const bool finished = plat::guard([&] {
+    try {
+      fn();
+    } catch (const FileChanged&) {
+      changed = std::current_exception();
+    }
+  });
+  if (changed) std::rethrow_exception(changed);
+  return finished;
+}
+
+void rethrowChanged(const std::vector<std::exception_ptr>& failures) {
+  for (const std::exception_ptr& f : failures) {
+    if (!f) continue;
+    try {
+      std::rethrow_exception(f);
+    } catch (const FileChanged&) {
+      throw;
+    } catch (...) {
+    }
+  }
+}
+
 size_t PassedPages::stepFor(size_t textSize) {
   return std::clamp(textSize / 16, size_t(256) << 10, size_t(4) << 20);
 }
@@ -260,10 +304,15 @@ PassedPages::PassedPages(std::string_view text) : step_(stepFor(text.size())) {
       from_ = text.data();
       end_ = text.data() + text.size();
       active_ = true;
+      cut_ = &s.cut;
+      owner_ = s.owner.load(std::memory_order_relaxed);
       return;
     }
   }
 }
+
+void PassedPages::stop() const { throw FileChanged(owner_->path()); }
+
 
 void PassedPages::release(const char* upTo) {
   // Whole pages only: the first and last may be shared with bytes still to be read.

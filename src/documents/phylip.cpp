@@ -70,9 +70,10 @@ struct LineEnds {
   size_t n;
   size_t lf = 0, cr = 0;  // the next LF; the next CR, or lf when none comes before it
   bool fresh = true;
+  const fmt::PartPages* pages = nullptr;  // when set, LFs are looked for in its steps (see PartPages::find)
   size_t from(size_t i) {
     if (fresh || lf < i) {
-      const void* p = i < n ? std::memchr(t + i, '\n', n - i) : nullptr;
+      const void* p = i >= n ? nullptr : pages ? pages->find(t + i, t + n, '\n') : std::memchr(t + i, '\n', n - i);
       lf = p ? size_t(static_cast<const char*>(p) - t) : n;
     }
     if (fresh || cr < i) {
@@ -183,10 +184,19 @@ void parsePhylip3(const char* t, size_t n, size_t begin, size_t stop, size_t cou
     // Straight into the block; the residues run over lines up to the length.
     block.prepare(std::min(length, n - i));
     fmt::Letters letters;
-    const fmt::Copied copied =
-        fmt::copyKept<fmt::Keep::Printable>(t + i, n - i, block.cursor(), block.room(), length, letters);
-    i += copied.consumed;
-    rec.residues = block.take(copied.taken);
+    // In pieces: residues that run into a cut would otherwise be looked for to the text's end.
+    constexpr size_t kPiece = size_t(1) << 20;
+    size_t taken = 0;
+    for (;;) {
+      const size_t m = std::min(kPiece, n - i);
+      const fmt::Copied c = fmt::copyKept<fmt::Keep::Printable>(t + i, m, block.cursor() + taken, block.room() - taken,
+                                                                length - taken, letters);
+      i += c.consumed;
+      taken += c.taken;
+      if (c.consumed < m || i >= n) break;
+      pages.stopIfCut();
+    }
+    rec.residues = block.take(taken);
     rec.last = letters.last;
     part.records.push_back(std::move(rec));
     while (i < n && isGapOrEnd(t[i])) ++i;
@@ -252,6 +262,7 @@ bool readPhylip3(AlignDocument& doc, std::string_view input) {
           const size_t end = k + 1 < starts.size() ? starts[k + 1] : n;
           parsePhylip3(t, n, starts[k], end, size_t(h.count), length, parts[k]);
         });
+        rethrowChanged(failures);
         // Parts past the last record needed don't count.
         size_t records = 0;
         bool ok = true;
@@ -434,6 +445,7 @@ size_t phylip4Blocks(const char* t, size_t n, size_t i, size_t stop, size_t most
                      std::vector<std::string>& names, fmt::PartPages* pages) {
   const size_t N = r.N, L = r.L;
   LineEnds ends{t, n};
+  ends.pages = pages;
   for (size_t blocks = 0; i < n && N > 0 && i < stop && blocks < most; ++blocks) {
     const bool fullAtStart = r.lastCount >= L;
     const size_t blockStart = i;
@@ -544,9 +556,11 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text, AlignDocumen
   std::optional<Phylip4Read> read(std::in_place);
   startRows(*read, N, L, n - h.body);
   Phylip4Rows& head = read->rows;
-  const size_t i1 = phylip4Blocks(t, n, h.body, n, 1, head, read->names, nullptr);
+  // Searched in steps, as the parts are: a block that runs into a cut stops the read there.
+  fmt::PartPages headPages(t + h.body, t + n);
+  const size_t i1 = phylip4Blocks(t, n, h.body, n, 1, head, read->names, &headPages);
   const size_t W = head.lastCount;
-  const size_t i2 = phylip4Blocks(t, n, i1, n, 1, head, read->names, nullptr);
+  const size_t i2 = phylip4Blocks(t, n, i1, n, 1, head, read->names, &headPages);
   if (head.ended || !head.spill.empty() || W == 0 || i2 <= i1 || i2 >= n || std::memchr(t, 0, i2))
     return std::nullopt;
   for (size_t len : head.rowLen)
@@ -590,6 +604,7 @@ std::optional<Phylip4Read> parsePhylip4Parts(std::string_view text, AlignDocumen
     stopped[k] = phylip4Blocks(t, n, starts[k], end, size_t(-1), r, noNames, &pages);
     nul[k] = pages.finish();
   });
+  rethrowChanged(failures);
   for (size_t k = 0; k < parts; ++k) {
     const Phylip4Rows& r = k == 0 ? head : rows[k];
     bool ok = !failures[k] && !nul[k] && !r.overflow;

@@ -66,7 +66,7 @@ void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part)
   bool started = false;
   for (;;) {
     while (p < n && !isTagAt(t, n, p)) {
-      const void* gt = p + 1 < n ? std::memchr(t + p + 1, '>', n - p - 1) : nullptr;
+      const void* gt = p + 1 < n ? pages.find(t + p + 1, t + n, '>') : nullptr;
       p = gt ? size_t(static_cast<const char*>(gt) - t) : n;
     }
     if (!started) {
@@ -93,7 +93,7 @@ void parsePir(const char* t, size_t n, size_t begin, size_t stop, PirPart& part)
 
     // A '*' ends the record when only line ends and blanks follow it; any other '*'
     // is a residue (a stop).
-    const void* gt = i < n ? std::memchr(t + i, '>', n - i) : nullptr;
+    const void* gt = i < n ? pages.find(t + i, t + n, '>') : nullptr;
     const size_t bodyEnd = gt ? size_t(static_cast<const char*>(gt) - t) : n;
     size_t resEnd = bodyEnd;
     while (resEnd > i && !printable(static_cast<unsigned char>(t[resEnd - 1]))) --resEnd;
@@ -120,10 +120,11 @@ std::vector<PirPart> parsePirParts(std::string_view text, AlignDocument::PartsRe
   how = AlignDocument::PartsRead::One;
   const size_t n = text.size();
   const char* t = text.data();
+  const PassedPages watch(text);
   const std::vector<size_t> starts = fmt::partStarts(0, n, fmt::partCount(n), true, [&](size_t q) {
     // A tag that opens a line.
     for (;;) {
-      const void* gt = q < n ? std::memchr(t + q, '>', n - q) : nullptr;
+      const void* gt = q < n ? watch.find(t + q, t + n, '>') : nullptr;
       if (!gt) return n;
       q = size_t(static_cast<const char*>(gt) - t);
       if ((t[q - 1] == '\n' || t[q - 1] == '\r') && isTagAt(t, n, q)) return q;
@@ -137,6 +138,7 @@ std::vector<PirPart> parsePirParts(std::string_view text, AlignDocument::PartsRe
     const size_t end = k + 1 < parts ? starts[k + 1] : n;
     parsePir(t, n, starts[k], end, out[k]);
   });
+  rethrowChanged(failures);
   for (size_t k = 0; k < parts; ++k)
     if (failures[k] || out[k].nul || (k > 0 && out[k - 1].last != out[k].first)) {
       how = AlignDocument::PartsRead::OneAgain;

@@ -34,7 +34,7 @@ const char* changeName(Change c) {
 struct Reader {
   const char* name;
   const char* fileName;
-  std::function<std::string()> bytes;
+  std::function<std::string(int scale)> bytes;  // records `scale` times their usual length
   std::function<void(AlignDocument&, const MappedFile&)> read;
 };
 
@@ -47,13 +47,13 @@ std::string residues(int i, int n) {
 // Each file is about a hundred kilobytes: many pages lie past a cut.
 constexpr int kRecords = 1000;
 
-// A PHYLIP file of kRecords; `options` follows the sizes on its first line.
-std::string phylip(const std::string& options) {
-  std::string t = " " + std::to_string(kRecords) + " 80" + options + "\n";
+// A PHYLIP file of kRecords of 80 * scale; `options` follows the sizes on its first line.
+std::string phylip(int scale, const std::string& options) {
+  std::string t = " " + std::to_string(kRecords) + " " + std::to_string(80 * scale) + options + "\n";
   for (int i = 0; i < kRecords; ++i) {
     std::string name = "s" + std::to_string(i);
     name.resize(10, ' ');
-    t += name + residues(i, 80) + "\n";
+    t += name + residues(i, 80 * scale) + "\n";
   }
   return t;
 }
@@ -64,32 +64,32 @@ std::vector<Reader> readers() {
   };
   return {
       {"FASTA", "many.fas",
-       [] {
+       [](int scale) {
          std::string t;
-         for (int i = 0; i < kRecords; ++i) t += ">s" + std::to_string(i) + "\n" + residues(i, 90) + "\n";
+         for (int i = 0; i < kRecords; ++i) t += ">s" + std::to_string(i) + "\n" + residues(i, 90 * scale) + "\n";
          return t;
        },
        viaImport(FileKind::Fasta)},
       {"GenBank", "many.gb",
-       [] {
+       [](int scale) {
          std::string t;
          for (int i = 0; i < kRecords; ++i)
-           t += "LOCUS       s" + std::to_string(i) + "\nDEFINITION  s\nORIGIN\n        1 " + residues(i, 60) + "\n//\n";
+           t += "LOCUS       s" + std::to_string(i) + "\nDEFINITION  s\nORIGIN\n        1 " + residues(i, 60 * scale) + "\n//\n";
          return t;
        },
        viaImport(FileKind::GenBank)},
       {"NBRF/PIR", "many.pir",
-       [] {
+       [](int scale) {
          std::string t;
-         for (int i = 0; i < kRecords; ++i) t += ">DL;s" + std::to_string(i) + "\nd\n" + residues(i, 80) + "*\n";
+         for (int i = 0; i < kRecords; ++i) t += ">DL;s" + std::to_string(i) + "\nd\n" + residues(i, 80 * scale) + "*\n";
          return t;
        },
        viaImport(FileKind::Pir)},
-      {"PHYLIP 3.2", "many3.phy", [] { return phylip(" I"); }, viaImport(FileKind::Phylip3)},
-      {"PHYLIP 4", "many4.phy", [] { return phylip(""); }, viaImport(FileKind::Phylip4)},
+      {"PHYLIP 3.2", "many3.phy", [](int scale) { return phylip(scale, " I"); }, viaImport(FileKind::Phylip3)},
+      {"PHYLIP 4", "many4.phy", [](int scale) { return phylip(scale, ""); }, viaImport(FileKind::Phylip4)},
       {"GCG", "one.gcg",
-       [] {
-         const int n = kRecords * 80;
+       [](int scale) {
+         const int n = kRecords * 80 * scale;
          std::string t = "one  Length: " + std::to_string(n) + "  Check: 0  ..\n\n";
          for (int at = 0; at < n; at += 50) {
            const std::string number = std::to_string(at + 1);
@@ -101,30 +101,31 @@ std::vector<Reader> readers() {
        },
        viaImport(FileKind::Gcg)},
       {"Clustal", "many.aln",
-       [] {
+       [](int scale) {
          std::string t = "CLUSTAL W (1.83) multiple sequence alignment\n\n";
          for (int block = 0; block < 10; ++block) {
            t += "\n";
            for (int i = 0; i < kRecords / 10; ++i) {
              std::string name = "s" + std::to_string(i);
              name.resize(12, ' ');
-             t += name + residues(i + block, 60) + "\n";
+             t += name + residues(i + block, 60 * scale) + "\n";
            }
          }
          return t;
        },
        [](AlignDocument& d, const MappedFile& f) { readClustal(d, f); }},
       {"raw", "one.seq",
-       [] {
+       [](int scale) {
          std::string t;
-         for (int i = 0; i < kRecords; ++i) t += residues(i, 80) + "\n";
+         for (int i = 0; i < kRecords; ++i) t += residues(i, 80 * scale) + "\n";
          return t;
        },
        [](AlignDocument& d, const MappedFile& f) { readRaw(d, f); }},
       {"project", "many.tvl",
-       [] {
+       [](int scale) {
          AlignDocument src;
-         for (int i = 0; i < kRecords; ++i) src.addSequence("s" + std::to_string(i), residues(i, 90), "DNA", ClassNucleotide);
+         for (int i = 0; i < kRecords; ++i)
+           src.addSequence("s" + std::to_string(i), residues(i, 90 * scale), "DNA", ClassNucleotide);
          return projectBytes(src);
        },
        [](AlignDocument& d, const MappedFile& f) { readProject(d, f); }},
@@ -174,6 +175,39 @@ struct ChangedFileTest : DocTest {
     if (!dialogs.messages.empty()) return fail("a message was shown: " + dialogs.messages.front().text, 6);
     return 0;
   }
+  // Run in the child: the file is cut to an eighth after the open, and the reader must stop
+  // with the message having met little of what lies past the cut.
+  int stopsSoon(const Reader& r, const std::string& file, size_t size) {
+    fmt::partSettings().parts = 2;  // read in parts, as a file of this size is
+    const MappedFile mapped(file);
+    if (!mapped.ok() || mapped.text().size() != size) return fail("the file did not open whole", 2);
+    if (::truncate(file.c_str(), off_t(size / 8)) != 0) return fail("truncate", 3);
+    std::string caught;
+    try {
+      r.read(doc, mapped);
+    } catch (const FileChanged& e) {
+      caught = e.what();
+    }
+    if (caught != changedWhileReadMessage(file)) return fail("message \"" + caught + "\"", 4);
+    const size_t met = zeroedBytes(mapped.text().data(), mapped.text().data() + size);
+    if (met > kZerosMet) return fail(std::to_string(met >> 10) + " KB of the zeros past the cut were read", 5);
+    return 0;
+  }
+  static constexpr size_t kZerosMet = size_t(6) << 20;
+
+  // The bytes of [begin, end) that zeros stand in for since a cut: the anonymous mappings
+  // inside the file's, as /proc/self/maps lists them. Each covers a stretch a reader met.
+  static size_t zeroedBytes(const char* begin, const char* end) {
+    std::ifstream maps("/proc/self/maps");
+    const auto b = reinterpret_cast<unsigned long>(begin), e = reinterpret_cast<unsigned long>(end);
+    size_t total = 0;
+    for (std::string line; std::getline(maps, line);) {
+      unsigned long lo = 0, hi = 0, inode = 0;
+      if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %lu", &lo, &hi, &inode) != 3) continue;
+      if (inode == 0 && hi > b && lo < e) total += std::min(hi, e) - std::max(lo, b);
+    }
+    return total;
+  }
   static int fail(const std::string& why, int code) {
     std::cerr << why << std::endl;
     return code;
@@ -186,7 +220,7 @@ struct ReaderOnAChangedFile : ChangedFileTest, ::testing::WithParamInterface<Rea
 TEST_P(ReaderOnAChangedFile, EndsWithTheMessageAndLeavesTheDocumentWhenItsFileIsCutOrGrown) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   const Reader& r = GetParam();
-  const std::string bytes = r.bytes();
+  const std::string bytes = r.bytes(1);
   EXPECT_EXIT(_exit(runChanges(r, bytes)), testing::ExitedWithCode(0), "");
 }
 
@@ -196,12 +230,36 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAChangedFile, ::testing::ValuesIn(read
   return n;
 });
 
+// Past a cut the file reads as zeros to the end of its mapping, and every page of them read
+// costs time and memory. Each reader stops within a step of the cut, however much of the file
+// was cut away: of 14 MB of zeros, it meets a window or two. One case a reader: each child
+// makes only its own file.
+struct CutFileTest : ChangedFileTest, testing::WithParamInterface<size_t> {};
+
+TEST_P(CutFileTest, TheReaderStopsSoonAfterACut) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
+  constexpr size_t kSize = size_t(16) << 20;
+  const Reader r = readers()[GetParam()];
+  const std::string bytes = r.bytes(int(kSize / r.bytes(1).size()));
+  const std::string file = path(r.fileName);
+  spit(file, bytes);
+  EXPECT_EXIT(_exit(stopsSoon(r, file, bytes.size())), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, CutFileTest, testing::Range<size_t>(0, readers().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           std::string name;
+                           for (char c : std::string(readers()[info.param].name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
 // A file that nothing changes reads as before, and no check takes its records away.
 TEST_F(ChangedFileTest, AnUnchangedFileReadsWhole) {
   for (const Reader& r : readers()) {
     SCOPED_TRACE(r.name);
     const std::string file = path(r.fileName);
-    spit(file, r.bytes());
+    spit(file, r.bytes(1));
     AlignDocument d;
     const MappedFile mapped(file);
     EXPECT_FALSE(mapped.changed());
