@@ -35,8 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -709,23 +707,10 @@ bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modi
 
 bool TMainForm::askSaveWork() { return AskSaveOnClose(); }
 
+plat::ReadLimits textwin::limits(unsigned checks) {
+  return plat::ReadLimits{checks, kTextWindowBytes, "show as text", "a text window"};
+}
+
 std::string textwin::refusal(const std::string& path, unsigned checks) {
-  std::error_code ec;
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string head(size_t(std::min(size, kLookedAtBytes)), '\0');
-  in.read(head.data(), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
-  if ((checks & kZeroBytes) && head.find('\0') != std::string::npos)
-    return path + "\nis not a text file: it holds zero bytes.";
-  if ((checks & kLineEnds) && size > kLookedAtBytes && head.find_first_of("\r\n") == std::string::npos)
-    return path + "\nis not a text file: it has no line end in its first megabyte.";
-  if ((checks & kSize) && size > kTextWindowBytes) {
-    const uint64_t mb = (size + (uint64_t(1) << 20) - 1) >> 20;
-    return path + "\nis too large to show as text: it holds " + std::to_string(mb) + " MB, and a text window at most " +
-           std::to_string(kTextWindowBytes >> 20) + " MB.";
-  }
-  return {};
+  return plat::textRefusal(path, limits(checks));
 }

@@ -778,7 +778,11 @@ bool RichEdit::loadFromBytes(std::string bytes) {
 
 bool RichEdit::loadFromFile(const std::string& path) {
   std::string bytes;
-  if (!loadFile(path, bytes)) throw Error("Cannot open file \"" + path + "\". No such file or directory");
+  // Nothing is loaded unless the file came whole: a file that changed meanwhile says so.
+  if (const FileRead r = readWholeFile(path, bytes); !r.ok())
+    throw Error(r.status == FileRead::Unreadable && r.message == "File not found"
+                    ? "Cannot open file \"" + path + "\". No such file or directory"
+                    : r.message);
   return loadFromBytes(std::move(bytes));
 }
 
