@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
+#include "platform/textkeys.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -610,6 +611,7 @@ bool endsLine(std::string_view slice) { return !slice.empty() && (slice.back() =
 }  // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+  guardTextKeys();
   stack_->setContentsMargins(0, 0, 0, 0);
   plain_ = new PlainView(this);
   plain_->setObjectName(QStringLiteral("plainView"));
