@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -645,7 +646,9 @@ void TMainForm::FilePrintClick(QObject*) {
   }
   RichEdit1->finishLoading();
   plat::BusyCursor busy;
-  p.printDocument(*RichEdit1->document(), fileName);
+  // Long lines print whole, as the file holds them.
+  const std::unique_ptr<QTextDocument> whole = RichEdit1->withoutSoftBreaks();
+  p.printDocument(whole ? *whole : *RichEdit1->document(), fileName);
 }
 
 void TMainForm::EditUndoClick(QObject*) { RichEdit1->undo(); }
