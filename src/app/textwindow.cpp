@@ -2,6 +2,7 @@
 
 #include "app/TAlignMainForm.h"
 #include "app/textcontrols.h"
+#include "documents/filekind.h"
 #include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -111,6 +112,8 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     move(4, 4);
     show();
   }
+  // Reports and results are known by their captions: no two open windows share one.
+  keepCaptionUnique();
 }
 
 void TMainForm::resizeShowingControls(QSize wanted) {
@@ -613,6 +616,7 @@ void TMainForm::FileSave2Click(QObject*) {
 
 void TMainForm::FileSaveAs2Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Save As";
   r.filter = kSaveFilter;
   r.filterIndex = SaveDialog.filterIndex;
   // Beside the window's file; a report or a new text has none: the folder of the last file
@@ -633,7 +637,11 @@ void TMainForm::FileSaveAs2Click(QObject*) {
     throw;
   }
   SaveDialog.fileName = chosen;
+  // A window named by the path of the file it shows goes on so, by the new path.
+  const QString before = windowTitle();
   SetDocumentName(chosen);
+  for (const char* prefix : {"Text: ", "Text File: "})
+    if (before.startsWith(QLatin1String(prefix))) setWindowTitle(QLatin1String(prefix) + plat::fromDocText(chosen));
   RichEdit1->setModified(false);
   RichEdit1->setPlainTextMode(false);
 }
@@ -699,8 +707,13 @@ void TMainForm::WordWrap1Click(QObject*) {
 
 bool TMainForm::AskSaveOnClose() {
   if (!hasUnsavedWork()) return true;
-  // Yes saves, and the close (or the exit) goes on once the text has reached its file.
-  return plat::askSaveChanges(fileName, [this] {
+  // Yes saves, and the close (or the exit) goes on once the text has reached its file. A
+  // text with no file of its own that its opener captioned (a report, a result, a file
+  // opened as text) is named by that caption, which no other open window shows.
+  const QString caption = windowTitle();
+  const bool captioned = caption != plat::fromDocText("Untitled - " + appTitle());
+  const std::string name = fileName == "Untitled" && captioned ? plat::toDocText(caption) : fileName;
+  return plat::askSaveChanges(name, [this] {
     FileSave2Click();
     return !RichEdit1->modified();
   });

@@ -421,4 +421,5 @@ const char* kindName(FileKind k) {
   return "";
 }
 
+
 }  // namespace docs

@@ -2,6 +2,8 @@
 // What a file is, decided from its bytes alone by a fixed sequence of tests; the first
 // test that matches decides. The open dialog's filter (which only suppresses the
 // readseq offer) is the caller's business.
+#include "platform/stringlist.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -79,5 +81,8 @@ const char* formatLabel(FileKind k);
 int32_t formatCodeOf(FileKind k);
 // A name for messages ("contig file", "ABI trace", ...).
 const char* kindName(FileKind k);
+
+using plat::NulBytes;
+using plat::nulBytes;
 
 }  // namespace docs

@@ -54,10 +54,31 @@ ReadLimits smallTextFile(std::string_view purpose, std::string_view holder) {
   return ReadLimits{kAllTextChecks, uint64_t(64) << 20, purpose, holder};
 }
 
+NulBytes nulBytes(std::string_view head) {
+  if (head.find('\0') == std::string_view::npos) return NulBytes::NoNul;
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(head[k]); };
+  if (head.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+    return NulBytes::Utf16;
+  // Without the mark: the high bytes all NUL, the low ones mostly text, in one byte order.
+  const size_t pairs = head.size() / 2;
+  size_t nul[2] = {0, 0}, text[2] = {0, 0};
+  for (size_t k = 0; k < 2 * pairs; ++k) {
+    const unsigned char c = byte(k);
+    nul[k & 1] += c == 0;
+    text[k & 1] += (c >= 32 && c < 127) || c == '\t' || c == '\n' || c == '\r';
+  }
+  for (size_t high = 0; high < 2; ++high)
+    if (pairs >= 2 && nul[high] == pairs && text[1 - high] * 10 >= pairs * 9) return NulBytes::Utf16;
+  return NulBytes::Binary;
+}
+
 std::string textRefusal(const std::string& path, uint64_t size, std::string_view head, const ReadLimits& limits) {
   head = head.substr(0, size_t(std::min<uint64_t>(head.size(), kLookedAtBytes)));
-  if ((limits.checks & kZeroBytes) && head.find('\0') != std::string_view::npos)
-    return path + "\nis not a text file: it holds zero bytes.";
+  if (limits.checks & kZeroBytes) {
+    const NulBytes nul = nulBytes(head);
+    if (nul == NulBytes::Utf16) return path + "\nis UTF-16 text, which is not read.";
+    if (nul == NulBytes::Binary) return path + "\nis not a text file: it holds binary data.";
+  }
   if ((limits.checks & kLineEnds) && size > kLookedAtBytes && head.find_first_of("\r\n") == std::string_view::npos)
     return path + "\nis not a text file: it has no line end in its first megabyte.";
   if ((limits.checks & kSize) && size > limits.maxBytes) {

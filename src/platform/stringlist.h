@@ -19,8 +19,13 @@ std::string joinLines(const StringList& lines);  // every line ends with LF
 // What the user is told of a file that changed or ended while it was read.
 std::string changedWhileReadMessage(const std::string& path);
 
+// What a text that holds a NUL byte is, by its first bytes: UTF-16 text (a byte-order mark, or
+// ASCII with a NUL in every other byte) or binary data. NoNul when it holds none.
+enum class NulBytes { NoNul, Utf16, Binary };
+NulBytes nulBytes(std::string_view head);
+
 // What a whole-file read refuses before it reads the whole: a zero byte within the first
-// kLookedAtBytes (not text), no line end there in a larger file, or more than maxBytes.
+// kLookedAtBytes (UTF-16 text or binary data), no line end there in a larger file, or more than maxBytes.
 // The too-large message says "is too large to <purpose>: ... and <holder> at most N MB."
 enum TextChecks : unsigned { kZeroBytes = 1, kLineEnds = 2, kSize = 4, kAllTextChecks = 7 };
 constexpr uint64_t kLookedAtBytes = uint64_t(1) << 20;

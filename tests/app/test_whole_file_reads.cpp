@@ -63,7 +63,7 @@ struct WholeFileReadsTest : MainFrameTest {
     std::function<std::string(const std::string&)> missing;  // the caller's "not found"
     std::function<std::string(const std::string&)> noText;   // for 2 GB of zero bytes
   };
-  static std::string zeroBytes(const std::string& p) { return p + "\nis not a text file: it holds zero bytes."; }
+  static std::string zeroBytes(const std::string& p) { return p + "\nis not a text file: it holds binary data."; }
 
   std::vector<Caller> callers() {
     const auto inDocuments = [](WholeFileReadsTest& t) { return t.folders.root() + "/reads/input.txt"; };
