@@ -8,6 +8,7 @@
 #include "platform/textkeys.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -633,7 +634,9 @@ class RichView : public QTextEdit {
 namespace {
 constexpr size_t kWholeLoad = 4u << 20;   // loaded at once up to this size
 constexpr size_t kFirstSlice = 256u << 10;
-constexpr size_t kSlice = 512u << 10;
+constexpr size_t kSlice = 512u << 10;     // the most a later slice takes
+constexpr size_t kLeastSlice = 16u << 10;
+constexpr qint64 kSliceAim = 40;          // ms a slice should hold the window, at most about
 
 QFont defaultFont() {
   QFont f(QStringLiteral("Courier New"));
@@ -836,6 +839,7 @@ void RichEdit::loadPlain(std::string bytes) {
     lineOpen_ = !endsLine(std::string_view(bytes).substr(0, end));
     pending_ = std::move(bytes);
     pendingPos_ = end;
+    sliceBytes_ = kLeastSlice * 4;  // grown to kSlice as the slices show they are quick
     sliceTimer_->start();
   }
   fresh_ = false;
@@ -846,7 +850,9 @@ void RichEdit::appendSlice() {
     sliceTimer_->stop();
     return;
   }
-  size_t end = sliceEnd(pending_, pendingPos_, kSlice, encoding_ != TextEncoding::Cp1252);
+  QElapsedTimer took;
+  took.start();
+  size_t end = sliceEnd(pending_, pendingPos_, sliceBytes_, encoding_ != TextEncoding::Cp1252);
   QTextDocument* d = plain_->document();
   bool mod = d->isModified();
   QTextCursor c(d);
@@ -863,6 +869,10 @@ void RichEdit::appendSlice() {
   lineOpen_ = !endsLine(slice);
   d->setModified(mod);
   pendingPos_ = end;
+  // The next slice sized by how long this one took: a slow machine, or text that is slow to
+  // lay out, gets smaller slices, so that the window keeps answering.
+  const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+  sliceBytes_ = std::clamp<size_t>(size_t(double(sliceBytes_) * double(kSliceAim) / double(ms)), kLeastSlice, kSlice);
   if (pendingPos_ >= pending_.size()) {
     std::string().swap(pending_);
     pendingPos_ = 0;

@@ -177,6 +177,7 @@ class RichEdit : public QWidget {
   size_t pendingPos_ = 0;
   bool lineOpen_ = false;     // the last slice appended was cut inside a line
   QTimer* sliceTimer_ = nullptr;
+  size_t sliceBytes_ = 0;     // what the next slice takes, after how long the last one took
   // A soft break: `at` on its separator, `after` just past it. Both follow every edit; an
   // edit that takes the separator away leaves them at one place.
   struct SoftBreak {
