@@ -243,8 +243,8 @@ void TColorTabForm::removeSlot(int s, unsigned char c) {
 void TColorTabForm::LoadTable(const std::string& fileName) {
   const std::string path = plat::joinPath(programDir, "tables/" + fileName);
   std::string bytes;
-  if (!plat::canOpenForReading(path) || !plat::loadFile(path, bytes)) {
-    plat::showMessage("color table file not found");
+  if (const plat::FileRead r = plat::readWholeFile(path, bytes, colortab::readLimits()); !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? std::string("color table file not found") : r.message);
     return;
   }
   // Read as the painter reads it, so a save without an edit paints the same colours.

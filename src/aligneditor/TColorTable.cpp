@@ -60,6 +60,8 @@ LoadResult parse(std::string_view text, Rows& rows, std::string* badLine, Listed
   return LoadResult::Ok;
 }
 
+plat::ReadLimits readLimits() { return plat::smallTextFile("read as a colour table", "a colour table"); }
+
 }  // namespace colortab
 
 TColorTable::TColorTable(QObject*, const std::string& folder) : programFolder(folder) {}
@@ -69,8 +71,9 @@ std::string TColorTable::path() const { return plat::joinPath(programFolder, "ta
 void TColorTable::LoadColorTable() {
   rows = colortab::Rows{};
   std::string text;
-  if (!plat::loadFile(path(), text)) {
-    plat::showMessage("color table file not found");
+  // A file that is no table (binary, huge) is refused at once, and the colours stay 0.
+  if (const plat::FileRead r = plat::readWholeFile(path(), text, colortab::readLimits()); !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? std::string("color table file not found") : r.message);
     return;
   }
   std::string bad;

@@ -9,6 +9,10 @@
 
 class QObject;
 
+namespace plat {
+struct ReadLimits;
+}
+
 namespace colortab {
 
 using Colour = uint32_t;  // 0x00BBGGRR
@@ -32,6 +36,9 @@ struct Listed {
 // colour read. On a colour line that is not an integer the load stops there, keeping
 // what was read before it. listed, when given, gets the characters of each section.
 LoadResult parse(std::string_view text, Rows& rows, std::string* badLine = nullptr, Listed* listed = nullptr);
+
+// What reading color.tab refuses: a file that is no text, or one too large for a table.
+plat::ReadLimits readLimits();
 
 }  // namespace colortab
 

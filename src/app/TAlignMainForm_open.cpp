@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/richtext.h"
 #include "platform/startfolder.h"
+#include "platform/stringlist.h"
 #include "platform/tempfile.h"
 #include "platform/forms.h"
 #include "platform/text.h"
@@ -423,13 +424,15 @@ bool TAlignMainForm::convertThroughReadseq(const std::string& fileName, bool int
 }
 
 TMainForm* TAlignMainForm::openAsTextWindow(const std::string& fileName, const std::string& name) {
-  if (const std::string why = textwin::refusal(fileName); !why.empty()) {
-    plat::showMessage(why);
+  // Read whole before the window is made: a file that changed meanwhile leaves none.
+  std::string bytes;
+  if (const plat::FileRead r = plat::readWholeFile(fileName, bytes, textwin::limits()); !r.ok()) {
+    plat::showMessage(r.message);
     return nullptr;
   }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text File: " + name));
-  w->RichEdit1->loadFromFile(fileName);
+  w->RichEdit1->loadFromBytes(std::move(bytes));
   if (childWindows().size() == 1)
     if (auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) s->showMaximized();
   w->fileName = name;
@@ -478,19 +481,18 @@ void TAlignMainForm::OpenAs1Click(QObject*) {
 }
 
 TMainForm* TAlignMainForm::OpenAsText(const std::string& fileName) {
-  if (const std::string why = plat::unreadableReason(fileName); !why.empty()) {
-    plat::showMessage(why);
-    return nullptr;
-  }
   // Shown whatever its bytes are, as long as that ends: a small binary file shows, a huge
-  // one or one without line ends does not.
-  if (const std::string why = textwin::refusal(fileName, textwin::kLineEnds | textwin::kSize); !why.empty()) {
-    plat::showMessage(why);
+  // one or one without line ends does not. Read whole before the window is made: a file
+  // that changed meanwhile leaves no window whose Save would write over what is left of it.
+  std::string bytes;
+  if (const plat::FileRead r = plat::readWholeFile(fileName, bytes, textwin::limits(textwin::kLineEnds | textwin::kSize));
+      !r.ok()) {
+    plat::showMessage(r.message);
     return nullptr;
   }
   auto* w = new TMainForm(nullptr, this);
   w->setWindowTitle(plat::fromDocText("Text: " + fileName));
-  w->RichEdit1->loadFromFile(fileName);
+  w->RichEdit1->loadFromBytes(std::move(bytes));
   w->RichEdit1->setModified(false);
   // Any file may be shown as text, so Save asks for a name, offering the file shown (a
   // temporary result of the program's is no place to keep a text).

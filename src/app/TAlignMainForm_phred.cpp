@@ -112,8 +112,9 @@ void TAlignMainForm::CreateanAcefilefromasingletsreport1Click(QObject*) {
                                    .readString(phredphrap::kPhdFolderSection, phredphrap::kPhdFolderKey,
                                                phredphrap::kPhdFolderDefault);
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
-    plat::showMessage("File " + path + " not found");
+  if (const plat::FileRead r = plat::readWholeFile(path, bytes, plat::ReadLimits{plat::kZeroBytes | plat::kLineEnds});
+      !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? "File " + path + " not found" : r.message);
     return;
   }
   const std::string out = path + ".ace";

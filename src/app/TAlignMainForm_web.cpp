@@ -59,7 +59,8 @@ void TAlignMainForm::BuildBookmarkMenu() {
   bookmarkAddresses.clear();
   int n = 0;
   std::string text;
-  plat::loadFile(bookmarkFile(), text);
+  // A file that is no text, or too large for bookmarks, gives none, at once.
+  plat::readWholeFile(bookmarkFile(), text, plat::smallTextFile("read as bookmarks", "a bookmark file"));
   plat::LineReader reader(text);
   QMenu* www = menu("WWW1");
   std::string_view line;

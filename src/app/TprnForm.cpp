@@ -501,7 +501,9 @@ void TprnForm::printText(const std::string& jobTitle) {
   if (rect.width() <= 0 || rect.height() <= 0) throw plat::Error("The margins leave no room on the page");
   plat::Printer& printer = plat::Printer::get();
   plat::BusyCursor busy;
-  auto laid = layoutPages(*RichEdit1->document(), &printer.device(), rect.size());
+  // Long lines print whole, as the file holds them.
+  const std::unique_ptr<QTextDocument> whole = RichEdit1->withoutSoftBreaks();
+  auto laid = layoutPages(whole ? *whole : *RichEdit1->document(), &printer.device(), rect.size());
   const int pages = std::max(1, laid->pageCount());
   const auto [first, last] = printer.pagesToPrint(pages);
   printer.beginDoc(jobTitle);
@@ -565,7 +567,9 @@ int TprnForm::pageCount() {
   const QRect rect = printRect();
   if (rect.width() <= 0 || rect.height() <= 0) return 0;
   RichEdit1->finishLoading();
-  return layoutPages(*RichEdit1->document(), &plat::Printer::get().device(), rect.size())->pageCount();
+  const std::unique_ptr<QTextDocument> whole = RichEdit1->withoutSoftBreaks();
+  return layoutPages(whole ? *whole : *RichEdit1->document(), &plat::Printer::get().device(), rect.size())
+      ->pageCount();
 }
 
 void TprnForm::FilePrintClick() {
@@ -676,7 +680,8 @@ void printAlignmentAsText(TAlignForm& source) {
   if (printer.choose(&source)) {
     f.RichEdit1->finishLoading();
     plat::BusyCursor busy;
-    printer.printDocument(*f.RichEdit1->document(), plat::toDocText(f.titleBox->text()));
+    const std::unique_ptr<QTextDocument> whole = f.RichEdit1->withoutSoftBreaks();
+    printer.printDocument(whole ? *whole : *f.RichEdit1->document(), plat::toDocText(f.titleBox->text()));
   }
   plat::removeFile(f.outputFile());
 }

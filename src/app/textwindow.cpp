@@ -32,12 +32,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -655,7 +654,9 @@ void TMainForm::FilePrintClick(QObject*) {
   }
   RichEdit1->finishLoading();
   plat::BusyCursor busy;
-  p.printDocument(*RichEdit1->document(), fileName);
+  // Long lines print whole, as the file holds them.
+  const std::unique_ptr<QTextDocument> whole = RichEdit1->withoutSoftBreaks();
+  p.printDocument(whole ? *whole : *RichEdit1->document(), fileName);
 }
 
 void TMainForm::EditUndoClick(QObject*) { RichEdit1->undo(); }
@@ -722,26 +723,10 @@ bool TMainForm::hasUnsavedWork() const { return !noSavePrompt && RichEdit1->modi
 
 bool TMainForm::askSaveWork() { return AskSaveOnClose(); }
 
+plat::ReadLimits textwin::limits(unsigned checks) {
+  return plat::ReadLimits{checks, kTextWindowBytes, "show as text", "a text window"};
+}
+
 std::string textwin::refusal(const std::string& path, unsigned checks) {
-  std::error_code ec;
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string head(size_t(std::min(size, kLookedAtBytes)), '\0');
-  in.read(head.data(), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
-  if (checks & kZeroBytes) {
-    const docs::NulBytes nul = docs::nulBytes(head);
-    if (nul == docs::NulBytes::Utf16) return path + "\nis UTF-16 text, which is not read.";
-    if (nul == docs::NulBytes::Binary) return path + "\nis not a text file: it holds binary data.";
-  }
-  if ((checks & kLineEnds) && size > kLookedAtBytes && head.find_first_of("\r\n") == std::string::npos)
-    return path + "\nis not a text file: it has no line end in its first megabyte.";
-  if ((checks & kSize) && size > kTextWindowBytes) {
-    const uint64_t mb = (size + (uint64_t(1) << 20) - 1) >> 20;
-    return path + "\nis too large to show as text: it holds " + std::to_string(mb) + " MB, and a text window at most " +
-           std::to_string(kTextWindowBytes >> 20) + " MB.";
-  }
-  return {};
+  return plat::textRefusal(path, limits(checks));
 }

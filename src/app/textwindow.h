@@ -2,6 +2,7 @@
 // The text window: every report, converted file and table file is shown, edited, saved
 // and printed here. A child window of the main frame with its own menu bar.
 #include "platform/forms.h"
+#include "platform/stringlist.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -172,8 +173,15 @@ class TMainForm : public plat::ChildForm {
 // and one larger than kTextWindowBytes.
 namespace textwin {
 constexpr uint64_t kTextWindowBytes = uint64_t(64) << 20;
-constexpr uint64_t kLookedAtBytes = uint64_t(1) << 20;
-enum Checks : unsigned { kZeroBytes = 1, kLineEnds = 2, kSize = 4, kAllChecks = 7 };
+constexpr uint64_t kLookedAtBytes = plat::kLookedAtBytes;
+enum Checks : unsigned {
+  kZeroBytes = plat::kZeroBytes,
+  kLineEnds = plat::kLineEnds,
+  kSize = plat::kSize,
+  kAllChecks = plat::kAllTextChecks
+};
+// The limits of a whole-file read for a text window (plat::readWholeFile).
+plat::ReadLimits limits(unsigned checks = kAllChecks);
 // The message naming the file and why it is not shown, or "" when it may be. Reads at most
 // the first kLookedAtBytes of it; a file that cannot be read passes (its loader says why).
 std::string refusal(const std::string& path, unsigned checks = kAllChecks);

@@ -246,7 +246,10 @@ void TLBForm::loadFFClick() {
   const plat::FileAnswer a = plat::dialogs().openFile(fr);
   if (a.files.empty()) return;
   std::string bytes;
-  if (!plat::loadFile(a.files.front(), bytes)) throw plat::Error("Cannot open file " + a.files.front());
+  const plat::FileRead r =
+      plat::readWholeFile(a.files.front(), bytes, plat::smallTextFile("load into the query box", "the query box"));
+  if (r.status == plat::FileRead::Unreadable) throw plat::Error("Cannot open file " + a.files.front());
+  if (!r.ok()) throw plat::Error(r.message);
   setQuery(plat::joinLines(plat::splitLines(bytes)));
   queryDocument = a.files.front();
 }

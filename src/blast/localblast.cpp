@@ -475,8 +475,11 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
     return report();
   }
   std::string bytes;
-  if (!plat::loadFile(chosenPath, bytes)) {
-    out.message = "File not found";
+  // Sequences of any size, as the document readers take them; what is no text is refused.
+  if (const plat::FileRead r =
+          plat::readWholeFile(chosenPath, bytes, plat::ReadLimits{plat::kZeroBytes | plat::kLineEnds});
+      !r.ok()) {
+    out.message = r.status == plat::FileRead::Unreadable ? std::string("File not found") : r.message;
     return report();
   }
   if (!plat::folderExists(databaseDir) && !plat::createFolders(databaseDir)) {

@@ -99,7 +99,10 @@ void TAlignForm2::ReadFileByContent(const std::string& path) {
 
 void TAlignForm2::ReadStandardTemplate(const std::string& path) {
   std::string text;
-  plat::loadFile(path, text);
+  if (const plat::FileRead r = plat::readWholeFile(path, text); !r.ok()) {
+    plat::showMessage(r.message);
+    return;
+  }
   stdtemplate::Template t =
       stdtemplate::read(text, plat::fileNameOf(path), &TAlignForm2::FeatureTypeCode);
   if (AddSequence("standard", t.residues, "DNA", 1, {}, false, false) == AddStatus::Full) return;

@@ -83,8 +83,8 @@ void TcontigAlignForm::Importfeaturesforstandard1Click(QObject*) {
 
 void TcontigAlignForm::ImportStandardFeatures(const std::string& path) {
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
-    plat::showMessage("File " + path + " was not found.");
+  if (const plat::FileRead r = plat::readWholeFile(path, bytes); !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? "File " + path + " was not found." : r.message);
     return;
   }
   const std::string head = upper(std::string_view(bytes).substr(0, 25));
@@ -120,7 +120,10 @@ void TcontigAlignForm::ReadStandardTemplate(const std::string& path) {
     return;
   }
   std::string text;
-  plat::loadFile(path, text);
+  if (const plat::FileRead r = plat::readWholeFile(path, text); !r.ok()) {
+    plat::showMessage(r.message);
+    return;
+  }
   stdtemplate::Template t = stdtemplate::read(text, plat::fileNameOf(path), &docs::featureKeyIndex);
   if (!SameResidues(t.residues, doc.row(s).seqData.sequence.view())) {
     plat::showMessage("The current standard and the standard from " + path + "\ndo not match in sequence.");

@@ -2,6 +2,8 @@
 // What a file is, decided from its bytes alone by a fixed sequence of tests; the first
 // test that matches decides. The open dialog's filter (which only suppresses the
 // readseq offer) is the caller's business.
+#include "platform/stringlist.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -80,9 +82,7 @@ int32_t formatCodeOf(FileKind k);
 // A name for messages ("contig file", "ABI trace", ...).
 const char* kindName(FileKind k);
 
-// What a text that holds a NUL byte is, by its first bytes: UTF-16 text (a byte-order mark, or
-// ASCII with a NUL in every other byte) or binary data. NoNul when it holds none.
-enum class NulBytes { NoNul, Utf16, Binary };
-NulBytes nulBytes(std::string_view head);
+using plat::NulBytes;
+using plat::nulBytes;
 
 }  // namespace docs

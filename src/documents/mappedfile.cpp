@@ -1,5 +1,7 @@
 #include "documents/mappedfile.h"
 
+#include "platform/stringlist.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -247,9 +249,7 @@ void MappedFile::throwIfChanged() const {
   if (changed()) throw FileChanged(path_);
 }
 
-std::string changedWhileReadMessage(const std::string& path) {
-  return "The file " + path + " changed or ended while it was read. Nothing was read.";
-}
+std::string changedWhileReadMessage(const std::string& path) { return plat::changedWhileReadMessage(path); }
 
 void throwIfChanged(std::string_view text) {
   if (text.empty()) return;

@@ -181,11 +181,24 @@ LoadResult loadEnzymes(std::string_view text, const std::string& fileName, LoadK
   return r;
 }
 
+namespace {
+
+// A table that is no text, or too large for one, is refused at once.
+plat::FileRead readTable(const std::string& path, std::string& bytes) {
+  return plat::readWholeFile(path, bytes, plat::smallTextFile("read as an enzyme table", "an enzyme table"));
+}
+
+std::string readFailure(const plat::FileRead& r, const std::string& path) {
+  return r.status == plat::FileRead::Unreadable ? "Cannot read " + path : r.message;
+}
+
+}  // namespace
+
 LoadResult loadEnzymeFile(const std::string& path, LoadKind kind, const EnzymeFilter& filter) {
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
+  if (const plat::FileRead read = readTable(path, bytes); !read.ok()) {
     LoadResult r;
-    r.error = "Cannot read " + path;
+    r.error = readFailure(read, path);
     return r;
   }
   return loadEnzymes(bytes, path, kind, filter);
@@ -193,11 +206,11 @@ LoadResult loadEnzymeFile(const std::string& path, LoadKind kind, const EnzymeFi
 
 SupplierResult readSupplierFile(const std::string& path) {
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
+  if (const plat::FileRead read = readTable(path, bytes); !read.ok()) {
     SupplierResult r;
     r.block.names[0] = "All Enzymes";
     r.block.codes = "@";
-    r.error = "Cannot read " + path;
+    r.error = readFailure(read, path);
     return r;
   }
   return readSupplierBlock(bytes, path);
@@ -237,8 +250,11 @@ std::string enzymeTableMessage(const std::string& found, const std::string& sett
                                const std::string& programFolder) {
   if (found.empty()) return missingEnzymeTableMessage(settingsFolder, programFolder);
   std::string bytes;
-  if (!plat::loadFile(found, bytes))
-    return tableMessage("The restriction enzyme table " + found + " cannot be read.", settingsFolder, programFolder);
+  if (const plat::FileRead read = readTable(found, bytes); !read.ok())
+    return tableMessage(read.status == plat::FileRead::Unreadable
+                            ? "The restriction enzyme table " + found + " cannot be read."
+                            : read.message,
+                        settingsFolder, programFolder);
   if (!hasEnzymeHeader(bytes))
     return tableMessage("The restriction enzyme table " + found +
                             " is damaged: it ends before its \"..\" header line.",

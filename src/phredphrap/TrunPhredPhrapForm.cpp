@@ -161,8 +161,12 @@ void TrunPhredPhrapForm::Button4Click(QObject*) {
   r.filter = kAllFiles;
   const plat::FileAnswer a = plat::dialogs().openFile(r);
   if (a.files.empty()) return;
-  plat::StringList lines;
-  if (!plat::loadLines(a.files.front(), lines)) throw plat::Error("Unable to open " + a.files.front());
+  std::string bytes;
+  const plat::FileRead read =
+      plat::readWholeFile(a.files.front(), bytes, plat::smallTextFile("load into the scaffold box", "the scaffold box"));
+  if (read.status == plat::FileRead::Unreadable) throw plat::Error("Unable to open " + a.files.front());
+  if (!read.ok()) throw plat::Error(read.message);
+  const plat::StringList lines = plat::splitLines(bytes);
   QStringList shown;
   for (const std::string& l : lines) shown << q(l);
   scaffoldBox->setPlainText(shown.join('\n'));

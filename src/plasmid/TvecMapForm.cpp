@@ -356,8 +356,8 @@ TvecMapForm* TvecMapForm::OpenPlasmidFile(const std::string& path, ChartHost hos
   // The font configuration is not read ahead here: a message about a bad file would then
   // read it on this thread at the same time, which the library does not take safely.
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
-    plat::showMessage("File not found");
+  if (const plat::FileRead r = plat::readWholeFile(path, bytes); !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? std::string("File not found") : r.message);
     return nullptr;
   }
   plasmid::ReadResult read = plasmid::readPlasmidBytes(bytes);
@@ -400,8 +400,8 @@ TvecMapForm* TvecMapForm::CreateFromSequence(std::string_view residues, const st
 
 bool TvecMapForm::ReadPlasmidFile(const std::string& path) {
   std::string bytes;
-  if (!plat::loadFile(path, bytes)) {
-    plat::showMessage("File not found");
+  if (const plat::FileRead r = plat::readWholeFile(path, bytes); !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? std::string("File not found") : r.message);
     return false;
   }
   plasmid::ReadResult r = plasmid::readPlasmidBytes(bytes);

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/textkeys.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -41,7 +42,7 @@ void showModeless(QDialog* form) {
   form->activateWindow();
 }
 
-ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
+ModalForm::ModalForm(QWidget* owner) : QDialog(owner) { guardTextKeys(); }
 
 namespace {
 // Every child form alive, oldest first: the windows that close with another are found here.
@@ -52,6 +53,7 @@ std::vector<ChildForm*>& allChildForms() {
 }  // namespace
 
 ChildForm::ChildForm(QWidget* parent) : QWidget(parent) {
+  guardTextKeys();
   setAttribute(Qt::WA_DeleteOnClose);
   allChildForms().push_back(this);
 }

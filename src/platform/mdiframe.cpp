@@ -19,6 +19,7 @@
 
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/textkeys.h"
 
 namespace plat {
 
@@ -28,6 +29,7 @@ constexpr int kNumberedWindows = 9;
 }  // namespace
 
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
+  guardTextKeys();
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Activating a window leaves a maximised one as it is (a new window's state is addChild's).

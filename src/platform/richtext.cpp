@@ -5,8 +5,13 @@
 #include "platform/folders.h"
 #include "platform/stringlist.h"
 #include "platform/text.h"
+#include "platform/textkeys.h"
 
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -571,8 +576,53 @@ bool readRtf(std::string_view rtf, QTextDocument& doc) {
 
 class PlainView : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit PlainView(RichEdit* owner) : QPlainTextEdit(owner), owner_(owner) {}
   using QPlainTextEdit::setViewportMargins;
+
+ protected:
+  // Backspace just after a soft break, or Delete just before one, takes the character
+  // beyond it: the break itself is no text to take.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool back = e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier);
+    const bool forward = e->matches(QKeySequence::Delete);
+    QTextCursor c = textCursor();
+    if ((back || forward) && !c.hasSelection() && owner_->hasSoftBreaks()) {
+      const std::vector<int> soft = owner_->softPositions();
+      const int over = back ? c.position() - 1 : c.position();
+      if (std::binary_search(soft.begin(), soft.end(), over)) {
+        c.setPosition(back ? over : over + 1);
+        setTextCursor(c);
+      }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+
+  // A drop moves text within the view in two steps, which an edit's report gives as one: the
+  // soft breaks of a text still loading are placed to follow it first.
+  void dropEvent(QDropEvent* e) override {
+    if (owner_->loading()) owner_->finishLoading();
+    QPlainTextEdit::dropEvent(e);
+  }
+
+  // A copy, a cut or a drag over a soft break takes the text without it.
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor c = textCursor();
+    const std::vector<int> soft = owner_->softPositions();
+    const auto first = std::lower_bound(soft.begin(), soft.end(), c.selectionStart());
+    if (first == soft.end() || *first >= c.selectionEnd()) return QPlainTextEdit::createMimeDataFromSelection();
+    // As the plain-text flavour of a selection reads: line ends, and blanks for hard spaces.
+    QString t = owner_->selText();
+    for (QChar& ch : t) {
+      if (ch == QChar(QChar::ParagraphSeparator) || ch == QChar(QChar::LineSeparator)) ch = u'\n';
+      else if (ch == QChar(QChar::Nbsp)) ch = u' ';
+    }
+    auto* data = new QMimeData;
+    data->setText(t);
+    return data;
+  }
+
+ private:
+  RichEdit* owner_;
 };
 
 class RichView : public QTextEdit {
@@ -584,7 +634,9 @@ class RichView : public QTextEdit {
 namespace {
 constexpr size_t kWholeLoad = 4u << 20;   // loaded at once up to this size
 constexpr size_t kFirstSlice = 256u << 10;
-constexpr size_t kSlice = 512u << 10;
+constexpr size_t kSlice = 512u << 10;     // the most a later slice takes
+constexpr size_t kLeastSlice = 16u << 10;
+constexpr qint64 kSliceAim = 40;          // ms a slice should hold the window, at most about
 
 QFont defaultFont() {
   QFont f(QStringLiteral("Courier New"));
@@ -607,12 +659,63 @@ size_t sliceEnd(const std::string& s, size_t from, size_t want, bool utf8) {
 }
 
 bool endsLine(std::string_view slice) { return !slice.empty() && (slice.back() == '\n' || slice.back() == '\r'); }
+
+// The text with a soft break (a line break, at `at`) after every kSoftLine characters of a
+// line, never inside a surrogate pair; `run` characters of its first line come before it.
+QString withSoftBreaks(const QString& text, int run, std::vector<int>& at) {
+  const auto endsBlock = [](QChar c) { return c == u'\n' || c == QChar(QChar::ParagraphSeparator); };
+  qsizetype line = run;
+  bool needed = false;
+  for (const QChar c : text) {
+    line = endsBlock(c) ? 0 : line + 1;
+    if (line > RichEdit::kSoftLine) {
+      needed = true;
+      break;
+    }
+  }
+  if (!needed) return text;
+  QString out;
+  out.reserve(text.size() + text.size() / RichEdit::kSoftLine + 1);
+  line = run;
+  for (const QChar c : text) {
+    if (endsBlock(c)) {
+      line = 0;
+    } else {
+      if (line >= RichEdit::kSoftLine && !c.isLowSurrogate()) {
+        at.push_back(int(out.size()));
+        out += u'\n';
+        line = 0;
+      }
+      ++line;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// The text without the characters at the given ascending positions (from `offset` on).
+QString without(const QString& text, const std::vector<int>& positions, int offset = 0) {
+  if (positions.empty()) return text;
+  QString out;
+  out.reserve(text.size());
+  qsizetype from = 0;
+  for (const int p : positions) {
+    const qsizetype k = p - offset;
+    if (k < from || k >= text.size()) continue;
+    out += QStringView(text).mid(from, k - from);
+    from = k + 1;
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
 }  // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+  guardTextKeys();
   stack_->setContentsMargins(0, 0, 0, 0);
   plain_ = new PlainView(this);
   plain_->setObjectName(QStringLiteral("plainView"));
+  connect(plain_->document(), &QTextDocument::contentsChange, this, &RichEdit::softBreaksEdited);
   applyViewSettings(plain_);
   stack_->addWidget(plain_);
   current_ = plain_;
@@ -675,17 +778,21 @@ void RichEdit::useRich() {
   // The same text, the same selection and modified flag, now in the rich view; the
   // selection does not change for the user, so no selection signal.
   const QSignalBlocker quietRich(rich_), quietPlain(plain_);
-  QTextCursor old = plain_->textCursor();
+  const QTextCursor old = plain_->textCursor();
+  const int anchor = textPosition(old.anchor()), position = textPosition(old.position());
   bool mod = plain_->document()->isModified();
   bool hadFocus = plain_->hasFocus();
   rich_->document()->setUndoRedoEnabled(false);
-  rich_->document()->setPlainText(plain_->document()->toRawText().replace(QChar(0x2029), u'\n'));
+  // Long lines whole again: the rich view holds the text as it is.
+  rich_->document()->setPlainText(rawWithoutSoftBreaks().replace(QChar(0x2029), u'\n'));
   rich_->document()->setUndoRedoEnabled(true);
   rich_->document()->setModified(mod);
   QTextCursor c(rich_->document());
-  c.setPosition(std::min(old.anchor(), rich_->document()->characterCount() - 1));
-  c.setPosition(std::min(old.position(), rich_->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  c.setPosition(std::min(anchor, rich_->document()->characterCount() - 1));
+  c.setPosition(std::min(position, rich_->document()->characterCount() - 1), QTextCursor::KeepAnchor);
   rich_->setTextCursor(c);
+  soft_.clear();
+  loadSoft_.clear();
   plain_->document()->clear();
   current_ = rich_;
   stack_->setCurrentWidget(rich_);
@@ -708,18 +815,31 @@ void RichEdit::loadPlain(std::string bytes) {
   pending_.clear();
   pendingPos_ = 0;
   usePlain();
+  soft_.clear();
+  loadSoft_.clear();
   QTextDocument* d = plain_->document();
   d->setUndoRedoEnabled(false);
+  // The text goes in through setPlainText, with soft breaks where a line is long.
+  const auto setPlain = [this](const QString& text) {
+    std::vector<int> at;
+    const QString shown = withSoftBreaks(text, 0, at);
+    insertingSoft_ = true;
+    plain_->setPlainText(shown);
+    insertingSoft_ = false;
+    noteSoftBreaks(0, at);
+  };
   if (bytes.size() <= kWholeLoad) {
-    plain_->setPlainText(plainFromBytes(bytes, encoding_));
+    setPlain(plainFromBytes(bytes, encoding_));
+    settleSoftBreaks();
     d->setUndoRedoEnabled(true);
   } else {
     // Big texts: the first slice now, the rest while the window is already usable.
     size_t end = sliceEnd(bytes, 0, kFirstSlice, encoding_ != TextEncoding::Cp1252);
-    plain_->setPlainText(plainFromBytes(std::string_view(bytes).substr(0, end), encoding_));
+    setPlain(plainFromBytes(std::string_view(bytes).substr(0, end), encoding_));
     lineOpen_ = !endsLine(std::string_view(bytes).substr(0, end));
     pending_ = std::move(bytes);
     pendingPos_ = end;
+    sliceBytes_ = kLeastSlice * 4;  // grown to kSlice as the slices show they are quick
     sliceTimer_->start();
   }
   fresh_ = false;
@@ -730,7 +850,9 @@ void RichEdit::appendSlice() {
     sliceTimer_->stop();
     return;
   }
-  size_t end = sliceEnd(pending_, pendingPos_, kSlice, encoding_ != TextEncoding::Cp1252);
+  QElapsedTimer took;
+  took.start();
+  size_t end = sliceEnd(pending_, pendingPos_, sliceBytes_, encoding_ != TextEncoding::Cp1252);
   QTextDocument* d = plain_->document();
   bool mod = d->isModified();
   QTextCursor c(d);
@@ -738,15 +860,24 @@ void RichEdit::appendSlice() {
   // A slice's own last line break is dropped: it comes back before the next slice, unless
   // the slice was cut inside a line.
   const std::string_view slice = std::string_view(pending_).substr(pendingPos_, end - pendingPos_);
-  c.insertText((lineOpen_ ? QString() : QStringLiteral("\n")) +
-               plainFromBytes(slice, encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8));
+  // A line the last slice left open goes on in the last block, with what it holds already.
+  const int run = lineOpen_ ? d->lastBlock().length() - 1 : 0;
+  insertWithSoftBreaks(c,
+                       (lineOpen_ ? QString() : QStringLiteral("\n")) +
+                           plainFromBytes(slice, encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8),
+                       run);
   lineOpen_ = !endsLine(slice);
   d->setModified(mod);
   pendingPos_ = end;
+  // The next slice sized by how long this one took: a slow machine, or text that is slow to
+  // lay out, gets smaller slices, so that the window keeps answering.
+  const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+  sliceBytes_ = std::clamp<size_t>(size_t(double(sliceBytes_) * double(kSliceAim) / double(ms)), kLeastSlice, kSlice);
   if (pendingPos_ >= pending_.size()) {
     std::string().swap(pending_);
     pendingPos_ = 0;
     sliceTimer_->stop();
+    settleSoftBreaks();
     d->setUndoRedoEnabled(true);
   }
 }
@@ -778,13 +909,17 @@ bool RichEdit::loadFromBytes(std::string bytes) {
 
 bool RichEdit::loadFromFile(const std::string& path) {
   std::string bytes;
-  if (!loadFile(path, bytes)) throw Error("Cannot open file \"" + path + "\". No such file or directory");
+  // Nothing is loaded unless the file came whole: a file that changed meanwhile says so.
+  if (const FileRead r = readWholeFile(path, bytes); !r.ok())
+    throw Error(r.status == FileRead::Unreadable && r.message == "File not found"
+                    ? "Cannot open file \"" + path + "\". No such file or directory"
+                    : r.message);
   return loadFromBytes(std::move(bytes));
 }
 
 std::string RichEdit::saveToBytes() {
   finishLoading();
-  if (plainMode_) return bytesFromRaw(document()->toRawText(), encoding_);
+  if (plainMode_) return bytesFromRaw(isRich() ? document()->toRawText() : rawWithoutSoftBreaks(), encoding_);
   return writeRtf(*document());
 }
 
@@ -796,6 +931,8 @@ void RichEdit::saveToFile(const std::string& path) {
 void RichEdit::clear() {
   sliceTimer_->stop();
   pending_.clear();
+  soft_.clear();
+  loadSoft_.clear();
   document()->clear();
   encoding_ = TextEncoding::Cp1252;
   fresh_ = true;
@@ -807,16 +944,20 @@ void RichEdit::addLine(std::string_view text) {
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
   QString line = fromDocText(text);
-  if (fresh_ && d->isEmpty())
+  if (!fresh_ || !d->isEmpty()) line.prepend(u'\n');
+  if (isRich()) {
     c.insertText(line);
-  else
-    c.insertText(QStringLiteral("\n") + line);
+  } else {
+    insertWithSoftBreaks(c, line, 0);
+    settleSoftBreaks();
+  }
   fresh_ = false;
 }
 
 std::string RichEdit::text() const {
   const_cast<RichEdit*>(this)->finishLoading();
-  return bytesFromRaw(document()->toRawText(), encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8);
+  return bytesFromRaw(isRich() ? document()->toRawText() : rawWithoutSoftBreaks(),
+                      encoding_ == TextEncoding::Cp1252 ? encoding_ : TextEncoding::Utf8);
 }
 
 void RichEdit::setText(std::string_view bytes) {
@@ -827,12 +968,113 @@ void RichEdit::setText(std::string_view bytes) {
 
 QString RichEdit::plainText() const {
   const_cast<RichEdit*>(this)->finishLoading();
-  return document()->toRawText().replace(QChar(0x2029), u'\n').replace(QChar(0x2028), u'\n');
+  return (isRich() ? document()->toRawText() : rawWithoutSoftBreaks())
+      .replace(QChar(0x2029), u'\n')
+      .replace(QChar(0x2028), u'\n');
 }
 
 int RichEdit::lineCount() const {
   const_cast<RichEdit*>(this)->finishLoading();
-  return document()->isEmpty() && fresh_ ? 0 : document()->blockCount();
+  return document()->isEmpty() && fresh_ ? 0 : document()->blockCount() - (isRich() ? 0 : softBreakCount());
+}
+
+// ---------------------------------------------------------------- soft breaks
+
+void RichEdit::insertWithSoftBreaks(QTextCursor& c, const QString& text, int run) {
+  std::vector<int> at;
+  const QString shown = withSoftBreaks(text, run, at);
+  const int start = c.position();
+  insertingSoft_ = true;
+  c.insertText(shown);
+  insertingSoft_ = false;
+  noteSoftBreaks(start, at);
+}
+
+void RichEdit::noteSoftBreaks(int start, const std::vector<int>& at) {
+  for (const int k : at) loadSoft_.push_back(start + k);
+}
+
+void RichEdit::settleSoftBreaks() {
+  if (loadSoft_.empty()) return;
+  QTextDocument* d = plain_->document();
+  // Placed within an edit block: a cursor placed outside one lays its block out at once, and
+  // that for every block would be the whole line's layout again. The block edits nothing, and
+  // leaves the modified flag as it was.
+  const bool modified = d->isModified();
+  const QSignalBlocker quiet(d);
+  QTextCursor batch(d);
+  batch.beginEditBlock();
+  for (const int p : loadSoft_) {
+    SoftBreak b{QTextCursor(d), QTextCursor(d)};
+    b.at.setPosition(p);
+    b.after.setPosition(p + 1);
+    soft_.push_back(std::move(b));
+  }
+  batch.endEditBlock();
+  d->setModified(modified);
+  loadSoft_.clear();
+}
+
+void RichEdit::softBreaksEdited(int position, int removed, int added) {
+  if (insertingSoft_ || !hasSoftBreaks()) return;
+  QTextDocument* d = plain_->document();
+  if (!loadSoft_.empty()) {
+    // While the text loads (no undo yet): the places after the edit move with the text, those
+    // within what it took go.
+    std::vector<int> kept;
+    kept.reserve(loadSoft_.size());
+    for (const int p : loadSoft_) {
+      if (p < position) kept.push_back(p);
+      else if (p >= position + removed) kept.push_back(p + added - removed);
+    }
+    loadSoft_ = std::move(kept);
+    return;
+  }
+  const auto lost = std::remove_if(soft_.begin(), soft_.end(), [d](const SoftBreak& b) {
+    return b.after.position() <= b.at.position() || d->characterAt(b.at.position()) != QChar(QChar::ParagraphSeparator);
+  });
+  if (lost == soft_.end()) return;
+  soft_.erase(lost, soft_.end());
+  // Undone, that edit would bring the separator back as a line break the text never had.
+  d->clearUndoRedoStacks();
+}
+
+std::vector<int> RichEdit::softPositions() const {
+  if (!loadSoft_.empty()) return loadSoft_;
+  std::vector<int> out;
+  out.reserve(soft_.size());
+  for (const SoftBreak& b : soft_) out.push_back(b.at.position());
+  return out;
+}
+
+QString RichEdit::rawWithoutSoftBreaks() const { return without(plain_->document()->toRawText(), softPositions()); }
+
+int RichEdit::textPosition(int documentPosition) const {
+  if (!hasSoftBreaks()) return documentPosition;
+  const std::vector<int> soft = softPositions();
+  return documentPosition - int(std::lower_bound(soft.begin(), soft.end(), documentPosition) - soft.begin());
+}
+
+int RichEdit::documentPosition(int textPosition, bool selectionEnd) const {
+  int d = textPosition;
+  // A start lies past a soft break at its place, an end before it.
+  for (const int s : softPositions()) {
+    if (selectionEnd ? s >= d : s > d) break;
+    ++d;
+  }
+  return d;
+}
+
+std::unique_ptr<QTextDocument> RichEdit::withoutSoftBreaks() const {
+  if (!hasSoftBreaks() || isRich()) return nullptr;
+  std::unique_ptr<QTextDocument> copy(plain_->document()->clone());
+  const std::vector<int> soft = softPositions();
+  QTextCursor c(copy.get());
+  for (auto it = soft.rbegin(); it != soft.rend(); ++it) {
+    c.setPosition(*it);
+    c.deleteChar();
+  }
+  return copy;
 }
 
 bool RichEdit::modified() const { return document()->isModified(); }
@@ -868,15 +1110,18 @@ void RichEdit::setTextCursor(const QTextCursor& c) {
     plain_->setTextCursor(c);
 }
 
-int RichEdit::selStart() const { return cursor().selectionStart(); }
-int RichEdit::selLength() const { return cursor().selectionEnd() - cursor().selectionStart(); }
+int RichEdit::selStart() const { return textPosition(cursor().selectionStart()); }
+int RichEdit::selLength() const {
+  const QTextCursor c = cursor();
+  return textPosition(c.selectionEnd()) - textPosition(c.selectionStart());
+}
 
 void RichEdit::setSelection(int start, int length) {
   finishLoading();
   int max = document()->characterCount() - 1;
   QTextCursor c(document());
-  c.setPosition(std::clamp(start, 0, max));
-  c.setPosition(std::clamp(start + length, 0, max), QTextCursor::KeepAnchor);
+  c.setPosition(std::clamp(documentPosition(start, false), 0, max));
+  c.setPosition(std::clamp(documentPosition(start + length, true), 0, max), QTextCursor::KeepAnchor);
   setTextCursor(c);
 }
 
@@ -887,7 +1132,11 @@ void RichEdit::selectAll() {
   setTextCursor(c);
 }
 
-QString RichEdit::selText() const { return cursor().selectedText(); }
+QString RichEdit::selText() const {
+  const QTextCursor c = cursor();
+  if (!hasSoftBreaks() || isRich()) return c.selectedText();
+  return without(c.selectedText(), softPositions(), c.selectionStart());
+}
 
 void RichEdit::ensureCursorVisible() {
   if (isRich())
@@ -945,6 +1194,19 @@ void RichEdit::setNumbering(bool on) {
 int RichEdit::find(const QString& what, int from, bool wholeWord, bool matchCase) {
   finishLoading();
   if (what.isEmpty()) return -1;
+  if (hasSoftBreaks() && !isRich()) {
+    // Over the text itself, so that a hit across a soft break is found: as the document's
+    // search, hard spaces count as blanks and a whole word has no letter or digit beside it.
+    const QString text = rawWithoutSoftBreaks().replace(QChar(QChar::Nbsp), u' ');
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = text.indexOf(what, std::max(from, 0), cs); at >= 0; at = text.indexOf(what, at + 1, cs)) {
+      const qsizetype end = at + what.size();
+      if (!wholeWord || ((at == 0 || !text[at - 1].isLetterOrNumber()) &&
+                         (end >= text.size() || !text[end].isLetterOrNumber())))
+        return int(at);
+    }
+    return -1;
+  }
   QTextDocument::FindFlags fl;
   if (wholeWord) fl |= QTextDocument::FindWholeWords;
   if (matchCase) fl |= QTextDocument::FindCaseSensitively;

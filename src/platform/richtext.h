@@ -6,8 +6,10 @@
 #include <QTextCursor>
 #include <QMargins>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QTextDocument;
 class QStackedLayout;
@@ -89,7 +91,7 @@ class RichEdit : public QWidget {
   void setMargins(int left, int right, int top = 0);
   QMargins margins() const { return QMargins(marginLeft_, marginTop_, marginRight_, 0); }
 
-  // Selection, in characters from the start of the text.
+  // Selection, in characters from the start of the text (soft breaks, below, are no text).
   QTextCursor textCursor() const;
   void setTextCursor(const QTextCursor& c);
   int selStart() const;
@@ -123,6 +125,15 @@ class RichEdit : public QWidget {
   void finishLoading();
 
   static constexpr int kMaxLength = 50'000'000;
+  // A line longer than this many characters is held in the plain view as several blocks, so
+  // that no layout of it holds the window (a block is laid out whole, at every change). The
+  // breaks between them are no text: every read of the text, a save, a copy and a search go
+  // over them; on screen a long line shows a short row where one falls.
+  static constexpr int kSoftLine = 16384;
+  // The soft breaks in the plain view now.
+  int softBreakCount() const { return int(soft_.size() + loadSoft_.size()); }
+  // The document with the soft breaks taken out, for printing; nullptr when it has none.
+  std::unique_ptr<QTextDocument> withoutSoftBreaks() const;
 
  signals:
   void selectionChanged();
@@ -137,6 +148,20 @@ class RichEdit : public QWidget {
   void loadPlain(std::string bytes);
   void appendSlice();
   QTextCursor cursor() const;
+  // Inserts plain text at c in the plain view with soft breaks in lines longer than
+  // kSoftLine; `run` characters of the line the text continues are there already.
+  void insertWithSoftBreaks(QTextCursor& c, const QString& text, int run);
+  void noteSoftBreaks(int start, const std::vector<int>& at);  // soft breaks at start + each of at
+  // Once the text is in: the soft breaks noted as places become breaks that follow edits.
+  void settleSoftBreaks();
+  // After an edit: soft breaks it took away are forgotten, and no undo brings them back.
+  void softBreaksEdited(int position, int removed, int added);
+  bool hasSoftBreaks() const { return !soft_.empty() || !loadSoft_.empty(); }
+  std::vector<int> softPositions() const;  // document positions of the soft breaks, ascending
+  QString rawWithoutSoftBreaks() const;    // the plain view's raw text without them
+  int textPosition(int documentPosition) const;
+  int documentPosition(int textPosition, bool selectionEnd) const;
+  friend class PlainView;
 
   QStackedLayout* stack_;
   PlainView* plain_ = nullptr;
@@ -152,6 +177,17 @@ class RichEdit : public QWidget {
   size_t pendingPos_ = 0;
   bool lineOpen_ = false;     // the last slice appended was cut inside a line
   QTimer* sliceTimer_ = nullptr;
+  size_t sliceBytes_ = 0;     // what the next slice takes, after how long the last one took
+  // A soft break: `at` on its separator, `after` just past it. Both follow every edit; an
+  // edit that takes the separator away leaves them at one place.
+  struct SoftBreak {
+    QTextCursor at, after;
+  };
+  std::vector<SoftBreak> soft_;
+  // While a text loads: its soft breaks as places, ascending. Slices only add at the end,
+  // and a cursor for each would be moved at every line a slice adds.
+  std::vector<int> loadSoft_;
+  bool insertingSoft_ = false;
 };
 
 }  // namespace plat

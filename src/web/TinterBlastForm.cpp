@@ -158,8 +158,10 @@ void TinterBlastForm::Button1Click() {
   auto a = plat::dialogs().openFile(r);
   if (a.files.empty()) return;
   std::string bytes;
-  if (!plat::loadFile(a.files.front(), bytes)) {
-    plat::showMessage("Can't read " + a.files.front());
+  if (const plat::FileRead r =
+          plat::readWholeFile(a.files.front(), bytes, plat::smallTextFile("load into the query box", "the query box"));
+      !r.ok()) {
+    plat::showMessage(r.status == plat::FileRead::Unreadable ? "Can't read " + a.files.front() : r.message);
     return;
   }
   std::string lines = plat::joinLines(plat::splitLines(bytes));

@@ -4,6 +4,8 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -370,6 +372,145 @@ TEST_F(RichEditTest, MissingFileRaisesTheFileError) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot open file"), std::string::npos);
   }
+}
+
+// The longest block of a document: a block is laid out whole, at every change to it.
+int longestBlock(const QTextDocument& d) {
+  int n = 0;
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) n = std::max(n, b.length() - 1);
+  return n;
+}
+
+// A line of megabytes is held as blocks of a bounded size, so that no layout of it holds the
+// window (the control laid the whole line out again at every slice that extended it), and
+// everything that reads the text reads the line whole.
+TEST_F(RichEditTest, ALongLineIsHeldInBoundedBlocksAndReadsBackWhole) {
+  // Loaded at once; and UTF-8 with characters outside the basic plane, loaded in slices.
+  std::string whole = "first\r\n", sliced = "first\n";
+  while (whole.size() < 700000) whole += "ACGTTGCA";
+  whole += "\r\nlast\r\n";
+  while (sliced.size() < (9u << 19)) sliced += "\xe2\x82\xac" "ab" "\xf0\x9f\x98\x80";
+  sliced += "\nlast\n";
+  edit.resize(600, 400);
+  edit.show();
+  for (const std::string& bytes : {whole, sliced}) {
+    SCOPED_TRACE(bytes.size());
+    edit.loadFromBytes(bytes);
+    QApplication::processEvents();
+    EXPECT_LE(longestBlock(*edit.document()), plat::RichEdit::kSoftLine + 1);
+    for (int i = 0; i < 1000 && edit.loading(); ++i) {
+      QApplication::processEvents();
+      EXPECT_LE(longestBlock(*edit.document()), plat::RichEdit::kSoftLine + 1);
+    }
+    EXPECT_FALSE(edit.loading());
+    EXPECT_GT(edit.softBreakCount(), 0);
+    EXPECT_EQ(edit.lineCount(), 3);
+    const std::string want = lfOnly(bytes);
+    EXPECT_TRUE(edit.text() == want);
+    EXPECT_TRUE(edit.plainText() == QString::fromUtf8(want).chopped(1));
+    edit.setPlainTextMode(true);
+    EXPECT_TRUE(edit.saveToBytes() == want);
+    edit.setPlainTextMode(false);
+    EXPECT_FALSE(edit.modified());
+  }
+}
+
+// Typing while a long line still loads: the soft breaks already in follow the edit.
+TEST_F(RichEditTest, EditsWhileALongLineLoadsKeepItsText) {
+  std::string bytes = "first\n";
+  for (int i = 0; bytes.size() < (9u << 19); ++i) bytes += std::to_string(i % 10);
+  bytes += "\nlast\n";
+  edit.resize(600, 400);
+  edit.show();
+  edit.loadFromBytes(bytes);
+  ASSERT_TRUE(edit.loading());
+  ASSERT_GT(edit.softBreakCount(), 2);
+  const int k = plat::RichEdit::kSoftLine;
+  const auto press = [&](int key, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(edit.view(), &e);
+  };
+  std::string want = bytes;
+  // A letter at the start, then a stretch over the second soft break typed over.
+  QTextCursor c(edit.document());
+  edit.setTextCursor(c);
+  press(Qt::Key_Z, QStringLiteral("Z"));
+  want.insert(0, "Z");
+  const int from = 1 + 6 + 2 * k - 5;
+  c.setPosition(from + 1);  // the document's place: one soft break before it
+  c.setPosition(from + 1 + 11, QTextCursor::KeepAnchor);
+  edit.setTextCursor(c);
+  ASSERT_EQ(edit.selText().size(), 10);
+  press(Qt::Key_Y, QStringLiteral("Y"));
+  want.replace(size_t(from), 10, "Y");
+  const int before = edit.softBreakCount();
+  edit.finishLoading();
+  EXPECT_GT(edit.softBreakCount(), before);
+  EXPECT_TRUE(edit.text() == want);
+  EXPECT_TRUE(edit.modified());
+}
+
+// Finding, selecting, copying and editing where a soft break falls: as in the line itself.
+TEST_F(RichEditTest, SoftBreaksAreNoTextToFindCopyOrEdit) {
+  const int k = plat::RichEdit::kSoftLine;
+  std::string line(size_t(3 * k + 100), 'x');
+  line.replace(size_t(k - 3), 6, "NEEDLE");  // across the first soft break
+  std::string want = "first\n" + line + "\nlast\n";
+  edit.setText(want);
+  edit.resize(600, 400);
+  edit.show();
+  ASSERT_EQ(edit.softBreakCount(), 3);
+  QTextDocument& d = *edit.document();
+  const auto textAt = [&](int documentPosition) {
+    QTextCursor c(&d);
+    c.setPosition(documentPosition);
+    edit.setTextCursor(c);
+    return edit.selStart();
+  };
+  const auto press = [&](int key, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(edit.view(), &e);
+  };
+
+  const int hit = edit.find("needle", 0, false, false);
+  EXPECT_EQ(hit, 6 + k - 3);
+  EXPECT_EQ(edit.find("NEEDLE", 0, true, true), -1);  // within a word
+  edit.setSelection(hit, 6);
+  EXPECT_EQ(edit.selStart(), hit);
+  EXPECT_EQ(edit.selLength(), 6);
+  EXPECT_EQ(edit.selText(), "NEEDLE");
+  edit.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "NEEDLE");
+
+  // Backspace at the start of a row after a soft break takes the character before it.
+  const int second = d.findBlockByNumber(2).position();
+  const int at = textAt(second);
+  EXPECT_EQ(at, 6 + k);
+  press(Qt::Key_Backspace);
+  want.erase(size_t(at - 1), 1);
+  EXPECT_TRUE(edit.text() == want);
+  EXPECT_EQ(edit.softBreakCount(), 3);
+  // Enter inside a row is a line break of the text.
+  const int inside = textAt(d.findBlockByNumber(2).position() + 10);
+  press(Qt::Key_Return, QStringLiteral("\r"));
+  want.insert(size_t(inside), "\n");
+  EXPECT_TRUE(edit.text() == want);
+  EXPECT_EQ(edit.lineCount(), 4);
+  // A selection over a soft break goes whole; the break with it, which no undo brings back
+  // as a line break.
+  const int from = textAt(d.findBlockByNumber(d.blockCount() - 2).position()) - 10;
+  edit.setSelection(from, 20);
+  press(Qt::Key_Delete);
+  want.erase(size_t(from), 20);
+  EXPECT_TRUE(edit.text() == want);
+  EXPECT_EQ(edit.softBreakCount(), 2);
+  EXPECT_FALSE(d.isUndoAvailable());
+  // Typing elsewhere is undone as ever.
+  textAt(0);
+  press(Qt::Key_Z, QStringLiteral("z"));
+  EXPECT_TRUE(edit.text() == "z" + want);
+  edit.undo();
+  EXPECT_TRUE(edit.text() == want);
 }
 
 TEST_F(RichEditTest, FindHonoursWholeWordAndCase) {
