@@ -109,36 +109,28 @@ void runAnalysis(TAlignForm& w, const RnaRequest& r, const std::vector<docs::Sha
   }
   const rna::RnaPrep prep(in);
 
-  // While events run, both panes stay disabled and open, so the document cannot change or go.
-  struct Running {
-    TAlignForm* w;
-    QPointer<TAlignForm> partner;
-    Running(TAlignForm* window, TAlignForm* p, const char* analysis) : w(window), partner(p) {
-      w->mutualInfo.running = true;
-      w->mutualInfo.analysis = analysis;
-      w->setEnabled(false);
-      if (partner) partner->setEnabled(false);
-    }
-    ~Running() {
-      w->mutualInfo.running = false;
-      w->setEnabled(true);
-      if (partner) partner->setEnabled(true);
-    }
-  };
+  // The work goes on a thread of its own while the windows go on; meanwhile both panes stay
+  // disabled and open, so the document cannot change or go.
   auto* prog = new TProgMeter(&w);
   bool cancelled = false;
   {
-    Running running(&w, w.splitPartnerPane ? w.splitPartnerPane : w.splitMain, r.analysis);
+    alignform::AnalysisRunning running(w, r.analysis);
     prog->setEnabled(true);  // a window of its own: its Cancel stays usable
     prog->start("Calculating ... Please be patient");
     const int L = prep.L;
-    cancelled = run(prep, h, files.out(0), files.out(1), [&](int c) {
-      prog->progLabel->setText(plat::fromDocText("Position " + std::to_string(c + 1) + " out of " +
-                                                 std::to_string(L)));
-      prog->setPercent((c + 1) * 100 / L);
-      plat::processMessages();
-      return prog->cancelled;
-    });
+    runBesideMeter(
+        *prog,
+        [&](int c) {
+          prog->progLabel->setText(plat::fromDocText("Position " + std::to_string(c + 1) + " out of " +
+                                                     std::to_string(L)));
+          prog->setPercent((c + 1) * 100 / L);
+        },
+        [&](std::atomic<int>& at, const std::atomic<bool>& stop) {
+          cancelled = run(prep, h, files.out(0), files.out(1), [&](int c) {
+            at = c;
+            return stop.load();
+          });
+        });
   }
   const std::string failed = files.finish();
   prog->hide();

@@ -14,12 +14,10 @@ void alignform::SaveCommands::Export1Click(QObject* sender) {
     w.splitMain->Export1Click(sender);
     return;
   }
-  plat::FileRequest r;
-  r.filter = readseqexport::filter();
-  const plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return;
+  const auto a = readseqexport::askTarget("Export Sequence Alignment");
+  if (!a) return;
   const std::string folder = w.tempDir.empty() ? QDir::tempPath().toStdString() : w.tempDir;
-  readseqexport::run(w.programDir, folder, a.files.front(), a.filterIndex, [&w = w](const std::string& input) {
+  readseqexport::run(w.programDir, folder, a->files.front(), a->filterIndex, [&w = w](const std::string& input) {
     // The temporary copy must not change what the document is saved as, nor whether it
     // counts as modified. A declined consensus question or a failed write ends the export.
     const std::string name = w.doc.fileName;
@@ -40,6 +38,7 @@ void alignform::SaveCommands::RawText1Click(QObject* sender) {
     return;
   }
   plat::FileRequest r;
+  r.title = "Export as Text";
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
   const plat::FileAnswer a = plat::dialogs().saveFile(r);
   if (a.files.empty()) return;

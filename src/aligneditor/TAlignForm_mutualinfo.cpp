@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/forms.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -62,6 +63,33 @@ std::string rowsText(const std::vector<int>& rows, int L) {
 }
 
 }  // namespace
+
+alignform::AnalysisRunning::AnalysisRunning(TAlignForm& w, const char* analysis)
+    : w_(w), partner_(w.splitPartnerPane ? w.splitPartnerPane : w.splitMain) {
+  w.mutualInfo.running = true;
+  w.mutualInfo.analysis = analysis;
+  // A disabled pane hands its focus on to the next window of the frame, which would become
+  // the frame's active window: the focus waits on the pane's frame instead, let go before
+  // the pane is disabled and taken up after, when nothing inside can take it over.
+  QWidget* focus = w.window()->focusWidget();
+  for (TAlignForm* pane : {&w, partner_.data()})
+    if (pane && focus && (focus == pane || pane->isAncestorOf(focus)) && plat::outerWindow(*pane) != pane) {
+      focused_ = focus;
+      parked_ = plat::outerWindow(*pane);
+    }
+  if (parked_) focused_->clearFocus();
+  w.setEnabled(false);
+  if (partner_) partner_->setEnabled(false);
+  if (parked_) parked_->setFocus();
+}
+
+alignform::AnalysisRunning::~AnalysisRunning() {
+  w_.mutualInfo.running = false;
+  w_.setEnabled(true);
+  if (partner_) partner_->setEnabled(true);
+  // The focus goes back where it was, unless the user took it elsewhere meanwhile.
+  if (parked_ && focused_ && parked_->window()->focusWidget() == parked_) focused_->setFocus();
+}
 
 std::map<std::string, std::string> AlignMainWindow::preferenceValues(const std::string& section, QWidget*) {
   return iniValues(section);
@@ -165,42 +193,29 @@ void alignform::MutualInfoCommands::mutualinfoClick(QObject*) {
   // 7: the class sets of every working sequence.
   const rna::MiCalculator calc(seqs, L, included, s.diagonalZero, s.fullTable);
 
-  // 8-9: the row loop. While it lets events run, both panes stay disabled and open, so
-  // the document cannot change or go.
-  QPointer<TAlignForm> partner = w.splitPartnerPane ? w.splitPartnerPane : w.splitMain;
-  struct Running {
-    TAlignForm* w;
-    QPointer<TAlignForm> partner;
-    Running(TAlignForm* window, QPointer<TAlignForm> p) : w(window), partner(p) {
-      w->mutualInfo.running = true;
-      w->mutualInfo.analysis = "mutual information";
-      w->setEnabled(false);
-      if (partner) partner->setEnabled(false);
-    }
-    ~Running() {
-      w->mutualInfo.running = false;
-      w->setEnabled(true);
-      if (partner) partner->setEnabled(true);
-    }
-  };
+  // 8-9: the row loop, on a thread of its own while the windows go on. Meanwhile both panes
+  // stay disabled and open, so the document cannot change or go.
   auto* prog = new TProgMeter(&w);
   std::vector<int> rowsDone;
   bool cancelled = false;
   {
-    Running running(&w, partner);
+    alignform::AnalysisRunning running(w, "mutual information");
     prog->setEnabled(true);  // a window of its own: its Cancel stays usable
     prog->start("Calculating ... Please be patient");
-    cancelled = rna::runToFiles(
-        calc, out, lists,
-        [&](int) {
-          plat::processMessages();
-          return prog->cancelled;
-        },
+    runBesideMeter(
+        *prog,
         [&](int x) {
           prog->progLabel->setText(plat::fromDocText("Position " + std::to_string(x + 1) + " out of " +
                                                      std::to_string(L)));
           prog->setPercent((x + 1) * 100 / L);
-          rowsDone.push_back(x + 1);
+        },
+        [&](std::atomic<int>& at, const std::atomic<bool>& stop) {
+          cancelled = rna::runToFiles(
+              calc, out, lists, [&](int) { return stop.load(); },
+              [&](int x) {
+                at = x;
+                rowsDone.push_back(x + 1);
+              });
         });
   }
 
@@ -225,23 +240,15 @@ void alignform::MutualInfoCommands::mutualinfoClick(QObject*) {
       tableShown = plat::processRunner().run(r).started;
     }
   }
-  bool windowOpened = false;
   if (s.openInMatrixPlotter && s.saveTable && w.mainWindow && failed != tablePath) {
     w.mainWindow->openPlotWindow(AlignMainWindow::PlotWindow::MatrixPlotter,
                                  "Matrix Plotter: opened from " + w.doc.fileName, nullptr, tablePath);
-    tableShown = windowOpened = true;
+    tableShown = true;
   }
-  if (s.pbest && w.mainWindow && failed != pbestPath) {
+  if (s.pbest && w.mainWindow && failed != pbestPath)
     w.mainWindow->showReportFile("Mutual Information, pBest: " + w.doc.fileName, pbestPath);
-    windowOpened = true;
-  }
-  if (s.nbest && w.mainWindow && failed != nbestPath) {
+  if (s.nbest && w.mainWindow && failed != nbestPath)
     w.mainWindow->showReportFile("Mutual Information, nBest: " + w.doc.fileName, nbestPath);
-    windowOpened = true;
-  }
-  // Disabled during the run, this window lost the focus to another one: with no result
-  // window to show, it comes back to the front.
-  if (!windowOpened) w.activateInFrame();
   if (cancelled)
     plat::showMessage("The calculation was cancelled, so the results are incomplete: " + rowsText(rowsDone, L) +
                       " of " + std::to_string(L) + " were calculated.");

@@ -3,9 +3,12 @@
 // openers (TAlignForm_mutualinfo.cpp), the pairwise dot plot (TAlignForm_dotplot.cpp), and
 // covariation, potential pairings and the positional nucleotide summary
 // (TAlignForm_covariation.cpp). What the window keeps between runs is AlignMutualInfoState.
+#include <QPointer>
+
 #include <string>
 
 class QObject;
+class QWidget;
 
 struct AlignMutualInfoState {
   int tableFilter = 1;       // SaveDialog1 keeps the filter last used in this window
@@ -39,6 +42,22 @@ class MutualInfoCommands {
   MutualInfoCommands() = default;
   MutualInfoCommands(const MutualInfoCommands&) = delete;
   MutualInfoCommands& operator=(const MutualInfoCommands&) = delete;
+};
+
+// An analysis under way in the window (mutual information, covariation, potential pairings),
+// from its start to its end on the UI thread: both panes stay disabled and open, so the
+// document cannot change or go, and the window keeps its place as the frame's active one.
+class AnalysisRunning {
+ public:
+  AnalysisRunning(TAlignForm& w, const char* analysis);
+  ~AnalysisRunning();
+  AnalysisRunning(const AnalysisRunning&) = delete;
+  AnalysisRunning& operator=(const AnalysisRunning&) = delete;
+
+ private:
+  TAlignForm& w_;
+  QPointer<TAlignForm> partner_;
+  QPointer<QWidget> focused_, parked_;  // the focus before, and where it waits meanwhile
 };
 
 }  // namespace alignform

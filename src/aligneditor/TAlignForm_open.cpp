@@ -8,7 +8,9 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "platform/tempfile.h"
+#include "platform/forms.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <vector>
 
 namespace {
 
@@ -46,10 +49,21 @@ void openAsImported(TAlignForm& win) {
   // the document becomes untitled and imported, as a converted file opens.
   const std::string file = win.doc.fileName;
   int untitled = 0;
+  std::vector<const TAlignForm*> others;
   if (win.mainWindow && win.mainWindow->frameWidget())
     for (const TAlignForm* w : win.mainWindow->frameWidget()->findChildren<TAlignForm*>())
-      if (w != (&win) && !w->isSplitPartner && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
-  win.doc.fileName = untitled == 0 ? "Untitled" : "Untitled" + std::to_string(untitled);
+      if (w != (&win) && !w->isSplitPartner) others.push_back(w);
+  for (const TAlignForm* w : others)
+    if (w->doc.fileName.compare(0, 8, "Untitled") == 0) ++untitled;
+  // A name an open window has already goes on to the next number none has.
+  const auto named = [](int i) { return i == 0 ? std::string("Untitled") : "Untitled" + std::to_string(i); };
+  const auto taken = [&](const std::string& name) {
+    for (const TAlignForm* w : others)
+      if (w->doc.fileName == name) return true;
+    return plat::captionTaken(&win, plat::fromDocText(name));
+  };
+  while (taken(named(untitled))) ++untitled;
+  win.doc.fileName = named(untitled);
   win.doc.formatCode = docs::FormatNone;
   win.setWindowTitle(plat::fromDocText(win.doc.fileName));
   const int n = win.doc.seqCount();
@@ -182,7 +196,7 @@ bool TAlignForm::commandMessage(int id) {
     }
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
-      const std::string name = plat::toDocText(accessoryItems[size_t(j)]->text());
+      const std::string name = plat::toDocText(plat::declaredCaption(accessoryItems[size_t(j)]));
       // The application works on the selected titles: with none, on all of them.
       bool any = false;
       for (int i = 0; i < doc.seqCount() && !any; ++i) any = doc[i].selected;

@@ -24,14 +24,14 @@ void shareMenuShortcuts(TAlignForm& win);
 void shareMenuShortcuts(TAlignForm& win) {
   std::map<std::pair<std::string, std::string>, std::string> keys;
   forEachShortcutItem(win.MainMenu, win.item("FileMenu"), [&](const std::string& section, QAction* a) {
-    keys.emplace(std::make_pair(section, plat::toDocText(a->text())), plat::shortcutToText(a));
+    keys.emplace(std::make_pair(section, plat::toDocText(plat::declaredCaption(a))), plat::shortcutToText(a));
   });
   QWidget* frame = win.mainWindow ? win.mainWindow->frameWidget() : nullptr;
   if (!frame) return;
   for (TAlignForm* w : frame->findChildren<TAlignForm*>()) {
     if (w == (&win)) continue;
     forEachShortcutItem(w->MainMenu, w->item("FileMenu"), [&](const std::string& section, QAction* a) {
-      auto it = keys.find({section, plat::toDocText(a->text())});
+      auto it = keys.find({section, plat::toDocText(plat::declaredCaption(a))});
       if (it != keys.end()) plat::setShortcutText(a, it->second);
     });
   }
@@ -51,7 +51,7 @@ void TAlignForm::applyMenuShortcuts() {
 void TAlignForm::saveMenuShortcuts() {
   plat::IniFile ini("Velmora.ini");
   forEachShortcutItem(MainMenu, item("FileMenu"), [&](const std::string& section, QAction* a) {
-    ini.writeString(section, plat::toDocText(a->text()), plat::shortcutToText(a));
+    ini.writeString(section, plat::toDocText(plat::declaredCaption(a)), plat::shortcutToText(a));
   });
 }
 

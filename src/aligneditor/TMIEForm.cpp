@@ -36,6 +36,7 @@ TMIEForm::TMIEForm(QWidget* owner, AlignMainWindow* main) : plat::ChildForm(null
 
 void TMIEForm::buildForm() {
   auto* bar = new QMenuBar(this);
+  plat::keepAccessKeys(bar);
   bar->setObjectName("MainMenu1");
   QMenu* printMenu = bar->addMenu(plat::captionText("&Print"));
   printMenu->setObjectName("Print1");

@@ -3,10 +3,15 @@
 #include "platform/text.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+
+#include <exception>
+#include <thread>
 
 TProgMeter::TProgMeter(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -66,4 +71,39 @@ void TProgMeter::setPercent(int percent) {
   progPercent->setText(QString::number(percent) + "%");
   ProgressBar1->repaint();
   progPercent->repaint();
+}
+
+void runBesideMeter(TProgMeter& meter, const std::function<void(int)>& show,
+                    const std::function<void(std::atomic<int>& at, const std::atomic<bool>& stop)>& work) {
+  std::atomic<int> at{-1};
+  std::atomic<bool> stop{false}, done{false};
+  std::exception_ptr failed;
+  int shown = -1;
+  // Turns in every event loop, a message box's too.
+  auto follow = [&] {
+    if (const int a = at.load(); a != shown && a >= 0) show(shown = a);
+    if (meter.cancelled) stop = true;
+  };
+  QTimer tick;
+  tick.setInterval(25);
+  QObject::connect(&tick, &QTimer::timeout, follow);
+  tick.start();
+  std::thread worker([&] {
+    try {
+      work(at, stop);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    done = true;
+    // Wakes the loop below at once.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  });
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    follow();
+  } while (!done);
+  worker.join();
+  tick.stop();
+  follow();
+  if (failed) std::rethrow_exception(failed);
 }

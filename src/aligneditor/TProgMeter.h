@@ -3,6 +3,9 @@
 // a position line and "Cancel". It does no work; the operation writes its texts, lets
 // messages run and polls `cancelled`. The user cannot close it.
 #include <QDialog>
+
+#include <atomic>
+#include <functional>
 #include <string>
 
 class QFrame;
@@ -36,3 +39,11 @@ class TProgMeter : public QDialog {
   void closeEvent(QCloseEvent* e) override;
   void reject() override {}  // Esc does not close it either
 };
+
+// Runs `work` on a thread of its own while this thread serves the windows, and returns once
+// it has ended (events ran at least once meanwhile). The work stores the position it has
+// reached in `at` and ends early once `stop` is set; the meter shows each new position
+// through `show`, and its Cancel sets `stop`. A message raised meanwhile holds this thread
+// only: the work goes on, and the meter follows it. What the work throws is thrown here.
+void runBesideMeter(TProgMeter& meter, const std::function<void(int)>& show,
+                    const std::function<void(std::atomic<int>& at, const std::atomic<bool>& stop)>& work);

@@ -97,7 +97,7 @@ TshortCutForm::TshortCutForm(QWidget* owner) : plat::ModalForm(owner) {
 
 std::string TshortCutForm::lineHead(int level, const QAction* a) {
   std::string s(level == 1 ? 1 : level == 2 ? 4 : 8, ' ');
-  s += plat::plainCaption(plat::toDocText(a->text()));
+  s += plat::plainCaption(plat::toDocText(plat::declaredCaption(a)));
   s.resize(60, ' ');
   return s;
 }

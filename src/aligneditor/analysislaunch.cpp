@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
+#include "platform/text.h"
 #include "settings/prefkeys.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ void showLocalBlast(const seqwin::Place& at, const std::string& title, int resid
     dlg->selectProgram(residueClass == 1 ? "blastn" : "blastp");
     dlg->queryTitle = title;
     dlg->setQuery(query);
+    if (at.window) dlg->queryDocument = plat::toDocText(at.window->windowTitle());
   }
   dlg->FormShow();
   plat::showModeless(dlg);

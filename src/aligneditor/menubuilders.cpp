@@ -50,7 +50,7 @@ std::string settingsSection(const std::string& caption) {
 // it sits in). The recent-file range of the File menu keeps none; Exit, the last item, does.
 void forEachShortcutItem(QMenuBar* bar, QAction* fileMenu,
                          const std::function<void(const std::string&, QAction*)>& fn) {
-  auto caption = [](const QAction* a) { return plat::toDocText(a->text()); };
+  auto caption = [](const QAction* a) { return plat::toDocText(plat::declaredCaption(a)); };
   for (QAction* top : bar->actions()) {
     if (!top->menu()) continue;
     const std::string topCaption = settingsSection(caption(top));
@@ -141,7 +141,7 @@ void makeRecentFileItems(QMenu* fileMenu, const std::array<std::string, kRecentF
 void applyIniShortcuts(QMenuBar* bar, QAction* fileMenu) {
   plat::IniFile ini("Velmora.ini");
   forEachShortcutItem(bar, fileMenu, [&](const std::string& section, QAction* a) {
-    plat::setShortcutText(a, ini.readString(section, plat::toDocText(a->text()), plat::shortcutToText(a)));
+    plat::setShortcutText(a, ini.readString(section, plat::toDocText(plat::declaredCaption(a)), plat::shortcutToText(a)));
   });
 }
 

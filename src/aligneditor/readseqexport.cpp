@@ -1,5 +1,7 @@
 #include "aligneditor/readseqexport.h"
 
+#include "aligneditor/savetypes.h"
+
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/atomicfile.h"
@@ -18,19 +20,22 @@ struct ExportType {
   const char* description;
   const char* patterns;
   const char* formatNumber;  // readseq's output format
+  const char* format;        // as a question names it
+  const char* extension;     // the first of the patterns
 };
 constexpr ExportType kExportTypes[] = {
-    {"IG/Stanford (*.stn, *.ig)", "*.stn; *.ig", "1"},
-    {"EMBL (*.emb)", "*.emb", "4"},
-    {"GCG (single seq only) (*.gcg)", "*.gcg", "5"},
-    {"DNAStrider (*.sdr)", "*.sdr", "6"},
-    {"Fitch (*.fch)", "*.fch", "7"},
-    {"Plain/Raw (single seq only) (*.txt)", "*.txt", "13"},
-    {"PIR/CODATA (*.pir, *.cod, *.cda)", "*.pir; *.cod; *.cda; ", "14"},
-    {"MSF (*.msf)", "*.msf", "15"},
-    {"ASN.1 (*.asn)", "*.asn", "16"},
-    {"PAUP/NEXUS (*.pau, *.nex)", "*.pau; *.nex", "17"},
+    {"IG/Stanford (*.stn, *.ig)", "*.stn; *.ig", "1", "IG/Stanford", ".stn"},
+    {"EMBL (*.emb)", "*.emb", "4", "EMBL", ".emb"},
+    {"GCG (single seq only) (*.gcg)", "*.gcg", "5", "GCG", ".gcg"},
+    {"DNAStrider (*.sdr)", "*.sdr", "6", "DNAStrider", ".sdr"},
+    {"Fitch (*.fch)", "*.fch", "7", "Fitch", ".fch"},
+    {"Plain/Raw (single seq only) (*.txt)", "*.txt", "13", "Plain/Raw", ".txt"},
+    {"PIR/CODATA (*.pir, *.cod, *.cda)", "*.pir; *.cod; *.cda; ", "14", "PIR/CODATA", ".pir"},
+    {"MSF (*.msf)", "*.msf", "15", "MSF", ".msf"},
+    {"ASN.1 (*.asn)", "*.asn", "16", "ASN.1", ".asn"},
+    {"PAUP/NEXUS (*.pau, *.nex)", "*.pau; *.nex", "17", "PAUP/NEXUS", ".pau"},
 };
+constexpr int kExportTypeCount = int(std::size(kExportTypes));
 
 // A rename where it can; across file systems the bytes go through an atomic save beside
 // the target, so the target is replaced whole or not at all.
@@ -65,6 +70,45 @@ std::string filter() {
     f += std::string(t.description) + '|' + t.patterns;
   }
   return f;
+}
+
+Target resolveTarget(const std::string& typed, int filterIndex) {
+  const std::string e = plat::extensionOf(typed);
+  if (e.empty() || filterIndex < 1 || filterIndex > kExportTypeCount) return {typed, filterIndex};
+  if (plat::filterTakes(filter(), filterIndex, typed)) return {typed, filterIndex};
+  for (int k = 1; k <= kExportTypeCount; ++k)
+    if (plat::filterTakes(filter(), k, typed)) return {typed, k};
+  const ExportType& chosen = kExportTypes[filterIndex - 1];
+  const std::string other = savetypes::formatOfExtension(e);
+  // GCG text under ".seq" is GCG all the same.
+  if (other.empty() || other == chosen.format) return {typed, filterIndex};
+  return {typed.substr(0, typed.size() - e.size()) + chosen.extension, filterIndex, other, e};
+}
+
+std::optional<plat::FileAnswer> askTarget(const std::string& title, const std::string& initialDir) {
+  for (;;) {
+    plat::FileRequest r;
+    r.title = title;
+    r.filter = filter();
+    r.initialDir = initialDir;
+    plat::FileAnswer a = plat::dialogs().saveFile(r);
+    if (a.files.empty()) return std::nullopt;
+    const Target t = resolveTarget(a.files.front(), a.filterIndex);
+    if (!t.otherFormat.empty()) {
+      const std::string format = kExportTypes[t.filterIndex - 1].format;
+      const std::string text = "Names ending in " + t.otherExtension + " are for " + t.otherFormat + " files, not " +
+                               format + " files.\nExport the alignment in " + format + " format as\n" + t.name + "?";
+      if (plat::messageBox(text, "Confirm Save As", plat::Yes | plat::No, plat::Icon::Question) != plat::Yes) continue;
+      // The dialog asked about replacing the typed name, not this one.
+      if (plat::fileExists(t.name) &&
+          plat::messageBox(t.name + " already exists.\nDo you want to replace it?", "Confirm Save As",
+                           plat::Yes | plat::No, plat::Icon::Warning) != plat::Yes)
+        continue;
+    }
+    a.files.front() = t.name;
+    a.filterIndex = t.filterIndex;
+    return a;
+  }
 }
 
 std::string formatNumber(int filterIndex) {

@@ -3,8 +3,11 @@
 // its rows to a temporary file in a format it knows, readseq converts that under the
 // target's own name in a folder of the temporary folder, and only a good result replaces
 // the target. Failures are reported; the current folder is never changed.
+#include "platform/dialogs.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -26,6 +29,24 @@ Conversion judge(const plat::ProcessResult& result, const std::string& output, s
 
 // The export dialog's ten file types.
 std::string filter();
+
+// The name to write and its file type (1..10), from the name typed and the type chosen, as
+// Save As takes them: a name without extension, or one the chosen type takes, stays as
+// typed; an extension another type takes chooses that type; an extension of a format none
+// of the types writes (".aln", ".gb", ...) becomes the chosen type's first once the user
+// agrees (`otherFormat` then names that format, `otherExtension` the typed extension); any
+// other extension stays as typed.
+struct Target {
+  std::string name;
+  int filterIndex = 0;
+  std::string otherFormat, otherExtension;
+};
+Target resolveTarget(const std::string& typed, int filterIndex);
+
+// The export dialog, started in `initialDir`, until it is cancelled or gives a name to
+// write: a name for another format is asked about first, naming the format written and the
+// file, and so is a name changed onto a file that exists; No opens the dialog again.
+std::optional<plat::FileAnswer> askTarget(const std::string& title, const std::string& initialDir = {});
 // readseq's output format number of a file type (1..10); empty outside.
 std::string formatNumber(int filterIndex);
 

@@ -134,6 +134,14 @@ Target resolveTarget(const std::string& typed, int filterIndex) {
   return {name + ext, filterIndex};
 }
 
+std::string formatOfExtension(const std::string& extension) {
+  if (extension.empty()) return {};
+  for (int k = 1; k < kAllFilesFilter; ++k)
+    if (typeTakes(k, "x" + extension)) return kSaveTypes[k - 1].format;
+  const ForeignFormat* f = foreignFormat(extension);
+  return f ? f->format : "";
+}
+
 int filterForFormat(int32_t code) {
   switch (code) {
     case docs::FormatGenBank: return 1;

@@ -60,6 +60,11 @@ struct Target {
 };
 Target resolveTarget(const std::string& typed, int filterIndex);
 
+// The format an extension (lower case, with its dot, as plat::extensionOf gives it) stands
+// for among the Save As types and the formats they cannot write, as a question names it
+// ("GenBank", "Clustal", ...); empty for any other extension.
+std::string formatOfExtension(const std::string& extension);
+
 // The Save As type of a document format code; 0 for a format without a writer.
 int filterForFormat(int32_t code);
 

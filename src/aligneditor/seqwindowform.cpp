@@ -1,6 +1,7 @@
 #include "aligneditor/seqwindowform.h"
 
 #include "aligneditor/menubuilders.h"
+#include "platform/menus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,6 +61,7 @@ QVBoxLayout* NamedParts::startForm(QWidget* form, QMenuBar*& bar) {
   root->setSpacing(0);
   bar = new QMenuBar(form);
   bar->setObjectName("MainMenu");
+  plat::keepAccessKeys(bar);
   root->setMenuBar(bar);
   return root;
 }

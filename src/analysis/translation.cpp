@@ -1,6 +1,7 @@
 #include "analysis/translation.h"
 
 #include "documents/formatcommon.h"
+#include "platform/cores.h"
 #include "platform/largepages.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ struct CodonLookup {
     }
     for (int q = 0; q < 4; ++q)
       for (int k = 0; k < 16; ++k) letterQuarter[q][k] = letter[16 * q + k];
-    simd = __builtin_cpu_supports("ssse3");
+    simd = plat::byteShuffle();
 #endif
   }
 #if VELMORA_SIMD_CODONS

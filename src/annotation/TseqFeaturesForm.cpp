@@ -110,7 +110,6 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   Label11 = label("Label11", "Type", 441, 275, 32, 13);
   typeBox = static_cast<QComboBox*>(place(new QComboBox(this), "typeBox", 475, 271, 110, 21));
   for (std::string_view k : docs::kFeatureKeys) typeBox->addItem(plat::fromDocText(k));
-  typeBox->setCurrentIndex(contig ? 0 : -1);
   Button1 = button("Button1", "&Modify", 231, 249, 75, 25);
   Button2 = button("Button2", "&Delete", 231, 276, 75, 25);
   Button3 = button("Button3", "&Add new", 231, 303, 75, 25);
@@ -127,8 +126,7 @@ FeatureEditorForm::FeatureEditorForm(QWidget* owner, bool contig) : plat::ModalF
   colorSwatch->setAutoFillBackground(true);
   // Filled from its own Window colour: a child takes its parent's role, a button's Button.
   colorSwatch->setBackgroundRole(QPalette::Window);
-  setSwatchColor(0xFFFFFF);
-  shapeBox->setCurrentIndex(0);
+  emptyBoxes();
 
   auto wire = [this](QPushButton* b, void (FeatureEditorForm::*h)()) {
     connect(b, &QPushButton::clicked, this, [this, h] { plat::guard([this, h] { (this->*h)(); }); });
@@ -408,9 +406,17 @@ void FeatureEditorForm::Button2Click() {
   annotation::deleteFeatures(features(), sel);
   ownerWindow->featuresChanged(sequenceIndex);
   FillFeatureList();
-  // The deleted features' values would otherwise go into the next Add new unseen.
+  // The deleted features' values, key and colour too, would otherwise go into the next Add
+  // new unseen.
+  emptyBoxes();
+}
+
+void FeatureEditorForm::emptyBoxes() {
   for (QLineEdit* box : {startBox, endBox, realStartBox, realEndBox, nameBox}) fillBox(box, QString());
   descriptionBox->clear();
+  shapeBox->setCurrentIndex(0);
+  typeBox->setCurrentIndex(contig_ ? 0 : -1);
+  setSwatchColor(0xFFFFFF);
 }
 
 void FeatureEditorForm::upBtnClick() {

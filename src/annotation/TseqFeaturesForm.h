@@ -62,6 +62,9 @@ class FeatureEditorForm : public plat::ModalForm {
   // feature (the user stretches or moves the feature onto it).
   void showFeature(const annotation::Feature& f, bool hasSelection, int selStart, int selEnd);
   bool swatchShown() const;
+  // Every box as the dialog opens: no positions, name or description, "Rectangle", no key
+  // ("undefined" in the contig dialog) and the white swatch.
+  void emptyBoxes();
   int32_t swatchColor() const { return swatchColor_; }
 
   void featuresListBoxClick();

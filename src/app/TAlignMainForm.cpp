@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "platform/process.h"
 #include "platform/startfolder.h"
 #include "platform/text.h"
@@ -383,7 +384,7 @@ bool TAlignMainForm::commandMessage(int id) {
     }
   for (int j = 0; j < accessoryCount; ++j)
     if (plat::commandId(accessoryItems[size_t(j)]) == id) {
-      std::string name = plat::toDocText(accessoryItems[size_t(j)]->text());
+      std::string name = plat::toDocText(plat::declaredCaption(accessoryItems[size_t(j)]));
       plat::guard([&] { external::startAccessoryApplication(programDir, nullptr, name, this); });
       return true;
     }

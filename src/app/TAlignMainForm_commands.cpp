@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "platform/richtext.h"
 #include "platform/tempfile.h"
+#include "platform/forms.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 
@@ -180,11 +181,14 @@ bool TAlignMainForm::event(QEvent* e) {
 void TAlignMainForm::SetAlignmentWindowCaption(int slot, const std::string& caption, unsigned char markModified) {
   TAlignForm* w = alignWindow(slot);
   if (!w) return;
-  w->setWindowTitle(plat::fromDocText(caption));
+  // A document named here has no file: its name is one no other open window has ("Untitled
+  // from Clipboard (2)"), so that its save question tells it apart.
+  const std::string name = markModified ? plat::toDocText(plat::uniqueCaption(w, plat::fromDocText(caption))) : caption;
+  w->setWindowTitle(plat::fromDocText(name));
   w->doc.modified = markModified != 0;
   if (markModified) {
     w->doc.formatCode = docs::FormatNone;
-    w->doc.fileName = caption;
+    w->doc.fileName = name;
   }
 }
 

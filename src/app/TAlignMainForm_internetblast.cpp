@@ -25,9 +25,10 @@ QWidget* TAlignMainForm::showSearchNotice(std::function<void()> cancel) {
   auto* notice = new TBottomDlg(nullptr);
   notice->setAttribute(Qt::WA_DeleteOnClose);
   notice->setWindowTitle("Notice");
-  // The notice is the search's progress window: closing it, or its Cancel, ends the search.
+  // The notice is the search's progress window: its Cancel ends the search. Closing it (its
+  // close box, Esc) only puts it away: the notice promised the output, which still opens.
   notice->Button1->setText("Cancel");
-  QObject::connect(notice, &QDialog::finished, notice, [cancel = std::move(cancel)] {
+  QObject::connect(notice->Button1, &QPushButton::clicked, notice, [cancel = std::move(cancel)] {
     if (cancel) cancel();
   });
   notice->Button1->show();

@@ -22,6 +22,7 @@
 #include "platform/richtext.h"
 #include "platform/startfolder.h"
 #include "platform/tempfile.h"
+#include "platform/forms.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
 #include "treeview/TtreeForm.h"
@@ -93,12 +94,22 @@ TAlignForm* TAlignMainForm::alignWindow(int slot) const {
 
 int TAlignMainForm::NewAlignmentWindow(std::string_view data, const std::string& label, int code, std::string title,
                                        const std::string& readPath) {
-  // 1. Untitled naming: every open window whose name begins "Untitled" counts.
-  if (title.empty()) {
+  // 1. Untitled naming: every open window whose name begins "Untitled" counts. A name that
+  // an open window has already (a window before it was closed) goes on to the next number
+  // that none has, so that every question and the Window list tell the windows apart; a
+  // caller's plain "Untitled" is numbered so too.
+  if (title.empty() || title == "Untitled") {
     int n = 0;
     for (int k = 0; k < kSlots; ++k)
       if (TAlignForm* w = alignWindow(k); w && w->doc.fileName.compare(0, 8, "Untitled") == 0) ++n;
-    title = n == 0 ? "Untitled" : "Untitled" + std::to_string(n);
+    const auto named = [](int i) { return i == 0 ? std::string("Untitled") : "Untitled" + std::to_string(i); };
+    const auto taken = [this](const std::string& name) {
+      for (int k = 0; k < kSlots; ++k)
+        if (TAlignForm* w = alignWindow(k); w && w->doc.fileName == name) return true;
+      return plat::captionTaken(nullptr, plat::fromDocText(name));
+    };
+    while (taken(named(n))) ++n;
+    title = named(n);
   }
   // 2, 3.
   for (int k = 0; k < kSlots; ++k)
@@ -355,6 +366,15 @@ void TAlignMainForm::openByContent(const std::string& givenName, bool intoExisti
     code = docs::FormatNone;
   }
   const int r = NewAlignmentWindow(text, label, code, title, fileName);
+  // A file taken for GenBank by its words may still hold no entry the reader finds a
+  // sequence in: said, and no empty window is left behind.
+  if (TAlignForm* w = r >= 0 && kind == K::GenBank ? alignWindow(r) : nullptr; w && w->doc.seqCount() == 0) {
+    w->doc.modified = false;
+    w->closeForm();
+    plat::showMessage((imported || importName ? std::string("The imported text ") : fileName + "\n") +
+                      "holds no sequence: no GenBank entry in it has an ORIGIN section. There is nothing to open.");
+    return;
+  }
   // An import's document exists nowhere on disk until the user saves it.
   if (TAlignForm* w = imported || importName ? alignWindow(r) : nullptr) w->doc.modified = true;
   if (r == -1) plat::showMessage(kTooManyDocuments);
@@ -450,6 +470,7 @@ void TAlignMainForm::FileOpenClick(QObject*) {
 
 void TAlignMainForm::OpenAs1Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Open As Text";
   r.filter = "Open as Text|*.*";
   r.initialDir = documentFolderOf(activeChild());
   plat::FileAnswer a = plat::dialogs().openFile(r);

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/printer.h"
+#include "platform/quitsignals.h"
 #include "platform/style.h"
 
 #include <QApplication>
@@ -17,8 +18,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace app {
 
@@ -29,6 +34,29 @@ std::string joinCommandLine(int argc, char** argv) {
     line += argv[i];
   }
   return line;
+}
+
+std::vector<std::string> commandLineFiles(int argc, char** argv) {
+  const std::string line = joinCommandLine(argc, argv);
+  if (line.size() < 2) return {};
+  auto names = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  };
+  if (argc <= 2 || names(line) || std::none_of(argv + 1, argv + argc, names)) return {line};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void openCommandLine(TAlignMainForm& frame, int argc, char** argv) {
+  const std::vector<std::string> files = commandLineFiles(argc, argv);
+  for (const std::string& f : files) {
+    struct stat st {};
+    // Of several, the one that is not there is named; the line as one name says it as ever.
+    if (files.size() > 1 && ::stat(f.c_str(), &st) != 0 && errno == ENOENT)
+      plat::showMessage("File not found: " + f);
+    else
+      plat::guard([&] { frame.OpenFileByContent(f, false, 0); });
+  }
 }
 
 namespace {
@@ -146,19 +174,22 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
   QApplication::setApplicationName("Velmora multiple alignment and multiple phrap editor");
   QApplication::setDesktopFileName("velmora");
   plat::installAppStyle();
-  // Folders that runs killed outright left in the temp folder go now (the configured temp
-  // folder's go as the main frame makes its own there).
-  plat::removeAbandonedPrivateFolders(QDir::tempPath().toStdString());
+  // Folders that runs killed outright left in the temp folder go, beside the start (the
+  // configured temp folder's go as the main frame makes its own there).
+  plat::sweepAbandonedPrivateFoldersAside(QDir::tempPath().toStdString());
 
   auto* mainForm = new TAlignMainForm;
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
+  // A closed terminal, an ending session or a kill by PID is File > Exit: every question.
+  plat::quitSignalsCall(mainForm, [frame = QPointer<TAlignMainForm>(mainForm)] {
+    if (frame) frame->exitFromOutside();
+  });
   mainForm->show();
   // Both dialogs live for the whole run.
   motifSearchForm = new TmotifSearchForm(mainForm);
   residueWarnForm = new TresidueWarnForm(mainForm);
 
-  std::string commandLine = joinCommandLine(argc, argv);
-  if (commandLine.size() >= 2) plat::guard([&] { mainForm->OpenFileByContent(commandLine, false, 0); });
+  openCommandLine(*mainForm, argc, argv);
   // Armed once the command line's file has opened: a window shown while it reads is not done.
   if (!firstDocumentShown && quitWhenShownAsked()) firstDocumentShown = quitWhenShown(mainForm);
   if (firstDocumentShown) afterFirstDocumentPaint(mainForm, std::move(firstDocumentShown));
@@ -167,6 +198,7 @@ int runProgram(int argc, char** argv, std::function<void(QWidget*)> firstDocumen
   // Once the loop runs, the windows are up: load the print system on the side then.
   QTimer::singleShot(0, &application, [] { plat::Printer::warmUp(); });
   const int rc = application.exec();
+  plat::stopPrivateFolderSweeps();
   plat::removePrivateTempFolders();
   return rc;
 }

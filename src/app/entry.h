@@ -2,8 +2,10 @@
 // The program's entry: application object, main frame, command line, message loop.
 #include <functional>
 #include <string>
+#include <vector>
 
 class QEvent;
+class TAlignMainForm;
 class QObject;
 class QWidget;
 
@@ -31,6 +33,12 @@ void afterFirstDocumentPaint(plat::MdiFrame* frame, std::function<void(QWidget*)
 
 // The command line arrives split; the program takes it as one file name.
 std::string joinCommandLine(int argc, char** argv);
+// What the command line opens, in order: the arguments joined with blanks (a name with
+// blanks given unquoted) when that names a file, or when no argument alone names one;
+// otherwise each argument, a file of its own. Nothing for a line shorter than two characters.
+std::vector<std::string> commandLineFiles(int argc, char** argv);
+// Opens them in the frame; a file of its own that is not there is named.
+void openCommandLine(TAlignMainForm& frame, int argc, char** argv);
 
 // Reports the error escaping the handler of event e sent to receiver (called from a catch
 // block). A paint handler's error is reported once, after the paint, and its widget is

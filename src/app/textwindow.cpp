@@ -2,6 +2,7 @@
 
 #include "app/TAlignMainForm.h"
 #include "app/textcontrols.h"
+#include "documents/filekind.h"
 #include "platform/startfolder.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
@@ -112,6 +113,8 @@ TMainForm::TMainForm(QWidget* owner, TAlignMainForm* mw) : plat::ChildForm(nullp
     move(4, 4);
     show();
   }
+  // Reports and results are known by their captions: no two open windows share one.
+  keepCaptionUnique();
 }
 
 void TMainForm::resizeShowingControls(QSize wanted) {
@@ -614,6 +617,7 @@ void TMainForm::FileSave2Click(QObject*) {
 
 void TMainForm::FileSaveAs2Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Save As";
   r.filter = kSaveFilter;
   r.filterIndex = SaveDialog.filterIndex;
   // Beside the window's file; a report or a new text has none: the folder of the last file
@@ -634,7 +638,11 @@ void TMainForm::FileSaveAs2Click(QObject*) {
     throw;
   }
   SaveDialog.fileName = chosen;
+  // A window named by the path of the file it shows goes on so, by the new path.
+  const QString before = windowTitle();
   SetDocumentName(chosen);
+  for (const char* prefix : {"Text: ", "Text File: "})
+    if (before.startsWith(QLatin1String(prefix))) setWindowTitle(QLatin1String(prefix) + plat::fromDocText(chosen));
   RichEdit1->setModified(false);
   RichEdit1->setPlainTextMode(false);
 }
@@ -698,8 +706,13 @@ void TMainForm::WordWrap1Click(QObject*) {
 
 bool TMainForm::AskSaveOnClose() {
   if (!hasUnsavedWork()) return true;
-  // Yes saves, and the close (or the exit) goes on once the text has reached its file.
-  return plat::askSaveChanges(fileName, [this] {
+  // Yes saves, and the close (or the exit) goes on once the text has reached its file. A
+  // text with no file of its own that its opener captioned (a report, a result, a file
+  // opened as text) is named by that caption, which no other open window shows.
+  const QString caption = windowTitle();
+  const bool captioned = caption != plat::fromDocText("Untitled - " + appTitle());
+  const std::string name = fileName == "Untitled" && captioned ? plat::toDocText(caption) : fileName;
+  return plat::askSaveChanges(name, [this] {
     FileSave2Click();
     return !RichEdit1->modified();
   });
@@ -718,8 +731,11 @@ std::string textwin::refusal(const std::string& path, unsigned checks) {
   std::string head(size_t(std::min(size, kLookedAtBytes)), '\0');
   in.read(head.data(), std::streamsize(head.size()));
   head.resize(size_t(in.gcount()));
-  if ((checks & kZeroBytes) && head.find('\0') != std::string::npos)
-    return path + "\nis not a text file: it holds zero bytes.";
+  if (checks & kZeroBytes) {
+    const docs::NulBytes nul = docs::nulBytes(head);
+    if (nul == docs::NulBytes::Utf16) return path + "\nis UTF-16 text, which is not read.";
+    if (nul == docs::NulBytes::Binary) return path + "\nis not a text file: it holds binary data.";
+  }
   if ((checks & kLineEnds) && size > kLookedAtBytes && head.find_first_of("\r\n") == std::string::npos)
     return path + "\nis not a text file: it has no line end in its first megabyte.";
   if ((checks & kSize) && size > kTextWindowBytes) {

@@ -39,7 +39,7 @@ class TMainForm : public plat::ChildForm {
     int filterIndex = 2;  // 1 rich text, 2 plain text
     std::string fileName;
   };
-  static constexpr const char* kSaveFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT";
+  static constexpr const char* kSaveFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.txt)|*.txt";
 
   // Controls, named as callers know them.
   QWidget* SpeedBar = nullptr;
@@ -168,7 +168,7 @@ class TMainForm : public plat::ChildForm {
 };
 
 // What a text window is not given, because loading it would not end in reasonable time or
-// memory: a file that is not text (a zero byte, or no line end, within its first megabyte)
+// memory: a file that is not text (a NUL byte, or no line end, within its first megabyte)
 // and one larger than kTextWindowBytes.
 namespace textwin {
 constexpr uint64_t kTextWindowBytes = uint64_t(64) << 20;

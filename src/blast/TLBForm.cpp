@@ -198,6 +198,7 @@ void TLBForm::DoSearchClick() {
   in.decimalSeparator = localeSeparator();
   r.queryText = query();
   r.queryTitle = queryTitle;
+  r.document = queryDocument.empty() ? queryName(r.queryTitle, r.queryText) : queryDocument;
   r.tempDir = tempDir;
   r.openOutput = openOutputCheck->isChecked();
 
@@ -236,6 +237,7 @@ void TLBForm::DoSearchClick() {
 void TLBForm::pasteFCClick() {
   queryBox->clear();
   queryBox->insertPlainText(plat::fromDocText(plat::services().clipboardText()));
+  queryDocument.clear();
 }
 
 void TLBForm::loadFFClick() {
@@ -246,6 +248,7 @@ void TLBForm::loadFFClick() {
   std::string bytes;
   if (!plat::loadFile(a.files.front(), bytes)) throw plat::Error("Cannot open file " + a.files.front());
   setQuery(plat::joinLines(plat::splitLines(bytes)));
+  queryDocument = a.files.front();
 }
 
 void TLBForm::matBoxChange() {

@@ -23,6 +23,9 @@ class TLBForm : public plat::ModalForm {
   std::string tempDir, programDir;
   std::string matrixName = "BLOSUM62";
   std::string queryTitle;
+  // Where the query came from, for the search's progress window: its window's caption, or
+  // the file it was loaded from. Empty: the query's own title or first words name it.
+  std::string queryDocument;
   BlastHost* mainWindow = nullptr;
 
   QPlainTextEdit* Memo1 = nullptr;

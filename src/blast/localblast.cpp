@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace blast {
@@ -193,9 +194,8 @@ PlusCommand blastPlusCommand(const std::vector<std::string>& a, char decimalSepa
   return out;
 }
 
-std::string resultsCaption(const std::string& queryTitle, const std::string& queryText) {
-  const std::string prefix = "Search Results: ";
-  if (!queryTitle.empty()) return prefix + queryTitle;
+std::string queryName(const std::string& queryTitle, const std::string& queryText) {
+  if (!queryTitle.empty()) return queryTitle;
   // Enough words to tell several results windows apart; a long sequence line is cut.
   constexpr size_t kWords = 5, kChars = 30;
   for (std::string line : plat::splitLines(queryText)) {
@@ -215,9 +215,13 @@ std::string resultsCaption(const std::string& queryTitle, const std::string& que
       while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
       words = words.substr(0, cut) + "...";
     }
-    return prefix + words;
+    return words;
   }
-  return prefix + "typed query";
+  return "typed query";
+}
+
+std::string resultsCaption(const std::string& queryTitle, const std::string& queryText) {
+  return "Search Results: " + queryName(queryTitle, queryText);
 }
 
 std::string missingProgramMessage(const std::string& program, const std::string& programDir) {
@@ -246,6 +250,8 @@ void finishSearch(SearchRun& s, const plat::ProcessResult& res, const plat::Proc
   const bool haveOutput = plat::fileExists(outputPath) && plat::loadFile(outputPath, text);
   if (!res.started) {
     out.text = "The program " + s.program + " could not be started.";
+  } else if (res.exitCode < 0) {
+    out.text = s.programName + " was ended by a signal.\n\n" + shown.errorTail;
   } else if (res.exitCode != 0) {
     out.text = s.programName + " ended with exit status " + plat::toString(res.exitCode) + ".\n\n" + shown.errorTail;
   } else if (!haveOutput || (text.empty() && !plat::trim(res.errorTail).empty())) {
@@ -331,7 +337,7 @@ bool startSearch(const SearchRequest& r, std::string& refusal, std::function<voi
   s->req.wait = true;
   plat::runWaiting(
       s->req, in.program,
-      [s, window = QPointer<QWidget>(window)](const plat::ProcessResult& res) {
+      [s, window = QPointer<QWidget>(window), document = r.document](const plat::ProcessResult& res) {
         if (res.cancelled) {
           s->out.cancelled = true;
           s->out.text = s->programName + " was cancelled.";
@@ -368,9 +374,9 @@ bool startSearch(const SearchRequest& r, std::string& refusal, std::function<voi
               if (why.exitCode != 0 && !plat::trim(why.errorTail).empty()) shown.errorTail = why.errorTail;
               finishSearch(*s, res, shown);
             },
-            window.data());
+            window.data(), document);
       },
-      window);
+      window, r.document);
   return true;
 }
 
@@ -396,12 +402,50 @@ bool namedByRun(const std::string& file, const std::string& copy, const std::str
          std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
-// Takes away what a failed or cancelled run left: the files it names that were not in the
-// folder before it (a database made earlier under the same name keeps its files).
-void removeWhatTheRunMade(const std::string& folder, const std::set<std::string>& before, const std::string& copy,
-                          const std::string& name) {
-  for (const std::string& f : plat::listFiles(folder))
-    if (!before.count(f) && namedByRun(f, copy, name)) plat::removeFile(plat::joinPath(folder, f));
+bool isIndexFile(const std::string& file) {
+  for (const char* ending : {".nin", ".pin", ".nal", ".pal"})
+    if (endsWith(file, ending)) return true;
+  return false;
+}
+
+// The folder a database run works in: hidden inside the database folder, so the files move
+// into place by renames and the search never lists them while they are being made. It goes
+// with the run whatever its end; one left by a program killed outright goes at the next run.
+struct RunFolder {
+  std::string path;
+  explicit RunFolder(std::string p) : path(std::move(p)) {}
+  ~RunFolder() { plat::removeOwnedPrivateFolder(path); }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
+
+// Moves the files a run made (the copy, NAME.ext, a volume's NAME.NN.ext) into the database
+// folder, the index and alias files last so that the search never lists a database whose
+// other files are still on their way. A file it replaces passes on its permissions.
+bool moveIntoPlace(const std::string& from, const std::string& to, const std::string& copy, const std::string& name,
+                   std::string& reason) {
+  std::vector<std::string> files;
+  for (const std::string& f : plat::listFiles(from))
+    if (namedByRun(f, copy, name)) files.push_back(f);
+  std::stable_partition(files.begin(), files.end(), [](const std::string& f) { return !isIndexFile(f); });
+  // A folder under one of the names would stop the moves halfway: checked before any moves.
+  for (const std::string& f : files)
+    if (plat::folderExists(plat::joinPath(to, f))) {
+      reason = plat::joinPath(to, f) + " is a folder.";
+      return false;
+    }
+  for (const std::string& f : files) {
+    const std::string source = plat::joinPath(from, f), target = plat::joinPath(to, f);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::chmod(source.c_str(), st.st_mode & 07777);
+    std::error_code ec;
+    std::filesystem::rename(source, target, ec);
+    if (ec) {
+      reason = target + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -449,18 +493,25 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
     copy += line;
     copy += '\n';
   }
-  const std::vector<std::string> present = plat::listFiles(databaseDir);
-  std::set<std::string> before(present.begin(), present.end());
+  // The copy and the database are made in a folder of the run's own and moved into place only
+  // when the run succeeded: a failed, killed or cancelled run leaves every file as it was.
+  plat::removeAbandonedPrivateFolders(databaseDir);
+  auto work = std::make_shared<RunFolder>(plat::makeOwnedPrivateFolder(databaseDir, true));
+  if (work->path.empty()) {
+    out.message = "No working folder can be made in the BLAST database folder " + databaseDir + ".";
+    return report();
+  }
   // The copy and the record are makeblastdb's input, read at once: the run need not wait for
   // the disk (makeblastdb does not wait for its own files either).
   std::string reason;
-  if (!plat::writeFileAtomic(plat::joinPath(databaseDir, fileName), copy, reason, plat::Sync::None)) {
+  if (!plat::writeFileAtomic(plat::joinPath(work->path, fileName), copy, reason, plat::Sync::None)) {
     out.message = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
     return report();
   }
   const char* type = protein ? "prot" : "nucl";
   const std::vector<std::string> args = {"-in", fileName, "-title", name, "-dbtype", type, "-out", name};
-  // A record of the run: the messages, then the command as sh would run it.
+  // A record of the run: the messages, then the command as sh would run it in the database
+  // folder, where its files end up.
   std::string bat = "Echo off\nEcho Your database is being created.\nEcho The database will be placed in " +
                     databaseDir + ".\nEcho a batch file called formatdb.bat will be created in your temp folder.\nEcho (" +
                     tempDir + ")\ncd " + plat::shellQuote(databaseDir) + " && " + plat::shellQuote(program);
@@ -471,34 +522,41 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
   plat::ProcessRequest req;
   req.program = program;
   req.args = args;
-  req.workDir = databaseDir;
+  req.workDir = work->path;
   req.wait = true;
   req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
   plat::runWaiting(
       req, "makeblastdb",
-      [done = std::move(done), program, name, fileName, protein, databaseDir,
-       before = std::move(before)](const plat::ProcessResult& res) {
+      [done = std::move(done), program, name, fileName, protein, databaseDir, work](const plat::ProcessResult& res) {
         CreateOutcome out;
         if (res.cancelled) {
-          removeWhatTheRunMade(databaseDir, before, fileName, name);
           out.cancelled = true;
-          return done(out);
-        }
-        const std::string stem = plat::joinPath(databaseDir, name);
-        const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
-                             plat::fileExists(stem + (protein ? ".pal" : ".nal"));
-        if (!res.started) {
-          out.message = "The program " + program + " could not be started.";
-        } else if (res.exitCode != 0 || !indexed) {
-          out.message = "makeblastdb could not create the database " + name + " in " + databaseDir +
-                        (res.exitCode != 0 ? " (exit status " + plat::toString(res.exitCode) + ")" : std::string()) +
-                        ".\n" + plat::trim(res.errorTail);
+          out.message = "makeblastdb was cancelled: the database " + name + " was not made, and nothing in " +
+                        databaseDir + " was changed.";
         } else {
-          out.ok = true;
-          out.database = name;
-          out.message = databaseMadeMessage(name, protein, databaseDir);
+          const std::string stem = plat::joinPath(work->path, name);
+          const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
+                               plat::fileExists(stem + (protein ? ".pal" : ".nal"));
+          std::string reason;
+          if (!res.started) {
+            out.message = "The program " + program + " could not be started.";
+          } else if (res.exitCode != 0 || !indexed) {
+            const std::string why = res.exitCode < 0   ? " (makeblastdb was ended by a signal)"
+                                    : res.exitCode > 0 ? " (exit status " + plat::toString(res.exitCode) + ")"
+                                                       : std::string();
+            const std::string said = plat::trim(res.errorTail);
+            out.message = "makeblastdb could not create the database " + name + " in " + databaseDir + why + "." +
+                          (said.empty() ? std::string() : "\n" + said);
+          } else if (!moveIntoPlace(work->path, databaseDir, fileName, name, reason)) {
+            out.message = "The database " + name + " could not be moved into " + databaseDir + ".\n" + reason;
+          } else {
+            out.ok = true;
+            out.database = name;
+            out.message = databaseMadeMessage(name, protein, databaseDir);
+          }
         }
-        if (!out.ok) removeWhatTheRunMade(databaseDir, before, fileName, name);
+        plat::removeOwnedPrivateFolder(work->path);
+        work->path.clear();
         done(out);
       },
       window);
@@ -514,9 +572,8 @@ void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, cons
   fr.title = "Open file to create database from ...";
   const plat::FileAnswer chosen = plat::dialogs().openFile(fr);
   if (chosen.files.empty()) return;
-  createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir, [](const CreateOutcome& res) {
-    if (!res.cancelled) plat::showMessage(res.message);
-  });
+  createDatabase(protein, chosen.files.front(), databaseDir, tempDir, programDir,
+                 [](const CreateOutcome& res) { plat::showMessage(res.message); });
 }
 
 }  // namespace blast

@@ -106,8 +106,10 @@ struct SearchOutcome {
   // as an unsaved result, and this is said beside it.
   std::string notWritten;
 };
-// The results window's caption: "Search Results: " and the query's title, or for a query
-// without one (typed or pasted) the first words of its first line, else "typed query".
+// The query's name: its title, or for a query without one (typed or pasted) the first words
+// of its first line, else "typed query".
+std::string queryName(const std::string& queryTitle, const std::string& queryText);
+// The results window's caption: "Search Results: " and the query's name.
 std::string resultsCaption(const std::string& queryTitle, const std::string& queryText);
 
 // One search: the query text goes to a scratch file of its own, the output to a new file in
@@ -117,6 +119,7 @@ struct SearchRequest {
   SearchInput input;  // queryFile and outputFile are filled in here
   std::string queryText;
   std::string queryTitle;
+  std::string document;  // the query's document, named by the progress window
   std::string tempDir;
   bool openOutput = true;
   std::function<void()> onStart;  // after the checks, just before the program starts
@@ -137,15 +140,16 @@ std::string databaseName(const std::string& fileName);
 
 struct CreateOutcome {
   bool ok = false;
-  bool cancelled = false;  // the user ended makeblastdb: nothing to say
-  std::string message;  // a failure's report, or after success where the database was made
+  bool cancelled = false;  // the user ended makeblastdb
+  std::string message;  // what happened: a failure, a cancel, or where the database was made
   std::string database;  // the name the search lists
 };
 // Copies the file with LF line ends into databaseDir (made when missing), writes
-// tempDir/formatdb.bat, runs makeblastdb there (the windows stay usable; a progress window
-// above `window` can cancel it) and checks it by its exit status and the new index file.
-// A run that failed or was cancelled takes away the files it made (the copy, the database's
-// files), never one that stood in the folder before it.
+// tempDir/formatdb.bat, runs makeblastdb (the windows stay usable; a progress window above
+// `window` can cancel it) and checks it by its exit status and the new index file. The copy
+// and the database are made in a hidden folder of the run's own inside databaseDir and moved
+// into place only when the run succeeded: a run that failed, was cancelled or was killed
+// (this program with it) leaves every file in databaseDir as it was.
 // `done` gets the outcome on the UI thread, from the event loop, refusals included.
 void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                     const std::string& tempDir, const std::string& programDir,
@@ -155,7 +159,7 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
 std::string databaseMadeMessage(const std::string& name, bool protein, const std::string& databaseDir);
 
 // The whole command: the open dialog ("Open file to create database from ..."), then
-// createDatabase; its failure or where the database was made is shown when it ends.
+// createDatabase; its failure, its cancel or where the database was made is shown when it ends.
 // Nothing happens when the user cancels.
 void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,
                               const std::string& programDir);

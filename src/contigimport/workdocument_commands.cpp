@@ -357,6 +357,7 @@ void TAlignForm2::PasteSequences1Click() {
 
 void TAlignForm2::RawText1Click() {
   plat::FileRequest req;
+  req.title = "Export Raw Text";
   req.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
   const plat::FileAnswer a = plat::dialogs().saveFile(req);
   if (a.files.empty()) return;

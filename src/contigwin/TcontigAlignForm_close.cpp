@@ -4,13 +4,16 @@
 #include "contigwin/TcontigAlignForm.h"
 
 #include "platform/forms.h"
+#include "platform/text.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
 
 bool TcontigAlignForm::AskSaveChanges() {
-  // Only a document that reached its file may go; otherwise the window stays with it.
-  return plat::askSaveChanges("Contig Alignment " + fileName, [this] { return FileSave(); });
+  // Only a document that reached its file may go; otherwise the window stays with it. One
+  // without a file is named by its caption, which no other open window shows.
+  const std::string name = fileName != "Untitled" ? fileName : plat::toDocText(windowTitle());
+  return plat::askSaveChanges("Contig Alignment " + name, [this] { return FileSave(); });
 }
 
 bool TcontigAlignForm::closeQuery() {

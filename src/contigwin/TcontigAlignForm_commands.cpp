@@ -7,6 +7,7 @@
 #include "aligneditor/TNames.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 #include "platform/tempfile.h"
 #include "platform/text.h"
 #include "settings/prefkeys.h"
@@ -32,7 +33,7 @@ bool TcontigAlignForm::commandMessage(int id) {
     }
   for (int j = 0; j < menus.accessoryCount; ++j)
     if (plat::commandId(menus.accessoryItems[size_t(j)]) == id) {
-      const std::string name = plat::toDocText(menus.accessoryItems[size_t(j)]->text());
+      const std::string name = plat::toDocText(plat::declaredCaption(menus.accessoryItems[size_t(j)]));
       plat::guard([&] { startAccessoryRun(name); });
       return true;
     }

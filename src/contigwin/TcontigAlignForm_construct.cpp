@@ -33,6 +33,8 @@ TcontigAlignForm::TcontigAlignForm(QWidget* owner, int slot, AlignMainWindow* ma
   // 1. The form with its controls and menus.
   setObjectName("contigAlignForm");
   setWindowTitle("Contig Assembly Alignment");
+  // An untitled window is known by its caption: no two open windows share one.
+  keepCaptionUnique();
   resize(760, 480);
   if (owner && (!main || owner != main->frameWidget()))
     connect(owner, &QObject::destroyed, this, [this] { deleteLater(); });

@@ -110,6 +110,7 @@ bool TcontigAlignForm::WriteProjectFile(const std::string& path) {
 
 void TcontigAlignForm::RawText1Click(QObject*) {
   plat::FileRequest r;
+  r.title = "Export Raw Text";
   r.filter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
   r.initialDir = dialogFolder();
   const plat::FileAnswer a = plat::dialogs().saveFile(r);

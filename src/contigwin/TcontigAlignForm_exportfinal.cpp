@@ -70,14 +70,11 @@ bool TcontigAlignForm::WriteNexus(const std::string& path) {
 }
 
 void TcontigAlignForm::Export1Click(QObject*) {
-  plat::FileRequest r;
-  r.filter = readseqexport::filter();
-  r.initialDir = dialogFolder();
-  const plat::FileAnswer a = plat::dialogs().saveFile(r);
-  if (a.files.empty()) return;
+  const auto a = readseqexport::askTarget("Export Sequence Alignment", dialogFolder());
+  if (!a) return;
   const std::string folder = mainWindow ? mainWindow->tempFolder() : QDir::tempPath().toStdString();
   plat::createFolders(folder);
   // A declined consensus question or a failed write ends the export.
-  readseqexport::run(programDir, folder, a.files.front(), a.filterIndex,
+  readseqexport::run(programDir, folder, a->files.front(), a->filterIndex,
                      [this](const std::string& input) { return WriteGenBank(input); }, this);
 }

@@ -41,6 +41,7 @@ std::string TcontigAlignForm::dialogFolder() const { return plat::documentFolder
 
 bool TcontigAlignForm::SaveContigAlignmentAs() {
   plat::FileRequest r;
+  r.title = "Save Contig Alignment As";
   r.filter = "Contig Alignment Files (*.caf)|*.caf|All Files (*.*)|*.*";
   if (fileName != "Untitled") r.fileName = fileName;
   r.initialDir = dialogFolder();

@@ -421,4 +421,22 @@ const char* kindName(FileKind k) {
   return "";
 }
 
+NulBytes nulBytes(std::string_view head) {
+  if (head.find('\0') == std::string_view::npos) return NulBytes::NoNul;
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(head[k]); };
+  if (head.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+    return NulBytes::Utf16;
+  // Without the mark: the high bytes all NUL, the low ones mostly text, in one byte order.
+  const size_t pairs = head.size() / 2;
+  size_t nul[2] = {0, 0}, text[2] = {0, 0};
+  for (size_t k = 0; k < 2 * pairs; ++k) {
+    const unsigned char c = byte(k);
+    nul[k & 1] += c == 0;
+    text[k & 1] += (c >= 32 && c < 127) || c == '\t' || c == '\n' || c == '\r';
+  }
+  for (size_t high = 0; high < 2; ++high)
+    if (pairs >= 2 && nul[high] == pairs && text[1 - high] * 10 >= pairs * 9) return NulBytes::Utf16;
+  return NulBytes::Binary;
+}
+
 }  // namespace docs

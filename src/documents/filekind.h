@@ -80,4 +80,9 @@ int32_t formatCodeOf(FileKind k);
 // A name for messages ("contig file", "ABI trace", ...).
 const char* kindName(FileKind k);
 
+// What a text that holds a NUL byte is, by its first bytes: UTF-16 text (a byte-order mark, or
+// ASCII with a NUL in every other byte) or binary data. NoNul when it holds none.
+enum class NulBytes { NoNul, Utf16, Binary };
+NulBytes nulBytes(std::string_view head);
+
 }  // namespace docs

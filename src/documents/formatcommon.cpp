@@ -17,15 +17,6 @@
 
 namespace docs::fmt {
 
-bool haveByteShuffle() {
-#if defined(__SSE2__)
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-#else
-  return false;
-#endif
-}
-
 std::string_view untilNul(std::string_view t) {
   PassedPages pages(t);
   const size_t kPiece = PassedPages::stepFor(t.size());

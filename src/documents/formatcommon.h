@@ -1,8 +1,9 @@
 #pragma once
 // Shared pieces of the text format readers and writers.
 #include "documents/aligndocument.h"
-#include "platform/recordroom.h"
+#include "platform/cores.h"
 #include "platform/parallel.h"
+#include "platform/recordroom.h"
 
 #include <algorithm>
 #include <array>
@@ -144,9 +145,6 @@ struct Copied {
   size_t consumed = 0;  // bytes of s passed: all of them, or up to the byte that reached the limit
 };
 
-// Copies the kept bytes of s[0, len) to out, at most `limit` of them, a run at a time with
-// 16-byte moves. out has room for `room` bytes, which must be at least min(len, limit);
-// nothing is written past it. Stops right after the byte that reaches the limit.
 // For each 8-bit keep mask: the byte indexes that pack the kept bytes of 8 to the front.
 constexpr std::array<uint64_t, 256> makePackTable() {
   std::array<uint64_t, 256> t{};
@@ -162,26 +160,41 @@ constexpr std::array<uint64_t, 256> makePackTable() {
 }
 inline constexpr std::array<uint64_t, 256> kPackTable = makePackTable();
 
-bool haveByteShuffle();
-
 #if defined(__SSE2__)
-// The 16-byte steps with a byte shuffle: every chunk is packed whole, however often a blank
-// or a number breaks the residues.
+// The bytes of v that are kept.
 template <Keep K>
-__attribute__((target("ssse3"))) inline Copied copyKeptShuffled(const char* s, size_t len, char* out, size_t cap,
-                                                                  Letters& letters, size_t& k, size_t& o) {
-  const __m128i above = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
-  const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1), lowerBit = _mm_set1_epi8(0x20);
-  const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
-                l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q'), u = _mm_set1_epi8('u');
-  const __m128i eight = _mm_set1_epi8(8);
+inline unsigned keptMask(__m128i v) {
+  // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
+  __m128i kept = _mm_cmpgt_epi8(v, _mm_set1_epi8(32));
+  if constexpr (K != Keep::ClustalResidue) kept = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(127)), kept);
+  if constexpr (K != Keep::Printable)
+    kept = _mm_andnot_si128(
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))), kept);
+  return unsigned(_mm_movemask_epi8(kept));
+}
+
+// Adds the letters of a chunk at s: pm and rm mark its protein letters and its U's.
+inline void noteLetters(unsigned pm, unsigned rm, const char* s, Letters& letters) {
+  if (pm | rm) {
+    letters.seen |= uint8_t((pm ? kProteinLetter : 0) | (rm ? kRnaLetter : 0));
+    letters.last = kLetterKind[static_cast<unsigned char>(s[31 - unsigned(__builtin_clz(pm | rm))])];
+  }
+}
+
+// The 16-byte steps with the byte shuffle: every chunk is packed whole, however often a
+// blank or a number breaks the residues. Letters are looked up by a byte's low and high
+// halves, whose bits AND to 1 or 2 for D E F I L P Q (either case) and 4 for U.
+template <Keep K>
+__attribute__((target("ssse3"))) inline void copyKeptShuffled(const char* s, size_t len, char* out, size_t cap,
+                                                                Letters& letters, size_t& kAt, size_t& oAt) {
+  size_t k = kAt, o = oAt;  // locals: the stores through out could otherwise alias them
+  const __m128i low = _mm_setr_epi8(2, 2, 0, 0, 1, 5, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  const __m128i high = _mm_setr_epi8(0, 0, 0, 0, 1, 6, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i nibble = _mm_set1_epi8(0x0F), zero = _mm_setzero_si128();
+  const __m128i proteinBits = _mm_set1_epi8(3), rnaBit = _mm_set1_epi8(4), eight = _mm_set1_epi8(8);
   while (k + 16 <= len && o + 16 <= cap) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    __m128i kept = _mm_cmpgt_epi8(v, above);
-    if constexpr (K != Keep::ClustalResidue) kept = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), kept);
-    if constexpr (K != Keep::Printable)
-      kept = _mm_andnot_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmplt_epi8(v, nine)), kept);
-    const unsigned m = unsigned(_mm_movemask_epi8(kept));
+    const unsigned m = keptMask<K>(v);
     if (m == 0xFFFFu) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
       o += 16;
@@ -189,49 +202,36 @@ __attribute__((target("ssse3"))) inline Copied copyKeptShuffled(const char* s, s
       const __m128i lo = _mm_shuffle_epi8(v, _mm_cvtsi64_si128(int64_t(kPackTable[m & 0xFF])));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), lo);
       o += unsigned(__builtin_popcount(m & 0xFF));
-      const __m128i hiIdx = _mm_add_epi8(_mm_cvtsi64_si128(int64_t(kPackTable[m >> 8])), eight);
       // Indexes with the top bit set (the zero fill) stay so after adding 8.
-      const __m128i hi = _mm_shuffle_epi8(v, hiIdx);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), hi);
+      const __m128i hiIdx = _mm_add_epi8(_mm_cvtsi64_si128(int64_t(kPackTable[m >> 8])), eight);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_shuffle_epi8(v, hiIdx));
       o += unsigned(__builtin_popcount(m >> 8));
     }
-    const __m128i lc = _mm_or_si128(v, lowerBit);
-    const __m128i prot = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, d), _mm_cmpeq_epi8(lc, e)),
-                     _mm_or_si128(_mm_cmpeq_epi8(lc, f), _mm_cmpeq_epi8(lc, i))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)), _mm_cmpeq_epi8(lc, q)));
-    const unsigned pm = unsigned(_mm_movemask_epi8(prot));
-    const unsigned rm = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u)));
-    if (pm | rm) {
-      letters.seen |= uint8_t((pm ? kProteinLetter : 0) | (rm ? kRnaLetter : 0));
-      letters.last = kLetterKind[static_cast<unsigned char>(s[k + 31 - unsigned(__builtin_clz(pm | rm))])];
+    const __m128i kinds = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(v, nibble)),
+                                        _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(kinds, zero)) != 0xFFFF) {
+      const unsigned pm = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(kinds, proteinBits), zero))) & 0xFFFFu;
+      const unsigned rm = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(kinds, rnaBit), zero))) & 0xFFFFu;
+      noteLetters(pm, rm, s + k, letters);
     }
     k += 16;
   }
-  return {o, k};
+  kAt = k, oAt = o;
 }
-#endif
 
+// The steps without it: each stores its chunk, keeps the run of kept bytes before the first
+// skipped one, and goes on from the byte after that.
 template <Keep K>
-inline Copied copyKept(const char* s, size_t len, char* out, size_t room, size_t limit, Letters& letters) {
-  const auto& keep = kKeepTable<K>;
-  size_t k = 0, o = 0;
-  const size_t cap = std::min(room, limit);
-#if defined(__SSE2__)
-  if (haveByteShuffle()) copyKeptShuffled<K>(s, len, out, cap, letters, k, o);
-  const __m128i above = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
-  const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1), lowerBit = _mm_set1_epi8(0x20);
+inline void copyKeptRuns(const char* s, size_t len, char* out, size_t cap, Letters& letters, size_t& kAt,
+                         size_t& oAt) {
+  size_t k = kAt, o = oAt;
+  const __m128i lowerBit = _mm_set1_epi8(0x20);
   const __m128i d = _mm_set1_epi8('d'), e = _mm_set1_epi8('e'), f = _mm_set1_epi8('f'), i = _mm_set1_epi8('i'),
                 l = _mm_set1_epi8('l'), p = _mm_set1_epi8('p'), q = _mm_set1_epi8('q'), u = _mm_set1_epi8('u');
   while (k + 16 <= len && o + 16 <= cap) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    // Signed compares: bytes of 128 and above are negative, so they fail "above 32".
-    __m128i kept = _mm_cmpgt_epi8(v, above);
-    if constexpr (K != Keep::ClustalResidue) kept = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), kept);
-    if constexpr (K != Keep::Printable)
-      kept = _mm_andnot_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmplt_epi8(v, nine)), kept);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
-    const unsigned skip = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    const unsigned skip = ~keptMask<K>(v) & 0xFFFFu;
     const unsigned run = skip ? unsigned(__builtin_ctz(skip)) : 16u;  // kept bytes before the first skipped one
     const __m128i lc = _mm_or_si128(v, lowerBit);
     const __m128i prot = _mm_or_si128(
@@ -239,15 +239,28 @@ inline Copied copyKept(const char* s, size_t len, char* out, size_t room, size_t
                      _mm_or_si128(_mm_cmpeq_epi8(lc, f), _mm_cmpeq_epi8(lc, i))),
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lc, l), _mm_cmpeq_epi8(lc, p)), _mm_cmpeq_epi8(lc, q)));
     const unsigned runMask = run == 16 ? 0xFFFFu : (1u << run) - 1;
-    const unsigned pm = unsigned(_mm_movemask_epi8(prot)) & runMask;
-    const unsigned rm = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u))) & runMask;
-    if (pm | rm) {
-      letters.seen |= uint8_t((pm ? kProteinLetter : 0) | (rm ? kRnaLetter : 0));
-      letters.last = kLetterKind[static_cast<unsigned char>(s[k + 31 - unsigned(__builtin_clz(pm | rm))])];
-    }
+    noteLetters(unsigned(_mm_movemask_epi8(prot)) & runMask, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lc, u))) & runMask,
+                s + k, letters);
     o += run;
     k += run == 16 ? 16 : run + 1;
   }
+  kAt = k, oAt = o;
+}
+#endif
+
+// The residue copier of every reader. Copies the kept bytes of s[0, len) to out, at most
+// `limit` of them, in 16-byte steps (with the byte shuffle where the processor has it),
+// and adds their protein and RNA letters to `letters`. out has room for `room` bytes, which
+// must be at least min(len, limit); nothing is written past it. Stops right after the byte
+// that reaches the limit.
+template <Keep K>
+inline Copied copyKept(const char* s, size_t len, char* out, size_t room, size_t limit, Letters& letters) {
+  const auto& keep = kKeepTable<K>;
+  size_t k = 0, o = 0;
+  const size_t cap = std::min(room, limit);
+#if defined(__SSE2__)
+  if (plat::byteShuffle()) copyKeptShuffled<K>(s, len, out, cap, letters, k, o);
+  else copyKeptRuns<K>(s, len, out, cap, letters, k, o);
 #endif
   for (; k < len && o < cap; ++k) {
     const auto c = static_cast<unsigned char>(s[k]);

@@ -95,6 +95,9 @@ size_t lineStop(const char* t, size_t e, size_t n) {
   return n;
 }
 
+// The text a header line of an unknown keyword is kept in (GenBankScanner::keptLine).
+enum class Kept { None, Accession, DbSource, Keywords, Source, Reference, Comment };
+
 class GenBankScanner {
  public:
   // Scans t[begin, n) line by line while the lines start before `stop`. Only the first
@@ -112,7 +115,8 @@ class GenBankScanner {
     while (e < n_ && e < stop_) {
       size_t p = e;
       while (p < n_ && t_[p] == ' ') ++p;
-      const size_t next = keyword(p, p - e);
+      size_t next = keyword(p, p - e);
+      if (next == kNone) next = keptLine(p, p - e);
       if (next != kNone) {
         e = next;
         if (atLineHead(e)) continue;  // the next keyword line may start right here
@@ -124,9 +128,9 @@ class GenBankScanner {
     }
     part_.stopped = e;
     const HeaderTexts& h = entry_;
-    part_.clean = title_.empty() && version_.empty() && !pendingSeqMask_ && !pendingNumberingMask_ &&
-                  h.locus.empty() && h.definition.empty() && h.accession.empty() && h.pidNid.empty() &&
-                  h.dbSource.empty() && h.keywords.empty() && h.source.empty() && h.reference.empty() &&
+    part_.clean = title_.empty() && version_.empty() && kept_ == Kept::None && !pendingSeqMask_ &&
+                  !pendingNumberingMask_ && h.locus.empty() && h.definition.empty() && h.accession.empty() &&
+                  h.pidNid.empty() && h.dbSource.empty() && h.keywords.empty() && h.source.empty() && h.reference.empty() &&
                   h.comment.empty() && h.features.empty();
     part_.kSet = kSet_;
     part_.kAssumed = kAssumed_;
@@ -170,33 +174,80 @@ class GenBankScanner {
 
   // Tries the keywords at p (the line's first non-blank, `blanks` after the line start).
   // Keywords count only at the start of a line, or indented like the entry's DEFINITION.
+  // Each notes which text the lines after it would go with (keptLine).
   size_t keyword(size_t p, size_t blanks) {
     if (p >= n_) return kNone;
-    if (at(p, "LOCUS")) return locus(p);
-    if (at(p, "DEFINITION")) return definition(p, blanks);
+    if (at(p, "LOCUS")) return into(Kept::Accession, locus(p));
+    if (at(p, "DEFINITION")) return into(Kept::Accession, definition(p, blanks));
     if (blanks != 0 && blanks != k()) return kNone;
     switch (t_[p]) {
-      case 'T': if (at(p, "TIT")) return title(p); break;
+      case 'T': if (at(p, "TIT")) return into(Kept::Accession, title(p)); break;
       case 'S':
-        if (at(p, "SQM")) return maskLine(p, pendingSeqMask_);
-        if (at(p, "SOU")) return collect(skip(p, 6), entry_.source, "SOURCE");
+        if (at(p, "SQM")) return into(Kept::Accession, maskLine(p, pendingSeqMask_));
+        if (at(p, "SOU")) return into(Kept::Source, collect(skip(p, 6), entry_.source, "SOURCE"));
         break;
       case 'N':
-        if (at(p, "NBM")) return maskLine(p, pendingNumberingMask_);
-        if (at(p, "NID")) return nonBlanks(skip(p, 3), entry_.pidNid);
+        if (at(p, "NBM")) return into(Kept::Accession, maskLine(p, pendingNumberingMask_));
+        if (at(p, "NID")) return into(Kept::Accession, nonBlanks(skip(p, 3), entry_.pidNid));
         break;
-      case 'A': if (at(p, "ACC")) return nonBlanks(skip(p, 9), entry_.accession); break;
-      case 'P': if (at(p, "PID")) return nonBlanks(skip(p, 3), entry_.pidNid); break;
-      case 'D': if (at(p, "DBS")) return collect(skip(p, 8), entry_.dbSource, "DBSOURCE"); break;
-      case 'K': if (at(p, "KEY")) return collect(skip(p, 8), entry_.keywords, "KEYWORDS"); break;
-      case 'R': if (at(p, "REF")) return collect(skip(p, 9), entry_.reference, "REFERENCE"); break;
-      case 'C': if (at(p, "COM")) return collect(skip(p, 7), entry_.comment, "COMMENT"); break;
-      case 'F': if (at(p, "FEA")) return collect(skip(p, 8), entry_.features, "FEATURES"); break;
+      case 'A': if (at(p, "ACC")) return into(Kept::Accession, nonBlanks(skip(p, 9), entry_.accession)); break;
+      case 'P': if (at(p, "PID")) return into(Kept::Accession, nonBlanks(skip(p, 3), entry_.pidNid)); break;
+      case 'D': if (at(p, "DBS")) return into(Kept::DbSource, collect(skip(p, 8), entry_.dbSource, "DBSOURCE")); break;
+      case 'K': if (at(p, "KEY")) return into(Kept::Keywords, collect(skip(p, 8), entry_.keywords, "KEYWORDS")); break;
+      case 'R':
+        if (at(p, "REF")) return into(Kept::Reference, collect(skip(p, 9), entry_.reference, "REFERENCE"));
+        break;
+      case 'C': if (at(p, "COM")) return into(Kept::Comment, collect(skip(p, 7), entry_.comment, "COMMENT")); break;
+      case 'F': if (at(p, "FEA")) return into(Kept::None, collect(skip(p, 8), entry_.features, "FEATURES")); break;
       case 'O': if (at(p, "ORI")) return origin(p); break;
-      case 'V': if (at(p, "VERSION")) return version(p); break;
+      case 'V': if (at(p, "VERSION")) return into(Kept::Accession, version(p)); break;
       default: break;
     }
     return kNone;
+  }
+
+  size_t into(Kept k, size_t e) {
+    kept_ = k;
+    return e;
+  }
+
+  // A header line of a keyword this reader has no text for (SEGMENT, DBLINK, PROJECT,
+  // PRIMARY...) at the keywords' place, with its continuation lines: kept as read in the text
+  // of the header line before it, so the writer gives it back there (as far as its fixed
+  // order of texts allows); the accession text takes those after the single lines. What
+  // follows the FEATURES table (BASE COUNT, CONTIG) describes the residues as they were
+  // and is not kept, nor is anything outside an entry.
+  size_t keptLine(size_t p, size_t blanks) {
+    if (kept_ == Kept::None || p >= n_ || (blanks != 0 && blanks != k())) return kNone;
+    size_t w = p;
+    while (w < n_ && t_[w] >= 'A' && t_[w] <= 'Z') ++w;
+    if (w - p < 2 || w >= n_ || t_[w] != ' ') return kNone;
+    const std::string_view word(t_ + p, w - p);
+    if (word == "BASE" || word == "CONTIG") {
+      kept_ = Kept::None;
+      return kNone;
+    }
+    std::string lines(word);
+    const size_t e = collect(w, lines, {});
+    std::string* text = nullptr;
+    switch (kept_) {
+      case Kept::DbSource: text = &entry_.dbSource; break;
+      case Kept::Keywords: text = &entry_.keywords; break;
+      case Kept::Source: text = &entry_.source; break;
+      case Kept::Reference: text = &entry_.reference; break;
+      case Kept::Comment: text = &entry_.comment; break;
+      default: break;
+    }
+    if (text) {
+      if (!text->empty() && !isBreak(text->back())) *text += "\r\n";
+      *text += lines;
+    } else {
+      // Below the accession number, as the VERSION line is.
+      while (!lines.empty() && isBreak(lines.back())) lines.pop_back();
+      version_ += "\r\n";
+      version_ += lines;
+    }
+    return e;
   }
 
   size_t locus(size_t p) {
@@ -332,6 +383,7 @@ class GenBankScanner {
       pairCarriageReturns(*s);
     entry_.accession += version_;
     version_.clear();
+    kept_ = Kept::None;
     rec.h = std::move(entry_);
     entry_ = HeaderTexts{};
     rec.title = std::move(title_);
@@ -357,7 +409,8 @@ class GenBankScanner {
   bool kAssumed_ = false;
   HeaderTexts entry_;
   std::string title_;
-  std::string version_;  // VERSION lines, each after a line break
+  std::string version_;  // VERSION lines and kept lines of the accession text, each after a line break
+  Kept kept_ = Kept::None;  // which text a kept header line goes with; None outside an entry's header
   bool pendingSeqMask_ = false;
   bool pendingNumberingMask_ = false;
 };
@@ -457,13 +510,31 @@ bool subKeywordAt(std::string_view t, size_t lineStart, size_t i) {
   return w - i >= 2 && (w == t.size() || t[w] == ' ' || isBreak(t[w]));
 }
 
+// A header line of its own inside a stored text (one the reader kept with the text before
+// it, such as SEGMENT, or the text's keyword again): a keyword at the line's very start that
+// is none of the sub-keywords, which belong in their indented column. It is written as it
+// stands.
+bool ownHeaderLineAt(std::string_view t, size_t lineStart, size_t i) {
+  if (i != lineStart || !subKeywordAt(t, lineStart, i)) return false;
+  size_t w = i;
+  while (w < t.size() && t[w] >= 'A' && t[w] <= 'Z') ++w;
+  const std::string_view word = t.substr(i, w - i);
+  for (std::string_view sub : {"ORGANISM", "AUTHORS", "CONSRTM", "TITLE", "JOURNAL", "MEDLINE", "PUBMED", "REMARK",
+                               "STRAIN"})
+    if (word == sub) return false;
+  return true;
+}
+
 // Continuation lines indented by 12 blanks, whatever they had; sub-keywords by 2, as
-// other readers expect them in the keyword columns.
-void headerBlock(std::string& out, std::string_view t, std::string_view word, std::string_view padded) {
+// other readers expect them in the keyword columns; header lines of their own (in the texts
+// that keep them: `ownLines`) as they stand.
+void headerBlock(std::string& out, std::string_view t, std::string_view word, std::string_view padded,
+                 bool ownLines = true) {
   if (!startsWith(t, word)) out += padded;
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
+    if (ownLines && ownHeaderLineAt(t, lineStart, i)) return;
     while (t[i] == ' ' && i + 1 < m) ++i;
     if (subKeywordAt(t, lineStart, i)) blanks(out, 2);
     else if (i + 1 < m) blanks(out, 12);
@@ -475,6 +546,7 @@ void referenceBlock(std::string& out, std::string_view t) {
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
+    if (ownHeaderLineAt(t, lineStart, i)) return;
     while (t[i] == ' ' && i + 1 < m) ++i;
     const std::string_view rest = t.substr(i);
     if (startsWith(rest, "REFERENCE")) return;
@@ -504,16 +576,20 @@ size_t tableIndent(std::string_view t, size_t lineStart, size_t i) {
   return have == 0 ? 1 : have;
 }
 
-// Lines of a stored table, each from its start.
-void tableLines(std::string& out, std::string_view t) {
+// Lines of a stored table, each from its start. Only the table's first line is its header
+// (`tableStart`: t begins there); any other line, whatever word it starts with, keeps its
+// place in the table.
+void tableLines(std::string& out, std::string_view t, bool tableStart = false) {
   if (t.empty()) return;
   const size_t m = t.size();
   block(out, t, [&](size_t& i) {
     const size_t lineStart = i;
     while (t[i] == ' ' && i + 1 < m) ++i;
-    std::string head(t.substr(i, 8));
-    for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    if (head == "FEATURES") return;
+    if (tableStart && lineStart == 0) {
+      std::string head(t.substr(i, 8));
+      for (char& c : head) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+      if (head == "FEATURES") return;
+    }
     blanks(out, tableIndent(t, lineStart, i));
   }, true);
 }
@@ -763,12 +839,12 @@ class EditedTable {
     size_t at = 0;
     for (size_t e = 0; e < entries.size(); ++e) {
       const gbfeat::Entry& entry = entries[e];
-      tableLines(out_, t.substr(at, entry.begin - at));  // never turned into features: as read
+      tableLines(out_, t.substr(at, entry.begin - at), at == 0);  // never turned into features: as read
       if (fate[e] == kAsRead) tableLines(out_, t.substr(entry.begin, entry.end - entry.begin));
       else if (fate[e] != kNone) writeGroup(fate[e], entry.key);
       at = entry.end;
     }
-    tableLines(out_, t.substr(at));
+    tableLines(out_, t.substr(at), at == 0);
     writeRest();
   }
 
@@ -843,7 +919,10 @@ class EditedTable {
   // The keys the last import took, as it kept them. A record without that list (read from
   // an older project file) counts the keys of its table under which the import makes a
   // feature the record still has, by name and key: spelt as the table writes them (a key
-  // typed for the import) or as the key list does.
+  // typed for the import), as the key list does or as the features' names do. Of the
+  // spellings of one key, the one under which the import makes the most of the record's
+  // features by name is the one it took: a /label names a feature alike under every
+  // spelling, the running numbers of the others ("gene 2", "Gene 2") tell them apart.
   std::vector<std::string> importedKeys() const {
     std::vector<std::string> keys;
     const std::string& kept = s_.importedFeatureKeys;
@@ -868,19 +947,42 @@ class EditedTable {
     }
     for (const auto& a : s_.annotations)
       if (a.keyIndex > 0 && a.keyIndex < kFeatureKeyCount) candidates.emplace_back(kFeatureKeys[size_t(a.keyIndex)]);
-    std::set<std::string> tried;
-    for (const std::string& c : candidates) {
-      if (std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return upperEqual(k, c); }) ||
-          !tried.insert(c).second)
+    // The spelling a name the import gave carries ("GENE 2": a key typed as "GENE").
+    for (const auto& a : s_.annotations) {
+      const size_t blank = a.name.rfind(' ');
+      if (blank == std::string::npos || blank == 0 || blank + 1 == a.name.size() ||
+          a.name.find(' ') != blank || !std::all_of(a.name.begin() + long(blank) + 1, a.name.end(), isDigitChar))
         continue;
-      const std::vector<std::string> one{c};
+      candidates.emplace_back(a.name, 0, blank);
+    }
+    auto found = [&](const std::string& spelling) {
+      size_t n = 0;
+      const std::vector<std::string> one{spelling};
       for (const auto& f : gbfeat::parseFeatures(t, gbfeat::recordOptions(s_, one), &featureKeyIndex)) {
         const auto [lo, hi] = byName_.equal_range(f.name);
-        if (std::any_of(lo, hi, [&](const auto& it) { return s_.annotations[it.second].keyIndex == f.keyIndex; })) {
-          keys.push_back(c);
-          break;
+        if (std::any_of(lo, hi, [&](const auto& it) { return s_.annotations[it.second].keyIndex == f.keyIndex; })) ++n;
+      }
+      return n;
+    };
+    std::set<std::string> tried;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      const std::string& c = candidates[k];
+      if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return upperEqual(key, c); }) ||
+          !tried.insert(c).second)
+        continue;
+      // Every spelling of this key; the first of the best wins.
+      std::string best;
+      size_t most = 0;
+      std::set<std::string> spellings;
+      for (size_t j = k; j < candidates.size(); ++j) {
+        if (!upperEqual(candidates[j], c) || !spellings.insert(candidates[j]).second) continue;
+        tried.insert(candidates[j]);
+        if (const size_t n = found(candidates[j]); n > most) {
+          most = n;
+          best = candidates[j];
         }
       }
+      if (most > 0) keys.push_back(best);
     }
     return keys;
   }
@@ -938,7 +1040,7 @@ void entry(std::string& out, const AlignDocument& doc, int index, bool annotatio
     singleLine(out, s.locus);
   }
   if (s.definition.empty()) out += "DEFINITION  " + s.title + "     " + length + "\n";
-  else headerBlock(out, s.definition, "DEFINITION", "DEFINITION  ");
+  else headerBlock(out, s.definition, "DEFINITION", "DEFINITION  ", false);
   out += "TITLE       ";
   singleLine(out, s.title);
   if (index == doc.seqMaskIndex) out += "SQM\n";

@@ -303,6 +303,8 @@ class AccessoryRun {
     r.wait = false;
     r.stdinFile = cmd_.stdinFile;
     r.stdoutFile = cmd_.stdoutFile;
+    // A viewer the program opened in the background stays after a normal end.
+    r.leavesItsChildren = true;
     // The user waits for it like for ClustalW: its progress window's Cancel ends it.
     // Named for the window it was fed from, which need not wait for it.
     const std::string document = source_ ? plat::toDocText(source_->windowTitle()) : std::string();

@@ -25,7 +25,7 @@ void restartProgram(QWidget* mainFrame) {
   };
   // The frame's own exit asks every question before any window closes.
   if (auto* frame = qobject_cast<plat::MdiFrame*>(mainFrame)) {
-    frame->exitThen(startAgain);
+    frame->exitThen(startAgain, true);
     return;
   }
   if (mainFrame && !mainFrame->close()) return;

@@ -70,6 +70,8 @@ TvecMapForm::TvecMapForm(QWidget* owner, ChartHost host, std::string programDir,
   if (dpi > 0) printOrigin = {dpi, dpi};
   modified = true;
   fileName = "Untitled";
+  // A new map is known by its caption: no two open windows share one.
+  keepCaptionUnique();
   updateCaption();
   plat::placeInFrame(this, host_.addChildWindow, host_.hasActiveChild);
 }
@@ -458,7 +460,13 @@ bool TvecMapForm::SaveAs1Click() {
 
 bool TvecMapForm::AskSaveChanges() {
   // A map that was not saved after Yes (save dialog cancelled, write failed) stays open.
-  return plat::askSaveChanges("file " + fileName, [this] { return Save1Click(); });
+  // A map without a file is named as its caption names it, which no other open window shows.
+  std::string name = fileName;
+  if (name == "Untitled") {
+    name = plat::toDocText(windowTitle());
+    if (name.rfind(kCaptionPrefix, 0) == 0) name.erase(0, std::string(kCaptionPrefix).size());
+  }
+  return plat::askSaveChanges("file " + name, [this] { return Save1Click(); });
 }
 
 bool TvecMapForm::hasUnsavedWork() const { return modified; }

@@ -169,6 +169,7 @@ void TvecMapForm::CopyImageAsanEnhancedMetafile1Click() {
 
 void TvecMapForm::Export1Click() {
   plat::FileRequest req;
+  req.title = "Export Image";
   req.filter =
       "Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|PNG Images (*.png)|*.png|"
       "SVG Drawings (*.svg)|*.svg";

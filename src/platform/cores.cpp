@@ -1,6 +1,7 @@
 #include "platform/cores.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -129,5 +130,21 @@ unsigned usableCores() {
   if (const std::optional<unsigned> q = cores::cgroupQuota(cores::smallFile("/proc/self/cgroup"), "/sys/fs/cgroup")) n = std::min(n, *q);
   return std::max(1u, n);
 }
+
+namespace {
+std::atomic<int> gPlainPaths{0};
+}  // namespace
+
+bool byteShuffle() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have && gPlainPaths.load(std::memory_order_relaxed) == 0;
+#else
+  return false;
+#endif
+}
+
+PlainVectorPath::PlainVectorPath() { gPlainPaths.fetch_add(1, std::memory_order_relaxed); }
+PlainVectorPath::~PlainVectorPath() { gPlainPaths.fetch_sub(1, std::memory_order_relaxed); }
 
 }  // namespace plat

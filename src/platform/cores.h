@@ -13,6 +13,21 @@ namespace plat {
 
 unsigned usableCores();
 
+// Whether the code written for the byte shuffle (SSSE3) runs: the processor has it and no
+// PlainVectorPath is alive. Each such piece of code has a plain path beside it that gives
+// the same results on processors without it.
+bool byteShuffle();
+
+// While one lives, byteShuffle() is false in the whole process, so that the tests run the
+// plain paths on every machine. It ends with its scope: nothing of it stays.
+class PlainVectorPath {
+ public:
+  PlainVectorPath();
+  ~PlainVectorPath();
+  PlainVectorPath(const PlainVectorPath&) = delete;
+  PlainVectorPath& operator=(const PlainVectorPath&) = delete;
+};
+
 namespace cores {
 
 // The processors a cgroup v2 "cpu.max" text grants ("150000 100000": 1.5, rounded up to 2);

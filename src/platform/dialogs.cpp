@@ -61,7 +61,10 @@ int chosenFilterIndex(const QFileDialog& d, const QStringList& ours, int fallbac
 }
 
 void prepareFileDialog(QFileDialog& d, const FileRequest& r, const QStringList& filters) {
-  d.setWindowTitle(fromDocText(r.title));
+  // A dialog without a caption of its own is named by what it does, as the system's dialogs
+  // are: left empty, the window manager would show the program's name.
+  if (!r.title.empty()) d.setWindowTitle(fromDocText(r.title));
+  else d.setWindowTitle(d.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Save As") : QStringLiteral("Open"));
   if (!r.initialDir.empty()) d.setDirectory(QString::fromStdString(r.initialDir));
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);
@@ -81,6 +84,13 @@ class QtDialogs final : public Dialogs {
  public:
   Button message(const MessageRequest& r) override {
     QMessageBox box(QApplication::activeWindow());
+    // A window kept above the others (a progress window) would hide the message, which is
+    // answered first: the message stays above too, the newest there.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        break;
+      }
     box.setWindowTitle(r.caption.empty() ? QApplication::applicationName() : fromDocText(r.caption));
     box.setText(fromDocText(r.text));
     switch (r.icon) {

@@ -89,8 +89,8 @@ std::string privateTempFolder(const std::string& base) {
   return dir;
 }
 
-std::string makeUniquePrivateFolder(const std::string& base) {
-  std::string templ = joinPath(base.empty() ? std::string(".") : base, "velmora-XXXXXX");
+std::string makeUniquePrivateFolder(const std::string& base, bool hidden) {
+  std::string templ = joinPath(base.empty() ? std::string(".") : base, hidden ? ".velmora-XXXXXX" : "velmora-XXXXXX");
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return std::string();  // mode 0700
@@ -209,7 +209,12 @@ std::string unreadableReason(const std::string& path) {
     if (errno == EACCES || errno == EPERM) return path + ": permission denied";
     return path + ": " + std::strerror(errno);
   }
+  // A file the system makes as it is read (/proc, /sys) says it holds nothing, and the
+  // readers, which go by the size, would find it empty.
+  char first = 0;
+  const bool madeAsRead = st.st_size == 0 && ::read(fd, &first, 1) == 1;
   ::close(fd);
+  if (madeAsRead) return path + " is not a regular file of known size";
   return {};
 }
 

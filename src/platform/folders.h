@@ -22,19 +22,25 @@ std::string dataFolder();
 std::string privateTempFolder(const std::string& base = std::string());
 // A new folder readable only by the user, with a unique name inside base; empty when it
 // cannot be made. The caller removes it. Made inside a folder of this process's own, it goes
-// with that one when the program is killed.
-std::string makeUniquePrivateFolder(const std::string& base);
+// with that one when the program is killed. hidden: its name begins with a dot, for a folder
+// made among the user's own files.
+std::string makeUniquePrivateFolder(const std::string& base, bool hidden = false);
 // The same, holding a locked owner file for as long as this process keeps it, so a later
 // start can tell it from a live program's folder once this process is gone. The first one
-// made in a base first removes the folders there whose programs have gone. The caller removes
-// it with removeOwnedPrivateFolder.
-std::string makeOwnedPrivateFolder(const std::string& base);
+// made in a base starts a sweep of the folders there whose programs have gone (see
+// sweepAbandonedPrivateFoldersAside). The caller removes it with removeOwnedPrivateFolder.
+std::string makeOwnedPrivateFolder(const std::string& base, bool hidden = false);
 void removeOwnedPrivateFolder(const std::string& dir);
 // Removes the private folders in base (by their names, never through a link, the user's own)
 // whose owner file is no longer locked: their program has ended without removing them. A
-// folder without an owner file stays. Run at start for the system's temp folder, and before
-// the first owned folder of a run in any other place.
+// folder without an owner file stays.
 void removeAbandonedPrivateFolders(const std::string& base);
+// The same on a thread of its own, so nothing waits for it: at start for the system's temp
+// folder, and with the first owned folder in any other place. A folder made meanwhile is
+// safe from it (its owner file is locked before it is there to be seen).
+void sweepAbandonedPrivateFoldersAside(const std::string& base);
+// Ends the sweeps under way, as the program ends; what one left goes at the next start.
+void stopPrivateFolderSweeps();
 // Removes the private temporary folders made so far (also run at exit).
 void removePrivateTempFolders();
 // Whether the path lies inside one of the private temporary folders made so far.
@@ -61,7 +67,8 @@ std::string findFileNoCase(const std::string& path);
 bool canOpenForReading(const std::string& path);
 // Why the path cannot be opened as a file to read, or "" when it can: "File not found" when
 // nothing is there, else the path with the reason (no permission, a folder, a FIFO or
-// device). Never waits: a FIFO without a writer is refused, not opened.
+// device, a file of no size that holds bytes all the same, as in /proc). Never waits: a
+// FIFO without a writer is refused, not opened.
 std::string unreadableReason(const std::string& path);
 bool createFolders(const std::string& path);  // with missing parents
 bool removeFile(const std::string& path);

@@ -70,6 +70,52 @@ void ChildForm::activateInFrame() {
 
 void ChildForm::setClosesWith(QWidget* owner) { closesWith_ = owner; }
 
+void ChildForm::keepCaptionUnique() {
+  if (uniqueCaption_) return;
+  uniqueCaption_ = true;
+  connect(this, &QWidget::windowTitleChanged, this, [this](const QString& t) { captionChanged(t); });
+  captionChanged(windowTitle());
+}
+
+void ChildForm::captionChanged(const QString& caption) {
+  if (caption == captionGiven_) return;  // our own change, or the name it has already
+  // The same caption asked for again (a result window told its outcome) keeps the number
+  // it was given while that is still free.
+  const QString given = caption == captionWanted_ && !captionTaken(this, captionGiven_)
+                            ? captionGiven_ : uniqueCaption(this, caption);
+  captionWanted_ = caption;
+  captionGiven_ = given;
+  if (given != caption) setWindowTitle(given);
+}
+
+namespace {
+// Open as the user sees it: a window hidden for later use, or one a command builds unseen
+// (a work document), shows no name.
+bool shownWindow(QWidget& w) {
+  const QWidget* outer = outerWindow(w);
+  return !outer->isHidden() && (outer == &w || !w.isHidden());
+}
+}  // namespace
+
+bool captionTaken(const QWidget* self, const QString& caption) {
+  for (ChildForm* f : allChildForms())
+    if (f != self && !f->closed_ && shownWindow(*f) && f->windowTitle() == caption) return true;
+  // Windows of other kinds in the same frame.
+  if (auto* sub = self ? qobject_cast<QMdiSubWindow*>(self->parentWidget()) : nullptr)
+    if (QMdiArea* area = sub->mdiArea())
+      for (QMdiSubWindow* s : area->subWindowList())
+        if (QWidget* w = s->widget(); w && w != self && !qobject_cast<ChildForm*>(w) && !s->isHidden() &&
+                                      w->windowTitle() == caption)
+          return true;
+  return false;
+}
+
+QString uniqueCaption(const QWidget* self, const QString& wanted) {
+  if (!captionTaken(self, wanted)) return wanted;
+  for (int n = 2;; ++n)
+    if (const QString c = wanted + QStringLiteral(" (%1)").arg(n); !captionTaken(self, c)) return c;
+}
+
 bool ChildForm::askSaveWork() {
   return askSaveChanges(toDocText(windowTitle()), [this] {
     saveWork();
@@ -148,6 +194,22 @@ bool mayAllClose(const std::vector<QWidget*>& windows) {
   return true;
 }
 
+namespace {
+void bringForward(ChildForm& f) {
+  QWidget* top = f.window();
+  if (top->isMinimized()) top->showNormal();
+  if (top == &f && f.isHidden()) f.show();
+  top->raise();
+  top->activateWindow();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(f.parentWidget())) {
+    if (sub->isMinimized()) sub->showNormal();
+    if (sub->isHidden()) sub->show();
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    sub->raise();
+  }
+}
+}  // namespace
+
 bool askBeforeClosing(const std::vector<QWidget*>& windows) {
   // A Yes may hand work on to a window asked later (an editor's Apply into its alignment):
   // the round repeats until a round asks nothing.
@@ -160,6 +222,8 @@ bool askBeforeClosing(const std::vector<QWidget*>& windows) {
     for (const QPointer<ChildForm>& f : order) {
       if (!f || f->closeAnswered_ || f->closed_ || !f->hasUnsavedWork()) continue;
       asked = true;
+      // The window asked about is the one in front.
+      bringForward(*f);
       bool mayGo = false;
       guard([&] { mayGo = f->askSaveWork(); });
       if (!mayGo) {
@@ -182,7 +246,7 @@ namespace {
 constexpr const char* kExitAnswered = "velmoraExitAnswered";
 }  // namespace
 
-ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) {
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children, bool restart) {
   // The newest window first, as the windows close.
   const std::vector<QWidget*> newestFirst(children.rbegin(), children.rend());
   // A window busy with work it cannot be closed under keeps the program: nothing is asked,
@@ -195,7 +259,7 @@ ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children) 
     if (!askBeforeClosing(newestFirst)) return ExitAnswer::Stay;
     frame.setProperty(kExitAnswered, true);
   }
-  switch (endRunsBeforeQuitting()) {
+  switch (endRunsBeforeQuitting(restart)) {
     case QuitAnswer::Stay:
       exitAbandoned(frame);
       return ExitAnswer::Stay;

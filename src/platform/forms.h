@@ -81,6 +81,10 @@ class ChildForm : public QWidget {
   // window hands the focus back, when it closes, to whichever window had it before: a window
   // that takes the focus first is where it returns.
   void activateInFrame();
+  // From now on the window's caption is one no other open window shows: a caption that is
+  // taken gets the first free " (2)", " (3)", … after it. For windows whose caption names
+  // their work where no file does (results, reports, new documents).
+  void keepCaptionUnique();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -90,10 +94,20 @@ class ChildForm : public QWidget {
   friend bool mayAllClose(const std::vector<QWidget*>& windows);
   friend bool askBeforeClosing(const std::vector<QWidget*>& windows);
   friend void forgetCloseAnswers();
+  friend bool captionTaken(const QWidget* self, const QString& caption);
+  void captionChanged(const QString& caption);
   QPointer<QWidget> closesWith_;
   bool closeAnswered_ = false;  // asked for a close that is under way: not asked again
   bool closed_ = false;         // closed and not shown since
+  bool uniqueCaption_ = false;
+  QString captionWanted_, captionGiven_;  // the last caption asked for, and the one it became
 };
+
+// `wanted` when no open window but `self` shows it as its caption, else the first of
+// wanted + " (2)", wanted + " (3)", … that none shows.
+QString uniqueCaption(const QWidget* self, const QString& wanted);
+// Whether an open window other than `self` shows `caption`.
+bool captionTaken(const QWidget* self, const QString& caption);
 
 // The save question of every window that holds unsaved work: "Save Changes to <name>?"
 // under "Confirmation", with Yes / No / Cancel and the question icon; each window names its
@@ -110,7 +124,8 @@ bool mayAllClose(const std::vector<QWidget*>& windows);
 // The questions of closing these windows together, each after the windows that close with
 // it, before any of them closes. False when the user cancelled (or a save failed): every
 // window stays with its work, and no answer is kept. True: each window keeps its answer and
-// closes without asking again.
+// closes without asking again. Each window is brought forward (shown and made active) as it
+// is asked about.
 bool askBeforeClosing(const std::vector<QWidget*>& windows);
 // The windows stay after all: their next close asks again.
 void forgetCloseAnswers();
@@ -121,8 +136,9 @@ void forgetCloseAnswers();
 // Nothing is ended and nothing closes before the last answer. Quit: close the windows (they
 // ask nothing more) and end. Stay: the user cancelled; everything stays as it was. Later:
 // the outside programs are being ended; close again in a moment (nothing is asked again).
+// A restart asks whether to end the programs and restart.
 enum class ExitAnswer { Quit, Stay, Later };
-ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children);
+ExitAnswer askBeforeExit(QWidget& frame, const std::vector<QWidget*>& children, bool restart = false);
 // The exit did not happen after Quit (a window refused to close): the next one asks again.
 void exitAbandoned(QWidget& frame);
 

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -18,6 +21,11 @@
 #include "platform/menus.h"
 
 namespace plat {
+
+namespace {
+// Windows the Window menu lists by number.
+constexpr int kNumberedWindows = 9;
+}  // namespace
 
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -331,15 +339,53 @@ bool MdiFrame::closeAllChildren() {
   return true;
 }
 
-void MdiFrame::exitThen(std::function<void()> afterwards) {
+void MdiFrame::exitThen(std::function<void()> afterwards, bool restart) {
+  if (exitUnderWay()) return;
   afterExit_ = std::move(afterwards);
+  restarting_ = restart;
   close();
 }
 
+void MdiFrame::exitFromOutside() {
+  if (exitUnderWay()) return;
+  if (QApplication::activeModalWidget()) {
+    if (exitWaiting_) return;
+    exitWaiting_ = true;
+    QTimer::singleShot(200, this, [this] {
+      exitWaiting_ = false;
+      exitFromOutside();
+    });
+    return;
+  }
+  close();
+}
+
+namespace {
+// Sets a flag for as long as it lives.
+struct Raised {
+  explicit Raised(bool& f) : flag(f) { flag = true; }
+  ~Raised() { flag = false; }
+  bool& flag;
+};
+}  // namespace
+
 void MdiFrame::closeEvent(QCloseEvent* e) {
-  switch (askBeforeExit(*this, childWindows())) {
+  // One exit at a time: a close that comes while its questions are up or its programs are
+  // being ended (a signal, the title bar's button) is that exit, and changes none of its
+  // answers.
+  if (exitUnderWay()) {
+    e->ignore();
+    return;
+  }
+  ExitAnswer answer;
+  {
+    const Raised asking(exitAsking_);
+    answer = askBeforeExit(*this, childWindows(), restarting_);
+  }
+  switch (answer) {
     case ExitAnswer::Stay:
       afterExit_ = nullptr;
+      restarting_ = false;
       e->ignore();
       return;
     case ExitAnswer::Later:
@@ -347,8 +393,10 @@ void MdiFrame::closeEvent(QCloseEvent* e) {
       // the windows take no input, so that no edit or command slips in after the answers.
       e->ignore();
       setEnabled(false);
+      exitLater_ = true;
       QTimer::singleShot(100, this, [this] {
         setEnabled(true);
+        exitLater_ = false;
         close();
       });
       return;
@@ -356,12 +404,19 @@ void MdiFrame::closeEvent(QCloseEvent* e) {
       break;
   }
   // Windows that came meanwhile ask here too; one that still refuses keeps the program.
-  if (!closeAllChildren()) {
+  bool closed = false;
+  {
+    const Raised asking(exitAsking_);
+    closed = closeAllChildren();
+  }
+  if (!closed) {
     exitAbandoned(*this);
     afterExit_ = nullptr;
+    restarting_ = false;
     e->ignore();
     return;
   }
+  restarting_ = false;
   childrenClosed();
   e->accept();
   if (std::function<void()> then = std::exchange(afterExit_, nullptr)) then();
@@ -378,14 +433,49 @@ void MdiFrame::refreshWindowMenu() {
   auto list = area_->subWindowList(QMdiArea::CreationOrder);
   if (list.isEmpty()) return;
   windowItems_.push_back(windowMenu_->addSeparator());
+  // The first nine are reached by their digits; the rest through a list, as a tenth digit
+  // key would share its "1" with the first.
   int n = 1;
   for (QMdiSubWindow* s : list) {
+    if (n > kNumberedWindows) break;
     QString title = s->widget() ? s->widget()->windowTitle() : s->windowTitle();
     title.replace('&', "&&");  // a title's '&' is text, not a keyboard mark
     QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(n++).arg(title));
     connect(a, &QAction::triggered, this, [this, s] { area_->setActiveSubWindow(s); });
     windowItems_.push_back(a);
   }
+  if (list.size() > kNumberedWindows) {
+    QAction* more = windowMenu_->addAction(QStringLiteral("&More Windows..."));
+    more->setObjectName(QStringLiteral("MoreWindows"));
+    connect(more, &QAction::triggered, this, [this] { chooseWindow(); });
+    windowItems_.push_back(more);
+  }
+}
+
+void MdiFrame::chooseWindow() {
+  ModalForm form(this);
+  form.setObjectName(QStringLiteral("SelectWindowForm"));
+  form.setWindowTitle(QStringLiteral("Select Window"));
+  auto* layout = new QVBoxLayout(&form);
+  auto* windows = new QListWidget(&form);
+  windows->setObjectName(QStringLiteral("WindowList"));
+  layout->addWidget(windows);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &form, [&form] { form.setModalResult(mrOk); });
+  connect(buttons, &QDialogButtonBox::rejected, &form, [&form] { form.setModalResult(mrCancel); });
+  connect(windows, &QListWidget::itemActivated, &form, [&form] { form.setModalResult(mrOk); });
+  std::vector<QPointer<QMdiSubWindow>> listed;
+  for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder)) {
+    windows->addItem(s->widget() ? s->widget()->windowTitle() : s->windowTitle());
+    listed.emplace_back(s);
+    if (s == area_->activeSubWindow()) windows->setCurrentRow(windows->count() - 1);
+  }
+  if (windows->currentRow() < 0) windows->setCurrentRow(0);
+  if (form.showModal() != mrOk) return;
+  const int row = windows->currentRow();
+  if (row < 0 || row >= int(listed.size()) || !listed[size_t(row)]) return;
+  area_->setActiveSubWindow(listed[size_t(row)]);
 }
 
 }  // namespace plat

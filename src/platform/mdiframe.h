@@ -38,9 +38,18 @@ class MdiFrame : public QMainWindow {
   // one refused.
   bool closeAllChildren();
   // Closes the frame as File > Exit does and, once it has gone, runs `afterwards` (a restart
-  // starts the new instance there). A Cancel, or a window busy with work, keeps everything
-  // and drops `afterwards`.
-  void exitThen(std::function<void()> afterwards);
+  // starts the new instance there; its question about outside programs asks whether to end
+  // them and restart). A Cancel, or a window busy with work, keeps everything and drops
+  // `afterwards`.
+  void exitThen(std::function<void()> afterwards, bool restart = false);
+  // File > Exit asked from outside the program (a signal), on the event loop: every question
+  // as Exit asks it. An exit under way (its questions up, its outside programs being ended)
+  // is the one asked for: nothing starts again and no answer is asked twice. While a dialog
+  // of the user's is up the exit waits until it has closed, as Exit could not be chosen
+  // under it.
+  void exitFromOutside();
+  // An exit's questions are up, or its outside programs are being ended.
+  bool exitUnderWay() const { return exitAsking_ || exitLater_; }
   // The menus of the frame's bar now: the frame's own, merged with the active child's.
   // A child's menu bar never shows inside the frame: its menus replace the frame's menus
   // of the same group index and the rest fall in by group index.
@@ -57,6 +66,8 @@ class MdiFrame : public QMainWindow {
 
  private:
   void refreshWindowMenu();
+  // "More Windows...": every window in a list to choose from.
+  void chooseWindow();
   void placeWindowList();
   void closeEmptyFrames();
   void fitInside(QMdiSubWindow* sub);
@@ -76,6 +87,10 @@ class MdiFrame : public QMainWindow {
   QPointer<QMenu> ownWindowMenu_;
   std::vector<QPointer<QAction>> windowItems_;
   std::function<void()> afterExit_;
+  bool restarting_ = false;
+  bool exitAsking_ = false;
+  bool exitLater_ = false;
+  bool exitWaiting_ = false;  // asked from outside while a dialog is up
 };
 
 }  // namespace plat

@@ -52,6 +52,23 @@ QAction* actionForCommand(int id);
 
 // Caption with '&' accelerators to Qt's form (same syntax); "&&" stays literal.
 QString captionText(const std::string& caption);
+
+// Access keys. Every item of a menu is reached from the keyboard by a key of its own: the
+// declared '&' mark where no earlier item of the menu has the letter, else (and for an item
+// declared without a mark) a free letter that starts a word of its caption, else any free
+// letter of it, else a free digit of it, else a free key shown after the caption ("(&K)");
+// "Exit" takes X, and an unmarked "File", "Edit", "View", "Window" or "Help" its initial first. The menus of a bar follow the same rule among themselves. Windows reached
+// an unmarked item by its first letter; the toolkit does not, so the shown caption carries
+// the mark chosen. Items declared, made at run time or renamed later are all kept so; a bar
+// that stands hidden (its menus shown in a frame's bar) leaves the keys to the bar that
+// shows them.
+void keepAccessKeys(QMenuBar* bar);
+// The captions a menu's items show for their declared captions (in the toolkit's form), in
+// order, by the rule above.
+std::vector<QString> accessKeyCaptions(const std::vector<QString>& declared);
+// An item's caption as declared or last set by the program, before an access key was chosen
+// for it: what settings are keyed by and what code compares.
+QString declaredCaption(const QAction* a);
 // A caption as read: the '&' accelerator marks dropped, "&&" shown as one '&'.
 std::string plainCaption(std::string_view caption);
 

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/printer.h"
 
@@ -61,6 +62,7 @@ QVBoxLayout* menuBarLayout(QWidget* form, QMenuBar*& bar, const char* barName) {
   bar = new QMenuBar(form);
   bar->setObjectName(QString::fromLatin1(barName));
   bar->setNativeMenuBar(false);
+  keepAccessKeys(bar);
   root->setMenuBar(bar);
   return root;
 }

@@ -201,6 +201,8 @@ class GroupEnder {
   static inline std::set<qint64> groups_;
 };
 
+EndingWithUs gEndingWithUs;
+
 bool onAppThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
@@ -212,6 +214,7 @@ bool onAppThread() {
 // program dies.
 std::function<void()> childSetup(bool endsWithUs) {
   const pid_t parent = ::getpid();
+  endsWithUs = endsWithUs && gEndingWithUs.parentDeathSignal;
   return [parent, endsWithUs] {
     ::setpgid(0, 0);
     if (!endsWithUs) return;
@@ -254,12 +257,17 @@ class RealRunner final : public ProcessRunner {
     gGoing.emplace(p, Going{cancel, !r.endsWithoutAsking, r.title.empty() ? fileNameOf(r.program) : r.title,
                             ++gStarted});
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p, tail] { keepTail(*tail, p->readAllStandardError()); });
-    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group] {
+    const bool leaves = r.leavesItsChildren;
+    QObject::connect(p, &QProcess::finished, p, [p, tail, report, cancelled, group, leaves] {
       keepTail(*tail, p->readAllStandardError());
       gGoing.erase(p);
       // The run is over: what its program left running goes too (a cancelled run's group is
-      // ended already, what is left of it killed at the end of its grace).
-      if (!*cancelled) GroupEnder::end(*group);
+      // ended already, what is left of it killed at the end of its grace), unless it is the
+      // user's to keep: then it is no longer ours to end, even when this program dies.
+      if (!*cancelled) {
+        if (leaves) GroupWatch::remove(*group);
+        else GroupEnder::end(*group);
+      }
       ProcessResult res;
       res.started = true;
       res.exitCode = exitOf(*p);
@@ -278,7 +286,7 @@ class RealRunner final : public ProcessRunner {
     p->start();
     if (p->state() != QProcess::NotRunning && p->processId() > 0) {
       *group = p->processId();
-      GroupWatch::add(*group);
+      if (gEndingWithUs.watcher) GroupWatch::add(*group);
     }
     return cancel;
   }
@@ -321,7 +329,9 @@ bool isExecutable(const std::string& p) { return fileExists(p) && ::access(p.c_s
 // dialog.
 class RunProgress final : public QDialog {
  public:
-  RunProgress(const QString& run, std::function<void()> onCancel)
+  // `document`: the whole of what the run is for (a path), shown under the run when its
+  // name holds only a part of it.
+  RunProgress(const QString& run, const QString& document, std::function<void()> onCancel)
       : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
         run_(run),
         cancel_(std::move(onCancel)) {
@@ -333,6 +343,13 @@ class RunProgress final : public QDialog {
     label_ = new QLabel(QStringLiteral("Running ") + run + QStringLiteral(" ..."), this);
     label_->setObjectName(QStringLiteral("runLabel"));
     box->addWidget(label_);
+    if (!document.isEmpty()) {
+      auto* whole = new QLabel(document, this);
+      whole->setObjectName(QStringLiteral("runDocument"));
+      whole->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      box->addWidget(whole);
+      setToolTip(document);
+    }
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setMinimumWidth(260);
@@ -455,23 +472,50 @@ class RunProgress final : public QDialog {
 int gWaited = 0;
 std::map<const QWidget*, int> gWaitingWindows;
 
+// A document's name in a run's caption: a path (all of it, or what follows a blank or a
+// quote, as in "Text: /data/rmap.txt") shortened to its file name, which a narrow title bar
+// never cuts in the middle.
+QString shortDocumentName(const QString& document) {
+  for (qsizetype at = 0; at < document.size(); ++at) {
+    if (document[at] != u'/' || (at > 0 && document[at - 1] != u' ' && document[at - 1] != u'"')) continue;
+    const QString name = document.mid(document.lastIndexOf(u'/') + 1);
+    if (name.isEmpty()) return document;
+    return document.left(at) + name;
+  }
+  return document;
+}
+
+// The numbers of the runs going under each caption: a second run of one caption is told
+// apart by " (2)", a third by " (3)", the lowest number free.
+std::map<QString, std::set<int>> gCaptionNumbers;
+
 // One run the user waits for, from its start to the command's continuation.
 class WaitedRun final : public QObject {
  public:
   WaitedRun(const std::string& what, QWidget* window, const std::string& document,
             std::function<void(const ProcessResult&)> then)
       : window_(window), key_(window), then_(std::move(then)) {
-    // Named by its program and what it is for: two runs of one window, or of two, are told apart.
+    // Named by its program and what it is for: two runs of one window, or of two, are told
+    // apart. The document goes by its file name, its whole path on a line of its own.
     const QString doc = document.empty() && window ? window->windowTitle() : fromDocText(document);
-    run_ = fromDocText(what);
-    if (!doc.isEmpty()) run_ += QStringLiteral(" for \"") + doc + QStringLiteral("\"");
+    const QString shortDoc = shortDocumentName(doc);
+    if (shortDoc != doc) document_ = doc;
+    caption_ = fromDocText(what);
+    if (!doc.isEmpty()) caption_ += QStringLiteral(" for \"") + shortDoc + QStringLiteral("\"");
+    std::set<int>& taken = gCaptionNumbers[caption_];
+    while (taken.count(number_)) ++number_;
+    taken.insert(number_);
+    run_ = number_ > 1 ? caption_ + QStringLiteral(" (%1)").arg(number_) : caption_;
     ++gWaited;
     if (!key_) return;
     ++gWaitingWindows[key_];
     // A window that goes meanwhile waits no more (another may take its address).
     connect(window, &QObject::destroyed, this, [this] { forgetWindow(); });
   }
-  ~WaitedRun() override { delete progress_.data(); }
+  ~WaitedRun() override {
+    delete progress_.data();
+    releaseNumber();
+  }
 
   CancelRun begin(const ProcessRequest& r) {
     ProcessRequest q = r;
@@ -502,7 +546,7 @@ class WaitedRun final : public QObject {
   void showProgress() {
     if (ended_ || progress_) return;
     QPointer<WaitedRun> self(this);
-    progress_ = new RunProgress(run_, [self] {
+    progress_ = new RunProgress(run_, document_, [self] {
       if (self && !self->ended_ && self->cancel_) self->cancel_();
     });
     progress_->showAbove(window_.data());
@@ -514,6 +558,7 @@ class WaitedRun final : public QObject {
     delete progress_.data();
     --gWaited;
     forgetWindow();
+    releaseNumber();
     auto then = std::exchange(then_, nullptr);
     if (then) guard([&] { then(result_); });
     deleteLater();
@@ -524,7 +569,15 @@ class WaitedRun final : public QObject {
     key_ = nullptr;
   }
 
-  QString run_;
+  void releaseNumber() {
+    if (number_ == 0) return;
+    auto it = gCaptionNumbers.find(caption_);
+    if (it != gCaptionNumbers.end() && it->second.erase(number_) && it->second.empty()) gCaptionNumbers.erase(it);
+    number_ = 0;
+  }
+
+  QString caption_, run_, document_;
+  int number_ = 1;  // 0 once given back
   QPointer<QWidget> window_;
   const QWidget* key_;  // the window as registered, until it goes
   std::function<void(const ProcessResult&)> then_;
@@ -591,7 +644,7 @@ std::string namesOfRunsAsked() {
 }
 }  // namespace
 
-QuitAnswer endRunsBeforeQuitting() {
+QuitAnswer endRunsBeforeQuitting(bool restart) {
   const int going = runsAsked();
   if (going == 0 && gWaited == 0 && GroupEnder::ending() == 0) {
     gEndingForQuit = false;
@@ -603,9 +656,10 @@ QuitAnswer endRunsBeforeQuitting() {
     // Asked once: a second close meanwhile (the title bar's, a retry) waits for this answer.
     static bool asking = false;
     if (asking) return QuitAnswer::Stay;
-    const std::string text = going <= 1 ? "An outside program is still running.\n" + namesOfRunsAsked() + "End it and exit?"
+    const std::string then = restart ? "restart?" : "exit?";
+    const std::string text = going <= 1 ? "An outside program is still running.\n" + namesOfRunsAsked() + "End it and " + then
                                         : std::to_string(going) + " outside programs are still running.\n" +
-                                              namesOfRunsAsked() + "End them and exit?";
+                                              namesOfRunsAsked() + "End them and " + then;
     asking = true;
     RealRunner::gHolding = true;
     const bool yes = messageBox(text, "Confirmation", Yes | No, Icon::Question) == Yes;
@@ -625,6 +679,9 @@ void endAllRuns() {
   const auto going = RealRunner::gGoing;
   for (const auto& [p, g] : going) g.cancel();
 }
+
+EndingWithUsForTests::EndingWithUsForTests(EndingWithUs ways) : before_(gEndingWithUs) { gEndingWithUs = ways; }
+EndingWithUsForTests::~EndingWithUsForTests() { gEndingWithUs = before_; }
 
 ProcessRunner& processRunner() { return gRunner ? *gRunner : gReal; }
 void setProcessRunner(ProcessRunner* r) { gRunner = r; }

@@ -22,6 +22,9 @@ struct ProcessRequest {
   bool endsWithoutAsking = false;
   // How the user knows the run when quitting asks about it; empty: the program's file name.
   std::string title;
+  // What its program started in the background outlives its normal end (a viewer a user's
+  // script opened); Cancel and quitting while it runs still end them.
+  bool leavesItsChildren = false;
 };
 
 struct ProcessResult {
@@ -35,8 +38,8 @@ struct ProcessResult {
 using CancelRun = std::function<void()>;
 
 // A run waited for (start(), runWaiting) has a process group of its own: what its program
-// leaves running ends when the run ends, and the whole group ends when this program ends,
-// even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
+// leaves running ends when the run ends (unless the request leaves it its children), and the
+// whole group ends when this program ends while the run goes, even killed outright. A run not waited for (a browser, a viewer) is left to itself: it
 // may outlive the command and the program.
 class ProcessRunner {
  public:
@@ -48,6 +51,25 @@ class ProcessRunner {
   // could not start). The default runs it through run() and reports from the event loop.
   // The returned call ends the child.
   virtual CancelRun start(const ProcessRequest& r, std::function<void(const ProcessResult&)> done);
+};
+
+// The two ways a waited run ends with this program when it is killed outright: its program
+// by the parent-death signal, its whole process group by the watcher process. Both, unless
+// a test turns one off to see that the other does its part (in a child process, for the
+// scope of one object; runs started meanwhile keep the ways they started with).
+struct EndingWithUs {
+  bool parentDeathSignal = true;
+  bool watcher = true;
+};
+class EndingWithUsForTests {
+ public:
+  explicit EndingWithUsForTests(EndingWithUs ways);
+  ~EndingWithUsForTests();
+  EndingWithUsForTests(const EndingWithUsForTests&) = delete;
+  EndingWithUsForTests& operator=(const EndingWithUsForTests&) = delete;
+
+ private:
+  EndingWithUs before_;
 };
 
 ProcessRunner& processRunner();
@@ -85,9 +107,9 @@ void endAllRuns();
 // Asked as the program is about to end, naming the programs still running. Quit: no
 // outside program runs (any more). Stay: the user chose to keep them. Later: they are
 // being ended; ask again in a moment (the question is not repeated, and the runs ended
-// here report nothing).
+// here report nothing). A restart asks whether to end them and restart.
 enum class QuitAnswer { Quit, Stay, Later };
-QuitAnswer endRunsBeforeQuitting();
+QuitAnswer endRunsBeforeQuitting(bool restart = false);
 // Said when a window would close while a command waits for an outside program.
 extern const char* const kRunGoingMessage;
 

@@ -97,6 +97,7 @@ void TtraceSummaryForm::buildForm() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   auto* menuBar = new QMenuBar(this);
+  plat::keepAccessKeys(menuBar);
   QMenu* file = menuBar->addMenu("&File");
   QMenu* edit = menuBar->addMenu("&Edit");
   EditUndo = edit->addAction("&Undo");

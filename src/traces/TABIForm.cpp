@@ -208,6 +208,8 @@ class StripBlitter {
 TABIForm::TABIForm(QWidget* owner, traces::TraceHost* mw) : plat::ChildForm(owner), mainWindow(mw) {
   setObjectName(QStringLiteral("ABIForm"));
   setWindowTitle(QStringLiteral("ABI Trace Display"));
+  // Its save question names its caption: no two open windows share one.
+  keepCaptionUnique();
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
   resize(768, 176 + 24);

@@ -47,6 +47,7 @@ class Reader {
     if (uint64_t(offset) > n_ || uint64_t(count) * 28 > n_ - uint64_t(offset))
       return fail("the directory (" + std::to_string(count) + " entries at offset " + std::to_string(offset) +
                   ") lies past the end of the file");
+    if (count == 0) return fail("its directory has no entries, so it holds no trace");
     entries_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
       const size_t at = size_t(offset + i * 28);

@@ -73,6 +73,8 @@ QFont defaultLabelFont() {
 TtreeForm::TtreeForm(treeview::TreeHost* host, QWidget* parent) : plat::ChildForm(parent), host_(host) {
   setObjectName(QStringLiteral("treeForm"));
   setWindowTitle(QStringLiteral("Phylogenetic Tree"));
+  // Its save question names its caption: no two open windows share one.
+  keepCaptionUnique();
   setAttribute(Qt::WA_DeleteOnClose);
   font_ = defaultLabelFont();
   buildControls();

@@ -17,8 +17,8 @@ class WebHost {
   virtual void viewBookmarks() = 0;
   // A search's text result in a new text window.
   virtual void openTextResult(const std::string& path) = 0;
-  // The modeless notice shown while a search runs; the search closes it. Its Cancel (and
-  // closing it) calls `cancel`.
+  // The modeless notice shown while a search runs; the search closes it. Its Cancel calls
+  // `cancel`; closing it only hides it, and the search goes on.
   virtual QWidget* showSearchNotice(std::function<void()> cancel) = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -178,9 +180,13 @@ TEST_F(CovariationWindow, RefusalsAndEarlyEnds) {
   }
 }
 
+// Cancel, pressed while the work runs on: the window is as it was, the message says the files
+// are incomplete, and the list holds the columns done before Cancel and the last one.
 TEST_F(CovariationWindow, CancelLeavesTheWindowAsItWasAndSaysTheFilesAreIncomplete) {
+  // Every column pairs with a quarter of the others: a long list to write.
+  const int L = 3000;
   std::string a, b;
-  for (int k = 0; k < 40; ++k) a += "ACGU"[k % 4], b += "UGCA"[k % 4];
+  for (int k = 0; k < L; ++k) a += "ACGU"[k % 4], b += "UGCA"[k % 4];
   w->doc.addSequence("one", a, "RNA", docs::ClassNucleotide);
   w->doc.addSequence("two", b, "RNA", docs::ClassNucleotide);
   w->doc.updateAlignmentLength();
@@ -194,7 +200,8 @@ TEST_F(CovariationWindow, CancelLeavesTheWindowAsItWasAndSaysTheFilesAreIncomple
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
       auto* prog = w->findChild<TProgMeter*>();
-      if (!prog || !prog->isVisible() || prog->progLabel->text() != "Position 3 out of 40") return;
+      if (!prog || !prog->isVisible() || !prog->progLabel->text().startsWith("Position ")) return;
+      timer.stop();
       sawDisabled = !w->isEnabled() && prog->isEnabled() && prog->Button1->isEnabled();
       closeRefused = !w->closeQuery();
       prog->Button1->click();
@@ -212,20 +219,20 @@ TEST_F(CovariationWindow, CancelLeavesTheWindowAsItWasAndSaysTheFilesAreIncomple
     EXPECT_EQ(dialogs->messageTexts(),
               std::vector<std::string>{"The calculation was cancelled, so the results are incomplete: the files hold "
                                        "what was calculated before."});
-    // Cancel came before column 3 of the first pass. The pairings' one pass lists
-    // columns 1, 2 and the last; the covariation's list pass, coming after its pattern
-    // pass, only the last, with the columns whose patterns were made. Both are shown.
+    // The columns listed: those done before Cancel, from the first on, and the last.
     const std::string list = file("list.txt");
-    auto has = [&](int column) {
-      return list.find(pairings ? "Position: " + std::to_string(column) + "\r\n"
-                                : "Position " + std::to_string(column) + ":\r\n") != std::string::npos;
-    };
-    EXPECT_EQ(has(1), pairings);
-    EXPECT_EQ(has(2), pairings);
-    EXPECT_FALSE(has(3));
-    EXPECT_TRUE(has(40));
+    const std::string mark = pairings ? "Position: " : "Position ";
+    std::vector<int> listed;
+    for (size_t at = list.find("\r\n" + mark); at != std::string::npos; at = list.find("\r\n" + mark, at + 1))
+      if (std::isdigit(static_cast<unsigned char>(list[at + 2 + mark.size()])))
+        listed.push_back(std::atoi(list.c_str() + at + 2 + mark.size()));
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), L);
+    listed.pop_back();
+    EXPECT_LT(listed.size(), size_t(L - 2)) << "the work ended before Cancel";
+    for (size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(listed[k], int(k) + 1);
     if (!pairings) {
-      EXPECT_NE(list.find("\r\n40\tUA\r\n2\tCG    "), std::string::npos);
+      EXPECT_NE(list.find("\r\n" + std::to_string(L) + "\tUA\r\n2\tCG    "), std::string::npos);
     }
     ASSERT_EQ(main.reports.size(), 1u);
     EXPECT_EQ(w->doc.seqCount(), 2);

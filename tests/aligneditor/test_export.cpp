@@ -149,14 +149,93 @@ TEST_F(ExportTest, ReadseqGetsTheFormatNumberAndBothFilesAsSeparateArguments) {
     EXPECT_EQ(tempLeft(), std::vector<std::string>{});
   }
   EXPECT_EQ(processes.runs.size(), 10u);
-  // The dialog: no title of its own, the ten types in order.
+  // The dialog: named by its command, the ten types in order.
   ASSERT_FALSE(dialogs->fileRequests.empty());
-  EXPECT_EQ(dialogs->fileRequests[0].title, "");
+  EXPECT_EQ(dialogs->fileRequests[0].title, "Export Sequence Alignment");
   EXPECT_EQ(dialogs->fileRequests[0].filter,
             "IG/Stanford (*.stn, *.ig)|*.stn; *.ig|EMBL (*.emb)|*.emb|GCG (single seq only) (*.gcg)|*.gcg|"
             "DNAStrider (*.sdr)|*.sdr|Fitch (*.fch)|*.fch|Plain/Raw (single seq only) (*.txt)|*.txt|"
             "PIR/CODATA (*.pir, *.cod, *.cda)|*.pir; *.cod; *.cda; |MSF (*.msf)|*.msf|ASN.1 (*.asn)|*.asn|"
             "PAUP/NEXUS (*.pau, *.nex)|*.pau; *.nex");
+}
+
+// A typed name takes the type as Save As takes it: an extension another type writes chooses
+// that type, one of a format no type writes becomes the chosen type's once the user agrees,
+// and a name without a known extension is written as typed. One format is never written
+// under another's name without a word.
+TEST_F(ExportTest, ATypedExtensionOfAnotherFormatIsAskedAbout) {
+  testing_support::ScriptedProcesses processes;
+  processes.onRun = [&](const plat::ProcessRequest& r) {
+    writeText(r.workDir + "/" + r.args.back().substr(2), "converted");
+    return plat::ProcessResult{true, 0};
+  };
+  auto asked = [&](const std::string& ext, const std::string& other, const std::string& format,
+                   const std::string& name) {
+    return "Names ending in " + ext + " are for " + other + " files, not " + format +
+           " files.\nExport the alignment in " + format + " format as\n" + path(name) + "?";
+  };
+  const struct {
+    const char* typed;
+    int filter;
+    const char* written;
+    const char* option;  // readseq's format
+    std::string question;  // answered Yes
+  } cases[] = {
+      {"exp.aln", 1, "exp.stn", "-f1", asked(".aln", "Clustal", "IG/Stanford", "exp.stn")},
+      {"exp.gb", 8, "exp.msf", "-f15", asked(".gb", "GenBank", "MSF", "exp.msf")},
+      {"exp.FASTA", 2, "exp.emb", "-f4", asked(".fasta", "Fasta", "EMBL", "exp.emb")},
+      {"exp.tvl", 10, "exp.pau", "-f17", asked(".tvl", "Tervala Project", "PAUP/NEXUS", "exp.pau")},
+      {"exp.seq", 1, "exp.stn", "-f1", asked(".seq", "GCG", "IG/Stanford", "exp.stn")},
+      {"exp.seq", 3, "exp.seq", "-f5"},    // GCG under a GCG name
+      {"exp.msf", 1, "exp.msf", "-f15"},   // another type's extension chooses that type
+      {"exp.NEX", 1, "exp.NEX", "-f17"},
+      {"exp.ig", 1, "exp.ig", "-f1"},
+      {"exp", 1, "exp", "-f1"},            // as typed
+      {"exp.v2", 1, "exp.v2", "-f1"},      // no format's extension: as typed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.filter));
+    for (const char* f : {c.typed, c.written}) plat::removeFile(path(f));
+    dialogs->answerSave(path(c.typed), c.filter);
+    if (!c.question.empty()) dialogs->answerMessage(plat::Yes);
+    w->Export1Click();
+    ASSERT_TRUE(testing_support::waitForRuns());
+    ASSERT_FALSE(processes.runs.empty());
+    EXPECT_EQ(processes.runs.back().args[1], c.option);
+    EXPECT_EQ(processes.runs.back().args[3], std::string("-o") + c.written);
+    EXPECT_EQ(readText(path(c.written)), "converted");
+    if (std::string(c.typed) != c.written) {
+      EXPECT_FALSE(plat::fileExists(path(c.typed)));
+    }
+    if (c.question.empty()) {
+      EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+    } else {
+      ASSERT_EQ(dialogs->messages.size(), 1u);
+      EXPECT_EQ(dialogs->messages[0].text, c.question);
+      EXPECT_EQ(dialogs->messages[0].caption, "Confirm Save As");
+      EXPECT_EQ(dialogs->messages[0].buttons, plat::Yes | plat::No);
+    }
+    dialogs->messages.clear();
+  }
+  const size_t runs = processes.runs.size();
+  // No opens the dialog again; cancelling it exports nothing.
+  dialogs->answerSave(path("no.aln"), 1);
+  dialogs->answerMessage(plat::No);
+  dialogs->answerSave("");
+  w->Export1Click();
+  EXPECT_EQ(processes.runs.size(), runs);
+  EXPECT_EQ(dialogs->fileRequests.size(), size_t(std::size(cases)) + 2);
+  // Renamed onto a file that exists: asked about replacing it, and No opens the dialog again.
+  writeText(path("kept.stn"), "the user's own file");
+  dialogs->answerSave(path("kept.aln"), 1);
+  dialogs->answerMessage(plat::Yes);
+  dialogs->answerMessage(plat::No);
+  dialogs->answerSave("");
+  w->Export1Click();
+  EXPECT_EQ(processes.runs.size(), runs);
+  ASSERT_EQ(dialogs->messages.size(), 3u);
+  EXPECT_EQ(dialogs->messages[2].text, path("kept.stn") + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(readText(path("kept.stn")), "the user's own file");
 }
 
 TEST_F(ExportTest, FailuresKeepTheTargetAndAreReported) {

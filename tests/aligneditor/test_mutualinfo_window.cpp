@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -60,6 +61,23 @@ struct MutualInfoWindow : ::testing::Test {
     w->doc.seqMaskIndex = 5;
     w->doc.numberingMaskIndex = 6;
     w->doc.updateAlignmentLength();
+  }
+  // Many RNA sequences of `columns` letters each, so that the calculation runs for a while.
+  void longAlignment(int columns) {
+    uint32_t seed = 12345;
+    for (int r = 0; r < 128; ++r) {
+      std::string s;
+      for (int c = 0; c < columns; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        s += "ACGU"[(seed >> 16) % 4];
+      }
+      w->doc.addSequence("r" + std::to_string(r), s, "RNA", docs::ClassNucleotide);
+    }
+    w->doc.updateAlignmentLength();
+  }
+  TProgMeter* meter() const {
+    auto* prog = w->findChild<TProgMeter*>();
+    return prog && prog->isVisible() ? prog : nullptr;
   }
   std::string file(const std::string& name) const { return testing_support::readText(dir + "/" + name); }
 };
@@ -152,15 +170,20 @@ TEST_F(MutualInfoWindow, CommaDecimalSeparatorRefusesTheCommaTable) {
   EXPECT_FALSE(plat::fileExists(dir + "/t.csv"));
 }
 
+// Cancel ends the calculation early: the table holds the columns calculated before it and the
+// last one, and the message names them.
 TEST_F(MutualInfoWindow, CancelFinishesTheFilesAndSaysWhatIsMissing) {
-  alignment();
-  w->doc.seqMaskIndex = -1;  // all 30 columns
+  const int L = 2000;
+  longAlignment(L);
   dialogs->answerSave(dir + "/table.txt", 1);
   bool sawDisabled = false, closeRefused = false;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* prog = w->findChild<TProgMeter*>();
-    if (!prog || !prog->isVisible() || prog->progLabel->text() != "Position 3 out of 30") return;
+    TProgMeter* prog = meter();
+    // A few columns in, so that a range of them is done.
+    if (!prog || !prog->progLabel->text().startsWith("Position ") || prog->progLabel->text().section(' ', 1, 1).toInt() < 3)
+      return;
+    timer.stop();
     sawDisabled = !w->isEnabled() && prog->isEnabled() && prog->Button1->isEnabled();
     closeRefused = !w->closeQuery();
     prog->Button1->click();
@@ -170,14 +193,57 @@ TEST_F(MutualInfoWindow, CancelFinishesTheFilesAndSaysWhatIsMissing) {
   timer.stop();
   EXPECT_TRUE(sawDisabled);
   EXPECT_TRUE(closeRefused);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  const std::string said = dialogs->messages[0].text;
+  const std::string head = "The calculation was cancelled, so the results are incomplete: columns 1 to ";
+  ASSERT_EQ(said.rfind(head, 0), 0u) << said;
+  const int last = std::atoi(said.c_str() + head.size());
+  ASSERT_GT(last, 1);
+  ASSERT_LT(last, L - 1);
+  EXPECT_EQ(said, head + std::to_string(last) + " and " + std::to_string(L) + " of " + std::to_string(L) +
+                      " were calculated.");
   const std::string t = file("table.txt");
-  for (int row : {1, 2, 3, 30}) EXPECT_NE(t.find("\r\n" + std::to_string(row) + "\t"), std::string::npos) << row;
-  for (int row : {4, 29}) EXPECT_EQ(t.find("\r\n" + std::to_string(row) + "\t"), std::string::npos) << row;
-  EXPECT_EQ(dialogs->messageTexts(),
-            std::vector<std::string>{
-                "The calculation was cancelled, so the results are incomplete: columns 1 to 3 and 30 of 30 were "
-                "calculated."});
+  for (int row : {1, last, L}) EXPECT_NE(t.find("\r\n" + std::to_string(row) + "\t"), std::string::npos) << row;
+  for (int row : {last + 1, L - 1}) EXPECT_EQ(t.find("\r\n" + std::to_string(row) + "\t"), std::string::npos) << row;
   EXPECT_TRUE(w->isEnabled());
+}
+
+// A message raised while the calculation runs (a close refused because of it) leaves the
+// calculation going: the progress window goes on counting while the message is up.
+TEST_F(MutualInfoWindow, AMessageRaisedDuringTheRunLeavesItGoing) {
+  longAlignment(2000);
+  set("Save Table", "0");
+  set("Nbest", "1");
+  dialogs->answerSave(dir + "/n.txt");
+  w->setWindowTitle("/data/long.fas");
+  bool asked = false, wentOn = false;
+  dialogs->whileShown = [&](const plat::MessageRequest&) {
+    TProgMeter* prog = meter();
+    if (!prog) return;
+    const QString at = prog->progLabel->text();
+    wentOn = testing_support::waitUntil([&] { return meter() && meter()->progLabel->text() != at; }, 20000);
+  };
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    TProgMeter* prog = meter();
+    if (!prog || !prog->progLabel->text().startsWith("Position ")) return;
+    timer.stop();
+    asked = true;
+    EXPECT_FALSE(plat::mayAllClose({w}));
+    if (meter()) meter()->Button1->click();
+  });
+  timer.start(0);
+  w->mutualinfoClick();
+  timer.stop();
+  dialogs->whileShown = nullptr;
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(wentOn);
+  const std::vector<std::string> said = dialogs->messageTexts();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0],
+            "\"/data/long.fas\" is still calculating mutual information.\nNothing was closed. Wait for it to end, or "
+            "stop it, then try again.");
+  EXPECT_EQ(said[1].rfind("The calculation was cancelled", 0), 0u) << said[1];
 }
 
 TEST_F(MutualInfoWindow, LinkedProgramGetsTheTableAsItsOneArgument) {

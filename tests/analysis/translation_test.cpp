@@ -1,6 +1,7 @@
 // The translation core: codon table reading and loading, the engine's cases, the toggle's
 // round trip, agreement with Biopython and EMBOSS, and the report's text.
 #include "analysis/translation.h"
+#include "harness/vectorpaths.h"
 #include "documents/formatcommon.h"
 
 #include "harness/folders_fixture.h"
@@ -170,28 +171,30 @@ TranslationInput rec(std::string_view text, int cls = 1) {
 }
 
 TEST(TranslationEngine, TextCases) {
-  const CodonTable t = weighted();
-  struct Case {
-    const char* in;
-    int frame;
-    bool ignore;
-    const char* out;
-  } cases[] = {
-      {"AATGGCCA", 2, false, "MA"},    {"ATG---GCC", 1, false, "M-A"}, {"AT-GGCC", 1, false, "XG"},
-      {"AT-GGCC", 1, true, "MA"},      {"ATGNNNGCC", 1, false, "MXA"}, {"ATGA.GGCC", 1, false, "MXA"},
-      {"atgugg", 1, false, "MW"},      {"ATG~~~", 1, false, "M~"},     {"AT", 1, false, ""},
-      {"ATGG-", 1, true, "M"},         {"A-T-G-G-C-C-", 1, true, "MA"}, {"TAATGA", 1, false, "**"},
-      // Whole codons only, whatever the frame and the length left over.
-      {"", 1, false, ""},              {"AA", 3, false, ""},           {"AATG", 3, false, ""},
-      {"AATG", 2, false, "M"},         {"AATGG", 3, false, "W"},       {"ATGGCCA", 1, false, "MA"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(translateText(t, c.in, c.frame, c.ignore), c.out) << c.in << " frame " << c.frame;
-  EXPECT_EQ(reverseTranslateText(t, "M-*", true), "ATG---TGA");
-  EXPECT_EQ(reverseTranslateText(t, "m~kXC.", true), "ATG~~~AAGNNNNNNNNN");
-  EXPECT_EQ(reverseTranslateText(t, "mk", false), "NNNNNN");
-  EXPECT_EQ(selectedFrame("--ATGGCC", 5), 3);
-  EXPECT_EQ(selectedFrame("..ATGGCC", 3), 1);
-  EXPECT_EQ(selectedFrame("---", 3), 1);
+  testing_support::onEachVectorPath([&] {
+    const CodonTable t = weighted();
+    struct Case {
+      const char* in;
+      int frame;
+      bool ignore;
+      const char* out;
+    } cases[] = {
+        {"AATGGCCA", 2, false, "MA"},    {"ATG---GCC", 1, false, "M-A"}, {"AT-GGCC", 1, false, "XG"},
+        {"AT-GGCC", 1, true, "MA"},      {"ATGNNNGCC", 1, false, "MXA"}, {"ATGA.GGCC", 1, false, "MXA"},
+        {"atgugg", 1, false, "MW"},      {"ATG~~~", 1, false, "M~"},     {"AT", 1, false, ""},
+        {"ATGG-", 1, true, "M"},         {"A-T-G-G-C-C-", 1, true, "MA"}, {"TAATGA", 1, false, "**"},
+        // Whole codons only, whatever the frame and the length left over.
+        {"", 1, false, ""},              {"AA", 3, false, ""},           {"AATG", 3, false, ""},
+        {"AATG", 2, false, "M"},         {"AATGG", 3, false, "W"},       {"ATGGCCA", 1, false, "MA"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(translateText(t, c.in, c.frame, c.ignore), c.out) << c.in << " frame " << c.frame;
+    EXPECT_EQ(reverseTranslateText(t, "M-*", true), "ATG---TGA");
+    EXPECT_EQ(reverseTranslateText(t, "m~kXC.", true), "ATG~~~AAGNNNNNNNNN");
+    EXPECT_EQ(reverseTranslateText(t, "mk", false), "NNNNNN");
+    EXPECT_EQ(selectedFrame("--ATGGCC", 5), 3);
+    EXPECT_EQ(selectedFrame("..ATGGCC", 3), 1);
+    EXPECT_EQ(selectedFrame("---", 3), 1);
+  });
 }
 
 // Translation codon by codon, as the rule reads: an all-gap codon gives its first gap, one
@@ -210,52 +213,54 @@ std::string codonByCodon(const CodonTable& t, std::string_view s, int frame) {
 // codon-by-codon rule, whatever byte breaks a run and wherever it falls, in every frame and
 // for tables whose bases differ by case or share their low bits with another letter.
 TEST(TranslationEngine, RunsOfBasesMatchCodonByCodon) {
-  CodonTable upperOnlyU = shipped();
-  upperOnlyU.baseIndex['u'] = -1;  // 'U' is a base, 'u' is not
-  CodonTable sharedBits = shipped();
-  sharedBits.baseIndex['Q'] = 0;   // 'Q' and 'A' share their low four bits
-  sharedBits.baseIndex['E'] = 2;   // 'E' and 'U' too, bases of different kinds
-  const struct {
-    const char* what;
-    CodonTable table;
-  } tables[] = {{"shipped", shipped()}, {"weighted", weighted()}, {"'u' no base", upperOnlyU}, {"shared low bits", sharedBits}};
-  const std::string odd = std::string("N-~.QqEeuU*\x81\xc1\xd4\x01 ") + '\0';
-  std::mt19937 g(21);
-  auto bases = [&](size_t n, const char* alphabet) {
-    std::string s(n, 'A');
-    for (char& c : s) c = alphabet[g() % std::strlen(alphabet)];
-    return s;
-  };
-  for (const auto& [what, t] : tables) {
-    SCOPED_TRACE(what);
-    std::vector<std::string> texts;
-    for (const char* alphabet : {"ACGT", "acgtu", "ACGTUacgtu", "AQEU"})
-      for (size_t n : {0, 2, 47, 48, 49, 50, 51, 95, 96, 97, 98, 144, 145, 3000}) texts.push_back(bases(n, alphabet));
-    // Gaps now and then, or often, among long runs.
-    for (size_t every : {7, 50, 97, 500}) {
-      std::string s = bases(3000, "ACGT");
-      for (size_t p = every; p < s.size(); p += every) s[p] = '-';
-      texts.push_back(s);
-    }
-    // One odd byte at each place of a few runs.
-    for (char c : odd)
-      for (size_t at = 0; at < 100; ++at) {
-        std::string s = bases(100, "ACGTacgtUu");
-        s[at] = c;
+  testing_support::onEachVectorPath([&] {
+    CodonTable upperOnlyU = shipped();
+    upperOnlyU.baseIndex['u'] = -1;  // 'U' is a base, 'u' is not
+    CodonTable sharedBits = shipped();
+    sharedBits.baseIndex['Q'] = 0;   // 'Q' and 'A' share their low four bits
+    sharedBits.baseIndex['E'] = 2;   // 'E' and 'U' too, bases of different kinds
+    const struct {
+      const char* what;
+      CodonTable table;
+    } tables[] = {{"shipped", shipped()}, {"weighted", weighted()}, {"'u' no base", upperOnlyU}, {"shared low bits", sharedBits}};
+    const std::string odd = std::string("N-~.QqEeuU*\x81\xc1\xd4\x01 ") + '\0';
+    std::mt19937 g(21);
+    auto bases = [&](size_t n, const char* alphabet) {
+      std::string s(n, 'A');
+      for (char& c : s) c = alphabet[g() % std::strlen(alphabet)];
+      return s;
+    };
+    for (const auto& [what, t] : tables) {
+      SCOPED_TRACE(what);
+      std::vector<std::string> texts;
+      for (const char* alphabet : {"ACGT", "acgtu", "ACGTUacgtu", "AQEU"})
+        for (size_t n : {0, 2, 47, 48, 49, 50, 51, 95, 96, 97, 98, 144, 145, 3000}) texts.push_back(bases(n, alphabet));
+      // Gaps now and then, or often, among long runs.
+      for (size_t every : {7, 50, 97, 500}) {
+        std::string s = bases(3000, "ACGT");
+        for (size_t p = every; p < s.size(); p += every) s[p] = '-';
         texts.push_back(s);
       }
-    for (const std::string& s : texts)
-      for (int frame : {1, 2, 3}) {
-        const std::string want = codonByCodon(t, s, frame);
-        ASSERT_EQ(translateText(t, s, frame, false), want) << "frame " << frame << ": " << s;
-        std::vector<TranslationChange> run = runTranslation(t, {rec(s)}, [&] {
-          TranslationArgs a;
-          a.frame = frame;
-          return a;
-        }());
-        ASSERT_EQ(run.at(0).residues.view(), want) << "frame " << frame << ": " << s;
-      }
-  }
+      // One odd byte at each place of a few runs.
+      for (char c : odd)
+        for (size_t at = 0; at < 100; ++at) {
+          std::string s = bases(100, "ACGTacgtUu");
+          s[at] = c;
+          texts.push_back(s);
+        }
+      for (const std::string& s : texts)
+        for (int frame : {1, 2, 3}) {
+          const std::string want = codonByCodon(t, s, frame);
+          ASSERT_EQ(translateText(t, s, frame, false), want) << "frame " << frame << ": " << s;
+          std::vector<TranslationChange> run = runTranslation(t, {rec(s)}, [&] {
+            TranslationArgs a;
+            a.frame = frame;
+            return a;
+          }());
+          ASSERT_EQ(run.at(0).residues.view(), want) << "frame " << frame << ": " << s;
+        }
+    }
+  });
 }
 
 // Toggles a record's text forth and back as the window's toggle would.

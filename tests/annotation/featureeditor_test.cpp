@@ -232,28 +232,48 @@ TEST_F(FeatureEditor, DeleteAsksWithTheFeaturesCaptionAndIcon) {
   EXPECT_EQ(lines(*f), std::vector<std::string>{"1      b"});
 }
 
-// After a delete the boxes are empty: Add new makes a feature of what the user types, not
-// of the deleted feature's name and qualifiers.
+// After a delete every box is as the dialog opens: Add new makes a feature of what the user
+// types, not of the deleted feature's name, qualifiers, key, shape or colour. Both dialogs.
 TEST_F(FeatureEditor, DeleteEmptiesTheBoxesForTheNextAddNew) {
-  owner.rows[0].features[1].description = "/gene=\"FTCD\"\r\n/number=1";
-  auto f = listMode();
-  select(*f, {1});
-  ASSERT_EQ(f->nameBox->text(), "b");
-  dialogs.answerMessage(plat::Yes);
-  f->Button2->click();
-  for (const QLineEdit* box : {f->startBox, f->endBox, f->realStartBox, f->realEndBox, f->nameBox})
-    EXPECT_EQ(box->text().toStdString(), "") << box->objectName().toStdString();
-  EXPECT_EQ(f->descriptionBox->toPlainText().toStdString(), "");
-  type(f->realStartBox, "2");
-  type(f->realEndBox, "4");
-  f->Button3->click();
-  ASSERT_EQ(owner.rows[0].features.size(), 3u);
-  const Feature& added = owner.rows[0].features.back();
-  EXPECT_EQ(added.description, "");
-  EXPECT_EQ(added.name, "");
-  EXPECT_EQ(added.trueStart, 2);
-  EXPECT_EQ(added.trueEnd, 4);
-  EXPECT_TRUE(dialogs.messageTexts().size() == 1) << "only the delete question";
+  for (const bool contig : {false, true}) {
+    SCOPED_TRACE(contig ? "contig" : "sequence");
+    SetUp();
+    owner.contig = contig;
+    Feature& b = owner.rows[0].features[1];
+    b.description = "/gene=\"FTCD\"\r\n/number=1";
+    b.keyIndex = 18;  // Gene
+    b.shape = 3;
+    b.color = 0xFF00;
+    std::unique_ptr<FeatureEditorForm> f;
+    if (contig) f = listMode<TcontigFeaturesForm>();
+    else f = listMode();
+    select(*f, {1});
+    ASSERT_EQ(f->nameBox->text(), "b");
+    ASSERT_EQ(f->typeBox->currentIndex(), 18);
+    dialogs.answerMessage(plat::Yes);
+    f->Button2->click();
+    for (const QLineEdit* box : {f->startBox, f->endBox, f->realStartBox, f->realEndBox, f->nameBox})
+      EXPECT_EQ(box->text().toStdString(), "") << box->objectName().toStdString();
+    EXPECT_EQ(f->descriptionBox->toPlainText().toStdString(), "");
+    EXPECT_EQ(f->typeBox->currentIndex(), contig ? 0 : -1);
+    EXPECT_EQ(f->shapeBox->currentText(), "Rectangle");
+    EXPECT_TRUE(f->swatchShown());
+    EXPECT_EQ(f->swatchColor(), 0xFFFFFF);
+    type(f->realStartBox, "2");
+    type(f->realEndBox, "4");
+    f->Button3->click();
+    ASSERT_EQ(owner.rows[0].features.size(), 3u);
+    const Feature& added = owner.rows[0].features.back();
+    EXPECT_EQ(added.description, "");
+    EXPECT_EQ(added.name, "");
+    EXPECT_EQ(added.trueStart, 2);
+    EXPECT_EQ(added.trueEnd, 4);
+    EXPECT_EQ(added.keyIndex, 0);  // "undefined", not the deleted feature's Gene
+    EXPECT_EQ(added.shape, 0);
+    EXPECT_EQ(added.color, 0xFFFFFF);
+    EXPECT_EQ(dialogs.messageTexts().size(), 1u) << "only the delete question";
+    dialogs.messages.clear();
+  }
 }
 
 TEST_F(FeatureEditor, AddNewClampsPositionsAndTakesTheDefaultOrChosenColour) {

@@ -4,6 +4,7 @@
 #include "app/TAlignMainForm.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
+#include "platform/menus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,9 +24,10 @@ struct MainFrameTest : ::testing::Test {
   void ini(const std::string& text) { testing_support::writeText(folders.settings("Velmora.ini"), text); }
   std::string programDir() const { return folders.programDir(); }
 
+  // The items' captions as declared (the shown ones carry the access keys chosen for them).
   static std::vector<std::string> captions(QMenu* m) {
     std::vector<std::string> out;
-    for (QAction* a : m->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    for (QAction* a : m->actions()) out.push_back(a->isSeparator() ? "-" : plat::declaredCaption(a).toStdString());
     return out;
   }
 };

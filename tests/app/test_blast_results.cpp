@@ -47,10 +47,12 @@ struct BlastResultsTest : ChildWindowsTest {
     ASSERT_TRUE(testing_support::waitForRuns());
     settle();
   }
+  // The text windows captioned so, or numbered after it as a second one of that caption is.
   std::vector<TMainForm*> texts(const std::string& caption) const {
     std::vector<TMainForm*> out;
     for (QWidget* w : frame->childWindows())
-      if (auto* t = qobject_cast<TMainForm*>(w); t && t->windowTitle().toStdString() == caption) out.push_back(t);
+      if (auto* t = qobject_cast<TMainForm*>(w); t && t->windowTitle().toStdString().rfind(caption, 0) == 0)
+        out.push_back(t);
     return out;
   }
   static void closeByTitleBar(QWidget* w) {
@@ -93,7 +95,8 @@ TEST_F(BlastResultsTest, AResultNeverSavedAsksOnCloseAndExit) {
       dialogs->answerMessage(plat::Cancel);
       close();
       ASSERT_EQ(dialogs->messages.size(), 1u);
-      EXPECT_EQ(dialogs->messages[0].text, "Save Changes to Untitled?");  // the report has no file yet
+      // The report has no file yet: its caption names it.
+      EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + c.caption + "?");
       EXPECT_EQ(dialogs->messages[0].buttons, plat::Yes | plat::No | plat::Cancel);
       ASSERT_TRUE(w);
       EXPECT_EQ(w->RichEdit1->text(), kReport);

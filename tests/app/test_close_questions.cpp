@@ -220,7 +220,7 @@ struct CloseQuestionsTest : MainFrameTest {
     EXPECT_NE(w, nullptr);
     Subject s;
     s.window = w.data();
-    s.question = "Save Changes to Untitled?";
+    s.question = "Save Changes to Text: " + p + "?";  // its caption: it has no file of its own
     s.edit = [w] { key(w->RichEdit1->view(), Qt::Key_X, "x"); };
     s.fileClose = [w] { w->item("Close1")->trigger(); };
     s.holdsEdit = [w] { return w && w->RichEdit1->modified() && w->RichEdit1->plainText().contains('x'); };
@@ -630,7 +630,7 @@ TEST_F(CloseQuestionsTest, ACommandsResultNeverSavedAsksBeforeItGoes) {
          key(t->RichEdit1->view(), Qt::Key_X, "x");
          return t;
        },
-       "Save Changes to Untitled?"},
+       "Save Changes to Untitled Text?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -700,7 +700,8 @@ TEST_F(CloseQuestionsTest, WindowsNobodyChangedAskNothingAtExit) {
 }
 
 // A window captioned after what it came from (a trace's sequence, an .ace import) holds an
-// untitled document: its question names that document, whose Save asks for a name.
+// untitled document, whose Save asks for a name: its question names that document, or, where
+// the document's name is not its own (every imported contig is "Untitled"), the caption.
 TEST_F(CloseQuestionsTest, AWindowCaptionedAfterItsSourceAsksForItsUntitledDocument) {
   const std::string abi = file("one.ab1", smallAbi());
   frame->OpenFileByContent(abi, false, 0);
@@ -718,7 +719,8 @@ TEST_F(CloseQuestionsTest, AWindowCaptionedAfterItsSourceAsksForItsUntitledDocum
   dialogs->answerMessage(plat::Cancel);
   frame->item("FileExit")->trigger();
   settle();
-  EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Save Changes to Contig Alignment Untitled?"});
+  EXPECT_EQ(dialogs->messageTexts(),
+            std::vector<std::string>{"Save Changes to Contig Alignment Untitled (from run.ace)?"});
   dialogs->answerMessage(plat::No);
   dialogs->answerMessage(plat::Cancel);
   frame->item("FileExit")->trigger();
@@ -1035,7 +1037,8 @@ TEST_F(CloseQuestionsTest, ARestartAsksEveryQuestionBeforeAnyWindowCloses) {
   for (size_t i = before; i < dialogs->messages.size(); ++i) asked.push_back(dialogs->messages[i].text);
   ASSERT_EQ(asked.size(), 4u);
   EXPECT_EQ(asked[2], edited.question);
-  EXPECT_EQ(asked[3], "An outside program is still running.\nClustalW for \"" + runningCaption + "\"\nEnd it and exit?");
+  EXPECT_EQ(asked[3], "An outside program is still running.\nClustalW for \"" + plat::fileNameOf(runningCaption) +
+                         "\"\nEnd it and restart?");
   EXPECT_EQ(windowsAsked, windows);
   EXPECT_TRUE(editAsked);
   EXPECT_TRUE(edited.window.isNull());

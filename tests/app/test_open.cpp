@@ -5,6 +5,7 @@
 #include "app/TfilterDialog.h"
 #include "matrixplot/TaskPlotForm.h"
 #include "matrixplot/TdPlotForm.h"
+#include "documents/filekind.h"
 #include "documents/projectfile.h"
 #include "mainframe_fixture.h"
 #include "plasmid/TvecMapForm.h"
@@ -15,6 +16,7 @@
 #include "platform/menus.h"
 #include "platform/process.h"
 #include "platform/richtext.h"
+#include "traces/trace_testing.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,10 +109,11 @@ TEST_F(OpenTest, NewAlignmentNamesUntitledWindowsByCountAndReusesTheLowestSlot) 
   EXPECT_EQ(frame->openWindowCount, 2);
   EXPECT_EQ(frame->slotUsed[0], 0);
   EXPECT_EQ(frame->slotAlive[0], 0);
-  // Two untitled windows are left, so the new one in slot 0 is named 2 again.
+  // Two untitled windows are left, so the count names the new one in slot 0 "Untitled2",
+  // which an open window has: it takes the next number none has.
   frame->FileNewClick();
   ASSERT_NE(frame->alignWindow(0), nullptr);
-  EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled2");
+  EXPECT_EQ(frame->alignWindow(0)->doc.fileName, "Untitled3");
   // Names beginning "Untitled" all count.
   frame->SetAlignmentWindowCaption(0, "Untitled from Clipboard", 1);
   frame->alignWindow(0)->doc.modified = false;
@@ -391,6 +395,75 @@ TEST_F(OpenTest, APathThatIsNoReadableFileOpensNothingAndSaysWhyOnEveryWayIn) {
           _exit(failed);
         },
         testing::ExitedWithCode(0), "");
+  }
+}
+
+// A file taken for GenBank by its words (LOCUS, DEFINITION and ORIGIN anywhere) whose
+// entries hold no ORIGIN section the reader takes (an ORIGIN line indented goes on the text
+// above it) says so and leaves no empty window; a file that has one opens as ever.
+TEST_F(OpenTest, AGenBankFileWithoutASequenceIsNamedAndOpensNothing) {
+  for (const char* text : {"LOCUS       x\nDEFINITION  y.\n ORIGIN\n        1 acgt\n//\n",
+                           "LOCUS       x\nDEFINITION  y.\nCOMMENT     see ORIGIN.\n//\n"}) {
+    SCOPED_TRACE(text);
+    const std::string p = file("noorigin.gb", text);
+    ASSERT_EQ(docs::detectFileKind(readText(p)), docs::FileKind::GenBank);
+    frame->OpenFileByContent(p, false, 0);
+    EXPECT_EQ(dialogs->messageTexts(),
+              std::vector<std::string>{p + "\nholds no sequence: no GenBank entry in it has an ORIGIN section. "
+                                           "There is nothing to open."});
+    EXPECT_TRUE(alignWindows().empty());
+    EXPECT_TRUE(frame->childWindows().empty());
+    dialogs->messages.clear();
+  }
+  const std::string q = file("origin.gb", "LOCUS       x\nDEFINITION  y.\nORIGIN\n        1 acgt\n//\n");
+  frame->OpenFileByContent(q, false, 0);
+  ASSERT_EQ(alignWindows().size(), 1u);
+  ASSERT_EQ(alignWindows()[0]->doc.seqCount(), 1);
+  EXPECT_EQ(alignWindows()[0]->doc[0].data.residues.str(), "acgt");
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A file that is no sequence file is refused with what it is: UTF-16 text, binary data, a
+// file of no size that holds bytes all the same, a trace without a directory. The words of
+// the other refusals stay.
+TEST_F(OpenTest, AFileThatCannotBeReadIsRefusedWithWhatItIs) {
+  const auto utf16 = [](const std::string& ascii, bool bigEndian, bool mark) {
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  const std::string fasta = ">seq1 a protein\nMKVLAEFGHIKLMNP\n>seq2\nMKVLAEFGHI\n";
+  std::string random(size_t(1) << 18, '\0');
+  std::mt19937 g(7);
+  for (char& c : random) c = char(g());
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string said;  // after the path
+  };
+  const std::string missing = folders.root() + "/files/nothing.fas";
+  const std::vector<Case> cases{
+      {"UTF-16 with its mark", file("le.fasta", utf16(fasta, false, true)), "\nis UTF-16 text, which is not read."},
+      {"UTF-16, big-endian", file("be.fasta", utf16(fasta, true, true)), "\nis UTF-16 text, which is not read."},
+      {"UTF-16 without a mark", file("nomark.fasta", utf16(fasta, false, false)),
+       "\nis UTF-16 text, which is not read."},
+      {"random bytes", file("random.bin", random), "\nis not a text file: it holds binary data."},
+      {"zeros", file("zeros.fasta", std::string(4096, '\0')), "\nis not a text file: it holds binary data."},
+      {"a file made as it is read", "/proc/self/status", " is not a regular file of known size"},
+      {"a trace whose directory is empty", file("empty.ab1", tracetest::AbiBuilder().bytes()),
+       ": its directory has no entries, so it holds no trace"},
+      {"missing", missing, ""},
+      {"empty", file("empty.fasta", ""), "\nis empty: there is nothing to open."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs->messages.clear();
+    plat::guard([&] { frame->OpenFileByContent(c.path, false, 0); });
+    const std::string want = c.path == missing                 ? "File not found"
+                             : c.path.ends_with(".ab1") ? "Cannot read the trace file " + c.path + c.said
+                                                                : c.path + c.said;
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{want});
+    EXPECT_TRUE(frame->childWindows().empty());
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(OpenChangedTest, AFileThatIsNoTextForATextWindowIsRefusedWithTheReason) {
     std::string reason;
   };
   const std::vector<Case> cases{
-      {"zeros.fasta", "", off_t(1) << 30, false, "is not a text file: it holds zero bytes."},
+      {"zeros.fasta", "", off_t(1) << 30, false, "is not a text file: it holds binary data."},
       {"oneline.txt", std::string(size_t(3) << 20, ' ') + "a", 0, false,
        "is not a text file: it has no line end in its first megabyte."},
       {"huge.txt", lines(40000, "some words: not a sequence\n"), off_t(65) << 20, true,

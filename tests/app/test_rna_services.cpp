@@ -5,7 +5,11 @@
 #include "mainframe_fixture.h"
 #include "platform/richtext.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,33 +43,58 @@ TEST_F(MainFrameTest, ListFileOpensInATextWindowWithoutWordWrap) {
   EXPECT_FALSE(w->RichEdit1->modified());
 }
 
-// Disabled while it calculates, the alignment window lost the focus to another window:
-// with no result window to show, it is in front again afterwards.
-TEST_F(MainFrameTest, MutualInformationLeavesItsAlignmentInFront) {
-  start();
-  frame->resize(900, 700);
-  frame->show();
-  const std::string a = folders.root() + "/a.fas", b = folders.root() + "/b.fas";
-  testing_support::writeText(a, ">one\nGCGGAUUUAGCU\n>two\nGCCGAUAUAGCA\n");
-  testing_support::writeText(b, ">x\nACGU\n>y\nACGA\n");
-  frame->OpenFileByContent(b, false, 0);
-  frame->OpenFileByContent(a, false, 0);
-  TAlignForm* w = nullptr;
-  for (int k = 0; k < TAlignMainForm::kSlots; ++k)
-    if (TAlignForm* f = frame->alignWindow(k); f && f->doc.fileName == a) w = f;
-  ASSERT_NE(w, nullptr);
-  w->activateInFrame();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(frame->activeChild(), w);
-  dialogs->answerSave(folders.root() + "/a_mxy.txt", 1);
-  w->mutualinfoClick(w);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(frame->activeChild(), w);
-  EXPECT_EQ(dialogs->messageTexts(),
-            std::vector<std::string>{"The Mxy table was saved as " + folders.root() +
-                                     "/a_mxy.txt.\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter."});
-  for (int k = 0; k < TAlignMainForm::kSlots; ++k)
-    if (TAlignForm* f = frame->alignWindow(k)) f->doc.modified = false;
+// The frame's active window stays where the user leaves it while mutual information runs
+// and after: the calculating window while nothing else is chosen (the frame's caption with
+// it), the other window once the user goes there meanwhile.
+TEST_F(MainFrameTest, MutualInformationLeavesTheActiveWindowWhereTheUserLeftIt) {
+  for (bool userMoves : {false, true}) {
+    SCOPED_TRACE(userMoves ? "the user goes to the other window" : "the user stays");
+    start();
+    frame->resize(900, 700);
+    frame->show();
+    const std::string a = folders.root() + "/a.fas", b = folders.root() + "/b.fas";
+    testing_support::writeText(a, ">one\nGCGGAUUUAGCU\n>two\nGCCGAUAUAGCA\n");
+    testing_support::writeText(b, ">x\nACGU\n>y\nACGA\n");
+    frame->OpenFileByContent(b, false, 0);
+    frame->OpenFileByContent(a, false, 0);
+    TAlignForm *w = nullptr, *other = nullptr;
+    for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+      if (TAlignForm* f = frame->alignWindow(k)) (f->doc.fileName == a ? w : other) = f;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->showMaximized();
+    // The frame is the window the user works in: focus moves there as it does on a screen.
+    frame->activateWindow();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::activeWindow() == frame.get(); }, 5000));
+    w->activateInFrame();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->activeChild(), w);
+    const QString caption = frame->windowTitle();
+    ASSERT_TRUE(caption.contains(w->windowTitle()));
+    QWidget* during = nullptr;
+    QString captionDuring;
+    QTimer::singleShot(0, [&] {
+      // The user comes back to the frame from the progress window meanwhile.
+      frame->activateWindow();
+      testing_support::waitUntil([&] { return QApplication::activeWindow() == frame.get(); }, 5000);
+      during = frame->mdiArea()->currentSubWindow() ? frame->mdiArea()->currentSubWindow()->widget() : nullptr;
+      captionDuring = frame->windowTitle();
+      if (userMoves) other->activateInFrame();
+    });
+    dialogs->answerSave(folders.root() + "/a_mxy.txt", 1);
+    w->mutualinfoClick(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(during, w);
+    EXPECT_EQ(captionDuring, caption);
+    EXPECT_EQ(frame->activeChild(), userMoves ? other : w);
+    EXPECT_EQ(dialogs->messageTexts(),
+              std::vector<std::string>{"The Mxy table was saved as " + folders.root() +
+                                       "/a_mxy.txt.\nTo see it as a plot, open it with File > Open in RNA > Matrix Plotter."});
+    dialogs->messages.clear();
+    for (int k = 0; k < TAlignMainForm::kSlots; ++k)
+      if (TAlignForm* f = frame->alignWindow(k)) f->doc.modified = false;
+    frame.reset();
+  }
 }
 
 }  // namespace

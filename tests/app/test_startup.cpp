@@ -3,6 +3,7 @@
 #include "mainframe_fixture.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ TEST_F(MainFrameTest, FreshStartShowsNoMessageAndSetsUpItsFolders) {
   EXPECT_NE(frame->colorTable->colour(1, 'A'), 0u);
 
   std::vector<std::string> top;
-  for (QAction* a : frame->menuBar()->actions()) top.push_back(a->text().toStdString());
+  for (QAction* a : frame->menuBar()->actions()) top.push_back(plat::declaredCaption(a).toStdString());
   EXPECT_EQ(top, (std::vector<std::string>{"&File", "World Wide Web", "Accessory Application", "RNA", "&Options",
                                            "&Window", "&Help"}));
 }
@@ -258,6 +259,47 @@ TEST(CommandLine, ArgumentsJoinWithBlanksIntoOneName) {
   char* argv[] = {a0, a1, a2, a3};
   EXPECT_EQ(app::joinCommandLine(4, argv), "/data/my file.fas \"q\"");
   EXPECT_EQ(app::joinCommandLine(1, argv), "");
+}
+
+// A command line that names a file opens it, blanks and all; one whose arguments name files
+// of their own opens each in order and names one that is not there; one that names nothing
+// says so as ever.
+TEST_F(MainFrameTest, TheCommandLineOpensTheFileItNamesOrEachArgument) {
+  const std::string dir = folders.root() + "/files";
+  for (const char* name : {"a.fasta", "b.fasta", "my file.fasta", "my"})
+    writeText(dir + "/" + name, std::string(">") + name + "\nACGT\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> opened, said;
+  };
+  const Case cases[] = {
+      {{dir + "/a.fasta", dir + "/b.fasta"}, {"a.fasta", "b.fasta"}, {}},
+      {{dir + "/my", "file.fasta"}, {"my file.fasta"}, {}},  // the whole line names it, though "my" is a file too
+      {{dir + "/a.fasta", dir + "/none.gb", dir + "/b.fasta"},
+       {"a.fasta", "b.fasta"},
+       {"File not found: " + dir + "/none.gb"}},
+      {{dir + "/x", "y.gb"}, {}, {"File not found"}},
+      {{dir + "/a.fasta"}, {"a.fasta"}, {}},
+      {{"a"}, {}, {}},
+      {{}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + "|";
+    SCOPED_TRACE(line);
+    start();
+    std::vector<std::string> args = {"velmora"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    app::openCommandLine(*frame, int(argv.size()), argv.data());
+    std::vector<std::string> opened;
+    for (QWidget* w : frame->childWindows()) opened.push_back(plat::fileNameOf(w->windowTitle().toStdString()));
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(dialogs->messageTexts(), c.said);
+    dialogs->messages.clear();
+    frame.reset();
+  }
 }
 
 TEST(Hints, StayUpForTwentySeconds) {

@@ -166,7 +166,7 @@ TEST_F(TextWindowTest, SaveAsRichTextThenSaveKeepsWritingRichText) {
   dialogs.answerSave(path("r.rtf"), 1);
   w->FileSaveAs2Click();
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-  EXPECT_EQ(dialogs.fileRequests[0].filter, "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
+  EXPECT_EQ(dialogs.fileRequests[0].filter, "Rich Text Files (*.RTF)|*.RTF|Text Files (*.txt)|*.txt");
   EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 2);
   EXPECT_TRUE(plat::looksLikeRtf(readText(path("r.rtf"))));
   EXPECT_EQ(w->fileName, path("r.rtf"));

@@ -180,7 +180,8 @@ TEST_F(ViewOnlyTest, AReportTypedIntoAsksForItsUntitledText) {
   dialogs->answerMessage(plat::Cancel);
   EXPECT_FALSE(t->askSaveWork());
   ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_EQ(dialogs->messages[0].text, "Save Changes to Untitled?");
+  // It has no file: its caption names it.
+  EXPECT_EQ(dialogs->messages[0].text, "Save Changes to " + t->windowTitle().toStdString() + "?");
   EXPECT_NE(t->windowTitle().toStdString().find("Nucleotide Composition: "), std::string::npos);
   t->RichEdit1->setModified(false);
 }

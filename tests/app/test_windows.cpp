@@ -12,6 +12,7 @@
 #include <functional>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -50,7 +51,7 @@ struct WindowsTest : MainFrameTest {
   }
   std::vector<std::string> bar() const {
     std::vector<std::string> out;
-    for (QAction* a : frame->menuBar()->actions()) out.push_back(a->text().toStdString());
+    for (QAction* a : frame->menuBar()->actions()) out.push_back(plat::declaredCaption(a).toStdString());
     return out;
   }
   static QImage rows(TAlignForm* w) { return w->rowArea->grab().toImage(); }
@@ -132,7 +133,7 @@ TEST_F(WindowsTest, CtrlOOpensFromEveryWindowAndTheTextWindowListsTheWindows) {
   QApplication::processEvents();
   EXPECT_EQ(frame->activeChild(), text);
   std::vector<std::string> listed;
-  for (QAction* item : text->menu("Window1")->actions()) listed.push_back(item->text().toStdString());
+  for (QAction* item : text->menu("Window1")->actions()) listed.push_back(plat::declaredCaption(item).toStdString());
   EXPECT_EQ(listed, (std::vector<std::string>{"Tile", "Cascade", "", "&1 DNA sequence from " + abi,
                                               "&2 ABI Chromatogram: " + abi, "&3 Untitled Text"}));
   dialogs->answerOpen({});
@@ -274,6 +275,51 @@ TEST_F(WindowsTest, NewWindowsOpenAtAUsableSizeInsideTheWorkspace) {
     const QImage shown = s->windowIcon().pixmap(16, 16).toImage();
     EXPECT_EQ(shown, s->style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16).toImage());
     EXPECT_NE(shown, s->style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage());
+  }
+}
+
+// Ten windows and more: the Window menu numbers the first nine, each reached by its digit
+// alone, and "More Windows..." lists every window to choose from.
+TEST_F(WindowsTest, TheWindowMenuNumbersNineWindowsAndListsEveryOneUnderMoreWindows) {
+  for (int count : {9, 10, 12}) {
+    SCOPED_TRACE(count);
+    std::vector<TAlignForm*> made;
+    for (int i = 1; i <= count; ++i) made.push_back(open("w" + std::to_string(i)));
+    activate(made.front());
+    QMenu* menu = frame->windowMenu();
+    ASSERT_NE(menu, nullptr);
+    // The items after the menu's own, below its last separator.
+    std::vector<std::string> listed;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) listed.clear();
+      else listed.push_back(a->text().toStdString());
+    }
+    std::vector<std::string> wanted;
+    for (int i = 1; i <= std::min(count, 9); ++i) wanted.push_back("&" + std::to_string(i) + " w" + std::to_string(i));
+    if (count > 9) wanted.push_back("&More Windows...");
+    EXPECT_EQ(listed, wanted);
+    if (count > 9) {
+      std::vector<std::string> offered;
+      forms->expect("plat::ModalForm", [&](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("WindowList");
+        if (!list) return int(plat::mrCancel);
+        for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
+        list->setCurrentRow(list->count() - 1);
+        return int(plat::mrOk);
+      });
+      menu->actions().back()->trigger();
+      QApplication::processEvents();
+      ASSERT_EQ(offered.size(), size_t(count));
+      EXPECT_EQ(offered.front(), "w1");
+      EXPECT_EQ(offered.back(), "w" + std::to_string(count));
+      EXPECT_EQ(frame->activeChild(), made.back());
+    }
+    for (TAlignForm* w : made) w->doc.modified = false;
+    frame->closeAllChildren();
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 }
 

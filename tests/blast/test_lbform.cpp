@@ -204,7 +204,8 @@ TEST_F(BlastFormTest, Pam40ShowsBlastPlusRefusalInTheResultsWindow) {
 }
 
 // The results window names the query: by the title of the row it was taken from, else by
-// the first words of what was typed or pasted, never by nothing.
+// the first words of what was typed or pasted, never by nothing. The run (its progress
+// window, the exit question) names the query's document, else the query the same way.
 TEST_F(BlastFormTest, TheResultsWindowNamesTheQuery) {
   testing_support::ScriptedProcesses procs;
   writeText(host.db + "/ests.nin", "");
@@ -212,20 +213,27 @@ TEST_F(BlastFormTest, TheResultsWindowNamesTheQuery) {
   chmod(tf.program("apps/blastn").c_str(), 0755);
   struct Row {
     const char* title;
+    const char* document;
     const char* query;
-    std::string caption;
+    std::string caption, run;
   } rows[] = {
-      {"seqA", ">seqA\nACGT\n", "Search Results: seqA"},
-      {"", ">my probe from clone 7 of the second plate\nACGT\n", "Search Results: my probe from clone 7"},
-      {"", "\n  ACGTTGCAAGGTTCCAACGTTGCAAGGTTCCAACGT\n", "Search Results: ACGTTGCAAGGTTCCAACGTTGCAAGGTTC..."},
-      {"", ">\n", "Search Results: typed query"},
+      {"seqA", "", ">seqA\nACGT\n", "Search Results: seqA", "blastn for \"seqA\""},
+      {"seqA", "/home/lab/deep/run7/pair.fasta", ">seqA\nACGT\n", "Search Results: seqA",
+       "blastn for \"pair.fasta\""},
+      {"", "", ">my probe from clone 7 of the second plate\nACGT\n", "Search Results: my probe from clone 7",
+       "blastn for \"my probe from clone 7\""},
+      {"", "", "\n  ACGTTGCAAGGTTCCAACGTTGCAAGGTTCCAACGT\n", "Search Results: ACGTTGCAAGGTTCCAACGTTGCAAGGTTC...",
+       "blastn for \"ACGTTGCAAGGTTCCAACGTTGCAAGGTTC...\""},
+      {"", "", ">\n", "Search Results: typed query", "blastn for \"typed query\""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.query);
     host.windows.clear();
     host.opened.clear();
+    procs.runs.clear();
     auto f = form();
     f->queryTitle = r.title;
+    f->queryDocument = r.document;
     f->setQuery(r.query);
     f->show();
     f->selectProgram("blastn");
@@ -236,6 +244,8 @@ TEST_F(BlastFormTest, TheResultsWindowNamesTheQuery) {
     EXPECT_EQ(host.opened[0], r.caption);  // while it searches
     ASSERT_EQ(host.windows.size(), 1u);
     EXPECT_EQ(host.windows[0].first, r.caption);  // and with the result
+    ASSERT_EQ(procs.runs.size(), 1u);
+    EXPECT_EQ(procs.runs[0].title, r.run);
   }
 }
 
@@ -276,6 +286,7 @@ TEST_F(BlastFormTest, AStuckSearchHoldsNoWindowAndCancelEndsIt) {
   w->tempDir = host.temp;
   w->doc.addSequence("query", docs::SharedText("ACGTACGTAC"), "DNA", 1);
   w->doc[0].selected = true;
+  w->setWindowTitle("/home/lab/deep/run7/pair.fasta");
   QLineEdit other;  // another window, in use meanwhile
   other.show();
   other.setFocus();
@@ -283,6 +294,7 @@ TEST_F(BlastFormTest, AStuckSearchHoldsNoWindowAndCancelEndsIt) {
   plat::setModalDriver(nullptr);  // the dialog as the user sees it
   QPointer<TLBForm> form;
   bool searching = false, modal = true, doSearchOff = false, progressAbove = false;
+  std::string progressTitle;
   QTimer::singleShot(300, [&] {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (auto* f = qobject_cast<TLBForm*>(t); f && f->isVisible()) form = f;
@@ -299,6 +311,7 @@ TEST_F(BlastFormTest, AStuckSearchHoldsNoWindowAndCancelEndsIt) {
       if (t->objectName() == "runProgress" && t->isVisible()) progress = t;
     if (!progress) return;
     progressAbove = progress->windowHandle()->transientParent() == form->windowHandle();
+    progressTitle = progress->windowTitle().toStdString();  // the query's document, not the dialog
     // The other window takes a key as the window system hands it over.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
@@ -316,6 +329,7 @@ TEST_F(BlastFormTest, AStuckSearchHoldsNoWindowAndCancelEndsIt) {
   EXPECT_FALSE(modal);
   EXPECT_TRUE(doSearchOff);
   EXPECT_TRUE(progressAbove);
+  EXPECT_EQ(progressTitle, "blastn for \"pair.fasta\"");
   EXPECT_EQ(other.text().toStdString(), "x");
   ASSERT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(host.windows[0].second, "blastn was cancelled.");

@@ -11,8 +11,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace blast;
 using testing_support::readText;
@@ -245,6 +250,9 @@ TEST_F(StandInTest, ExitStatusAndErrorsAreShownNotTheWaitingText) {
   // The query went to a scratch file of its own, gone after the search.
   EXPECT_NE(argAfter(req, "-query").find("~qrtemp.tmp"), std::string::npos);
   EXPECT_FALSE(plat::fileExists(argAfter(req, "-query")));
+  // A program ended by a signal has no exit status to show.
+  procs.onRun = [](const plat::ProcessRequest&) { return plat::ProcessResult{true, -1, "Killed\n"}; };
+  EXPECT_EQ(runSearch(r, refusal).text, "blastp was ended by a signal.\n\nKilled\n");
 }
 
 TEST_F(StandInTest, AProgramThatWritesNothingIsReported) {
@@ -357,8 +365,8 @@ TEST_F(StandInTest, RefusalsComeBeforeAnythingRuns) {
 TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   writeText(tf.root() + "/in put.fa", ">a\r\nACGT\r\n");
   std::string copyAtRun;
-  procs.onRun = [&](const plat::ProcessRequest&) {
-    copyAtRun = readText(db + "/in_put.fa");
+  procs.onRun = [&](const plat::ProcessRequest& req) {
+    copyAtRun = readText(req.workDir + "/in_put.fa");
     plat::ProcessResult r;
     r.started = true;
     r.exitCode = 1;
@@ -372,7 +380,10 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   ASSERT_EQ(procs.runs.size(), 1u);
   EXPECT_EQ(copyAtRun, ">a\nACGT\n");  // the copy has LF line ends
   EXPECT_FALSE(plat::fileExists(db + "/in_put.fa"));  // and went with the failed run
-  EXPECT_EQ(procs.runs[0].workDir, db);
+  // makeblastdb works in a hidden folder of the run's own inside the database folder, gone now.
+  EXPECT_EQ(plat::folderOf(procs.runs[0].workDir), db);
+  EXPECT_EQ(plat::fileNameOf(procs.runs[0].workDir).rfind(".velmora-", 0), 0u) << procs.runs[0].workDir;
+  EXPECT_FALSE(plat::folderExists(procs.runs[0].workDir));
   EXPECT_EQ(procs.runs[0].args, (Args{"-in", "in_put.fa", "-title", "in_put", "-dbtype", "nucl", "-out", "in_put"}));
   // The record: the messages, then the command with every value quoted.
   EXPECT_EQ(readText(temp + "/formatdb.bat"),
@@ -384,86 +395,184 @@ TEST_F(StandInTest, DatabaseFailureNamesTheDatabaseAndBlastPlusReason) {
   procs.onRun = {};
   EXPECT_FALSE(createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir()).ok);
   // A database made says where it is.
-  procs.onRun = [&](const plat::ProcessRequest&) {
-    writeText(db + "/in_put.nin", "");
+  procs.onRun = [&](const plat::ProcessRequest& req) {
+    writeText(req.workDir + "/in_put.nin", "");
     return plat::ProcessResult{true, 0};
   };
   const CreateOutcome made = createDatabase(false, tf.root() + "/in put.fa", db, temp, tf.programDir());
   EXPECT_TRUE(made.ok);
   EXPECT_EQ(made.message, "The nucleotide database in_put was made in " + db +
                               ".\nThe local BLAST search lists it from there.");
+  EXPECT_EQ(plat::listFiles(db), (Args{"in_put.fa", "in_put.nin"}));
+  EXPECT_EQ(readText(db + "/in_put.fa"), ">a\nACGT\n");
   EXPECT_EQ(createDatabase(true, tf.root() + "/none.fa", db, temp, tf.programDir()).message, "File not found");
 }
 
-// ---- A database run that fails or is cancelled --------------------------------------------------
+// ---- Rebuilding a database: a run that fails, is cancelled or is killed -----------------------
 
-// makeblastdb stand-ins found first on PATH: what a failed or cancelled run made goes, what
-// stood in the database folder before it stays.
-struct FailedDatabaseRunTest : ::testing::Test {
-  TempFolders tf;
-  std::string db, temp, bin, savedPath = getenv("PATH") ? getenv("PATH") : "";
-  void SetUp() override {
-    db = tf.root() + "/blast dbs";
-    temp = tf.root() + "/temp";
-    bin = tf.root() + "/bin";
-    for (const std::string& f : {db, temp, bin}) plat::createFolders(f);
-    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+// Every entry of a folder: a file by its bytes, anything else marked.
+std::map<std::string, std::string> contents(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    out[e.path().filename().string()] = e.is_regular_file() ? readText(e.path().string()) : "<folder>";
+  return out;
+}
+
+std::map<std::string, std::string> filesOf(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const std::string& f : plat::listFiles(folder)) out[f] = readText(folder + "/" + f);
+  return out;
+}
+
+// An older nucleotide database "bigdb" made from bigdb.fasta, beside a file of the user's, and
+// another bigdb.fasta elsewhere to make it again from; makeblastdb is a stand-in first on PATH.
+struct Rebuild {
+  std::string root, db, temp, bin, marker, chosen;
+  explicit Rebuild(const std::string& r)
+      : root(r), db(r + "/blast dbs"), temp(r + "/temp"), bin(r + "/bin"), marker(r + "/running"),
+        chosen(r + "/new files/bigdb.fasta") {}
+  void placeOlderDatabase() const {
+    plat::createFolders(temp);
+    for (const char* ext : {"nhr", "nin", "nsq", "ndb", "ntf", "not", "nto"})
+      writeText(db + "/bigdb." + ext, std::string("\0\1old\xff", 6) + ext);
+    writeText(db + "/bigdb.fasta", ">old\r\nACGT\r\n");
+    chmod((db + "/bigdb.fasta").c_str(), 0640);
+    writeText(db + "/notes.txt", "mine\n");
+    writeText(chosen, ">new\nTTTT\n");
   }
-  void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
-  void fake(const std::string& body) {
-    writeText(bin + "/makeblastdb",
-              "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -out ] && out=$2; shift; done\n" + body);
+  void standIn(const std::string& body) const {
+    writeText(bin + "/makeblastdb", "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  case $1 in -in) in=$2;; -out) out=$2;; esac\n"
+                                    "  shift\ndone\necho $$ > '" + root + "/pid'\n" + body);
     chmod((bin + "/makeblastdb").c_str(), 0755);
   }
-  static QWidget* progress() {
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t->objectName() == "runProgress" && t->isVisible()) return t;
-    return nullptr;
+  // What a run writes before it ends: half a database and makeblastdb's lock, then the mark.
+  std::string junk() const {
+    return "for e in nhr nin nsq ndb ntf; do printf junk > \"$out.$e\"; done\n: > \"$out.ndb-lock\"\n"
+           "touch '" + marker + "'\n";
   }
 };
 
-TEST_F(FailedDatabaseRunTest, TakesAwayOnlyWhatTheRunMade) {
+// PATH with the stand-ins first, for one test.
+struct PathFirst {
+  std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  explicit PathFirst(const std::string& bin) { setenv("PATH", (bin + ":" + saved).c_str(), 1); }
+  ~PathFirst() { setenv("PATH", saved.c_str(), 1); }
+};
+
+QWidget* progressWindow() {
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->objectName() == "runProgress" && t->isVisible()) return t;
+  return nullptr;
+}
+
+// A run that fails, is ended by a signal or is cancelled leaves every file of the folder as it
+// was, and the search never lists what it made; the user is told what happened.
+TEST(DatabaseRebuildTest, AFailedOrCancelledRunLeavesEveryFileAsItWas) {
+  TempFolders tf;
+  const Rebuild r(tf.root());
+  r.placeOlderDatabase();
+  const PathFirst path(r.bin);
   struct Case {
     const char* what;
     std::string body;
-    const char* chosen;  // the name it has among the user's files
+    const char* chosen;  // its name among the user's files
     bool cancel;
+    std::string message;
   };
+  const std::string db = r.db;
   const Case cases[] = {
-      {"writes half its files and exits 1",
-       "printf 'hdr' > \"$out.phr\"\nprintf 'ha' > \"$out.psq\"\necho 'Error: disk full' >&2\nexit 1\n", "new seqs.fa",
-       false},
-      {"exits 0 without output", "exit 0\n", "new seqs.fa", false},
-      {"deaf to SIGTERM, cancelled", "printf 'ha' > \"$out.psq\"\ntrap '' TERM\n/bin/sleep 30\n", "new seqs.fa", true},
-      {"made again under a name that stood there", "printf 'ha' > \"$out.pdb\"\nprintf 'ha' > \"$out.00.psq\"\nexit 1\n",
-       "old.fa", false},
+      {"exits 1 after writing junk", r.junk() + "echo 'Error: disk full' >&2\nexit 1\n", "bigdb.fasta", false,
+       "makeblastdb could not create the database bigdb in " + db + " (exit status 1).\nError: disk full"},
+      {"exits 0 without its index", "printf junk > \"$out.nsq\"\nexit 0\n", "bigdb.fasta", false,
+       "makeblastdb could not create the database bigdb in " + db + "."},
+      {"ended by a signal", r.junk() + "kill -9 $$\n", "bigdb.fasta", false,
+       "makeblastdb could not create the database bigdb in " + db + " (makeblastdb was ended by a signal)."},
+      {"cancelled, deaf to SIGTERM", r.junk() + "trap '' TERM\n/bin/sleep 30\n", "bigdb.fasta", true,
+       "makeblastdb was cancelled: the database bigdb was not made, and nothing in " + db + " was changed."},
+      {"a new database, cancelled", r.junk() + "/bin/sleep 30\n", "fresh.fa", true,
+       "makeblastdb was cancelled: the database fresh was not made, and nothing in " + db + " was changed."},
   };
-  // An earlier database of each kind, its copy, and a file of the user's.
-  for (const char* f : {"old.fa", "old.pin", "old.phr", "old.psq", "kept.nin", "kept.nsq", "notes.txt", "new_seqs.txt"})
-    writeText(db + "/" + f, "before\n");
-  const Args before = plat::listFiles(db);
+  const auto before = contents(db);
+  const Args listed{"bigdb"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fake(c.body);
-    const std::string chosen = tf.root() + "/" + c.chosen;
-    writeText(chosen, ">a\nACGT\n");
-    CreateOutcome out;
-    bool done = false;
-    blast::createDatabase(true, chosen, db, temp, tf.programDir(), [&](const CreateOutcome& o) {
-      out = o;
-      done = true;
-    });
+    testing_support::ScriptedDialogs dialogs;
+    r.standIn(c.body);
+    plat::removeFile(r.marker);
+    const std::string chosen = plat::folderOf(r.chosen) + "/" + c.chosen;
+    writeText(chosen, ">new\nTTTT\n");
+    dialogs.answerOpen({chosen});
+    CreateLocalBlastDatabase(false, db, r.temp, tf.programDir());
     if (c.cancel) {
-      const std::string half = db + "/" + databaseName(databaseFileName(chosen)) + ".psq";
-      ASSERT_TRUE(testing_support::waitUntil([&] { return progress() && plat::fileExists(half); }, 10000));
-      progress()->findChild<QPushButton*>("cancelRun")->click();
+      ASSERT_TRUE(testing_support::waitUntil([&] { return progressWindow() && plat::fileExists(r.marker); }, 10000));
+      // Half made, nothing of it is offered.
+      EXPECT_EQ(listDatabaseFolder(db).nucleotide, listed);
+      progressWindow()->findChild<QPushButton*>("cancelRun")->click();
     }
-    ASSERT_TRUE(testing_support::waitUntil([&] { return done; }, 15000));
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.cancelled, c.cancel) << out.message;
-    EXPECT_EQ(plat::listFiles(db), before);
-    EXPECT_EQ(readText(db + "/old.pin"), "before\n");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !dialogs.messages.empty(); }, 15000));
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(contents(db), before);
+    EXPECT_EQ(listDatabaseFolder(db).nucleotide, listed);
   }
+}
+
+// The child's part: a rebuild started, then this program killed outright while makeblastdb runs.
+[[noreturn]] void rebuildAndGetKilled(const Rebuild& r, const std::string& programDir) {
+  // The run must not hold this child's pipe to the test, or the test would wait for the run.
+  for (int fd = 3; fd < 1024; ++fd)
+    if (const int flags = ::fcntl(fd, F_GETFD); flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  blast::createDatabase(false, r.chosen, r.db, r.temp, programDir, [](const CreateOutcome&) {});
+  testing_support::waitUntil([&] { return plat::fileExists(r.marker); }, 15000);
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(3);
+}
+
+// The program killed outright while makeblastdb runs leaves the older database as it was;
+// the next run removes the folder the killed one left and puts the new database in place.
+TEST(DatabaseRebuildDeathTest, TheProgramKilledMidRunLeavesTheOlderDatabase) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from its top and takes the folders made here.
+  constexpr const char* kHanded = "VELMORA_TEST_REBUILD_ROOT";
+  std::optional<TempFolders> tf;
+  if (!getenv(kHanded)) {
+    tf.emplace();
+    setenv(kHanded, tf->root().c_str(), 1);
+  }
+  const Rebuild r(getenv(kHanded));
+  const std::string programDir = plat::programFolder();
+  const PathFirst path(r.bin);
+  if (tf) {
+    r.placeOlderDatabase();
+    r.standIn(r.junk() + "trap '' TERM\n/bin/sleep 30\n");
+    // This program has looked through the folder before (as its first run there does), so only
+    // a look at each run finds what a program killed since has left.
+    plat::removeAbandonedPrivateFolders(r.db);
+  }
+  const auto before = filesOf(r.db);
+  EXPECT_EXIT(rebuildAndGetKilled(r, programDir), testing::KilledBySignal(SIGKILL), "");
+  unsetenv(kHanded);
+  const pid_t standIn = pid_t(std::atoi(readText(r.root + "/pid").c_str()));
+  ASSERT_GT(standIn, 0);
+  testing_support::waitUntil([&] { return ::kill(standIn, 0) != 0; }, 5000);
+  if (::kill(standIn, 0) == 0) ::kill(-standIn, SIGKILL);
+
+  EXPECT_EQ(filesOf(r.db), before);
+  EXPECT_EQ(listDatabaseFolder(r.db).nucleotide, Args{"bigdb"});
+  const auto left = contents(r.db);
+  ASSERT_EQ(left.size(), before.size() + 1);  // the killed run's folder
+  EXPECT_EQ(left.begin()->first.rfind(".velmora-", 0), 0u) << left.begin()->first;
+
+  // Made again: the new files replace the older ones, and no folder stays behind.
+  r.standIn("cp \"$in\" \"$out.nsq\"\nprintf new > \"$out.nin\"\nprintf new > \"$out.nhr\"\n");
+  const CreateOutcome made = createDatabase(false, r.chosen, r.db, r.temp, programDir);
+  ASSERT_TRUE(made.ok) << made.message;
+  auto want = before;
+  want["bigdb.fasta"] = want["bigdb.nsq"] = ">new\nTTTT\n";
+  want["bigdb.nin"] = want["bigdb.nhr"] = "new";
+  EXPECT_EQ(contents(r.db), want);
+  struct stat st {};
+  ASSERT_EQ(stat((r.db + "/bigdb.fasta").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // a file replaced keeps its permissions
 }
 
 // ---- Real BLAST+ ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "harness/scripted.h"
 #include "harness/stubmain.h"
 #include "platform/inifile.h"
+#include "platform/menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -434,7 +435,7 @@ TEST_F(AnalysisWindow, MenuItemsStandWhereTheUserLooks) {
     SCOPED_TRACE(i.name);
     QAction* a = w->item(i.name);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->text(), QString(i.caption));
+    EXPECT_EQ(plat::declaredCaption(a), QString(i.caption));
     ASSERT_FALSE(a->associatedObjects().isEmpty());
     auto* m = qobject_cast<QMenu*>(a->associatedObjects().front());
     ASSERT_TRUE(m);

@@ -14,6 +14,7 @@
 #include "harness/stubmain.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "platform/process.h"
 
 #include <QAction>
 #include <QApplication>
@@ -490,6 +491,29 @@ TEST_F(ContigSaveTest, ReadseqConvertsTheGenBankRowsWithoutMovingTheCurrentFolde
   EXPECT_NE(embl.find("ID   standard"), std::string::npos) << embl;
   EXPECT_NE(embl.find("ID   c2"), std::string::npos);
   EXPECT_EQ(QDir::currentPath().toStdString(), cwd);
+}
+
+// A name typed for another format is asked about, naming the format written, and becomes
+// the chosen type's, as in the alignment window.
+TEST_F(ContigSaveTest, ReadseqExportAsksAboutANameForAnotherFormat) {
+  TcontigAlignForm& f = window();
+  testing_support::ScriptedProcesses processes;
+  processes.onRun = [](const plat::ProcessRequest& r) {
+    writeText(r.workDir + "/" + r.args.back().substr(2), "converted");
+    return plat::ProcessResult{true, 0};
+  };
+  dialogs->answerSave(path("c.aln"), 2);  // EMBL
+  dialogs->answerMessage(plat::Yes);
+  if (contigexport::consensusHasBlanks(f.doc)) dialogs->answerMessage(plat::Yes);
+  f.Export1Click();
+  ASSERT_TRUE(testing_support::waitForRuns());
+  ASSERT_FALSE(dialogs->messages.empty());
+  EXPECT_EQ(dialogs->messages[0].text, "Names ending in .aln are for Clustal files, not EMBL files.\nExport the "
+                                       "alignment in EMBL format as\n" + path("c.emb") + "?");
+  ASSERT_EQ(processes.runs.size(), 1u);
+  EXPECT_EQ(processes.runs[0].args[1], "-f4");
+  EXPECT_EQ(readText(path("c.emb")), "converted");
+  EXPECT_FALSE(plat::fileExists(path("c.aln")));
 }
 
 // ---- The save dialog as the real Qt widget --------------------------------------------------

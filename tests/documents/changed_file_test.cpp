@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -189,6 +191,42 @@ TEST_F(ChangedFileTest, AnUnchangedFileReadsWhole) {
     EXPECT_GT(d.seqCount(), 0);
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// With every entry of the mappings' table taken, a file is read with pread instead: the same
+// bytes, a text that no mapping holds (so throwIfChanged passes it by), and changed() still
+// sees the file change.
+TEST_F(ChangedFileTest, FilesPastTheMappingsTableAreReadWhole) {
+  std::vector<std::string> bytes;
+  std::vector<std::unique_ptr<MappedFile>> open;
+  for (int i = 0; i < 80; ++i) {
+    bytes.push_back(">s" + std::to_string(i) + "\n" + cutfile::residues(i, 5000 + i) + "\n");
+    spit(path("f" + std::to_string(i) + ".fas"), bytes.back());
+    open.push_back(std::make_unique<MappedFile>(path("f" + std::to_string(i) + ".fas")));
+  }
+  int read = 0;
+  for (int i = 0; i < 80; ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    const MappedFile& f = *open[size_t(i)];
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.text(), bytes[size_t(i)]);
+    EXPECT_FALSE(f.changed());
+    std::ofstream(f.path(), std::ios::app) << "A";
+    EXPECT_TRUE(f.changed());
+    bool mapped = false;
+    try {
+      docs::throwIfChanged(f.text());
+    } catch (const FileChanged&) {
+      mapped = true;
+    }
+    if (mapped) continue;
+    ++read;
+    AlignDocument d;
+    readFasta(d, f.text());
+    EXPECT_EQ(residuesOf(d), std::vector<std::string>{cutfile::residues(i, 5000 + i)});
+  }
+  EXPECT_GT(read, 0) << "every file was mapped";
+  EXPECT_LT(read, 80) << "no file was mapped";
 }
 
 struct sigaction busDisposition() {

@@ -1,5 +1,6 @@
 // FASTA reading and writing.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 #include "documents/formatcommon.h"
 
 using namespace docs;
@@ -23,50 +24,52 @@ struct ReadCase {
 };
 
 TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
-  const std::vector<ReadCase> cases = {
-      {"wrapped", ">one\nACGT\nAC\n>two\nGG\n", {"one", "two"}, {"ACGTAC", "GG"}, {"DNA/1", "DNA/1"}},
-      {"name, word, comment", ">  sp1 second  comment here\nAC\n", {"sp1 second"}, {"AC"}, {"DNA/1"}},
-      {"spaces only header", ">   \nAC\n", {""}, {"AC"}, {"DNA/1"}},
-      {"single trailing space", ">abc \nAC", {"abc "}, {"AC"}, {"DNA/1"}},
-      {"text before first record", "junk\n>a\nAC", {"a"}, {"AC"}, {"DNA/1"}},
-      {"no record", "just text\n", {}, {}, {}},
-      {"header without body", ">a", {"a"}, {""}, {"DNA/1"}},
-      {"digits kept, spaces not", ">a\nAC 12 GT\n", {"a"}, {"AC12GT"}, {"DNA/1"}},
-      {"gaps kept", ">a\n--AC..~T\n", {"a"}, {"--AC..~T"}, {"DNA/1"}},
-      {"lower-case nucleotides", ">a\nacgtn\n", {"a"}, {"acgtn"}, {"DNA/1"}},
-      {"protein", ">a\nMKVEF\n", {"a"}, {"MKVEF"}, {"Protein/0"}},
-      {"RNA mark persists", ">r\nACGU\n>p\nMKVEF\n>d\nACGT\n", {"r", "p", "d"}, {"ACGU", "MKVEF", "ACGT"},
-       {"RNA/1", "DNA/1", "DNA/1"}},
-      {"U after protein letters", ">a\nEEU\n>b\nEE\n", {"a", "b"}, {"EEU", "EE"}, {"RNA/1", "DNA/1"}},
-      {"'>' inside a line starts a record", ">a\nAC>b x\nGT\n", {"a", "b x"}, {"AC", "GT"}, {"DNA/1", "DNA/1"}},
-      // A '*' is a stop: kept wherever it stands, so a save and reopen keeps it.
-      {"star before next record kept", ">a\nACGTACGTACGTACGT*\n>b\nACGTACGTACGTACGTACGT\n", {"a", "b"},
-       {"ACGTACGTACGTACGT*", "ACGTACGTACGTACGTACGT"}, {"DNA/1", "DNA/1"}},
-      {"star right before the next record kept", ">a\nMK*\r\n>b\nMK*\n", {"a", "b"}, {"MK*", "MK*"},
-       {"DNA/1", "DNA/1"}},
-      {"star near the end kept", ">a\nAC*GT\n", {"a"}, {"AC*GT"}, {"DNA/1"}},
-      {"star inside a long record kept", ">a\nAC*GTACGTACGTAC\n", {"a"}, {"AC*GTACGTACGTAC"}, {"DNA/1"}},
-      {"slash like star", ">a\nAC/GTACGTACGTAC/\n", {"a"}, {"AC/GTACGTACGTAC"}, {"DNA/1"}},
-      {"empty file", "", {}, {}, {}},
-      // Lines longer than 16 bytes take the whole-line path; each odd byte must still count.
-      {"long line protein letter", ">a\n" + std::string(20, 'A') + "e" + std::string(19, 'C') + "\n", {"a"},
-       {std::string(20, 'A') + "e" + std::string(19, 'C')}, {"Protein/0"}},
-      {"long line u", ">a\n" + std::string(30, 'G') + "u" + std::string(9, 'C') + "\n", {"a"},
-       {std::string(30, 'G') + "u" + std::string(9, 'C')}, {"RNA/1"}},
-      {"long line odd bytes", ">a\n" + std::string(17, 'A') + "\t \x7f\xe9" + std::string(17, 'C') + "!~*\n" +
-       std::string(40, 'T') + "\n", {"a"}, {std::string(17, 'A') + std::string(17, 'C') + "!~*" + std::string(40, 'T')},
-       {"DNA/1"}},
-  };
-  for (const auto& c : cases) {
-    for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
-      AlignDocument d;
-      readFasta(d, withLineEnds(c.text, eol));
-      EXPECT_EQ(titlesOf(d), c.titles);
-      EXPECT_EQ(residuesOf(d), c.residues);
-      EXPECT_EQ(typesOf(d), c.types);
+  testing_support::onEachVectorPath([&] {
+    const std::vector<ReadCase> cases = {
+        {"wrapped", ">one\nACGT\nAC\n>two\nGG\n", {"one", "two"}, {"ACGTAC", "GG"}, {"DNA/1", "DNA/1"}},
+        {"name, word, comment", ">  sp1 second  comment here\nAC\n", {"sp1 second"}, {"AC"}, {"DNA/1"}},
+        {"spaces only header", ">   \nAC\n", {""}, {"AC"}, {"DNA/1"}},
+        {"single trailing space", ">abc \nAC", {"abc "}, {"AC"}, {"DNA/1"}},
+        {"text before first record", "junk\n>a\nAC", {"a"}, {"AC"}, {"DNA/1"}},
+        {"no record", "just text\n", {}, {}, {}},
+        {"header without body", ">a", {"a"}, {""}, {"DNA/1"}},
+        {"digits kept, spaces not", ">a\nAC 12 GT\n", {"a"}, {"AC12GT"}, {"DNA/1"}},
+        {"gaps kept", ">a\n--AC..~T\n", {"a"}, {"--AC..~T"}, {"DNA/1"}},
+        {"lower-case nucleotides", ">a\nacgtn\n", {"a"}, {"acgtn"}, {"DNA/1"}},
+        {"protein", ">a\nMKVEF\n", {"a"}, {"MKVEF"}, {"Protein/0"}},
+        {"RNA mark persists", ">r\nACGU\n>p\nMKVEF\n>d\nACGT\n", {"r", "p", "d"}, {"ACGU", "MKVEF", "ACGT"},
+         {"RNA/1", "DNA/1", "DNA/1"}},
+        {"U after protein letters", ">a\nEEU\n>b\nEE\n", {"a", "b"}, {"EEU", "EE"}, {"RNA/1", "DNA/1"}},
+        {"'>' inside a line starts a record", ">a\nAC>b x\nGT\n", {"a", "b x"}, {"AC", "GT"}, {"DNA/1", "DNA/1"}},
+        // A '*' is a stop: kept wherever it stands, so a save and reopen keeps it.
+        {"star before next record kept", ">a\nACGTACGTACGTACGT*\n>b\nACGTACGTACGTACGTACGT\n", {"a", "b"},
+         {"ACGTACGTACGTACGT*", "ACGTACGTACGTACGTACGT"}, {"DNA/1", "DNA/1"}},
+        {"star right before the next record kept", ">a\nMK*\r\n>b\nMK*\n", {"a", "b"}, {"MK*", "MK*"},
+         {"DNA/1", "DNA/1"}},
+        {"star near the end kept", ">a\nAC*GT\n", {"a"}, {"AC*GT"}, {"DNA/1"}},
+        {"star inside a long record kept", ">a\nAC*GTACGTACGTAC\n", {"a"}, {"AC*GTACGTACGTAC"}, {"DNA/1"}},
+        {"slash like star", ">a\nAC/GTACGTACGTAC/\n", {"a"}, {"AC/GTACGTACGTAC"}, {"DNA/1"}},
+        {"empty file", "", {}, {}, {}},
+        // Lines longer than 16 bytes take the whole-line path; each odd byte must still count.
+        {"long line protein letter", ">a\n" + std::string(20, 'A') + "e" + std::string(19, 'C') + "\n", {"a"},
+         {std::string(20, 'A') + "e" + std::string(19, 'C')}, {"Protein/0"}},
+        {"long line u", ">a\n" + std::string(30, 'G') + "u" + std::string(9, 'C') + "\n", {"a"},
+         {std::string(30, 'G') + "u" + std::string(9, 'C')}, {"RNA/1"}},
+        {"long line odd bytes", ">a\n" + std::string(17, 'A') + "\t \x7f\xe9" + std::string(17, 'C') + "!~*\n" +
+         std::string(40, 'T') + "\n", {"a"}, {std::string(17, 'A') + std::string(17, 'C') + "!~*" + std::string(40, 'T')},
+         {"DNA/1"}},
+    };
+    for (const auto& c : cases) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
+        AlignDocument d;
+        readFasta(d, withLineEnds(c.text, eol));
+        EXPECT_EQ(titlesOf(d), c.titles);
+        EXPECT_EQ(residuesOf(d), c.residues);
+        EXPECT_EQ(typesOf(d), c.types);
+      }
     }
-  }
+  });
 }
 
 // Bodies of every shape beside a byte-at-a-time reading of the rules: residues are the bytes
@@ -74,57 +77,59 @@ TEST_F(FastaTest, ReadsTheTableOfCasesWithEveryLineEnd) {
 // is dropped, and the letters kept decide the type. Line lengths around the 16-byte steps,
 // runs of skipped bytes and letters right after them are where a faster copy goes wrong.
 TEST_F(FastaTest, BodiesOfEveryShapeReadAsByteByByte) {
-  const std::vector<size_t> lengths = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 60, 61, 64, 100, 250};
-  const std::string odd = std::string(" \t\r\x7f\xe9\x01*/euULq", 13) + std::string(1, '\0');
-  uint32_t seed = 12345;
-  auto next = [&](uint32_t m) { return (seed = seed * 1103515245u + 12345u) / 65536u % m; };
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    std::string text;
-    std::vector<std::pair<size_t, size_t>> bodies;
-    const int records = 1 + int(next(12));
-    for (int r = 0; r < records; ++r) {
-      text += ">r" + std::to_string(r) + "\n";
-      const size_t from = text.size();
-      for (int line = int(next(6)); line >= 0; --line) {
-        const size_t len = lengths[next(uint32_t(lengths.size()))];
-        for (size_t k = 0; k < len; ++k) {
-          const uint32_t pick = next(100);
-          if (pick < 3) text += std::string(1 + next(40), pick == 0 ? '\0' : ' ');  // a run of skipped bytes
-          else if (pick < 15) text += odd[next(uint32_t(odd.size()))];
-          else text += "ACGT"[next(4)];
+  testing_support::onEachVectorPath([&] {
+    const std::vector<size_t> lengths = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 60, 61, 64, 100, 250};
+    const std::string odd = std::string(" \t\r\x7f\xe9\x01*/euULq", 13) + std::string(1, '\0');
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t m) { return (seed = seed * 1103515245u + 12345u) / 65536u % m; };
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      std::string text;
+      std::vector<std::pair<size_t, size_t>> bodies;
+      const int records = 1 + int(next(12));
+      for (int r = 0; r < records; ++r) {
+        text += ">r" + std::to_string(r) + "\n";
+        const size_t from = text.size();
+        for (int line = int(next(6)); line >= 0; --line) {
+          const size_t len = lengths[next(uint32_t(lengths.size()))];
+          for (size_t k = 0; k < len; ++k) {
+            const uint32_t pick = next(100);
+            if (pick < 3) text += std::string(1 + next(40), pick == 0 ? '\0' : ' ');  // a run of skipped bytes
+            else if (pick < 15) text += odd[next(uint32_t(odd.size()))];
+            else text += "ACGT"[next(4)];
+          }
+          if (next(8) == 0) text += "//";
+          text += next(3) == 0 ? "\r\n" : "\n";
         }
-        if (next(8) == 0) text += "//";
-        text += next(3) == 0 ? "\r\n" : "\n";
+        if (r + 1 == records && next(2)) text.pop_back();  // the last line without its end
+        bodies.emplace_back(from, text.size());
       }
-      if (r + 1 == records && next(2)) text.pop_back();  // the last line without its end
-      bodies.emplace_back(from, text.size());
-    }
-    std::vector<std::string> want, wantTypes;
-    bool rnaMark = false;
-    for (size_t r = 0; r < bodies.size(); ++r) {
-      const auto [from, to] = bodies[r];
-      const bool last = r + 1 == bodies.size();
-      std::string kept;
-      uint8_t seen = 0;
-      for (size_t j = from; j < to; ++j) {
-        const auto c = static_cast<unsigned char>(text[j]);
-        if (c < 33 || c > 126) continue;
-        if (c == '/' && ((!last && to - j <= 4) || text.size() - j - 1 < 10)) continue;
-        kept += char(c);
-        seen |= fmt::kLetterKind[c];
+      std::vector<std::string> want, wantTypes;
+      bool rnaMark = false;
+      for (size_t r = 0; r < bodies.size(); ++r) {
+        const auto [from, to] = bodies[r];
+        const bool last = r + 1 == bodies.size();
+        std::string kept;
+        uint8_t seen = 0;
+        for (size_t j = from; j < to; ++j) {
+          const auto c = static_cast<unsigned char>(text[j]);
+          if (c < 33 || c > 126) continue;
+          if (c == '/' && ((!last && to - j <= 4) || text.size() - j - 1 < 10)) continue;
+          kept += char(c);
+          seen |= fmt::kLetterKind[c];
+        }
+        want.push_back(kept);
+        if (seen & fmt::kRnaLetter) rnaMark = true;
+        wantTypes.push_back(seen & fmt::kRnaLetter                 ? "RNA/1"
+                            : (seen & fmt::kProteinLetter) && !rnaMark ? "Protein/0"
+                                                                       : "DNA/1");
       }
-      want.push_back(kept);
-      if (seen & fmt::kRnaLetter) rnaMark = true;
-      wantTypes.push_back(seen & fmt::kRnaLetter                 ? "RNA/1"
-                          : (seen & fmt::kProteinLetter) && !rnaMark ? "Protein/0"
-                                                                     : "DNA/1");
+      AlignDocument d;
+      readFasta(d, text);
+      EXPECT_EQ(residuesOf(d), want);
+      EXPECT_EQ(typesOf(d), wantTypes);
     }
-    AlignDocument d;
-    readFasta(d, text);
-    EXPECT_EQ(residuesOf(d), want);
-    EXPECT_EQ(typesOf(d), wantTypes);
-  }
+  });
 }
 
 // A NUL is skipped like any control byte: the records after it are read, as detection

@@ -1,5 +1,6 @@
 // The read-only formats: GCG, raw and Clustal.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 
 #include "documents/filekind.h"
 #include "harness/folders_fixture.h"
@@ -28,20 +29,22 @@ class ReadOnlyFormatsTest : public DocTest {
 };
 
 TEST_F(ReadOnlyFormatsTest, GcgTakesNameAndLettersWithEveryLineEnd) {
-  for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eolName(eol));
-    AlignDocument d;
-    EXPECT_TRUE(readGcg(d, withLineEnds(fixtureText("abc1.gcg"), eol)));
-    ASSERT_EQ(d.seqCount(), 1);
-    EXPECT_EQ(d[0].title, "ABC1");
-    EXPECT_EQ(d[0].data.residues, "ACGTACGTACGTACGTACGTACGTA");
-    EXPECT_EQ(d[0].typeText, "DNA");
-    // No header texts are made up: a later GenBank save must not write junk lines.
-    for (const std::string* h : {&d[0].locus, &d[0].definition, &d[0].accession, &d[0].pidNid, &d[0].dbSource,
-                                 &d[0].keywords, &d[0].source, &d[0].reference, &d[0].comment, &d[0].features})
-      EXPECT_EQ(*h, "");
-    EXPECT_FALSE(d.loading);
-  }
+  testing_support::onEachVectorPath([&] {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(eolName(eol));
+      AlignDocument d;
+      EXPECT_TRUE(readGcg(d, withLineEnds(fixtureText("abc1.gcg"), eol)));
+      ASSERT_EQ(d.seqCount(), 1);
+      EXPECT_EQ(d[0].title, "ABC1");
+      EXPECT_EQ(d[0].data.residues, "ACGTACGTACGTACGTACGTACGTA");
+      EXPECT_EQ(d[0].typeText, "DNA");
+      // No header texts are made up: a later GenBank save must not write junk lines.
+      for (const std::string* h : {&d[0].locus, &d[0].definition, &d[0].accession, &d[0].pidNid, &d[0].dbSource,
+                                   &d[0].keywords, &d[0].source, &d[0].reference, &d[0].comment, &d[0].features})
+        EXPECT_EQ(*h, "");
+      EXPECT_FALSE(d.loading);
+    }
+  });
 }
 
 // The fixture and GCG's usual layout are both recognised by content, and the header up
@@ -66,17 +69,19 @@ TEST_F(ReadOnlyFormatsTest, GcgUsualLayoutsOpenByContentWithoutHeaderLetters) {
 }
 
 TEST_F(ReadOnlyFormatsTest, GcgTypeComesFromTheFirst899Residues) {
-  struct Case {
-    std::string body;
-    const char* type;
-  } cases[] = {{std::string(899, 'A') + "EEE", "DNA"}, {std::string(898, 'A') + "E", "Protein"},
-               {"EEU", "RNA"}, {"UUE", "Protein"}};
-  for (const auto& c : cases) {
-    AlignDocument d;
-    readGcg(d, "name\nline two\n" + c.body);
-    ASSERT_EQ(d.seqCount(), 1);
-    EXPECT_EQ(d[0].typeText, c.type);
-  }
+  testing_support::onEachVectorPath([&] {
+    struct Case {
+      std::string body;
+      const char* type;
+    } cases[] = {{std::string(899, 'A') + "EEE", "DNA"}, {std::string(898, 'A') + "E", "Protein"},
+                 {"EEU", "RNA"}, {"UUE", "Protein"}};
+    for (const auto& c : cases) {
+      AlignDocument d;
+      readGcg(d, "name\nline two\n" + c.body);
+      ASSERT_EQ(d.seqCount(), 1);
+      EXPECT_EQ(d[0].typeText, c.type);
+    }
+  });
 }
 
 TEST_F(ReadOnlyFormatsTest, GcgEdgeTexts) {
@@ -136,26 +141,28 @@ TEST_F(ReadOnlyFormatsTest, MissingFilesAreReported) {
 }
 
 TEST_F(ReadOnlyFormatsTest, ClustalJoinsBlocksAndAddsTheConsensusRow) {
-  for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eolName(eol));
-    AlignDocument d;
-    doctest::RecordingHost h;
-    d.setHost(&h);
-    readClustal(d, file("t.aln", withLineEnds(fixtureText("three_in_two_blocks.aln"), eol)));
-    ASSERT_EQ(d.seqCount(), 4);
-    EXPECT_EQ(d[0].title, "seq1");
-    EXPECT_EQ(d[1].title, "seq two");
-    EXPECT_EQ(d[0].data.residues, "ACGTACGTAC-GTACGTAAAA");
-    EXPECT_EQ(d[2].data.residues, "ACGTACCTACGGTACGTAAAG");
-    const auto& cons = d[3];
-    EXPECT_EQ(cons.title, "Clustal Consensus");
-    EXPECT_EQ(cons.data.residues, "****** *** *********:");
-    EXPECT_TRUE(cons.consensusRow);
-    EXPECT_TRUE(cons.changed);
-    EXPECT_EQ(cons.typeText, "DNA");
-    EXPECT_FALSE(d.modified);
-    EXPECT_EQ(h.counts.back(), "4 total sequences");
-  }
+  testing_support::onEachVectorPath([&] {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(eolName(eol));
+      AlignDocument d;
+      doctest::RecordingHost h;
+      d.setHost(&h);
+      readClustal(d, file("t.aln", withLineEnds(fixtureText("three_in_two_blocks.aln"), eol)));
+      ASSERT_EQ(d.seqCount(), 4);
+      EXPECT_EQ(d[0].title, "seq1");
+      EXPECT_EQ(d[1].title, "seq two");
+      EXPECT_EQ(d[0].data.residues, "ACGTACGTAC-GTACGTAAAA");
+      EXPECT_EQ(d[2].data.residues, "ACGTACCTACGGTACGTAAAG");
+      const auto& cons = d[3];
+      EXPECT_EQ(cons.title, "Clustal Consensus");
+      EXPECT_EQ(cons.data.residues, "****** *** *********:");
+      EXPECT_TRUE(cons.consensusRow);
+      EXPECT_TRUE(cons.changed);
+      EXPECT_EQ(cons.typeText, "DNA");
+      EXPECT_FALSE(d.modified);
+      EXPECT_EQ(h.counts.back(), "4 total sequences");
+    }
+  });
 }
 
 TEST_F(ReadOnlyFormatsTest, ClustalConsensusRowNeedsAMark) {
@@ -174,31 +181,33 @@ TEST_F(ReadOnlyFormatsTest, ClustalConsensusRowNeedsAMark) {
 
 // Files as aligners write them: every one reads the records it holds.
 TEST_F(ReadOnlyFormatsTest, ClustalReadsWhatTheFileHolds) {
-  struct Case {
-    const char* what;
-    std::string text;
-    Strings titles, residues;
-  };
-  const std::string full = "a-name-that-fills ";  // 17 bytes of name and one blank: the usual column
-  const Case cases[] = {
-      {"one block, no line end", "CLUSTAL\n\nseq1  ACGT\nseq2  ACGA", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
-      {"one block ending in one LF", "CLUSTAL W\n\nseq1  ACGT\nseq2  ACGA\n", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
-      {"one block ending in CR LF", "CLUSTAL W\r\n\r\nseq1  ACGT\r\nseq2  ACGA\r\n", {"seq1", "seq2"},
-       {"ACGT", "ACGA"}},
-      {"blocks without conservation lines",
-       "CLUSTAL W\n\nseq1  AC\nseq2  AG\nseq3  AT\n\nseq1  GG\nseq2  CC\nseq3  TT\n\nseq1  A\nseq2  C\nseq3  G\n",
-       {"seq1", "seq2", "seq3"}, {"ACGGA", "AGCCC", "ATTTG"}},
-      {"a name that fills its column",
-       "CLUSTAL W\n\n" + full + "ACGT\nshort             ACGA\n\n" + full + "TT\nshort             GG\n",
-       {"a-name-that-fills", "short"}, {"ACGTTT", "ACGAGG"}},
-      {"empty text", "", {}, {}},
-  };
-  for (const auto& c : cases) {
-    AlignDocument d;
-    readClustal(d, file("case.aln", c.text));
-    EXPECT_EQ(titlesOf(d), c.titles) << c.what;
-    EXPECT_EQ(residuesOf(d), c.residues) << c.what;
-  }
+  testing_support::onEachVectorPath([&] {
+    struct Case {
+      const char* what;
+      std::string text;
+      Strings titles, residues;
+    };
+    const std::string full = "a-name-that-fills ";  // 17 bytes of name and one blank: the usual column
+    const Case cases[] = {
+        {"one block, no line end", "CLUSTAL\n\nseq1  ACGT\nseq2  ACGA", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
+        {"one block ending in one LF", "CLUSTAL W\n\nseq1  ACGT\nseq2  ACGA\n", {"seq1", "seq2"}, {"ACGT", "ACGA"}},
+        {"one block ending in CR LF", "CLUSTAL W\r\n\r\nseq1  ACGT\r\nseq2  ACGA\r\n", {"seq1", "seq2"},
+         {"ACGT", "ACGA"}},
+        {"blocks without conservation lines",
+         "CLUSTAL W\n\nseq1  AC\nseq2  AG\nseq3  AT\n\nseq1  GG\nseq2  CC\nseq3  TT\n\nseq1  A\nseq2  C\nseq3  G\n",
+         {"seq1", "seq2", "seq3"}, {"ACGGA", "AGCCC", "ATTTG"}},
+        {"a name that fills its column",
+         "CLUSTAL W\n\n" + full + "ACGT\nshort             ACGA\n\n" + full + "TT\nshort             GG\n",
+         {"a-name-that-fills", "short"}, {"ACGTTT", "ACGAGG"}},
+        {"empty text", "", {}, {}},
+    };
+    for (const auto& c : cases) {
+      AlignDocument d;
+      readClustal(d, file("case.aln", c.text));
+      EXPECT_EQ(titlesOf(d), c.titles) << c.what;
+      EXPECT_EQ(residuesOf(d), c.residues) << c.what;
+    }
+  });
 }
 
 TEST_F(ReadOnlyFormatsTest, ClustalWithMoreRowsThanTheTableReadsNothing) {

@@ -17,6 +17,7 @@
 using namespace docs;
 using doctest::DocTest;
 using Strings = std::vector<std::string>;
+using doctest::residuesOf;
 using doctest::titlesOf;
 
 namespace {
@@ -404,6 +405,106 @@ for path in sys.argv[1:]:
     EXPECT_EQ(got[0], "AL109817.1 1 5731880 ['AL109817']");
   }
   EXPECT_EQ(got[originals - 1], "X2.4 4 None ['X2']");
+}
+
+// Saved files that read back in Biopython as the originals: a segmented entry keeps its
+// SEGMENT and DBLINK lines (Biopython's own one_of.gb too, when installed), a note with a
+// line that begins "features" keeps its words after two saves, and two imported entries
+// with partial ends, saved from a project file older than the record of the import, keep
+// their ends.
+TEST_F(GenBankBiopythonTest, HeaderLinesNotesAndOlderProjectsReadBack) {
+  const char* const script = R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+from Bio import SeqIO
+for path in sys.argv[1:]:
+    print('file\t' + path)
+    for r in SeqIO.parse(path, 'genbank'):
+        a = r.annotations
+        print('record\t%s\t%s\t%s\t%s' % (r.id, a.get('segment'), ','.join(r.dbxrefs), r.seq))
+        for f in r.features:
+            q = ';'.join('%s=%s' % (k, v) for k, vs in f.qualifiers.items() for v in vs)
+            print('%s\t%s\t%s' % (f.type, f.location, q))
+)";
+  const std::string residues = "ORIGIN\n        1 acgtacgt\n//\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void(AlignDocument&)> edit;
+  };
+  std::vector<Case> cases = {
+      {"segmented",
+       "LOCUS       HSTMPO1      8 bp    DNA             PRI       01-JUL-1995\n"
+       "DEFINITION  Human thymopoietin (TMPO) gene, exon 1.\nACCESSION   U18266\n"
+       "VERSION     U18266.1  GI:885676\nDBLINK      BioProject: PRJNA1\n            BioSample: SAMN1\n"
+       "KEYWORDS    .\nSEGMENT     1 of 6\nSOURCE      human.\n  ORGANISM  Homo sapiens\n            Eukaryota.\n"
+       "FEATURES             Location/Qualifiers\n     source          1..8\n" + residues,
+       [](AlignDocument&) {}},
+      {"a note line that begins with features",
+       "LOCUS       X1 8 bp\nDEFINITION  t.\nFEATURES             Location/Qualifiers\n"
+       "     misc_feature    2..6\n                     /note=\"a region with several\n"
+       "                     features of interest\"\n" + residues,
+       [](AlignDocument& d) {
+         // The second save: of the first, read again.
+         AlignDocument again;
+         ASSERT_TRUE(readGenBank(again, genBankText(d, false)));
+         d[0].features = again[0].features;
+       }},
+      {"an older project file",
+       "LOCUS       X2 8 bp\nDEFINITION  t.\nFEATURES             Location/Qualifiers\n"
+       "     gene            <1..>8\n                     /label=g6\n     gene            <1..>8\n" + residues,
+       [this](AlignDocument& d) {
+         ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = {"Gene"}}));
+         d[0].importedFeatureKeys.clear();
+         ASSERT_TRUE(writeProject(d, path("old.tvl")));
+         AlignDocument reopened;
+         ASSERT_EQ(readProject(reopened, path("old.tvl")), ProjectRead::Read);
+         d[0].features = reopened[0].features;
+         d[0].annotations = reopened[0].annotations;
+         d[0].importedFeatureKeys = reopened[0].importedFeatureKeys;
+       }},
+  };
+  const std::string oneOfGz = "/usr/share/doc/python-biopython-doc/Tests/GenBank/one_of.gb.gz";
+  if (std::ifstream(oneOfGz)) {
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", QString::fromStdString(oneOfGz)});
+    ASSERT_TRUE(gunzip.waitForFinished(60000));
+    cases.push_back({"one_of.gb", gunzip.readAllStandardOutput().toStdString(), [](AlignDocument&) {}});
+  }
+  QStringList files;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.what);
+    const std::string original = path(std::to_string(k) + ".gb"), saved = path(std::to_string(k) + "-saved.gb");
+    spit(original, c.text);
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, c.text));
+    c.edit(d);
+    ASSERT_TRUE(writeGenBank(d, saved));
+    files << QString::fromStdString(original) << QString::fromStdString(saved);
+    // Our own reader gives the same residues back.
+    AlignDocument back;
+    ASSERT_TRUE(readGenBank(back, slurp(saved)));
+    EXPECT_EQ(residuesOf(back), residuesOf(d));
+  }
+  // One Biopython run reads them all: each saved file as its original.
+  QProcess p;
+  p.start(kPython, QStringList{"-c", script} + files);
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  std::map<std::string, Strings> read;
+  std::string current;
+  for (const auto& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    const std::string line = l.toStdString();
+    if (line.rfind("file\t", 0) == 0) current = line.substr(5);
+    else read[current].push_back(line);
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    const Strings& before = read[path(std::to_string(k) + ".gb")];
+    ASSERT_GT(before.size(), 1u);  // the record and its features
+    EXPECT_EQ(read[path(std::to_string(k) + "-saved.gb")], before);
+  }
 }
 
 // A valid file without a DEFINITION line opens as GenBank by its LOCUS line, and its

@@ -1,5 +1,6 @@
 // GenBank reading and writing.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 #include "harness/folders_fixture.h"
 
 #include "documents/featurekeys.h"
@@ -43,44 +44,48 @@ struct ReadCase {
 };
 
 TEST_F(GenBankTest, ReadsTheTableOfCasesWithEveryLineEnd) {
-  const std::string protein899 = std::string(898, 'a') + "e" + std::string(10, 'u');
-  const std::string late = std::string(899, 'a') + "e";
-  const std::vector<ReadCase> cases = {
-      {"numbered blocks", "ORIGIN\n        1 acgta cgtac\n       11 gg\n//\n", {""}, {"acgtacgtacgg"}, {"DNA/1"}},
-      {"digit after the first blank is a residue", "ORIGIN\n1 a1c 2\n//\n", {""}, {"a1c2"}, {"DNA/1"}},
-      {"gaps and stars kept", "ORIGIN\n1 ac-g.t~*\n//\n", {""}, {"ac-g.t~*"}, {"DNA/1"}},
-      {"no ORIGIN, no record", "LOCUS x\nDEFINITION  y\n//\n", {}, {}, {}},
-      {"protein letter", "ORIGIN\n1 mkvlq\n//\n", {""}, {"mkvlq"}, {"Protein/0"}},
-      {"U after the last protein letter", "ORIGIN\n1 eau\n//\n", {""}, {"eau"}, {"RNA/1"}},
-      {"protein letter after U", "ORIGIN\n1 uae\n//\n", {""}, {"uae"}, {"Protein/0"}},
-      {"only the first 899 residues decide", "ORIGIN\n" + late + "\n//\n", {""}, {late}, {"DNA/1"}},
-      {"899th decides, later U ignored", "ORIGIN\n" + protein899 + "\n//\n", {""}, {protein899}, {"Protein/0"}},
-      {"title from DEFINITION up to two blanks", "DEFINITION  Homo sapiens gene  rest\nORIGIN\n1 a\n//\n",
-       {"Homo sapiens gene"}, {"a"}, {"DNA/1"}},
-      {"TITLE replaces, ends at three blanks",
-       "DEFINITION  def title\nTITLE       my  own title   junk\nORIGIN\n1 a\n//\n", {"my  own title"}, {"a"},
-       {"DNA/1"}},
-      {"TITLE before DEFINITION kept", "TITLE       first\nDEFINITION  second\nORIGIN\n1 a\n//\n", {"first"},
-       {"a"}, {"DNA/1"}},
-      {"two entries, texts emptied between", "DEFINITION  one\nORIGIN\n1 aa\n//\nORIGIN\n1 me\n//\n", {"one", ""},
-       {"aa", "me"}, {"DNA/1", "Protein/0"}},
-      {"entry without ORIGIN joins the next", "DEFINITION  one\n//\nDEFINITION  two\nORIGIN\n1 a\n//\n", {"one"},
-       {"a"}, {"DNA/1"}},
-      {"keyword letters mid-line are not keywords", "LOCUS x\nVERSION     ORIGIN COM ACC\nORIGIN\n1 ac\n//\n",
-       {""}, {"ac"}, {"DNA/1"}},
-      {"ORIGIN without end line", "ORIGIN\n1 acg", {""}, {"acg"}, {"DNA/1"}},
-  };
-  for (const auto& c : cases) {
-    for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
-      AlignDocument d;
-      EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
-      EXPECT_EQ(titlesOf(d), c.titles);
-      EXPECT_EQ(residuesOf(d), c.residues);
-      EXPECT_EQ(typesOf(d), c.types);
-      EXPECT_FALSE(d.loading);
+  testing_support::onEachVectorPath([&] {
+    const std::string protein899 = std::string(898, 'a') + "e" + std::string(10, 'u');
+    const std::string late = std::string(899, 'a') + "e";
+    const std::vector<ReadCase> cases = {
+        {"numbered blocks", "ORIGIN\n        1 acgta cgtac\n       11 gg\n//\n", {""}, {"acgtacgtacgg"}, {"DNA/1"}},
+        {"digit after the first blank is a residue", "ORIGIN\n1 a1c 2\n//\n", {""}, {"a1c2"}, {"DNA/1"}},
+        {"gaps and stars kept", "ORIGIN\n1 ac-g.t~*\n//\n", {""}, {"ac-g.t~*"}, {"DNA/1"}},
+        {"no ORIGIN, no record", "LOCUS x\nDEFINITION  y\n//\n", {}, {}, {}},
+        {"protein letter", "ORIGIN\n1 mkvlq\n//\n", {""}, {"mkvlq"}, {"Protein/0"}},
+        {"U after the last protein letter", "ORIGIN\n1 eau\n//\n", {""}, {"eau"}, {"RNA/1"}},
+        {"protein letter after U", "ORIGIN\n1 uae\n//\n", {""}, {"uae"}, {"Protein/0"}},
+        {"only the first 899 residues decide", "ORIGIN\n" + late + "\n//\n", {""}, {late}, {"DNA/1"}},
+        {"899th decides, later U ignored", "ORIGIN\n" + protein899 + "\n//\n", {""}, {protein899}, {"Protein/0"}},
+        {"title from DEFINITION up to two blanks", "DEFINITION  Homo sapiens gene  rest\nORIGIN\n1 a\n//\n",
+         {"Homo sapiens gene"}, {"a"}, {"DNA/1"}},
+        {"TITLE replaces, ends at three blanks",
+         "DEFINITION  def title\nTITLE       my  own title   junk\nORIGIN\n1 a\n//\n", {"my  own title"}, {"a"},
+         {"DNA/1"}},
+        {"TITLE before DEFINITION kept", "TITLE       first\nDEFINITION  second\nORIGIN\n1 a\n//\n", {"first"},
+         {"a"}, {"DNA/1"}},
+        {"two entries, texts emptied between", "DEFINITION  one\nORIGIN\n1 aa\n//\nORIGIN\n1 me\n//\n", {"one", ""},
+         {"aa", "me"}, {"DNA/1", "Protein/0"}},
+        {"entry without ORIGIN joins the next", "DEFINITION  one\n//\nDEFINITION  two\nORIGIN\n1 a\n//\n", {"one"},
+         {"a"}, {"DNA/1"}},
+        {"keyword letters mid-line are not keywords", "LOCUS x\nVERSION     ORIGIN COM ACC\nORIGIN\n1 ac\n//\n",
+         {""}, {"ac"}, {"DNA/1"}},
+        {"ORIGIN without end line", "ORIGIN\n1 acg", {""}, {"acg"}, {"DNA/1"}},
+        // An indented line goes on the text above it; the open says the file holds no sequence.
+        {"ORIGIN indented by one blank", "LOCUS       x\nDEFINITION  y.\n ORIGIN\n        1 acgt\n//\n", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
+        AlignDocument d;
+        EXPECT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
+        EXPECT_EQ(titlesOf(d), c.titles);
+        EXPECT_EQ(residuesOf(d), c.residues);
+        EXPECT_EQ(typesOf(d), c.types);
+        EXPECT_FALSE(d.loading);
+      }
     }
-  }
+  });
 }
 
 TEST_F(GenBankTest, KeepsTheHeaderTextsOfAStandardEntry) {
@@ -703,6 +708,151 @@ TEST_F(GenBankTest, EveryFeatureKeyAndSubKeywordIsWrittenInItsColumn) {
   EXPECT_NE(out.find("\n     regulatory      1..4\n                     /note=\"x\"\n     ncRNA           2..3\n"),
             std::string::npos)
       << out;
+}
+
+// Header lines of keywords the writer makes no line for (SEGMENT, DBLINK, PRIMARY...) are
+// kept as read, below the line they followed, or below the accession number for the single
+// lines; saved, reopened and saved again, or through a project file, they stay the same.
+// What follows the FEATURES table describes the residues as read and is not kept.
+TEST_F(GenBankTest, HeaderLinesTheWriterDoesNotMakeAreKept) {
+  const std::string residues = "ORIGIN\n        1 acgtacgt\n//\n";
+  const struct {
+    const char* what;
+    std::string text, expected;  // the expected header, up to ORIGIN
+  } cases[] = {
+      {"a segmented entry",
+       "LOCUS       HSTMPO1      8 bp    DNA             PRI       01-JUL-1995\n"
+       "DEFINITION  Human thymopoietin (TMPO) gene, exon 1.\n"
+       "ACCESSION   U18266\n"
+       "VERSION     U18266.1  GI:885676\n"
+       "DBLINK      BioProject: PRJNA1\n"
+       "            BioSample: SAMN1\n"
+       "KEYWORDS    .\n"
+       "SEGMENT     1 of 6\n"
+       "SOURCE      human.\n"
+       "  ORGANISM  Homo sapiens\n"
+       "            Eukaryota.\n"
+       "REFERENCE   1  (bases 1 to 8)\n"
+       "  AUTHORS   Harris,C.A.\n"
+       "  TITLE     Direct Submission\n"
+       "COMMENT     c.\n"
+       "PRIMARY     TPA_SPAN   PRIMARY_IDENTIFIER PRIMARY_SPAN  COMP\n"
+       "            1-8        U18266.1           1-8\n"
+       "FEATURES             Location/Qualifiers\n"
+       "     source          1..8\n"
+       "BASE COUNT        2 a      2 c      2 g      2 t\n" + residues,
+       "LOCUS       HSTMPO1      8 bp    DNA             PRI       01-JUL-1995\n"
+       "DEFINITION  Human thymopoietin (TMPO) gene, exon 1.\n"
+       "TITLE       Human thymopoietin (TMPO) gene, exon 1.\n"
+       "ACCESSION   U18266\n"
+       "VERSION     U18266.1  GI:885676\n"
+       "DBLINK      BioProject: PRJNA1\n"
+       "            BioSample: SAMN1\n"
+       "KEYWORDS    .\n"
+       "SEGMENT     1 of 6\n"
+       "SOURCE      human.\n"
+       "  ORGANISM  Homo sapiens\n"
+       "            Eukaryota.\n"
+       "REFERENCE   1  (bases 1 to 8)\n"
+       "  AUTHORS   Harris,C.A.\n"
+       "  TITLE     Direct Submission\n"
+       "COMMENT     c.\n"
+       "PRIMARY     TPA_SPAN   PRIMARY_IDENTIFIER PRIMARY_SPAN  COMP\n"
+       "            1-8        U18266.1           1-8\n"
+       "FEATURES             Location/Qualifiers\n"
+       "     source          1..8\n"},
+      {"no accession, keywords indented",
+       "GBPRI1.SEQ          Genetic Sequence Data Bank\n"  // before the entry: not kept
+       "  LOCUS       X1 8 bp\n"
+       "  DEFINITION  t.\n"
+       "PROJECT     GenomeProject:1\n"
+       "  KEYWORDS    k.\n"
+       "  SEGMENT     2 of 2\n"
+       "CONTIG      join(U1:1..8)\n" + residues,
+       "LOCUS       X1 8 bp\n"
+       "DEFINITION  t.\n"
+       "TITLE       t.\n"
+       "PROJECT     GenomeProject:1\n"
+       "KEYWORDS    k.\n"
+       "SEGMENT     2 of 2\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(std::string(c.what) + " " + eolName(eol));
+      AlignDocument d;
+      ASSERT_TRUE(readGenBank(d, withLineEnds(c.text, eol)));
+      ASSERT_EQ(d.seqCount(), 1);
+      EXPECT_EQ(d[0].data.residues, "acgtacgt");
+      const std::string saved = genBankText(d, false);
+      EXPECT_EQ(saved, c.expected + "ORIGIN\n\n        1 acgta cgt\n//\n");
+      AlignDocument back;
+      ASSERT_TRUE(readGenBank(back, saved));
+      EXPECT_EQ(genBankText(back, false), saved);
+      ASSERT_TRUE(writeProject(d, path("kept.tvl")));
+      AlignDocument reopened;
+      ASSERT_EQ(readProject(reopened, path("kept.tvl")), ProjectRead::Read);
+      EXPECT_EQ(genBankText(reopened, false), saved);
+    }
+  }
+}
+
+// A line of the table that begins with the word "features" (a note running over lines) is
+// no header line: it keeps its column on every save, and the note its words.
+TEST_F(GenBankTest, OnlyTheTablesFirstLineIsItsHeader) {
+  for (const char* word : {"features", "FEATURES", "Features"}) {
+    for (const bool imported : {false, true}) {
+      SCOPED_TRACE(std::string(word) + (imported ? " imported" : " not imported"));
+      const std::string entry = std::string("     misc_feature    2..6\n"
+                                            "                     /note=\"a region with several\n"
+                                            "                     ") + word + " of interest\"\n";
+      const std::string text = "LOCUS       X1 8 bp\nDEFINITION  t.\nFEATURES             Location/Qualifiers\n" +
+                               entry + "ORIGIN\n        1 acgtacgt\n//\n";
+      AlignDocument d;
+      ASSERT_TRUE(readGenBank(d, text));
+      if (imported) {
+        ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = {"misc_feature"}}));
+      }
+      const std::string first = genBankText(d, false);
+      EXPECT_NE(first.find("FEATURES             Location/Qualifiers\n" + entry + "ORIGIN"), std::string::npos)
+          << first;
+      AlignDocument back;
+      ASSERT_TRUE(readGenBank(back, first));
+      EXPECT_EQ(genBankText(back, false), first);
+      ASSERT_TRUE(gbfeat::importIntoRecord(back[0], {.includeKeys = {"misc_feature"}}));
+      ASSERT_EQ(back[0].annotations.size(), 1u);
+      EXPECT_EQ(back[0].annotations[0].description,
+                std::string("/note=\"a region with several\r\n") + word + " of interest\"");
+    }
+  }
+}
+
+// A record read from a project file older than the record of the import, whose two entries
+// the import made features of with the key list's spelling "Gene" of the table's "gene", the
+// first named by its /label: the keys follow the names the import gave, so both entries are
+// written as read, their partial ends kept, directly and after another project round trip.
+TEST_F(GenBankTest, TheKeysOfAnOlderProjectFollowTheImportsNames) {
+  const std::string table = "FEATURES             Location/Qualifiers\n"
+                            "     gene            <1..>8\n"
+                            "                     /label=g6\n"
+                            "     gene            <1..>8\n";
+  const std::string text = "LOCUS       X1 8 bp\nDEFINITION  t.\n" + table + "ORIGIN\n        1 acgtacgt\n//\n";
+  for (const char* spelling : {"Gene", "gene", "GENE"}) {
+    SCOPED_TRACE(spelling);
+    AlignDocument d;
+    ASSERT_TRUE(readGenBank(d, text));
+    ASSERT_TRUE(gbfeat::importIntoRecord(d[0], {.includeKeys = {spelling}}));
+    ASSERT_EQ(d[0].annotations.size(), 2u);
+    EXPECT_EQ(d[0].annotations[0].name, "g6");
+    EXPECT_EQ(d[0].annotations[1].name, std::string(spelling) + " 2");
+    d[0].importedFeatureKeys.clear();  // as a project file without the section gives it
+    ASSERT_TRUE(writeProject(d, path("old.tvl")));
+    AlignDocument reopened;
+    ASSERT_EQ(readProject(reopened, path("old.tvl")), ProjectRead::Read);
+    ASSERT_TRUE(reopened[0].importedFeatureKeys.empty());
+    const std::string saved = genBankText(reopened, false);
+    const size_t f = saved.find("FEATURES");
+    EXPECT_EQ(saved.substr(f, saved.find("ORIGIN") - f), table);
+  }
 }
 
 // The LOCUS name is one word and never empty.

@@ -1,5 +1,6 @@
 // PHYLIP 3.2 (sequential) and 4 (interleaved) reading and writing.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 
 #include "documents/filekind.h"
 #include "platform/errors.h"
@@ -34,46 +35,50 @@ class PhylipTest : public DocTest {
 };
 
 TEST_F(PhylipTest, InterleavedBlocksJoinWithEveryLineEnd) {
-  const char* names[] = {"seq1      ", "seq2 two  ", "s3        "};
-  std::string text = " 3 120\n";
-  for (int b = 0; b < 3; ++b) {
-    const int k = b < 2 ? 50 : 20;
-    for (int s = 0; s < 3; ++s) text += (b == 0 ? std::string(names[s]) : std::string("  ")) + row(s, 50 * b, k, true) + "\n";
-    text += "\n";
-  }
-  for (const std::string tail : {"", "trailing words after the last block\n"}) {
-    for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(tail + eolName(eol));
-      AlignDocument d;
-      readPhylip4(d, withLineEnds(text + tail, eol));
-      ASSERT_EQ(d.seqCount(), 3);
-      for (int s = 0; s < 3; ++s) {
-        EXPECT_EQ(d[s].title, names[s]);
-        EXPECT_EQ(d[s].data.residues, full(s, 120));
-        EXPECT_EQ(d[s].typeText, "DNA");
+  testing_support::onEachVectorPath([&] {
+    const char* names[] = {"seq1      ", "seq2 two  ", "s3        "};
+    std::string text = " 3 120\n";
+    for (int b = 0; b < 3; ++b) {
+      const int k = b < 2 ? 50 : 20;
+      for (int s = 0; s < 3; ++s) text += (b == 0 ? std::string(names[s]) : std::string("  ")) + row(s, 50 * b, k, true) + "\n";
+      text += "\n";
+    }
+    for (const std::string tail : {"", "trailing words after the last block\n"}) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(tail + eolName(eol));
+        AlignDocument d;
+        readPhylip4(d, withLineEnds(text + tail, eol));
+        ASSERT_EQ(d.seqCount(), 3);
+        for (int s = 0; s < 3; ++s) {
+          EXPECT_EQ(d[s].title, names[s]);
+          EXPECT_EQ(d[s].data.residues, full(s, 120));
+          EXPECT_EQ(d[s].typeText, "DNA");
+        }
       }
     }
-  }
+  });
 }
 
 TEST_F(PhylipTest, SequentialNamesKeepTheirFillAndSequencesSpanLines) {
-  const std::string text =
-      "  2 25 I\n"
-      "seq1      ACGTACGTAC GTACGTACGT\n  ACGTU\n"
-      "longname12MKVEF\nMKVEFMKVEF\nMKVEFMKVEF\n";
-  for (const auto& eol : kLineEnds) {
-    SCOPED_TRACE(eolName(eol));
-    AlignDocument d;
-    readPhylip3(d, withLineEnds(text, eol));
-    ASSERT_EQ(d.seqCount(), 2);
-    EXPECT_EQ(d[0].title, "seq1      ");
-    EXPECT_EQ(d[0].data.residues, "ACGTACGTACGTACGTACGTACGTU");
-    EXPECT_EQ(d[0].typeText, "RNA");
-    EXPECT_EQ(d[1].title, "longname12");
-    EXPECT_EQ(d[1].data.residues, "MKVEFMKVEFMKVEFMKVEFMKVEF");
-    EXPECT_EQ(d[1].typeText, "Protein");
-    EXPECT_EQ(d[1].data.residueClass, ClassProtein);
-  }
+  testing_support::onEachVectorPath([&] {
+    const std::string text =
+        "  2 25 I\n"
+        "seq1      ACGTACGTAC GTACGTACGT\n  ACGTU\n"
+        "longname12MKVEF\nMKVEFMKVEF\nMKVEFMKVEF\n";
+    for (const auto& eol : kLineEnds) {
+      SCOPED_TRACE(eolName(eol));
+      AlignDocument d;
+      readPhylip3(d, withLineEnds(text, eol));
+      ASSERT_EQ(d.seqCount(), 2);
+      EXPECT_EQ(d[0].title, "seq1      ");
+      EXPECT_EQ(d[0].data.residues, "ACGTACGTACGTACGTACGTACGTU");
+      EXPECT_EQ(d[0].typeText, "RNA");
+      EXPECT_EQ(d[1].title, "longname12");
+      EXPECT_EQ(d[1].data.residues, "MKVEFMKVEFMKVEFMKVEFMKVEF");
+      EXPECT_EQ(d[1].typeText, "Protein");
+      EXPECT_EQ(d[1].data.residueClass, ClassProtein);
+    }
+  });
 }
 
 // The layout comes from the lines: every header style with every layout opens with its
@@ -183,11 +188,13 @@ TEST_F(PhylipTest, CarriageReturnOnlyFilesTakeAboutAsLongAsLineFeedFiles) {
 }
 
 TEST_F(PhylipTest, LastDecidingLetterSetsTheType) {
-  AlignDocument d;
-  readPhylip3(d, "3 4\nu_then_e  UUEA\ne_then_u  EEUA\nnone      ACGT\n");
-  EXPECT_EQ(d[0].typeText, "Protein");
-  EXPECT_EQ(d[1].typeText, "RNA");
-  EXPECT_EQ(d[2].typeText, "DNA");
+  testing_support::onEachVectorPath([&] {
+    AlignDocument d;
+    readPhylip3(d, "3 4\nu_then_e  UUEA\ne_then_u  EEUA\nnone      ACGT\n");
+    EXPECT_EQ(d[0].typeText, "Protein");
+    EXPECT_EQ(d[1].typeText, "RNA");
+    EXPECT_EQ(d[2].typeText, "DNA");
+  });
 }
 
 TEST_F(PhylipTest, ReadFinishesTheDocument) {
@@ -222,23 +229,25 @@ TEST_F(PhylipTest, TooManySequencesForTheTableReadsNothing) {
 }
 
 TEST_F(PhylipTest, ShortOrOddTextsNeverReadPastTheEnd) {
-  struct Case {
-    const char* text;
-    int records;
-  } cases[] = {{"3 10\nseq1      ACG", 1}, {"3 10\nseq", 1}, {"3 10", 0}, {"0 10\nabc\n", 0},
-               {"2 1000000000\nseq1      ACGT\nseq2      ACGT\n", 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+  testing_support::onEachVectorPath([&] {
+    struct Case {
+      const char* text;
+      int records;
+    } cases[] = {{"3 10\nseq1      ACG", 1}, {"3 10\nseq", 1}, {"3 10", 0}, {"0 10\nabc\n", 0},
+                 {"2 1000000000\nseq1      ACGT\nseq2      ACGT\n", 1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      AlignDocument d;
+      readPhylip3(d, c.text);
+      EXPECT_EQ(d.seqCount(), c.records);
+      AlignDocument d4;
+      readPhylip4(d4, c.text);  // the interleaved reader adds every declared row
+    }
     AlignDocument d;
-    readPhylip3(d, c.text);
-    EXPECT_EQ(d.seqCount(), c.records);
-    AlignDocument d4;
-    readPhylip4(d4, c.text);  // the interleaved reader adds every declared row
-  }
-  AlignDocument d;
-  readPhylip4(d, "3 10\nseq1      ACG");
-  EXPECT_EQ(d.seqCount(), 3);
-  EXPECT_EQ(d[0].data.residues, "ACG");
+    readPhylip4(d, "3 10\nseq1      ACG");
+    EXPECT_EQ(d.seqCount(), 3);
+    EXPECT_EQ(d[0].data.residues, "ACG");
+  });
 }
 
 TEST_F(PhylipTest, InterleavedWriterBlocks) {

@@ -1,5 +1,6 @@
 // NBRF/PIR reading and writing.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 #include "harness/folders_fixture.h"
 
 using namespace docs;
@@ -23,35 +24,37 @@ struct ReadCase {
 };
 
 TEST_F(PirTest, ReadsTheTableOfCasesWithEveryLineEnd) {
-  const std::vector<ReadCase> cases = {
-      {"protein over two lines", ">P1;ABC1\nsome description\nMKVLA EFGHI\nKLMNP*\n", {"ABC1"},
-       {"MKVLAEFGHIKLMNP"}, {"Protein/0"}},
-      {"a stop inside a record", ">P1;s\nd\nMK*LV E*\n>P1;t\nd\n*M*\n", {"s", "t"}, {"MK*LVE", "*M"},
-       {"Protein/0", "DNA/1"}},
-      {"no end mark", ">P1;s\nd\nMK*LV", {"s"}, {"MK*LV"}, {"Protein/0"}},
-      {"second word on header", ">P1;ABC1 more words\ndesc\nMKVEF*\n", {"ABC1"}, {"MKVEF"}, {"Protein/0"}},
-      {"nucleotides under P1 tag", ">P1;n1\nd\nACGT ACGT*\n", {"n1"}, {"ACGTACGT"}, {"DNA/1"}},
-      {"lower-case tag ignored", ">p1;x\nd\nAC*\n>DL;y\nd\nGG*\n", {"y"}, {"GG"}, {"DNA/1"}},
-      {"all tags", ">DL;a\nd\nA*\n>F1;b\nd\nC*\n>DC;c\nd\nG*\n>RL;d\nd\nT*\n>RC;e\nd\nA*\n>N1;f\nd\nC*\n>N3;g\nd\nG*\n",
-       {"a", "b", "c", "d", "e", "f", "g"}, {"A", "C", "G", "T", "A", "C", "G"},
-       Strings(7, "DNA/1")},
-      {"no terminator", ">DL;a\nd\nACGT\n>DL;b\nd\nGG", {"a", "b"}, {"ACGT", "GG"}, {"DNA/1", "DNA/1"}},
-      {"empty title", ">DL;  x\nd\nAC*", {""}, {"AC"}, {"DNA/1"}},
-      {"tag without sequence", ">DL;a", {"a"}, {""}, {"DNA/1"}},
-      {"digits kept", ">DL;a\nd\n1 ACGT 5*", {"a"}, {"1ACGT5"}, {"DNA/1"}},
-      {"RNA mark", ">DL;a\nd\nACGU*\n>P1;b\nd\nMKVEF*", {"a", "b"}, {"ACGU", "MKVEF"}, {"RNA/1", "DNA/1"}},
-      {"no tag", "nothing here\n", {}, {}, {}},
-  };
-  for (const auto& c : cases) {
-    for (const auto& eol : kLineEnds) {
-      SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
-      AlignDocument d;
-      readPir(d, withLineEnds(c.text, eol));
-      EXPECT_EQ(titlesOf(d), c.titles);
-      EXPECT_EQ(residuesOf(d), c.residues);
-      EXPECT_EQ(typesOf(d), c.types);
+  testing_support::onEachVectorPath([&] {
+    const std::vector<ReadCase> cases = {
+        {"protein over two lines", ">P1;ABC1\nsome description\nMKVLA EFGHI\nKLMNP*\n", {"ABC1"},
+         {"MKVLAEFGHIKLMNP"}, {"Protein/0"}},
+        {"a stop inside a record", ">P1;s\nd\nMK*LV E*\n>P1;t\nd\n*M*\n", {"s", "t"}, {"MK*LVE", "*M"},
+         {"Protein/0", "DNA/1"}},
+        {"no end mark", ">P1;s\nd\nMK*LV", {"s"}, {"MK*LV"}, {"Protein/0"}},
+        {"second word on header", ">P1;ABC1 more words\ndesc\nMKVEF*\n", {"ABC1"}, {"MKVEF"}, {"Protein/0"}},
+        {"nucleotides under P1 tag", ">P1;n1\nd\nACGT ACGT*\n", {"n1"}, {"ACGTACGT"}, {"DNA/1"}},
+        {"lower-case tag ignored", ">p1;x\nd\nAC*\n>DL;y\nd\nGG*\n", {"y"}, {"GG"}, {"DNA/1"}},
+        {"all tags", ">DL;a\nd\nA*\n>F1;b\nd\nC*\n>DC;c\nd\nG*\n>RL;d\nd\nT*\n>RC;e\nd\nA*\n>N1;f\nd\nC*\n>N3;g\nd\nG*\n",
+         {"a", "b", "c", "d", "e", "f", "g"}, {"A", "C", "G", "T", "A", "C", "G"},
+         Strings(7, "DNA/1")},
+        {"no terminator", ">DL;a\nd\nACGT\n>DL;b\nd\nGG", {"a", "b"}, {"ACGT", "GG"}, {"DNA/1", "DNA/1"}},
+        {"empty title", ">DL;  x\nd\nAC*", {""}, {"AC"}, {"DNA/1"}},
+        {"tag without sequence", ">DL;a", {"a"}, {""}, {"DNA/1"}},
+        {"digits kept", ">DL;a\nd\n1 ACGT 5*", {"a"}, {"1ACGT5"}, {"DNA/1"}},
+        {"RNA mark", ">DL;a\nd\nACGU*\n>P1;b\nd\nMKVEF*", {"a", "b"}, {"ACGU", "MKVEF"}, {"RNA/1", "DNA/1"}},
+        {"no tag", "nothing here\n", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+      for (const auto& eol : kLineEnds) {
+        SCOPED_TRACE(std::string(c.name) + " " + eolName(eol));
+        AlignDocument d;
+        readPir(d, withLineEnds(c.text, eol));
+        EXPECT_EQ(titlesOf(d), c.titles);
+        EXPECT_EQ(residuesOf(d), c.residues);
+        EXPECT_EQ(typesOf(d), c.types);
+      }
     }
-  }
+  });
 }
 
 TEST_F(PirTest, ReadFinishesTheDocument) {

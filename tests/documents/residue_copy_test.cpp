@@ -1,6 +1,7 @@
-// The readers' residue copier against a plain byte-at-a-time filter, and the in-place row
-// slots of the interleaved readers when a row outgrows them.
+// The readers' residue copier against a plain byte-at-a-time filter, on each vector path,
+// and the in-place row slots of the interleaved readers when a row outgrows them.
 #include "doc_testing.h"
+#include "harness/vectorpaths.h"
 #include "documents/formatcommon.h"
 
 #include <random>
@@ -60,9 +61,11 @@ void compareOnRandomTexts(unsigned seed) {
 class ResidueCopyTest : public DocTest {};
 
 TEST_F(ResidueCopyTest, CopierMatchesAPlainFilterForEveryRule) {
-  compareOnRandomTexts<fmt::Keep::Printable>(1);
-  compareOnRandomTexts<fmt::Keep::PrintableLetters>(2);
-  compareOnRandomTexts<fmt::Keep::ClustalResidue>(3);
+  testing_support::onEachVectorPath([&] {
+    compareOnRandomTexts<fmt::Keep::Printable>(1);
+    compareOnRandomTexts<fmt::Keep::PrintableLetters>(2);
+    compareOnRandomTexts<fmt::Keep::ClustalResidue>(3);
+  });
 }
 
 TEST_F(ResidueCopyTest, InterleavedRowsThatOutgrowTheirPlaceReadWhole) {

@@ -18,9 +18,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace external;
 using testing_support::readText;
@@ -297,6 +300,60 @@ TEST_F(AccessoryRunTest, AStuckProgramHasAProgressWindowWhoseCancelEndsIt) {
   EXPECT_TRUE(host.opened.empty());
   EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
   EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 5000));
+}
+
+// A program that opens a viewer in the background and ends: the viewer stays open, as one the
+// user opened would. Cancel ends the program together with what it started.
+TEST_F(AccessoryRunTest, WhatTheProgramStartedOutlivesItsEndButNotItsCancel) {
+  writeText(tf.program("apps/launcher"),
+            "#!/bin/sh\nsleep 30 &\necho $! > \"$LEFT_PID.new\" && mv \"$LEFT_PID.new\" \"$LEFT_PID\"\n"
+            "[ -n \"${ACC_SLEEP:-}\" ] && sleep \"$ACC_SLEEP\"\nexit 0\n");
+  chmod(tf.program("apps/launcher").c_str(), 0755);
+  define("[Viewer]\nProgram=launcher\nDon't use interface=1\nAdd input file to command line=0\n"
+         "Add output file to command line=0\n");
+  // Alive, not a zombie nobody has reaped yet.
+  auto alive = [](pid_t pid) {
+    if (::kill(pid, 0) != 0) return false;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(f, stat);
+    const size_t close = stat.rfind(')');
+    return !(close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+  };
+  struct Case {
+    const char* how;
+    bool cancel, lives;
+  };
+  for (const Case& c : {Case{"ends by itself", false, true}, Case{"cancelled", true, false}}) {
+    SCOPED_TRACE(c.how);
+    const std::string pidFile = tf.root() + "/" + (c.cancel ? "cancelled" : "ended") + ".pid";
+    setenv("LEFT_PID", pidFile.c_str(), 1);
+    if (c.cancel) setenv("ACC_SLEEP", "30", 1);
+    else unsetenv("ACC_SLEEP");
+    startAccessoryApplication(tf.programDir(), nullptr, "Viewer", &host);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !readText(pidFile).empty(); }, 10000));
+    const pid_t viewer = pid_t(std::atoi(readText(pidFile).c_str()));
+    ASSERT_GT(viewer, 0);
+    if (c.cancel) {
+      QWidget* progress = nullptr;
+      testing_support::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->objectName() == "runProgress" && w->isVisible()) progress = w;
+        return progress != nullptr;
+      }, 5000);
+      ASSERT_NE(progress, nullptr);
+      progress->findChild<QPushButton*>("cancelRun")->click();
+    }
+    waitForRuns();
+    // Past the grace a group being ended gets.
+    EXPECT_TRUE(testing_support::waitUntil([] { return plat::runsGoing() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return alive(viewer) == c.lives; }, 3000));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+    EXPECT_EQ(alive(viewer), c.lives);
+    ::kill(viewer, SIGKILL);
+  }
+  unsetenv("LEFT_PID");
+  EXPECT_TRUE(dialogs.messageTexts().empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
 }
 
 // A window closed while its program runs is never touched again; the outputs still open.

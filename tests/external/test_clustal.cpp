@@ -8,6 +8,7 @@
 #include "external/clustal.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -301,8 +302,8 @@ TEST_F(ClustalTest, AStuckRunLeavesTheWindowsUsableAndCancelEndsIt) {
   EXPECT_TRUE(src->isVisible() || src->parentWidget());  // still open
 }
 
-// Two runs from one window: each progress window names ClustalW and the document, the
-// second opens clear of the first, and the second's Cancel ends that run and takes its own
+// Two runs from one window: each progress window names ClustalW and the document, the second
+// numbered, and opens clear of the first, and the second's Cancel ends that run and takes its own
 // window away while the first goes on with its window where it was.
 TEST_F(ClustalTest, CancelOnTheSecondOfTwoRunsEndsThatRun) {
   TAlignForm* src = runsStandIn("stuck");
@@ -322,9 +323,9 @@ TEST_F(ClustalTest, CancelOnTheSecondOfTwoRunsEndsThatRun) {
   ASSERT_TRUE(testing_support::waitUntil([&] { return shown().size() == 2; }, 5000));
   QPointer<QWidget> second = shown()[0] == first ? shown()[1] : shown()[0];
   EXPECT_EQ(plat::runsGoing(), 2);
-  const std::string label = "Running ClustalW for \"" + src->windowTitle().toStdString() + "\" ...";
-  for (QWidget* w : {first.data(), second.data()})
-    EXPECT_EQ(w->findChild<QLabel*>("runLabel")->text().toStdString(), label);
+  const std::string named = "Running ClustalW for \"" + plat::toDocText(src->windowTitle()) + "\"";
+  EXPECT_EQ(first->findChild<QLabel*>("runLabel")->text().toStdString(), named + " ...");
+  EXPECT_EQ(second->findChild<QLabel*>("runLabel")->text().toStdString(), named + " (2) ...");
   EXPECT_NE(second->pos(), firstAt);
 
   second->findChild<QPushButton*>("cancelRun")->click();

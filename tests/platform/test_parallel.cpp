@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -175,7 +176,19 @@ TEST(Parallel, AStepBegunElsewhereTakesASeatBackAtTheNextPart) {
       for (int m = mostAfterHandover.load(); n > m && !mostAfterHandover.compare_exchange_weak(m, n);) {
       }
   };
-  std::thread first([&] {
+  std::thread first, second;
+  // A failed assertion returns from here: the threads are let go and joined first, or the
+  // whole test program would end on a joinable thread.
+  const struct Release {
+    std::function<void()> f;
+    ~Release() { f(); }
+  } release{[&] {
+    gate = true;
+    firstOver = true;
+    for (std::thread* t : {&first, &second})
+      if (t->joinable()) t->join();
+  }};
+  first = std::thread([&] {
     plat::runParts(400, [&](size_t k) {
       enter();
       if (k < size_t(cores)) {
@@ -196,7 +209,7 @@ TEST(Parallel, AStepBegunElsewhereTakesASeatBackAtTheNextPart) {
 
   std::set<std::thread::id> secondThreads;
   std::mutex m;
-  std::thread second([&] {
+  second = std::thread([&] {
     plat::runParts(8, [&](size_t k) {
       enter();
       {

@@ -515,35 +515,42 @@ void endRuns(const std::vector<plat::CancelRun>& cancels) {
 }
 
 // Runs from one window, and from none: each progress window names its program and the
-// document the run is for (the window's caption, or the one named), and none opens where
-// another is shown, so none hides another and a Cancel visibly takes its own window away.
+// document the run is for (the window's caption, or the one named) by its file name, the
+// whole path on a line of its own and in its tip; a second run under one name is numbered.
+// None opens where another is shown, so none hides another and a Cancel visibly takes its
+// own window away.
 TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
-  QWidget main, other;
-  main.setWindowTitle("/data/three.fas");
+  QWidget main, other, text;
+  main.setWindowTitle("/home/lab/deep/run7/three.fas");
   main.setGeometry(100, 100, 800, 600);
   main.show();
   other.setWindowTitle("other.fas");
   other.setGeometry(100, 100, 800, 600);  // over the first: its runs' windows share the spot
   other.show();
+  text.setWindowTitle("Text: /data/rmap.txt");
+  text.show();
   struct Case {
     const char* what;
     QWidget* window;
     const char* document;
     const char* label;
+    const char* whole;  // the second line and the tip; empty: none
   };
   const Case cases[] = {
-      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
-      {"ClustalW", &main, "", "Running ClustalW for \"/data/three.fas\" ..."},
-      {"blastn", &other, "", "Running blastn for \"other.fas\" ..."},
-      {"Tool", nullptr, "fed.fas", "Running Tool for \"fed.fas\" ..."},  // fed from a window that does not wait
-      {"readseq", nullptr, "", "Running readseq ..."},
+      {"ClustalW", &main, "", "Running ClustalW for \"three.fas\" ...", "/home/lab/deep/run7/three.fas"},
+      {"ClustalW", &main, "", "Running ClustalW for \"three.fas\" (2) ...", "/home/lab/deep/run7/three.fas"},
+      {"ClustalW", nullptr, "/elsewhere/three.fas", "Running ClustalW for \"three.fas\" (3) ...", "/elsewhere/three.fas"},
+      {"blastn", &other, "", "Running blastn for \"other.fas\" ...", ""},
+      {"readseq", &text, "", "Running readseq for \"Text: rmap.txt\" ...", "Text: /data/rmap.txt"},
+      {"Tool", nullptr, "fed.fas", "Running Tool for \"fed.fas\" ...", ""},  // fed from a window that does not wait
+      {"readseq", nullptr, "", "Running readseq ...", ""},
   };
   std::vector<plat::CancelRun> cancels;
   std::vector<std::string> want;
   for (const Case& c : cases) {
     cancels.push_back(
         plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, c.what, [](const plat::ProcessResult&) {}, c.window, c.document));
-    want.push_back(c.label);
+    want.push_back(std::string(c.label) + "|" + c.whole);
   }
   const size_t n = std::size(cases);
   EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
@@ -551,7 +558,9 @@ TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
   std::vector<std::pair<QPoint, std::string>> places;
   for (QDialog* w : shownProgresses()) {
     const std::string label = w->findChild<QLabel*>("runLabel")->text().toStdString();
-    labels.push_back(label);
+    const auto* whole = w->findChild<QLabel*>("runDocument");
+    labels.push_back(label + "|" + (whole ? whole->text().toStdString() : ""));
+    EXPECT_EQ(w->toolTip().toStdString(), whole ? whole->text().toStdString() : "") << label;
     // The title names the same.
     EXPECT_EQ("Running " + w->windowTitle().toStdString() + " ...", label);
     places.emplace_back(w->pos(), label);
@@ -562,6 +571,14 @@ TEST(Process, ProgressWindowsNameTheirRunAndOpenClearOfEachOther) {
   for (size_t a = 0; a < places.size(); ++a)
     for (size_t b = a + 1; b < places.size(); ++b)
       EXPECT_NE(places[a].first, places[b].first) << places[a].second << " and " << places[b].second;
+  // The first run's number is free again once it has ended: the next run under that name takes it.
+  cancels[0]();
+  ASSERT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n - 1; }, 10000));
+  cancels.push_back(plat::runWaiting({"/bin/sh", {"-c", "sleep 30"}}, "ClustalW", [](const plat::ProcessResult&) {}, &main));
+  EXPECT_TRUE(testing_support::waitUntil([&] { return shownProgresses().size() == n; }, 5000));
+  int unnumbered = 0;
+  for (QDialog* w : shownProgresses()) unnumbered += w->windowTitle() == "ClustalW for \"three.fas\"";
+  EXPECT_EQ(unnumbered, 1);
   endRuns(cancels);
   EXPECT_TRUE(shownProgresses().empty());
 }
@@ -623,7 +640,7 @@ TEST(Process, TheExitQuestionNamesTheProgramsStillRunning) {
       {{Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
       {{Sound, Clustal}, "An outside program is still running.\nClustalW for \"three.fas\"\nEnd it and exit?"},
       {{Clustal, Started, Clustal},
-       "3 outside programs are still running.\nClustalW for \"three.fas\"\nsleep\nClustalW for \"three.fas\"\n"
+       "3 outside programs are still running.\nClustalW for \"three.fas\"\nsleep\nClustalW for \"three.fas\" (2)\n"
        "End them and exit?"},
   };
   for (const Case& c : cases) {
@@ -721,7 +738,8 @@ pid_t pidIn(const std::string& path, int ms = 5000) {
 }
 
 // A program on PATH that ends well at once and leaves a sleeper deaf to SIGTERM behind: what
-// a run leaves ends with it, however the run was waited for; a program started without
+// a run leaves ends with it, however the run was waited for, unless the run leaves its
+// program its children (a user's script that opens a viewer); a program started without
 // waiting (a browser, a viewer) is meant to outlive the command and stays.
 TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   TempFolders tf;
@@ -737,14 +755,19 @@ TEST(Process, WhatARunLeavesRunningEndsWithTheRun) {
   struct Case {
     Way way;
     const char* name;
-    bool stays;
+    bool leaves, stays;
   };
-  const Case cases[] = {{Detached, "detached", true}, {Waited, "waited", false}, {Started, "started", false}};
+  const Case cases[] = {{Detached, "detached", false, true},
+                        {Waited, "waited", false, false},
+                        {Started, "started", false, false},
+                        {Waited, "waited-leaves", true, true},
+                        {Started, "started-leaves", true, true}};
   int reports = 0, expected = 0;
   std::vector<pid_t> left;
   for (const Case& c : cases) {
     plat::ProcessRequest r{program, {}, tf.root(), c.way != Detached};
     r.env = {{"LEFT_PID", tf.root() + "/" + c.name}};
+    r.leavesItsChildren = c.leaves;
     auto report = [&reports](const plat::ProcessResult& res) {
       EXPECT_EQ(res.exitCode, 0);
       ++reports;
@@ -821,6 +844,8 @@ TEST(Folders, AStartRemovesOnlyTheFoldersOfProgramsThatHaveGone) {
     std::vector<std::string> want = kept;
     want.push_back(plat::fileNameOf(plat::folderOf(first.path())));
     std::sort(want.begin(), want.end());
+    // Its sweep goes on aside.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return names() == want; }, 10000));
     EXPECT_EQ(names(), want);
     // Its own folder is told from a gone one by its lock.
     const int probe = ::open((plat::folderOf(first.path()) + "/.owner").c_str(), O_RDONLY | O_CLOEXEC);
@@ -837,6 +862,78 @@ TEST(Folders, AStartRemovesOnlyTheFoldersOfProgramsThatHaveGone) {
   ::close(held);
   plat::removeAbandonedPrivateFolders(base);
   EXPECT_FALSE(plat::folderExists(base + "/velmora-live01"));
+}
+
+// A folder that a killed program left, holding many files.
+std::string abandonedFolder(const std::string& dir, int subfolders, int files) {
+  writeText(dir + "/.owner", "1\n");
+  for (int sub = 0; sub < subfolders; ++sub) {
+    const std::string folder = dir + "/velmora-nest" + std::to_string(sub);
+    plat::createFolders(folder);
+    for (int i = 0; i < files; ++i) ::close(::open((folder + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+  }
+  return dir;
+}
+
+// The sweep of the folders killed programs left holds up nothing: the first folder made in
+// a place (as the start makes the program's own) is there at once, however many files a gone
+// program's folder holds; that folder goes a moment later, the new one stays. Stopped as the
+// program ends, a sweep leaves a half emptied folder its owner file, so the next start takes
+// the rest.
+TEST(Folders, TheSweepOfGoneProgramsFoldersHoldsUpNothing) {
+  TempFolders tf;
+  const std::string base = tf.root() + "/tmp";
+  const std::string dead = abandonedFolder(base + "/velmora-dead01", 4, 1000);
+  const std::string own = plat::makeOwnedPrivateFolder(base);
+  ASSERT_FALSE(own.empty());
+  EXPECT_TRUE(plat::folderExists(dead));  // its four thousand files are being removed meanwhile
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !plat::folderExists(dead); }, 20000));
+  EXPECT_TRUE(plat::folderExists(own));
+  const int probe = ::open((own + "/.owner").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // still its owner's
+  ::close(probe);
+  plat::removeOwnedPrivateFolder(own);
+
+  const std::string half = abandonedFolder(base + "/velmora-half01", 8, 1000);
+  auto nests = [&half] {
+    int n = 0;
+    for (int sub = 0; sub < 8; ++sub) n += plat::folderExists(half + "/velmora-nest" + std::to_string(sub));
+    return n;
+  };
+  plat::sweepAbandonedPrivateFoldersAside(base);
+  QElapsedTimer t;
+  t.start();
+  while (nests() == 8 && t.elapsed() < 10000) {
+  }
+  plat::stopPrivateFolderSweeps();
+  ASSERT_TRUE(plat::folderExists(half)) << "the sweep ended before it was stopped";
+  EXPECT_GT(nests(), 0);
+  EXPECT_TRUE(plat::fileExists(half + "/.owner"));
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(half));
+  // Sweeps start again after a stop.
+  const std::string later = abandonedFolder(base + "/velmora-later1", 1, 10);
+  plat::sweepAbandonedPrivateFoldersAside(base);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !plat::folderExists(later); }, 10000));
+}
+
+// Another user's folder is never swept, though its owner file is free and its name ours: a
+// program run as root must not remove what belongs to someone else.
+TEST(Folders, AStartKeepsAnotherUsersFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a folder that another user owns";
+  TempFolders tf;
+  const std::string base = tf.root() + "/tmp";
+  for (const std::string name : {"velmora-theirs", "velmora-mine01"}) {
+    writeText(base + "/" + name + "/~fasta.tmp", ">q\nACGT\n");
+    writeText(base + "/" + name + "/.owner", "1\n");
+  }
+  const uid_t nobody = 65534;
+  for (const std::string path : {"/velmora-theirs", "/velmora-theirs/.owner", "/velmora-theirs/~fasta.tmp"})
+    ASSERT_EQ(::chown((base + path).c_str(), nobody, nobody), 0) << std::strerror(errno);
+  plat::removeAbandonedPrivateFolders(base);
+  EXPECT_FALSE(plat::folderExists(base + "/velmora-mine01"));  // the sweep ran
+  EXPECT_EQ(readText(base + "/velmora-theirs/~fasta.tmp"), ">q\nACGT\n");
 }
 
 // The dying child's part: its start in `base`, a run of a script that leaves a program of its
@@ -888,6 +985,60 @@ TEST(ProcessDeathTest, AKilledProgramsRunsEndAndTheNextStartRemovesItsFolder) {
   plat::removeAbandonedPrivateFolders(base);
   EXPECT_FALSE(plat::folderExists(dead));
   EXPECT_TRUE(plat::folderExists(own));
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+}
+
+// A program killed outright while a run goes, with only `ways` of ending the run with it on:
+// the run's script and the program it left running, once the killed program has gone.
+std::pair<pid_t, pid_t> killedWhileARunGoes(const plat::EndingWithUs& ways, std::string& base) {
+  // The child runs the test again from its top and takes the folder made here.
+  if (const char* handed = getenv("VELMORA_DYING_BASE")) {
+    base = handed;
+  } else {
+    std::string templ = QDir::tempPath().toStdString() + "/runs-end-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) return {0, 0};
+    base = templ;
+    setenv("VELMORA_DYING_BASE", base.c_str(), 1);
+  }
+  EXPECT_EXIT(
+      {
+        const plat::EndingWithUsForTests only(ways);
+        startARunAndGetKilled(base, "");
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  unsetenv("VELMORA_DYING_BASE");
+  std::istringstream pids(readText(base + "/pids"));
+  pid_t script = 0, left = 0;
+  pids >> script >> left;
+  return {script, left};
+}
+
+// Each way on its own. The parent-death signal ends the run's program, though not what that
+// started: that is the watcher's part.
+TEST(ProcessDeathTest, TheParentDeathSignalAloneEndsTheRunsProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string base;
+  const auto [script, left] = killedWhileARunGoes({.parentDeathSignal = true, .watcher = false}, base);
+  ASSERT_GT(script, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_TRUE(processEnds(script, 5000));
+  EXPECT_FALSE(processEnds(left, 500)) << "something besides the parent-death signal ended the run";
+  ::kill(-script, SIGKILL);
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+}
+
+// The watcher ends the run's whole group: its program and what that started.
+TEST(ProcessDeathTest, TheWatcherAloneEndsTheRunsWholeGroup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string base;
+  const auto [script, left] = killedWhileARunGoes({.parentDeathSignal = false, .watcher = true}, base);
+  ASSERT_GT(script, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_TRUE(processEnds(script, 5000));
+  EXPECT_TRUE(processEnds(left, 5000));
+  ::kill(-script, SIGKILL);
   std::error_code ec;
   std::filesystem::remove_all(base, ec);
 }

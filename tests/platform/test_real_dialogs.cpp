@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -181,6 +182,33 @@ TEST_F(RealDialogs, SaveStartsAtTheCallersFilterAndKeepsItWhenCancelled) {
   EXPECT_EQ(a.filterIndex, 4);
 }
 
+// A file dialog bears the caption its caller gives it, and one given none says what it does
+// (as the system's dialogs do) rather than showing the program's name.
+TEST_F(RealDialogs, AFileDialogWithoutACaptionIsNamedByWhatItDoes) {
+  struct Case {
+    bool save;
+    const char* title;
+    const char* shown;
+  };
+  const Case cases[] = {{false, "", "Open"}, {true, "", "Save As"}, {false, "Open File ...", "Open File ..."},
+                        {true, "Save Alignment ...", "Save Alignment ..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.save ? "save " : "open ") + c.title);
+    plat::FileRequest r;
+    r.title = c.title;
+    r.filter = "All Files (*.*)|*.*";
+    r.initialDir = dir_.path().toStdString();
+    QString shown;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+      shown = d.windowTitle();
+      d.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    });
+    const plat::FileAnswer a = c.save ? plat::dialogs().saveFile(r) : plat::dialogs().openFile(r);
+    EXPECT_TRUE(a.files.empty());
+    EXPECT_EQ(shown.toStdString(), c.shown);
+  }
+}
+
 TEST_F(RealDialogs, OpenReturnsEveryChosenFileAndTheFilter) {
   touch("one.fas");
   touch("two.gb");
@@ -323,6 +351,31 @@ TEST_F(RealDialogs, MessageBoxShowsQuotedTitlesAsTheirLetters) {
     });
     plat::messageBox(c.text, "Confirmation", plat::Ok, plat::Icon::Question);
     EXPECT_EQ(text, c.shown);
+  }
+}
+
+// A message raised while a progress window kept above the others is up (an analysis under
+// way) stands above that window, on the window the user was in; with none up it is an
+// ordinary window of the active one.
+TEST_F(RealDialogs, AMessageStandsAboveAProgressWindow) {
+  QWidget main;
+  main.show();
+  for (bool progressUp : {true, false}) {
+    SCOPED_TRACE(progressUp ? "progress up" : "none");
+    QDialog progress(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    if (progressUp) progress.show();
+    main.activateWindow();
+    waitFor([&] { return QApplication::activeWindow() == &main; });
+    bool onTop = !progressUp;
+    const QWidget* owner = nullptr;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      owner = box.parentWidget();
+      box.button(QMessageBox::Ok)->click();
+    });
+    plat::showMessage("\"three.fas\" is still calculating mutual information.");
+    EXPECT_EQ(onTop, progressUp);
+    EXPECT_EQ(owner, &main);
   }
 }
 

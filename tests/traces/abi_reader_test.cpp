@@ -245,6 +245,7 @@ TEST(AbiReader, RobustnessTable) {
       {"directory offset 0xFFFFFFFF", patched(26, 0xFFFFFFFFu), "negative"},
       {"directory offset negative", patched(26, 0x80000000u), "negative"},
       {"entry count one too many", patched(18, uint32_t(b.items.size() + 1)), "directory"},
+      {"directory without entries", patched(18, 0), "its directory has no entries, so it holds no trace"},
       {"entry count 0xFFFFFFFF", patched(18, 0xFFFFFFFFu), "negative"},
       {"entry count 0x7FFFFFFF", patched(18, 0x7FFFFFFFu), "directory"},
       {"truncated inside the directory", good.substr(0, dir + 28 * 3 + 5), "directory"},

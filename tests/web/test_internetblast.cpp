@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -175,7 +176,8 @@ TEST_F(InternetBlastTest, TextResultOpensInATextWindow) {
   EXPECT_EQ(text->RichEdit1->text(), server->reply);
   // A result kept only in the temp folder: File > Close and Exit ask first, Cancel keeps it.
   QPointer<TMainForm> kept(text);
-  const std::string question = "Save Changes to Untitled?";  // kept only in the temp folder
+  // Kept only in the temp folder: named by its caption.
+  const std::string question = "Save Changes to Text: " + out + "?";
   for (const char* way : {"Close1", "FileExit"}) {
     SCOPED_TRACE(way);
     dialogs->messages.clear();
@@ -433,6 +435,55 @@ TEST_F(StuckSearchTest, TheNoticesCancelEndsTheSearchAndItsFolder) {
   EXPECT_EQ(plat::listFiles(frame->tempDir), before);
   // The client that ignored SIGTERM went with its group.
   EXPECT_TRUE(webtest::waitFor([&] { return ::kill(clientPid(), 0) != 0; }, webtest::kRequestMs));
+}
+
+// Closing the notice (its close box, or Esc) only puts it away: the search goes on and its
+// output opens, as the notice promised.
+TEST_F(StuckSearchTest, ClosingTheNoticeLetsTheSearchGoOnAndItsOutputOpens) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> close;
+  } cases[] = {
+      {"close box", [](QWidget* n) { n->close(); }},
+      {"Esc",
+       [](QWidget* n) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(n, &esc);
+       }},
+  };
+  const std::string go = folders.root() + "/go", reply = "BLASTN 2.12.0+\nQuery= q\n";
+  // The search's answer waits until the test lets it come.
+  client("while [ $# -gt 0 ]; do [ \"$1\" = -out ] && out=$2; shift; done\nwhile [ ! -f '" + go +
+         "' ]; do /bin/sleep 0.05; done\nprintf 'BLASTN 2.12.0+\\nQuery= q\\n' > \"$out\"\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeText(pidFile, "");
+    plat::removeFile(go);
+    searchWith("", "blastn", [](TinterBlastForm& f) {
+      f.setQueryText(">q\nACGT");
+      f.outputBox->setCurrentIndex(0);  // Text
+    });
+    frame->NCBIBLASTovertheInternet1Click();
+    ASSERT_TRUE(webtest::waitFor([&] { return !readText(pidFile).empty(); }, webtest::kRequestMs));
+    QWidget* n = notice();
+    ASSERT_NE(n, nullptr);
+    c.close(n);
+    webtest::waitFor([] { return false; }, 300);
+    EXPECT_EQ(notice(), nullptr);
+    EXPECT_EQ(::kill(clientPid(), 0), 0);  // still searching
+    EXPECT_EQ(web::runningSearchCount(), 1);
+    writeText(go, "");
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(dialogs->messages.empty()) << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
+    TMainForm* text = nullptr;
+    for (QWidget* w : frame->childWindows())
+      if (auto* m = dynamic_cast<TMainForm*>(w); m && m->RichEdit1->text() == reply) text = m;
+    ASSERT_NE(text, nullptr);
+    QPointer<TMainForm> shown(text);
+    text->RichEdit1->setModified(false);
+    text->item("Close1")->trigger();
+    EXPECT_TRUE(webtest::waitFor([&] { return shown.isNull(); }, webtest::kRequestMs));
+  }
 }
 
 TEST_F(StuckSearchTest, QuittingAsksOnceAndSaysNothingOfTheEndedSearch) {
