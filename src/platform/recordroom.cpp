@@ -80,7 +80,7 @@ void RecordRoom::release(void* p, size_t bytes) noexcept {
   char* at = static_cast<char*>(p) - kHeader;
   Mapping* m = *reinterpret_cast<Mapping**>(at);
   if (!m) {
-    ::operator delete(at, withHeader(bytes));
+    ::operator delete(at);
     return;
   }
 #if defined(VELMORA_ASAN)
