@@ -10,6 +10,9 @@
 //     opened with the program held to one processor (its CPU is what threads are measured
 //     against: they must shorten the open, not only spend more), and beside the first stands
 //     the floor, the same program path with the 15 KB sample .ace (a near-empty shown window).
+//     The second is also opened and closed five times in one program (the sample's window
+//     open beside it): what the program holds after the last close is bounded by what it held
+//     before the first open, so a closed document gives its memory back.
 // Every run is a fresh process; the sides take turns in VELMORA_BENCH_ROUNDS rounds (at least
 // 3), each figure the median. Every process ends as it would on its own (the model children
 // free their documents, Python its objects, the program closes its windows).
@@ -19,9 +22,17 @@
 #include "benchproc.h"
 #include "contiggen.h"
 
+#include "app/TAlignMainForm.h"
+#include "app/entry.h"
 #include "contig/contigfile.h"
 #include "contigimport/aceimport.h"
+#include "contigwin/TcontigAlignForm.h"
 #include "platform/cores.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,7 +124,12 @@ struct AceRun {
 
 struct AceTargets {
   double wall, cpu, oneCoreCpu, peak;
+  // The resident size after the file was opened and closed kCycles times in one program,
+  // against the same before the first open; 0: not measured.
+  double afterClose = 0;
 };
+
+constexpr int kCycles = 5;
 
 // One generated .ace opened by the program: as it runs, held to one processor, and the
 // floor, against Biopython's reader and the model's reader alone. `withFloor`: the floor
@@ -140,6 +156,9 @@ bool measureAce(const AceRun& run, const char* shapeName, const acegen::Shape& s
     if (!oneSeen) std::printf("  held to one processor, the program sees %s\n", out ? out->c_str() : "(failed)");
   });
   Side aceModel, aceWindow, oneCore, floorWindow, bio;
+  // The program's resident size after the last close / before the first open, each round.
+  std::vector<double> afterClose;
+  const std::string cycleOut = run.dir.file("cycle.txt");
   for (int r = 0; r < run.rounds; ++r) {
     const ProcRun m = runFreshLimited({run.self, "--ace", aceFile, std::to_string(shape.contigs)}, kLimitSeconds);
     aceModel.add(m, m.status == 0);
@@ -165,6 +184,20 @@ bool measureAce(const AceRun& run, const char* shapeName, const acegen::Shape& s
       bio.add(b, b.status == 0);
     }
     if (withFloor) programRun(floorWindow, run.program, small, run.shown);
+    if (target.afterClose > 0) {
+      const ProcRun c = runFreshLimited({run.self, "--cycle", small, aceFile, std::to_string(kCycles),
+                                         std::to_string(shape.contigs + 1)},
+                                        kLimitSeconds, true, cycleOut);
+      long before = 0, after = 0;
+      const bool ok = c.status == 0 && std::sscanf(readAll(cycleOut).c_str(), "%ld %ld", &before, &after) == 2 &&
+                      before > 0 && after > 0;
+      if (ok)
+        std::printf("  open and close %d times in one program: resident %.1f MB before the first open, %.1f MB after the last close\n",
+                    kCycles, double(before) / 1024.0, double(after) / 1024.0);
+      else
+        std::printf("  open and close %d times in one program: failed (status %d)\n", kCycles, c.status);
+      afterClose.push_back(ok ? double(after) / double(before) : kNoFigure);
+    }
   }
   line("model: ace::ReadAceFile", aceModel, aceMb);
   line("velmora: open to a shown window, exit", aceWindow, aceMb);
@@ -188,16 +221,105 @@ bool measureAce(const AceRun& run, const char* shapeName, const acegen::Shape& s
                "x", target.oneCoreCpu, "one core " + figureText("%.3f s CPU", oneCpuSeconds));
   summaryBound(what + ", peak / file", aceWindow.ok() ? double(aceWindow.peakKb) / 1024.0 / aceMb : kNoFigure, "x",
                target.peak);
+  if (target.afterClose > 0) {
+    // The worst round; a failed one leaves no figure.
+    const bool allRan = !afterClose.empty() && std::none_of(afterClose.begin(), afterClose.end(),
+                                                             [](double x) { return std::isnan(x); });
+    summaryBound(benchFmt("open and close %.0f MB .ace", aceMb) + " (" + shapeName + ") " + std::to_string(kCycles) +
+                     " times in one program, resident after the last close / before the first open",
+                 allRan ? *std::max_element(afterClose.begin(), afterClose.end()) : kNoFigure, "x", target.afterClose);
+  }
   if (withFloor) {
     summaryRatio("open the 15 KB sample .ace (floor), wall", benchMedian(floorWindow.wall), "Biopython", bioWall, 0);
     summaryRatio("open the 15 KB sample .ace (floor), CPU", benchMedian(floorWindow.cpu), "Biopython", bioCpu, 0);
   }
-  return aceModel.ok() && aceWindow.ok() && oneCore.ok() && (!withFloor || floorWindow.ok());
+  const bool cyclesRan = std::none_of(afterClose.begin(), afterClose.end(), [](double x) { return std::isnan(x); });
+  return aceModel.ok() && aceWindow.ok() && oneCore.ok() && (!withFloor || floorWindow.ok()) && cyclesRan;
+}
+
+long residentKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// The program, fresh, with the small sample .ace as its first window: once that is shown, the
+// big .ace is opened into a contig window of its own, painted and closed, `times` over, each
+// step from the event loop as a user's would be. Prints the resident kilobytes before the
+// first open and after the last close; exit status 0 only when every open showed the file's
+// rows and every close took its window away.
+int cycleChild(char* self, const std::string& sample, const std::string& big, int times, int rows) {
+  std::string first = sample;
+  char* argv[] = {self, first.data(), nullptr};
+  int status = 3;  // the sample never showed
+  long before = 0;
+  auto* frame = static_cast<TAlignMainForm*>(nullptr);
+  auto contigWindows = [&] {
+    std::vector<TcontigAlignForm*> out;
+    for (QWidget* w : frame->childWindows())
+      if (auto* c = dynamic_cast<TcontigAlignForm*>(w)) out.push_back(c);
+    return out;
+  };
+  std::function<void(int)> openAt;
+  // The step after the last close: the figures, and Exit.
+  auto finish = [&] {
+    status = contigWindows().size() == 1 ? 0 : 6;
+    std::printf("%ld %ld\n", before, residentKb());
+    std::fflush(stdout);
+    QCoreApplication::exit(status);
+  };
+  openAt = [&](int k) {
+    if (k == times) {
+      QTimer::singleShot(0, finish);
+      return;
+    }
+    const size_t had = contigWindows().size();
+    frame->OpenFileByContent(big, false, 0);
+    const std::vector<TcontigAlignForm*> now = contigWindows();
+    if (now.size() != had + 1 || now.back()->doc.rowCount() != rows) {
+      std::fprintf(stderr, "open %d: %zu windows, %d rows\n", k, now.size(), now.empty() ? 0 : now.back()->doc.rowCount());
+      QCoreApplication::exit(4);
+      return;
+    }
+    QPointer<TcontigAlignForm> w = now.back();
+    w->repaint();
+    QTimer::singleShot(0, [&, w, k] {
+      auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+      if (!sub || !sub->close()) {
+        std::fprintf(stderr, "close %d refused\n", k);
+        QCoreApplication::exit(5);
+        return;
+      }
+      // The closed window goes once the loop runs again.
+      QTimer::singleShot(0, [&, w, k] {
+        if (w) {
+          std::fprintf(stderr, "close %d left its window\n", k);
+          QCoreApplication::exit(5);
+          return;
+        }
+        openAt(k + 1);
+      });
+    });
+  };
+  const int exitCode = app::runProgram(2, argv, [&](QWidget* shown) {
+    frame = dynamic_cast<TAlignMainForm*>(shown->window());
+    if (!frame || !dynamic_cast<TcontigAlignForm*>(shown)) {
+      QCoreApplication::exit(3);
+      return;
+    }
+    before = residentKb();
+    QTimer::singleShot(0, [&] { openAt(0); });
+  });
+  return exitCode != 0 ? exitCode : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--cycle")
+    return cycleChild(argv[0], argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
   // The model alone, as a fresh process that frees what it read before it ends.
   if (argc == 4 && std::string(argv[1]) == "--caf") {
     contig::ContigDocument doc;
@@ -291,6 +413,6 @@ int main(int argc, char** argv) {
                            .minReadLength = 500,
                            .maxReadLength = 900,
                            .seed = 7};
-  const bool deepOk = measureAce(run, "contigs of 20-40 kb", deep, {0, 0, 1.2, 1.5}, false);
+  const bool deepOk = measureAce(run, "contigs of 20-40 kb", deep, {0, 0, 1.2, 1.5, 1.3}, false);
   return cafModel.ok() && cafWindow.ok() && wideOk && deepOk ? 0 : 1;
 }

@@ -585,7 +585,6 @@ std::vector<TranslationChange> runTranslation(const CodonTable& t, const std::ve
   changes.reserve(records.size());
   // Megabytes for many records, all fresh pages: committed in one call, not a fault each.
   if (const size_t bytes = changes.capacity() * sizeof(TranslationChange); bytes >= kFreshFrom) {
-    plat::adviseLargePages(changes.data(), bytes);
     plat::commitFresh(changes.data(), bytes);
   }
   auto takesPart = [&](const TranslationInput& r) {

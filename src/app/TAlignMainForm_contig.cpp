@@ -2,7 +2,6 @@
 // contig alignments built from .ace files each get a contig window of its own (no
 // registry slot).
 #include "app/TAlignMainForm.h"
-#include "contigimport/aceimport.h"
 #include "contigwin/TcontigAlignForm.h"
 
 #include "platform/text.h"
@@ -12,11 +11,9 @@
 #include <QPointer>
 
 void TAlignMainForm::openContigWindow(const std::string& fileName, bool ace) {
-  // A phrap .ace file starts reading on other threads while its window is built.
-  const std::unique_ptr<::ace::StartedAceFile> started = ace ? TcontigAlignForm::StartAceFile(fileName) : nullptr;
   auto* w = new TcontigAlignForm(this, -1, this);
   QPointer<TcontigAlignForm> alive(w);
-  const bool read = ace ? w->ReadAceFile(*started) : w->ReadMultiplePhrapFile(fileName);
+  const bool read = ace ? w->ReadAceFile(fileName) : w->ReadMultiplePhrapFile(fileName);
   if (!alive) return;
   if (!read) {
     // Nothing was read: the reader has said why, and no window stays behind.

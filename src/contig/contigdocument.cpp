@@ -2,6 +2,7 @@
 
 #include "contig/featurepos.h"
 #include "platform/dialogs.h"
+#include "platform/heaptrim.h"
 
 #include <algorithm>
 #include <array>
@@ -121,7 +122,20 @@ struct ContigDocument::Counts {
 ContigDocument::ContigDocument(plat::Dialogs* dialogs, ContigHost* host)
     : dialogs_(dialogs), host_(host), counts_(std::make_unique<Counts>()) {}
 
-ContigDocument::~ContigDocument() = default;
+ContigDocument::~ContigDocument() {
+  // A big assembly's rows are hundreds of thousands of allocations: once they are freed, what
+  // the allocator keeps of them goes back to the system.
+  size_t held = 0;
+  for (const auto& r : rows_) {
+    held += r->seqData.sequence.size() + r->editTrack.size();
+    for (const docs::KeptText& t : r->readSeqs) held += t.size();
+  }
+  if (held < plat::kGiveBackFrom) return;
+  undoStack_.clear();
+  rows_.clear();
+  counts_.reset();
+  plat::giveBackFreedMemory();
+}
 
 void ContigDocument::setUndoCapacity(int levels) { undoCapacity_ = std::clamp(levels, 1, 500); }
 
@@ -366,7 +380,7 @@ void ContigDocument::restoreReads(seqStruct& r, int b, int c, const std::vector<
     for (auto& [j, byte] : removed) {
       if (j < 0 || j >= n) continue;
       logged[size_t(j)] = 1;
-      auto& text = r.readSeqs[size_t(j)];
+      std::string& text = r.readSeqs[size_t(j)].edit();
       const size_t at = size_t(std::clamp(b - r.paddedStart[size_t(j)], 0, int(text.size())));
       text.insert(at, 1, byte);
       r.paddedEnd[size_t(j)] -= c;
@@ -385,9 +399,9 @@ void ContigDocument::restoreReads(seqStruct& r, int b, int c, const std::vector<
       s -= c;
       e -= c;
     } else if (e >= b && b > 0) {
-      auto& text = r.readSeqs[size_t(j)];
+      docs::KeptText& text = r.readSeqs[size_t(j)];
       const int at = b - s - 1;  // the (b - s)-th character
-      if (at >= 0 && size_t(at) < text.size()) text.erase(size_t(at), size_t(c));
+      if (at >= 0 && size_t(at) < text.size()) text.edit().erase(size_t(at), size_t(c));
       e -= c;
     }
   }
@@ -479,7 +493,7 @@ void ContigDocument::insertTrackPos(seqStruct& r, int t, char ch, unsigned char 
       ++s;
       ++e;
     } else if (t <= e) {
-      auto& text = r.readSeqs[size_t(j)];
+      std::string& text = r.readSeqs[size_t(j)].edit();
       text.insert(std::min(size_t(t - s), text.size()), 1, '*');
       ++e;
     }
@@ -497,11 +511,11 @@ void ContigDocument::deleteTrackPos(seqStruct& r, int t, std::vector<std::pair<i
       --s;
       --e;
     } else if (t <= e) {
-      auto& text = r.readSeqs[size_t(j)];
+      docs::KeptText& text = r.readSeqs[size_t(j)];
       const size_t at = size_t(t - s);
       if (at < text.size()) {
-        if (removed) removed->emplace_back(j, text[at]);
-        text.erase(at, 1);
+        if (removed) removed->emplace_back(j, text.view()[at]);
+        text.edit().erase(at, 1);
       }
       --e;
     }

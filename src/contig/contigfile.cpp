@@ -124,7 +124,7 @@ bool readRow(Cursor& c, docs::TextBlock& block, ContigFileLayout layout, seqStru
     return true;
   };
   for (size_t j = 0; j < size_t(n); ++j) {
-    if (!listText(r.readNames, j) || !c.text(r.readSeqs[j]) || !listText(r.readChem, j) ||
+    if (!listText(r.readNames, j) || !c.text(block, r.readSeqs[j]) || !listText(r.readChem, j) ||
         !listText(r.readDye, j) || !listText(r.readTime, j) || !c.byte(r.readComplemented[j]) ||
         !listText(r.chromatFiles, j) || !listText(r.phdFiles, j))
       return false;

@@ -82,7 +82,8 @@ struct seqStruct {
   int32_t readCount = 0;
   // The reads' texts other than their bases are compact lists (textlist.h).
   TextList readNames;
-  std::vector<std::string> readSeqs;  // padded, '*' for pads
+  // Padded, '*' for pads. A file's reads share its reader's block until one is edited.
+  std::vector<docs::KeptText> readSeqs;
   TextList readChem;
   TextList readDye;
   TextList readTime;

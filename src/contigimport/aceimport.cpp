@@ -1,10 +1,10 @@
 #include "contigimport/aceimport.h"
 
 #include "contig/contigdocument.h"
+#include "documents/mappedfile.h"
 #include "documents/sharedtext.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
-#include "platform/largepages.h"
 #include "platform/plaintext.h"
 
 #include <algorithm>
@@ -123,8 +123,8 @@ void qualitiesInto(char* out, std::string_view text, char gap, std::string_view 
 // The contig-long texts of a row: the consensus padded and not, the base qualities and, when
 // asked, the quality arrays. In a big file's block (slices of it, which copy nothing and take
 // no fresh page each) when there is room, else strings of their own. The record keeps its
-// room for the next contig when the block takes copies.
-void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
+// room for the next contig when the block takes copies. Whether the block took them.
+bool contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool commitAhead, bool qualityArrays) {
   const size_t padded = c.paddedConsensus.size(), plain = c.consensus.size(), quals = c.qualities.size() + 1;
   const size_t need = padded + plain + quals + (qualityArrays ? plain + 1 + padded + 1 : 0);
   if (block && block->room() >= need) {
@@ -149,7 +149,7 @@ void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool c
   }
   // The shown text starts as the consensus itself: shared until either is edited.
   r.seqData.sequence = r.assemblyConsensus;
-  if (!qualityArrays) return;
+  if (!qualityArrays) return block != nullptr;
   const std::string_view base = r.baseQualities.view();
   auto array = [&](std::string_view text, char gap) {
     if (block) {
@@ -162,6 +162,7 @@ void contigTexts(contig::seqStruct& r, Contig& c, docs::TextBlock* block, bool c
   };
   r.columnQualities = array(r.seqData.sequence.view(), '-');
   r.trackQualities = array(r.editTrack.view(), '*');
+  return block != nullptr;
 }
 
 // Takes the contig's texts; its tables stay with the parser for the next contig.
@@ -175,15 +176,16 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
   r->typeName = "DNA";
   r->seqType = 1;
   r->seqData.type = 1;
-  contigTexts(*r, c, block, commitAhead, qualityArrays);
+  const bool inBlock = contigTexts(*r, c, block, commitAhead, qualityArrays);
   r->complemented = c.complemented;
   r->sourceFile = path;
   const int32_t n = int32_t(c.reads.size());
   r->resizeReads(n);
   r->readCount = n;
   // The text lists are filled front to back, each in one block sized for it.
-  size_t nameBytes = 0, traceBytes = 0, phdBytes = 0;
+  size_t nameBytes = 0, traceBytes = 0, phdBytes = 0, baseBytes = 0;
   for (const Read& rd : c.reads) {
+    baseBytes += rd.paddedText.size();
     nameBytes += rd.name.size();
     traceBytes += rd.chromatFile.empty() ? 4 : rd.chromatFile.size();
     phdBytes += rd.phdFile.empty() ? 4 : rd.phdFile.size();
@@ -197,6 +199,11 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
   r->phdFiles.setPrefix(phdPrefix);
   for (contig::TextList* l : {&r->readChem, &r->readDye, &r->readTime}) l->reserve(size_t(n), 0);
   RecentTexts chem(r->readChem), dye(r->readDye), when(r->readTime);
+  // The reads' bases go in the block beside the contig's texts when there is room: a big
+  // file's reads are a hundred thousand texts, each a fresh allocation of its own otherwise.
+  // Their strings then stay with the parser for the next contig.
+  docs::TextBlock* const bases = inBlock && block->room() >= baseBytes ? block : nullptr;
+  if (bases && commitAhead) bases->prepare(baseBytes);
   // A missing file is "none", as joinReadPath gives it.
   auto addPath = [](contig::TextList& list, const std::string& value) {
     if (value.empty())
@@ -211,7 +218,12 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
     r->readNames.push_back(rd.name);
     r->readComplemented[k] = rd.complemented ? 1 : 0;
     r->paddedStart[k] = rd.paddedStart;
-    r->readSeqs[k] = std::move(rd.paddedText);
+    if (bases) {
+      std::memcpy(bases->cursor(), rd.paddedText.data(), rd.paddedText.size());
+      r->readSeqs[k] = bases->take(rd.paddedText.size());
+    } else {
+      r->readSeqs[k] = std::move(rd.paddedText);
+    }
     r->qualClipStart[k] = rd.qualClipStart;
     r->qualClipEnd[k] = rd.qualClipEnd;
     r->alignClipStart[k] = rd.alignClipStart;
@@ -227,36 +239,26 @@ std::unique_ptr<contig::seqStruct> rowOf(Contig& c, const std::string& fileTitle
 
 }  // namespace
 
-// Named, not anonymous: a started reading holds these.
-namespace reading {
+namespace {
 
-// Turns the contigs a reading hands over into rows (on the threads that read them, when the
-// file is read in parts) and appends them in file order to the document it is given.
-class RowParts : public ContigParts {
+// Turns the contigs a reading hands over into rows and appends them to the document.
+class RowMaker {
  public:
-  RowParts(const std::string& path, const ImportSettings& settings, uint64_t bytes, RowReady ready, bool qualityArrays)
-      : path_(path), fileTitle_(titleOf(path)), bytes_(bytes), ready_(std::move(ready)), qualityArrays_(qualityArrays) {
+  RowMaker(contig::ContigDocument& doc, const std::string& path, const ImportSettings& settings, uint64_t bytes,
+           const RowReady& ready, bool qualityArrays)
+      : doc_(doc), path_(path), fileTitle_(titleOf(path)), ready_(ready), qualityArrays_(qualityArrays) {
     // Chosen once per file, so the reads of a file cost no look-ups.
     const std::string folder = plat::folderOf(path);
     tracePrefix_ = readFolderPrefix(folder, settings.traceFolder, kPhrapTraceFolder);
     phdPrefix_ = readFolderPrefix(folder, settings.phdFolder, kPhrapPhdFolder);
-  }
-  void into(contig::ContigDocument& doc) { doc_ = &doc; }
-  void begin(size_t parts) override {
-    rows_.resize(parts);
-    // Read in parts (when asked), the threads' heaps are the reader's concern.
-    if (parts != 1) return;
-    // A big file: its rows are some hundred thousand small texts, which are given room in
-    // large pages at once.
-    if (bytes_ >= kLargeFile) heap_.emplace(size_t(bytes_));
-    // The contig-long texts go in one block, committed in large steps as it fills (large
-    // pages for a big file) instead of a fresh stretch of small pages each. Where each base
-    // has its quality (two bytes of the file at least) they come to less than twice the file;
-    // a row the block has no room left for, or a file without room for a block, has texts
-    // of its own.
-    if (bytes_ >= kBlockFile) {
+    // The contig-long texts and the reads' bases go in one block, committed in large steps
+    // as it fills (large pages for a big file) instead of a fresh stretch of small pages each.
+    // Where each base has its quality (two bytes of the file at least) they come to less than
+    // twice the file (a read's base is one byte in both); a row the block has no room left
+    // for, or a file without room for a block, has texts of its own.
+    if (bytes >= kBlockFile) {
       try {
-        block_ = std::make_unique<docs::TextBlock>(size_t(bytes_) * 2, false);
+        block_ = std::make_unique<docs::TextBlock>(size_t(bytes) * 2, false);
       } catch (const std::bad_alloc&) {
         block_.reset();
       }
@@ -264,18 +266,18 @@ class RowParts : public ContigParts {
     // A block of 32 MB or more is asked for large pages, which the first writes commit one at a
     // time: committing further ahead would only hold more at the peak. A smaller one is
     // committed ahead in one call for some rows at a time instead of a fault every 4 KB.
-    commitAhead_ = bytes_ * 2 < kLargeBlock;
+    commitAhead_ = bytes * 2 < kLargeBlock;
   }
-  void make(size_t part, Contig&& c) override {
-    std::unique_ptr<contig::seqStruct> row =
-        rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_, block_.get(), commitAhead_, qualityArrays_);
-    if (ready_) ready_(*row);
-    rows_[part].push_back(std::move(row));
-  }
-  bool take(size_t part, size_t index) override {
-    const bool added = doc_->addRow(std::move(rows_[part][index]));
-    if (!added) full = true;
-    return added;
+  // Takes each contig as a row; false at the row limit, which stops the reading.
+  ContigSink sink() {
+    return [this](Contig&& c) {
+      std::unique_ptr<contig::seqStruct> row =
+          rowOf(c, fileTitle_, path_, tracePrefix_, phdPrefix_, block_.get(), commitAhead_, qualityArrays_);
+      if (ready_) ready_(*row);
+      if (doc_.addRow(std::move(row))) return true;
+      full = true;
+      return false;
+    };
   }
   // The reading is over: the block's room that no row took goes back.
   void done() {
@@ -285,28 +287,23 @@ class RowParts : public ContigParts {
   bool full = false;
 
  private:
-  contig::ContigDocument* doc_ = nullptr;
+  contig::ContigDocument& doc_;
   const std::string path_;
   const std::string fileTitle_;
   std::string tracePrefix_, phdPrefix_;
-  const uint64_t bytes_;
   const RowReady ready_;
   const bool qualityArrays_;
-  static constexpr uint64_t kLargeFile = uint64_t(16) << 20;
   static constexpr uint64_t kBlockFile = uint64_t(512) << 10;  // a mapped block, which gives back its rest
-  std::optional<plat::MainHeapRoom> heap_;
   std::unique_ptr<docs::TextBlock> block_;
   bool commitAhead_ = true;
   static constexpr uint64_t kLargeBlock = uint64_t(32) << 20;
-  std::vector<std::vector<std::unique_ptr<contig::seqStruct>>> rows_;
 };
 
-// Appends the contigs that finish() hands over and takes a failed file's rows out again.
-template <class Finish>
-FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowParts& rows, Finish finish) {
+// Appends the contigs that read() hands over and takes a failed file's rows out again.
+template <class Read>
+FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowMaker& rows, Read read) {
   const int before = doc.rowCount();
-  rows.into(doc);
-  const std::optional<Result> result = finish();
+  const std::optional<Result> result = read();
   rows.done();
   if (!result) {
     doc.message("Error opening " + path);
@@ -317,6 +314,10 @@ FileRead readInto(contig::ContigDocument& doc, const std::string& path, RowParts
     for (int i = doc.rowCount() - 1; i >= before; --i) gone.push_back(i);
     doc.deleteRows(gone);
     doc.updateAlignmentLength();
+  }
+  if (result->outcome == Outcome::Changed) {
+    doc.message(docs::changedWhileReadMessage(path));
+    return FileRead::Failed;
   }
   if (rows.full) return FileRead::RowLimit;
   const std::string text = message(*result, plat::fileNameOf(path));
@@ -330,40 +331,27 @@ uint64_t fileBytes(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-}  // namespace reading
+}  // namespace
 
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings) {
-  reading::RowParts rows(path, settings, bytes.size(), {}, false);
-  return reading::readInto(doc, path, rows, [&] { return std::optional<Result>(parse(bytes, settings.naming, rows)); });
-}
-
-struct StartedAceFile::State {
-  const std::string path;
-  const ImportSettings settings = ImportSettings::fromIni();
-  reading::RowParts rows;
-  FileReading file;  // last: its threads make rows at once
-  State(const std::string& p, RowReady ready, bool qualityArrays)
-      : path(p),
-        rows(p, settings, reading::fileBytes(p), std::move(ready), qualityArrays),
-        file(p, settings.naming, rows) {}
-};
-
-StartedAceFile::StartedAceFile(const std::string& path, RowReady ready, bool qualityArrays)
-    : state_(std::make_unique<State>(path, std::move(ready), qualityArrays)) {}
-
-StartedAceFile::~StartedAceFile() = default;
-
-const std::string& StartedAceFile::path() const { return state_->path; }
-
-FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started) {
-  StartedAceFile::State& s = *started.state_;
-  return reading::readInto(doc, s.path, s.rows, [&] { return s.file.finish(); });
+  RowMaker rows(doc, path, settings, bytes.size(), {}, false);
+  return readInto(doc, path, rows, [&] {
+    Result r = parse(bytes, settings.naming, rows.sink());
+    // Bytes of a mapped file that was cut short under the reading.
+    try {
+      docs::throwIfChanged(bytes);
+    } catch (const docs::FileChanged&) {
+      r.outcome = Outcome::Changed;
+    }
+    return std::optional<Result>(std::move(r));
+  });
 }
 
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready, bool qualityArrays) {
-  StartedAceFile started(path, ready, qualityArrays);
-  return ReadAceFile(doc, started);
+  const ImportSettings settings = ImportSettings::fromIni();
+  RowMaker rows(doc, path, settings, fileBytes(path), ready, qualityArrays);
+  return readInto(doc, path, rows, [&] { return parseFile(path, settings.naming, rows.sink()); });
 }
 
 FileRead ImportAceFiles(contig::ContigDocument& doc, const std::vector<std::string>& files, ImportProgress& progress) {

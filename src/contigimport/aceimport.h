@@ -5,7 +5,6 @@
 #include "contigimport/aceparser.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,7 @@ enum class FileRead {
   RowLimit,  // the document is full: the import ends here
 };
 
-// What a caller does to each new row before it joins the document; a big file's rows are
-// made on the threads that read them, so this runs there too.
+// What a caller does to each new row before it joins the document.
 using RowReady = std::function<void(contig::seqStruct&)>;
 
 // Rows made with their quality arrays (buildQualityArrays) as well, laid out beside their
@@ -53,24 +51,6 @@ inline constexpr bool kWithQualityArrays = true;
 FileRead ReadAceFile(contig::ContigDocument& doc, const std::string& path, const RowReady& ready = {},
                      bool qualityArrays = false);
 
-// A file whose reading starts before the document that takes its rows is at hand: a big file
-// is read on other threads meanwhile (while the window that will show it is built, say), and
-// ReadAceFile(doc, started) takes its rows in, as ReadAceFile(doc, path) would. One left
-// unread stops its threads when it goes.
-class StartedAceFile {
- public:
-  explicit StartedAceFile(const std::string& path, RowReady ready = {}, bool qualityArrays = false);
-  ~StartedAceFile();
-  StartedAceFile(const StartedAceFile&) = delete;
-  StartedAceFile& operator=(const StartedAceFile&) = delete;
-  const std::string& path() const;
-
- private:
-  friend FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
-  struct State;
-  std::unique_ptr<State> state_;
-};
-FileRead ReadAceFile(contig::ContigDocument& doc, StartedAceFile& started);
 // The same on a file's bytes, for callers that already hold them.
 FileRead ReadAceBytes(contig::ContigDocument& doc, std::string_view bytes, const std::string& path,
                       const ImportSettings& settings);

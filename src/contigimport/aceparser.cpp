@@ -1,10 +1,12 @@
 #include "contigimport/aceparser.h"
 
 #include "contigimport/acelines.h"
+#include "documents/mappedfile.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -368,19 +370,16 @@ bool readsFit(const Contig& c, Failure& f) {
   return true;
 }
 
+std::string noQaDetail(size_t rdLine) { return "the read of line " + std::to_string(rdLine) + " has no QA line"; }
+
 // ---- the phrap layout ----
 
-// The room a part's thread gives each read's name and file and time texts up front.
-constexpr size_t kReadTextRoom = 40;
-
-}  // namespace
-
-// The contigs from `line` on (have: whether there is one) up to the end of the text, a
-// failure, or a part's stop.
-// `contig` is the record each contig is read into; its tables keep their room from one contig
-// to the next (and from one part to the next on a thread).
-Result parseContigs(Lines& lines, std::string_view line, bool have, const NamingRule& naming, const ContigSink& sink,
-                    Contig& contig, PartStop* stop) {
+Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
+  std::string_view line;
+  bool have = lines.next(line);  // the AS line; its counts are not read
+  if (have) have = lines.next(line);
+  // The record each contig is read into: its tables keep their room from one contig to the next.
+  Contig contig;
   Result res;
   bool sawContig = false;
   Failure f{Outcome::Complete, 0, {}};
@@ -400,15 +399,6 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
     if (!startsWith(line, "CO ")) {
       have = lines.next(line);
       continue;
-    }
-    if (stop && stop->self + 1 < stop->from->size() && lines.lineAt() >= (*stop->from)[stop->self + 1]) {
-      const std::vector<size_t>& from = *stop->from;
-      const size_t k = size_t(std::upper_bound(from.begin(), from.end(), lines.lineAt()) - from.begin()) - 1;
-      if (lines.firstContigFrom(k) == lines.lineAt()) {
-        stop->at = k;
-        stop->linesBefore = lines.lineNo() - 1;
-        return res;
-      }
     }
     // CO record. The contig record is reused, so its tables keep their room from one
     // contig to the next when the sink takes only their contents.
@@ -464,12 +454,6 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
       if (!startsWith(line, "AF ")) break;
       if (placed == contig.reads.size()) {
         contig.reads.emplace_back();
-        // A part's thread keeps these texts' room together, apart from the rows, so that
-        // it can give them back as a whole when it ends.
-        if (stop)
-          for (std::string* t : {&contig.reads.back().name, &contig.reads.back().chromatFile,
-                                 &contig.reads.back().phdFile, &contig.reads.back().time})
-            t->reserve(kReadTextRoom);
       }
       Read& r = contig.reads[placed++];
       r.complemented = false;
@@ -502,7 +486,6 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
         current->paddedText.reserve(reserveHint(line, 2, lines.remaining()));
         have = readSequence(lines, line, current->paddedText, declaredCount(line, 2));
         if (!have || !startsWith(line, "QA ")) {
-          if (stop) stop->noQaLine = rdLine;
           return fail({Outcome::Malformed, have ? lines.lineNo() : rdLine, noQaDetail(rdLine)});
         }
         const std::string_view q = line.substr(3);
@@ -537,16 +520,6 @@ Result parseContigs(Lines& lines, std::string_view line, bool have, const Naming
   }
   if (!sawContig) res.outcome = Outcome::NoContigs;
   return res;
-}
-
-namespace {
-
-Result parseNew(Lines& lines, const NamingRule& naming, const ContigSink& sink) {
-  std::string_view line;
-  bool have = lines.next(line);  // the AS line; its counts are not read
-  if (have) have = lines.next(line);
-  Contig contig;
-  return parseContigs(lines, line, have, naming, sink, contig, nullptr);
 }
 
 // ---- the old layout ----
@@ -716,6 +689,7 @@ namespace {
 struct OpenFile {
   int fd = -1;
   size_t size = 0;
+  timespec mtime{};
   bool newLayout = false;
   explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
@@ -725,6 +699,7 @@ struct OpenFile {
     }
     if (fd < 0) return;
     size = size_t(st.st_size);
+    mtime = st.st_mtim;
     char head[3] = {};
     newLayout = ::pread(fd, head, 3, 0) == 3 && std::string_view(head, 3) == "AS ";
   }
@@ -733,6 +708,18 @@ struct OpenFile {
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
+
+  // Another program cut the file short, grew it or wrote it since the open.
+  bool changed() const {
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || size_t(st.st_size) != size || st.st_mtim.tv_sec != mtime.tv_sec ||
+           st.st_mtim.tv_nsec != mtime.tv_nsec;
+  }
+  // What was read from a file that changed meanwhile does not stay.
+  Result checked(Result r) const {
+    if (changed()) r.outcome = Outcome::Changed;
+    return r;
+  }
 
   // The old layout is read whole.
   std::string all() const {
@@ -748,76 +735,15 @@ struct OpenFile {
   }
 };
 
-// One part: each contig is made and taken as it is read.
-Result readWhole(const OpenFile* file, std::string_view bytes, const NamingRule& naming, ContigParts& out,
-                 size_t windowBytes) {
-  out.begin(1);
-  size_t made = 0;
-  const ContigSink sink = [&](Contig&& c) {
-    out.make(0, std::move(c));
-    return out.take(0, made++);
-  };
-  if (!file) return parse(bytes, naming, sink);
-  if (!file->newLayout) return parseOld(file->all(), naming, sink);
-  Lines lines(file->fd, file->size, windowBytes);
-  return parseNew(lines, naming, sink);
-}
-
 }  // namespace
 
 std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
                                 size_t windowBytes) {
   const OpenFile file(path);
   if (file.fd < 0) return std::nullopt;
-  if (!file.newLayout) return parseOld(file.all(), naming, sink);
+  if (!file.newLayout) return file.checked(parseOld(file.all(), naming, sink));
   Lines lines(file.fd, file.size, std::max<size_t>(windowBytes, 1));
-  return parseNew(lines, naming, sink);
-}
-
-struct FileReading::State {
-  OpenFile file;
-  NamingRule naming;
-  ContigParts& out;
-  size_t windowBytes;
-  std::unique_ptr<PartsReading> parts;
-  State(const std::string& path, const NamingRule& n, ContigParts& o, size_t w)
-      : file(path), naming(n), out(o), windowBytes(std::max<size_t>(w, 1)) {}
-};
-
-FileReading::FileReading(const std::string& path, const NamingRule& naming, ContigParts& out, size_t windowBytes)
-    : state_(std::make_unique<State>(path, naming, out, windowBytes)) {
-  State& s = *state_;
-  if (s.file.fd < 0 || !s.file.newLayout) return;
-  std::vector<size_t> from = partOffsets(s.file.size);
-  if (from.size() == 1) return;
-  out.begin(from.size());
-  // A part's window is small: every thread holds one.
-  const size_t window = std::min<size_t>(s.windowBytes, 64 << 10);
-  const int fd = s.file.fd;
-  const size_t size = s.file.size;
-  s.parts = std::make_unique<PartsReading>(
-      std::move(from), [fd, size, window](size_t at) { return Lines(fd, size, window, at); }, s.naming, out);
-}
-
-FileReading::~FileReading() = default;
-
-std::optional<Result> FileReading::finish() {
-  State& s = *state_;
-  if (s.file.fd < 0) return std::nullopt;
-  if (s.parts) return s.parts->finish();
-  return readWhole(&s.file, {}, s.naming, s.out, s.windowBytes);
-}
-
-std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
-                                size_t windowBytes) {
-  return FileReading(path, naming, out, windowBytes).finish();
-}
-
-Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out) {
-  std::vector<size_t> from = startsWith(bytes, "AS ") ? partOffsets(bytes.size()) : std::vector<size_t>{0};
-  if (from.size() == 1) return readWhole(nullptr, bytes, naming, out, 0);
-  out.begin(from.size());
-  return PartsReading(std::move(from), [bytes](size_t at) { return Lines(bytes, at); }, naming, out).finish();
+  return file.checked(parseNew(lines, naming, sink));
 }
 
 Parsed parse(std::string_view bytes, const NamingRule& naming) {
@@ -852,6 +778,8 @@ std::string message(const Result& r, const std::string& fileName) {
       return f + ", line " + std::to_string(r.line) + ": " + r.detail + "\nnot using contigs from file " + fileName;
     case Outcome::NoContigs:
       return f + " has no contigs";
+    case Outcome::Changed:
+      return docs::changedWhileReadMessage(fileName);
   }
   return {};
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +58,7 @@ enum class Outcome {
                       // the file's contigs do not stay
   NoContigs,          // "AS " but no contig
   Stopped,            // the sink asked to stop
+  Changed,            // the file changed or ended while it was read: its contigs do not stay
 };
 
 struct Result {
@@ -84,53 +84,11 @@ Result parse(std::string_view bytes, const NamingRule& naming, const ContigSink&
 // The same from a file, read through a window of windowBytes (the phrap layout) so that
 // only the contigs take memory; nothing when the file cannot be opened. A small window
 // costs a few more reads of the file, but every fresh page of memory costs its first touch.
+// A file whose size or modification time at the end is not what it was at the open (cut
+// short, grown or rewritten meanwhile) gives Outcome::Changed, whatever was read.
 inline constexpr size_t kWindowBytes = size_t(256) << 10;
 std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, const ContigSink& sink,
                                 size_t windowBytes = kWindowBytes);
-
-// A big file in the phrap layout is read in parts, side by side on several threads: its
-// bytes are cut in even shares, each part reads from the first contig ("CO " at a line's
-// start) in its share up to the first contig at the start of a later part's share. A
-// part stands only where the part before it stopped: a "CO " line the reading in order
-// takes otherwise (inside a tag, or as bases) is no contig start, and the part before
-// reads on over it. So the contigs and the result are always those of one reading in
-// order, whatever the threads do. The threads are those the process has free (plat::runParts'
-// budget), four at most. A file is read in parts only where docs::fmt::partSettings() asks for
-// them (a count, or the parts placed: offsets taken as they are); else in one, which costs far
-// less processor time and opens no later.
-class ContigParts {
- public:
-  virtual ~ContigParts() = default;
-  // Before any part is read.
-  virtual void begin(size_t parts) = 0;
-  // On the part's thread, for each contig it reads, in file order within the part. The
-  // contig's `line` counts from the part's first line: only a result's lines are the file's.
-  virtual void make(size_t part, Contig&& c) = 0;
-  // On the calling thread, for the contigs of the parts that stand, in file order (a file
-  // read in one part: right after each make); false stops the reading (Outcome::Stopped).
-  virtual bool take(size_t part, size_t index) = 0;
-};
-// parse and parseFile through parts: the same results, and take() is called where the sink was.
-Result parse(std::string_view bytes, const NamingRule& naming, ContigParts& out);
-std::optional<Result> parseFile(const std::string& path, const NamingRule& naming, ContigParts& out,
-                                size_t windowBytes = kWindowBytes);
-
-// parseFile through parts, started at once: a big file's parts are read on other threads
-// while the caller goes on (building the window that will show them, say); finish() reads
-// on and takes the contigs, on the calling thread, and gives parseFile's result. `out` must
-// outlive the reading; one that goes unfinished stops its threads.
-class FileReading {
- public:
-  FileReading(const std::string& path, const NamingRule& naming, ContigParts& out, size_t windowBytes = kWindowBytes);
-  ~FileReading();
-  FileReading(const FileReading&) = delete;
-  FileReading& operator=(const FileReading&) = delete;
-  std::optional<Result> finish();
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
 
 struct Parsed {
   Result result;

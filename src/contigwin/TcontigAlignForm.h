@@ -33,10 +33,6 @@
 #include <string>
 #include <vector>
 
-namespace ace {
-class StartedAceFile;
-}
-
 class QAction;
 class QComboBox;
 class QLabel;
@@ -284,10 +280,6 @@ class TcontigAlignForm : public plat::ChildForm,
   bool ReadMultiplePhrapFile(const std::string& path);
   // Reads a phrap .ace file into this (empty) window as a new, untitled document.
   bool ReadAceFile(const std::string& path);
-  // The same for a file whose reading started before the window was built (StartAceFile: a
-  // big file reads on other threads meanwhile).
-  bool ReadAceFile(ace::StartedAceFile& started);
-  static std::unique_ptr<ace::StartedAceFile> StartAceFile(const std::string& path);
   // Steps after the rows are in: repaint, count, name, labels, figures, consensus.
   void afterRowsRead(const std::string& caption);
 

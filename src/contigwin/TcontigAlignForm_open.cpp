@@ -23,22 +23,12 @@ bool TcontigAlignForm::ReadMultiplePhrapFile(const std::string& path) {
   return true;
 }
 
-// Each row's quality arrays are made as it is read, laid out with its other texts.
-std::unique_ptr<ace::StartedAceFile> TcontigAlignForm::StartAceFile(const std::string& path) {
-  return std::make_unique<ace::StartedAceFile>(path, ace::RowReady{}, ace::kWithQualityArrays);
-}
-
 bool TcontigAlignForm::ReadAceFile(const std::string& path) {
-  ace::StartedAceFile started(path, ace::RowReady{}, ace::kWithQualityArrays);
-  return ReadAceFile(started);
-}
-
-bool TcontigAlignForm::ReadAceFile(ace::StartedAceFile& started) {
-  const std::string& path = started.path();
   plat::BusyCursor busy;
   doc.setDialogs(&plat::dialogs());
   const int before = doc.rowCount();
-  const ace::FileRead result = ace::ReadAceFile(doc, started);
+  // Each row's quality arrays are made as it is read, laid out with its other texts.
+  const ace::FileRead result = ace::ReadAceFile(doc, path, {}, ace::kWithQualityArrays);
   if (doc.rowCount() == before) return false;
   (void)result;
   // The document is new: it has no name, so Save asks for one and the .ace stays as it is.

@@ -54,7 +54,7 @@ void TcontigAlignForm::Trytofixtracemisalignment1Click() {
     progressForm.show();
     auto text = [&](int i) -> std::optional<std::string> {
       const size_t k = size_t(i);
-      if (!phdOverride) return r.readSeqs[k];
+      if (!phdOverride) return r.readSeqs[k].str();
       return phdCalls(r.phdFiles[k], r.readComplemented[k] != 0);
     };
     auto step = [&](int i) {

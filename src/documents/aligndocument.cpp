@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/heaptrim.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +49,17 @@ void fillRecord(seqStruct& s, std::string title, SharedText residues, std::strin
 }
 
 }  // namespace
+
+AlignDocument::~AlignDocument() {
+  // The records of a big file are tens of thousands of allocations: once they are freed, what
+  // the allocator keeps of them goes back to the system.
+  size_t held = 0;
+  for (const auto& s : seqs) held += s->data.residues.size() + s->features.size();
+  if (held < plat::kGiveBackFrom) return;
+  undo = UndoSnapshot();
+  seqs.clear();
+  plat::giveBackFreedMemory();
+}
 
 seqStruct& AlignDocument::addSequence(std::string title, SharedText residues, std::string typeText,
                                       int32_t residueClass, HeaderTexts h, bool markModified) {

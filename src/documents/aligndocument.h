@@ -4,6 +4,7 @@
 // one-level undo snapshot. Plain data; the alignment window owns one per pane and
 // implements DocumentHost to be told when to lay out, repaint and show counts.
 #include "documents/sharedtext.h"
+#include "platform/recordroom.h"
 
 #include <array>
 #include <cstdint>
@@ -91,6 +92,10 @@ struct seqStruct {
   int annotationCount() const { return int(annotations.size()); }
   // Every field; residue texts that share storage compare without reading it.
   bool operator==(const seqStruct&) const = default;
+
+  // A reader's records come from the room it opened for them (fmt::RowRoom), others from the heap.
+  static void* operator new(size_t bytes) { return plat::RecordRoom::allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { plat::RecordRoom::release(p, bytes); }
 };
 
 struct groupStruct {
@@ -241,6 +246,7 @@ struct UndoSnapshot {
 class AlignDocument {
  public:
   AlignDocument() = default;
+  ~AlignDocument();
   AlignDocument(const AlignDocument&) = delete;
   AlignDocument& operator=(const AlignDocument&) = delete;
 

@@ -38,8 +38,7 @@ RowRoom::RowRoom(AlignDocument& doc, size_t rows) {
   rows = std::min(rows, size_t(std::max(kMaxSequences - doc.seqCount(), 0)));
   // Grown as push_back grows it, so that many small reads into one document stay linear.
   if (doc.seqs.size() + rows > doc.seqs.capacity()) doc.seqs.reserve(std::max(doc.seqs.size() + rows, 2 * doc.seqs.capacity()));
-  // A row is its record and a title or header text that may need a block of its own.
-  if (rows >= 1024) heap_.emplace(rows * (sizeof(seqStruct) + 96));
+  if (rows >= kRoomFrom) records_.emplace(rows * sizeof(seqStruct));
 }
 
 PartSettings& partSettings() {

@@ -2,8 +2,8 @@
 // Shared pieces of the text format readers and writers.
 #include "documents/aligndocument.h"
 #include "platform/cores.h"
-#include "platform/largepages.h"
 #include "platform/parallel.h"
+#include "platform/recordroom.h"
 
 #include <algorithm>
 #include <array>
@@ -295,14 +295,16 @@ inline void trimCapacity(std::string& s) {
 }
 
 // Room for the rows a reader is about to make on this thread: the document's list grows
-// once, and from a thousand rows on their records come from room the main heap opens at
-// once in large pages (see MainHeapRoom), not a fresh page every few rows.
+// once, and from a thousand rows on their records come from room of the program's own opened
+// at once in large pages (plat::RecordRoom), not a fresh page every few rows. The records
+// give that room back as the document frees them.
 class RowRoom {
  public:
   RowRoom(AlignDocument& doc, size_t rows);
+  static constexpr size_t kRoomFrom = 1024;
 
  private:
-  std::optional<plat::MainHeapRoom> heap_;
+  std::optional<plat::RecordRoom> records_;
 };
 
 // The loading handshake of the readers that let the user interface run: the flag is set

@@ -13,7 +13,6 @@ DotPlotScores dotPlot(std::string_view s1, std::string_view s2, const DotPlotOpt
   r.m = int(s1.size());
   r.n = int(s2.size());
   r.cells.reserve(size_t(r.m) * size_t(r.n));
-  plat::adviseLargePages(r.cells.data(), r.cells.capacity());
   plat::commitFresh(r.cells.data(), r.cells.capacity());
   r.cells.assign(size_t(r.m) * size_t(r.n), 0);
   const int w = o.window, m = r.m, n = r.n;
@@ -84,7 +83,6 @@ std::string dotPlotTable(const DotPlotScores& s, const std::string& versionText,
   for (int x = 1; x <= s.m; ++x) bytes += 1 + digits(x);
   for (int y = 1; y <= s.n; ++y) bytes += digits(y) + 1;
   t.reserve(t.size() + bytes);
-  plat::adviseLargePages(t.data(), t.capacity());
   plat::commitFresh(t.data(), t.size() + s.cells.size() * 2);  // what the cells take at least
   char chunk[1 << 16];
   constexpr size_t kRoom = 16;  // the most one step below adds

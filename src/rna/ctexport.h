@@ -5,6 +5,7 @@
 #include "platform/largepages.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -14,10 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace rna {
 
 // Storage as long as the sequence, all touched right after it is made: from a megabyte on
-// it starts on a large-page bound and asks for large pages, saving a fault per 4 KB.
+// it is a mapping of its own on a large-page bound, asked for large pages (a fault per 2 MB
+// instead of per 4 KB), and unmapped when it goes.
 template <class T>
 struct LargePageAllocator {
   using value_type = T;
@@ -25,14 +29,20 @@ struct LargePageAllocator {
   LargePageAllocator() = default;
   template <class U>
   LargePageAllocator(const LargePageAllocator<U>&) {}
+  static size_t mappedBytes(size_t bytes) { return (bytes + kLarge - 1) & ~(kLarge - 1); }
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
     if (bytes < kFrom) return std::allocator<T>().allocate(n);
-    const size_t rounded = (bytes + kLarge - 1) & ~(kLarge - 1);
-    void* p = std::aligned_alloc(kLarge, rounded);
-    if (!p) throw std::bad_alloc();
-    plat::adviseLargePages(p, rounded);
-    return static_cast<T*>(p);
+    const size_t size = mappedBytes(bytes);
+    // A large page more than needed, then what lies outside the large-page bounds goes again.
+    void* raw = mmap(nullptr, size + kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    char* const from = static_cast<char*>(raw);
+    char* const at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(from) + kLarge - 1) & ~uintptr_t(kLarge - 1));
+    if (at > from) munmap(from, size_t(at - from));
+    if (from + size + kLarge > at + size) munmap(at + size, size_t(from + size + kLarge - (at + size)));
+    plat::adviseLargePages(at, size);
+    return reinterpret_cast<T*>(at);
   }
   // Elements made without a value are left as they come, not cleared: their users write
   // each before reading it (the partners on several threads, each its own part).
@@ -46,7 +56,7 @@ struct LargePageAllocator {
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < kFrom) std::allocator<T>().deallocate(p, n);
-    else std::free(p);
+    else munmap(p, mappedBytes(n * sizeof(T)));
   }
   friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
 };

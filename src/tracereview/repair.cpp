@@ -3,6 +3,7 @@
 #include "contigimport/workdocument.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tracereview {
 
@@ -11,7 +12,7 @@ namespace {
 // The work-document text of a read that keeps its old placement: its characters at the
 // columns of its old track positions in the standard row as it stands now (the standard's
 // original characters are never '-'; '-' there is a column another read opened).
-std::string keptRowText(const std::string& standardRow, const std::string& padded, int32_t start) {
+std::string keptRowText(const std::string& standardRow, std::string_view padded, int32_t start) {
   std::vector<size_t> columnOf;  // old track position (from 1) -> column index
   columnOf.push_back(0);
   for (size_t c = 0; c < standardRow.size(); ++c)

@@ -11,7 +11,7 @@ namespace {
 
 struct RowState {
   std::string sequence, columnQualities, editTrack, trackQualities;
-  std::vector<std::string> reads;
+  std::vector<docs::KeptText> reads;
   std::vector<int32_t> starts, ends;
   std::vector<annotationStruct> features;
   bool operator==(const RowState&) const = default;

@@ -143,7 +143,7 @@ TEST_F(StoreUndo, UndoPutsBackReadsAroundTheShiftPosition) {
   const auto reads = r.readSeqs;
   const auto starts = r.paddedStart;
   auto rec = doc.InsertBase(0, 3, 'A', true, nullptr);  // a new position 3
-  EXPECT_EQ(r.readSeqs, (std::vector<std::string>{"AC", "C*GT", "*GT", "T"}));
+  EXPECT_EQ(r.readSeqs, (std::vector<docs::KeptText>{"AC", "C*GT", "*GT", "T"}));
   EXPECT_EQ(r.paddedStart, (std::vector<int32_t>{1, 2, 3, 5}));
   doc.PushUndo(std::move(rec));
   doc.Undo();

@@ -2,13 +2,23 @@
 // file leaves, the row limit and the progress bar.
 #include "contig/contigdocument.h"
 #include "contigimport/aceimport.h"
+#include "documents/mappedfile.h"
 #include "harness/folders_fixture.h"
 #include "harness/scripted.h"
 #include "platform/inifile.h"
 
+#include "../../bench/acegen.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ScriptedDialogs;
 using testing_support::TempFolders;
@@ -34,6 +44,10 @@ struct RecordingProgress : ace::ImportProgress {
 
 class AceImportTest : public ::testing::Test {
  protected:
+  static int failed(const std::string& why, int code) {
+    std::cerr << why << std::endl;
+    return code;
+  }
   std::string file(const std::string& name, const std::string& text) {
     const std::string p = folders.root() + "/edit_dir/" + name;
     writeText(p, text);
@@ -162,6 +176,171 @@ TEST_F(AceImportTest, TheRowLimitEndsTheImport) {
   EXPECT_EQ(ace::titleOf(doc.row(doc.rowCount() - 1).sourceFile), "three");
   EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{"You've reached the maximum number of contigs supported: 2000"});
   EXPECT_EQ(progress.seen.size(), 2u);
+}
+
+// A contig of `bases` bases and one read over them, about four bytes of the file a base.
+std::string longContig(int n, int bases) {
+  std::string seq, quals;
+  for (int k = 0; k < bases; ++k) {
+    seq += "ACGT"[(n + k) % 4];
+    if (k % 60 == 59) seq += '\n';
+    quals += std::to_string(20 + k % 40) + (k % 30 == 29 ? "\n" : " ");
+  }
+  const std::string count = std::to_string(bases), read = "r" + std::to_string(n);
+  return "CO Contig" + std::to_string(n) + " " + count + " 1 1 U\n" + seq + "\n\nBQ\n" + quals + "\n\nAF " + read +
+         " U 1\nBS 1 " + count + " " + read + "\n\nRD " + read + " " + count + " 0 0\n" + seq + "\n\nQA 1 " + count +
+         " 1 " + count + "\nDS CHROMAT_FILE: " + read + ".ab1 PHD_FILE: " + read + ".ab1.phd.1 TIME: now\n\n";
+}
+
+// Another program changes the file while it is read: cut short inside a later contig, grown,
+// or written again at its size. What was read of it goes, and the message says why; each
+// case runs in a child process, as a cut under a mapping is met by a signal. A file short
+// from the start keeps its own rule (WhatEachFailureLeaves).
+TEST_F(AceImportTest, AFileThatChangesWhileItIsReadLeavesNoRows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
+  std::string text = "AS 40 40\n";
+  for (int n = 1; n <= 40; ++n) text += longContig(n, 5000);
+  ASSERT_GT(text.size(), 3 * ace::kWindowBytes);  // the first contig is made long before the end is read
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& path)> change;
+    bool mapped;  // the file's bytes are read through a mapping (ReadAceBytes), not from the file
+  };
+  const auto cut = [&](const std::string& path) { return ::truncate(path.c_str(), off_t(text.size() / 2)) == 0; };
+  const std::vector<Case> cases{
+      {"cut short", cut, false},
+      {"grown", [&](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::app) << longContig(41, 100);
+         return true;
+       }, false},
+      {"written again at its size", [&](const std::string& path) {
+         writeText(path, text);
+         // A later time whatever the clock's step.
+         struct stat st {};
+         ::stat(path.c_str(), &st);
+         const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+         return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+       }, false},
+      {"cut short under a mapping", cut, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file("changing.ace", text);
+    EXPECT_EXIT(
+        {
+          bool changed = false;
+          ace::FileRead read;
+          if (c.mapped) {
+            const docs::MappedFile mapped(path);
+            changed = c.change(path);
+            read = ace::ReadAceBytes(doc, mapped.text(), path, {});
+          } else {
+            // After the first contig's row is made.
+            read = ace::ReadAceFile(doc, path, [&](contig::seqStruct&) {
+              if (!changed) changed = c.change(path);
+            });
+          }
+          const std::vector<std::string> want{"The file " + path + " changed or ended while it was read. Nothing was read."};
+          if (!changed) _exit(failed("the file was not changed", 2));
+          if (dialogs.messageTexts() != want)
+            _exit(failed(dialogs.messageTexts().empty() ? "no message" : dialogs.messageTexts().front(), 3));
+          if (doc.rowCount() != 0) _exit(failed(std::to_string(doc.rowCount()) + " rows stayed", 4));
+          _exit(read == ace::FileRead::Failed ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  // Left alone, the same file reads whole.
+  const std::string path = file("changing.ace", text);
+  EXPECT_EQ(ace::ReadAceFile(doc, path, [](contig::seqStruct&) {}), ace::FileRead::Read);
+  EXPECT_EQ(doc.rowCount(), 40);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A big file's rows lay their contig-long texts and their reads' bases out in one block: each
+// row holds what its contig gave, whoever makes the quality arrays, the reads of a row lie one
+// after another, and a file cut short or failing keeps the rows (or none) that its message says.
+// Where the texts outgrow the block, the last rows have texts of their own.
+TEST_F(AceImportTest, RowsLaidOutInOneBlockHoldTheirContigs) {
+  acegen::Shape shape{.contigs = 5,
+                      .minConsensus = 30000,
+                      .maxConsensus = 40000,
+                      .minReads = 60,
+                      .maxReads = 90,
+                      .minReadLength = 300,
+                      .maxReadLength = 600,
+                      .seed = 5};
+  const std::string whole = acegen::generate(shape);
+  ASSERT_GT(whole.find("CO Contig5"), size_t(600) << 10);  // each big enough for a block
+  std::string bad = whole;
+  bad.insert(bad.find("BS 1", bad.find("CO Contig5")), "AF extra U 1\n");
+  const std::string cut = whole.substr(0, whole.find("CO Contig5") + 5000);
+  // Three base qualities a contig: the texts outgrow the block.
+  shape.minConsensus = 120000;
+  shape.maxConsensus = 150000;
+  shape.minReads = 10;
+  shape.maxReads = 20;
+  std::string few = acegen::generate(shape);
+  for (size_t at = few.find("\nBQ\n"); at != std::string::npos; at = few.find("\nBQ\n", at + 1))
+    few.replace(at + 4, few.find("\n\n", at + 4) - (at + 4), "10 20 30");
+  ASSERT_GT(few.size(), size_t(600) << 10);
+  struct Case {
+    const char* name;
+    const std::string& bytes;
+    int rows;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases{
+      {"whole", whole, 5, {}},
+      {"cut short", cut, 4, {"File run.ace ends inside contig Contig5\nusing the 4 contigs before it"}},
+      {"a bad count", bad, 0,
+       {"File run.ace has a contig with a conflicting number of reads vs. alignment start definitions\n"
+        "not using contigs from file run.ace"}},
+      {"texts past the block", few, 5, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = file("run.ace", c.bytes);
+    const ace::Parsed parsed = ace::parse(c.bytes);
+    for (bool qualityArrays : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (qualityArrays ? ", quality arrays by the reader" : ""));
+      testing_support::ScriptedDialogs said;
+      contig::ContigDocument d{&said};
+      if (qualityArrays)
+        ace::ReadAceFile(d, path, {}, ace::kWithQualityArrays);
+      else
+        ace::ReadAceFile(d, path, [](contig::seqStruct& row) { ace::buildQualityArrays(row); });
+      EXPECT_EQ(said.messageTexts(), c.messages);
+      ASSERT_EQ(d.rowCount(), c.rows);
+      int laidOut = 0;
+      for (int i = 0; i < c.rows; ++i) {
+        const contig::seqStruct& r = d.row(i);
+        const ace::Contig& want = parsed.contigs[size_t(i)];
+        EXPECT_EQ(r.editTrack, want.paddedConsensus);
+        EXPECT_EQ(r.assemblyConsensus, want.consensus);
+        EXPECT_EQ(r.seqData.sequence, want.consensus);
+        EXPECT_EQ(r.baseQualities.view().substr(1),
+                  std::string_view(reinterpret_cast<const char*>(want.qualities.data()), want.qualities.size()));
+        contig::seqStruct own;
+        own.baseQualities = r.baseQualities.str();
+        own.seqData.sequence = r.seqData.sequence.str();
+        own.editTrack = r.editTrack.str();
+        ace::buildQualityArrays(own);
+        EXPECT_TRUE(r.columnQualities == own.columnQualities && r.trackQualities == own.trackQualities);
+        ASSERT_EQ(r.readSeqs.size(), want.reads.size());
+        bool adjacent = true;
+        for (size_t k = 0; k < want.reads.size(); ++k) {
+          EXPECT_EQ(r.readSeqs[k], want.reads[k].paddedText);
+          if (k > 0) adjacent = adjacent && r.readSeqs[k].view().data() == r.readSeqs[k - 1].view().data() + r.readSeqs[k - 1].size();
+        }
+        laidOut += adjacent;
+      }
+      // In the block, the reads of a row follow one another; past it, each has its own text.
+      if (std::string_view(c.name) != "texts past the block") {
+        EXPECT_EQ(laidOut, c.rows);
+      } else if (qualityArrays) {
+        EXPECT_LT(laidOut, c.rows);
+      }
+    }
+  }
 }
 
 }  // namespace

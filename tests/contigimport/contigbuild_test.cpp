@@ -173,7 +173,7 @@ TEST(ContigBuild, TurningARowTurnsEverythingWithIt) {
   EXPECT_EQ(row.alignClipEnd[0], 291);
   EXPECT_EQ(row.qualClipStart[0], 1);
   EXPECT_EQ(row.qualClipEnd[0], 300);
-  EXPECT_EQ(row.readSeqs[0].substr(0, 4), "A*CG");
+  EXPECT_EQ(row.readSeqs[0].view().substr(0, 4), "A*CG");
   EXPECT_EQ(row.readComplemented[0], 1);
   EXPECT_EQ(row.baseQualities.str(), qualities({30, 20, 10}));
   row.baseQualities = qualities({1, 2, 3, 4});

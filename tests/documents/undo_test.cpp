@@ -1,7 +1,13 @@
 // The one-level undo snapshot: the size rule, exact restore, and when undo does nothing.
 #include "doc_testing.h"
+#include "documents/genbank.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+
+#include <sys/mman.h>
 
 using namespace docs;
 using doctest::DocTest;
@@ -330,6 +336,54 @@ TEST_F(UndoTest, EditsAfterASnapshotNeverReachItAndUndoRestoresEveryText) {
   ASSERT_TRUE(d.restoreUndo());
   ASSERT_EQ(d.seqCount(), int(before.size()));
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(d[int(i)] == before[i]) << i;
+}
+
+// Whether the page holding p is still mapped.
+bool mapped(const void* p) {
+  const auto page = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(4095);
+  return msync(reinterpret_cast<void*>(page), 4096, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+// A big file's records come from room the reader opened for them: one mapping of the program's
+// own, records one after another. An undo snapshot and its restore work across it (records
+// taken out and put back are records of their own), and the mapping goes back to the system
+// with the last of its records when the document goes.
+TEST_F(UndoTest, ABigFilesRecordsLiveInRoomOfTheirOwnThatGoesWithThem) {
+  constexpr int kRecords = 3000;
+  std::string fasta, genbank;
+  for (int i = 0; i < kRecords; ++i) {
+    fasta += ">r" + std::to_string(i) + " a title with words\nACGTACGT\n";
+    genbank += "LOCUS       r" + std::to_string(i) + "\nDEFINITION  d.\nORIGIN\n        1 acgtacgt\n//\n";
+  }
+  struct Case {
+    const char* name;
+    bool (*read)(AlignDocument&, std::string_view);
+    const std::string& text;
+  };
+  for (const Case& c : {Case{"FASTA", readFasta, fasta}, Case{"GenBank", readGenBank, genbank}}) {
+    SCOPED_TRACE(c.name);
+    auto d = std::make_unique<AlignDocument>();
+    c.read(*d, c.text);
+    ASSERT_EQ(d->seqCount(), kRecords);
+    const auto at = [&](int i) { return reinterpret_cast<const char*>(&(*d)[i]); };
+    const std::ptrdiff_t stride = at(1) - at(0);
+    bool together = stride > 0;
+    for (int i = 2; i < kRecords && together; ++i) together = at(i) - at(i - 1) == stride;
+    EXPECT_TRUE(together);
+    const void* first = at(0);
+    const void* last = at(kRecords - 1);
+    const std::vector<std::string> read = titlesOf(*d);
+    ASSERT_TRUE(d->saveUndo());
+    d->seqs.erase(d->seqs.begin(), d->seqs.begin() + kRecords / 2);
+    (*d)[0].title = "edited";
+    d->modified = true;
+    ASSERT_TRUE(d->restoreUndo());
+    EXPECT_EQ(titlesOf(*d), read);
+    EXPECT_TRUE(mapped(first) && mapped(last));
+    d.reset();
+    EXPECT_FALSE(mapped(first));
+    EXPECT_FALSE(mapped(last));
+  }
 }
 
 }  // namespace

@@ -318,7 +318,7 @@ TEST_F(PanelTest, LeadingPadsPlaceTheFirstCallAtItsOwnColumn) {
   ASSERT_FALSE(p->letterCells.empty());
   const int32_t first = p->letterCells.front().position;
   EXPECT_EQ(first, r.paddedStart[0]);
-  r.readSeqs[0] = "*" + r.readSeqs[0];
+  r.readSeqs[0] = "*" + r.readSeqs[0].str();
   r.paddedEnd[0] += 1;
   p->DrawPanel();
   ASSERT_FALSE(p->letterCells.empty());

@@ -46,7 +46,7 @@ TEST_F(RepairFixture, InsertionPadsTrackAndSpanningReads) {
   calign::ContigAlignSettings settings;
   int steps = 0;
   const RepairResult r = RepairRowPlacements(
-      row, [&](int i) -> std::optional<std::string> { return i == 2 ? std::nullopt : std::optional(row.readSeqs[size_t(i)]); },
+      row, [&](int i) -> std::optional<std::string> { return i == 2 ? std::nullopt : std::optional(row.readSeqs[size_t(i)].str()); },
       progress, settings, nullptr, [&](int) { ++steps; });
   EXPECT_EQ(steps, 3);
   EXPECT_EQ(r.keptReads, (std::vector<std::string>{"c"}));
@@ -65,11 +65,11 @@ TEST_F(RepairFixture, InsertionPadsTrackAndSpanningReads) {
   EXPECT_EQ(row.readSeqs[0], a.substr(0, pad) + "*" + a.substr(pad));
   EXPECT_EQ(row.paddedStart[1], 101);
   EXPECT_EQ(row.readSeqs[1].size(), b.size());
-  EXPECT_EQ(row.readSeqs[1].find('*'), std::string::npos);
+  EXPECT_EQ(row.readSeqs[1].view().find('*'), std::string::npos);
   // the kept read: same start, the pad opened inside it
   EXPECT_EQ(row.paddedStart[2], 151);
   EXPECT_EQ(row.readSeqs[2].size(), c.size() + 1);
-  EXPECT_EQ(row.readSeqs[2][pad - 150], '*');
+  EXPECT_EQ(row.readSeqs[2].view()[pad - 150], '*');
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(row.paddedEnd[size_t(i)], row.paddedStart[size_t(i)] + int32_t(row.readSeqs[size_t(i)].size()) - 1);
     EXPECT_EQ(row.alignClipStart[size_t(i)], 1);
