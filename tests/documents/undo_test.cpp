@@ -11,6 +11,7 @@
 
 using namespace docs;
 using doctest::DocTest;
+using doctest::titlesOf;
 
 namespace {
 
