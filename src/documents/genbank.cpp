@@ -79,19 +79,22 @@ struct GenBankPart {
   bool nul = false;
 };
 
-// The first line end or '/' in t[e, n), or n: one pass over a residue line rather than a
-// search for each.
+// The first line end, '/' or NUL in t[e, n), or n: one pass over a residue line rather than
+// a search for each. A NUL ends the residues as '/' does (kOriginKind); past a cut the text
+// reads as zeros, and a run must not go on through them to the end of the mapping.
 size_t lineStop(const char* t, size_t e, size_t n) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), slash = _mm_set1_epi8('/');
+  const __m128i nul = _mm_setzero_si128();
   for (; e + 16 <= n; e += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, slash));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, nul)));
     if (const unsigned m = unsigned(_mm_movemask_epi8(hit))) return e + unsigned(__builtin_ctz(m));
   }
 #endif
   for (; e < n; ++e)
-    if (t[e] == '\n' || t[e] == '\r' || t[e] == '/') return e;
+    if (t[e] == '\n' || t[e] == '\r' || t[e] == '/' || t[e] == '\0') return e;
   return n;
 }
 
@@ -115,6 +118,7 @@ class GenBankScanner {
     while (e < n_ && e < stop_) {
       size_t p = e;
       while (p < n_ && t_[p] == ' ') ++p;
+      stopIfCutAt(p);
       size_t next = keyword(p, p - e);
       if (next == kNone) next = keptLine(p, p - e);
       if (next != kNone) {
@@ -174,10 +178,15 @@ class GenBankScanner {
   void stopIfCut(size_t p) const {
     if ((p & 0xFFFF) == 0) pages_.stopIfCut();
   }
-  // Up to three blanks in a row, a line end or the end of the text.
+  // Up to three blanks in a row, a line end, a NUL or the end of the text.
   size_t untilThreeBlanks(size_t p) const {
-    while (p < n_ && !isBreak(t_[p]) && !(t_[p] == ' ' && at(p, "   "))) ++p;
+    while (p < n_ && !isBreak(t_[p]) && t_[p] != '\0' && !(t_[p] == ' ' && at(p, "   "))) ++p;
     return p;
+  }
+  // Scans of a line end at a NUL too: past a cut the text reads as zeros, and a line must not
+  // run on through them. A NUL of the file itself ends the read there anyway (untilNul).
+  void stopIfCutAt(size_t p) const {
+    if (p < n_ && t_[p] == '\0') pages_.stopIfCut();
   }
 
   // Tries the keywords at p (the line's first non-blank, `blanks` after the line start).
@@ -276,7 +285,7 @@ class GenBankScanner {
       size_t b = e;
       while (b < n_ && t_[b] == ' ') ++b;
       size_t f = b;
-      while (f < n_ && !isBreak(t_[f]) && !(t_[f] == ' ' && at(f, "  "))) ++f;
+      while (f < n_ && !isBreak(t_[f]) && t_[f] != '\0' && !(t_[f] == ' ' && at(f, "  "))) ++f;
       title_.assign(t_ + b, f - b);
     }
     return collect(e, entry_.definition, {});
@@ -304,8 +313,9 @@ class GenBankScanner {
   }
 
   size_t nonBlanks(size_t e, std::string& out) {
-    for (; e < n_ && !isBreak(t_[e]); ++e)
+    for (; e < n_ && !isBreak(t_[e]) && t_[e] != '\0'; ++e)
       if (t_[e] != ' ') out += t_[e];
+    stopIfCutAt(e);
     return e;
   }
 
@@ -352,7 +362,9 @@ class GenBankScanner {
       }
       const auto c = static_cast<unsigned char>(t_[e]);
       switch (kOriginKind[c]) {
-        case kEnd: goto done;
+        case kEnd:
+          stopIfCutAt(e);
+          goto done;
         case kDigit: ++digits; break;
         case kBlank:
           if (digits >= 1) digits = -1;
@@ -1102,6 +1114,8 @@ void genBankResidueLines(std::string& out, std::string_view residues) { residueL
 bool readGenBank(AlignDocument& doc, std::string_view input) {
   std::vector<GenBankPart> parts = parseGenBankParts(input, doc.partsRead);
   if (parts.empty()) {
+    // Parts that met zeros may have met a cut: then nothing is read again.
+    if (doc.partsRead == AlignDocument::PartsRead::OneAgain) throwIfChanged(input);
     const std::string_view text = fmt::untilNul(input);
     parts.resize(1);
     GenBankScanner(text, 0, text.size(), parts[0]).run();

@@ -307,7 +307,10 @@ ProjectImage parseProject(std::string_view b) {
   // bytes would let a small file expand into copies far beyond its size.
   const size_t recordRoom = b.size() - kProjectHeaderSize - 4 * size_t(n);
   size_t recordBytes = 0;
+  // Past a cut every record reads as empty texts of zeros: the read stops at the first sign.
+  const PassedPages watch(b);
   for (int32_t i = 0; i < n; ++i) {
+    watch.stopIfCut();
     In table(b, kProjectHeaderSize + 4 * size_t(i));
     const int32_t offset = table.i32("the offset table");
     if (offset < 0 || size_t(offset) >= b.size() || b.size() - size_t(offset) < kMinRecordV1)

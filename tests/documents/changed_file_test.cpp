@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -175,13 +176,13 @@ struct ChangedFileTest : DocTest {
     if (!dialogs.messages.empty()) return fail("a message was shown: " + dialogs.messages.front().text, 6);
     return 0;
   }
-  // Run in the child: the file is cut to an eighth after the open, and the reader must stop
-  // with the message having met little of what lies past the cut.
-  int stopsSoon(const Reader& r, const std::string& file, size_t size) {
+  // Run in the child: the file is cut to `cutTo` bytes after the open, and the reader must
+  // stop with the message having met little of what lies past the cut.
+  int stopsSoon(const Reader& r, const std::string& file, size_t size, size_t cutTo) {
     fmt::partSettings().parts = 2;  // read in parts, as a file of this size is
     const MappedFile mapped(file);
     if (!mapped.ok() || mapped.text().size() != size) return fail("the file did not open whole", 2);
-    if (::truncate(file.c_str(), off_t(size / 8)) != 0) return fail("truncate", 3);
+    if (::truncate(file.c_str(), off_t(cutTo)) != 0) return fail("truncate", 3);
     std::string caught;
     try {
       r.read(doc, mapped);
@@ -232,26 +233,36 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAChangedFile, ::testing::ValuesIn(read
 
 // Past a cut the file reads as zeros to the end of its mapping, and every page of them read
 // costs time and memory. Each reader stops within a step of the cut, however much of the file
-// was cut away: of 14 MB of zeros, it meets a window or two. One case a reader: each child
-// makes only its own file.
-struct CutFileTest : ChangedFileTest, testing::WithParamInterface<size_t> {};
+// was cut away: of 7 to 14 MB of zeros, it meets a window or two. The cut comes either before
+// the search for where the second part begins (to an eighth), or inside that part once its
+// start is found, where only the part's own scan can meet it. One case a reader and cut:
+// each child makes only its own file.
+enum class CutAt { AnEighth, InTheLastPart };
+struct CutFileTest : ChangedFileTest, testing::WithParamInterface<std::tuple<size_t, CutAt>> {};
 
 TEST_P(CutFileTest, TheReaderStopsSoonAfterACut) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no other thread holds a lock in it
   constexpr size_t kSize = size_t(16) << 20;
-  const Reader r = readers()[GetParam()];
-  const std::string bytes = r.bytes(int(kSize / r.bytes(1).size()));
+  const auto [reader, at] = GetParam();
+  const Reader r = readers()[reader];
+  // At least kSize: records grow by their residues, and the rest of a record stays as it is.
+  const std::string bytes = r.bytes(int(kSize / (r.bytes(2).size() - r.bytes(1).size())));
   const std::string file = path(r.fileName);
   spit(file, bytes);
-  EXPECT_EXIT(_exit(stopsSoon(r, file, bytes.size())), testing::ExitedWithCode(0), "");
+  // The second part starts at half; the cut in it lies past the first megabyte, which a part
+  // may look through before its scan begins.
+  const size_t cutTo = at == CutAt::AnEighth ? bytes.size() / 8 : bytes.size() / 2 + (size_t(5) << 18);
+  EXPECT_EXIT(_exit(stopsSoon(r, file, bytes.size(), cutTo)), testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryReader, CutFileTest, testing::Range<size_t>(0, readers().size()),
-                         [](const testing::TestParamInfo<size_t>& info) {
+INSTANTIATE_TEST_SUITE_P(EveryReader, CutFileTest,
+                         testing::Combine(testing::Range<size_t>(0, readers().size()),
+                                          testing::Values(CutAt::AnEighth, CutAt::InTheLastPart)),
+                         [](const testing::TestParamInfo<std::tuple<size_t, CutAt>>& info) {
                            std::string name;
-                           for (char c : std::string(readers()[info.param].name))
+                           for (char c : std::string(readers()[std::get<0>(info.param)].name))
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           return name;
+                           return name + (std::get<1>(info.param) == CutAt::AnEighth ? "_CutToAnEighth" : "_CutInTheLastPart");
                          });
 
 // A file that nothing changes reads as before, and no check takes its records away.
