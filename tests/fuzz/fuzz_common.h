@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -46,13 +47,22 @@ inline std::string_view bytes(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// The input as a file of this process, for the readers that take a path.
+// The input as a file of this process, for the readers that take a path. The files go when
+// the process ends normally: a replay run by the tests leaves nothing behind.
 inline std::string scratchFile(std::string_view content, const char* extension) {
+  struct Files {
+    std::set<std::string> paths;
+    ~Files() {
+      for (const std::string& p : paths) std::remove(p.c_str());
+    }
+  };
+  static Files files;
   static const std::string base = [] {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-fuzz-" + std::to_string(getpid());
   }();
   const std::string path = base + extension;
+  files.paths.insert(path);
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(content.data(), std::streamsize(content.size()));
   return path;
 }
