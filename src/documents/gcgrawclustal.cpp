@@ -268,7 +268,8 @@ size_t nextClustalBlock(const char* t, size_t n, size_t q, const PassedPages& wa
     size_t e = q;
     if (e < n && t[e] == '\r') ++e;
     if (e >= n || t[e] != '\n') continue;
-    while (e < n && !isDigit(static_cast<unsigned char>(t[e])) && static_cast<unsigned char>(t[e]) < 'A') ++e;
+    // Not through zeros: past a cut they run to the text's end.
+    while (e < n && t[e] != '\0' && !isDigit(static_cast<unsigned char>(t[e])) && static_cast<unsigned char>(t[e]) < 'A') ++e;
     return e;
   }
 }
@@ -373,7 +374,9 @@ void parseClustal(const char* t, size_t n, size_t begin, size_t stop, size_t wid
       for (; i < n && !endsClustalLine(at(i)); ++i)
         if (!isDigit(at(i))) part.conservation += t[i];
     }
-    while (i < n && !isDigit(at(i)) && at(i) < 'A') ++i;
+    // Not through a NUL: past a cut the zeros run to the text's end, and a NUL sends the
+    // read to one part over the text before it anyway.
+    while (i < n && at(i) != 0 && !isDigit(at(i)) && at(i) < 'A') ++i;
     if (i >= stop) break;
   }
   // A last block that the text's end closes counts too.

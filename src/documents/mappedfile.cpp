@@ -76,8 +76,9 @@ void passOn(int sig, siginfo_t* info, void* context) {
 // scan backwards meets each window once as a scan forwards does. Reading zeros costs memory
 // like any other page, so each new window gives back the pages of the ones before: a reader
 // that runs on through them before it sees the cut holds a window or two, not the rest of
-// the file.
-constexpr uintptr_t kZeroWindow = uintptr_t(2) << 20;
+// the file. Small, as each thread that meets the cut holds one before it looks at the cut
+// flag (readers look within a megabyte): a fault a window costs far less than the memory.
+constexpr uintptr_t kZeroWindow = uintptr_t(256) << 10;
 
 // Async-signal-safe: atomics and system calls, nothing else.
 void onBus(int sig, siginfo_t* info, void* context) {
@@ -95,20 +96,22 @@ void onBus(int sig, siginfo_t* info, void* context) {
     const long r = syscall(SYS_mmap, from, to - from, long(PROT_READ), long(MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED),
                            -1L, 0L);
     if (r == -1) break;
-    // Mapped at once, in large pages where the system allows: page faults are what a read
-    // through a window of zeros would otherwise spend its time on.
-    syscall(SYS_madvise, from, to - from, long(MADV_HUGEPAGE));
-#ifdef MADV_POPULATE_READ
-    syscall(SYS_madvise, from, to - from, long(MADV_POPULATE_READ));
-#endif
-    // The windows mapped before: still zeros should a reader come back, but no longer held.
-    const uintptr_t low = s.zeroLow.load(std::memory_order_relaxed), high = s.zeroHigh.load(std::memory_order_relaxed);
-    if (low < high) {
-      if (low < from) syscall(SYS_madvise, low, from - low, long(MADV_DONTNEED));
-      if (to < high) syscall(SYS_madvise, to, high - to, long(MADV_DONTNEED));
+    // Left to fault in page by page as the reader goes, not asked for up front: zeros read
+    // can cost real memory, a window for every thread that met the cut, and readers stop
+    // within a step of it.
+    //
+    // The span every window lies in grows by atomic minimum and maximum: threads that meet
+    // the cut at once each widen it, and no window falls outside it to be held to the end.
+    uintptr_t low = s.zeroLow.load(std::memory_order_relaxed);
+    while ((low == 0 || from < low) && !s.zeroLow.compare_exchange_weak(low, from, std::memory_order_relaxed)) {
     }
-    s.zeroLow.store(low < high ? std::min(low, from) : from, std::memory_order_relaxed);
-    s.zeroHigh.store(std::max(high, to), std::memory_order_relaxed);
+    uintptr_t high = s.zeroHigh.load(std::memory_order_relaxed);
+    while (to > high && !s.zeroHigh.compare_exchange_weak(high, to, std::memory_order_relaxed)) {
+    }
+    // The windows mapped before: still zeros should a reader come back, but no longer held.
+    // Another thread's window goes too; it comes back a page at a time as that thread reads.
+    if (low != 0 && low < from) syscall(SYS_madvise, low, from - low, long(MADV_DONTNEED));
+    if (high > to) syscall(SYS_madvise, to, high - to, long(MADV_DONTNEED));
     s.cut.store(true, std::memory_order_relaxed);
     errno = savedErrno;
     return;

@@ -26,8 +26,11 @@ size_t skipWhile(const char* t, size_t n, size_t i, bool (*pred)(char)) {
   return i;
 }
 
+// Stops at a NUL too: past a cut the text reads as zeros to its end, and a part that met
+// them where a line ended must not run on through them (a NUL sends the read to one part
+// over the text before it anyway).
 size_t skipNonPrintable(const char* t, size_t n, size_t i) {
-  while (i < n && !printable(static_cast<unsigned char>(t[i]))) ++i;
+  while (i < n && t[i] != '\0' && !printable(static_cast<unsigned char>(t[i]))) ++i;
   return i;
 }
 
