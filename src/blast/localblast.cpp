@@ -408,6 +408,25 @@ bool isIndexFile(const std::string& file) {
   return false;
 }
 
+// A file of the database `name` of one kind: NAME.ext or a volume's NAME.NN.ext, where ext is
+// the kind's letter and an ending BLAST+ gives a database's files (the index, headers and
+// sequences, the alias of a split database, the lookup files of either format, the list of
+// its files). Nothing else of that name is the database's.
+bool ofDatabase(const std::string& file, const std::string& name, bool protein) {
+  if (file.size() <= name.size() + 1 || file.compare(0, name.size() + 1, name + ".") != 0) return false;
+  std::string_view rest = std::string_view(file).substr(name.size() + 1);
+  size_t at = 0;
+  while (at < rest.size() && std::isdigit(static_cast<unsigned char>(rest[at]))) ++at;
+  if (at > 0) {
+    if (at < 2 || at == rest.size() || rest[at] != '.') return false;
+    rest = rest.substr(at + 1);
+  }
+  if (rest.size() != 3 || rest[0] != (protein ? 'p' : 'n')) return false;
+  static constexpr std::string_view kEndings[] = {"al", "hr", "in", "sq", "nd", "ni", "sd", "si", "hd", "hi", "td",
+                                                  "ti", "pd", "pi", "og", "db", "os", "ot", "tf", "to", "js"};
+  return std::find(std::begin(kEndings), std::end(kEndings), rest.substr(1)) != std::end(kEndings);
+}
+
 // The folder a database run works in: hidden inside the database folder, so the files move
 // into place by renames and the search never lists them while they are being made. It goes
 // with the run whatever its end; one left by a program killed outright goes at the next run.
@@ -421,9 +440,13 @@ struct RunFolder {
 
 // Moves the files a run made (the copy, NAME.ext, a volume's NAME.NN.ext) into the database
 // folder, the index and alias files last so that the search never lists a database whose
-// other files are still on their way. A file it replaces passes on its permissions.
+// other files are still on their way. A file it replaces passes on its permissions. Then the
+// files of the older database of that name and kind that the run did not make again go, so
+// BLAST never reads them beside the new ones (an older single volume beside a new split
+// database, or the reverse): only once every new file is in place, so a failed move leaves
+// the older database whole, and its index and alias first.
 bool moveIntoPlace(const std::string& from, const std::string& to, const std::string& copy, const std::string& name,
-                   std::string& reason) {
+                   bool protein, std::string& reason) {
   std::vector<std::string> files;
   for (const std::string& f : plat::listFiles(from))
     if (namedByRun(f, copy, name)) files.push_back(f);
@@ -445,7 +468,17 @@ bool moveIntoPlace(const std::string& from, const std::string& to, const std::st
       return false;
     }
   }
-  return true;
+  const std::set<std::string> made(files.begin(), files.end());
+  std::vector<std::string> older;
+  for (const std::string& f : plat::listFiles(to))
+    if (!made.count(f) && f != copy && ofDatabase(f, name, protein)) older.push_back(f);
+  std::stable_partition(older.begin(), older.end(), isIndexFile);
+  for (const std::string& f : older) {
+    const std::string path = plat::joinPath(to, f);
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) && ec && reason.empty()) reason = path + ": " + ec.message();
+  }
+  return reason.empty();
 }
 
 }  // namespace
@@ -550,7 +583,7 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
             const std::string said = plat::trim(res.errorTail);
             out.message = "makeblastdb could not create the database " + name + " in " + databaseDir + why + "." +
                           (said.empty() ? std::string() : "\n" + said);
-          } else if (!moveIntoPlace(work->path, databaseDir, fileName, name, reason)) {
+          } else if (!moveIntoPlace(work->path, databaseDir, fileName, name, protein, reason)) {
             out.message = "The database " + name + " could not be moved into " + databaseDir + ".\n" + reason;
           } else {
             out.ok = true;

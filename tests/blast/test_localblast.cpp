@@ -424,6 +424,67 @@ std::map<std::string, std::string> filesOf(const std::string& folder) {
   return out;
 }
 
+// A database made again under its name takes the older one's place whole: the older one's files
+// that the new run did not make go (a single volume replaced by a split database, and the
+// reverse), once every new file is in place. Nothing else goes: not the other kind's database of
+// that name, nor another name's, nor a file of the user's.
+TEST_F(StandInTest, ADatabaseMadeAgainLeavesNothingOfTheOlderOne) {
+  const Args single{"bigdb.ndb", "bigdb.nhr", "bigdb.nin", "bigdb.not", "bigdb.nsq", "bigdb.ntf", "bigdb.nto"};
+  const Args split{"bigdb.00.nhr", "bigdb.00.nin", "bigdb.00.nsq", "bigdb.01.nhr", "bigdb.01.nin",
+                   "bigdb.01.nsq", "bigdb.nal",    "bigdb.ndb",    "bigdb.not"};
+  const Args protein{"bigdb.phr", "bigdb.pin", "bigdb.psq"};
+  // Files of that name or like it that are no part of the database.
+  const Args others{"bigdb.1.nin", "bigdb.fasta", "bigdb.nin.bak", "bigdb.txt", "bigdb2.nin", "otherdb.nin"};
+  struct Case {
+    const char* what;
+    Args older, made;
+    bool protein = false;
+    const char* inTheWay = nullptr;  // a folder under one of the new names
+  };
+  const Case cases[] = {
+      {"a single volume made again as a split database", single, split},
+      {"a split database made again as a single volume", split, single},
+      {"a split database made again with fewer volumes",
+       split,
+       {"bigdb.00.nhr", "bigdb.00.nin", "bigdb.00.nsq", "bigdb.nal"}},
+      {"the protein database of that name made again", [&] {
+         Args both = single;
+         both.insert(both.end(), protein.begin(), protein.end());
+         return both;
+       }(), {"bigdb.pin", "bigdb.psq"}, true},
+      {"a move refused: the older database stays whole", single, split, false, "bigdb.01.nsq"},
+  };
+  const std::string chosen = tf.root() + "/new files/bigdb.fasta";
+  writeText(chosen, ">new\nTTTT\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(db);
+    plat::createFolders(db);
+    std::map<std::string, std::string> want;
+    for (const Args* names : {&c.older, &others})
+      for (const std::string& f : *names) writeText(db + "/" + f, "old " + f);
+    if (c.inTheWay) plat::createFolders(db + "/" + c.inTheWay);
+    const auto before = contents(db);
+    procs.onRun = [&](const plat::ProcessRequest& req) {
+      for (const std::string& f : c.made) writeText(req.workDir + "/" + f, "new " + f);
+      return plat::ProcessResult{true, 0};
+    };
+    const CreateOutcome out = createDatabase(c.protein, chosen, db, temp, tf.programDir());
+    if (c.inTheWay) {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(contents(db), before);
+      continue;
+    }
+    ASSERT_TRUE(out.ok) << out.message;
+    for (const std::string& f : others) want[f] = "old " + f;
+    want["bigdb.fasta"] = ">new\nTTTT\n";
+    for (const std::string& f : c.older)
+      if ((f[f.size() - 3] == 'p') != c.protein) want[f] = "old " + f;  // the other kind's
+    for (const std::string& f : c.made) want[f] = "new " + f;
+    EXPECT_EQ(contents(db), want);
+  }
+}
+
 // An older nucleotide database "bigdb" made from bigdb.fasta, beside a file of the user's, and
 // another bigdb.fasta elsewhere to make it again from; makeblastdb is a stand-in first on PATH.
 struct Rebuild {
@@ -569,6 +630,8 @@ TEST(DatabaseRebuildDeathTest, TheProgramKilledMidRunLeavesTheOlderDatabase) {
   auto want = before;
   want["bigdb.fasta"] = want["bigdb.nsq"] = ">new\nTTTT\n";
   want["bigdb.nin"] = want["bigdb.nhr"] = "new";
+  // The older database's files the new run did not make went with it.
+  for (const char* ext : {"ndb", "ntf", "not", "nto"}) want.erase(std::string("bigdb.") + ext);
   EXPECT_EQ(contents(r.db), want);
   struct stat st {};
   ASSERT_EQ(stat((r.db + "/bigdb.fasta").c_str(), &st), 0);
