@@ -5,16 +5,20 @@
 #include "harness/scripted.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/stringlist.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -575,6 +579,49 @@ TEST(DatabaseRebuildTest, AFailedOrCancelledRunLeavesEveryFileAsItWas) {
     EXPECT_EQ(contents(db), before);
     EXPECT_EQ(listDatabaseFolder(db).nucleotide, listed);
   }
+}
+
+// The chosen file's read and its copy are the run's first part, on a thread of their own: while
+// the read is held the command has returned, the windows are served and the run's progress
+// window is up; its Cancel ends the run there, makeblastdb never starts, the folder stays as it
+// was and the user is told as for a cancelled makeblastdb.
+TEST(DatabaseRebuildTest, TheCopyIsPartOfTheRunAndItsCancelChangesNothing) {
+  TempFolders tf;
+  const Rebuild r(tf.root());
+  r.placeOlderDatabase();
+  const PathFirst path(r.bin);
+  // It would make a whole new database at once, should it ever run.
+  r.standIn("touch '" + r.marker + "'\nfor e in nhr nin nsq; do printf new > \"$out.$e\"; done\nexit 0\n");
+  const auto before = contents(r.db);
+  std::atomic<bool> reading{false}, release{false};
+  struct HeldRead {
+    std::atomic<bool>& release;
+    ~HeldRead() {
+      release = true;
+      testing_support::waitForRuns();
+      plat::setWholeFileReadStep(nullptr);
+    }
+  } held{release};
+  const std::string chosen = r.chosen;
+  plat::setWholeFileReadStep([&reading, &release, chosen](const std::string& at) {
+    if (at != chosen) return;
+    reading = true;
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    reading = false;
+  });
+  testing_support::ScriptedDialogs dialogs;
+  dialogs.answerOpen({chosen});
+  CreateLocalBlastDatabase(false, r.db, r.temp, tf.programDir());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return reading && progressWindow(); }, 8000));
+  progressWindow()->findChild<QPushButton*>("cancelRun")->click();
+  release = true;
+  ASSERT_TRUE(testing_support::waitUntil([&] { return !dialogs.messages.empty(); }, 15000));
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{"makeblastdb was cancelled: the database bigdb was not made, and nothing in " +
+                                     r.db + " was changed."});
+  EXPECT_EQ(contents(r.db), before);
+  EXPECT_FALSE(plat::fileExists(r.marker));
+  EXPECT_EQ(plat::runsWaitedFor(), 0);
 }
 
 // The child's part: a rebuild started, then this program killed outright while makeblastdb runs.
