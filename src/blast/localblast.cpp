@@ -408,6 +408,25 @@ bool isIndexFile(const std::string& file) {
   return false;
 }
 
+// A file of the database `name` of one kind: NAME.ext or a volume's NAME.NN.ext, where ext is
+// the kind's letter and an ending BLAST+ gives a database's files (the index, headers and
+// sequences, the alias of a split database, the lookup files of either format, the list of
+// its files). Nothing else of that name is the database's.
+bool ofDatabase(const std::string& file, const std::string& name, bool protein) {
+  if (file.size() <= name.size() + 1 || file.compare(0, name.size() + 1, name + ".") != 0) return false;
+  std::string_view rest = std::string_view(file).substr(name.size() + 1);
+  size_t at = 0;
+  while (at < rest.size() && std::isdigit(static_cast<unsigned char>(rest[at]))) ++at;
+  if (at > 0) {
+    if (at < 2 || at == rest.size() || rest[at] != '.') return false;
+    rest = rest.substr(at + 1);
+  }
+  if (rest.size() != 3 || rest[0] != (protein ? 'p' : 'n')) return false;
+  static constexpr std::string_view kEndings[] = {"al", "hr", "in", "sq", "nd", "ni", "sd", "si", "hd", "hi", "td",
+                                                  "ti", "pd", "pi", "og", "db", "os", "ot", "tf", "to", "js"};
+  return std::find(std::begin(kEndings), std::end(kEndings), rest.substr(1)) != std::end(kEndings);
+}
+
 // The folder a database run works in: hidden inside the database folder, so the files move
 // into place by renames and the search never lists them while they are being made. It goes
 // with the run whatever its end; one left by a program killed outright goes at the next run.
@@ -421,9 +440,13 @@ struct RunFolder {
 
 // Moves the files a run made (the copy, NAME.ext, a volume's NAME.NN.ext) into the database
 // folder, the index and alias files last so that the search never lists a database whose
-// other files are still on their way. A file it replaces passes on its permissions.
+// other files are still on their way. A file it replaces passes on its permissions. Then the
+// files of the older database of that name and kind that the run did not make again go, so
+// BLAST never reads them beside the new ones (an older single volume beside a new split
+// database, or the reverse): only once every new file is in place, so a failed move leaves
+// the older database whole, and its index and alias first.
 bool moveIntoPlace(const std::string& from, const std::string& to, const std::string& copy, const std::string& name,
-                   std::string& reason) {
+                   bool protein, std::string& reason) {
   std::vector<std::string> files;
   for (const std::string& f : plat::listFiles(from))
     if (namedByRun(f, copy, name)) files.push_back(f);
@@ -445,7 +468,17 @@ bool moveIntoPlace(const std::string& from, const std::string& to, const std::st
       return false;
     }
   }
-  return true;
+  const std::set<std::string> made(files.begin(), files.end());
+  std::vector<std::string> older;
+  for (const std::string& f : plat::listFiles(to))
+    if (!made.count(f) && f != copy && ofDatabase(f, name, protein)) older.push_back(f);
+  std::stable_partition(older.begin(), older.end(), isIndexFile);
+  for (const std::string& f : older) {
+    const std::string path = plat::joinPath(to, f);
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) && ec && reason.empty()) reason = path + ": " + ec.message();
+  }
+  return reason.empty();
 }
 
 }  // namespace
@@ -464,78 +497,94 @@ std::string databaseName(const std::string& fileName) {
 void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                     const std::string& tempDir, const std::string& programDir,
                     std::function<void(const CreateOutcome&)> done, QWidget* window) {
-  CreateOutcome out;
-  // Every end, refusals included, is reported from the event loop.
-  auto report = [&done, &out] {
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), out] { done(out); });
-  };
   const std::string program = plat::locateProgram("makeblastdb", programDir);
   if (program.empty()) {
+    CreateOutcome out;
     out.message = missingProgramMessage("makeblastdb", programDir);
-    return report();
-  }
-  std::string bytes;
-  // Sequences of any size, as the document readers take them; what is no text is refused.
-  if (const plat::FileRead r =
-          plat::readWholeFile(chosenPath, bytes, plat::ReadLimits{plat::kZeroBytes | plat::kLineEnds});
-      !r.ok()) {
-    out.message = r.status == plat::FileRead::Unreadable ? std::string("File not found") : r.message;
-    return report();
-  }
-  if (!plat::folderExists(databaseDir) && !plat::createFolders(databaseDir)) {
-    out.message = "The BLAST database folder " + databaseDir + " cannot be created.";
-    return report();
+    // Every end, refusals included, is reported from the event loop.
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), out] { done(out); });
+    return;
   }
   const std::string fileName = databaseFileName(chosenPath);
   const std::string name = databaseName(fileName);
-  // The copy is written with LF line ends, whatever the chosen file had.
-  std::string copy;
-  copy.reserve(bytes.size() + bytes.size() / 40);
-  plat::LineReader lines(bytes);
-  for (std::string_view line; lines.next(line);) {
-    copy += line;
-    copy += '\n';
-  }
-  // The copy and the database are made in a folder of the run's own and moved into place only
-  // when the run succeeded: a failed, killed or cancelled run leaves every file as it was.
-  plat::removeAbandonedPrivateFolders(databaseDir);
-  auto work = std::make_shared<RunFolder>(plat::makeOwnedPrivateFolder(databaseDir, true));
-  if (work->path.empty()) {
-    out.message = "No working folder can be made in the BLAST database folder " + databaseDir + ".";
-    return report();
-  }
-  // The copy and the record are makeblastdb's input, read at once: the run need not wait for
-  // the disk (makeblastdb does not wait for its own files either).
-  std::string reason;
-  if (!plat::writeFileAtomic(plat::joinPath(work->path, fileName), copy, reason, plat::Sync::None)) {
-    out.message = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
-    return report();
-  }
   const char* type = protein ? "prot" : "nucl";
-  const std::vector<std::string> args = {"-in", fileName, "-title", name, "-dbtype", type, "-out", name};
-  // A record of the run: the messages, then the command as sh would run it in the database
-  // folder, where its files end up.
-  std::string bat = "Echo off\nEcho Your database is being created.\nEcho The database will be placed in " +
-                    databaseDir + ".\nEcho a batch file called formatdb.bat will be created in your temp folder.\nEcho (" +
-                    tempDir + ")\ncd " + plat::shellQuote(databaseDir) + " && " + plat::shellQuote(program);
-  for (const auto& a : args) bat += " " + plat::shellQuote(a);
-  bat += "\n";
-  plat::writeFileAtomic(plat::joinPath(tempDir, "formatdb.bat"), bat, reason, plat::Sync::None);
-
   plat::ProcessRequest req;
   req.program = program;
-  req.args = args;
-  req.workDir = work->path;
+  req.args = {"-in", fileName, "-title", name, "-dbtype", type, "-out", name};
   req.wait = true;
   req.stdoutFile = "/dev/null";  // its progress log; failures come on stderr
+
+  // The copy and the database are made in a folder of the run's own and moved into place only
+  // when the run succeeded: a failed, killed or cancelled run leaves every file as it was.
+  auto work = std::make_shared<RunFolder>(std::string());
+  // Why the run did not get as far as makeblastdb: said as it ends.
+  auto refusal = std::make_shared<std::string>();
+  // Reading, the LF copy and its writing take seconds for a large file: they are the run's
+  // first part, on a thread of their own under its progress window, and Cancel ends them too.
+  auto prepare = [=](plat::ProcessRequest& r, const std::atomic<bool>& stop) {
+    std::string bytes;
+    // Sequences of any size, as the document readers take them; what is no text is refused.
+    if (const plat::FileRead read =
+            plat::readWholeFile(chosenPath, bytes, plat::ReadLimits{plat::kZeroBytes | plat::kLineEnds});
+        !read.ok()) {
+      *refusal = read.status == plat::FileRead::Unreadable ? std::string("File not found") : read.message;
+      return false;
+    }
+    if (stop) return false;
+    if (!plat::folderExists(databaseDir) && !plat::createFolders(databaseDir)) {
+      *refusal = "The BLAST database folder " + databaseDir + " cannot be created.";
+      return false;
+    }
+    // The copy is written with LF line ends, whatever the chosen file had.
+    std::string copy;
+    copy.reserve(bytes.size() + bytes.size() / 40);
+    plat::LineReader lines(bytes);
+    size_t sinceLook = 0;
+    for (std::string_view line; lines.next(line);) {
+      copy += line;
+      copy += '\n';
+      if ((sinceLook += line.size() + 1) >= (size_t(1) << 20)) {
+        sinceLook = 0;
+        if (stop) return false;
+      }
+    }
+    std::string().swap(bytes);
+    if (stop) return false;
+    plat::removeAbandonedPrivateFolders(databaseDir);
+    work->path = plat::makeOwnedPrivateFolder(databaseDir, true);
+    if (work->path.empty()) {
+      *refusal = "No working folder can be made in the BLAST database folder " + databaseDir + ".";
+      return false;
+    }
+    // The copy and the record are makeblastdb's input, read at once: the run need not wait for
+    // the disk (makeblastdb does not wait for its own files either).
+    std::string reason;
+    if (!plat::writeFileAtomic(plat::joinPath(work->path, fileName), copy, reason, plat::Sync::None)) {
+      *refusal = "The copy " + plat::joinPath(databaseDir, fileName) + " could not be written.\n" + reason;
+      return false;
+    }
+    // A record of the run: the messages, then the command as sh would run it in the database
+    // folder, where its files end up.
+    std::string bat = "Echo off\nEcho Your database is being created.\nEcho The database will be placed in " +
+                      databaseDir + ".\nEcho a batch file called formatdb.bat will be created in your temp folder.\nEcho (" +
+                      tempDir + ")\ncd " + plat::shellQuote(databaseDir) + " && " + plat::shellQuote(program);
+    for (const auto& a : r.args) bat += " " + plat::shellQuote(a);
+    bat += "\n";
+    plat::writeFileAtomic(plat::joinPath(tempDir, "formatdb.bat"), bat, reason, plat::Sync::None);
+    r.workDir = work->path;
+    return true;
+  };
   plat::runWaiting(
       req, "makeblastdb",
-      [done = std::move(done), program, name, fileName, protein, databaseDir, work](const plat::ProcessResult& res) {
+      [done = std::move(done), program, name, fileName, protein, databaseDir, work,
+       refusal](const plat::ProcessResult& res) {
         CreateOutcome out;
         if (res.cancelled) {
           out.cancelled = true;
           out.message = "makeblastdb was cancelled: the database " + name + " was not made, and nothing in " +
                         databaseDir + " was changed.";
+        } else if (!refusal->empty()) {
+          out.message = *refusal;
         } else {
           const std::string stem = plat::joinPath(work->path, name);
           const bool indexed = plat::fileExists(stem + (protein ? ".pin" : ".nin")) ||
@@ -550,7 +599,7 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
             const std::string said = plat::trim(res.errorTail);
             out.message = "makeblastdb could not create the database " + name + " in " + databaseDir + why + "." +
                           (said.empty() ? std::string() : "\n" + said);
-          } else if (!moveIntoPlace(work->path, databaseDir, fileName, name, reason)) {
+          } else if (!moveIntoPlace(work->path, databaseDir, fileName, name, protein, reason)) {
             out.message = "The database " + name + " could not be moved into " + databaseDir + ".\n" + reason;
           } else {
             out.ok = true;
@@ -562,7 +611,7 @@ void createDatabase(bool protein, const std::string& chosenPath, const std::stri
         work->path.clear();
         done(out);
       },
-      window);
+      window, std::string(), prepare);
 }
 
 void CreateLocalBlastDatabase(bool protein, const std::string& databaseDir, const std::string& tempDir,

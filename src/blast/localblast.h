@@ -145,11 +145,13 @@ struct CreateOutcome {
   std::string database;  // the name the search lists
 };
 // Copies the file with LF line ends into databaseDir (made when missing), writes
-// tempDir/formatdb.bat, runs makeblastdb (the windows stay usable; a progress window above
-// `window` can cancel it) and checks it by its exit status and the new index file. The copy
-// and the database are made in a hidden folder of the run's own inside databaseDir and moved
-// into place only when the run succeeded: a run that failed, was cancelled or was killed
-// (this program with it) leaves every file in databaseDir as it was.
+// tempDir/formatdb.bat, runs makeblastdb and checks it by its exit status and the new index
+// file. The copy is the run's first part: the windows stay usable all along, and a progress
+// window above `window` can cancel either part. The copy and the database are made in a
+// hidden folder of the run's own inside databaseDir and moved into place only when the run
+// succeeded: a run that failed, was cancelled or was killed (this program with it) leaves
+// every file in databaseDir as it was. The files of an older database of that name and kind
+// that the run did not make again go once the new ones are in place.
 // `done` gets the outcome on the UI thread, from the event loop, refusals included.
 void createDatabase(bool protein, const std::string& chosenPath, const std::string& databaseDir,
                     const std::string& tempDir, const std::string& programDir,

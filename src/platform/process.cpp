@@ -23,10 +23,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -297,7 +299,8 @@ class RealRunner final : public ProcessRunner {
     std::string title;  // named then
     uint64_t order = 0;  // of its start
   };
-  static inline std::map<QProcess*, Going> gGoing;
+  // A child by its QProcess, or the work a run does before its program starts.
+  static inline std::map<const void*, Going> gGoing;
   static inline uint64_t gStarted = 0;
 
   // While the user is asked whether to end the runs and quit, the ends that arrive wait for
@@ -517,22 +520,15 @@ class WaitedRun final : public QObject {
     releaseNumber();
   }
 
-  CancelRun begin(const ProcessRequest& r) {
-    ProcessRequest q = r;
-    q.wait = false;
-    if (q.title.empty()) q.title = toDocText(run_);
+  CancelRun begin(const ProcessRequest& r, RunPreparation prepare) {
+    request_ = r;
+    request_.wait = false;
+    if (request_.title.empty()) request_.title = toDocText(run_);
     QPointer<WaitedRun> self(this);
-    starting_ = true;
-    cancel_ = processRunner().start(q, [self](const ProcessResult& res) {
-      if (!self || self->ended_) return;
-      self->result_ = res;
-      // A runner that reports at once still continues the command from the event loop.
-      if (self->starting_)
-        QTimer::singleShot(0, self.data(), [self] { self->ended(); });
-      else
-        self->ended();
-    });
-    starting_ = false;
+    if (prepare)
+      prepareAside(std::move(prepare));
+    else
+      startProgram();
     // A quick run shows no window at all.
     QTimer::singleShot(kShowAfterMs, this, [this] { showProgress(); });
     return [self] {
@@ -542,6 +538,57 @@ class WaitedRun final : public QObject {
 
  private:
   static constexpr int kShowAfterMs = 400;
+
+  void startProgram() {
+    QPointer<WaitedRun> self(this);
+    starting_ = true;
+    cancel_ = processRunner().start(request_, [self](const ProcessResult& res) {
+      if (!self || self->ended_) return;
+      self->result_ = res;
+      // A runner that reports at once still continues the command from the event loop.
+      if (self->starting_)
+        QTimer::singleShot(0, self.data(), [self] { self->ended(); });
+      else
+        self->ended();
+    });
+    starting_ = false;
+  }
+
+  // The run's own work goes on a thread while this one serves the windows; quitting asks
+  // about it and ends it as it does a program. The request is the worker's until it ends.
+  void prepareAside(RunPreparation prepare) {
+    cancel_ = [this] { stop_ = true; };
+    RealRunner::gGoing.emplace(this, RealRunner::Going{cancel_, true, request_.title, ++RealRunner::gStarted});
+    worker_ = std::thread([this, prepare = std::move(prepare)] {
+      bool ready = false;
+      try {
+        ready = prepare(request_, stop_);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+      // This object waits for the worker, so it is there to take the call.
+      QMetaObject::invokeMethod(this, [this, ready] { prepared(ready); }, Qt::QueuedConnection);
+    });
+  }
+
+  void prepared(bool ready) {
+    worker_.join();
+    RealRunner::gGoing.erase(this);
+    ProcessResult res;
+    res.started = ready && !failure_;
+    res.cancelled = stop_;
+    QPointer<WaitedRun> self(this);
+    // Held, like a program's end, while quitting asks about the runs.
+    RealRunner::reportEnd(
+        [self](const ProcessResult& r) {
+          if (!self || self->ended_) return;
+          if (r.started && !r.cancelled && !self->stop_) return self->startProgram();
+          self->result_ = ProcessResult{};
+          self->result_.cancelled = r.cancelled || self->stop_;
+          self->ended();
+        },
+        res);
+  }
 
   void showProgress() {
     if (ended_ || progress_) return;
@@ -560,7 +607,10 @@ class WaitedRun final : public QObject {
     forgetWindow();
     releaseNumber();
     auto then = std::exchange(then_, nullptr);
-    if (then) guard([&] { then(result_); });
+    if (failure_)
+      guard([&] { std::rethrow_exception(std::exchange(failure_, nullptr)); });
+    else if (then)
+      guard([&] { then(result_); });
     deleteLater();
   }
 
@@ -585,13 +635,17 @@ class WaitedRun final : public QObject {
   QPointer<RunProgress> progress_;
   ProcessResult result_;
   bool starting_ = false, ended_ = false;
+  ProcessRequest request_;
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::exception_ptr failure_;
 };
 
 }  // namespace
 
 CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
-                     QWidget* window, const std::string& document) {
-  return (new WaitedRun(what, window, document, std::move(then)))->begin(r);
+                     QWidget* window, const std::string& document, RunPreparation prepare) {
+  return (new WaitedRun(what, window, document, std::move(then)))->begin(r, std::move(prepare));
 }
 
 bool commandWaits(const QWidget* window) { return window && gWaitingWindows.count(window) > 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // Starting outside programs: always an argument list, never a shell command line built
 // from outside values. Generated scripts quote every value they substitute.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -85,8 +86,18 @@ ProcessRunner* processRunnerOverride();
 // the command on the UI thread when the child has ended (a cancelled run says so), always
 // from the event loop. `window` is the one whose command waits meanwhile (see
 // commandWaits); `document` names what the run is for, by default `window`'s caption.
+//
+// `prepare`, when given, is work of this program's own that the run needs before its program
+// starts (a large copy of its input): it is part of the run, on a thread of its own under
+// the same progress window, and may complete the request. Cancel, or quitting, sets `stop`;
+// the work looks at it often and returns soon. The program starts only when it returned
+// true and `stop` is not set; otherwise `then` gets a result not started (cancelled when
+// `stop` was set). What it throws is the command's error on the UI thread, and `then` is
+// not called.
+using RunPreparation = std::function<bool(ProcessRequest& r, const std::atomic<bool>& stop)>;
 CancelRun runWaiting(const ProcessRequest& r, const std::string& what, std::function<void(const ProcessResult&)> then,
-                     QWidget* window = nullptr, const std::string& document = std::string());
+                     QWidget* window = nullptr, const std::string& document = std::string(),
+                     RunPreparation prepare = nullptr);
 
 // Whether a command of this window waits for an outside program.
 bool commandWaits(const QWidget* window);

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 struct ChildWindowsTest : MainFrameTest {
   std::string docs;  // the folder of the documents the windows show
 
@@ -130,6 +132,22 @@ struct ChildWindowsTest : MainFrameTest {
   std::string table() const {
     return file("m.txt", "Mutual Information Analysis, v\r\nM(x,y) Analysis\r\n\r\n\t1     \t2     \r\n"
                          "1\t0.0000\t2.0000\r\n2\t2.0000\t0.0000\r\n");
+  }
+
+  // ---- a local BLAST: the database "ests", and a stand-in blastn that writes kBlastReport
+  // where -out says
+
+  static constexpr const char* kBlastReport = "BLASTN 2.12.0+\n\nQuery= q\n";
+  void localBlastStandIn() {
+    plat::createFolders(frame->databaseDir);
+    testing_support::writeText(frame->databaseDir + "/ests.nin", "");
+    testing_support::writeText(programDir() + "/apps/blastn", "#!/bin/sh\nexit 0\n");
+    chmod((programDir() + "/apps/blastn").c_str(), 0755);
+    processes.onRun = [](const plat::ProcessRequest& r) {
+      for (size_t i = 0; i + 1 < r.args.size(); ++i)
+        if (r.args[i] == "-out") testing_support::writeText(r.args[i + 1], kBlastReport);
+      return plat::ProcessResult{true, 0};
+    };
   }
 
   // ---- the windows, each opened as a user opens it

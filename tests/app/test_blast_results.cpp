@@ -8,27 +8,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <sys/stat.h>
 
 namespace {
 
-using testing_support::writeText;
-
-const char* const kReport = "BLASTN 2.12.0+\n\nQuery= q\n";
+const char* const kReport = ChildWindowsTest::kBlastReport;
 
 struct BlastResultsTest : ChildWindowsTest {
   void SetUp() override {
     ChildWindowsTest::SetUp();
-    plat::createFolders(frame->databaseDir);
-    writeText(frame->databaseDir + "/ests.nin", "");
-    writeText(programDir() + "/apps/blastn", "#!/bin/sh\nexit 0\n");
-    chmod((programDir() + "/apps/blastn").c_str(), 0755);
-    // The stand-in writes its report where -out says.
-    processes.onRun = [](const plat::ProcessRequest& r) {
-      for (size_t i = 0; i + 1 < r.args.size(); ++i)
-        if (r.args[i] == "-out") writeText(r.args[i + 1], kReport);
-      return plat::ProcessResult{true, 0};
-    };
+    localBlastStandIn();
   }
   // Local BLAST from the frame's menu; the dialog searches for ">q" into the named file (none:
   // ""), then `meanwhile` runs before the search's end comes in.

@@ -12,11 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <sys/stat.h>
 
 namespace {
-
-using testing_support::writeText;
 
 QString textOf(QWidget* w) {
   if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
@@ -49,16 +46,7 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text) {
 struct TextKeysTest : ChildWindowsTest {
   void SetUp() override {
     ChildWindowsTest::SetUp();
-    // A local BLAST whose stand-in writes a report where -out says.
-    plat::createFolders(frame->databaseDir);
-    writeText(frame->databaseDir + "/ests.nin", "");
-    writeText(programDir() + "/apps/blastn", "#!/bin/sh\nexit 0\n");
-    chmod((programDir() + "/apps/blastn").c_str(), 0755);
-    processes.onRun = [](const plat::ProcessRequest& r) {
-      for (size_t i = 0; i + 1 < r.args.size(); ++i)
-        if (r.args[i] == "-out") writeText(r.args[i + 1], "BLASTN 2.12.0+\n\nQuery= q\n");
-      return plat::ProcessResult{true, 0};
-    };
+    localBlastStandIn();
   }
 
   // What one editor does with the keys; every failure names the editor.

@@ -5,16 +5,20 @@
 #include "harness/scripted.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/stringlist.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -424,6 +428,67 @@ std::map<std::string, std::string> filesOf(const std::string& folder) {
   return out;
 }
 
+// A database made again under its name takes the older one's place whole: the older one's files
+// that the new run did not make go (a single volume replaced by a split database, and the
+// reverse), once every new file is in place. Nothing else goes: not the other kind's database of
+// that name, nor another name's, nor a file of the user's.
+TEST_F(StandInTest, ADatabaseMadeAgainLeavesNothingOfTheOlderOne) {
+  const Args single{"bigdb.ndb", "bigdb.nhr", "bigdb.nin", "bigdb.not", "bigdb.nsq", "bigdb.ntf", "bigdb.nto"};
+  const Args split{"bigdb.00.nhr", "bigdb.00.nin", "bigdb.00.nsq", "bigdb.01.nhr", "bigdb.01.nin",
+                   "bigdb.01.nsq", "bigdb.nal",    "bigdb.ndb",    "bigdb.not"};
+  const Args protein{"bigdb.phr", "bigdb.pin", "bigdb.psq"};
+  // Files of that name or like it that are no part of the database.
+  const Args others{"bigdb.1.nin", "bigdb.fasta", "bigdb.nin.bak", "bigdb.txt", "bigdb2.nin", "otherdb.nin"};
+  struct Case {
+    const char* what;
+    Args older, made;
+    bool protein = false;
+    const char* inTheWay = nullptr;  // a folder under one of the new names
+  };
+  const Case cases[] = {
+      {"a single volume made again as a split database", single, split},
+      {"a split database made again as a single volume", split, single},
+      {"a split database made again with fewer volumes",
+       split,
+       {"bigdb.00.nhr", "bigdb.00.nin", "bigdb.00.nsq", "bigdb.nal"}},
+      {"the protein database of that name made again", [&] {
+         Args both = single;
+         both.insert(both.end(), protein.begin(), protein.end());
+         return both;
+       }(), {"bigdb.pin", "bigdb.psq"}, true},
+      {"a move refused: the older database stays whole", single, split, false, "bigdb.01.nsq"},
+  };
+  const std::string chosen = tf.root() + "/new files/bigdb.fasta";
+  writeText(chosen, ">new\nTTTT\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(db);
+    plat::createFolders(db);
+    std::map<std::string, std::string> want;
+    for (const Args* names : {&c.older, &others})
+      for (const std::string& f : *names) writeText(db + "/" + f, "old " + f);
+    if (c.inTheWay) plat::createFolders(db + "/" + c.inTheWay);
+    const auto before = contents(db);
+    procs.onRun = [&](const plat::ProcessRequest& req) {
+      for (const std::string& f : c.made) writeText(req.workDir + "/" + f, "new " + f);
+      return plat::ProcessResult{true, 0};
+    };
+    const CreateOutcome out = createDatabase(c.protein, chosen, db, temp, tf.programDir());
+    if (c.inTheWay) {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(contents(db), before);
+      continue;
+    }
+    ASSERT_TRUE(out.ok) << out.message;
+    for (const std::string& f : others) want[f] = "old " + f;
+    want["bigdb.fasta"] = ">new\nTTTT\n";
+    for (const std::string& f : c.older)
+      if ((f[f.size() - 3] == 'p') != c.protein) want[f] = "old " + f;  // the other kind's
+    for (const std::string& f : c.made) want[f] = "new " + f;
+    EXPECT_EQ(contents(db), want);
+  }
+}
+
 // An older nucleotide database "bigdb" made from bigdb.fasta, beside a file of the user's, and
 // another bigdb.fasta elsewhere to make it again from; makeblastdb is a stand-in first on PATH.
 struct Rebuild {
@@ -516,6 +581,49 @@ TEST(DatabaseRebuildTest, AFailedOrCancelledRunLeavesEveryFileAsItWas) {
   }
 }
 
+// The chosen file's read and its copy are the run's first part, on a thread of their own: while
+// the read is held the command has returned, the windows are served and the run's progress
+// window is up; its Cancel ends the run there, makeblastdb never starts, the folder stays as it
+// was and the user is told as for a cancelled makeblastdb.
+TEST(DatabaseRebuildTest, TheCopyIsPartOfTheRunAndItsCancelChangesNothing) {
+  TempFolders tf;
+  const Rebuild r(tf.root());
+  r.placeOlderDatabase();
+  const PathFirst path(r.bin);
+  // It would make a whole new database at once, should it ever run.
+  r.standIn("touch '" + r.marker + "'\nfor e in nhr nin nsq; do printf new > \"$out.$e\"; done\nexit 0\n");
+  const auto before = contents(r.db);
+  std::atomic<bool> reading{false}, release{false};
+  struct HeldRead {
+    std::atomic<bool>& release;
+    ~HeldRead() {
+      release = true;
+      testing_support::waitForRuns();
+      plat::setWholeFileReadStep(nullptr);
+    }
+  } held{release};
+  const std::string chosen = r.chosen;
+  plat::setWholeFileReadStep([&reading, &release, chosen](const std::string& at) {
+    if (at != chosen) return;
+    reading = true;
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    reading = false;
+  });
+  testing_support::ScriptedDialogs dialogs;
+  dialogs.answerOpen({chosen});
+  CreateLocalBlastDatabase(false, r.db, r.temp, tf.programDir());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return reading && progressWindow(); }, 8000));
+  progressWindow()->findChild<QPushButton*>("cancelRun")->click();
+  release = true;
+  ASSERT_TRUE(testing_support::waitUntil([&] { return !dialogs.messages.empty(); }, 15000));
+  EXPECT_EQ(dialogs.messageTexts(),
+            std::vector<std::string>{"makeblastdb was cancelled: the database bigdb was not made, and nothing in " +
+                                     r.db + " was changed."});
+  EXPECT_EQ(contents(r.db), before);
+  EXPECT_FALSE(plat::fileExists(r.marker));
+  EXPECT_EQ(plat::runsWaitedFor(), 0);
+}
+
 // The child's part: a rebuild started, then this program killed outright while makeblastdb runs.
 [[noreturn]] void rebuildAndGetKilled(const Rebuild& r, const std::string& programDir) {
   // The run must not hold this child's pipe to the test, or the test would wait for the run.
@@ -569,6 +677,8 @@ TEST(DatabaseRebuildDeathTest, TheProgramKilledMidRunLeavesTheOlderDatabase) {
   auto want = before;
   want["bigdb.fasta"] = want["bigdb.nsq"] = ">new\nTTTT\n";
   want["bigdb.nin"] = want["bigdb.nhr"] = "new";
+  // The older database's files the new run did not make went with it.
+  for (const char* ext : {"ndb", "ntf", "not", "nto"}) want.erase(std::string("bigdb.") + ext);
   EXPECT_EQ(contents(r.db), want);
   struct stat st {};
   ASSERT_EQ(stat((r.db + "/bigdb.fasta").c_str(), &st), 0);

@@ -75,6 +75,16 @@ class AccessoryRunTest : public ::testing::Test {
     startAccessoryApplication(tf.programDir(), source, name, &host);
     waitForRuns();
   }
+  // The progress window of the run going, once it shows (null when none does within 5 s).
+  static QWidget* shownProgress() {
+    QWidget* progress = nullptr;
+    testing_support::waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "runProgress" && w->isVisible()) progress = w;
+      return progress != nullptr;
+    }, 5000);
+    return progress;
+  }
   static void waitForRuns() {
     QElapsedTimer t;
     t.start();
@@ -284,12 +294,7 @@ TEST_F(AccessoryRunTest, AStuckProgramHasAProgressWindowWhoseCancelEndsIt) {
   QElapsedTimer t;
   t.start();
   startAccessoryApplication(tf.programDir(), nullptr, "Stuck", &host);
-  QWidget* progress = nullptr;
-  testing_support::waitUntil([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "runProgress" && w->isVisible()) progress = w;
-    return progress != nullptr;
-  }, 5000);
+  QWidget* progress = shownProgress();
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->findChild<QLabel*>("runLabel")->text().toStdString(), "Running Stuck ...");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -335,12 +340,7 @@ TEST_F(AccessoryRunTest, WhatTheProgramStartedOutlivesItsEndButNotItsCancel) {
     const pid_t viewer = pid_t(std::atoi(readText(pidFile).c_str()));
     ASSERT_GT(viewer, 0);
     if (c.cancel) {
-      QWidget* progress = nullptr;
-      testing_support::waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (w->objectName() == "runProgress" && w->isVisible()) progress = w;
-        return progress != nullptr;
-      }, 5000);
+      QWidget* progress = shownProgress();
       ASSERT_NE(progress, nullptr);
       progress->findChild<QPushButton*>("cancelRun")->click();
     }

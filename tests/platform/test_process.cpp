@@ -18,10 +18,14 @@
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
@@ -661,6 +665,58 @@ TEST(Process, TheExitQuestionNamesTheProgramsStillRunning) {
     EXPECT_EQ(dialogs.messageTexts(), std::vector<std::string>{c.question});
     EXPECT_EQ(plat::runsGoing(), int(c.runs.size()) - (c.runs[0] == Sound ? 1 : 0));
     endRuns(cancels);
+  }
+}
+
+// Work a run does before its program starts is part of the run: it goes on a thread of its own
+// while the windows are served, under the run's progress window; its end starts the program
+// with the request the work completed. Cancel, or quitting (which asks about it by the run's
+// name), ends it, and the program never starts.
+TEST(Process, ARunsOwnWorkBeforeItsProgramIsPartOfTheRun) {
+  QWidget main;
+  main.setWindowTitle("three.fas");
+  main.show();
+  enum End { ByItself, Cancel, Quit };
+  for (const End end : {ByItself, Cancel, Quit}) {
+    SCOPED_TRACE(int(end));
+    testing_support::ScriptedProcesses procs;
+    testing_support::ScriptedDialogs dialogs;
+    std::atomic<bool> working{false}, release{false};
+    std::optional<plat::ProcessResult> got;
+    plat::runWaiting(
+        {"/bin/true"}, "makeblastdb", [&](const plat::ProcessResult& res) { got = res; }, &main, "",
+        [&](plat::ProcessRequest& r, const std::atomic<bool>& stop) {
+          working = true;
+          for (int i = 0; i < 2000 && !stop && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          r.workDir = "/tmp";
+          return true;
+        });
+    EXPECT_FALSE(got.has_value());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return working && shownProgress() != nullptr; }, 5000));
+    EXPECT_TRUE(plat::commandWaits(&main));
+    if (end == ByItself) {
+      release = true;
+    } else if (end == Cancel) {
+      shownProgress()->findChild<QPushButton*>("cancelRun")->click();
+    } else {
+      dialogs.answerMessage(plat::Yes);
+      EXPECT_EQ(plat::endRunsBeforeQuitting(), plat::QuitAnswer::Later);
+      EXPECT_EQ(dialogs.messageTexts(),
+                std::vector<std::string>{"An outside program is still running.\nmakeblastdb for \"three.fas\"\n"
+                                         "End it and exit?"});
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return got.has_value(); }, 15000));
+    EXPECT_EQ(got->started, end == ByItself);
+    EXPECT_EQ(got->cancelled, end != ByItself);
+    ASSERT_EQ(procs.runs.size(), end == ByItself ? 1u : 0u);
+    if (end == ByItself) {
+      EXPECT_EQ(procs.runs[0].workDir, "/tmp");
+    }
+    EXPECT_EQ(plat::runsWaitedFor(), 0);
+    EXPECT_EQ(plat::runsGoing(), 0);
+    if (end == Quit) {
+      EXPECT_EQ(plat::endRunsBeforeQuitting(), plat::QuitAnswer::Quit);
+    }
   }
 }
 
