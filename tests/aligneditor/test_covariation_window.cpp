@@ -68,8 +68,13 @@ TEST_F(CovariationWindow, CovariationWritesTheListAndTableAndOpensTheList) {
   set("Covariation", "Table", "1");
   dialogs->answerSave(dir + "/cov.txt");
   dialogs->answerSave(dir + "/cov.csv", 2);
-  const auto cwdBefore = entries(QDir::currentPath().toStdString());
+  // A current folder of this test's own: tests running beside it write to the shared one.
+  const std::string cwd = folders.root() + "/cwd";
+  plat::createFolders(cwd);
+  const QString cwdWas = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(cwd));
   w->Covariation1Click();
+  QDir::setCurrent(cwdWas);
 
   ASSERT_EQ(dialogs->fileRequests.size(), 2u);
   EXPECT_EQ(dialogs->fileRequests[0].title, "Save Covariation List As ...");
@@ -88,7 +93,7 @@ TEST_F(CovariationWindow, CovariationWritesTheListAndTableAndOpensTheList) {
   EXPECT_EQ(main.reports[0].path, dir + "/cov.txt");
   // Outputs not asked for are not written anywhere.
   EXPECT_TRUE(entries(main.temp).empty());
-  EXPECT_EQ(entries(QDir::currentPath().toStdString()), cwdBefore);
+  EXPECT_TRUE(entries(cwd).empty());
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"cov.csv", "cov.txt"}));
   EXPECT_TRUE(w->isEnabled());
   EXPECT_FALSE(w->mutualInfo.running);
