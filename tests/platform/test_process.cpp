@@ -683,6 +683,15 @@ TEST(Process, ARunsOwnWorkBeforeItsProgramIsPartOfTheRun) {
     testing_support::ScriptedDialogs dialogs;
     std::atomic<bool> working{false}, release{false};
     std::optional<plat::ProcessResult> got;
+    // The worker and the run's end use the locals above: a failed ASSERT returns only once
+    // both are done.
+    struct Ended {
+      std::atomic<bool>& release;
+      ~Ended() {
+        release = true;
+        testing_support::waitForRuns();
+      }
+    } ended{release};
     plat::runWaiting(
         {"/bin/true"}, "makeblastdb", [&](const plat::ProcessResult& res) { got = res; }, &main, "",
         [&](plat::ProcessRequest& r, const std::atomic<bool>& stop) {
