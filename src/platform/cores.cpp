@@ -135,10 +135,12 @@ namespace {
 std::atomic<int> gPlainPaths{0};
 }  // namespace
 
+bool vectorPaths() { return gPlainPaths.load(std::memory_order_relaxed) == 0; }
+
 bool byteShuffle() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool have = __builtin_cpu_supports("ssse3");
-  return have && gPlainPaths.load(std::memory_order_relaxed) == 0;
+  return have && vectorPaths();
 #else
   return false;
 #endif

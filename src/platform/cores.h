@@ -13,13 +13,18 @@ namespace plat {
 
 unsigned usableCores();
 
-// Whether the code written for the byte shuffle (SSSE3) runs: the processor has it and no
-// PlainVectorPath is alive. Each such piece of code has a plain path beside it that gives
-// the same results on processors without it.
+// Whether code written for the processor's vector instructions runs: no PlainVectorPath is
+// alive. Such code that is no mere fast lead-in to a plain loop has a plain path beside it
+// that gives the same results, and is compiled on every machine.
+bool vectorPaths();
+
+// Whether the code written for the byte shuffle (SSSE3) runs: the processor has it and
+// vectorPaths(). Each such piece of code has a plain path beside it that gives the same
+// results on processors without it.
 bool byteShuffle();
 
-// While one lives, byteShuffle() is false in the whole process, so that the tests run the
-// plain paths on every machine. It ends with its scope: nothing of it stays.
+// While one lives, vectorPaths() and byteShuffle() are false in the whole process, so that
+// the tests run the plain paths on every machine. It ends with its scope: nothing of it stays.
 class PlainVectorPath {
  public:
   PlainVectorPath();

@@ -214,8 +214,39 @@ void pairPart(std::string_view mask, size_t from, size_t to, int* p, PartPairs& 
 }  // namespace
 #endif
 
-CtPartners ctPartners(std::string_view mask) {
+namespace {
+
+// One stack per bracket kind, a letter at a time: the path of processors without SSE2, and
+// the plain twin the tests run beside the wide one.
+CtPartners pairedByStacks(std::string_view mask) {
+  CtPartners partner(mask.size(), 0);
+  // Bracket kind per letter: 1-4 opening, 5-8 closing, 0 none.
+  static const auto kKind = [] {
+    std::array<unsigned char, 256> t{};
+    for (int k = 0; k < 4; ++k) {
+      t[static_cast<unsigned char>(kOpen[k])] = static_cast<unsigned char>(1 + k);
+      t[static_cast<unsigned char>(kClose[k])] = static_cast<unsigned char>(5 + k);
+    }
+    return t;
+  }();
+  std::vector<int> stack[4];
+  for (size_t m = 0; m < mask.size(); ++m) {
+    const unsigned kind = kKind[static_cast<unsigned char>(mask[m])];
+    if (!kind) continue;
+    if (kind <= 4) {
+      stack[kind - 1].push_back(int(m));
+    } else if (std::vector<int>& st = stack[kind - 5]; !st.empty()) {
+      const int o = st.back();
+      st.pop_back();
+      partner[size_t(o)] = int(m) + 1;
+      partner[m] = o + 1;
+    }
+  }
+  return partner;
+}
+
 #if defined(__SSE2__)
+CtPartners pairedByBitMasks(std::string_view mask) {
   const size_t n = mask.size();
   CtPartners partner(n);  // each part clears its own places
   int* const p = partner.data();
@@ -246,32 +277,17 @@ CtPartners ctPartners(std::string_view mask) {
       waiting.insert(waiting.end(), part.open[k].begin(), part.open[k].end());
     }
   }
-#else
-  CtPartners partner(mask.size(), 0);
-  // Bracket kind per letter: 1-4 opening, 5-8 closing, 0 none.
-  static const auto kKind = [] {
-    std::array<unsigned char, 256> t{};
-    for (int k = 0; k < 4; ++k) {
-      t[static_cast<unsigned char>(kOpen[k])] = static_cast<unsigned char>(1 + k);
-      t[static_cast<unsigned char>(kClose[k])] = static_cast<unsigned char>(5 + k);
-    }
-    return t;
-  }();
-  std::vector<int> stack[4];
-  for (size_t m = 0; m < mask.size(); ++m) {
-    const unsigned kind = kKind[static_cast<unsigned char>(mask[m])];
-    if (!kind) continue;
-    if (kind <= 4) {
-      stack[kind - 1].push_back(int(m));
-    } else if (std::vector<int>& st = stack[kind - 5]; !st.empty()) {
-      const int o = st.back();
-      st.pop_back();
-      partner[size_t(o)] = int(m) + 1;
-      partner[m] = o + 1;
-    }
-  }
-#endif
   return partner;
+}
+#endif
+
+}  // namespace
+
+CtPartners ctPartners(std::string_view mask) {
+#if defined(__SSE2__)
+  if (plat::vectorPaths()) return pairedByBitMasks(mask);
+#endif
+  return pairedByStacks(mask);
 }
 
 namespace {

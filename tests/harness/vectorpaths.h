@@ -1,7 +1,7 @@
 #pragma once
-// Code that picks a vector path by the processor runs on each path in the tests, whatever
-// the machine: a fault in the plain path would otherwise show only on processors without
-// SSSE3, where no test runs.
+// Code that picks a vector path runs on each path in the tests, whatever the machine: a fault
+// in the plain path would otherwise show only on processors without the instructions, where
+// no test runs.
 #include "platform/cores.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +10,15 @@
 
 namespace testing_support {
 
-// Runs body on the processor's path, then again on the plain path when that was another.
+// Runs body on the processor's paths, then again on the plain paths.
 inline void onEachVectorPath(const std::function<void()>& body) {
-  if (!plat::byteShuffle()) {
-    SCOPED_TRACE("on the plain path (the processor has no SSSE3)");
+  if (!plat::vectorPaths()) {
+    SCOPED_TRACE("on the plain path (asked for already)");
     body();
     return;
   }
   {
-    SCOPED_TRACE("on the byte-shuffle path");
+    SCOPED_TRACE(plat::byteShuffle() ? "on the byte-shuffle path" : "on the processor's vector path (no SSSE3)");
     body();
   }
   const plat::PlainVectorPath plain;

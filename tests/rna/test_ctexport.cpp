@@ -1,5 +1,6 @@
 // CT export: preparing sequence and mask, the partner rule over four crossing bracket
 // kinds, the file layout against hand-checked golden files, read back by a Python reader.
+#include "harness/vectorpaths.h"
 #include "pyrun.h"
 #include "rna/ctexport.h"
 
@@ -307,6 +308,11 @@ TEST(CtExport, PartnersOfRandomCrossingMasks) {
     if (trial % 10 == 0) mask[rng() % size_t(n)] = close[rng() % 4];
     const rna::CtPartners fast = rna::ctPartners(mask);
     EXPECT_EQ(std::vector<int>(fast.begin(), fast.end()), scanPartners(mask)) << mask;
+    {
+      const plat::PlainVectorPath plain;
+      const rna::CtPartners slow = rna::ctPartners(mask);
+      EXPECT_EQ(std::vector<int>(slow.begin(), slow.end()), scanPartners(mask)) << "on the plain path: " << mask;
+    }
     if (trial % 50 != 0) continue;
     std::string seq;
     for (int i = 0; i < n; ++i) seq += "ACGU"[rng() % 4];
@@ -354,10 +360,12 @@ TEST(CtExport, PartnersOfLongMasks) {
     for (char& c : m) c = "..<>()[]{}-x"[rng() % 12];
     masks.push_back(m);
   }
-  for (const std::string& m : masks) {
-    const rna::CtPartners got = rna::ctPartners(m);
-    EXPECT_TRUE(std::vector<int>(got.begin(), got.end()) == plainStacks(m)) << m.size() << " " << m.substr(0, 40);
-  }
+  testing_support::onEachVectorPath([&] {
+    for (const std::string& m : masks) {
+      const rna::CtPartners got = rna::ctPartners(m);
+      EXPECT_TRUE(std::vector<int>(got.begin(), got.end()) == plainStacks(m)) << m.size() << " " << m.substr(0, 40);
+    }
+  });
 }
 
 // Long masks are counted sixteen letters at a time, the counts emptied every 4080 letters:
